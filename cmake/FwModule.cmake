@@ -1,0 +1,77 @@
+# Helpers shared by every engine module, test folder and benchmark.
+
+# Adds every folder below ROOT that holds a CMakeLists.txt, shallowest first,
+# skipping folders whose ancestor (below ROOT) already has one: that ancestor
+# owns its subfolders.
+function(fw_add_subdirectories_under root)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${root} ${root}/*/CMakeLists.txt)
+  list(SORT lists)
+  set(taken "")
+  foreach(f IN LISTS lists)
+    get_filename_component(dir ${f} DIRECTORY)
+    set(skip OFF)
+    foreach(t IN LISTS taken ARG_EXCLUDE)
+      string(FIND "${dir}/" "${t}/" pos)
+      if(pos EQUAL 0)
+        set(skip ON)
+      endif()
+    endforeach()
+    if(NOT skip)
+      list(APPEND taken ${dir})
+      add_subdirectory(${root}/${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# fw_module(<name> SOURCES ... [DEPS ...] [PKG ...])
+# One static library per engine module, named fw_<name>. Headers are included
+# relative to frameworks/engine/fw (for example "base/Ref.h").
+function(fw_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(fw_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(fw_${name} PUBLIC ${FW_ENGINE_ROOT})
+  if(ARG_DEPS)
+    target_link_libraries(fw_${name} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(fw_${name} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# fw_test(<name> SOURCES ... DEPS ...)
+# One GoogleTest executable per module, registered with CTest as one test.
+function(fw_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(test_${name} ${ARG_SOURCES})
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} fw_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    TIMEOUT 600)
+endfunction()
+
+# fw_fuzz(<name> SOURCES ... DEPS ... [SEEDS dir])
+# A fuzz target defines LLVMFuzzerTestOneInput. With clang it is built as a
+# libFuzzer binary (fuzz_<name>); it is always also built with a replay driver
+# and registered as a test that feeds it every file of SEEDS plus the
+# target's own generated inputs (FW_FUZZ_SEEDS), under the sanitizers.
+function(fw_fuzz name)
+  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;DEPS" ${ARGN})
+  add_executable(fuzzreplay_${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp ${CMAKE_SOURCE_DIR}/tests/support/FuzzSeedsDefault.cpp)
+  target_link_libraries(fuzzreplay_${name} PRIVATE ${ARG_DEPS})
+  target_include_directories(fuzzreplay_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  set(seed_arg "")
+  if(ARG_SEEDS)
+    set(seed_arg ${ARG_SEEDS})
+  endif()
+  add_test(NAME fuzz_${name} COMMAND fuzzreplay_${name} ${seed_arg})
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  endif()
+endfunction()

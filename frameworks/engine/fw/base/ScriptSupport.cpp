@@ -1,0 +1,101 @@
+#include "base/ScriptSupport.h"
+
+#include <new>
+
+namespace fw {
+
+namespace {
+ScriptEngineManager* s_scriptEngineManager = nullptr;
+} // namespace
+
+ScriptEngineManager* ScriptEngineManager::getInstance()
+{
+    if (!s_scriptEngineManager) {
+        s_scriptEngineManager = new (std::nothrow) ScriptEngineManager();
+    }
+    return s_scriptEngineManager;
+}
+
+void ScriptEngineManager::destroyInstance()
+{
+    delete s_scriptEngineManager;
+    s_scriptEngineManager = nullptr;
+}
+
+ScriptEngineProtocol* ScriptEngineManager::peekScriptEngine()
+{
+    return s_scriptEngineManager ? s_scriptEngineManager->_scriptEngine : nullptr;
+}
+
+ScriptEngineManager::~ScriptEngineManager()
+{
+    removeScriptEngine();
+}
+
+void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* engine)
+{
+    if (_scriptEngine == engine) {
+        return;
+    }
+    removeScriptEngine();
+    _scriptEngine = engine;
+}
+
+void ScriptEngineManager::removeScriptEngine()
+{
+    // Clear the pointer before deleting: objects dying inside the engine's
+    // destructor must not call back into a half-destroyed engine.
+    ScriptEngineProtocol* old = _scriptEngine;
+    _scriptEngine = nullptr;
+    delete old;
+}
+
+void ScriptEngineManager::sendNodeEvent(Node* node, int action)
+{
+    ScriptEngineProtocol* engine = peekScriptEngine();
+    if (!engine) {
+        return;
+    }
+    BasicScriptData data(node, &action);
+    ScriptEvent event(kNodeEvent, &data);
+    engine->sendEvent(&event);
+}
+
+bool ScriptEngineManager::sendNodeEventToLua(Node* node, int action)
+{
+    ScriptEngineProtocol* engine = peekScriptEngine();
+    if (!engine || engine->isInScriptCall()) {
+        return false;
+    }
+    BasicScriptData data(node, &action);
+    ScriptEvent event(kNodeEvent, &data);
+    return engine->sendEvent(&event) != 0;
+}
+
+bool ScriptEngineManager::sendNodeEventClearingScriptCall(Node* node, int action)
+{
+    ScriptEngineProtocol* engine = peekScriptEngine();
+    if (!engine) {
+        return false;
+    }
+    if (engine->isInScriptCall()) {
+        engine->setInScriptCall(false);
+        return false;
+    }
+    BasicScriptData data(node, &action);
+    ScriptEvent event(kNodeEvent, &data);
+    return engine->sendEvent(&event) != 0;
+}
+
+bool ScriptEngineManager::sendActionEvent(Action* action, int eventType, void* param)
+{
+    ScriptEngineProtocol* engine = peekScriptEngine();
+    if (!engine) {
+        return false;
+    }
+    ActionObjectScriptData data(action, &eventType, param);
+    ScriptEvent event(kActionEvent, &data);
+    return engine->sendEvent(&event) != 0;
+}
+
+} // namespace fw

@@ -29,6 +29,11 @@ endfunction()
 # relative to frameworks/engine/fw (for example "base/Ref.h").
 function(fw_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # A module whose first sources are still being written keeps the tree configurable.
+    set(ARG_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/fw_${name}_empty.cpp)
+    file(WRITE ${ARG_SOURCES} "// no sources yet\n")
+  endif()
   add_library(fw_${name} STATIC ${ARG_SOURCES})
   target_include_directories(fw_${name} PUBLIC ${FW_ENGINE_ROOT})
   if(ARG_DEPS)

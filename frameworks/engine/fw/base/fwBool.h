@@ -1,0 +1,31 @@
+// A reference-counted boolean, for the older interfaces that pass plain values
+// as engine objects (arrays and dictionaries of Ref).
+#pragma once
+
+#include <new>
+
+#include "base/Ref.h"
+
+namespace fw {
+
+class __Bool : public Ref {
+public:
+    explicit __Bool(bool value) : _value(value) {}
+
+    // Autoreleased; null only when allocation fails.
+    static __Bool* create(bool value)
+    {
+        __Bool* box = new (std::nothrow) __Bool(value);
+        if (box) {
+            box->autorelease();
+        }
+        return box;
+    }
+
+    bool getValue() const { return _value; }
+
+private:
+    bool _value;
+};
+
+} // namespace fw

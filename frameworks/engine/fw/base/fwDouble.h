@@ -1,0 +1,31 @@
+// A reference-counted double, for the older interfaces that pass plain values
+// as engine objects (arrays and dictionaries of Ref).
+#pragma once
+
+#include <new>
+
+#include "base/Ref.h"
+
+namespace fw {
+
+class __Double : public Ref {
+public:
+    explicit __Double(double value) : _value(value) {}
+
+    // Autoreleased; null only when allocation fails.
+    static __Double* create(double value)
+    {
+        __Double* box = new (std::nothrow) __Double(value);
+        if (box) {
+            box->autorelease();
+        }
+        return box;
+    }
+
+    double getValue() const { return _value; }
+
+private:
+    double _value;
+};
+
+} // namespace fw

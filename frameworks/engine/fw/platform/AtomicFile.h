@@ -1,0 +1,15 @@
+// Replaces a file's content all at once: the bytes go to a temporary file
+// beside the target, which is then renamed over it, so a crash or a full disk
+// never leaves a half-written file where a good one was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace fw {
+
+// False when anything failed; the target is then untouched and no temporary
+// file is left behind.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
+
+} // namespace fw

@@ -1,0 +1,84 @@
+// Pieces shared by the S3TC and ATC block decoders: the alpha blocks and the
+// write of one decoded 4×4 block. Internal to the platform module.
+#pragma once
+
+#include <cstdint>
+
+namespace fw {
+namespace blockdecode {
+
+inline uint16_t readLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+inline uint32_t readLE32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
+        | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline uint64_t readLE64(const uint8_t* p)
+{
+    return static_cast<uint64_t>(readLE32(p)) | (static_cast<uint64_t>(readLE32(p + 4)) << 32);
+}
+
+// Fills alpha[16] (row by row) from an explicit 4-bit alpha block.
+inline void explicitAlpha(const uint8_t* block, uint32_t alpha[16])
+{
+    uint64_t bits = readLE64(block);
+    for (int i = 0; i < 16; ++i) {
+        alpha[i] = static_cast<uint32_t>((bits >> (4 * i)) & 0xF) * 17;
+    }
+}
+
+// Fills alpha[16] from an interpolated alpha block: two end points and a 3-bit
+// index per pixel into the eight values they span.
+inline void interpolatedAlpha(const uint8_t* block, uint32_t alpha[16])
+{
+    uint32_t a[8];
+    a[0] = block[0];
+    a[1] = block[1];
+    if (a[0] >= a[1]) {
+        for (int i = 1; i <= 6; ++i) {
+            a[i + 1] = ((7 - i) * a[0] + i * a[1]) / 7;
+        }
+    } else {
+        for (int i = 1; i <= 4; ++i) {
+            a[i + 1] = ((5 - i) * a[0] + i * a[1]) / 5;
+        }
+        a[6] = 0;
+        a[7] = 255;
+    }
+    uint64_t bits = readLE64(block) >> 16;
+    for (int i = 0; i < 16; ++i) {
+        alpha[i] = a[(bits >> (3 * i)) & 0x7];
+    }
+}
+
+// Writes one 4×4 block: pixel i takes palette[index i] plus its alpha in the
+// top byte, stored as R, G, B, A bytes.
+inline void writeBlock(uint8_t* out, int rowStride, const uint32_t palette[4], uint32_t indices,
+                       const uint32_t alpha[16])
+{
+    for (int y = 0; y < 4; ++y) {
+        uint8_t* row = out + static_cast<long>(y) * rowStride * 4;
+        for (int x = 0; x < 4; ++x) {
+            int i = y * 4 + x;
+            uint32_t word = palette[(indices >> (2 * i)) & 0x3] + (alpha[i] << 24);
+            row[x * 4 + 0] = static_cast<uint8_t>(word);
+            row[x * 4 + 1] = static_cast<uint8_t>(word >> 8);
+            row[x * 4 + 2] = static_cast<uint8_t>(word >> 16);
+            row[x * 4 + 3] = static_cast<uint8_t>(word >> 24);
+        }
+    }
+}
+
+// (2 × a + b) / 3 on a packed R_B word and a _G_ word, with × 21 >> 6
+// standing for the division, as the hardware decoders do.
+inline uint32_t twoThirds(uint32_t a, uint32_t b)
+{
+    uint32_t rb = (((a & 0x00FF00FF) * 2 + (b & 0x00FF00FF)) * 21 >> 6) & 0x00FF00FF;
+    uint32_t g = (((a & 0x0000FF00) * 2 + (b & 0x0000FF00)) * 21 >> 6) & 0x0000FF00;
+    return rb | g;
+}
+
+} // namespace blockdecode
+} // namespace fw

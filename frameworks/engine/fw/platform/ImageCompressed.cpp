@@ -1,0 +1,641 @@
+// The loaders of the GPU texture containers (PVR, PKM, DDS, KTX) and of TGA.
+// Compressed data stays compressed when the GPU takes it and is decoded in
+// software otherwise. Every header field is checked against the bytes that
+// are really there before anything is read through it.
+#include "platform/Image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/Configuration.h"
+#include "platform/ImageLimits.h"
+#include "platform/TGAlib.h"
+#include "platform/atitc.h"
+#include "platform/etc1.h"
+#include "platform/pvrtc.h"
+#include "platform/s3tc.h"
+
+namespace fw {
+
+namespace {
+uint32_t readLE32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
+        | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint64_t readLE64(const unsigned char* p)
+{
+    return static_cast<uint64_t>(readLE32(p)) | (static_cast<uint64_t>(readLE32(p + 4)) << 32);
+}
+
+bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+bool isPVRTC(PixelFormat f)
+{
+    return f == PixelFormat::PVRTC2 || f == PixelFormat::PVRTC2A || f == PixelFormat::PVRTC4
+        || f == PixelFormat::PVRTC4A;
+}
+
+bool isPVRTC2(PixelFormat f) { return f == PixelFormat::PVRTC2 || f == PixelFormat::PVRTC2A; }
+
+// What the device can take of a file's pixel layout.
+PixelFormat deviceFormat(PixelFormat f, const Configuration* conf)
+{
+    if (isPVRTC(f)) {
+        return conf->supportsPVRTC() ? f : PixelFormat::RGBA8888;
+    }
+    if (f == PixelFormat::ETC) {
+        return conf->supportsETC() ? f : PixelFormat::RGB888;
+    }
+    return f;
+}
+
+// A side that halves from level to level never drops below 1.
+uint32_t halve(uint32_t side) { return std::max<uint32_t>(side >> 1, 1); }
+
+// One level of a PVR walk: the bytes the walk advances by, as the container
+// lays levels out, and the bytes a reader of the level will touch.
+struct PvrLevel {
+    int64_t walkSize;
+    int64_t needed;
+};
+
+PvrLevel pvrLevel(PixelFormat fileFormat, int outputBpp, uint32_t w, uint32_t h, bool softwareDecode)
+{
+    int64_t blockSize = 1;
+    int64_t widthBlocks = w;
+    int64_t heightBlocks = h;
+    int bpp = outputBpp;
+    if (isPVRTC(fileFormat)) {
+        bpp = isPVRTC2(fileFormat) ? 2 : 4;
+        blockSize = isPVRTC2(fileFormat) ? 8 * 4 : 4 * 4;
+        widthBlocks = w / (isPVRTC2(fileFormat) ? 8 : 4);
+        heightBlocks = h / 4;
+    } else if (fileFormat == PixelFormat::ETC) {
+        bpp = 4;
+        blockSize = 4 * 4;
+        widthBlocks = w / 4;
+        heightBlocks = h / 4;
+    }
+    widthBlocks = std::max<int64_t>(widthBlocks, 2);
+    heightBlocks = std::max<int64_t>(heightBlocks, 2);
+    PvrLevel level;
+    level.walkSize = widthBlocks * heightBlocks * (blockSize * bpp / 8);
+    if (softwareDecode && isPVRTC(fileFormat)) {
+        level.needed = pvrtcLevelSize(static_cast<int>(w), static_cast<int>(h), isPVRTC2(fileFormat));
+    } else if (softwareDecode && fileFormat == PixelFormat::ETC) {
+        level.needed = ((int64_t(w) + 3) / 4) * ((int64_t(h) + 3) / 4) * 8;
+    } else if (isPVRTC(fileFormat) || fileFormat == PixelFormat::ETC) {
+        // Kept compressed: GL is given the level's length and checks it.
+        level.needed = 1;
+    } else {
+        level.needed = int64_t(w) * h * outputBpp / 8;
+    }
+    return level;
+}
+
+// Maps the low byte of a version 2 header's flags.
+bool pvr2Format(uint32_t pixelType, PixelFormat* out)
+{
+    switch (pixelType) {
+    case 0x10: *out = PixelFormat::RGBA4444; return true;
+    case 0x11: *out = PixelFormat::RGB5A1; return true;
+    case 0x12: *out = PixelFormat::RGBA8888; return true;
+    case 0x13: *out = PixelFormat::RGB565; return true;
+    case 0x15: *out = PixelFormat::RGB888; return true;
+    case 0x16: *out = PixelFormat::I8; return true;
+    case 0x17: *out = PixelFormat::AI88; return true;
+    case 0x18: *out = PixelFormat::PVRTC2A; return true;
+    case 0x19: *out = PixelFormat::PVRTC4A; return true;
+    case 0x1A: *out = PixelFormat::BGRA8888; return true;
+    case 0x1B: *out = PixelFormat::A8; return true;
+    default: return false;
+    }
+}
+
+// Maps a version 3 pixel format: a compressed code, or up to four channel
+// letters (low word) with their bit counts (high word).
+bool pvr3Format(uint64_t pixelFormat, const Configuration* conf, PixelFormat* out)
+{
+    switch (pixelFormat) {
+    case 0: *out = PixelFormat::PVRTC2; return true;
+    case 1: *out = PixelFormat::PVRTC2A; return true;
+    case 2: *out = PixelFormat::PVRTC4; return true;
+    case 3: *out = PixelFormat::PVRTC4A; return true;
+    case 6: *out = PixelFormat::ETC; return true;
+    case 0x0808080861626772ULL: *out = PixelFormat::RGBA8888; return true;
+    case 0x0808080861726762ULL:
+        if (!conf->supportsBGRA8888()) {
+            return false;
+        }
+        *out = PixelFormat::BGRA8888;
+        return true;
+    case 0x0404040461626772ULL: *out = PixelFormat::RGBA4444; return true;
+    case 0x0105050561626772ULL: *out = PixelFormat::RGB5A1; return true;
+    case 0x0005060500626772ULL: *out = PixelFormat::RGB565; return true;
+    case 0x0008080800626772ULL: *out = PixelFormat::RGB888; return true;
+    case 0x0000000800000061ULL: *out = PixelFormat::A8; return true;
+    case 0x000000080000006CULL: *out = PixelFormat::I8; return true;
+    case 0x000008080000616CULL: *out = PixelFormat::AI88; return true;
+    default:
+        // Including the S3TC codes 7, 9 and 11: the GPU might take them, but
+        // this platform has no mapping for them.
+        return false;
+    }
+}
+} // namespace
+
+bool Image::initWithPVRData(const unsigned char* data, ssize_t dataLen)
+{
+    if (dataLen >= 52 && std::memcmp(data + 44, "PVR!", 4) == 0) {
+        return initWithPVRv2Data(data, dataLen);
+    }
+    return initWithPVRv3Data(data, dataLen);
+}
+
+namespace {
+struct PvrWalk {
+    PixelFormat fileFormat;
+    PixelFormat renderFormat;
+    uint32_t width;
+    uint32_t height;
+    int64_t walkLength; // the bytes the header says the levels take
+    int maxLevels;      // 0: walk until walkLength is used up
+};
+
+// Walks the levels of a PVR file's copied data. Levels are decoded in
+// software when the device cannot take the file's compression. A level whose
+// bytes are not all there ends the walk; without a complete first level the
+// load fails.
+bool walkPvrLevels(const PvrWalk& walk, unsigned char* copy, int64_t available, MipmapInfo* mipmaps,
+                   int* numberOfMipmaps, bool* unpack)
+{
+    const Configuration* conf = Configuration::getInstance();
+    const PixelFormatInfo* info = findPixelFormatInfo(walk.renderFormat);
+    const bool pvrtcSoftware = isPVRTC(walk.fileFormat) && !conf->supportsPVRTC();
+    const bool etcSoftware = walk.fileFormat == PixelFormat::ETC && !conf->supportsETC();
+    const bool software = pvrtcSoftware || etcSoftware;
+    const int64_t walkLength = std::min(walk.walkLength, available);
+    uint32_t w = walk.width;
+    uint32_t h = walk.height;
+    int64_t offset = 0;
+    int levels = 0;
+    while (walk.maxLevels > 0 ? levels < walk.maxLevels : offset < walkLength) {
+        if (levels == Image::MIPMAP_MAX) {
+            return false;
+        }
+        if (walk.renderFormat == PixelFormat::BGRA8888 && !conf->supportsBGRA8888()) {
+            return false;
+        }
+        const PvrLevel level = pvrLevel(walk.fileFormat, info->bpp, w, h, software);
+        const int64_t remaining = std::max<int64_t>(walkLength - offset, 0);
+        const int64_t length = std::min(level.walkSize, remaining);
+        if (length <= 0 || level.needed > available - offset) {
+            break;
+        }
+        if (software) {
+            const int64_t pixelBytes = pvrtcSoftware ? 4 : 3;
+            unsigned char* decoded = static_cast<unsigned char*>(std::malloc(int64_t(w) * h * pixelBytes));
+            if (decoded == nullptr) {
+                return false;
+            }
+            *unpack = true;
+            mipmaps[levels].address = decoded;
+            mipmaps[levels].len = static_cast<int>(int64_t(w) * h * pixelBytes);
+            ++levels;
+            *numberOfMipmaps = levels;
+            if (pvrtcSoftware) {
+                pvrtcDecompress(copy + offset, static_cast<int>(w), static_cast<int>(h), decoded,
+                                isPVRTC2(walk.fileFormat));
+            } else if (decodeEtc1Image(copy + offset, decoded, w, h, 3, w * 3) != 0) {
+                return false;
+            }
+        } else {
+            mipmaps[levels].address = copy + offset;
+            mipmaps[levels].len = static_cast<int>(length);
+            ++levels;
+            *numberOfMipmaps = levels;
+        }
+        offset += length;
+        w = halve(w);
+        h = halve(h);
+    }
+    return levels > 0;
+}
+} // namespace
+
+bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
+{
+    if (dataLen < 52 || std::memcmp(data + 44, "PVR!", 4) != 0) {
+        return false;
+    }
+    const Configuration* conf = Configuration::getInstance();
+    if (conf == nullptr) {
+        return false;
+    }
+    _hasPremultipliedAlpha = s_PVRImagesHavePremultipliedAlpha;
+
+    const uint32_t height = readLE32(data + 4);
+    const uint32_t width = readLE32(data + 8);
+    const uint32_t flags = readLE32(data + 16);
+    const uint32_t headerDataLength = readLE32(data + 20);
+    if (!conf->supportsNPOT() && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
+        return false;
+    }
+    PixelFormat fileFormat;
+    if (!pvr2Format(flags & 0xFF, &fileFormat)) {
+        return false;
+    }
+    const PixelFormat format = deviceFormat(fileFormat, conf);
+    const PixelFormatInfo* info = findPixelFormatInfo(format);
+    if (info == nullptr || !imageSizeAcceptable(width, height, std::max(info->bpp / 8, 1))) {
+        return false;
+    }
+    _renderFormat = format;
+
+    const int64_t available = dataLen - 52;
+    unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
+    if (copy == nullptr) {
+        return false;
+    }
+    std::memcpy(copy, data + 52, available);
+    _width = static_cast<int>(width);
+    _height = static_cast<int>(height);
+
+    const PvrWalk walk{fileFormat, format, width, height, headerDataLength, 0};
+    if (!walkPvrLevels(walk, copy, available, _mipmaps, &_numberOfMipmaps, &_unpack)) {
+        std::free(copy);
+        return false;
+    }
+    if (_unpack) {
+        std::free(copy);
+        _data = _mipmaps[0].address;
+        _dataLen = _mipmaps[0].len;
+    } else {
+        _data = copy;
+        _dataLen = available;
+    }
+    return true;
+}
+
+bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen)
+{
+    if (dataLen < 52 || readLE32(data) != 0x03525650) {
+        return false;
+    }
+    const Configuration* conf = Configuration::getInstance();
+    if (conf == nullptr) {
+        return false;
+    }
+    const uint32_t flags = readLE32(data + 4);
+    const uint64_t pixelFormat = readLE64(data + 8);
+    const uint32_t height = readLE32(data + 24);
+    const uint32_t width = readLE32(data + 28);
+    uint32_t mipmapCount = readLE32(data + 44);
+    const uint32_t metadataLength = readLE32(data + 48);
+
+    PixelFormat fileFormat;
+    if (!pvr3Format(pixelFormat, conf, &fileFormat)) {
+        return false;
+    }
+    const PixelFormat format = deviceFormat(fileFormat, conf);
+    const PixelFormatInfo* info = findPixelFormatInfo(format);
+    if (info == nullptr || !imageSizeAcceptable(width, height, std::max(info->bpp / 8, 1))) {
+        return false;
+    }
+    // A count of 0 is read as the one level every file has; more levels
+    // than the table holds are refused.
+    if (mipmapCount == 0) {
+        mipmapCount = 1;
+    }
+    if (mipmapCount > static_cast<uint32_t>(MIPMAP_MAX)) {
+        return false;
+    }
+    if (metadataLength > static_cast<uint64_t>(dataLen - 52)) {
+        return false;
+    }
+    if (flags & 2) {
+        _hasPremultipliedAlpha = true;
+    }
+    _renderFormat = format;
+
+    const int64_t available = dataLen - 52 - int64_t(metadataLength);
+    unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
+    if (copy == nullptr) {
+        return false;
+    }
+    std::memcpy(copy, data + 52 + metadataLength, available);
+    _width = static_cast<int>(width);
+    _height = static_cast<int>(height);
+
+    const PvrWalk walk{fileFormat, format, width, height, available, static_cast<int>(mipmapCount)};
+    if (!walkPvrLevels(walk, copy, available, _mipmaps, &_numberOfMipmaps, &_unpack)) {
+        std::free(copy);
+        return false;
+    }
+    if (_unpack) {
+        std::free(copy);
+        _data = _mipmaps[0].address;
+        _dataLen = _mipmaps[0].len;
+    } else {
+        _data = copy;
+        _dataLen = available;
+    }
+    return true;
+}
+
+bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen)
+{
+    if (dataLen < ETC_PKM_HEADER_SIZE || !isValidPkmHeader(data)) {
+        return false;
+    }
+    const unsigned int width = pkmWidth(data);
+    const unsigned int height = pkmHeight(data);
+    if (width == 0 || height == 0) {
+        return false;
+    }
+    const Configuration* conf = Configuration::getInstance();
+    // There is no compressed ETC upload on this platform.
+    if (conf == nullptr || conf->supportsETC()) {
+        return false;
+    }
+    const int64_t needed = ((int64_t(width) + 3) / 4) * ((int64_t(height) + 3) / 4) * 8;
+    if (dataLen - ETC_PKM_HEADER_SIZE < needed) {
+        return false;
+    }
+    const ssize_t bytes = static_cast<ssize_t>(width) * height * 3;
+    unsigned char* pixels = static_cast<unsigned char*>(std::malloc(bytes));
+    if (pixels == nullptr) {
+        return false;
+    }
+    if (decodeEtc1Image(data + ETC_PKM_HEADER_SIZE, pixels, width, height, 3, width * 3) != 0) {
+        std::free(pixels);
+        return false;
+    }
+    _renderFormat = PixelFormat::RGB888;
+    _width = static_cast<int>(width);
+    _height = static_cast<int>(height);
+    _data = pixels;
+    _dataLen = bytes;
+    return true;
+}
+
+namespace {
+// One level of a DDS or KTX chain, as decoded sizes and where its blocks are.
+struct BlockLevel {
+    int64_t source;
+    uint32_t width;
+    uint32_t height;
+};
+
+// Lists the levels of a block-compressed chain whose blocks are all within
+// the available bytes. sizeWordGap is the per-level size word KTX puts
+// between levels (0 for DDS).
+int blockLevels(uint32_t width, uint32_t height, uint32_t count, int blockSize, int64_t available,
+                int64_t sizeWordGap, BlockLevel* levels)
+{
+    int n = 0;
+    int64_t offset = 0;
+    for (uint32_t i = 0; i < count && (width != 0 || height != 0); ++i) {
+        const uint32_t w = std::max<uint32_t>(width, 1);
+        const uint32_t h = std::max<uint32_t>(height, 1);
+        const int64_t size = ((int64_t(w) + 3) / 4) * ((int64_t(h) + 3) / 4) * blockSize;
+        if (offset + size > available) {
+            break;
+        }
+        levels[n++] = BlockLevel{offset, w, h};
+        offset += size + sizeWordGap;
+        width >>= 1;
+        height >>= 1;
+    }
+    return n;
+}
+} // namespace
+
+bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
+{
+    constexpr int kHeaderSize = 128;
+    if (dataLen < kHeaderSize) {
+        return false;
+    }
+    const uint32_t height = readLE32(data + 12);
+    const uint32_t width = readLE32(data + 16);
+    uint32_t mipmapCount = readLE32(data + 28);
+    PixelFormat compressedFormat;
+    S3TCDecodeFlag flag;
+    if (std::memcmp(data + 84, "DXT1", 4) == 0) {
+        compressedFormat = PixelFormat::S3TC_DXT1;
+        flag = S3TCDecodeFlag::DXT1;
+    } else if (std::memcmp(data + 84, "DXT3", 4) == 0) {
+        compressedFormat = PixelFormat::S3TC_DXT3;
+        flag = S3TCDecodeFlag::DXT3;
+    } else if (std::memcmp(data + 84, "DXT5", 4) == 0) {
+        compressedFormat = PixelFormat::S3TC_DXT5;
+        flag = S3TCDecodeFlag::DXT5;
+    } else {
+        // Any other code would load as a blank image; say so instead.
+        return false;
+    }
+    if (mipmapCount == 0) {
+        mipmapCount = 1;
+    }
+    if (mipmapCount > static_cast<uint32_t>(MIPMAP_MAX)) {
+        return false;
+    }
+    if (!imageSizeAcceptable(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1), 4)
+        || (width == 0 && height == 0)) {
+        return false;
+    }
+    const int blockSize = flag == S3TCDecodeFlag::DXT1 ? 8 : 16;
+    const unsigned char* blocks = data + kHeaderSize;
+    const int64_t available = dataLen - kHeaderSize;
+    BlockLevel levels[MIPMAP_MAX];
+    const int n = blockLevels(width, height, mipmapCount, blockSize, available, 0, levels);
+    if (n == 0) {
+        return false;
+    }
+    const Configuration* conf = Configuration::getInstance();
+    if (conf == nullptr) {
+        return false;
+    }
+
+    _width = static_cast<int>(std::max<uint32_t>(width, 1));
+    _height = static_cast<int>(std::max<uint32_t>(height, 1));
+    if (conf->supportsS3TC()) {
+        unsigned char* copy = static_cast<unsigned char*>(std::malloc(available));
+        if (copy == nullptr) {
+            return false;
+        }
+        std::memcpy(copy, blocks, available);
+        for (int i = 0; i < n; ++i) {
+            const int64_t w = levels[i].width;
+            const int64_t h = levels[i].height;
+            _mipmaps[i].address = copy + levels[i].source;
+            _mipmaps[i].len = static_cast<int>(((w + 3) / 4) * ((h + 3) / 4) * blockSize);
+        }
+        _renderFormat = compressedFormat;
+        _data = copy;
+        _dataLen = available;
+    } else {
+        int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            total += int64_t(levels[i].width) * levels[i].height * 4;
+        }
+        unsigned char* pixels = static_cast<unsigned char*>(std::calloc(total, 1));
+        if (pixels == nullptr) {
+            return false;
+        }
+        int64_t decodedOffset = 0;
+        for (int i = 0; i < n; ++i) {
+            const int w = static_cast<int>(levels[i].width);
+            const int h = static_cast<int>(levels[i].height);
+            s3tc_decode(blocks + levels[i].source, pixels + decodedOffset, w, h, flag);
+            _mipmaps[i].address = pixels + decodedOffset;
+            _mipmaps[i].len = w * h * 4;
+            decodedOffset += int64_t(w) * h * 4;
+        }
+        _renderFormat = PixelFormat::RGBA8888;
+        _data = pixels;
+        _dataLen = total;
+    }
+    _numberOfMipmaps = n;
+    return true;
+}
+
+bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
+{
+    constexpr int kHeaderSize = 64;
+    if (dataLen < kHeaderSize) {
+        return false;
+    }
+    const uint32_t internalFormat = readLE32(data + 28);
+    const uint32_t width = readLE32(data + 36);
+    const uint32_t height = readLE32(data + 40);
+    uint32_t mipmapCount = readLE32(data + 56);
+    const uint32_t keyValueLength = readLE32(data + 60);
+
+    PixelFormat compressedFormat;
+    ATITCDecodeFlag flag;
+    switch (internalFormat) {
+    case 0x8C92:
+        compressedFormat = PixelFormat::ATC_RGB;
+        flag = ATITCDecodeFlag::ATC_RGB;
+        break;
+    case 0x8C93:
+        compressedFormat = PixelFormat::ATC_EXPLICIT_ALPHA;
+        flag = ATITCDecodeFlag::ATC_EXPLICIT_ALPHA;
+        break;
+    case 0x87EE:
+        compressedFormat = PixelFormat::ATC_INTERPOLATED_ALPHA;
+        flag = ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA;
+        break;
+    default:
+        return false;
+    }
+    if (mipmapCount == 0) {
+        mipmapCount = 1;
+    }
+    if (mipmapCount > static_cast<uint32_t>(MIPMAP_MAX)) {
+        return false;
+    }
+    if (!imageSizeAcceptable(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1), 4)
+        || (width == 0 && height == 0)) {
+        return false;
+    }
+    // The first level's data starts after the header, the key/value data
+    // and that level's 4-byte size word.
+    const int64_t firstLevel = int64_t(kHeaderSize) + keyValueLength + 4;
+    if (firstLevel > dataLen) {
+        return false;
+    }
+    const int blockSize = flag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
+    const unsigned char* blocks = data + firstLevel;
+    const int64_t available = dataLen - firstLevel;
+    BlockLevel levels[MIPMAP_MAX];
+    const int n = blockLevels(width, height, mipmapCount, blockSize, available, 4, levels);
+    if (n == 0) {
+        return false;
+    }
+    const Configuration* conf = Configuration::getInstance();
+    if (conf == nullptr) {
+        return false;
+    }
+
+    _width = static_cast<int>(std::max<uint32_t>(width, 1));
+    _height = static_cast<int>(std::max<uint32_t>(height, 1));
+    if (conf->supportsATITC()) {
+        unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
+        if (copy == nullptr) {
+            return false;
+        }
+        std::memcpy(copy, blocks, available);
+        for (int i = 0; i < n; ++i) {
+            const int64_t w = levels[i].width;
+            const int64_t h = levels[i].height;
+            _mipmaps[i].address = copy + levels[i].source;
+            _mipmaps[i].len = static_cast<int>(((w + 3) / 4) * ((h + 3) / 4) * blockSize);
+        }
+        _renderFormat = compressedFormat;
+        _data = copy;
+        _dataLen = available;
+    } else {
+        int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            total += int64_t(levels[i].width) * levels[i].height * 4;
+        }
+        unsigned char* pixels = static_cast<unsigned char*>(std::calloc(total, 1));
+        if (pixels == nullptr) {
+            return false;
+        }
+        int64_t decodedOffset = 0;
+        for (int i = 0; i < n; ++i) {
+            const int w = static_cast<int>(levels[i].width);
+            const int h = static_cast<int>(levels[i].height);
+            atitc_decode(blocks + levels[i].source, pixels + decodedOffset, w, h, flag);
+            _mipmaps[i].address = pixels + decodedOffset;
+            _mipmaps[i].len = w * h * 4;
+            decodedOffset += int64_t(w) * h * 4;
+        }
+        _renderFormat = PixelFormat::RGBA8888;
+        _data = pixels;
+        _dataLen = total;
+    }
+    _numberOfMipmaps = n;
+    return true;
+}
+
+bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)
+{
+    tImageTGA* tga = tgaLoadBuffer(data, static_cast<long>(dataLen));
+    if (tga == nullptr) {
+        return false;
+    }
+    bool ok = false;
+    if (tga->status == TGA_OK) {
+        if (tga->type == 2 || tga->type == 10) {
+            switch (tga->pixelDepth) {
+            case 16: _renderFormat = PixelFormat::RGB5A1; ok = true; break;
+            case 24: _renderFormat = PixelFormat::RGB888; ok = true; break;
+            case 32: _renderFormat = PixelFormat::RGBA8888; ok = true; break;
+            default: break;
+            }
+        } else if (tga->type == 3 && tga->pixelDepth == 8) {
+            _renderFormat = PixelFormat::I8;
+            ok = true;
+        }
+    }
+    if (ok) {
+        _width = tga->width;
+        _height = tga->height;
+        _data = tga->imageData;
+        tga->imageData = nullptr;
+        _dataLen = static_cast<ssize_t>(_width) * _height * tga->pixelDepth / 8;
+        _fileType = Format::TGA;
+    }
+    tgaDestroy(tga);
+    return ok;
+}
+
+} // namespace fw

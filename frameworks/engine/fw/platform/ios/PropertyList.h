@@ -1,0 +1,26 @@
+// The device's property-list reader and writer: XML and binary ("bplist00")
+// property lists become Values; Values are written back as XML.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "base/Value.h"
+
+namespace fw {
+
+class PropertyList {
+public:
+    // Parses an XML or binary property list into *out. Strings become STRING,
+    // booleans BOOLEAN, integers INTEGER (cut to 32 bits), 4-byte reals FLOAT,
+    // other reals DOUBLE, dictionaries MAP, arrays VECTOR, and everything else
+    // (dates, data, sets, uids, null) the null Value. False, with *out left
+    // NONE, when the bytes are not a well-formed property list.
+    static bool read(const char* bytes, size_t size, Value* out);
+
+    // Writes the value as an XML property list. False when a NONE or an
+    // int-keyed map is anywhere inside: those have no property-list form.
+    static bool writeXml(const Value& root, std::string* out);
+};
+
+} // namespace fw

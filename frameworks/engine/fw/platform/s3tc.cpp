@@ -1,0 +1,80 @@
+#include "platform/s3tc.h"
+
+#include "platform/BlockDecode.h"
+
+namespace fw {
+
+using namespace blockdecode;
+
+namespace {
+// RGB565 widened to R in byte 0, G in byte 1, B in byte 2.
+uint32_t widen565(uint16_t c)
+{
+    uint32_t r = (c >> 11) & 0x1F;
+    uint32_t g = (c >> 5) & 0x3F;
+    uint32_t b = c & 0x1F;
+    return (r << 3) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) << 16);
+}
+
+void decodeBlock(const uint8_t* block, uint8_t* out, int rowStride, S3TCDecodeFlag flag)
+{
+    uint32_t alpha[16] = {};
+    if (flag == S3TCDecodeFlag::DXT3) {
+        explicitAlpha(block, alpha);
+        block += 8;
+    } else if (flag == S3TCDecodeFlag::DXT5) {
+        interpolatedAlpha(block, alpha);
+        block += 8;
+    }
+
+    uint16_t c0 = readLE16(block);
+    uint16_t c1 = readLE16(block + 2);
+    uint32_t indices = readLE32(block + 4);
+    // In DXT1 the colours carry the (opaque) alpha; DXT3/5 add theirs per pixel.
+    uint32_t paletteAlpha = flag == S3TCDecodeFlag::DXT1 ? 0xFF000000u : 0u;
+
+    uint32_t palette[4];
+    palette[0] = widen565(c0) | paletteAlpha;
+    palette[1] = widen565(c1) | paletteAlpha;
+    if (flag == S3TCDecodeFlag::DXT1 && c0 <= c1) {
+        // Three-colour mode: a midpoint and transparent black.
+        uint32_t w0 = widen565(c0);
+        uint32_t w1 = widen565(c1);
+        uint32_t rb = (((w0 & 0x00FF00FF) + (w1 & 0x00FF00FF)) >> 1) & 0x00FF00FF;
+        uint32_t g = (((w0 & 0x0000FF00) + (w1 & 0x0000FF00)) >> 1) & 0x0000FF00;
+        palette[2] = rb | g | paletteAlpha;
+        palette[3] = 0;
+    } else {
+        palette[2] = twoThirds(palette[0], palette[1]) | paletteAlpha;
+        palette[3] = twoThirds(palette[1], palette[0]) | paletteAlpha;
+    }
+    writeBlock(out, rowStride, palette, indices, alpha);
+}
+} // namespace
+
+void s3tc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
+                 S3TCDecodeFlag decodeFlag)
+{
+    if (decodeFlag != S3TCDecodeFlag::DXT1 && decodeFlag != S3TCDecodeFlag::DXT3
+        && decodeFlag != S3TCDecodeFlag::DXT5) {
+        return;
+    }
+    if (pixelsWidth <= 0 || pixelsHeight <= 0) {
+        return;
+    }
+    const int blockSize = decodeFlag == S3TCDecodeFlag::DXT1 ? 8 : 16;
+    // Blocks are laid out in rows of whole blocks rounded up; only whole
+    // 4×4 areas of the output are written.
+    const int blocksPerRow = (pixelsWidth + 3) / 4;
+    const int blockRows = pixelsHeight / 4;
+    const int blockCols = pixelsWidth / 4;
+    for (int by = 0; by < blockRows; ++by) {
+        for (int bx = 0; bx < blockCols; ++bx) {
+            const uint8_t* block = encodeData + (static_cast<long>(by) * blocksPerRow + bx) * blockSize;
+            uint8_t* out = decodeData + (static_cast<long>(by) * 4 * pixelsWidth + bx * 4) * 4;
+            decodeBlock(block, out, pixelsWidth, decodeFlag);
+        }
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,22 @@
+// Binding modules whose classes are not part of this build yet. Each keeps its
+// place in the stack's start-up order and registers nothing; a module's real
+// registration replaces its entry here when the module is added.
+#include "scripting/lua-bindings/manual/LuaRegistrations.h"
+
+int register_all_fw(lua_State*) { return 0; }
+int register_gl_bindings(lua_State*) { return 0; }
+int register_core_manual_bindings(lua_State*) { return 0; }
+int register_utils_bindings(lua_State*) { return 0; }
+int register_math_bindings(lua_State*) { return 0; }
+int register_all_fw_experimental_webview(lua_State*) { return 0; }
+int register_all_fw_experimental_manual(lua_State*) { return 0; }
+int register_glnode_manual_bindings(lua_State*) { return 0; }
+int register_all_fw_physics(lua_State*) { return 0; }
+int register_all_fw_physics_manual(lua_State*) { return 0; }
+int register_luaobjcbridge(lua_State*) { return 0; }
+int register_deprecated_classes(lua_State*) { return 0; }
+int register_deprecated_functions(lua_State*) { return 0; }
+int register_script_handler_mgr(lua_State*) { return 0; }
+
+// Finds nothing, so `require` goes on to Lua's own searchers.
+int scriptPackageLoader(lua_State*) { return 0; }

@@ -1,0 +1,58 @@
+#include "FileCallCounts.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+std::atomic<int> s_fstats{0};
+std::atomic<int> s_freads{0};
+std::atomic<unsigned long> s_limit{0};
+} // namespace
+
+extern "C" {
+size_t __real_fread(void* ptr, size_t size, size_t count, FILE* stream);
+int __real_fstat(int fd, struct stat* st);
+
+size_t __wrap_fread(void* ptr, size_t size, size_t count, FILE* stream)
+{
+    ++s_freads;
+    unsigned long limit = s_limit.load();
+    if (limit != 0 && count > limit) {
+        count = limit;
+    }
+    return __real_fread(ptr, size, count, stream);
+}
+
+int __wrap_fstat(int fd, struct stat* st)
+{
+    ++s_fstats;
+    return __real_fstat(fd, st);
+}
+}
+
+namespace fwtest {
+
+void FileCallCounts::reset()
+{
+    s_fstats = 0;
+    s_freads = 0;
+}
+
+int FileCallCounts::fstats()
+{
+    return s_fstats;
+}
+
+int FileCallCounts::freads()
+{
+    return s_freads;
+}
+
+void FileCallCounts::limitRead(unsigned long items)
+{
+    s_limit = items;
+}
+
+} // namespace fwtest

@@ -1,0 +1,63 @@
+// The legacy containers in base read files through the file utilities, which
+// install their readers when they are created.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestFiles.h"
+#include "base/AutoreleasePool.h"
+#include "base/fwArray.h"
+#include "base/fwString.h"
+#include "platform/FileUtils.h"
+#include "platform/ios/DeviceDirectories.h"
+
+namespace {
+
+class LegacyFileRead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        _root = fwtest::makeTempDir();
+        fw::DeviceDirectories::setResourceRoot(_root);
+        fw::FileUtils::destroyInstance();
+        ASSERT_NE(fw::FileUtils::getInstance(), nullptr);
+    }
+    void TearDown() override
+    {
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        fw::FileUtils::destroyInstance();
+        fwtest::removeTree(_root);
+    }
+    std::string _root;
+};
+
+} // namespace
+
+TEST_F(LegacyFileRead, StringAndArrayComeFromBundleFiles)
+{
+    fwtest::writeFile(_root + "/note.txt", "hello\nworld");
+    fwtest::writeFile(_root + "/list.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+                                             "<array><string>a</string><integer>7</integer><true/></array></plist>");
+
+    EXPECT_STREQ(fw::__String::createWithContentsOfFile("note.txt")->getCString(), "hello\nworld");
+    EXPECT_STREQ(fw::__String::createWithContentsOfFile("missing.txt")->getCString(), "");
+
+    fw::__Array* arr = fw::__Array::createWithContentsOfFile("list.plist");
+    ASSERT_NE(arr, nullptr);
+    ASSERT_EQ(arr->count(), 3);
+    const char* expected[] = {"a", "7", "true"};
+    for (int i = 0; i < 3; ++i) {
+        auto* s = dynamic_cast<fw::__String*>(arr->getObjectAtIndex(i));
+        ASSERT_NE(s, nullptr);
+        EXPECT_STREQ(s->getCString(), expected[i]);
+    }
+    EXPECT_EQ(fw::__Array::createWithContentsOfFile("missing.plist")->count(), 0);
+}
+
+TEST_F(LegacyFileRead, ReadersFollowTheCurrentFileUtils)
+{
+    // Recreated utilities (as after the director's reset) serve later reads.
+    fw::FileUtils::destroyInstance();
+    fwtest::writeFile(_root + "/after.txt", "again");
+    EXPECT_STREQ(fw::__String::createWithContentsOfFile("after.txt")->getCString(), "again");
+}

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestFiles.h"
+#include "base/fwLog.h"
+#include "platform/FileUtils.h"
+#include "platform/UserDefault.h"
+#include "platform/ios/DefaultsStore.h"
+
+extern char** environ;
+
+using fw::Data;
+using fw::DefaultsStore;
+using fw::UserDefault;
+
+namespace {
+
+std::vector<std::string> g_lines;
+void captureLog(const char* line, size_t length)
+{
+    g_lines.emplace_back(line, length - 1); // without the line feed
+}
+
+Data bytes(const std::string& s)
+{
+    Data d;
+    d.copy(reinterpret_cast<const unsigned char*>(s.data()), static_cast<ssize_t>(s.size()));
+    return d;
+}
+
+std::string text(const Data& d)
+{
+    return d.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
+}
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ud = UserDefault::getInstance();
+        ASSERT_NE(ud, nullptr);
+        g_lines.clear();
+        fw::setLogSink(captureLog);
+    }
+    void TearDown() override
+    {
+        fw::setLogSink(nullptr);
+        std::remove(UserDefault::getXMLFilePath().c_str());
+    }
+    void writeLegacy(const std::string& children)
+    {
+        fwtest::writeFile(UserDefault::getXMLFilePath(),
+                          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>" + children +
+                              "</userDefaultRoot>\n");
+    }
+    std::string legacy() { return fwtest::readFile(UserDefault::getXMLFilePath()); }
+
+    UserDefault* ud = nullptr;
+};
+
+// --------------------------------------------------------------------- basics
+
+TEST_F(UserDefaultTest, StoredValuesComeBackAndUnsetKeysGiveTheDefault)
+{
+    ud->setIntegerForKey("basic.int", 7);
+    EXPECT_EQ(ud->getIntegerForKey("basic.int", 0), 7);
+    EXPECT_EQ(ud->getIntegerForKey("basic.never", 5), 5);
+
+    ud->setBoolForKey("basic.bool", true);
+    ud->setFloatForKey("basic.float", 1.25f);
+    ud->setDoubleForKey("basic.double", 0.1);
+    ud->setStringForKey("basic.string", "hello");
+    ud->setDataForKey("basic.data", bytes(std::string("\0\x01\xff", 3)));
+    EXPECT_TRUE(ud->getBoolForKey("basic.bool"));
+    EXPECT_EQ(ud->getFloatForKey("basic.float"), 1.25f);
+    EXPECT_EQ(ud->getDoubleForKey("basic.double"), 0.1);
+    EXPECT_EQ(ud->getStringForKey("basic.string"), "hello");
+    EXPECT_EQ(text(ud->getDataForKey("basic.data", Data())), std::string("\0\x01\xff", 3));
+    EXPECT_EQ(text(ud->getDataForKey("basic.nodata", bytes("dflt"))), "dflt");
+}
+
+TEST_F(UserDefaultTest, DeletedKeysGiveTheDefault)
+{
+    ud->setIntegerForKey("del.int", 3);
+    ud->deleteValueForKey("del.int");
+    EXPECT_EQ(ud->getIntegerForKey("del.int", 11), 11);
+}
+
+TEST_F(UserDefaultTest, NumbersReadAsTextGiveTheirDecimalForm)
+{
+    ud->setIntegerForKey("text.int", 7);
+    ud->setBoolForKey("text.bool", true);
+    ud->setFloatForKey("text.float", 1.5f);
+    ud->setDoubleForKey("text.double", 0.1);
+    EXPECT_EQ(ud->getStringForKey("text.int"), "7");
+    EXPECT_EQ(ud->getStringForKey("text.bool"), "1");
+    EXPECT_EQ(ud->getStringForKey("text.float"), "1.5");
+    EXPECT_EQ(ud->getStringForKey("text.double"), "0.1");
+
+    ud->setStringForKey("text.number", " 42 apples");
+    EXPECT_EQ(ud->getIntegerForKey("text.number", 0), 42);
+    ud->setDataForKey("text.data", bytes("raw"));
+    EXPECT_EQ(ud->getIntegerForKey("text.data", -1), -1);
+    EXPECT_EQ(ud->getStringForKey("text.data", "none"), "none");
+}
+
+TEST_F(UserDefaultTest, NullKeysAreIgnored)
+{
+    ud->setIntegerForKey(nullptr, 1);
+    ud->deleteValueForKey(nullptr);
+    EXPECT_EQ(ud->getIntegerForKey(nullptr, 9), 9);
+    EXPECT_EQ(ud->getStringForKey(nullptr, "d"), "d");
+    EXPECT_EQ(text(ud->getDataForKey(nullptr, bytes("d"))), "d");
+}
+
+TEST_F(UserDefaultTest, ValuesSurviveDestroyInstance)
+{
+    ud->setStringForKey("survive.text", "still here");
+    UserDefault::destroyInstance();
+    UserDefault* fresh = UserDefault::getInstance();
+    EXPECT_EQ(fresh->getStringForKey("survive.text"), "still here");
+    EXPECT_EQ(UserDefault::getXMLFilePath(), fwtest::sharedHome() + "/Caches/UserDefault.xml");
+}
+
+// ---------------------------------------------------------- process restarts
+
+int runChild(const char* filter)
+{
+    std::string filterArg = std::string("--gtest_filter=") + filter;
+    std::string home = "FW_TEST_HOME=" + fwtest::sharedHome();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "FW_TEST_HOME=", 13) != 0) {
+            env.push_back(*e);
+        }
+    }
+    env.push_back(home.data());
+    env.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    char also[] = "--gtest_also_run_disabled_tests";
+    char brief[] = "--gtest_brief=1";
+    char* argv[] = {exe, filterArg.data(), also, brief, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(UserDefaultTest, FlushedValuesSurviveAProcessRestart)
+{
+    ud->deleteValueForKey("restart.int");
+    EXPECT_EQ(runChild("UserDefaultChild.DISABLED_WriteFlushAndQuit"), 0);
+    EXPECT_EQ(runChild("UserDefaultChild.DISABLED_ReadBack"), 0);
+}
+
+TEST(UserDefaultChild, DISABLED_WriteFlushAndQuit)
+{
+    UserDefault::getInstance()->setIntegerForKey("restart.int", 42);
+    UserDefault::getInstance()->flush();
+    std::_Exit(0); // no exit-time saving: only flush may have written
+}
+
+TEST(UserDefaultChild, DISABLED_ReadBack)
+{
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("restart.int", 0), 42);
+}
+
+// ------------------------------------------------------- the legacy XML file
+
+TEST_F(UserDefaultTest, LegacyValueMovesIntoTheStore)
+{
+    writeLegacy("<legacy.flag>true</legacy.flag><legacy.other>5</legacy.other>");
+    EXPECT_TRUE(ud->getBoolForKey("legacy.flag", false));
+    bool stored = false;
+    EXPECT_TRUE(DefaultsStore::standard().getBool("legacy.flag", &stored));
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(legacy().find("legacy.flag"), std::string::npos);
+    EXPECT_NE(legacy().find("<legacy.other>5</legacy.other>"), std::string::npos);
+}
+
+TEST_F(UserDefaultTest, LegacyBooleansAreTrueOnlyForTrue)
+{
+    const std::pair<const char*, bool> cases[] = {{"true", true}, {"TRUE", false}, {"1", false}, {"yes", false}};
+    for (const auto& c : cases) {
+        ud->deleteValueForKey("legacy.b");
+        writeLegacy(std::string("<legacy.b>") + c.first + "</legacy.b><keep>x</keep>");
+        EXPECT_EQ(ud->getBoolForKey("legacy.b", !c.second), c.second) << c.first;
+    }
+}
+
+TEST_F(UserDefaultTest, LegacyTextConvertsPerType)
+{
+    writeLegacy("<l.i>42abc</l.i><l.f>1.5</l.f><l.d>2.25</l.d><l.s> spaced &amp; text </l.s><l.data>TWFu</l.data>"
+                "<keep>x</keep>");
+    EXPECT_EQ(ud->getIntegerForKey("l.i", 0), 42);
+    EXPECT_EQ(ud->getFloatForKey("l.f", 0), 1.5f);
+    EXPECT_EQ(ud->getDoubleForKey("l.d", 0), 2.25);
+    EXPECT_EQ(ud->getStringForKey("l.s", ""), " spaced & text ");
+    EXPECT_EQ(text(ud->getDataForKey("l.data", Data())), "Man");
+    // All moved: the store answers from now on.
+    EXPECT_EQ(ud->getIntegerForKey("l.i", 0), 42);
+    EXPECT_EQ(text(ud->getDataForKey("l.data", Data())), "Man");
+    EXPECT_EQ(legacy().find("l."), std::string::npos);
+}
+
+TEST_F(UserDefaultTest, FileIsDeletedOnceEmpty)
+{
+    writeLegacy("<last.key>9</last.key>");
+    EXPECT_TRUE(UserDefault::isXMLFileExist());
+    EXPECT_EQ(ud->getIntegerForKey("last.key", 0), 9);
+    EXPECT_TRUE(UserDefault::isXMLFileExist());
+    EXPECT_EQ(ud->getIntegerForKey("last.key", 0), 9);
+    EXPECT_FALSE(UserDefault::isXMLFileExist());
+}
+
+TEST_F(UserDefaultTest, SetterRemovesTheKeyFromTheFile)
+{
+    writeLegacy("<set.key>old</set.key><keep>x</keep>");
+    ud->setStringForKey("set.key", "new");
+    EXPECT_EQ(legacy().find("set.key"), std::string::npos);
+    EXPECT_EQ(ud->getStringForKey("set.key"), "new");
+}
+
+TEST_F(UserDefaultTest, DeleteRemovesTheKeyFromTheFileToo)
+{
+    writeLegacy("<gone.key>old</gone.key><keep>x</keep>");
+    ud->deleteValueForKey("gone.key");
+    EXPECT_EQ(ud->getStringForKey("gone.key", "default"), "default");
+}
+
+TEST_F(UserDefaultTest, UndecodableDataStaysInTheFile)
+{
+    ud->setDataForKey("bad.data", bytes("stored"));
+    writeLegacy("<bad.data>T===</bad.data>");
+    EXPECT_EQ(text(ud->getDataForKey("bad.data", Data())), "stored");
+    EXPECT_NE(legacy().find("<bad.data>T===</bad.data>"), std::string::npos);
+    ud->deleteValueForKey("bad.data");
+}
+
+TEST_F(UserDefaultTest, KeyWithoutTextIsDroppedFromTheFile)
+{
+    ud->setIntegerForKey("empty.node", 4);
+    writeLegacy("<empty.node/><keep>x</keep>");
+    EXPECT_EQ(ud->getIntegerForKey("empty.node", 0), 4);
+    EXPECT_EQ(legacy().find("empty.node"), std::string::npos);
+}
+
+TEST_F(UserDefaultTest, UnusableFilesAreLoggedAndTheStoreAnswers)
+{
+    ud->setIntegerForKey("unusable.key", 8);
+    fwtest::writeFile(UserDefault::getXMLFilePath(), "");
+    EXPECT_EQ(ud->getIntegerForKey("unusable.key", 0), 8);
+    fwtest::writeFile(UserDefault::getXMLFilePath(), "no xml here <");
+    EXPECT_EQ(ud->getIntegerForKey("unusable.key", 0), 8);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{"can not read xml file", "read root node error"}));
+}
+
+// -------------------------------------------------------- the store's file
+
+class DefaultsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { _dir = fwtest::makeTempDir(); }
+    void TearDown() override
+    {
+        fw::setLogSink(nullptr);
+        fwtest::removeTree(_dir);
+    }
+    std::string path() const { return _dir + "/Preferences.xml"; }
+    std::string _dir;
+};
+
+TEST_F(DefaultsStoreTest, TypesAndAwkwardTextSurviveTheFile)
+{
+    const std::string awkward[] = {
+        "",  " lead", "trail ", "tab\there", "line\nbreak", "crlf\r\n", "<&>\"'", "\xff\xfe invalid",
+        "caf\xc3\xa9 \xe2\x82\xac", std::string("nul\0inside", 10), "\x01\x7f",
+    };
+    {
+        DefaultsStore store(path());
+        store.setBool("b", true);
+        store.setInt("i", -123456);
+        store.setFloat("f", 0.1f);
+        store.setDouble("d", 1.0 / 3.0);
+        store.setData("data", std::string("\0\xff", 2));
+        for (size_t i = 0; i < std::size(awkward); ++i) {
+            store.setString("s" + std::to_string(i), awkward[i]);
+            store.setInt(awkward[i].empty() ? "k" : "k" + awkward[i], static_cast<int>(i));
+        }
+        EXPECT_TRUE(store.synchronize());
+    }
+    DefaultsStore again(path());
+    bool b = false;
+    int i = 0;
+    float f = 0;
+    double d = 0;
+    std::string s;
+    EXPECT_TRUE(again.getBool("b", &b) && b);
+    EXPECT_TRUE(again.getInt("i", &i) && i == -123456);
+    EXPECT_TRUE(again.getFloat("f", &f) && f == 0.1f);
+    EXPECT_TRUE(again.getDouble("d", &d) && d == 1.0 / 3.0);
+    EXPECT_TRUE(again.getData("data", &s) && s == std::string("\0\xff", 2));
+    EXPECT_FALSE(again.getString("data", &s));
+    for (size_t k = 0; k < std::size(awkward); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(again.getString("s" + std::to_string(k), &s));
+        EXPECT_EQ(s, awkward[k]);
+        EXPECT_TRUE(again.getInt(awkward[k].empty() ? "k" : "k" + awkward[k], &i));
+        EXPECT_EQ(i, static_cast<int>(k));
+    }
+}
+
+TEST_F(DefaultsStoreTest, UnsavedChangesAreWrittenWhenTheStoreGoes)
+{
+    {
+        DefaultsStore store(path());
+        store.setString("late", "saved");
+    }
+    std::string s;
+    EXPECT_TRUE(DefaultsStore(path()).getString("late", &s));
+    EXPECT_EQ(s, "saved");
+}
+
+TEST_F(DefaultsStoreTest, DamagedFileIsSetAsideAndLogged)
+{
+    fwtest::writeFile(path(), "<defaults><int key=\"a\">1</int>"); // cut short
+    fw::setLogSink(captureLog);
+    g_lines.clear();
+    DefaultsStore store(path());
+    EXPECT_FALSE(store.has("a"));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("not a defaults file"), std::string::npos);
+    EXPECT_EQ(fwtest::readFile(path() + ".damaged"), "<defaults><int key=\"a\">1</int>");
+}
+
+TEST_F(DefaultsStoreTest, UnreadableEntriesAreSkipped)
+{
+    fwtest::writeFile(path(), "<defaults><int key=\"good\">5</int><int key=\"bad\">five</int>"
+                              "<mystery key=\"m\">1</mystery><data key=\"d\">T===</data></defaults>");
+    fw::setLogSink(captureLog);
+    g_lines.clear();
+    DefaultsStore store(path());
+    int i = 0;
+    EXPECT_TRUE(store.getInt("good", &i));
+    EXPECT_EQ(i, 5);
+    EXPECT_FALSE(store.has("bad"));
+    EXPECT_FALSE(store.has("m"));
+    EXPECT_FALSE(store.has("d"));
+    ASSERT_FALSE(g_lines.empty());
+    EXPECT_NE(g_lines.back().find("skipped 3"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// Cost of the director's frame on an empty scene, with no GL view and with a
+// view on a headless GL context. Both count the heap allocations made inside
+// the timed loop: the frame path allocates nothing of its own, so a non-zero
+// count fails the benchmark.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "2d/Director.h"
+#include "2d/EventDispatcher.h"
+#include "2d/Scene.h"
+#include "base/AutoreleasePool.h"
+#include "platform/GLView.h"
+#include "platform/linux-host/GLContext.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+
+void* countedAlloc(std::size_t size) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (void* p = countedAlloc(size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    if (void* p = countedAlloc(size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAlloc(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAlloc(size);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// A view over a headless context; presenting is a flush.
+class BenchGLView : public fw::GLView {
+public:
+    explicit BenchGLView(fw::host::GLContext* context) : _context(context) { setFrameSize(960, 640); }
+    void end() override { release(); }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override { _context->present(); }
+    void setIMEKeyboardState(bool) override {}
+
+private:
+    fw::host::GLContext* _context;
+};
+
+constexpr int kFrames = 1000;
+constexpr int kWarmUpFrames = 10;
+
+void purgeDirector()
+{
+    fw::Director::getInstance()->end();
+    fw::Director::getInstance()->mainLoop();
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void runFrames(benchmark::State& state, fw::Director* director)
+{
+    director->runWithScene(fw::Scene::create());
+    // The first frames switch the scene in and size the lists they reuse.
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        director->mainLoop();
+    }
+    const long before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        director->mainLoop();
+    }
+    const long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    if (allocations != 0) {
+        state.SkipWithError("the frame path allocated on the heap");
+    }
+}
+
+// 1,000 frames without a GL view: updates, scene switching and events.
+void BM_DirectorMainLoop(benchmark::State& state)
+{
+    fw::Director* director = fw::Director::getInstance();
+    director->getEventDispatcher()->setEnabled(true);
+    runFrames(state, director);
+    purgeDirector();
+}
+BENCHMARK(BM_DirectorMainLoop)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+// The same with a view: the scene renders through its default camera.
+void BM_DirectorMainLoopWithView(benchmark::State& state)
+{
+    std::string why;
+    std::unique_ptr<fw::host::GLContext> context = fw::host::GLContext::createHeadless(&why);
+    if (!context || !context->makeCurrent()) {
+        state.SkipWithError(("no headless GL context: " + why).c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    fw::Director* director = fw::Director::getInstance();
+    auto* view = new BenchGLView(context.get());
+    director->setOpenGLView(view);
+    view->release();
+    runFrames(state, director);
+    purgeDirector();
+}
+BENCHMARK(BM_DirectorMainLoopWithView)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,269 @@
+#include "2d/Camera.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "2d/Director.h"
+#include "2d/Scene.h"
+#include "math/Quaternion.h"
+#include "platform/GLView.h"
+
+namespace fw {
+
+Camera* Camera::s_visitingCamera = nullptr;
+CameraViewport Camera::s_defaultViewport;
+
+Camera* Camera::create()
+{
+    auto* camera = new (std::nothrow) Camera();
+    if (!camera) {
+        return nullptr;
+    }
+    camera->initDefault();
+    camera->autorelease();
+    camera->setDepth(0);
+    return camera;
+}
+
+Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane)
+{
+    auto* camera = new (std::nothrow) Camera();
+    if (!camera) {
+        return nullptr;
+    }
+    camera->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane);
+    camera->autorelease();
+    return camera;
+}
+
+Camera* Camera::createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane)
+{
+    auto* camera = new (std::nothrow) Camera();
+    if (!camera) {
+        return nullptr;
+    }
+    camera->initOrthographic(zoomX, zoomY, nearPlane, farPlane);
+    camera->autorelease();
+    return camera;
+}
+
+Camera::Camera() = default;
+
+Camera::~Camera()
+{
+    if (s_visitingCamera == this) {
+        s_visitingCamera = nullptr;
+    }
+}
+
+Camera* Camera::getDefaultCamera()
+{
+    Scene* scene = Director::getInstance()->getRunningScene();
+    return scene ? scene->getDefaultCamera() : nullptr;
+}
+
+void Camera::setDefaultViewport(float x, float y, float width, float height)
+{
+    s_defaultViewport.x = x;
+    s_defaultViewport.y = y;
+    s_defaultViewport.width = width;
+    s_defaultViewport.height = height;
+}
+
+bool Camera::initDefault()
+{
+    Director* director = Director::getInstance();
+    const Size size = director->getWinSize();
+    switch (director->getProjection()) {
+    case Director::Projection::_3D: {
+        const float zeye = director->getZEye();
+        initPerspective(60.0f, size.width / size.height, 10.0f, zeye + 2.0f * size.height);
+        setPosition3D(Vec3(size.width / 2.0f, size.height / 2.0f, zeye));
+        lookAt(Vec3(size.width / 2.0f, size.height / 2.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f));
+        break;
+    }
+    case Director::Projection::_2D:
+        initOrthographic(size.width, size.height, -1024.0f, 1024.0f);
+        setPosition3D(Vec3(0.0f, 0.0f, 0.0f));
+        setRotationQuat(Quaternion());
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Camera::initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane)
+{
+    _fieldOfView = fieldOfView;
+    _aspectRatio = aspectRatio;
+    _nearPlane = nearPlane;
+    _farPlane = farPlane;
+    Mat4::createPerspective(_fieldOfView, _aspectRatio, _nearPlane, _farPlane, &_projection);
+    _type = Type::PERSPECTIVE;
+    _viewProjectionDirty = true;
+    return true;
+}
+
+bool Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane)
+{
+    _zoom[0] = zoomX;
+    _zoom[1] = zoomY;
+    _nearPlane = nearPlane;
+    _farPlane = farPlane;
+    Mat4::createOrthographicOffCenter(0.0f, _zoom[0], 0.0f, _zoom[1], _nearPlane, _farPlane, &_projection);
+    _type = Type::ORTHOGRAPHIC;
+    _viewProjectionDirty = true;
+    return true;
+}
+
+const Mat4& Camera::getViewMatrix() const
+{
+    Mat4 viewInv = getNodeToWorldTransform();
+    if (std::memcmp(viewInv.m, _viewInv.m, sizeof(viewInv.m)) != 0) {
+        _viewProjectionDirty = true;
+        _viewInv = viewInv;
+        _view = viewInv.getInversed();
+    }
+    return _view;
+}
+
+const Mat4& Camera::getViewProjectionMatrix() const
+{
+    getViewMatrix();
+    if (_viewProjectionDirty) {
+        _viewProjectionDirty = false;
+        Mat4::multiply(_projection, _view, &_viewProjection);
+    }
+    return _viewProjection;
+}
+
+void Camera::setAdditionalProjection(const Mat4& m)
+{
+    _projection = m * _projection;
+    _viewProjectionDirty = true;
+    getViewProjectionMatrix();
+}
+
+void Camera::lookAt(const Vec3& target, const Vec3& up)
+{
+    Vec3 upv = up;
+    upv.normalize();
+    Vec3 zaxis = getPosition3D() - target;
+    zaxis.normalize();
+    Vec3 xaxis;
+    Vec3::cross(upv, zaxis, &xaxis);
+    xaxis.normalize();
+    Vec3 yaxis;
+    Vec3::cross(zaxis, xaxis, &yaxis);
+    yaxis.normalize();
+
+    Mat4 rotation;
+    rotation.m[0] = xaxis.x;
+    rotation.m[1] = xaxis.y;
+    rotation.m[2] = xaxis.z;
+    rotation.m[3] = 0.0f;
+    rotation.m[4] = yaxis.x;
+    rotation.m[5] = yaxis.y;
+    rotation.m[6] = yaxis.z;
+    rotation.m[7] = 0.0f;
+    rotation.m[8] = zaxis.x;
+    rotation.m[9] = zaxis.y;
+    rotation.m[10] = zaxis.z;
+    rotation.m[11] = 0.0f;
+
+    Quaternion quaternion;
+    Quaternion::createFromRotationMatrix(rotation, &quaternion);
+    quaternion.normalize();
+    setRotationQuat(quaternion);
+}
+
+Vec2 Camera::projectGL(const Vec3& src) const
+{
+    const Size size = Director::getInstance()->getWinSize();
+    Vec4 clipPos;
+    getViewProjectionMatrix().transformVector(Vec4(src.x, src.y, src.z, 1.0f), &clipPos);
+    const float ndcX = clipPos.x / clipPos.w;
+    const float ndcY = clipPos.y / clipPos.w;
+    return Vec2((ndcX + 1.0f) * 0.5f * size.width, (ndcY + 1.0f) * 0.5f * size.height);
+}
+
+float Camera::getDepthInView(const Mat4& transform) const
+{
+    const Mat4 camWorldMat = getNodeToWorldTransform();
+    const Mat4 viewMat = camWorldMat.getInversed();
+    return -(viewMat.m[2] * transform.m[12] + viewMat.m[6] * transform.m[13] + viewMat.m[10] * transform.m[14] +
+             viewMat.m[14]);
+}
+
+void Camera::setDepth(int8_t depth)
+{
+    if (_depth != depth) {
+        _depth = depth;
+        if (_scene) {
+            _scene->setCameraOrderDirty();
+        }
+    }
+}
+
+int Camera::getRenderOrder() const
+{
+    // Frame-buffer targets order before the screen; this camera draws to the screen.
+    return 127 * 256 + _depth;
+}
+
+void Camera::setScene(Scene* scene)
+{
+    if (_scene == scene) {
+        return;
+    }
+    if (_scene) {
+        auto& cameras = _scene->_cameras;
+        auto it = std::find(cameras.begin(), cameras.end(), this);
+        if (it != cameras.end()) {
+            cameras.erase(it);
+        }
+        _scene = nullptr;
+    }
+    if (scene) {
+        _scene = scene;
+        auto& cameras = scene->_cameras;
+        if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) {
+            cameras.push_back(this);
+            scene->setCameraOrderDirty();
+        }
+    }
+}
+
+void Camera::apply()
+{
+    glGetIntegerv(GL_VIEWPORT, _savedViewport);
+    glViewport(static_cast<GLint>(s_defaultViewport.x), static_cast<GLint>(s_defaultViewport.y),
+               static_cast<GLsizei>(s_defaultViewport.width), static_cast<GLsizei>(s_defaultViewport.height));
+}
+
+void Camera::restore()
+{
+    glViewport(_savedViewport[0], _savedViewport[1], _savedViewport[2], _savedViewport[3]);
+}
+
+void Camera::onEnter()
+{
+    if (!_scene) {
+        if (Scene* scene = getScene()) {
+            setScene(scene);
+        }
+    }
+    Node::onEnter();
+}
+
+void Camera::onExit()
+{
+    setScene(nullptr);
+    Node::onExit();
+}
+
+} // namespace fw

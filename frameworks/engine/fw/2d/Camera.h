@@ -1,0 +1,119 @@
+// A node that looks at the scene it belongs to: its place in the tree gives
+// the view matrix, a perspective or orthographic projection the projection
+// matrix. A scene renders once per visible camera; while one renders it is
+// the visiting camera that nodes test their camera mask against.
+#pragma once
+
+#include <cstdint>
+
+#include "2d/Node.h"
+#include "math/Mat4.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+
+namespace fw {
+
+class Scene;
+
+// A viewport in frame pixels.
+struct CameraViewport {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 1.0f;
+    float height = 1.0f;
+};
+
+enum class CameraFlag : unsigned short {
+    DEFAULT = 1,
+    USER1 = 1 << 1,
+    USER2 = 1 << 2,
+    USER3 = 1 << 3,
+    USER4 = 1 << 4,
+};
+
+class Camera : public Node {
+public:
+    enum class Type {
+        PERSPECTIVE = 1,
+        ORTHOGRAPHIC = 2,
+    };
+
+    // Set up for the director's projection, depth 0.
+    static Camera* create();
+    static Camera* createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
+    static Camera* createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
+
+    bool initDefault();
+    bool initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
+    bool initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
+
+    // The camera rendering right now, or null.
+    static Camera* getVisitingCamera() { return s_visitingCamera; }
+    static void setVisitingCamera(Camera* camera) { s_visitingCamera = camera; }
+    // The default camera of the director's running scene, or null.
+    static Camera* getDefaultCamera();
+    // In frame pixels; the GL view sets it whenever its viewport changes.
+    static const CameraViewport& getDefaultViewport() { return s_defaultViewport; }
+    static void setDefaultViewport(float x, float y, float width, float height);
+
+    Type getType() const { return _type; }
+    const Mat4& getProjectionMatrix() const { return _projection; }
+    const Mat4& getViewMatrix() const;
+    const Mat4& getViewProjectionMatrix() const;
+    // projection = m x projection.
+    void setAdditionalProjection(const Mat4& m);
+
+    // Turns the camera (its position unchanged) to look at the target.
+    virtual void lookAt(const Vec3& target, const Vec3& up = Vec3(0.0f, 1.0f, 0.0f));
+
+    // A world point in GL screen coordinates (origin bottom left).
+    Vec2 projectGL(const Vec3& src) const;
+    // Distance in front of the camera of the transform's origin.
+    float getDepthInView(const Mat4& transform) const;
+
+    unsigned short getCameraFlag() const { return _cameraFlag; }
+    void setCameraFlag(CameraFlag flag) { _cameraFlag = static_cast<unsigned short>(flag); }
+    void setCameraFlag(unsigned short flag) { _cameraFlag = flag; }
+    int8_t getDepth() const { return _depth; }
+    void setDepth(int8_t depth);
+    // Order among the scene's cameras: cameras drawing to the screen, by depth.
+    int getRenderOrder() const;
+
+    float getNearPlane() const { return _nearPlane; }
+    float getFarPlane() const { return _farPlane; }
+
+    Scene* getCameraScene() const { return _scene; }
+    void setScene(Scene* scene);
+
+    // Sets the GL viewport for this camera's drawing, saving the old one.
+    void apply();
+    void restore();
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    Camera();
+    ~Camera() override;
+
+    Scene* _scene = nullptr;
+    Mat4 _projection;
+    mutable Mat4 _view;
+    mutable Mat4 _viewInv;
+    mutable Mat4 _viewProjection;
+    Type _type = Type::PERSPECTIVE;
+    float _fieldOfView = 0.0f;
+    float _zoom[2] = {0.0f, 0.0f};
+    float _aspectRatio = 0.0f;
+    float _nearPlane = 0.0f;
+    float _farPlane = 0.0f;
+    mutable bool _viewProjectionDirty = true;
+    unsigned short _cameraFlag = 1;
+    int8_t _depth = -1;
+    int _savedViewport[4] = {0, 0, 0, 0};
+
+    static Camera* s_visitingCamera;
+    static CameraViewport s_defaultViewport;
+};
+
+} // namespace fw

@@ -1,0 +1,84 @@
+#include "renderer/FrameBuffer.h"
+
+#include <new>
+#include <set>
+
+namespace fw::experimental {
+
+namespace {
+FrameBuffer* s_defaultFBO = nullptr;
+
+// Every frame buffer alive, in address order.
+std::set<FrameBuffer*>& registry()
+{
+    static std::set<FrameBuffer*> s_frameBuffers;
+    return s_frameBuffers;
+}
+} // namespace
+
+FrameBuffer* FrameBuffer::getOrCreateDefaultFBO(GLView* view)
+{
+    if (s_defaultFBO == nullptr && view != nullptr) {
+        auto* fbo = new (std::nothrow) FrameBuffer();
+        if (fbo) {
+            GLint bound = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            fbo->_fbo = static_cast<GLuint>(bound);
+            fbo->_isDefault = true;
+            fbo->autorelease();
+            s_defaultFBO = fbo;
+        }
+    }
+    return s_defaultFBO;
+}
+
+void FrameBuffer::clearAllFBOs()
+{
+    for (FrameBuffer* fbo : registry()) {
+        fbo->clearFBO();
+    }
+}
+
+FrameBuffer::FrameBuffer()
+{
+    registry().insert(this);
+}
+
+FrameBuffer::~FrameBuffer()
+{
+    // Deleting name 0 is a no-op for GL, so a default buffer that stands for
+    // the window system's own frame buffer costs nothing here.
+    if (_fbo) {
+        glDeleteFramebuffers(1, &_fbo);
+    }
+    _fbo = 0;
+    registry().erase(this);
+    if (s_defaultFBO == this) {
+        s_defaultFBO = nullptr;
+    }
+}
+
+void FrameBuffer::applyFBO()
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    _previousFBO = static_cast<GLuint>(bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+}
+
+void FrameBuffer::restoreFBO()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, _previousFBO);
+}
+
+void FrameBuffer::clearFBO()
+{
+    applyFBO();
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClearDepthf(_clearDepth);
+    glClearStencil(_clearStencil);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    restoreFBO();
+}
+
+} // namespace fw::experimental

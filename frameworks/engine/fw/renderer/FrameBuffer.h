@@ -1,0 +1,55 @@
+// A GL frame buffer object with the values it is cleared to. The default one
+// stands for the GL view's own frame buffer; every frame buffer alive is
+// cleared once per frame by clearAllFBOs.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+
+#include "base/Ref.h"
+#include "math/Color.h"
+
+namespace fw {
+
+class GLView;
+
+namespace experimental {
+
+class FrameBuffer : public Ref {
+public:
+    // The default frame buffer, created on first request from the frame
+    // buffer bound at that moment. Without a view none is made (null is
+    // answered). The object is autoreleased: the caller keeps a reference.
+    static FrameBuffer* getOrCreateDefaultFBO(GLView* view);
+    static void clearAllFBOs();
+
+    ~FrameBuffer() override;
+
+    void applyFBO();
+    void restoreFBO();
+    void clearFBO();
+
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    void setClearDepth(float depth) { _clearDepth = depth; }
+    float getClearDepth() const { return _clearDepth; }
+    void setClearStencil(int8_t stencil) { _clearStencil = stencil; }
+    int8_t getClearStencil() const { return _clearStencil; }
+
+    GLuint getFBO() const { return _fbo; }
+    bool isDefaultFBO() const { return _isDefault; }
+
+protected:
+    FrameBuffer();
+
+    GLuint _fbo = 0;
+    GLuint _previousFBO = 0;
+    Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float _clearDepth = 1.0f;
+    int8_t _clearStencil = 0;
+    bool _isDefault = false;
+};
+
+} // namespace experimental
+} // namespace fw

@@ -1,9 +1,11 @@
-// The Lua host's hot paths: calling a script handler from native code, and
-// pushing an object that already has its user data.
+// The Lua host's hot paths: calling a script handler from native code,
+// pushing an object that already has its user data, and the argument and
+// result conversions every binding runs (vectors, matrices, objects).
 #include <benchmark/benchmark.h>
 
 #include "base/AutoreleasePool.h"
 #include "base/Ref.h"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -64,6 +66,151 @@ void BM_PushKnownObject(benchmark::State& state)
     object->release();
 }
 BENCHMARK(BM_PushKnownObject);
+
+void registerRef(lua_State* L)
+{
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_usertype(L, "fw.Ref");
+    tolua_cclass(L, "Ref", "fw.Ref", "", nullptr);
+    tolua_endmodule(L);
+}
+
+void BM_LuavalToVec2(benchmark::State& state)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    vec2_to_luaval(L, fw::Vec2(3.5f, -2.0f));
+    fw::Vec2 out;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(luaval_to_vec2(L, 1, &out));
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations());
+    stack->release();
+}
+BENCHMARK(BM_LuavalToVec2);
+
+void BM_Vec2ToLuaval(benchmark::State& state)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    const fw::Vec2 point(3.5f, -2.0f);
+    for (auto _ : state) {
+        vec2_to_luaval(L, point);
+        lua_settop(L, 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+    stack->release();
+}
+BENCHMARK(BM_Vec2ToLuaval);
+
+void BM_LuavalToMat4(benchmark::State& state)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    fw::Mat4 matrix;
+    mat4_to_luaval(L, matrix);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(luaval_to_mat4(L, 1, &matrix));
+        benchmark::DoNotOptimize(matrix);
+    }
+    state.SetItemsProcessed(state.iterations());
+    stack->release();
+}
+BENCHMARK(BM_LuavalToMat4);
+
+void BM_Mat4ToLuaval(benchmark::State& state)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    const fw::Mat4 matrix;
+    for (auto _ : state) {
+        mat4_to_luaval(L, matrix);
+        lua_settop(L, 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+    stack->release();
+}
+BENCHMARK(BM_Mat4ToLuaval);
+
+void BM_LuavalToObject(benchmark::State& state)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    registerRef(L);
+    auto* object = new BenchObject();
+    object_to_luaval(L, "fw.Ref", object);
+    BenchObject* out = nullptr;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(luaval_to_object(L, 1, "fw.Ref", &out));
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations());
+    stack->release();
+    object->_luaID = 0;
+    object->release();
+}
+BENCHMARK(BM_LuavalToObject);
+
+void BM_ObjectToLuaval(benchmark::State& state)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    registerRef(L);
+    auto* object = new BenchObject();
+    for (auto _ : state) {
+        object_to_luaval(L, "fw.Ref", object);
+        lua_settop(L, 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+    stack->release();
+    object->_luaID = 0;
+    object->release();
+}
+BENCHMARK(BM_ObjectToLuaval);
+
+// Generated member bindings called from a script loop, 10^6 calls per
+// iteration: a setter with three converted arguments and a getter whose
+// number is pushed back. The touch is made by its bound constructor.
+void runScriptLoop(benchmark::State& state, const char* loop)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    stack->executeString("touch = fw.Touch:new(); touch:retain()");
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    luaL_loadstring(L, loop);
+    const int chunk = lua_gettop(L);
+    for (auto _ : state) {
+        lua_pushvalue(L, chunk);
+        if (lua_pcall(L, 0, 0, 0) != 0) {
+            state.SkipWithError(lua_tostring(L, -1));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+    stack->executeString("touch:release()");
+    stack->release();
+}
+
+void BM_BindingSetterCalls(benchmark::State& state)
+{
+    runScriptLoop(state, "local t = touch for i = 1, 1000000 do t:setTouchInfo(i, 1.5, 2.5) end");
+}
+BENCHMARK(BM_BindingSetterCalls)->Unit(benchmark::kMillisecond);
+
+void BM_BindingGetterCalls(benchmark::State& state)
+{
+    runScriptLoop(state, "local t, n = touch, 0 for i = 1, 1000000 do n = n + t:getId() end");
+}
+BENCHMARK(BM_BindingGetterCalls)->Unit(benchmark::kMillisecond);
+
+// The retain/release pair a script makes on an object it keeps.
+void BM_BindingRetainRelease(benchmark::State& state)
+{
+    runScriptLoop(state, "local t = touch for i = 1, 500000 do t:retain() t:release() end");
+}
+BENCHMARK(BM_BindingRetainRelease)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the client and runs it on the sample game.
+# Sets up a fresh machine, builds the client and runs it on the sample game
+# (headless unless --window is passed and a display exists), writing the last
+# frame to build/screenshots/last.png. Extra arguments go to farrowind.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -7,5 +9,13 @@ bash tools/setup/setup.sh
 build="${FW_BUILD_DIR:-build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target farrowind
-export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
-exec "$build/frameworks/runtime-src/farrowind" "$@"
+# Headless EGL needs no display. A window's EGL must find the display itself.
+windowed=0
+for arg in "$@"; do
+  if [ "$arg" = "--window" ]; then windowed=1; fi
+done
+if [ "$windowed" = 0 ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
+fi
+exec "$build/frameworks/runtime-src/farrowind" --game "$root/samples/hello" \
+  --screenshot "$root/build/screenshots/last.png" "$@"

@@ -29,6 +29,11 @@ void GLCallRecorder::clear()
     recorded().clear();
 }
 
+void GLCallRecorder::add(GLCall call)
+{
+    recorded().push_back(std::move(call));
+}
+
 const std::vector<GLCall>& GLCallRecorder::calls()
 {
     return recorded();

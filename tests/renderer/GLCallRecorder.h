@@ -23,6 +23,8 @@ struct GLCall {
 class GLCallRecorder {
 public:
     static void clear();
+    // For wrappers defined outside this file.
+    static void add(GLCall call);
     static const std::vector<GLCall>& calls();
     static std::vector<GLCall> callsNamed(const std::string& name);
     static size_t count(const std::string& name);

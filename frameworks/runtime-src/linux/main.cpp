@@ -1,79 +1,269 @@
-// The farrowind program on the Linux host. Until the director and the GL view
-// exist it drives the engine's scheduler at a fixed step and reports what ran.
+// The farrowind program on the Linux host. It does what the device's app
+// shell does at launch: creates the GL surface with the application's
+// formats, wraps it in the engine's GL view, hands that to the director and
+// runs the application, whose frame loop the host then drives, headless
+// (EGL, no display needed) or in a window. The last frame can be saved as a
+// PNG.
+#include <strings.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <new>
 #include <string>
+#include <system_error>
 
+#include "2d/Director.h"
+#include "AppDelegate.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
+#include "platform/Image.h"
+#include "platform/ios/DeviceDirectories.h"
+#include "platform/ios/FWEAGLView-ios.h"
+#include "platform/ios/GLViewImpl-ios.h"
+#include "platform/linux-host/FrameDriver.h"
+#include "platform/linux-host/GLContext.h"
 
 namespace {
 
-class Ticker : public fw::Ref {
-public:
-    explicit Ticker(const char* name) : _name(name) {}
-    void update(float dt) { ++updates; }
-    void onTimer(float dt)
-    {
-        ++timers;
-        fw::log("%s: timer fired with %.3f s", _name, dt);
-    }
-    int updates = 0;
-    int timers = 0;
+// The one application object, constructed before main as on the device.
+AppDelegate s_appDelegate;
 
-private:
-    const char* _name;
+volatile std::sig_atomic_t s_quitSignal = 0;
+
+void onQuitSignal(int)
+{
+    s_quitSignal = 1;
+}
+
+struct Options {
+    std::string gameDir = FW_DEFAULT_GAME_DIR;
+    std::string writableDir;
+    int width = 960;
+    int height = 640;
+    long long frames = -2; // unset: 120 headless, unbounded in a window
+    bool window = false;
+    std::string screenshot;
 };
 
-void usage()
+void usage(std::FILE* out)
 {
-    std::printf("usage: farrowind [--frames N] [--fps N]\n");
+    std::fprintf(out,
+                 "usage: farrowind [--game DIR] [--writable DIR] [--size WxH] [--frames N] [--window]\n"
+                 "                 [--screenshot FILE.png]\n"
+                 "  --game DIR         the game folder, which holds src/main.lua (default: %s)\n"
+                 "  --writable DIR     the folder the game may write to (default: ~/.local/share/farrowind)\n"
+                 "  --size WxH         the surface size in pixels (default: 960x640)\n"
+                 "  --frames N         frames to run; 0 runs until the window closes or SIGINT\n"
+                 "                     (default: 120 headless, unbounded in a window)\n"
+                 "  --window           a window when a display exists (headless otherwise)\n"
+                 "  --screenshot FILE  writes the last frame as a PNG\n",
+                 FW_DEFAULT_GAME_DIR);
+}
+
+bool parseCount(const char* text, long long max, long long* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 0 || value > max) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool parseSize(const std::string& text, int* width, int* height)
+{
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    long long w = 0;
+    long long h = 0;
+    if (!parseCount(text.substr(0, x).c_str(), 16384, &w) || !parseCount(text.substr(x + 1).c_str(), 16384, &h) ||
+        w == 0 || h == 0) {
+        return false;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+// 0 on success, 2 (after a message) for a bad command line, -1 for --help.
+int parseOptions(int argc, char** argv, Options* options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return -1;
+        } else if (arg == "--window") {
+            options->window = true;
+        } else if (arg == "--game" && hasValue) {
+            options->gameDir = argv[++i];
+        } else if (arg == "--writable" && hasValue) {
+            options->writableDir = argv[++i];
+        } else if (arg == "--screenshot" && hasValue) {
+            options->screenshot = argv[++i];
+            const std::string& name = options->screenshot;
+            if (name.size() < 5 || strcasecmp(name.c_str() + name.size() - 4, ".png") != 0) {
+                std::fprintf(stderr, "farrowind: --screenshot takes a file name ending in .png, not \"%s\"\n",
+                             name.c_str());
+                return 2;
+            }
+        } else if (arg == "--size" && hasValue) {
+            if (!parseSize(argv[++i], &options->width, &options->height)) {
+                std::fprintf(stderr, "farrowind: --size takes WxH with both from 1 to 16384, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--frames" && hasValue) {
+            if (!parseCount(argv[++i], 1LL << 40, &options->frames)) {
+                std::fprintf(stderr, "farrowind: --frames takes a count of 0 or more, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "farrowind: unknown or incomplete option \"%s\"\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+bool writeScreenshot(fw::FWEAGLView* view, const std::string& file)
+{
+    namespace fs = std::filesystem;
+    fw::host::FramePixels frame;
+    if (!view->surface().readPixels(frame)) {
+        std::fprintf(stderr, "farrowind: the last frame could not be read back\n");
+        return false;
+    }
+    std::error_code error;
+    const fs::path path = fs::absolute(file, error);
+    if (error) {
+        std::fprintf(stderr, "farrowind: bad screenshot path \"%s\"\n", file.c_str());
+        return false;
+    }
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path(), error);
+    }
+    fw::Image* image = new (std::nothrow) fw::Image();
+    bool saved = image && image->initWithRawData(frame.rgba.data(), static_cast<ssize_t>(frame.rgba.size()),
+                                                 frame.width, frame.height, 8, false) &&
+                 image->saveToFile(path.string(), true);
+    if (image) {
+        image->release();
+    }
+    if (saved) {
+        fw::log("farrowind: wrote the last frame (%dx%d) to %s", frame.width, frame.height, path.c_str());
+    } else {
+        std::fprintf(stderr, "farrowind: could not write %s\n", path.c_str());
+    }
+    return saved;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int frames = 90;
-    int fps = 30;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--fps") && i + 1 < argc) {
-            fps = std::atoi(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--help")) {
-            usage();
-            return 0;
-        }
+    namespace fs = std::filesystem;
+    Options options;
+    const int parsed = parseOptions(argc, argv, &options);
+    if (parsed != 0) {
+        return parsed < 0 ? 0 : parsed;
     }
-    if (frames < 0 || fps <= 0) {
-        usage();
+
+    std::error_code error;
+    const fs::path game = fs::absolute(options.gameDir, error);
+    if (error || !fs::is_regular_file(game / "src" / "main.lua", error)) {
+        std::fprintf(stderr, "farrowind: %s is not a game folder (it has no src/main.lua)\n",
+                     options.gameDir.c_str());
         return 2;
     }
-
-    auto* scheduler = new fw::Scheduler();
-    auto* first = new Ticker("first");
-    auto* second = new Ticker("second");
-    scheduler->scheduleUpdate(first, 0, false);
-    scheduler->scheduleUpdate(second, -1, false);
-    scheduler->schedule(FW_SCHEDULE_SELECTOR(Ticker::onTimer), first, 1.0f, false);
-    scheduler->schedule(FW_SCHEDULE_SELECTOR(Ticker::onTimer), second, 0.5f, 2, 0.25f, false);
-
-    const float dt = 1.0f / static_cast<float>(fps);
-    for (int frame = 0; frame < frames; ++frame) {
-        scheduler->update(dt);
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    fw::DeviceDirectories::setResourceRoot(game.string());
+    if (!options.writableDir.empty()) {
+        fs::create_directories(options.writableDir, error);
+        if (!fs::is_directory(options.writableDir, error)) {
+            std::fprintf(stderr, "farrowind: cannot use %s as the writable folder\n", options.writableDir.c_str());
+            return 2;
+        }
+        fw::DeviceDirectories::setDocumentsDirectory(options.writableDir);
     }
-    fw::log("ran %d frames of %.4f s: first updated %d times, timer %d; second updated %d times, timer %d",
-            frames, dt, first->updates, first->timers, second->updates, second->timers);
 
-    scheduler->unscheduleAllForTarget(first);
-    scheduler->unscheduleAllForTarget(second);
-    scheduler->release();
-    first->release();
-    second->release();
-    fw::PoolManager::destroyInstance();
-    return 0;
+    const bool windowed = options.window && fw::host::GLContext::displayAvailable();
+    if (options.window && !windowed) {
+        fw::log("farrowind: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
+    }
+    long long frames = options.frames;
+    if (frames == -2) {
+        frames = windowed ? -1 : 120;
+    } else if (frames == 0) {
+        frames = -1;
+    }
+
+    fw::FWEAGLView::HostOptions host;
+    host.windowed = windowed;
+    host.screenSize = fw::Size(static_cast<float>(options.width), static_cast<float>(options.height));
+    fw::FWEAGLView::setHostOptions(host);
+
+    // The launch of the device's app shell: formats, surface, GL view, director.
+    fw::Application* app = fw::Application::getInstance();
+    app->initGLContextAttrs();
+    fw::GLViewImpl::convertAttrs();
+    fw::FWEAGLView* view = fw::FWEAGLView::viewWithFrame(
+        fw::Rect(0, 0, host.screenSize.width, host.screenSize.height), fw::GLViewImpl::getPixelFormat(),
+        fw::GLViewImpl::getDepthFormat(), false, false, 0);
+    if (!view) {
+        std::fprintf(stderr, "farrowind: no OpenGL ES 2.0 context could be made\n");
+        return 1;
+    }
+    view->setMultipleTouchEnabled(true);
+    view->addToWindow();
+    fw::Director* director = fw::Director::getInstance();
+    director->setOpenGLView(fw::GLViewImpl::createWithEAGLView(view));
+    // Focus and iconify stand for resigning and regaining active state.
+    view->surface().setActivationHandler([](bool active) {
+        if (active) {
+            fw::Director::getInstance()->resume();
+        } else {
+            fw::Director::getInstance()->pause();
+        }
+    });
+
+    std::signal(SIGINT, onQuitSignal);
+    std::signal(SIGTERM, onQuitSignal);
+    static int quitKey = 0;
+    director->getScheduler()->schedulePerFrame(
+        [](float) {
+            if (s_quitSignal) {
+                fw::host::FrameDriver::getInstance()->requestQuit();
+            }
+        },
+        &quitKey, 0, false);
+
+    app->run();
+    fw::host::FrameDriver* driver = fw::host::FrameDriver::getInstance();
+    driver->setSurfaceView(&view->surface());
+    const long long ran = driver->runLoop(frames);
+    fw::log("farrowind: ran %lld frames", ran);
+
+    bool ok = true;
+    if (!options.screenshot.empty()) {
+        ok = writeScreenshot(view, options.screenshot);
+    }
+
+    // The engine's own end: the next loop purges the director, which ends
+    // the GL view, stops the frame driver and takes the surface down.
+    view->makeCurrent();
+    director->getScheduler()->unscheduleUpdate(&quitKey);
+    director->end();
+    director->mainLoop();
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    return ok ? 0 : 1;
 }

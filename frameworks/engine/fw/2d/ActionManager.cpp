@@ -142,10 +142,94 @@ void ActionManager::deleteElement(Element* element)
     target->release();
 }
 
+template <class Pred>
+void ActionManager::removeActionsIf(Node* target, bool firstOnly, Pred pred)
+{
+    Element* element = target ? findElement(target) : nullptr;
+    if (!element) {
+        return;
+    }
+    // Removing the last action may delete the entry; nothing of it is read
+    // after that.
+    for (size_t i = 0; i < element->actions.size();) {
+        Action* action = element->actions[i];
+        if (pred(action) && action->getOriginalTarget() == target) {
+            const bool last = element->actions.size() == 1;
+            removeActionAtIndex(static_cast<ptrdiff_t>(i), element);
+            if (firstOnly || last) {
+                return;
+            }
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target)
+{
+    removeActionsIf(target, true, [tag](const Action* a) { return a->getTag() == tag; });
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target)
+{
+    removeActionsIf(target, false, [tag](const Action* a) { return a->getTag() == tag; });
+}
+
+void ActionManager::removeActionsByFlags(unsigned int flags, Node* target)
+{
+    if (flags == 0) {
+        return;
+    }
+    removeActionsIf(target, false, [flags](const Action* a) { return (a->getFlags() & flags) != 0; });
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const
+{
+    Element* element = target ? findElement(target) : nullptr;
+    if (!element) {
+        return nullptr;
+    }
+    for (Action* action : element->actions) {
+        if (action->getTag() == tag) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
 ptrdiff_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
 {
-    Element* element = findElement(target);
+    Element* element = target ? findElement(target) : nullptr;
     return element ? static_cast<ptrdiff_t>(element->actions.size()) : 0;
+}
+
+ptrdiff_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const
+{
+    Element* element = target ? findElement(target) : nullptr;
+    if (!element) {
+        return 0;
+    }
+    return std::count_if(element->actions.begin(), element->actions.end(),
+                         [tag](const Action* a) { return a->getTag() == tag; });
+}
+
+Vector<Node*> ActionManager::pauseAllRunningActions()
+{
+    Vector<Node*> paused;
+    for (Element* element = _first; element != nullptr; element = element->next) {
+        if (!element->paused) {
+            element->paused = true;
+            paused.pushBack(element->target);
+        }
+    }
+    return paused;
+}
+
+void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume)
+{
+    for (Node* node : targetsToResume) {
+        resumeTarget(node);
+    }
 }
 
 void ActionManager::pauseTarget(Node* target)

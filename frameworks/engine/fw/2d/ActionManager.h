@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "2d/Node.h"
 #include "base/Ref.h"
+#include "base/fwVector.h"
 
 namespace fw {
 
@@ -25,11 +27,25 @@ public:
     void removeAllActions();
     // Releases the node's actions without stopping them.
     void removeAllActionsFromTarget(Node* target);
+    // Removal by action, tag or flags matches the action's original target,
+    // and releases without stopping.
     void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    // Actions sharing a bit with the flags; nothing for flags 0.
+    void removeActionsByFlags(unsigned int flags, Node* target);
+
+    // The first action of the node's list with the tag, wherever it was started.
+    Action* getActionByTag(int tag, const Node* target) const;
+    // Paused actions included.
     ptrdiff_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    ptrdiff_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    // Pauses every running target and returns them (retained by the vector).
+    Vector<Node*> pauseAllRunningActions();
+    void resumeTargets(const Vector<Node*>& targetsToResume);
 
     // Steps every action of every target that is not paused.
     void update(float dt);
@@ -48,6 +64,9 @@ private:
 
     Element* findElement(const Node* target) const;
     void removeActionAtIndex(ptrdiff_t index, Element* element);
+    // Removes the target's actions that the predicate picks, in list order.
+    template <class Pred>
+    void removeActionsIf(Node* target, bool firstOnly, Pred pred);
     void deleteElement(Element* element);
 
     // Lookup by node; the entries are also chained in creation order.

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "2d/ActionManager.h"
+#include "2d/Camera.h"
+#include "2d/ConsoleCommands.h"
 #include "2d/EventDispatcher.h"
 #include "2d/LabelAtlas.h"
+#include "2d/NinePatchImageParser.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/StatsFont.h"
@@ -20,6 +23,7 @@
 #include "base/ScriptSupport.h"
 #include "base/Value.h"
 #include "base/fwLog.h"
+#include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
@@ -28,6 +32,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -109,6 +114,11 @@ bool Director::init()
     if (_scheduler && _actionManager) {
         _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
     }
+    if (_console) {
+        // The console hands its engine work to the main thread through the scheduler.
+        _console->setScheduler(_scheduler);
+        addConsoleEngineCommands(_console);
+    }
 
     _eventDispatcher = new (std::nothrow) EventDispatcher();
     _eventAfterDraw = new (std::nothrow) EventCustom(EVENT_AFTER_DRAW);
@@ -125,8 +135,11 @@ bool Director::init()
     }
 
     _textureCache = new (std::nothrow) TextureCache();
+    // The cache reads ".9.png" cap insets through the scene graph's parser.
+    TextureCache::setNinePatchCapInsetReader(&NinePatchImageParser::readCapInsetsForTexture);
     resetMatrixStack();
     _renderer = new (std::nothrow) Renderer();
+    RenderState::initialize();
     setMatrixStackHost(&_matrixStacks);
     DirectorBridge::set(&_bridge);
     return true;
@@ -266,7 +279,12 @@ void Director::startAnimation()
     _lastUpdate = getEngineClock()->now();
     _invalid = false;
     _fwThreadId = std::this_thread::get_id();
-    // The display-link driver picks the interval up when it is (re)started.
+    // The application rebuilds its frame loop with the interval. Called
+    // through the protocol: the application class itself lives above the
+    // scene graph.
+    if (ApplicationProtocol* application = Application::getInstance()) {
+        application->setAnimationInterval(_animationInterval);
+    }
     _nextDeltaTimeZero = true;
 }
 
@@ -575,6 +593,9 @@ void Director::setScheduler(Scheduler* scheduler)
         FW_SAFE_RETAIN(scheduler);
         FW_SAFE_RELEASE(_scheduler);
         _scheduler = scheduler;
+        if (_console) {
+            _console->setScheduler(scheduler);
+        }
     }
 }
 
@@ -628,14 +649,14 @@ void Director::reset()
 
     // The engine singletons, in teardown order; each is rebuilt on its next
     // use. The font, sprite-frame and animation caches, the immediate-mode
-    // drawing program, the task pool and the default render state join this
-    // list with their subsystems.
+    // drawing program and the task pool join this list with their subsystems.
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
     UserDefault::destroyInstance();
     // Also resets the matrix stacks, through the bridge.
     GL::invalidateStateCache();
+    RenderState::finalize();
 
     if (_textureCache) {
         _textureCache->waitForQuit();
@@ -658,6 +679,7 @@ void Director::restartDirector()
 {
     reset();
 
+    RenderState::initialize();
     _textureCache = new (std::nothrow) TextureCache();
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
     PoolManager::getInstance()->getCurrentPool()->clear();
@@ -1082,6 +1104,36 @@ Size Director::getVisibleSize() const
 Vec2 Director::getVisibleOrigin() const
 {
     return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+}
+
+// ---- What the renderer reads of the cameras ----
+
+bool Director::Bridge::getVisitingCameraDepth(const Mat4& transform, float* depth) const
+{
+    const Camera* camera = Camera::getVisitingCamera();
+    if (!camera) {
+        return false;
+    }
+    *depth = camera->getDepthInView(transform);
+    return true;
+}
+
+bool Director::Bridge::isDefaultCameraVisiting() const
+{
+    const Scene* scene = _director->getRunningScene();
+    const Camera* camera = Camera::getVisitingCamera();
+    return scene && camera && scene->getDefaultCamera() == camera;
+}
+
+Vec2 Director::Bridge::projectWithVisitingCamera(const Vec3& point) const
+{
+    const Camera* camera = Camera::getVisitingCamera();
+    return camera ? camera->projectGL(point) : Vec2(point.x, point.y);
+}
+
+Rect Director::Bridge::getVisibleRect() const
+{
+    return Rect(_director->getVisibleOrigin(), _director->getVisibleSize());
 }
 
 } // namespace fw

@@ -207,6 +207,13 @@ protected:
         double getAnimationInterval() const override { return _director->getAnimationInterval(); }
         void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) override;
         void removeEventListener(EventListener* listener) override;
+        Scheduler* getScheduler() const override { return _director->getScheduler(); }
+        Renderer* getRenderer() const override { return _director->getRenderer(); }
+        float getContentScaleFactor() const override { return _director->getContentScaleFactor(); }
+        bool getVisitingCameraDepth(const Mat4& transform, float* depth) const override;
+        bool isDefaultCameraVisiting() const override;
+        Vec2 projectWithVisitingCamera(const Vec3& point) const override;
+        Rect getVisibleRect() const override;
 
     private:
         Director* _director;

@@ -1,44 +1,50 @@
 #include "2d/EventDispatcher.h"
 
 #include <algorithm>
+#include <new>
 
+#include "2d/Camera.h"
+#include "2d/Director.h"
+#include "2d/Node.h"
+#include "2d/Scene.h"
 #include "base/Event.h"
 #include "base/EventCustom.h"
+#include "base/EventListenerAcceleration.h"
 #include "base/EventListenerCustom.h"
+#include "base/EventListenerFocus.h"
+#include "base/EventListenerKeyboard.h"
+#include "base/EventListenerMouse.h"
+#include "base/EventListenerTouch.h"
+#include "base/EventTouch.h"
+#include "base/Touch.h"
+#include "base/fwLog.h"
 
 namespace fw {
 
 namespace {
 
-const char* const kTouchOneByOneID = "__fw_touch_one_by_one";
-const char* const kTouchAllAtOnceID = "__fw_touch_all_at_once";
-const char* const kKeyboardID = "__fw_keyboard";
-const char* const kMouseID = "__fw_mouse";
-const char* const kAccelerationID = "__fw_acceleration";
-const char* const kFocusID = "__fw_focus_event";
+const std::string& controllerListenerID()
+{
+    static const std::string id("__fw_controller");
+    return id;
+}
 
 // The identifier an event is delivered under; null for touches, which are
 // served under the two touch identifiers by the touch dispatch.
 const std::string* listenerIDForEvent(Event* event)
 {
-    static const std::string keyboard(kKeyboardID);
-    static const std::string mouse(kMouseID);
-    static const std::string acceleration(kAccelerationID);
-    static const std::string focus(kFocusID);
-    static const std::string controller("__fw_controller");
     switch (event->getType()) {
-    case Event::Type::KEYBOARD: return &keyboard;
-    case Event::Type::MOUSE: return &mouse;
-    case Event::Type::ACCELERATION: return &acceleration;
-    case Event::Type::FOCUS: return &focus;
-    case Event::Type::GAME_CONTROLLER: return &controller;
+    case Event::Type::KEYBOARD: return &EventListenerKeyboard::LISTENER_ID;
+    case Event::Type::MOUSE: return &EventListenerMouse::LISTENER_ID;
+    case Event::Type::ACCELERATION: return &EventListenerAcceleration::LISTENER_ID;
+    case Event::Type::FOCUS: return &EventListenerFocus::LISTENER_ID;
+    case Event::Type::GAME_CONTROLLER: return &controllerListenerID();
     case Event::Type::CUSTOM: return &static_cast<EventCustom*>(event)->getEventName();
     default: return nullptr;
     }
 }
 
-// Increments the in-dispatch counter for the lifetime of one dispatch, also
-// when a callback throws.
+// Counts one dispatch for its whole lifetime, also when a callback throws.
 class DispatchGuard {
 public:
     explicit DispatchGuard(int& count) : _count(count) { ++_count; }
@@ -51,6 +57,40 @@ private:
 };
 
 bool hasFlag(int flags, int flag) { return (flags & flag) != 0; }
+
+bool isEligible(const EventListener* l) { return l->isEnabled() && !l->isPaused() && l->isRegistered(); }
+
+template <class T>
+bool eraseOne(std::vector<T*>& list, T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) {
+        return false;
+    }
+    list.erase(it);
+    return true;
+}
+
+// Releasing a listener can free it, and freeing its callbacks can free
+// objects they captured, whose destructors may call back into the
+// dispatcher. Releases are therefore made only after the dispatcher's
+// containers are consistent again.
+class DeferredReleases {
+public:
+    DeferredReleases() = default;
+    ~DeferredReleases()
+    {
+        for (EventListener* l : _listeners) {
+            l->release();
+        }
+    }
+    DeferredReleases(const DeferredReleases&) = delete;
+    DeferredReleases& operator=(const DeferredReleases&) = delete;
+    void add(EventListener* l) { _listeners.push_back(l); }
+
+private:
+    std::vector<EventListener*> _listeners;
+};
 
 } // namespace
 
@@ -101,7 +141,7 @@ void EventDispatcher::EventListenerVector::clearFixedListeners()
     _fixedListeners = nullptr;
 }
 
-// ---- EventDispatcher ----
+// ---- construction ----
 
 EventDispatcher::EventDispatcher()
 {
@@ -116,11 +156,54 @@ EventDispatcher::~EventDispatcher()
 {
     _internalCustomListenerIDs.clear();
     removeAllEventListeners();
+    // Only a callback that threw out of a dispatch leaves pending work
+    // behind; its listeners are still owed their release.
+    for (EventListener* l : _toAddedListeners) {
+        l->setRegistered(false);
+        l->release();
+    }
+    _toAddedListeners.clear();
+    _toRemovedListeners.clear();
+    for (auto& entry : _nodeListenersMap) {
+        delete entry.second;
+    }
+    _nodeListenersMap.clear();
+}
+
+// ---- registration ----
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
+{
+    if (!listener || !listener->checkAvailable()) {
+        return;
+    }
+    if (!node) {
+        log("EventDispatcher: a scene-graph listener needs a node; listener '%s' not added",
+            listener->getListenerID().c_str());
+        return;
+    }
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener '%s' is already registered; not added again", listener->getListenerID().c_str());
+        return;
+    }
+    listener->setAssociatedNode(node);
+    listener->setFixedPriority(0);
+    listener->setRegistered(true);
+    addEventListener(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority)
 {
     if (!listener || !listener->checkAvailable()) {
+        return;
+    }
+    if (fixedPriority == 0) {
+        log("EventDispatcher: fixed priority 0 is reserved for scene-graph listeners; listener '%s' not added",
+            listener->getListenerID().c_str());
+        return;
+    }
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener '%s' is already registered; not added again", listener->getListenerID().c_str());
         return;
     }
     listener->setAssociatedNode(nullptr);
@@ -140,12 +223,12 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 
 void EventDispatcher::addEventListener(EventListener* listener)
 {
+    listener->retain();
     if (_inDispatch == 0) {
         forceAddEventListener(listener);
     } else {
         _toAddedListeners.push_back(listener);
     }
-    listener->retain();
 }
 
 void EventDispatcher::forceAddEventListener(EventListener* listener)
@@ -154,13 +237,70 @@ void EventDispatcher::forceAddEventListener(EventListener* listener)
     EventListenerVector* listeners = nullptr;
     auto it = _listenerMap.find(id);
     if (it == _listenerMap.end()) {
-        listeners = new EventListenerVector();
+        listeners = new (std::nothrow) EventListenerVector();
+        if (!listeners) {
+            log("EventDispatcher: out of memory; listener '%s' not added", id.c_str());
+            listener->setRegistered(false);
+            listener->setAssociatedNode(nullptr);
+            listener->release();
+            return;
+        }
         _listenerMap.emplace(id, listeners);
     } else {
         listeners = it->second;
+        // A listener removed during a dispatch and registered again before
+        // the cleanup still sits in its vector (and maybe in the removal
+        // list). That stale entry goes, with the reference it held, so the
+        // listener is stored and counted once.
+        bool stale = false;
+        if (auto* list = listeners->getSceneGraphPriorityListeners()) {
+            stale = eraseOne(*list, listener);
+        }
+        if (!stale) {
+            if (auto* list = listeners->getFixedPriorityListeners()) {
+                stale = eraseOne(*list, listener);
+            }
+        }
+        if (stale) {
+            eraseOne(_toRemovedListeners, listener);
+            listener->release(); // the new registration still holds one
+        }
     }
     listeners->push_back(listener);
-    setDirty(id, listener->getFixedPriority() == 0 ? DirtyFlag::SCENE_GRAPH_PRIORITY : DirtyFlag::FIXED_PRIORITY);
+
+    if (listener->getFixedPriority() == 0) {
+        setDirty(id, DirtyFlag::SCENE_GRAPH_PRIORITY);
+        if (Node* node = listener->getAssociatedNode()) {
+            associateNodeAndEventListener(node, listener);
+            if (node->isRunning()) {
+                resumeEventListenersForTarget(node);
+            }
+        }
+    } else {
+        setDirty(id, DirtyFlag::FIXED_PRIORITY);
+    }
+}
+
+void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener)
+{
+    std::vector<EventListener*>*& list = _nodeListenersMap[node];
+    if (!list) {
+        list = new std::vector<EventListener*>();
+    }
+    list->push_back(listener);
+}
+
+void EventDispatcher::dissociateNodeAndEventListener(Node* node, EventListener* listener)
+{
+    auto it = _nodeListenersMap.find(node);
+    if (it == _nodeListenersMap.end()) {
+        return;
+    }
+    eraseOne(*it->second, listener);
+    if (it->second->empty()) {
+        delete it->second;
+        _nodeListenersMap.erase(it);
+    }
 }
 
 void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag)
@@ -173,6 +313,8 @@ void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, Dirt
     }
 }
 
+// ---- removal ----
+
 void EventDispatcher::removeEventListener(EventListener* listener)
 {
     if (!listener ||
@@ -180,37 +322,39 @@ void EventDispatcher::removeEventListener(EventListener* listener)
         return;
     }
 
+    DeferredReleases releases;
     bool found = false;
     auto removeFrom = [&](std::vector<EventListener*>* list) {
         if (!list) {
-            return;
+            return false;
         }
         auto iter = std::find(list->begin(), list->end(), listener);
         if (iter == list->end()) {
-            return;
+            return false;
         }
         listener->retain();
         listener->setRegistered(false);
-        listener->setAssociatedNode(nullptr);
+        if (Node* node = listener->getAssociatedNode()) {
+            dissociateNodeAndEventListener(node, listener);
+            listener->setAssociatedNode(nullptr);
+        }
         if (_inDispatch == 0) {
             list->erase(iter);
-            listener->release();
+            releases.add(listener);
         } else {
             _toRemovedListeners.push_back(listener);
         }
-        found = true;
+        return true;
     };
 
     for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
         EventListenerVector* listeners = it->second;
-        removeFrom(listeners->getSceneGraphPriorityListeners());
-        if (found) {
+        if (removeFrom(listeners->getSceneGraphPriorityListeners())) {
+            found = true;
             setDirty(listener->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
-        } else {
-            removeFrom(listeners->getFixedPriorityListeners());
-            if (found) {
-                setDirty(listener->getListenerID(), DirtyFlag::FIXED_PRIORITY);
-            }
+        } else if (removeFrom(listeners->getFixedPriorityListeners())) {
+            found = true;
+            setDirty(listener->getListenerID(), DirtyFlag::FIXED_PRIORITY);
         }
         if (listeners->empty()) {
             _priorityDirtyFlagMap.erase(it->first);
@@ -220,35 +364,39 @@ void EventDispatcher::removeEventListener(EventListener* listener)
             ++it;
         }
         if (found) {
-            listener->release();
+            releases.add(listener); // the reference taken above
             return;
         }
     }
 
-    auto pending = std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
-    if (pending != _toAddedListeners.end()) {
+    if (eraseOne(_toAddedListeners, listener)) {
         listener->setRegistered(false);
-        _toAddedListeners.erase(pending);
-        listener->release();
+        listener->setAssociatedNode(nullptr);
+        releases.add(listener);
     }
 }
 
 void EventDispatcher::removeEventListenersForListenerID(const EventListener::ListenerID& listenerID)
 {
+    DeferredReleases releases;
     auto it = _listenerMap.find(listenerID);
     if (it != _listenerMap.end()) {
         EventListenerVector* listeners = it->second;
-        auto removeAll = [this](std::vector<EventListener*>* list) {
+        auto removeAll = [&](std::vector<EventListener*>* list) {
             if (!list) {
                 return;
             }
             for (auto iter = list->begin(); iter != list->end();) {
                 EventListener* l = *iter;
                 l->setRegistered(false);
-                l->setAssociatedNode(nullptr);
+                if (Node* node = l->getAssociatedNode()) {
+                    dissociateNodeAndEventListener(node, l);
+                    l->setAssociatedNode(nullptr);
+                }
                 if (_inDispatch == 0) {
                     iter = list->erase(iter);
-                    l->release();
+                    eraseOne(_toRemovedListeners, l);
+                    releases.add(l);
                 } else {
                     ++iter;
                 }
@@ -264,9 +412,11 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
     }
 
     for (auto iter = _toAddedListeners.begin(); iter != _toAddedListeners.end();) {
-        if ((*iter)->getListenerID() == listenerID) {
-            (*iter)->setRegistered(false);
-            (*iter)->release();
+        EventListener* l = *iter;
+        if (l->getListenerID() == listenerID) {
+            l->setRegistered(false);
+            l->setAssociatedNode(nullptr);
+            releases.add(l);
             iter = _toAddedListeners.erase(iter);
         } else {
             ++iter;
@@ -277,11 +427,17 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
 void EventDispatcher::removeEventListenersForType(EventListener::Type listenerType)
 {
     switch (listenerType) {
-    case EventListener::Type::TOUCH_ONE_BY_ONE: removeEventListenersForListenerID(kTouchOneByOneID); break;
-    case EventListener::Type::TOUCH_ALL_AT_ONCE: removeEventListenersForListenerID(kTouchAllAtOnceID); break;
-    case EventListener::Type::KEYBOARD: removeEventListenersForListenerID(kKeyboardID); break;
-    case EventListener::Type::MOUSE: removeEventListenersForListenerID(kMouseID); break;
-    case EventListener::Type::ACCELERATION: removeEventListenersForListenerID(kAccelerationID); break;
+    case EventListener::Type::TOUCH_ONE_BY_ONE:
+        removeEventListenersForListenerID(EventListenerTouchOneByOne::LISTENER_ID);
+        break;
+    case EventListener::Type::TOUCH_ALL_AT_ONCE:
+        removeEventListenersForListenerID(EventListenerTouchAllAtOnce::LISTENER_ID);
+        break;
+    case EventListener::Type::KEYBOARD: removeEventListenersForListenerID(EventListenerKeyboard::LISTENER_ID); break;
+    case EventListener::Type::MOUSE: removeEventListenersForListenerID(EventListenerMouse::LISTENER_ID); break;
+    case EventListener::Type::ACCELERATION:
+        removeEventListenersForListenerID(EventListenerAcceleration::LISTENER_ID);
+        break;
     default: break;
     }
 }
@@ -289,6 +445,43 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type listenerTy
 void EventDispatcher::removeCustomEventListeners(const std::string& customEventName)
 {
     removeEventListenersForListenerID(customEventName);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive)
+{
+    if (!target) {
+        return;
+    }
+    _nodePriorityMap.erase(target);
+    _dirtyNodes.erase(target);
+
+    auto it = _nodeListenersMap.find(target);
+    if (it != _nodeListenersMap.end()) {
+        // Each removal shrinks the node's entry (and may erase it), so walk a copy.
+        const std::vector<EventListener*> listeners = *it->second;
+        for (EventListener* l : listeners) {
+            removeEventListener(l);
+        }
+    }
+
+    DeferredReleases releases;
+    for (auto iter = _toAddedListeners.begin(); iter != _toAddedListeners.end();) {
+        EventListener* l = *iter;
+        if (l->getAssociatedNode() == target) {
+            l->setAssociatedNode(nullptr);
+            l->setRegistered(false);
+            releases.add(l);
+            iter = _toAddedListeners.erase(iter);
+        } else {
+            ++iter;
+        }
+    }
+
+    if (recursive) {
+        for (Node* child : target->getChildren()) {
+            removeEventListenersForTarget(child, true);
+        }
+    }
 }
 
 void EventDispatcher::removeAllEventListeners()
@@ -307,6 +500,7 @@ void EventDispatcher::removeAllEventListeners()
         removeEventListenersForListenerID(type);
     }
     if (_inDispatch == 0 && cleanMap) {
+        // Every vector was emptied and erased above; this only tidies up.
         for (auto& entry : _listenerMap) {
             delete entry.second;
         }
@@ -314,9 +508,63 @@ void EventDispatcher::removeAllEventListeners()
     }
 }
 
+// ---- pause, resume, priority ----
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
+{
+    if (!target) {
+        return;
+    }
+    auto it = _nodeListenersMap.find(target);
+    if (it != _nodeListenersMap.end()) {
+        for (EventListener* l : *it->second) {
+            l->setPaused(true);
+        }
+    }
+    for (EventListener* l : _toAddedListeners) {
+        if (l->getAssociatedNode() == target) {
+            l->setPaused(true);
+        }
+    }
+    if (recursive) {
+        for (Node* child : target->getChildren()) {
+            pauseEventListenersForTarget(child, true);
+        }
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive)
+{
+    if (!target) {
+        return;
+    }
+    auto it = _nodeListenersMap.find(target);
+    if (it != _nodeListenersMap.end()) {
+        for (EventListener* l : *it->second) {
+            l->setPaused(false);
+        }
+    }
+    for (EventListener* l : _toAddedListeners) {
+        if (l->getAssociatedNode() == target) {
+            l->setPaused(false);
+        }
+    }
+    setDirtyForNode(target);
+    if (recursive) {
+        for (Node* child : target->getChildren()) {
+            resumeEventListenersForTarget(child, true);
+        }
+    }
+}
+
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority)
 {
     if (!listener) {
+        return;
+    }
+    if (fixedPriority == 0) {
+        log("EventDispatcher: fixed priority 0 is reserved for scene-graph listeners; priority of '%s' unchanged",
+            listener->getListenerID().c_str());
         return;
     }
     for (auto& entry : _listenerMap) {
@@ -336,6 +584,38 @@ bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listener
     return _listenerMap.find(listenerID) != _listenerMap.end();
 }
 
+// ---- order ----
+
+void EventDispatcher::setDirtyForNode(Node* node)
+{
+    if (!node) {
+        return;
+    }
+    if (_nodeListenersMap.find(node) != _nodeListenersMap.end()) {
+        _dirtyNodes.insert(node);
+    }
+    for (Node* child : node->getChildren()) {
+        setDirtyForNode(child);
+    }
+}
+
+void EventDispatcher::updateDirtyFlagForSceneGraph()
+{
+    if (_dirtyNodes.empty()) {
+        return;
+    }
+    for (Node* node : _dirtyNodes) {
+        auto it = _nodeListenersMap.find(node);
+        if (it == _nodeListenersMap.end()) {
+            continue;
+        }
+        for (EventListener* l : *it->second) {
+            setDirty(l->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
+        }
+    }
+    _dirtyNodes.clear();
+}
+
 void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listenerID)
 {
     auto it = _priorityDirtyFlagMap.find(listenerID);
@@ -344,11 +624,20 @@ void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listen
     }
     const int flags = static_cast<int>(it->second);
     it->second = DirtyFlag::NONE;
+
     if (hasFlag(flags, static_cast<int>(DirtyFlag::FIXED_PRIORITY))) {
         sortEventListenersOfFixedPriority(listenerID);
     }
-    // Listeners ordered by their node keep their registration order until
-    // the scene-graph walk orders them.
+    if (hasFlag(flags, static_cast<int>(DirtyFlag::SCENE_GRAPH_PRIORITY))) {
+        Scene* scene = Director::getInstance()->getRunningScene();
+        if (scene) {
+            sortEventListenersOfSceneGraphPriority(listenerID, scene);
+        } else {
+            // Without a scene there is no drawing order; keep the old one
+            // and sort when a scene runs.
+            _priorityDirtyFlagMap[listenerID] = DirtyFlag::SCENE_GRAPH_PRIORITY;
+        }
+    }
 }
 
 void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID)
@@ -361,8 +650,8 @@ void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::Lis
     if (!fixed) {
         return;
     }
-    // std::sort needs no scratch memory, so a re-sort during a frame allocates nothing.
-    std::sort(fixed->begin(), fixed->end(), [](const EventListener* a, const EventListener* b) {
+    // Stable, so that equal priorities keep their registration order.
+    std::stable_sort(fixed->begin(), fixed->end(), [](const EventListener* a, const EventListener* b) {
         return a->getFixedPriority() < b->getFixedPriority();
     });
     ptrdiff_t index = 0;
@@ -375,43 +664,176 @@ void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::Lis
     it->second->setGt0Index(index);
 }
 
-void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, Event* event)
+void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID,
+                                                             Node* rootNode)
 {
-    auto deliver = [event](EventListener* l) {
-        if (!l->isEnabled() || l->isPaused() || !l->isRegistered()) {
-            return false;
-        }
-        event->setCurrentTarget(l->getAssociatedNode());
-        if (l->getOnEvent()) {
-            l->getOnEvent()(event);
-        }
-        return event->isStopped();
-    };
+    auto it = _listenerMap.find(listenerID);
+    if (it == _listenerMap.end()) {
+        return;
+    }
+    std::vector<EventListener*>* sceneGraph = it->second->getSceneGraphPriorityListeners();
+    if (!sceneGraph) {
+        return;
+    }
 
+    _nodePriorityIndex = 0;
+    _nodePriorityMap.clear();
+    visitTarget(rootNode, true);
+
+    // A node the walk did not reach (not in the running scene) counts as 0.
+    for (EventListener* l : *sceneGraph) {
+        _nodePriorityMap.emplace(l->getAssociatedNode(), 0);
+    }
+    std::stable_sort(sceneGraph->begin(), sceneGraph->end(), [this](const EventListener* a, const EventListener* b) {
+        return _nodePriorityMap[a->getAssociatedNode()] > _nodePriorityMap[b->getAssociatedNode()];
+    });
+}
+
+void EventDispatcher::visitTarget(Node* node, bool isRootNode)
+{
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    const ptrdiff_t count = static_cast<ptrdiff_t>(children.size());
+    ptrdiff_t i = 0;
+
+    // Children behind the node (negative local Z) are drawn before it.
+    for (; i < count; ++i) {
+        Node* child = children.at(i);
+        if (!child || child->getLocalZOrder() >= 0) {
+            break;
+        }
+        visitTarget(child, false);
+    }
+    if (_nodeListenersMap.find(node) != _nodeListenersMap.end()) {
+        _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
+    }
+    for (; i < count; ++i) {
+        Node* child = children.at(i);
+        if (child) {
+            visitTarget(child, false);
+        }
+    }
+
+    if (isRootNode) {
+        std::vector<float> globalZOrders;
+        globalZOrders.reserve(_globalZOrderNodeMap.size());
+        for (const auto& entry : _globalZOrderNodeMap) {
+            globalZOrders.push_back(entry.first);
+        }
+        std::sort(globalZOrders.begin(), globalZOrders.end());
+        for (float z : globalZOrders) {
+            for (Node* n : _globalZOrderNodeMap[z]) {
+                _nodePriorityMap[n] = ++_nodePriorityIndex;
+            }
+        }
+        _globalZOrderNodeMap.clear();
+    }
+}
+
+// ---- delivery ----
+
+void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, const Delivery& onEvent)
+{
     std::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
     std::vector<EventListener*>* sceneGraph = listeners->getSceneGraphPriorityListeners();
     const ptrdiff_t gt0 = listeners->getGt0Index();
+    ptrdiff_t i = 0;
 
-    // The vectors are not changed during a dispatch (additions wait in the
-    // pending list, removals only unregister), so indexes stay valid.
+    // Registrations during the walk wait in the pending list and removals
+    // only unregister, so the vectors keep their size; the bounds are
+    // checked anyway because a nested dispatch may re-sort them.
     if (fixed) {
-        for (ptrdiff_t i = 0; i < gt0 && i < static_cast<ptrdiff_t>(fixed->size()); ++i) {
-            if (deliver((*fixed)[static_cast<size_t>(i)])) {
+        for (; i < gt0 && i < static_cast<ptrdiff_t>(fixed->size()); ++i) {
+            EventListener* l = (*fixed)[static_cast<size_t>(i)];
+            if (isEligible(l) && onEvent(l)) {
                 return;
             }
         }
     }
     if (sceneGraph) {
-        for (size_t i = 0; i < sceneGraph->size(); ++i) {
-            if (deliver((*sceneGraph)[i])) {
+        for (size_t j = 0; j < sceneGraph->size(); ++j) {
+            EventListener* l = (*sceneGraph)[j];
+            if (isEligible(l) && onEvent(l)) {
                 return;
             }
         }
     }
     if (fixed) {
         const size_t size = fixed->size();
-        for (size_t i = static_cast<size_t>(gt0); i < size; ++i) {
-            if (deliver((*fixed)[i])) {
+        for (size_t j = static_cast<size_t>(gt0); j < size && j < fixed->size(); ++j) {
+            EventListener* l = (*fixed)[j];
+            if (isEligible(l) && onEvent(l)) {
+                return;
+            }
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners, const Delivery& onEvent)
+{
+    std::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
+    std::vector<EventListener*>* sceneGraph = listeners->getSceneGraphPriorityListeners();
+    const ptrdiff_t gt0 = listeners->getGt0Index();
+
+    if (fixed) {
+        for (ptrdiff_t i = 0; i < gt0 && i < static_cast<ptrdiff_t>(fixed->size()); ++i) {
+            EventListener* l = (*fixed)[static_cast<size_t>(i)];
+            if (isEligible(l) && onEvent(l)) {
+                return;
+            }
+        }
+    }
+
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (sceneGraph && !sceneGraph->empty() && scene) {
+        // Eligibility is decided once for the whole band: pausing or
+        // disabling during the band does not take effect until the next
+        // event, unregistering does (the delivery checks it).
+        std::vector<EventListener*> eligible;
+        eligible.reserve(sceneGraph->size());
+        for (EventListener* l : *sceneGraph) {
+            if (isEligible(l)) {
+                eligible.push_back(l);
+            }
+        }
+        // Held for the walk: a callback may take a camera out of the scene.
+        std::vector<Camera*> cameras = scene->getCameras();
+        for (Camera* camera : cameras) {
+            camera->retain();
+        }
+        bool stop = false;
+        for (auto it = cameras.rbegin(); it != cameras.rend() && !stop; ++it) {
+            Camera* camera = *it;
+            if (!camera->isVisible()) {
+                continue;
+            }
+            Camera::setVisitingCamera(camera);
+            const unsigned short flag = camera->getCameraFlag();
+            for (EventListener* l : eligible) {
+                Node* node = l->getAssociatedNode();
+                if (!node || (node->getCameraMask() & flag) == 0) {
+                    continue;
+                }
+                if (onEvent(l)) {
+                    stop = true;
+                    break;
+                }
+            }
+        }
+        Camera::setVisitingCamera(nullptr);
+        for (Camera* camera : cameras) {
+            camera->release();
+        }
+        if (stop) {
+            return;
+        }
+    }
+
+    if (fixed) {
+        const size_t size = fixed->size();
+        for (size_t j = static_cast<size_t>(gt0); j < size && j < fixed->size(); ++j) {
+            EventListener* l = (*fixed)[j];
+            if (isEligible(l) && onEvent(l)) {
                 return;
             }
         }
@@ -423,18 +845,33 @@ void EventDispatcher::dispatchEvent(Event* event)
     if (!_isEnabled || !event) {
         return;
     }
+    updateDirtyFlagForSceneGraph();
     DispatchGuard guard(_inDispatch);
+
+    if (event->getType() == Event::Type::TOUCH) {
+        dispatchTouchEvent(static_cast<EventTouch*>(event));
+        return;
+    }
 
     const std::string* id = listenerIDForEvent(event);
     if (!id) {
-        // Touches are delivered by the touch dispatch, which the touch
-        // listeners bring; until then no listener can take them.
         return;
     }
     sortEventListeners(*id);
     auto it = _listenerMap.find(*id);
     if (it != _listenerMap.end()) {
-        dispatchEventToListeners(it->second, event);
+        Delivery onEvent = [event](EventListener* l) {
+            event->setCurrentTarget(l->getAssociatedNode());
+            if (const auto& forward = l->getOnEvent()) {
+                forward(event);
+            }
+            return event->isStopped();
+        };
+        if (event->getType() == Event::Type::MOUSE) {
+            dispatchTouchEventToListeners(it->second, onEvent);
+        } else {
+            dispatchEventToListeners(it->second, onEvent);
+        }
     }
     updateListeners(event);
 }
@@ -446,55 +883,179 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
     dispatchEvent(&event);
 }
 
+void EventDispatcher::dispatchTouchEvent(EventTouch* event)
+{
+    sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+
+    auto oneByOneIt = _listenerMap.find(EventListenerTouchOneByOne::LISTENER_ID);
+    auto allAtOnceIt = _listenerMap.find(EventListenerTouchAllAtOnce::LISTENER_ID);
+    EventListenerVector* oneByOneListeners = oneByOneIt != _listenerMap.end() ? oneByOneIt->second : nullptr;
+    EventListenerVector* allAtOnceListeners = allAtOnceIt != _listenerMap.end() ? allAtOnceIt->second : nullptr;
+    if (!oneByOneListeners && !allAtOnceListeners) {
+        return;
+    }
+
+    // Swallowed touches are taken out of this set, which the all-at-once
+    // listeners receive; without any of them there is nothing to keep.
+    const bool isNeedsMutableSet = oneByOneListeners && allAtOnceListeners;
+    const std::vector<Touch*> originalTouches = event->getTouches();
+    std::vector<Touch*> mutableTouches = originalTouches;
+    size_t mutablePosition = 0;
+
+    if (oneByOneListeners) {
+        for (Touch* touch : originalTouches) {
+            bool isSwallowed = false;
+            Delivery onTouchEvent = [&](EventListener* l) -> bool {
+                auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+                if (!listener->isRegistered()) {
+                    return false;
+                }
+                event->setCurrentTarget(listener->getAssociatedNode());
+
+                bool isClaimed = false;
+                const EventTouch::EventCode code = event->getEventCode();
+                if (code == EventTouch::EventCode::BEGAN) {
+                    if (listener->onTouchBegan) {
+                        isClaimed = listener->onTouchBegan(touch, event);
+                        if (isClaimed && listener->isRegistered()) {
+                            listener->_claimedTouches.push_back(touch);
+                        }
+                    }
+                } else {
+                    auto& claimed = listener->_claimedTouches;
+                    if (std::find(claimed.begin(), claimed.end(), touch) != claimed.end()) {
+                        isClaimed = true;
+                        switch (code) {
+                        case EventTouch::EventCode::MOVED:
+                            if (listener->onTouchMoved) {
+                                listener->onTouchMoved(touch, event);
+                            }
+                            break;
+                        case EventTouch::EventCode::ENDED:
+                        case EventTouch::EventCode::CANCELLED: {
+                            const auto& callback = code == EventTouch::EventCode::ENDED ? listener->onTouchEnded
+                                                                                        : listener->onTouchCancelled;
+                            if (callback) {
+                                callback(touch, event);
+                            }
+                            if (listener->isRegistered()) {
+                                // Found again: the callback may have changed the list.
+                                eraseOne(claimed, touch);
+                            }
+                            break;
+                        }
+                        default: break;
+                        }
+                    }
+                }
+
+                if (event->isStopped()) {
+                    updateListeners(event);
+                    return true;
+                }
+                if (isClaimed && listener->isRegistered() && listener->isSwallowTouches()) {
+                    if (isNeedsMutableSet && mutablePosition < mutableTouches.size()) {
+                        mutableTouches.erase(mutableTouches.begin() + static_cast<ptrdiff_t>(mutablePosition));
+                        isSwallowed = true;
+                    }
+                    return true;
+                }
+                return false;
+            };
+
+            dispatchTouchEventToListeners(oneByOneListeners, onTouchEvent);
+            if (event->isStopped()) {
+                return;
+            }
+            if (!isSwallowed) {
+                ++mutablePosition;
+            }
+        }
+    }
+
+    if (allAtOnceListeners && !mutableTouches.empty()) {
+        Delivery onTouchesEvent = [&](EventListener* l) -> bool {
+            auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
+            if (!listener->isRegistered()) {
+                return false;
+            }
+            event->setCurrentTarget(listener->getAssociatedNode());
+            const EventListenerTouchAllAtOnce::ccTouchesCallback* callback = nullptr;
+            switch (event->getEventCode()) {
+            case EventTouch::EventCode::BEGAN: callback = &listener->onTouchesBegan; break;
+            case EventTouch::EventCode::MOVED: callback = &listener->onTouchesMoved; break;
+            case EventTouch::EventCode::ENDED: callback = &listener->onTouchesEnded; break;
+            case EventTouch::EventCode::CANCELLED: callback = &listener->onTouchesCancelled; break;
+            default: break;
+            }
+            if (callback && *callback) {
+                (*callback)(mutableTouches, event);
+            }
+            if (event->isStopped()) {
+                updateListeners(event);
+                return true;
+            }
+            return false;
+        };
+        dispatchTouchEventToListeners(allAtOnceListeners, onTouchesEvent);
+        if (event->isStopped()) {
+            return;
+        }
+    }
+
+    updateListeners(event);
+}
+
+// ---- cleanup ----
+
 void EventDispatcher::updateListeners(Event* event)
 {
     if (_inDispatch > 1) {
         return;
     }
-    const std::string* id = listenerIDForEvent(event);
-    if (id) {
-        auto it = _listenerMap.find(*id);
-        if (it != _listenerMap.end()) {
-            EventListenerVector* listeners = it->second;
-            auto purge = [this](std::vector<EventListener*>* list) {
-                for (auto iter = list->begin(); iter != list->end();) {
-                    EventListener* l = *iter;
-                    if (!l->isRegistered()) {
-                        auto removed = std::find(_toRemovedListeners.begin(), _toRemovedListeners.end(), l);
-                        if (removed != _toRemovedListeners.end()) {
-                            _toRemovedListeners.erase(removed);
-                        }
-                        iter = list->erase(iter);
-                        l->release();
-                    } else {
-                        ++iter;
-                    }
-                }
-            };
-            if (auto* list = listeners->getSceneGraphPriorityListeners()) {
-                purge(list);
-                if (list->empty()) {
-                    listeners->clearSceneGraphListeners();
+
+    DeferredReleases releases;
+    auto purge = [&](const EventListener::ListenerID& listenerID) {
+        auto it = _listenerMap.find(listenerID);
+        if (it == _listenerMap.end()) {
+            return;
+        }
+        EventListenerVector* listeners = it->second;
+        auto purgeList = [&](std::vector<EventListener*>* list) {
+            for (auto iter = list->begin(); iter != list->end();) {
+                EventListener* l = *iter;
+                if (!l->isRegistered()) {
+                    eraseOne(_toRemovedListeners, l);
+                    iter = list->erase(iter);
+                    releases.add(l);
+                } else {
+                    ++iter;
                 }
             }
-            if (auto* list = listeners->getFixedPriorityListeners()) {
-                purge(list);
-                if (list->empty()) {
-                    listeners->clearFixedListeners();
-                }
+        };
+        if (auto* list = listeners->getSceneGraphPriorityListeners()) {
+            purgeList(list);
+            if (list->empty()) {
+                listeners->clearSceneGraphListeners();
             }
         }
+        if (auto* list = listeners->getFixedPriorityListeners()) {
+            purgeList(list);
+            if (list->empty()) {
+                listeners->clearFixedListeners();
+            }
+        }
+    };
+
+    if (event->getType() == Event::Type::TOUCH) {
+        purge(EventListenerTouchOneByOne::LISTENER_ID);
+        purge(EventListenerTouchAllAtOnce::LISTENER_ID);
+    } else if (const std::string* id = listenerIDForEvent(event)) {
+        purge(*id);
     }
 
-    for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
-        if (it->second->empty()) {
-            _priorityDirtyFlagMap.erase(it->first);
-            delete it->second;
-            it = _listenerMap.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    eraseEmptyListenerVectors();
 
     if (!_toAddedListeners.empty()) {
         for (EventListener* listener : _toAddedListeners) {
@@ -504,41 +1065,43 @@ void EventDispatcher::updateListeners(Event* event)
     }
     if (!_toRemovedListeners.empty()) {
         cleanToRemovedListeners();
+        // Removals of other identifiers can empty a vector only now; an
+        // identifier without listeners must not answer hasEventListener.
+        eraseEmptyListenerVectors();
+    }
+}
+
+void EventDispatcher::eraseEmptyListenerVectors()
+{
+    for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
+        if (it->second->empty()) {
+            _priorityDirtyFlagMap.erase(it->first);
+            delete it->second;
+            it = _listenerMap.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
 void EventDispatcher::cleanToRemovedListeners()
 {
+    DeferredReleases releases;
     for (EventListener* l : _toRemovedListeners) {
+        releases.add(l);
         auto it = _listenerMap.find(l->getListenerID());
         if (it == _listenerMap.end()) {
-            l->release();
             continue;
         }
-        bool found = false;
         EventListenerVector* listeners = it->second;
-        for (int pass = 0; pass < 2 && !found; ++pass) {
-            std::vector<EventListener*>* list =
-                pass == 0 ? listeners->getSceneGraphPriorityListeners() : listeners->getFixedPriorityListeners();
-            if (!list) {
-                continue;
+        if (auto* list = listeners->getSceneGraphPriorityListeners(); list && eraseOne(*list, l)) {
+            if (list->empty()) {
+                listeners->clearSceneGraphListeners();
             }
-            auto iter = std::find(list->begin(), list->end(), l);
-            if (iter != list->end()) {
-                found = true;
-                list->erase(iter);
-                l->release();
-                if (list->empty()) {
-                    if (pass == 0) {
-                        listeners->clearSceneGraphListeners();
-                    } else {
-                        listeners->clearFixedListeners();
-                    }
-                }
+        } else if (auto* fixed = listeners->getFixedPriorityListeners(); fixed && eraseOne(*fixed, l)) {
+            if (fixed->empty()) {
+                listeners->clearFixedListeners();
             }
-        }
-        if (!found) {
-            l->release();
         }
     }
     _toRemovedListeners.clear();

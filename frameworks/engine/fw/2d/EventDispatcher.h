@@ -1,6 +1,8 @@
 // Keeps the registered event listeners under their listener identifiers,
-// delivers events to them in priority order, and defers the additions and
-// removals that callbacks make while a delivery runs.
+// delivers events to them in priority order (negative fixed priorities, then
+// the scene-graph listeners from the topmost node down, then positive fixed
+// priorities), and defers the additions and removals that callbacks make
+// while a delivery runs.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,8 @@ namespace fw {
 class Event;
 class EventCustom;
 class EventListenerCustom;
+class EventTouch;
+class Node;
 
 class EventDispatcher : public Ref {
 public:
@@ -25,20 +29,31 @@ public:
     // Removes every listener, the internal ones included.
     ~EventDispatcher() override;
 
+    // Ordered by the node's place in the drawing order: the node drawn last
+    // is served first. Silent until the node is running (or resumed).
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // Ordered among the fixed-priority listeners of its identifier: negative
-    // priorities before the scene-graph listeners, positive ones after.
+    // priorities before the scene-graph listeners, positive ones after. 0 is
+    // reserved for scene-graph listeners and refused.
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
     // Creates a custom listener for the name and registers it with priority 1.
     EventListenerCustom* addCustomEventListener(const std::string& eventName,
                                                 const std::function<void(EventCustom*)>& callback);
 
     void removeEventListener(EventListener* listener);
+    // The built-in identifiers of touch, keyboard, mouse and acceleration;
+    // any other type removes nothing.
     void removeEventListenersForType(EventListener::Type listenerType);
     void removeCustomEventListeners(const std::string& customEventName);
+    void removeEventListenersForTarget(Node* target, bool recursive = false);
     // Keeps the listeners of the internal identifiers (coming to foreground,
     // going to background, renderer recreated).
     void removeAllEventListeners();
 
+    void pauseEventListenersForTarget(Node* target, bool recursive = false);
+    void resumeEventListenersForTarget(Node* target, bool recursive = false);
+
+    // Only for registered fixed-priority listeners.
     void setPriority(EventListener* listener, int fixedPriority);
 
     // A disabled dispatcher drops every event.
@@ -48,7 +63,13 @@ public:
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName, void* optionalUserData = nullptr);
 
+    // Whether the identifier has a listener vector (pending registrations do
+    // not count; removals made during a dispatch count until its cleanup).
     bool hasEventListener(const EventListener::ListenerID& listenerID) const;
+
+    // The node's (and its descendants') order among scene-graph listeners
+    // must be rebuilt: their Z order or running state changed.
+    void setDirtyForNode(Node* node);
 
 protected:
     enum class DirtyFlag {
@@ -84,23 +105,46 @@ protected:
         ptrdiff_t _gt0Index = 0;
     };
 
+    // Answers true to end the walk.
+    using Delivery = std::function<bool(EventListener*)>;
+
     void addEventListener(EventListener* listener);
     void forceAddEventListener(EventListener* listener);
+    void associateNodeAndEventListener(Node* node, EventListener* listener);
+    void dissociateNodeAndEventListener(Node* node, EventListener* listener);
     void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
     void removeEventListenersForListenerID(const EventListener::ListenerID& listenerID);
+
     void sortEventListeners(const EventListener::ListenerID& listenerID);
     void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);
-    // Walks the three bands; a listener that stops the event ends the walk.
-    void dispatchEventToListeners(EventListenerVector* listeners, Event* event);
+    void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode);
+    void visitTarget(Node* node, bool isRootNode);
+    void updateDirtyFlagForSceneGraph();
+
+    // The three bands in order.
+    void dispatchEventToListeners(EventListenerVector* listeners, const Delivery& onEvent);
+    // The same, with the scene-graph band walked once per visible camera of
+    // the running scene, from the camera drawn last to the first.
+    void dispatchTouchEventToListeners(EventListenerVector* listeners, const Delivery& onEvent);
+    void dispatchTouchEvent(EventTouch* event);
+
+    // The cleanup of the outermost dispatch.
     void updateListeners(Event* event);
     void cleanToRemovedListeners();
+    void eraseEmptyListenerVectors();
 
     std::unordered_map<EventListener::ListenerID, EventListenerVector*> _listenerMap;
     std::unordered_map<EventListener::ListenerID, DirtyFlag> _priorityDirtyFlagMap;
+    std::unordered_map<Node*, std::vector<EventListener*>*> _nodeListenersMap;
+    std::unordered_map<Node*, int> _nodePriorityMap;
+    // Scratch of the scene walk, empty between sorts.
+    std::unordered_map<float, std::vector<Node*>> _globalZOrderNodeMap;
     std::vector<EventListener*> _toAddedListeners;
     std::vector<EventListener*> _toRemovedListeners;
+    std::set<Node*> _dirtyNodes;
     int _inDispatch = 0;
     bool _isEnabled = false;
+    int _nodePriorityIndex = 0;
     std::set<std::string> _internalCustomListenerIDs;
 };
 

@@ -1,18 +1,39 @@
 #include "2d/Node.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
+#include <regex>
 
+#include "2d/Action.h"
 #include "2d/ActionManager.h"
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "base/Touch.h"
+#include "base/fwLog.h"
 
 namespace fw {
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+
+// Process-wide, never reset; the first arrival handed out is 1.
+uint32_t s_globalOrderOfArrival = 0;
+
+constexpr uint64_t kArrivalMask = 0xffffffffull;
+
+int64_t makeSortKey(int z, uint32_t arrival)
+{
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(z)) << 32) | arrival);
+}
+
+} // namespace
 
 Node* Node::create()
 {
@@ -27,12 +48,12 @@ Node* Node::create()
 
 Node::Node()
 {
-    Director* director = Director::getInstance();
-    _scheduler = director->getScheduler();
+    _director = Director::getInstance();
+    _scheduler = _director->getScheduler();
     FW_SAFE_RETAIN(_scheduler);
-    _actionManager = director->getActionManager();
+    _actionManager = _director->getActionManager();
     FW_SAFE_RETAIN(_actionManager);
-    _eventDispatcher = director->getEventDispatcher();
+    _eventDispatcher = _director->getEventDispatcher();
     FW_SAFE_RETAIN(_eventDispatcher);
 
     ScriptEngineProtocol* engine = ScriptEngineManager::peekScriptEngine();
@@ -41,17 +62,29 @@ Node::Node()
 
 Node::~Node()
 {
+    if (_updateScriptHandler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::peekScriptEngine()) {
+            engine->removeScriptHandler(_updateScriptHandler);
+        }
+    }
+
     for (Node* child : _children) {
         child->_parent = nullptr;
     }
-    _children.clear();
 
     // Nothing may call back into a freed node.
     stopAllActions();
     unscheduleAllCallbacks();
+    // Listeners: no event may be delivered to a freed node.
+    if (_eventDispatcher) {
+        _eventDispatcher->removeEventListenersForTarget(this);
+    }
     FW_SAFE_RELEASE(_actionManager);
     FW_SAFE_RELEASE(_scheduler);
     FW_SAFE_RELEASE(_eventDispatcher);
+
+    delete[] _additionalTransform;
+    _additionalTransform = nullptr;
 }
 
 bool Node::init()
@@ -66,20 +99,393 @@ std::string Node::getDescription() const
     return buf;
 }
 
+// ---------------------------------------------------------------- order
+
+void Node::_setLocalZOrder(int z)
+{
+    _localZOrderAndArrival = makeSortKey(z, static_cast<uint32_t>(_localZOrderAndArrival & kArrivalMask));
+    _localZOrder = z;
+}
+
+void Node::setLocalZOrder(int localZOrder)
+{
+    if (getLocalZOrder() == localZOrder) {
+        return;
+    }
+    _setLocalZOrder(localZOrder);
+    if (_parent) {
+        _parent->reorderChild(this, localZOrder);
+    }
+    // Listeners: the drawing order, and so the delivery order, changed.
+    if (_eventDispatcher) {
+        _eventDispatcher->setDirtyForNode(this);
+    }
+}
+
+void Node::setGlobalZOrder(float globalZOrder)
+{
+    if (_globalZOrder == globalZOrder) {
+        return;
+    }
+    _globalZOrder = globalZOrder;
+    // Listeners: the drawing order, and so the delivery order, changed.
+    if (_eventDispatcher) {
+        _eventDispatcher->setDirtyForNode(this);
+    }
+}
+
+void Node::updateOrderOfArrival()
+{
+    _localZOrderAndArrival = makeSortKey(_localZOrder, ++s_globalOrderOfArrival);
+}
+
+void Node::reorderChild(Node* child, int localZOrder)
+{
+    if (!child) {
+        return;
+    }
+    _reorderChildDirty = true;
+    child->updateOrderOfArrival();
+    child->_setLocalZOrder(localZOrder);
+}
+
+void Node::sortAllChildren()
+{
+    if (_reorderChildDirty) {
+        std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+            return a->_localZOrderAndArrival < b->_localZOrderAndArrival;
+        });
+        _reorderChildDirty = false;
+    }
+}
+
+// ---------------------------------------------------------------- placement
+
+void Node::setScaleX(float scaleX)
+{
+    if (_scaleX == scaleX) {
+        return;
+    }
+    _scaleX = scaleX;
+    markMoved();
+}
+
+void Node::setScaleY(float scaleY)
+{
+    if (_scaleY == scaleY) {
+        return;
+    }
+    _scaleY = scaleY;
+    markMoved();
+}
+
+void Node::setScaleZ(float scaleZ)
+{
+    if (_scaleZ == scaleZ) {
+        return;
+    }
+    _scaleZ = scaleZ;
+    markMoved();
+}
+
+void Node::setScale(float scale)
+{
+    if (_scaleX == scale && _scaleY == scale && _scaleZ == scale) {
+        return;
+    }
+    _scaleX = _scaleY = _scaleZ = scale;
+    markMoved();
+}
+
+void Node::setScale(float scaleX, float scaleY)
+{
+    if (_scaleX == scaleX && _scaleY == scaleY) {
+        return;
+    }
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    markMoved();
+}
+
+void Node::setPosition(const Vec2& position)
+{
+    setPosition(position.x, position.y);
+}
+
+void Node::setPosition(float x, float y)
+{
+    if (_position.x == x && _position.y == y) {
+        return;
+    }
+    _position.x = x;
+    _position.y = y;
+    markMoved();
+    _usingNormalizedPosition = false;
+}
+
+void Node::getPosition(float* x, float* y) const
+{
+    *x = _position.x;
+    *y = _position.y;
+}
+
+void Node::setPositionX(float x)
+{
+    setPosition(x, _position.y);
+}
+
+void Node::setPositionY(float y)
+{
+    setPosition(_position.x, y);
+}
+
+void Node::setPositionZ(float positionZ)
+{
+    if (_positionZ == positionZ) {
+        return;
+    }
+    _positionZ = positionZ;
+    markMoved();
+}
+
+void Node::setPosition3D(const Vec3& position)
+{
+    setPositionZ(position.z);
+    setPosition(position.x, position.y);
+}
+
+void Node::setPositionNormalized(const Vec2& position)
+{
+    if (_normalizedPosition.equals(position)) {
+        return;
+    }
+    _normalizedPosition = position;
+    _usingNormalizedPosition = true;
+    _normalizedPositionDirty = true;
+    markMoved();
+}
+
+void Node::resolveNormalizedPosition(uint32_t parentFlags)
+{
+    if (!_usingNormalizedPosition || !((parentFlags & FLAGS_CONTENT_SIZE_DIRTY) || _normalizedPositionDirty)) {
+        return;
+    }
+    // Without a parent there is no size to resolve against: the position
+    // waits, still pending, until the node has one.
+    if (!_parent) {
+        return;
+    }
+    const Size& size = _parent->getContentSize();
+    _position.x = _normalizedPosition.x * size.width;
+    _position.y = _normalizedPosition.y * size.height;
+    markMoved();
+    _normalizedPositionDirty = false;
+}
+
+void Node::setSkewX(float skewX)
+{
+    if (_skewX == skewX) {
+        return;
+    }
+    _skewX = skewX;
+    markMoved();
+}
+
+void Node::setSkewY(float skewY)
+{
+    if (_skewY == skewY) {
+        return;
+    }
+    _skewY = skewY;
+    markMoved();
+}
+
+void Node::setAnchorPoint(const Vec2& anchorPoint)
+{
+    if (anchorPoint.equals(_anchorPoint)) {
+        return;
+    }
+    _anchorPoint = anchorPoint;
+    _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    markMoved();
+}
+
+void Node::setContentSize(const Size& contentSize)
+{
+    if (contentSize.equals(_contentSize)) {
+        return;
+    }
+    _contentSize = contentSize;
+    _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    markMoved();
+    _contentSizeDirty = true;
+}
+
+void Node::setVisible(bool visible)
+{
+    if (visible == _visible) {
+        return;
+    }
+    _visible = visible;
+    if (_visible) {
+        markMoved();
+    }
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore)
+{
+    if (ignore == _ignoreAnchorPointForPosition) {
+        return;
+    }
+    _ignoreAnchorPointForPosition = ignore;
+    markMoved();
+}
+
+void Node::setRotation(float rotation)
+{
+    if (_rotationZ_X == rotation) {
+        return;
+    }
+    _rotationZ_X = _rotationZ_Y = rotation;
+    markMoved();
+    updateRotationQuat();
+}
+
+void Node::setRotationSkewX(float rotationX)
+{
+    if (_rotationZ_X == rotationX) {
+        return;
+    }
+    _rotationZ_X = rotationX;
+    markMoved();
+    updateRotationQuat();
+}
+
+void Node::setRotationSkewY(float rotationY)
+{
+    if (_rotationZ_Y == rotationY) {
+        return;
+    }
+    _rotationZ_Y = rotationY;
+    markMoved();
+    updateRotationQuat();
+}
+
+void Node::setRotation3D(const Vec3& rotation)
+{
+    if (_rotationX == rotation.x && _rotationY == rotation.y && _rotationZ_X == rotation.z) {
+        return;
+    }
+    _rotationX = rotation.x;
+    _rotationY = rotation.y;
+    _rotationZ_X = _rotationZ_Y = rotation.z;
+    markMoved();
+    updateRotationQuat();
+}
+
+void Node::setRotationQuat(const Quaternion& quat)
+{
+    _rotationQuat = quat;
+    updateRotation3D();
+    markMoved();
+}
+
+void Node::updateRotationQuat()
+{
+    // Rotation-skew angles that differ are not a rotation: the local matrix
+    // applies them as a shear, and the quaternion covers X and Y only.
+    const float halfX = _rotationX * 0.5f * kDegToRad;
+    const float halfY = _rotationY * 0.5f * kDegToRad;
+    const float halfZ = _rotationZ_X == _rotationZ_Y ? -_rotationZ_X * 0.5f * kDegToRad : 0.0f;
+    const float sp = std::sin(halfX), cp = std::cos(halfX);
+    const float sq = std::sin(halfY), cq = std::cos(halfY);
+    const float sr = std::sin(halfZ), cr = std::cos(halfZ);
+    _rotationQuat.x = sp * cq * cr - cp * sq * sr;
+    _rotationQuat.y = cp * sq * cr + sp * cq * sr;
+    _rotationQuat.z = cp * cq * sr - sp * sq * cr;
+    _rotationQuat.w = cp * cq * cr + sp * sq * sr;
+}
+
+void Node::updateRotation3D()
+{
+    const float x = _rotationQuat.x, y = _rotationQuat.y, z = _rotationQuat.z, w = _rotationQuat.w;
+    _rotationX = std::atan2(2.0f * (y * z + x * w), 1.0f - 2.0f * (x * x + y * y)) * kRadToDeg;
+    const float sinY = std::min(1.0f, std::max(-1.0f, 2.0f * (y * w - x * z)));
+    _rotationY = std::asin(sinY) * kRadToDeg;
+    _rotationZ_X = _rotationZ_Y = -std::atan2(2.0f * (x * y + z * w), 1.0f - 2.0f * (y * y + z * z)) * kRadToDeg;
+}
+
+// ---------------------------------------------------------------- tree
+
+bool Node::canAdopt(const Node* child) const
+{
+    if (!child) {
+        log("Node::addChild: the child is nullptr");
+        return false;
+    }
+    if (child->_parent) {
+        log("Node::addChild: the child already has a parent");
+        return false;
+    }
+    // A node below itself would make the tree a cycle.
+    for (const Node* n = this; n != nullptr; n = n->_parent) {
+        if (n == child) {
+            log("Node::addChild: a node cannot be added below itself");
+            return false;
+        }
+    }
+    return true;
+}
+
 void Node::addChild(Node* child)
 {
-    addChild(child, child ? child->_localZOrder : 0);
+    if (!canAdopt(child)) {
+        return;
+    }
+    addChild(child, child->getLocalZOrder(), child->getName());
 }
 
 void Node::addChild(Node* child, int localZOrder)
 {
-    if (!child || child->_parent || child == this) {
+    if (!canAdopt(child)) {
         return;
     }
-    insertChild(child, localZOrder);
-    child->_parent = this;
-    child->_transformUpdated = true;
-    child->_transformDirty = true;
+    addChild(child, localZOrder, child->getName());
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag)
+{
+    if (!canAdopt(child)) {
+        return;
+    }
+    addChildHelper(child, localZOrder, tag, std::string(), true);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name)
+{
+    if (!canAdopt(child)) {
+        return;
+    }
+    addChildHelper(child, localZOrder, INVALID_TAG, name, false);
+}
+
+void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag)
+{
+    if (_children.empty()) {
+        _children.reserve(4);
+    }
+    _transformUpdated = true;
+    _reorderChildDirty = true;
+    _children.pushBack(child);
+    child->_setLocalZOrder(localZOrder);
+    if (setTag) {
+        child->setTag(tag);
+    } else {
+        child->setName(name);
+    }
+    child->setParent(this);
+    child->updateOrderOfArrival();
+
     if (_running) {
         child->onEnter();
         if (_transitionFinished) {
@@ -88,30 +494,130 @@ void Node::addChild(Node* child, int localZOrder)
     }
 }
 
-void Node::insertChild(Node* child, int z)
+void Node::setName(const std::string& name)
 {
-    _reorderChildDirty = true;
-    _children.pushBack(child);
-    child->_localZOrder = z;
+    _name = name;
+    _hashOfName = std::hash<std::string>()(name);
 }
 
-void Node::removeChild(Node* child, bool cleanup)
+void Node::setParent(Node* parent)
 {
-    if (!child || _children.getIndex(child) < 0) {
+    _parent = parent;
+    _transformUpdated = true;
+    _transformDirty = true;
+    _inverseDirty = true;
+}
+
+Node* Node::getChildByTag(int tag) const
+{
+    for (Node* child : _children) {
+        if (child && child->_tag == tag) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const
+{
+    const size_t hash = std::hash<std::string>()(name);
+    for (Node* child : _children) {
+        if (child->_hashOfName == hash && child->_name == name) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// One level of a name path: children of node whose whole name matches the
+// first component; the rest of the path continues below each match. Returns
+// true when the callback asked to stop.
+bool searchByPath(const Node* node, const std::string& path, const std::function<bool(Node*)>& callback)
+{
+    const size_t slash = path.find('/');
+    const bool hasRest = slash != std::string::npos;
+    const std::string head = hasRest ? path.substr(0, slash) : path;
+    const std::string rest = hasRest ? path.substr(slash + 1) : std::string();
+
+    std::regex pattern;
+    try {
+        pattern = std::regex(head, std::regex_constants::ECMAScript);
+    } catch (const std::regex_error&) {
+        log("Node::enumerateChildren: '%s' is not a valid pattern; it matches nothing", head.c_str());
+        return false;
+    }
+
+    // A copy keeps every child alive and in place while callbacks change the tree.
+    const Vector<Node*> children = node->getChildren();
+    for (Node* child : children) {
+        bool matched = false;
+        try {
+            matched = std::regex_match(child->getName(), pattern);
+        } catch (const std::regex_error&) {
+            matched = false; // a pattern too costly for this name
+        }
+        if (!matched) {
+            continue;
+        }
+        if (hasRest) {
+            if (searchByPath(child, rest, callback)) {
+                return true;
+            }
+        } else if (callback(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool searchRecursively(const Node* node, const std::string& path, const std::function<bool(Node*)>& callback)
+{
+    if (searchByPath(node, path, callback)) {
+        return true;
+    }
+    const Vector<Node*> children = node->getChildren();
+    for (Node* child : children) {
+        if (searchRecursively(child, path, callback)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void Node::enumerateChildren(const std::string& name, const std::function<bool(Node* node)>& callback) const
+{
+    if (!callback) {
         return;
     }
-    // Keep the child alive through its exit calls.
-    child->retain();
-    if (_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
+    const size_t length = name.length();
+    std::string searchName = name;
+    bool recursive = false;
+    if (length >= 3) {
+        size_t start = 0;
+        if (name[0] == '/' && name[1] == '/') {
+            recursive = true;
+            start = 2;
+        }
+        searchName = name.substr(start);
+        if (length >= 4 && name.compare(length - 3, 3, "/..") == 0) {
+            searchName.erase(searchName.size() - std::min<size_t>(3, searchName.size()));
+            searchName.insert(0, "[[:alnum:]]+/");
+        }
     }
-    if (cleanup) {
-        child->cleanup();
+    if (recursive) {
+        searchRecursively(this, searchName, callback);
+    } else {
+        searchByPath(this, searchName, callback);
     }
-    child->_parent = nullptr;
-    _children.eraseObject(child);
-    child->release();
+}
+
+void Node::removeFromParent()
+{
+    removeFromParentAndCleanup(true);
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup)
@@ -121,123 +627,311 @@ void Node::removeFromParentAndCleanup(bool cleanup)
     }
 }
 
-void Node::sortAllChildren()
+void Node::removeChild(Node* child, bool cleanup)
 {
-    if (_reorderChildDirty) {
-        std::stable_sort(_children.begin(), _children.end(),
-                         [](const Node* a, const Node* b) { return a->_localZOrder < b->_localZOrder; });
-        _reorderChildDirty = false;
+    if (_children.empty()) {
+        return;
+    }
+    const ptrdiff_t index = _children.getIndex(child);
+    if (index >= 0) {
+        detachChild(child, index, cleanup);
+    }
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    if (Node* child = getChildByTag(tag)) {
+        removeChild(child, cleanup);
+    }
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup)
+{
+    if (Node* child = getChildByName(name)) {
+        removeChild(child, cleanup);
+    }
+}
+
+void Node::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup)
+{
+    // Indexed: a child's exit may remove a sibling, which then leaves the
+    // list on its own.
+    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
+        detachChildSteps(_children.at(i), cleanup);
+    }
+    _children.clear();
+}
+
+void Node::detachChildSteps(Node* child, bool doCleanup)
+{
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (doCleanup) {
+        child->cleanup();
+    }
+    child->setParent(nullptr);
+}
+
+void Node::detachChild(Node* child, ptrdiff_t childIndex, bool doCleanup)
+{
+    detachChildSteps(child, doCleanup);
+    // The exit callbacks may have changed the list; erase the child where it
+    // is now, if it is still there.
+    if (childIndex >= _children.size() || _children.at(childIndex) != child) {
+        childIndex = _children.getIndex(child);
+    }
+    if (childIndex >= 0) {
+        _children.erase(childIndex);
     }
 }
 
 Scene* Node::getScene() const
 {
-    const Node* root = this;
+    if (!_parent) {
+        return nullptr;
+    }
+    const Node* root = _parent;
     while (root->_parent) {
         root = root->_parent;
     }
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
-void Node::setPosition(const Vec2& position)
-{
-    if (_position == position) {
-        return;
-    }
-    _position = position;
-    _transformUpdated = _transformDirty = true;
-}
-
-void Node::setPosition3D(const Vec3& position)
-{
-    _positionZ = position.z;
-    _position = Vec2(position.x, position.y);
-    _transformUpdated = _transformDirty = true;
-}
-
-void Node::setScale(float scale)
-{
-    setScale(scale, scale);
-    _scaleZ = scale;
-}
-
-void Node::setScale(float scaleX, float scaleY)
-{
-    _scaleX = scaleX;
-    _scaleY = scaleY;
-    _transformUpdated = _transformDirty = true;
-}
-
-void Node::setRotationQuat(const Quaternion& quat)
-{
-    _rotationQuat = quat;
-    _transformUpdated = _transformDirty = true;
-}
-
-void Node::setAnchorPoint(const Vec2& anchorPoint)
-{
-    if (_anchorPoint == anchorPoint) {
-        return;
-    }
-    _anchorPoint = anchorPoint;
-    updateAnchorPointInPoints();
-}
-
-void Node::setContentSize(const Size& contentSize)
-{
-    if (_contentSize == contentSize) {
-        return;
-    }
-    _contentSize = contentSize;
-    updateAnchorPointInPoints();
-    _contentSizeDirty = true;
-}
-
-void Node::updateAnchorPointInPoints()
-{
-    _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
-    _transformUpdated = _transformDirty = true;
-}
-
-void Node::setIgnoreAnchorPointForPosition(bool ignore)
-{
-    if (ignore != _ignoreAnchorPointForPosition) {
-        _ignoreAnchorPointForPosition = ignore;
-        _transformUpdated = _transformDirty = true;
-    }
-}
+// ---------------------------------------------------------------- transforms
 
 const Mat4& Node::getNodeToParentTransform() const
 {
     if (_transformDirty) {
-        // translate(position) x rotate x scale x translate(-anchor): the
-        // anchor point is the centre of rotation and scale, and it sits at the
-        // position unless the position places the origin.
+        float x = _position.x;
+        float y = _position.y;
+        const float z = _positionZ;
+        if (_ignoreAnchorPointForPosition) {
+            x += _anchorPointInPoints.x;
+            y += _anchorPointInPoints.y;
+        }
+
         Mat4 rotation;
         Mat4::createRotation(_rotationQuat, &rotation);
-        Mat4 scale;
-        Mat4::createScale(_scaleX, _scaleY, _scaleZ, &scale);
-        Vec2 pos = _position;
-        if (_ignoreAnchorPointForPosition) {
-            pos = pos + _anchorPointInPoints;
+        if (_rotationZ_X != _rotationZ_Y) {
+            // Unequal rotation-skew angles turn the X and Y axes separately.
+            const float radX = _rotationZ_X * kDegToRad;
+            const float radY = _rotationZ_Y * kDegToRad;
+            const float cx = std::cos(radX), sx = std::sin(-radX);
+            const float cy = std::cos(radY), sy = std::sin(-radY);
+            float* m = rotation.m;
+            const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
+            m[0] = cy * m0 - sx * m1;
+            m[4] = cy * m4 - sx * m5;
+            m[8] = cy * m8 - sx * m9;
+            m[1] = sy * m0 + cx * m1;
+            m[5] = sy * m4 + cx * m5;
+            m[9] = sy * m8 + cx * m9;
         }
+
         Mat4 translation;
-        Mat4::createTranslation(pos.x, pos.y, _positionZ, &translation);
-        Mat4 anchor;
-        Mat4::createTranslation(-_anchorPointInPoints.x, -_anchorPointInPoints.y, 0.0f, &anchor);
-        _transform = translation * rotation * scale * anchor;
-        _transformDirty = false;
+        Mat4::createTranslation(x, y, z, &translation);
+        _transform = translation * rotation;
+
+        float* m = _transform.m;
+        if (_scaleX != 1.0f) {
+            m[0] *= _scaleX;
+            m[1] *= _scaleX;
+            m[2] *= _scaleX;
+        }
+        if (_scaleY != 1.0f) {
+            m[4] *= _scaleY;
+            m[5] *= _scaleY;
+            m[6] *= _scaleY;
+        }
+        if (_scaleZ != 1.0f) {
+            m[8] *= _scaleZ;
+            m[9] *= _scaleZ;
+            m[10] *= _scaleZ;
+        }
+
+        if (_skewX != 0.0f || _skewY != 0.0f) {
+            Mat4 skew;
+            skew.m[1] = std::tan(_skewY * kDegToRad);
+            skew.m[4] = std::tan(_skewX * kDegToRad);
+            _transform = _transform * skew;
+            m = _transform.m;
+        }
+
+        if (_anchorPointInPoints.x != 0.0f || _anchorPointInPoints.y != 0.0f) {
+            const float ax = _anchorPointInPoints.x, ay = _anchorPointInPoints.y;
+            m[12] += -m[0] * ax - m[4] * ay;
+            m[13] += -m[1] * ax - m[5] * ay;
+            m[14] += -m[2] * ax - m[6] * ay;
+        }
     }
+
+    if (_additionalTransform) {
+        if (_transformDirty) {
+            _additionalTransform[1] = _transform;
+        }
+        if (_transformUpdated) {
+            _transform = _additionalTransform[1] * _additionalTransform[0];
+        }
+    }
+    _transformDirty = false;
     return _transform;
+}
+
+void Node::setNodeToParentTransform(const Mat4& transform)
+{
+    _transform = transform;
+    _transformDirty = false;
+    _transformUpdated = true;
+    // The cached inverse belongs to the old matrix.
+    _inverseDirty = true;
+    if (_additionalTransform) {
+        _additionalTransform[1] = transform;
+    }
+}
+
+void Node::setAdditionalTransform(const Mat4* additionalTransform)
+{
+    if (additionalTransform) {
+        if (!_additionalTransform) {
+            _additionalTransform = new Mat4[2];
+            _additionalTransform[1] = _transform;
+        }
+        _additionalTransform[0] = *additionalTransform;
+    } else if (_additionalTransform) {
+        // Back to the node's own matrix; a pending rebuild overwrites it anyway.
+        _transform = _additionalTransform[1];
+        delete[] _additionalTransform;
+        _additionalTransform = nullptr;
+    }
+    _inverseDirty = true;
+    _transformUpdated = true;
+}
+
+void Node::setAdditionalTransform(const Mat4& additionalTransform)
+{
+    setAdditionalTransform(&additionalTransform);
+}
+
+void Node::setAdditionalTransform(const AffineTransform& additionalTransform)
+{
+    Mat4 m;
+    CGAffineToGL(additionalTransform, m.m);
+    setAdditionalTransform(&m);
+}
+
+Mat4 Node::getNodeToParentTransform(Node* ancestor) const
+{
+    Mat4 t(getNodeToParentTransform());
+    for (const Node* p = _parent; p != nullptr && p != ancestor; p = p->_parent) {
+        t = p->getNodeToParentTransform() * t;
+    }
+    return t;
+}
+
+AffineTransform Node::getNodeToParentAffineTransform() const
+{
+    AffineTransform ret;
+    GLToCGAffine(getNodeToParentTransform().m, &ret);
+    return ret;
+}
+
+AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const
+{
+    AffineTransform t(getNodeToParentAffineTransform());
+    for (const Node* p = _parent; p != nullptr && p != ancestor; p = p->_parent) {
+        t = AffineTransformConcat(t, p->getNodeToParentAffineTransform());
+    }
+    return t;
+}
+
+const Mat4& Node::getParentToNodeTransform() const
+{
+    if (_inverseDirty) {
+        _inverse = getNodeToParentTransform().getInversed();
+        _inverseDirty = false;
+    }
+    return _inverse;
+}
+
+AffineTransform Node::getParentToNodeAffineTransform() const
+{
+    AffineTransform ret;
+    GLToCGAffine(getParentToNodeTransform().m, &ret);
+    return ret;
 }
 
 Mat4 Node::getNodeToWorldTransform() const
 {
-    Mat4 t = getNodeToParentTransform();
-    for (const Node* p = _parent; p != nullptr; p = p->_parent) {
-        t = p->getNodeToParentTransform() * t;
+    return getNodeToParentTransform(nullptr);
+}
+
+AffineTransform Node::getNodeToWorldAffineTransform() const
+{
+    return getNodeToParentAffineTransform(nullptr);
+}
+
+Mat4 Node::getWorldToNodeTransform() const
+{
+    return getNodeToWorldTransform().getInversed();
+}
+
+AffineTransform Node::getWorldToNodeAffineTransform() const
+{
+    return AffineTransformInvert(getNodeToWorldAffineTransform());
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
+{
+    Vec3 out;
+    getWorldToNodeTransform().transformVector(worldPoint.x, worldPoint.y, 0.0f, 1.0f, &out);
+    return Vec2(out.x, out.y);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
+{
+    Vec3 out;
+    getNodeToWorldTransform().transformVector(nodePoint.x, nodePoint.y, 0.0f, 1.0f, &out);
+    return Vec2(out.x, out.y);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
+{
+    return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
+{
+    return convertToWorldSpace(nodePoint + _anchorPointInPoints);
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const
+{
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2::ZERO;
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const
+{
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2::ZERO;
+}
+
+Rect Node::getBoundingBox() const
+{
+    const Rect rect(0.0f, 0.0f, _contentSize.width, _contentSize.height);
+    return RectApplyAffineTransform(rect, getNodeToParentAffineTransform());
+}
+
+void Node::updateTransform()
+{
+    for (Node* child : _children) {
+        child->updateTransform();
     }
-    return t;
 }
 
 void Node::setCameraMask(unsigned short mask, bool applyChildren)
@@ -250,11 +944,15 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren)
     }
 }
 
+// ---------------------------------------------------------------- visiting
+
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) {
         return;
     }
+    resolveNormalizedPosition(parentFlags);
+
     Camera* camera = Camera::getVisitingCamera();
     const bool visibleByCamera = !camera || (camera->getCameraFlag() & _cameraMask) != 0;
 
@@ -266,16 +964,15 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         if (_contentSizeDirty) {
             flags |= FLAGS_CONTENT_SIZE_DIRTY;
         }
-        if (flags & (FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY)) {
+        if (flags & FLAGS_DIRTY_MASK) {
             _modelViewTransform = parentTransform * getNodeToParentTransform();
         }
         _transformUpdated = false;
         _contentSizeDirty = false;
     }
 
-    Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
     if (!_children.empty()) {
         sortAllChildren();
@@ -298,7 +995,29 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         draw(renderer, _modelViewTransform, flags);
     }
 
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::visit()
+{
+    visit(_director->getRenderer(), _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW),
+          FLAGS_TRANSFORM_DIRTY);
+}
+
+void Node::draw()
+{
+    draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void Node::forEachChild(void (*call)(Node*))
+{
+    // By index, reading the size anew: a callback that adds a sibling must
+    // not invalidate the walk, and the new sibling takes its turn too.
+    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
+        call(_children.at(i));
+    }
 }
 
 void Node::onEnter()
@@ -307,9 +1026,7 @@ void Node::onEnter()
         _onEnterCallback();
     }
     _transitionFinished = false;
-    for (Node* child : _children) {
-        child->onEnter();
-    }
+    forEachChild([](Node* child) { child->onEnter(); });
     resume();
     _running = true;
     if (_scriptType == kScriptTypeLua) {
@@ -323,9 +1040,7 @@ void Node::onEnterTransitionDidFinish()
         _onEnterTransitionDidFinishCallback();
     }
     _transitionFinished = true;
-    for (Node* child : _children) {
-        child->onEnterTransitionDidFinish();
-    }
+    forEachChild([](Node* child) { child->onEnterTransitionDidFinish(); });
     if (_scriptType == kScriptTypeLua) {
         ScriptEngineManager::sendNodeEvent(this, kNodeOnEnterTransitionDidFinish);
     }
@@ -336,9 +1051,7 @@ void Node::onExitTransitionDidStart()
     if (_onExitTransitionDidStartCallback) {
         _onExitTransitionDidStartCallback();
     }
-    for (Node* child : _children) {
-        child->onExitTransitionDidStart();
-    }
+    forEachChild([](Node* child) { child->onExitTransitionDidStart(); });
     if (_scriptType == kScriptTypeLua) {
         ScriptEngineManager::sendNodeEvent(this, kNodeOnExitTransitionDidStart);
     }
@@ -351,9 +1064,7 @@ void Node::onExit()
     }
     pause();
     _running = false;
-    for (Node* child : _children) {
-        child->onExit();
-    }
+    forEachChild([](Node* child) { child->onExit(); });
     if (_scriptType == kScriptTypeLua) {
         ScriptEngineManager::sendNodeEvent(this, kNodeOnExit);
     }
@@ -366,9 +1077,7 @@ void Node::cleanup()
     }
     stopAllActions();
     unscheduleAllCallbacks();
-    for (Node* child : _children) {
-        child->cleanup();
-    }
+    forEachChild([](Node* child) { child->cleanup(); });
 }
 
 void Node::pause()
@@ -378,6 +1087,10 @@ void Node::pause()
     }
     if (_actionManager) {
         _actionManager->pauseTarget(this);
+    }
+    // Listeners: this node's alone; children pause on their own.
+    if (_eventDispatcher) {
+        _eventDispatcher->pauseEventListenersForTarget(this);
     }
 }
 
@@ -389,6 +1102,31 @@ void Node::resume()
     if (_actionManager) {
         _actionManager->resumeTarget(this);
     }
+    // Listeners: this node's alone; children resume on their own.
+    if (_eventDispatcher) {
+        _eventDispatcher->resumeEventListenersForTarget(this);
+    }
+}
+
+void Node::update(float delta)
+{
+    if (_updateScriptHandler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::peekScriptEngine()) {
+            SchedulerScriptData data(_updateScriptHandler, delta, nullptr);
+            ScriptEvent event(kScheduleEvent, &data);
+            engine->sendEvent(&event);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- actions
+
+Action* Node::runAction(Action* action)
+{
+    if (_actionManager) {
+        _actionManager->addAction(action, this, !_running);
+    }
+    return action;
 }
 
 void Node::stopAllActions()
@@ -398,12 +1136,122 @@ void Node::stopAllActions()
     }
 }
 
+void Node::stopAction(Action* action)
+{
+    if (_actionManager) {
+        _actionManager->removeAction(action);
+    }
+}
+
+void Node::stopActionByTag(int tag)
+{
+    if (_actionManager) {
+        _actionManager->removeActionByTag(tag, this);
+    }
+}
+
+void Node::stopAllActionsByTag(int tag)
+{
+    if (_actionManager) {
+        _actionManager->removeAllActionsByTag(tag, this);
+    }
+}
+
+void Node::stopActionsByFlags(unsigned int flags)
+{
+    if (flags != 0 && _actionManager) {
+        _actionManager->removeActionsByFlags(flags, this);
+    }
+}
+
+Action* Node::getActionByTag(int tag)
+{
+    return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr;
+}
+
+ptrdiff_t Node::getNumberOfRunningActions() const
+{
+    return _actionManager ? _actionManager->getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+ptrdiff_t Node::getNumberOfRunningActionsByTag(int tag) const
+{
+    return _actionManager ? _actionManager->getNumberOfRunningActionsInTargetByTag(this, tag) : 0;
+}
+
+// ---------------------------------------------------------------- scheduling
+
+void Node::scheduleUpdate()
+{
+    scheduleUpdateWithPriority(0);
+}
+
+void Node::scheduleUpdateWithPriority(int priority)
+{
+    if (_scheduler) {
+        _scheduler->scheduleUpdate(this, priority, !_running);
+    }
+}
+
+void Node::scheduleUpdateWithPriorityLua(int handler, int priority)
+{
+    unscheduleUpdate();
+    _updateScriptHandler = handler;
+    if (_scheduler) {
+        _scheduler->scheduleUpdate(this, priority, !_running);
+    }
+}
+
+void Node::unscheduleUpdate()
+{
+    if (_scheduler) {
+        _scheduler->unscheduleUpdate(this);
+    }
+    if (_updateScriptHandler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::peekScriptEngine()) {
+            engine->removeScriptHandler(_updateScriptHandler);
+        }
+        _updateScriptHandler = 0;
+    }
+}
+
+void Node::schedule(SEL_SCHEDULE selector)
+{
+    schedule(selector, 0.0f, FW_REPEAT_FOREVER, 0.0f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval)
+{
+    schedule(selector, interval, FW_REPEAT_FOREVER, 0.0f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay)
+{
+    if (selector && _scheduler) {
+        _scheduler->schedule(selector, this, interval, repeat, delay, !_running);
+    }
+}
+
+void Node::unschedule(SEL_SCHEDULE selector)
+{
+    if (selector && _scheduler) {
+        _scheduler->unschedule(selector, this);
+    }
+}
+
 void Node::unscheduleAllCallbacks()
 {
     if (_scheduler) {
         _scheduler->unscheduleAllForTarget(this);
     }
 }
+
+bool Node::isScheduled(const std::string& key) const
+{
+    return _scheduler && _scheduler->isScheduled(key, this);
+}
+
+// ---------------------------------------------------------------- services
 
 void Node::setScheduler(Scheduler* scheduler)
 {
@@ -431,6 +1279,10 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
 {
     if (dispatcher == _eventDispatcher) {
         return;
+    }
+    // Listeners: the old dispatcher must not keep serving this node.
+    if (_eventDispatcher) {
+        _eventDispatcher->removeEventListenersForTarget(this);
     }
     FW_SAFE_RETAIN(dispatcher);
     FW_SAFE_RELEASE(_eventDispatcher);

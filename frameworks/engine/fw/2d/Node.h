@@ -1,7 +1,8 @@
-// The scene-graph element: a transform (position, scale, anchor point,
-// rotation), children ordered by local Z, the life cycle that starts and
-// stops its scheduled work and actions as it enters and leaves the running
-// scene, and the visit that keeps its model-view matrix and draws it.
+// The scene-graph element: its placement in the parent (position, anchor,
+// size, scale, rotation, skew), children ordered by local Z and arrival, the
+// life cycle that starts and stops its scheduled work, actions and listeners
+// as it enters and leaves the running scene, and the visit that keeps its
+// model-view matrix current and draws it.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include <string>
 
 #include "base/Ref.h"
+#include "base/Scheduler.h"
 #include "base/fwMacros.h"
 #include "base/fwVector.h"
+#include "math/AffineTransform.h"
 #include "math/Geometry.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
@@ -19,11 +22,14 @@
 
 namespace fw {
 
+class Action;
 class ActionManager;
+class Director;
 class EventDispatcher;
+class PhysicsBody;
 class Renderer;
 class Scene;
-class Scheduler;
+class Touch;
 
 class Node : public Ref {
 public:
@@ -32,76 +38,212 @@ public:
         FLAGS_TRANSFORM_DIRTY = 1,
         FLAGS_CONTENT_SIZE_DIRTY = 2,
         FLAGS_RENDER_AS_3D = 8,
+        FLAGS_DIRTY_MASK = FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY,
     };
+
+    static const int INVALID_TAG = -1;
 
     static Node* create();
     virtual bool init();
 
+    // "<Node | Tag = %d", without a closing bracket.
     virtual std::string getDescription() const;
 
-    // Children.
-    virtual void addChild(Node* child);
-    virtual void addChild(Node* child, int localZOrder);
-    // Exits the child when this node is running, cleans it up when asked, and
-    // drops this node's reference to it.
-    virtual void removeChild(Node* child, bool cleanup = true);
-    virtual void removeFromParentAndCleanup(bool cleanup);
-    virtual const Vector<Node*>& getChildren() const { return _children; }
-    virtual ptrdiff_t getChildrenCount() const { return _children.size(); }
-    virtual Node* getParent() const { return _parent; }
-    // Sorts the children by local Z order (stable) when they were marked.
-    virtual void sortAllChildren();
-    // The scene this node is in, when its root is one.
-    Scene* getScene() const;
-
+    // Order. The sort key holds the local Z order in its high half and the
+    // order of arrival in its low half, so equal orders keep arrival order.
+    virtual void setLocalZOrder(int localZOrder);
+    // Writes the order into the sort key only: no re-sort, no notification.
+    virtual void _setLocalZOrder(int z);
     virtual int getLocalZOrder() const { return _localZOrder; }
+    virtual void setGlobalZOrder(float globalZOrder);
     virtual float getGlobalZOrder() const { return _globalZOrder; }
-    virtual void setTag(int tag) { _tag = tag; }
-    virtual int getTag() const { return _tag; }
-    virtual void setName(const std::string& name) { _name = name; }
-    virtual const std::string& getName() const { return _name; }
+    // Gives this node a fresh order of arrival (behind its equals).
+    void updateOrderOfArrival();
+    int64_t getLocalZOrderAndArrival() const { return _localZOrderAndArrival; }
 
-    // Transform.
+    // Scale.
+    virtual void setScaleX(float scaleX);
+    virtual float getScaleX() const { return _scaleX; }
+    virtual void setScaleY(float scaleY);
+    virtual float getScaleY() const { return _scaleY; }
+    virtual void setScaleZ(float scaleZ);
+    virtual float getScaleZ() const { return _scaleZ; }
+    // All three axes.
+    virtual void setScale(float scale);
+    // Scale X.
+    virtual float getScale() const { return _scaleX; }
+    // X and Y only; Z is left as it is.
+    virtual void setScale(float scaleX, float scaleY);
+
+    // Position, in the parent's space. Setting it in points stops following
+    // a normalized position.
     virtual void setPosition(const Vec2& position);
+    // A fraction of the parent's content size, resolved at the next visit.
+    virtual void setPositionNormalized(const Vec2& position);
+    virtual void setNormalizedPosition(const Vec2& position) { setPositionNormalized(position); }
     virtual const Vec2& getPosition() const { return _position; }
+    virtual const Vec2& getPositionNormalized() const { return _normalizedPosition; }
+    virtual const Vec2& getNormalizedPosition() const { return getPositionNormalized(); }
+    virtual void setPosition(float x, float y);
+    virtual void getPosition(float* x, float* y) const;
+    virtual void setPositionX(float x);
+    virtual float getPositionX() const { return _position.x; }
+    virtual void setPositionY(float y);
+    virtual float getPositionY() const { return _position.y; }
     virtual void setPosition3D(const Vec3& position);
     virtual Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
-    virtual void setScale(float scale);
-    virtual void setScale(float scaleX, float scaleY);
-    virtual float getScaleX() const { return _scaleX; }
-    virtual float getScaleY() const { return _scaleY; }
-    virtual void setRotationQuat(const Quaternion& quat);
-    virtual Quaternion getRotationQuat() const { return _rotationQuat; }
+    virtual void setPositionZ(float positionZ);
+    virtual float getPositionZ() const { return _positionZ; }
+
+    // Skew, degrees.
+    virtual void setSkewX(float skewX);
+    virtual float getSkewX() const { return _skewX; }
+    virtual void setSkewY(float skewY);
+    virtual float getSkewY() const { return _skewY; }
+
     // Fractions of the content size.
     virtual void setAnchorPoint(const Vec2& anchorPoint);
     virtual const Vec2& getAnchorPoint() const { return _anchorPoint; }
     virtual const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
     virtual void setContentSize(const Size& contentSize);
     virtual const Size& getContentSize() const { return _contentSize; }
+    virtual void setVisible(bool visible);
+    virtual bool isVisible() const { return _visible; }
+
+    // Rotation, degrees; positive turns clockwise. The plain rotation sets
+    // both rotation-skew angles; the quaternion is kept in step.
+    virtual void setRotation(float rotation);
+    virtual float getRotation() const { return _rotationZ_X; }
+    // (rotation X, rotation Y, rotation about Z).
+    virtual void setRotation3D(const Vec3& rotation);
+    virtual Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ_X); }
+    virtual void setRotationQuat(const Quaternion& quat);
+    virtual Quaternion getRotationQuat() const { return _rotationQuat; }
+    virtual void setRotationSkewX(float rotationX);
+    virtual float getRotationSkewX() const { return _rotationZ_X; }
+    virtual void setRotationSkewY(float rotationY);
+    virtual float getRotationSkewY() const { return _rotationZ_Y; }
+
     // Whether the position places the node's origin rather than its anchor.
     virtual void setIgnoreAnchorPointForPosition(bool ignore);
     virtual bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
 
-    virtual const Mat4& getNodeToParentTransform() const;
-    virtual Mat4 getNodeToWorldTransform() const;
-    const Mat4& getModelViewTransform() const { return _modelViewTransform; }
+    // Children. A null child, a child that already has a parent, or an
+    // ancestor of this node is refused with a log line.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    // Sets the child's tag; its name is left as it is.
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    // Sets the child's name; its tag is left as it is.
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
 
-    virtual void setVisible(bool visible) { _visible = visible; }
-    virtual bool isVisible() const { return _visible; }
-    virtual unsigned short getCameraMask() const { return _cameraMask; }
-    virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
+    virtual Node* getChildByTag(int tag) const;
+    // Exact name, no patterns.
+    virtual Node* getChildByName(const std::string& name) const;
+    // Calls the callback for every child (or descendant) whose name matches a
+    // path of regular expressions: "abc", "abc/def", "//abc" (every depth),
+    // "abc/.." (abc under any alphanumerically named child). True from the
+    // callback stops the search. An invalid pattern matches nothing.
+    virtual void enumerateChildren(const std::string& name, const std::function<bool(Node* node)>& callback) const;
+    virtual Vector<Node*>& getChildren() { return _children; }
+    virtual const Vector<Node*>& getChildren() const { return _children; }
+    virtual ptrdiff_t getChildrenCount() const { return _children.size(); }
+    virtual void setParent(Node* parent);
+    virtual Node* getParent() { return _parent; }
+    virtual const Node* getParent() const { return _parent; }
 
-    // Visiting and drawing.
-    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-    virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
+    virtual void removeFromParent();
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    // Exits the child when this node is running, cleans it up when asked, and
+    // drops this node's reference to it.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    virtual void removeChildByTag(int tag, bool cleanup = true);
+    virtual void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren();
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    // Gives the child a fresh arrival and a new order; sorted at the next use.
+    virtual void reorderChild(Node* child, int localZOrder);
+    // Sorts the children by sort key when they were marked.
+    virtual void sortAllChildren();
+
+    virtual int getTag() const { return _tag; }
+    virtual void setTag(int tag) { _tag = tag; }
+    virtual const std::string& getName() const { return _name; }
+    virtual void setName(const std::string& name);
+
+    virtual bool isRunning() const { return _running; }
 
     // Life cycle.
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
-    virtual void onExitTransitionDidStart();
     virtual void onExit();
+    virtual void onExitTransitionDidStart();
+    // Stops the node's actions and scheduled callbacks, recursively.
     virtual void cleanup();
-    virtual bool isRunning() const { return _running; }
+
+    // Visiting and drawing.
+    virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
+    virtual void draw();
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    virtual void visit();
+
+    // The scene at the root of this node's tree; null without a parent.
+    virtual Scene* getScene() const;
+    // The content rectangle in the parent's space.
+    virtual Rect getBoundingBox() const;
+
+    // Services, taken from the director at construction.
+    virtual void setEventDispatcher(EventDispatcher* dispatcher);
+    virtual EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    virtual void setActionManager(ActionManager* actionManager);
+    virtual ActionManager* getActionManager() { return _actionManager; }
+    virtual const ActionManager* getActionManager() const { return _actionManager; }
+    // Runs the action on this node, paused until the node is running.
+    virtual Action* runAction(Action* action);
+    virtual void setScheduler(Scheduler* scheduler);
+    virtual Scheduler* getScheduler() { return _scheduler; }
+    virtual const Scheduler* getScheduler() const { return _scheduler; }
+    // Resume or pause this node's scheduled callbacks, actions and listeners.
+    virtual void resume();
+    virtual void pause();
+    // The per-frame callback of scheduleUpdate.
+    virtual void update(float delta);
+    virtual void updateTransform();
+
+    // Transforms. Matrices are rebuilt lazily; world transforms are not cached.
+    virtual const Mat4& getNodeToParentTransform() const;
+    virtual AffineTransform getNodeToParentAffineTransform() const;
+    // Up to (not including) the ancestor, or to the root when it is null or
+    // not on the path.
+    virtual Mat4 getNodeToParentTransform(Node* ancestor) const;
+    virtual AffineTransform getNodeToParentAffineTransform(Node* ancestor) const;
+    virtual void setNodeToParentTransform(const Mat4& transform);
+    virtual const Mat4& getParentToNodeTransform() const;
+    virtual AffineTransform getParentToNodeAffineTransform() const;
+    virtual Mat4 getNodeToWorldTransform() const;
+    virtual AffineTransform getNodeToWorldAffineTransform() const;
+    virtual Mat4 getWorldToNodeTransform() const;
+    virtual AffineTransform getWorldToNodeAffineTransform() const;
+
+    // An extra matrix applied after the node's own (local = own × extra);
+    // null removes it.
+    void setAdditionalTransform(const Mat4* additionalTransform);
+    void setAdditionalTransform(const Mat4& additionalTransform);
+    void setAdditionalTransform(const AffineTransform& additionalTransform);
+
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // The same, relative to the anchor point.
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
+
+    const Mat4& getModelViewTransform() const { return _modelViewTransform; }
+
+    virtual unsigned short getCameraMask() const { return _cameraMask; }
+    virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
+
     void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
     void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
     void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback)
@@ -113,73 +255,134 @@ public:
         _onExitTransitionDidStartCallback = callback;
     }
 
-    // Pause and resume this node's scheduled work and actions.
-    virtual void pause();
-    virtual void resume();
-
-    // Services, taken from the director at construction.
-    virtual void setScheduler(Scheduler* scheduler);
-    virtual Scheduler* getScheduler() const { return _scheduler; }
-    virtual void setActionManager(ActionManager* actionManager);
-    virtual ActionManager* getActionManager() const { return _actionManager; }
-    virtual void setEventDispatcher(EventDispatcher* dispatcher);
-    virtual EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
-
-    // Removes every action of this node.
+    // Actions, through this node's action manager.
     void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    // Nothing for flags 0.
+    void stopActionsByFlags(unsigned int flags);
+    Action* getActionByTag(int tag);
+    ptrdiff_t getNumberOfRunningActions() const;
+    ptrdiff_t getNumberOfRunningActionsByTag(int tag) const;
+
+    // Scheduling, through this node's scheduler. Callbacks scheduled while
+    // the node is not running start paused.
+    void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
+    // Replaces any earlier script handler (which the script engine forgets).
+    void scheduleUpdateWithPriorityLua(int handler, int priority);
+    void unscheduleUpdate();
+    void schedule(SEL_SCHEDULE selector);
+    void schedule(SEL_SCHEDULE selector, float interval);
+    void schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay);
+    void unschedule(SEL_SCHEDULE selector);
     // Removes every timer and the per-frame callback of this node.
     void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+    int getUpdateScriptHandler() const { return _updateScriptHandler; }
+    int getScriptType() const { return _scriptType; }
+
+    // The 2D physics body attached to this node, if any (not retained).
+    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
 
 protected:
+    friend class PhysicsBody;
+
     Node();
     ~Node() override;
 
-    void insertChild(Node* child, int z);
-    void updateAnchorPointInPoints();
+    // The common routine of the addChild forms.
+    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    // Whether the child may be added here; logs why not.
+    bool canAdopt(const Node* child) const;
+    void detachChild(Node* child, ptrdiff_t childIndex, bool doCleanup);
+    // Exits, cleans up and orphans the child, without touching the list.
+    void detachChildSteps(Node* child, bool doCleanup);
+    // Calls a life-cycle step on each child, in list order.
+    void forEachChild(void (*call)(Node*));
+    void updateRotationQuat();
+    void updateRotation3D();
+    // Applies a pending normalized position against the parent's size.
+    void resolveNormalizedPosition(uint32_t parentFlags);
+    // Sets the dirty flags that make the next visit refresh this subtree.
+    void markMoved()
+    {
+        _inverseDirty = true;
+        _transformDirty = true;
+        _transformUpdated = true;
+    }
 
-    // Transform.
-    Vec2 _position;
-    float _positionZ = 0.0f;
+    // Rotation, degrees.
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    float _rotationZ_X = 0.0f;
+    float _rotationZ_Y = 0.0f;
+    Quaternion _rotationQuat;
+
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _scaleZ = 1.0f;
-    Quaternion _rotationQuat;
-    Vec2 _anchorPoint;
+
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    Vec2 _normalizedPosition;
+    bool _usingNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+
     Vec2 _anchorPointInPoints;
+    Vec2 _anchorPoint;
     Size _contentSize;
-    bool _ignoreAnchorPointForPosition = false;
-    mutable Mat4 _transform;
-    Mat4 _modelViewTransform;
-    mutable bool _transformDirty = true;
-    bool _transformUpdated = true;
     bool _contentSizeDirty = true;
 
-    // Tree.
+    Mat4 _modelViewTransform;
+    mutable Mat4 _transform;
+    mutable bool _transformDirty = true;
+    mutable Mat4 _inverse;
+    mutable bool _inverseDirty = true;
+    // [0] the extra matrix, [1] the node's own matrix without it.
+    mutable Mat4* _additionalTransform = nullptr;
+    bool _transformUpdated = true;
+
+    int64_t _localZOrderAndArrival = 0;
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
+
     Vector<Node*> _children;
     Node* _parent = nullptr;
-    bool _reorderChildDirty = false;
-    int _tag = -1;
+    Director* _director = nullptr;
+    int _tag = INVALID_TAG;
     std::string _name;
-
-    // State.
-    bool _running = false;
-    bool _visible = true;
-    bool _transitionFinished = false;
-    unsigned short _cameraMask = 1;
-    // 1 when made while the Lua host is the script engine: only such nodes
-    // send node events.
-    int _scriptType = 0;
+    // A new node's is 0, not the hash of the empty name.
+    size_t _hashOfName = 0;
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
 
+    bool _running = false;
+    bool _visible = true;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
+    bool _transitionFinished = false;
+
+    // Lua handler of a script per-frame update; 0 when none.
+    int _updateScriptHandler = 0;
+    // 1 when made while the Lua host is the script engine: only such nodes
+    // send node events.
+    int _scriptType = 0;
+
+    unsigned short _cameraMask = 1;
+
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
     std::function<void()> _onEnterTransitionDidFinishCallback;
     std::function<void()> _onExitTransitionDidStartCallback;
+
+    PhysicsBody* _physicsBody = nullptr;
 
 private:
     Node(const Node&) = delete;

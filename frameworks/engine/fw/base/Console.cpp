@@ -1,57 +1,928 @@
 #include "base/Console.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "base/Scheduler.h"
+#include "base/base64.h"
 #include "base/fwLog.h"
 
 namespace fw {
 
-namespace {
-// The console that receives the log's lines. The log may run on any thread,
-// so the pointer is only read and changed under this mutex: a console being
-// destroyed is never handed a line.
-std::mutex s_consoleMutex;
-Console* s_logConsole = nullptr;
+// The connections that are open, each with the serial it got when accepted;
+// replies from other threads send under the mutex, and the listener closes
+// under it, so a reply never reaches a descriptor that was reused.
+struct Console::Reply::Clients {
+    std::mutex mutex;
+    std::map<int, uint64_t> serials;
+    uint64_t nextSerial = 1;
+};
 
-void forwardToConsole(const char* line)
+namespace {
+
+constexpr int kPassMilliseconds = 16;
+constexpr int kBacklog = 50;
+constexpr size_t kMaxSendPiece = 512;
+constexpr size_t kPrintBufferSize = 16386;
+constexpr int kPrefixLength = 6;
+constexpr int kMaxLineLength = 511;
+constexpr size_t kMaxUploadNameLength = 511;
+// Texts waiting for the listener; more are dropped, so forwarding with no
+// listener to drain the queue cannot eat the memory.
+constexpr size_t kMaxForwardQueue = 8192;
+// How long an upload waits for the main thread to name its target.
+constexpr auto kMainThreadWait = std::chrono::seconds(5);
+
+const std::string& promptText()
 {
-    std::lock_guard<std::mutex> lock(s_consoleMutex);
-    if (s_logConsole) {
-        s_logConsole->log(line);
+    static const std::string prompt = "> ";
+    return prompt;
+}
+
+// Every console receives the engine log's lines (each decides by its own
+// forwarding flag). The log may run on any thread, so the list is only read
+// and changed under this mutex: a console being destroyed is never handed a line.
+std::mutex s_consolesMutex;
+std::vector<Console*> s_consoles;
+
+void forwardToConsoles(const char* line)
+{
+    std::lock_guard<std::mutex> lock(s_consolesMutex);
+    for (Console* console : s_consoles) {
+        console->log(line);
     }
 }
+
+ssize_t sendPiece(int fd, const char* bytes, size_t length)
+{
+    return ::send(fd, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+bool isRefusedNameByte(char c)
+{
+    static const char kRefused[] = ":/\\?%*<>\"|\r\n\t";
+    return std::memchr(kRefused, c, sizeof(kRefused) - 1) != nullptr;
+}
+
 } // namespace
 
-Console::Console()
+// ---------------------------------------------------------------- Command
+
+Console::Command::Command(const std::string& name, const std::string& help) : _name(name), _help(help) {}
+
+Console::Command::Command(const std::string& name, const std::string& help, const Callback& callback)
+    : _name(name), _help(help), _callback(callback)
 {
-    std::lock_guard<std::mutex> lock(s_consoleMutex);
-    s_logConsole = this;
-    setLogForwarder(&forwardToConsole);
+}
+
+void Console::Command::execute(int fd, const std::string& args) const
+{
+    // A leading space means an empty first word: the key is the whole text.
+    const size_t space = args.find(' ');
+    const std::string key = (space != std::string::npos && space != 0) ? args.substr(0, space) : args;
+
+    if (key == "help" || key == "-h") {
+        printHelp(fd);
+        return;
+    }
+    auto sub = _subCommands.find(key);
+    if (sub != _subCommands.end()) {
+        if (sub->second._callback) {
+            sub->second._callback(fd, args);
+        }
+        return;
+    }
+    if (_callback) {
+        _callback(fd, args);
+    }
+}
+
+void Console::Command::printHelp(int fd) const
+{
+    if (!_help.empty()) {
+        printToClient(fd, "%s\n", _help.c_str());
+    }
+    if (!_subCommands.empty()) {
+        listCommands(fd, _subCommands, "");
+    }
+}
+
+void Console::Command::addSubCommand(const Command& subCommand)
+{
+    _subCommands[subCommand._name] = subCommand;
+}
+
+Console::Command* Console::Command::getSubCommand(const std::string& name)
+{
+    auto it = _subCommands.find(name);
+    return it == _subCommands.end() ? nullptr : &it->second;
+}
+
+void Console::Command::delSubCommand(const std::string& name)
+{
+    _subCommands.erase(name);
+}
+
+// ------------------------------------------------------------------ Reply
+
+void Console::Reply::send(const std::string& text) const
+{
+    if (!_clients) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(_clients->mutex);
+    auto it = _clients->serials.find(_fd);
+    if (it != _clients->serials.end() && it->second == _serial) {
+        sendToClient(_fd, text.data(), text.size());
+    }
+}
+
+void Console::Reply::print(const char* format, ...) const
+{
+    char buffer[kPrintBufferSize];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (n < 0) {
+        return;
+    }
+    send(std::string(buffer, std::min(static_cast<size_t>(n), sizeof(buffer) - 1)));
+}
+
+void Console::Reply::prompt() const
+{
+    if (!_clients) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(_clients->mutex);
+    auto it = _clients->serials.find(_fd);
+    if (it != _clients->serials.end() && it->second == _serial) {
+        writePrompt(_fd);
+    }
+}
+
+// ---------------------------------------------------------------- Console
+
+Console::Console()
+    : _touchId(std::make_shared<std::atomic<intptr_t>>(0)), _liveClients(std::make_shared<Reply::Clients>())
+{
+    // Lets a logged line wake the listener at once instead of at its next pass.
+    _wakefd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    addBuiltinCommands();
+    std::lock_guard<std::mutex> lock(s_consolesMutex);
+    s_consoles.push_back(this);
+    setLogForwarder(&forwardToConsoles);
 }
 
 Console::~Console()
 {
     stop();
-    std::lock_guard<std::mutex> lock(s_consoleMutex);
-    if (s_logConsole == this) {
-        s_logConsole = nullptr;
-        setLogForwarder(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(s_consolesMutex);
+        s_consoles.erase(std::remove(s_consoles.begin(), s_consoles.end(), this), s_consoles.end());
+        if (s_consoles.empty()) {
+            setLogForwarder(nullptr);
+        }
     }
+    setScheduler(nullptr);
+    if (_wakefd >= 0) {
+        ::close(_wakefd);
+    }
+}
+
+void Console::addBuiltinCommands()
+{
+    addCommand(Command("allocator", "Display allocator diagnostics for all allocators. Args: [-h | help | ]",
+                       [](int fd, const std::string&) {
+                           printToClient(fd, "%s\n",
+                                         "allocator diagnostics not available. FW_ENABLE_ALLOCATOR_DIAGNOSTICS must "
+                                         "be set to 1 in fwConfig");
+                       }));
+    addCommand(Command("config", "Print the Configuration object. Args: [-h | help | ]"));
+
+    Command debugmsg("debugmsg",
+                     "Whether or not to forward the debug messages on the console. Args: [-h | help | on | off | ]",
+                     [this](int fd, const std::string&) {
+                         printToClient(fd, "Debug message is: %s\n", _forwarding ? "on" : "off");
+                     });
+    const Callback setForwardingFromArgs = [this](int, const std::string& args) { _forwarding = (args == "on"); };
+    debugmsg.addSubCommand(Command("on", "enable debug logging", setForwardingFromArgs));
+    debugmsg.addSubCommand(Command("off", "disable debug logging", setForwardingFromArgs));
+    addCommand(debugmsg);
+
+    Command director("director", "director commands, type -h or [director help] to list supported directives");
+    director.addSubCommand(
+        Command("pause", "pause all scheduled timers, the draw rate will be 4 FPS to reduce CPU consumption"));
+    director.addSubCommand(Command("resume", "resume all scheduled timers"));
+    director.addSubCommand(Command("stop", "Stops the animation. Nothing will be drawn."));
+    director.addSubCommand(
+        Command("start", "Restart the animation again, Call this function only if [director stop] was called earlier"));
+    director.addSubCommand(Command("end", "exit this app."));
+    addCommand(director);
+
+    addCommand(Command("exit", "Close connection to the console. Args: [-h | help | ]",
+                       [this](int fd, const std::string&) { _exitingClient = fd; }));
+
+    Command fileutils("fileutils", "Flush or print the FileUtils info. Args: [-h | help | flush | ]");
+    fileutils.addSubCommand(Command("flush", "Purges the file searching cache."));
+    addCommand(fileutils);
+
+    Command fps("fps", "Turn on / off the FPS. Args: [-h | help | on | off | ]");
+    fps.addSubCommand(Command("on", "Display the FPS on the bottom-left corner."));
+    fps.addSubCommand(Command("off", "Hide the FPS on the bottom-left corner."));
+    addCommand(fps);
+
+    addCommand(Command("help", "Print this message. Args: [ ]", [this](int fd, const std::string&) {
+        listCommands(fd, copyCommands(), "\nAvailable commands:\n");
+    }));
+
+    Command projection("projection", "Change or print the current projection. Args: [-h | help | 2d | 3d | ]");
+    projection.addSubCommand(Command("2d", "sets a 2D projection (orthogonal projection)."));
+    projection.addSubCommand(Command("3d", "sets a 3D projection with a fovy=60, znear=0.5f and zfar=1500."));
+    addCommand(projection);
+
+    Command resolution("resolution", "Change or print the window resolution. Args: [-h | help | width height "
+                                     "resolution_policy | ]");
+    // Found when the argument text is empty; never listed.
+    resolution.addSubCommand(Command("", ""));
+    addCommand(resolution);
+
+    addCommand(Command("scenegraph", "Print the scene graph"));
+
+    Command texture("texture", "Flush or print the TextureCache info. Args: [-h | help | flush | ] ");
+    texture.addSubCommand(Command("flush", "Purges the dictionary of loaded textures."));
+    addCommand(texture);
+
+    Command touch("touch", "simulate touch event via console, type -h or [touch help] to list supported directives");
+    touch.addSubCommand(Command("tap", "touch tap x y: simulate touch tap at (x,y)."));
+    touch.addSubCommand(Command("swipe", "touch swipe x1 y1 x2 y2: simulate touch swipe from (x1,y1) to (x2,y2)."));
+    addCommand(touch);
+
+    // The line reader hands "upload" lines to the transfer itself; this entry
+    // serves the help listing.
+    addCommand(Command("upload", "upload file. Args: [filename base64_encoded_data]"));
+    addCommand(Command("version", "print version string "));
+}
+
+// ------------------------------------------------------------- listening
+
+void Console::setBindAddress(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(_lifecycleMutex);
+    _bindAddress = address;
+}
+
+bool Console::listenOnTCP(int port)
+{
+    char service[30];
+    std::snprintf(service, sizeof(service), "%d", port);
+
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* candidates = nullptr;
+    const int resolved = getaddrinfo(nullptr, service, &hints, &candidates);
+    if (resolved != 0) {
+        std::fprintf(stderr, "net_listen error for %s: %s", service, gai_strerror(resolved));
+        return false;
+    }
+
+    std::string bindAddress;
+    {
+        std::lock_guard<std::mutex> lock(_lifecycleMutex);
+        bindAddress = _bindAddress;
+    }
+
+    int listenfd = -1;
+    const addrinfo* bound = nullptr;
+    for (addrinfo* c = candidates; c != nullptr; c = c->ai_next) {
+        // The console is a remote control of the game: unless an address was
+        // asked for, only this machine may reach it. An address that does not
+        // parse for the candidate's family rules the candidate out.
+        if (c->ai_family == AF_INET) {
+            auto* address = reinterpret_cast<sockaddr_in*>(c->ai_addr);
+            if (bindAddress.empty()) {
+                address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            } else if (inet_pton(AF_INET, bindAddress.c_str(), &address->sin_addr) != 1) {
+                errno = EINVAL;
+                continue;
+            }
+        } else if (c->ai_family == AF_INET6) {
+            auto* address = reinterpret_cast<sockaddr_in6*>(c->ai_addr);
+            if (bindAddress.empty()) {
+                address->sin6_addr = in6addr_loopback;
+            } else if (inet_pton(AF_INET6, bindAddress.c_str(), &address->sin6_addr) != 1) {
+                errno = EINVAL;
+                continue;
+            }
+        } else {
+            continue;
+        }
+
+        listenfd = ::socket(c->ai_family, c->ai_socktype | SOCK_CLOEXEC, c->ai_protocol);
+        if (listenfd < 0) {
+            continue;
+        }
+        const int on = 1;
+        setsockopt(listenfd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        if (::bind(listenfd, c->ai_addr, c->ai_addrlen) == 0) {
+            bound = c;
+            break;
+        }
+        ::close(listenfd);
+        listenfd = -1;
+    }
+
+    if (listenfd < 0) {
+        std::perror("net_listen:");
+        freeaddrinfo(candidates);
+        return false;
+    }
+    if (::listen(listenfd, kBacklog) != 0) {
+        std::perror("net_listen:");
+        ::close(listenfd);
+        freeaddrinfo(candidates);
+        return false;
+    }
+
+    // The port actually bound, which differs from the one asked for when
+    // that was 0 (any free port).
+    sockaddr_storage local{};
+    socklen_t localLength = sizeof(local);
+    const bool named = getsockname(listenfd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0;
+    if (bound->ai_family == AF_INET) {
+        const auto* address = reinterpret_cast<const sockaddr_in*>(named ? reinterpret_cast<sockaddr*>(&local)
+                                                                         : bound->ai_addr);
+        char text[16];
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)) != nullptr) {
+            fw::log("Console: listening on  %s : %d", text, ntohs(address->sin_port));
+        } else {
+            std::perror("inet_ntop");
+        }
+    } else if (bound->ai_family == AF_INET6) {
+        const auto* address = reinterpret_cast<const sockaddr_in6*>(named ? reinterpret_cast<sockaddr*>(&local)
+                                                                          : bound->ai_addr);
+        char text[46];
+        if (inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof(text)) != nullptr) {
+            fw::log("Console: listening on  %s : %d", text, ntohs(address->sin6_port));
+        } else {
+            std::perror("inet_ntop");
+        }
+    }
+    freeaddrinfo(candidates);
+
+    if (!listenOnFileDescriptor(listenfd)) {
+        // Refused because a listener already runs: nothing will use this one.
+        ::close(listenfd);
+        return false;
+    }
+    return true;
+}
+
+bool Console::listenOnFileDescriptor(int fd)
+{
+    std::lock_guard<std::mutex> lock(_lifecycleMutex);
+    if (_running) {
+        fw::log("Console already started. 'stop' it before calling 'listen' again");
+        return false;
+    }
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+    _listenfd = fd;
+    _endThread = false;
+    // Set here rather than by the thread, so a stop that comes before the
+    // thread's first instruction still sees a listener to end.
+    _running = true;
+    try {
+        _thread = std::thread(&Console::loop, this);
+    } catch (const std::exception&) {
+        _running = false;
+        _listenfd = -1;
+        return false;
+    }
+    return true;
 }
 
 void Console::stop()
 {
-    // The listener thread polls the end flag; until it exists nothing runs.
-    if (_running) {
+    std::thread listener;
+    {
+        std::lock_guard<std::mutex> lock(_lifecycleMutex);
+        if (!_thread.joinable()) {
+            return;
+        }
         _endThread = true;
+        if (_thread.get_id() == std::this_thread::get_id()) {
+            // A handler asked: the loop ends after this line; the next listen
+            // or the destructor joins it.
+            return;
+        }
+        listener = std::move(_thread);
+    }
+    if (_wakefd >= 0) {
+        const uint64_t one = 1;
+        ssize_t ignored = ::write(_wakefd, &one, sizeof(one));
+        (void)ignored;
+    }
+    // Joined outside the lock: a handler running now may still call into
+    // the console.
+    listener.join();
+}
+
+// -------------------------------------------------------------- the loop
+
+void Console::loop()
+{
+    std::vector<pollfd> watched;
+    std::vector<int> dropped;
+    while (!_endThread) {
+        // poll has no descriptor-number limit, unlike a select set.
+        watched.clear();
+        watched.push_back(pollfd{_listenfd, POLLIN, 0});
+        watched.push_back(pollfd{_wakefd, POLLIN, 0});
+        for (int client : _clients) {
+            watched.push_back(pollfd{client, POLLIN, 0});
+        }
+
+        const int ready = ::poll(watched.data(), watched.size(), kPassMilliseconds);
+        if (ready < 0) {
+            if (errno != EINTR) {
+                log("Abnormal error in select()\n");
+                // Whatever failed will fail again at once: keep to the pace of a pass.
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPassMilliseconds));
+            }
+            continue;
+        }
+        if (ready > 0) {
+            if (watched[0].revents & (POLLNVAL | POLLERR | POLLHUP)) {
+                // Nothing left to listen on: the descriptor is not a listening
+                // socket, or it was closed under us.
+                break;
+            }
+            if (watched[0].revents & POLLIN) {
+                acceptClient();
+            }
+            if (watched[1].revents & POLLIN) {
+                uint64_t wakes = 0;
+                ssize_t ignored = ::read(_wakefd, &wakes, sizeof(wakes));
+                (void)ignored;
+            }
+            dropped.clear();
+            for (size_t i = 2; i < watched.size(); ++i) {
+                const short events = watched[i].revents;
+                if (events == 0) {
+                    continue;
+                }
+                // A client that closed its end reads as ready with nothing to
+                // read: the read then sees the end of the stream and drops it.
+                if ((events & POLLNVAL) || !handleClientLine(watched[i].fd)) {
+                    dropped.push_back(watched[i].fd);
+                }
+                if (_endThread) {
+                    break;
+                }
+            }
+            for (int fd : dropped) {
+                dropClient(fd);
+            }
+        }
+        flushForwarded();
+    }
+
+    closeAllClients();
+    ::close(_listenfd);
+    _listenfd = -1;
+    _running = false;
+}
+
+void Console::acceptClient()
+{
+    const int fd = ::accept4(_listenfd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    _clients.push_back(fd);
+    {
+        std::lock_guard<std::mutex> lock(_liveClients->mutex);
+        _liveClients->serials[fd] = _liveClients->nextSerial++;
+    }
+    writePrompt(fd);
+}
+
+void Console::dropClient(int fd)
+{
+    auto it = std::find(_clients.begin(), _clients.end(), fd);
+    if (it == _clients.end()) {
+        return;
+    }
+    _clients.erase(it);
+    std::lock_guard<std::mutex> lock(_liveClients->mutex);
+    _liveClients->serials.erase(fd);
+    ::close(fd);
+}
+
+void Console::closeAllClients()
+{
+    std::lock_guard<std::mutex> lock(_liveClients->mutex);
+    for (int fd : _clients) {
+        _liveClients->serials.erase(fd);
+        ::close(fd);
+    }
+    _clients.clear();
+}
+
+void Console::flushForwarded()
+{
+    std::vector<std::string> texts;
+    {
+        // Never wait for a logger: its lines go out on a later pass.
+        std::unique_lock<std::mutex> lock(_forwardMutex, std::try_to_lock);
+        if (!lock.owns_lock() || _forwardQueue.empty()) {
+            return;
+        }
+        texts.swap(_forwardQueue);
+    }
+    for (const std::string& text : texts) {
+        for (int client : _clients) {
+            sendToClient(client, text.data(), text.size());
+        }
     }
 }
+
+// ----------------------------------------------------------- line reading
+
+int Console::receiveByte(int fd, char* byte)
+{
+    for (;;) {
+        const ssize_t n = ::recv(fd, byte, 1, MSG_DONTWAIT);
+        if (n == 1) {
+            return 1;
+        }
+        if (n == 0) {
+            return 0;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return -1;
+        }
+        // Waits for the rest of a line as a blocking read would, but a stop
+        // ends the wait within one pass.
+        if (_endThread) {
+            return -1;
+        }
+        pollfd one{fd, POLLIN, 0};
+        if (::poll(&one, 1, kPassMilliseconds) < 0 && errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+int Console::readPrefix(int fd, char* buffer, int max, bool* more)
+{
+    *more = false;
+    for (int count = 0; count < max;) {
+        char c = 0;
+        const int r = receiveByte(fd, &c);
+        if (r == 0) {
+            return -2;
+        }
+        if (r < 0) {
+            return -1;
+        }
+        buffer[count++] = c;
+        if (c == '\n') {
+            return count - 1;
+        }
+    }
+    *more = true;
+    return max;
+}
+
+bool Console::handleClientLine(int fd)
+{
+    char buffer[kMaxLineLength + 1];
+    bool more = false;
+    const int prefix = readPrefix(fd, buffer, kPrefixLength, &more);
+    if (prefix < 0) {
+        // A read error, or the client left: drop it, nothing to say.
+        return false;
+    }
+
+    if (more && std::memcmp(buffer, "upload", kPrefixLength) == 0) {
+        char c = 0;
+        const int r = receiveByte(fd, &c);
+        if (r <= 0) {
+            return false;
+        }
+        if (c == ' ') {
+            if (!upload(fd)) {
+                return false;
+            }
+        } else {
+            printToClient(fd, "%s", "upload: invalid args! Type 'help' for options\n");
+        }
+        writePrompt(fd);
+        return true;
+    }
+
+    std::string line;
+    if (!more) {
+        line.assign(buffer, static_cast<size_t>(prefix));
+    } else {
+        int length = kPrefixLength;
+        while (length < kMaxLineLength) {
+            char c = 0;
+            const int r = receiveByte(fd, &c);
+            if (r == 0) {
+                return false;
+            }
+            if (r < 0) {
+                writePrompt(fd);
+                printToClient(fd, "%s", "Unknown error!\n");
+                return false;
+            }
+            buffer[length++] = c;
+            if (c == '\n') {
+                break;
+            }
+        }
+        line.assign(buffer, static_cast<size_t>(length));
+    }
+
+    std::vector<std::string> words = splitText(line, ' ');
+    if (words.empty()) {
+        printToClient(fd, "%s", "Unknown command. Type 'help' for options\n");
+        writePrompt(fd);
+        return true;
+    }
+
+    trimText(words[0]);
+    Command command;
+    bool found = false;
+    {
+        // The command runs on a copy: a handler may change the table.
+        std::lock_guard<std::mutex> lock(_commandsMutex);
+        auto it = _commands.find(words[0]);
+        if (it != _commands.end()) {
+            command = it->second;
+            found = true;
+        }
+    }
+
+    if (found) {
+        std::string args;
+        for (size_t i = 1; i < words.size(); ++i) {
+            if (i > 1) {
+                args += ' ';
+            }
+            args += trimText(words[i]);
+        }
+        _exitingClient = -1;
+        command.execute(fd, args);
+        if (_exitingClient == fd) {
+            // "exit": the loop closes the connection; nothing more goes out.
+            _exitingClient = -1;
+            return false;
+        }
+    } else {
+        printToClient(fd, "%s", "Unknown command. Type 'help' for options\n");
+    }
+    writePrompt(fd);
+    return true;
+}
+
+// ---------------------------------------------------------------- upload
+
+bool Console::upload(int fd)
+{
+    std::string name;
+    while (name.size() < kMaxUploadNameLength) {
+        char c = 0;
+        const int r = receiveByte(fd, &c);
+        if (r <= 0) {
+            // Gone before the name was complete: nothing is created.
+            return false;
+        }
+        if (isRefusedNameByte(c)) {
+            printToClient(fd, "%s", "upload: invalid file name!\n");
+            return true;
+        }
+        if (c == ' ') {
+            break;
+        }
+        name += c;
+    }
+
+    const std::string path = resolveUploadPath(name);
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        printToClient(fd, "%s", "can't create file!\n");
+        return true;
+    }
+
+    // Groups of four Base64 characters up to the line feed; a group cut
+    // short ends the data and is not written.
+    bool alive = true;
+    for (;;) {
+        char group[4];
+        bool more = false;
+        const int count = readPrefix(fd, group, 4, &more);
+        if (count < 0) {
+            alive = false;
+            break;
+        }
+        if (!more) {
+            break;
+        }
+        unsigned char* decoded = nullptr;
+        const int length = base64Decode(reinterpret_cast<const unsigned char*>(group), 4, &decoded);
+        if (decoded != nullptr && length > 0) {
+            std::fwrite(decoded, 1, static_cast<size_t>(length), file);
+        }
+        std::free(decoded);
+    }
+    std::fclose(file);
+    return alive;
+}
+
+std::string Console::resolveUploadPath(const std::string& name)
+{
+    UploadPathResolver resolver;
+    {
+        std::lock_guard<std::mutex> lock(_schedulerMutex);
+        resolver = _uploadPathResolver;
+    }
+    if (!resolver) {
+        return std::string();
+    }
+
+    // The resolver reads engine state, so it runs on the main thread; the
+    // state it shares with this wait outlives a wait that gives up.
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::string path;
+    };
+    auto pending = std::make_shared<Pending>();
+    const bool queued = performInMainThread([pending, resolver, name] {
+        std::string path = resolver(name);
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->path = std::move(path);
+        pending->finished = true;
+        pending->done.notify_all();
+    });
+    if (!queued) {
+        return std::string();
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kMainThreadWait;
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    while (!pending->finished && !_endThread && std::chrono::steady_clock::now() < deadline) {
+        pending->done.wait_for(lock, std::chrono::milliseconds(kPassMilliseconds));
+    }
+    return pending->finished ? pending->path : std::string();
+}
+
+void Console::setUploadPathResolver(const UploadPathResolver& resolver)
+{
+    std::lock_guard<std::mutex> lock(_schedulerMutex);
+    _uploadPathResolver = resolver;
+}
+
+// ------------------------------------------------------------ main thread
+
+void Console::setScheduler(Scheduler* scheduler)
+{
+    std::lock_guard<std::mutex> lock(_schedulerMutex);
+    if (scheduler == _scheduler) {
+        return;
+    }
+    if (scheduler) {
+        scheduler->retain();
+    }
+    if (_scheduler) {
+        _scheduler->release();
+    }
+    _scheduler = scheduler;
+}
+
+bool Console::performInMainThread(std::function<void()> function)
+{
+    std::lock_guard<std::mutex> lock(_schedulerMutex);
+    if (!_scheduler || !function) {
+        return false;
+    }
+    _scheduler->performFunctionInEngineThread(std::move(function));
+    return true;
+}
+
+Console::Reply Console::replyTo(int fd) const
+{
+    std::lock_guard<std::mutex> lock(_liveClients->mutex);
+    auto it = _liveClients->serials.find(fd);
+    return Reply(_liveClients, fd, it == _liveClients->serials.end() ? 0 : it->second);
+}
+
+// -------------------------------------------------------------- commands
+
+void Console::addCommand(const Command& command)
+{
+    std::lock_guard<std::mutex> lock(_commandsMutex);
+    _commands[command.getName()] = command;
+}
+
+void Console::addSubCommand(const std::string& commandName, const Command& subCommand)
+{
+    std::lock_guard<std::mutex> lock(_commandsMutex);
+    auto it = _commands.find(commandName);
+    if (it != _commands.end()) {
+        it->second.addSubCommand(subCommand);
+    }
+}
+
+void Console::addSubCommand(Command& command, const Command& subCommand)
+{
+    // The record may be one of the table's own.
+    std::lock_guard<std::mutex> lock(_commandsMutex);
+    command.addSubCommand(subCommand);
+}
+
+Console::Command* Console::getCommand(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(_commandsMutex);
+    auto it = _commands.find(name);
+    return it == _commands.end() ? nullptr : &it->second;
+}
+
+Console::Command* Console::getSubCommand(const std::string& commandName, const std::string& subCommandName)
+{
+    std::lock_guard<std::mutex> lock(_commandsMutex);
+    auto it = _commands.find(commandName);
+    return it == _commands.end() ? nullptr : it->second.getSubCommand(subCommandName);
+}
+
+void Console::delCommand(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(_commandsMutex);
+    _commands.erase(name);
+}
+
+void Console::delSubCommand(const std::string& commandName, const std::string& subCommandName)
+{
+    std::lock_guard<std::mutex> lock(_commandsMutex);
+    auto it = _commands.find(commandName);
+    if (it != _commands.end()) {
+        it->second.delSubCommand(subCommandName);
+    }
+}
+
+std::map<std::string, Console::Command> Console::copyCommands() const
+{
+    std::lock_guard<std::mutex> lock(_commandsMutex);
+    return _commands;
+}
+
+// ------------------------------------------------------------ forwarding
 
 void Console::log(const char* text)
 {
     if (!_forwarding || !text) {
         return;
     }
-    std::lock_guard<std::mutex> lock(_forwardMutex);
-    _forwardQueue.emplace_back(text);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(_forwardMutex);
+        if (_forwardQueue.size() < kMaxForwardQueue) {
+            wake = _forwardQueue.empty();
+            _forwardQueue.emplace_back(text);
+        }
+    }
+    if (wake && _wakefd >= 0) {
+        const uint64_t one = 1;
+        ssize_t ignored = ::write(_wakefd, &one, sizeof(one));
+        (void)ignored;
+    }
 }
 
 std::vector<std::string> Console::takeForwardedTexts()
@@ -60,6 +931,98 @@ std::vector<std::string> Console::takeForwardedTexts()
     std::vector<std::string> out;
     out.swap(_forwardQueue);
     return out;
+}
+
+// ------------------------------------------------------- text utilities
+
+const std::string& Console::getPrompt()
+{
+    return promptText();
+}
+
+ssize_t Console::sendToClient(int fd, const char* bytes, size_t length)
+{
+    const std::string& prompt = promptText();
+    if (length == prompt.size() && std::memcmp(bytes, prompt.data(), length) == 0) {
+        std::fprintf(stderr, "bad parameter error: a buffer is the prompt string.\n");
+        return 0;
+    }
+    ssize_t total = 0;
+    for (size_t offset = 0; offset < length; offset += kMaxSendPiece) {
+        // Each piece is offered once; a short or failed send is not retried.
+        total += sendPiece(fd, bytes + offset, std::min(kMaxSendPiece, length - offset));
+    }
+    return total;
+}
+
+void Console::printToClient(int fd, const char* format, ...)
+{
+    char buffer[kPrintBufferSize];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (n < 0) {
+        return;
+    }
+    sendToClient(fd, buffer, std::min(static_cast<size_t>(n), sizeof(buffer) - 1));
+}
+
+void Console::writePrompt(int fd)
+{
+    const std::string& prompt = promptText();
+    sendPiece(fd, prompt.data(), prompt.size());
+}
+
+void Console::listCommands(int fd, const std::map<std::string, Command>& commands, const std::string& heading)
+{
+    if (!heading.empty()) {
+        sendToClient(fd, heading.data(), heading.size());
+    }
+    for (const auto& entry : commands) {
+        const Command& command = entry.second;
+        if (command.getHelp().empty()) {
+            continue;
+        }
+        printToClient(fd, "\t%s", command.getName().c_str());
+        const int tabs = 3 - static_cast<int>(command.getName().size() / 8);
+        for (int i = 0; i < tabs; ++i) {
+            printToClient(fd, "%s", "\t");
+        }
+        printToClient(fd, "%s\n", command.getHelp().c_str());
+    }
+}
+
+std::vector<std::string> Console::splitText(const std::string& text, char delimiter)
+{
+    std::vector<std::string> words;
+    std::stringstream stream(text);
+    std::string word;
+    while (std::getline(stream, word, delimiter)) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string& Console::trimText(std::string& text)
+{
+    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
+    text.erase(last, text.end());
+    auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    text.erase(text.begin(), first);
+    return text;
+}
+
+bool Console::isFloatText(const std::string& text)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size();
 }
 
 } // namespace fw

@@ -3,13 +3,17 @@
 // installed engine.
 #pragma once
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace fw {
 
 class Ref;
 class Node;
 class Action;
+class Touch;
+class Event;
 
 enum ScriptType {
     kScriptTypeNone = 0,
@@ -70,6 +74,59 @@ struct ActionObjectScriptData {
     void* param;
     ActionObjectScriptData(void* object, int* type, void* p)
         : nativeObject(object), eventType(type), param(p) {}
+};
+
+// Kind 4: one touch of a layer. The action is 0 began, 1 moved, 2 ended,
+// 3 cancelled; the object is the layer.
+struct TouchScriptData {
+    int actionType;
+    void* nativeObject;
+    Touch* touch;
+    Event* event;
+    TouchScriptData(int inActionType, void* object, Touch* inTouch, Event* inEvent = nullptr)
+        : actionType(inActionType), nativeObject(object), touch(inTouch), event(inEvent) {}
+};
+
+// Kind 5: all touches of one phase for a layer.
+struct TouchesScriptData {
+    int actionType;
+    void* nativeObject;
+    const std::vector<Touch*>& touches;
+    Event* event;
+    TouchesScriptData(int inActionType, void* object, const std::vector<Touch*>& inTouches, Event* inEvent = nullptr)
+        : actionType(inActionType), nativeObject(object), touches(inTouches), event(inEvent) {}
+};
+
+// Kind 6: a key of a layer; the action is the key code.
+struct KeypadScriptData {
+    int actionType;
+    void* nativeObject;
+    KeypadScriptData(int inActionType, void* object) : actionType(inActionType), nativeObject(object) {}
+};
+
+// Kind 9: a named event for a script handler. Both names are fixed fields of
+// 64 bytes; longer names are cut, and the reader never looks past the field.
+struct CommonScriptData {
+    static const int kNameLength = 64;
+    int handler;
+    char eventName[kNameLength];
+    void* eventSource;
+    char eventSourceClassName[kNameLength];
+    CommonScriptData(int inHandler, const char* name, void* source = nullptr, const char* className = nullptr)
+        : handler(inHandler), eventSource(source)
+    {
+        copyName(eventName, name);
+        copyName(eventSourceClassName, className);
+    }
+
+private:
+    static void copyName(char* field, const char* text)
+    {
+        std::memset(field, 0, kNameLength);
+        if (text) {
+            std::strncpy(field, text, kNameLength - 1);
+        }
+    }
 };
 
 class ScriptEngineProtocol {

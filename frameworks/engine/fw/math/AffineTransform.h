@@ -33,4 +33,9 @@ Mat4 TransformConcat(const Mat4& m1, const Mat4& m2);
 // invertible.
 AffineTransform AffineTransformInvert(const AffineTransform& t);
 
+// The 2D affine transform as a column-major 4×4 matrix (16 floats), and back
+// (the matrix's z row and column are dropped).
+void CGAffineToGL(const AffineTransform& t, float* m);
+void GLToCGAffine(const float* m, AffineTransform* t);
+
 } // namespace fw

@@ -6,12 +6,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <new>
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
+#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
+#include "base/EventTouch.h"
+#include "base/Touch.h"
 
 namespace fw {
+
+namespace {
+
+// The fingers down, process-wide: a slot table, the mask of used slots and
+// the platform's finger identifiers mapped to their slots. Main thread only.
+Touch* s_touches[GLView::kMaxTouches] = {};
+unsigned int s_indexBitsUsed = 0;
+std::map<intptr_t, int> s_touchIdReorderMap;
+
+// The lowest free slot, marked used; -1 when all are taken.
+int takeUnusedIndex()
+{
+    for (int i = 0; i < GLView::kMaxTouches; ++i) {
+        const unsigned int bit = 1u << i;
+        if (!(s_indexBitsUsed & bit)) {
+            s_indexBitsUsed |= bit;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void freeIndex(int index)
+{
+    if (index >= 0 && index < GLView::kMaxTouches) {
+        s_indexBitsUsed &= ~(1u << index);
+    }
+}
+
+bool usableTouchArrays(int num, const intptr_t* ids, const float* xs, const float* ys)
+{
+    return num > 0 && ids && xs && ys;
+}
+
+void dispatchTouches(EventTouch& event)
+{
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+        dispatcher->dispatchEvent(&event);
+    }
+}
+
+} // namespace
 
 GLContextAttrs GLView::s_glContextAttrs = {5, 6, 5, 0, 16, 0};
 
@@ -109,11 +156,174 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h)
                                w * _scaleX, h * _scaleY);
 }
 
+void GLView::setScissorInPoints(float x, float y, float w, float h)
+{
+    glScissor(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
+              static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y), static_cast<GLsizei>(w * _scaleX),
+              static_cast<GLsizei>(h * _scaleY));
+}
+
+bool GLView::isScissorEnabled()
+{
+    return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+}
+
+Rect GLView::getScissorRect() const
+{
+    GLfloat box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_SCISSOR_BOX, box);
+    return Rect((box[0] - _viewPortRect.origin.x) / _scaleX, (box[1] - _viewPortRect.origin.y) / _scaleY,
+                box[2] / _scaleX, box[3] / _scaleY);
+}
+
 void GLView::renderScene(Scene* scene, Renderer* renderer)
 {
-    if (scene && renderer) {
+    if (_vrImpl) {
+        _vrImpl->render(scene, renderer);
+    } else if (scene && renderer) {
         scene->render(renderer, Mat4::IDENTITY, nullptr);
     }
+}
+
+void GLView::setVR(VRIRenderer* vrRenderer)
+{
+    if (_vrImpl == vrRenderer) {
+        return;
+    }
+    if (_vrImpl) {
+        _vrImpl->cleanup();
+        delete _vrImpl;
+    }
+    if (vrRenderer) {
+        vrRenderer->setup(this);
+    }
+    _vrImpl = vrRenderer;
+}
+
+// ---- Touches ----
+
+void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
+{
+    if (!usableTouchArrays(num, ids, xs, ys)) {
+        return;
+    }
+    EventTouch touchEvent;
+    for (int i = 0; i < num; ++i) {
+        const intptr_t id = ids[i];
+        if (s_touchIdReorderMap.count(id)) {
+            continue; // this finger is already down
+        }
+        const int unusedIndex = takeUnusedIndex();
+        if (unusedIndex < 0) {
+            continue; // every slot is taken: the finger is not tracked
+        }
+        Touch* touch = new (std::nothrow) Touch();
+        if (!touch) {
+            freeIndex(unusedIndex);
+            continue;
+        }
+        s_touches[unusedIndex] = touch;
+        touch->setTouchInfo(unusedIndex, (xs[i] - _viewPortRect.origin.x) / _scaleX,
+                            (ys[i] - _viewPortRect.origin.y) / _scaleY);
+        s_touchIdReorderMap.emplace(id, unusedIndex);
+        touchEvent.addTouch(touch);
+    }
+    if (touchEvent.getTouches().empty()) {
+        return;
+    }
+    touchEvent.setEventCode(EventTouch::EventCode::BEGAN);
+    dispatchTouches(touchEvent);
+}
+
+void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
+{
+    handleTouchesMove(num, ids, xs, ys, nullptr, nullptr);
+}
+
+void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[], float fs[], float ms[])
+{
+    if (!usableTouchArrays(num, ids, xs, ys)) {
+        return;
+    }
+    EventTouch touchEvent;
+    for (int i = 0; i < num; ++i) {
+        const auto found = s_touchIdReorderMap.find(ids[i]);
+        if (found == s_touchIdReorderMap.end()) {
+            continue; // a finger this view never saw begin
+        }
+        Touch* touch = s_touches[found->second];
+        if (!touch) {
+            return; // the table no longer matches the map: drop the whole call
+        }
+        touch->setTouchInfo(found->second, (xs[i] - _viewPortRect.origin.x) / _scaleX,
+                            (ys[i] - _viewPortRect.origin.y) / _scaleY, fs ? fs[i] : 0.0f, ms ? ms[i] : 0.0f);
+        touchEvent.addTouch(touch);
+    }
+    if (touchEvent.getTouches().empty()) {
+        return;
+    }
+    touchEvent.setEventCode(EventTouch::EventCode::MOVED);
+    dispatchTouches(touchEvent);
+}
+
+void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, intptr_t ids[], float xs[], float ys[])
+{
+    if (!usableTouchArrays(num, ids, xs, ys)) {
+        return;
+    }
+    EventTouch touchEvent;
+    for (int i = 0; i < num; ++i) {
+        const auto found = s_touchIdReorderMap.find(ids[i]);
+        if (found == s_touchIdReorderMap.end()) {
+            continue;
+        }
+        const int index = found->second;
+        Touch* touch = s_touches[index];
+        if (!touch) {
+            // The table no longer matches the map: drop the call. Fingers
+            // already taken out of their slots would otherwise be lost.
+            for (Touch* taken : touchEvent.getTouches()) {
+                taken->release();
+            }
+            return;
+        }
+        touch->setTouchInfo(index, (xs[i] - _viewPortRect.origin.x) / _scaleX,
+                            (ys[i] - _viewPortRect.origin.y) / _scaleY);
+        touchEvent.addTouch(touch);
+        s_touches[index] = nullptr;
+        freeIndex(index);
+        s_touchIdReorderMap.erase(found);
+    }
+    if (touchEvent.getTouches().empty()) {
+        return;
+    }
+    touchEvent.setEventCode(static_cast<EventTouch::EventCode>(eventCode));
+    dispatchTouches(touchEvent);
+    // The slots owned the fingers; a listener that wants one longer retains it.
+    for (Touch* touch : touchEvent.getTouches()) {
+        touch->release();
+    }
+}
+
+void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[])
+{
+    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::ENDED), num, ids, xs, ys);
+}
+
+void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[])
+{
+    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::CANCELLED), num, ids, xs, ys);
+}
+
+std::vector<Touch*> GLView::getAllTouches() const
+{
+    std::vector<Touch*> touches;
+    for (int i = 0; i < kMaxTouches; ++i) {
+        if ((s_indexBitsUsed & (1u << i)) && s_touches[i]) {
+            touches.push_back(s_touches[i]);
+        }
+    }
+    return touches;
 }
 
 } // namespace fw

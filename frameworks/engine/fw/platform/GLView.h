@@ -1,10 +1,14 @@
 // The engine's abstract window: the drawable's size in pixels (frame size),
 // the size the game is designed for (design resolution) and the policy that
 // maps one onto the other, and from these the scale factors and viewport
-// that drawing uses. Each platform derives its own view from it.
+// that drawing, scissoring and touches use. It also turns the platform's raw
+// touches into fingers with slots and dispatches them. Each platform derives
+// its own view from it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "math/Geometry.h"
@@ -13,8 +17,10 @@
 
 namespace fw {
 
+class GLView;
 class Renderer;
 class Scene;
+class Touch;
 
 enum class ResolutionPolicy {
     EXACT_FIT = 0,
@@ -35,8 +41,21 @@ struct GLContextAttrs {
     int stencilBits;
 };
 
+// A renderer that takes over drawing the scene (for head-mounted displays).
+// None ships with the engine; a script may install one.
+class VRIRenderer {
+public:
+    virtual ~VRIRenderer() = default;
+    virtual void setup(GLView* glview) = 0;
+    virtual void cleanup() = 0;
+    virtual void render(Scene* scene, Renderer* renderer) = 0;
+};
+
 class GLView : public Ref {
 public:
+    // The number of fingers tracked at once; slots are 0 to kMaxTouches - 1.
+    static constexpr int kMaxTouches = 15;
+
     ~GLView() override = default;
 
     // Stops presenting and drops the view's own reference to itself.
@@ -50,7 +69,8 @@ public:
     virtual void pollEvents() {}
 
     virtual const Size& getFrameSize() const { return _screenSize; }
-    // The design resolution follows the first frame size.
+    // The design resolution follows the first frame size. Scales and view
+    // port are not recomputed.
     virtual void setFrameSize(float width, float height);
     virtual void setFrameZoomFactor(float zoomFactor) {}
     virtual float getFrameZoomFactor() const { return 1.0f; }
@@ -65,24 +85,49 @@ public:
     virtual Vec2 getVisibleOrigin() const;
     virtual Rect getVisibleRect() const;
 
-    // Ignored when either side is 0.
+    // Ignored, policy included, when either side is 0.
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
     virtual const Size& getDesignResolutionSize() const { return _designResolutionSize; }
 
     // Installs the rectangle, in design units, as the cameras' default
     // viewport in frame pixels.
     virtual void setViewPortInPoints(float x, float y, float w, float h);
+    // Sets the GL scissor box to the rectangle, in design units, converted
+    // to frame pixels (each value truncated).
+    virtual void setScissorInPoints(float x, float y, float w, float h);
+    virtual bool isScissorEnabled();
+    // The GL scissor box converted back to design units.
+    virtual Rect getScissorRect() const;
 
     virtual void setViewName(const std::string& viewname) { _viewName = viewname; }
     const std::string& getViewName() const { return _viewName; }
+
+    // Touch entry. Locations are frame pixels with the origin at the top
+    // left; ids are the platform's identifiers of the fingers. Each call
+    // dispatches one touch event through the director's event dispatcher
+    // when at least one finger took part.
+    virtual void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
+    virtual void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
+    // fs and ms (current and maximum force) may be null: the forces are then 0.
+    virtual void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[], float fs[], float ms[]);
+    virtual void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
+    virtual void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
+
+    // The fingers down now, in slot order.
+    std::vector<Touch*> getAllTouches() const;
 
     const Rect& getViewPortRect() const { return _viewPortRect; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
     ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
 
-    // Lets the scene render itself with the identity eye transform.
+    // The installed VR renderer draws the scene; otherwise the scene renders
+    // itself with the identity eye transform.
     void renderScene(Scene* scene, Renderer* renderer);
+    // Cleans up and deletes the renderer installed before (not when the view
+    // itself goes) and sets the new one up with this view.
+    void setVR(VRIRenderer* vrrenderer);
+    VRIRenderer* getVR() const { return _vrImpl; }
 
     static void setGLContextAttrs(GLContextAttrs& glContextAttrs);
     static GLContextAttrs getGLContextAttrs();
@@ -91,6 +136,8 @@ protected:
     GLView() = default;
 
     void updateDesignResolutionSize();
+    // Shared by end and cancel: the fingers leave their slots.
+    void handleTouchesOfEndOrCancel(int eventCode, int num, intptr_t ids[], float xs[], float ys[]);
 
     Size _screenSize;
     Size _designResolutionSize;
@@ -99,6 +146,7 @@ protected:
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNKNOWN;
+    VRIRenderer* _vrImpl = nullptr;
 
     static GLContextAttrs s_glContextAttrs;
 };

@@ -1,14 +1,20 @@
 // What the GL layer reads from the director (matrix stacks, frame clock, event
-// dispatcher); the director installs it, so the renderer does not link to it.
+// dispatcher, scheduler, renderer, content scale); the director installs it,
+// so the renderer does not link to it.
 #pragma once
 
 #include <cstddef>
 
+#include "math/Geometry.h"
 #include "math/Mat4.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
 
 namespace fw {
 
 class EventListener;
+class Renderer;
+class Scheduler;
 
 class DirectorBridge {
 public:
@@ -31,6 +37,32 @@ public:
 
     virtual void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) = 0;
     virtual void removeEventListener(EventListener* listener) = 0;
+
+    // The director's renderer; null when it has none.
+    virtual Renderer* getRenderer() const { return nullptr; }
+
+    // The camera visiting now (the scene graph's visiting camera), seen from
+    // the renderer. The depth of the transform's origin in that camera's view;
+    // false, and *depth untouched, while no camera visits.
+    virtual bool getVisitingCameraDepth(const Mat4& transform, float* depth) const
+    {
+        (void)transform;
+        (void)depth;
+        return false;
+    }
+    // True only while a running scene's own default camera is the visiting
+    // one: the only case in which drawing is culled.
+    virtual bool isDefaultCameraVisiting() const { return false; }
+    // A world point through the visiting camera, in GL screen coordinates.
+    virtual Vec2 projectWithVisitingCamera(const Vec3& point) const { return Vec2(point.x, point.y); }
+    // The visible part of the design resolution: origin and size.
+    virtual Rect getVisibleRect() const { return Rect(); }
+
+    // The director's scheduler (main-thread deliveries such as the texture
+    // cache's) and its ratio of pixels to points. The defaults describe a
+    // director without them.
+    virtual Scheduler* getScheduler() const { return nullptr; }
+    virtual float getContentScaleFactor() const { return 1.0f; }
 
     // The installed bridge, null while there is no director. Not owned.
     static DirectorBridge* get() { return s_current; }

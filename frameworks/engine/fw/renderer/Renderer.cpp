@@ -1,15 +1,165 @@
 #include "renderer/Renderer.h"
 
-#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "base/Configuration.h"
+#include "base/fwLog.h"
+#include "platform/linux-host/GLExtensions.h"
+#include "renderer/BatchCommand.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/DirectorBridge.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/GroupCommand.h"
+#include "renderer/MeshCommand.h"
+#include "renderer/PrimitiveCommand.h"
+#include "renderer/RenderState.h"
+#include "renderer/TrianglesCommand.h"
 
 namespace fw {
 
-Renderer::Renderer() = default;
+namespace {
+
+// The default block mirrors the context; it is absent only outside the
+// director's life, when there is nothing to record into.
+template <typename Change>
+void recordDefault(Change change)
+{
+    if (RenderState::StateBlock* defaults = RenderState::StateBlock::getDefault()) {
+        change(defaults);
+    }
+}
+
+void enableCap(GLenum cap, bool on)
+{
+    if (on) {
+        glEnable(cap);
+    } else {
+        glDisable(cap);
+    }
+}
+
+// NaN depths sort as the nearest, so the order stays a strict weak one.
+float depthKey(const RenderCommand* command)
+{
+    const float depth = command->getDepth();
+    return std::isnan(depth) ? -INFINITY : depth;
+}
+
+void setVertexPointers()
+{
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+} // namespace
+
+// ---- RenderQueue
+
+void RenderQueue::push_back(RenderCommand* command)
+{
+    const float z = command->getGlobalOrder();
+    if (z < 0) {
+        _commands[GLOBALZ_NEG].push_back(command);
+    } else if (z > 0) {
+        _commands[GLOBALZ_POS].push_back(command);
+    } else if (!command->is3D()) {
+        // NaN lands here too: it is neither below nor above 0.
+        _commands[GLOBALZ_ZERO].push_back(command);
+    } else if (command->isTransparent()) {
+        _commands[TRANSPARENT_3D].push_back(command);
+    } else {
+        _commands[OPAQUE_3D].push_back(command);
+    }
+}
+
+size_t RenderQueue::size() const
+{
+    size_t total = 0;
+    for (const auto& list : _commands) {
+        total += list.size();
+    }
+    return total;
+}
+
+void RenderQueue::sort()
+{
+    std::sort(_commands[TRANSPARENT_3D].begin(), _commands[TRANSPARENT_3D].end(),
+              [](const RenderCommand* a, const RenderCommand* b) { return depthKey(a) > depthKey(b); });
+    const auto byGlobalOrder = [](const RenderCommand* a, const RenderCommand* b) {
+        return a->getGlobalOrder() < b->getGlobalOrder();
+    };
+    std::sort(_commands[GLOBALZ_NEG].begin(), _commands[GLOBALZ_NEG].end(), byGlobalOrder);
+    std::sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), byGlobalOrder);
+}
+
+void RenderQueue::clear()
+{
+    for (auto& list : _commands) {
+        list.clear();
+    }
+}
+
+void RenderQueue::saveRenderState()
+{
+    _isDepthEnabled = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    _isCullEnabled = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &_isDepthWrite);
+}
+
+void RenderQueue::restoreRenderState()
+{
+    enableCap(GL_CULL_FACE, _isCullEnabled);
+    enableCap(GL_DEPTH_TEST, _isDepthEnabled);
+    glDepthMask(_isDepthWrite);
+    const bool cull = _isCullEnabled;
+    const bool depthTest = _isDepthEnabled;
+    const bool depthWrite = _isDepthWrite == GL_TRUE;
+    recordDefault([&](RenderState::StateBlock* defaults) {
+        defaults->setCullFace(cull);
+        defaults->setDepthTest(depthTest);
+        defaults->setDepthWrite(depthWrite);
+    });
+}
+
+// ---- Renderer: life and frame-level operations
+
+Renderer::Renderer()
+{
+    _groupCommandManager = new (std::nothrow) GroupCommandManager(this);
+    _commandGroupStack.push_back(0);
+    _renderGroups.emplace_back();
+    _queuedTriangleCommands.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
+    _triBatchesToDrawCapacity = INITIAL_BATCH_CAPACITY;
+    _triBatchesToDraw.resize(static_cast<size_t>(_triBatchesToDrawCapacity));
+}
 
 Renderer::~Renderer()
 {
+    _renderGroups.clear();
+    if (_groupCommandManager) {
+        // Group commands may outlive the renderer; their pool must not reach it.
+        _groupCommandManager->_renderer = nullptr;
+        _groupCommandManager->release();
+        _groupCommandManager = nullptr;
+    }
     if (_glViewAssigned) {
         glDeleteBuffers(2, _buffersVBO);
+    }
+    if (_buffersVAO != 0) {
+        if (const auto deleteVertexArrays = host::glExt().deleteVertexArraysOES) {
+            deleteVertexArrays(1, &_buffersVAO);
+        }
+        GL::bindVAO(0);
     }
 }
 
@@ -24,7 +174,102 @@ void Renderer::initGLView()
 
 void Renderer::setupBuffer()
 {
+    const Configuration* configuration = Configuration::getInstance();
+    const host::GLExtFunctions& ext = host::glExt();
+    _useVAO = configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
+              ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
+    // Buffer mapping only where the context names the extension and gave its
+    // entry points; otherwise the upload copies through glBufferData.
+    _useMapBuffer = configuration && configuration->supportsMapBuffer() &&
+                    configuration->checkForGLExtension("GL_OES_mapbuffer") && ext.mapBufferOES &&
+                    ext.unmapBufferOES;
+    if (_useVAO) {
+        setupVBOAndVAO();
+    } else {
+        setupVBO();
+    }
+}
+
+void Renderer::setupVBOAndVAO()
+{
+    host::glExt().genVertexArraysOES(1, &_buffersVAO);
+    GL::bindVAO(_buffersVAO);
+
     glGenBuffers(2, _buffersVBO);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(_verts), _verts, GL_DYNAMIC_DRAW);
+    for (GLuint attribute = 0; attribute < 3; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+    }
+    setVertexPointers();
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(_indices), _indices, GL_STATIC_DRAW);
+
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void Renderer::setupVBO()
+{
+    glGenBuffers(2, _buffersVBO);
+}
+
+void Renderer::addCommand(RenderCommand* command)
+{
+    if (!command) {
+        return;
+    }
+    _renderGroups[static_cast<size_t>(_commandGroupStack.back())].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID)
+{
+    // A group without a valid queue keeps its commands in the main queue, and
+    // the stack stays balanced for the matching pop.
+    if (renderQueueID < 0 || static_cast<size_t>(renderQueueID) >= _renderGroups.size()) {
+        log("Renderer::pushGroup: no render queue %d; its commands go to the main queue", renderQueueID);
+        renderQueueID = 0;
+    }
+    _commandGroupStack.push_back(renderQueueID);
+}
+
+void Renderer::popGroup()
+{
+    if (_commandGroupStack.size() <= 1) {
+        log("Renderer::popGroup: the main queue is never popped");
+        return;
+    }
+    _commandGroupStack.pop_back();
+}
+
+int Renderer::createRenderQueue()
+{
+    _renderGroups.emplace_back();
+    return static_cast<int>(_renderGroups.size()) - 1;
+}
+
+void Renderer::render()
+{
+    if (_glViewAssigned) {
+        for (RenderQueue& queue : _renderGroups) {
+            queue.sort();
+        }
+        visitRenderQueue(_renderGroups[0]);
+    }
+    clean();
+}
+
+void Renderer::clean()
+{
+    for (RenderQueue& queue : _renderGroups) {
+        queue.clear();
+    }
+    _queuedTriangleCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _lastBatchedMeshCommand = nullptr;
 }
 
 void Renderer::clear()
@@ -37,6 +282,7 @@ void Renderer::clear()
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthMask(GL_FALSE);
+    recordDefault([](RenderState::StateBlock* defaults) { defaults->setDepthWrite(false); });
 }
 
 void Renderer::setDepthTest(bool enable)
@@ -46,22 +292,334 @@ void Renderer::setDepthTest(bool enable)
             glClearDepthf(1.0f);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
+            recordDefault([](RenderState::StateBlock* defaults) {
+                defaults->setDepthTest(true);
+                defaults->setDepthFunction(GL_LEQUAL);
+            });
         } else {
             glDisable(GL_DEPTH_TEST);
+            recordDefault([](RenderState::StateBlock* defaults) { defaults->setDepthTest(false); });
         }
     }
     _isDepthTestFor2D = enable;
 }
 
-void Renderer::render()
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
-    // Nothing can be queued yet: the render commands and their queues come
-    // with the scene graph's drawing. The pass still ends the frame.
-    clean();
+    const DirectorBridge* director = DirectorBridge::get();
+    // No running scene, or a camera other than its default one: no culling.
+    if (!director || !director->isDefaultCameraVisiting()) {
+        return true;
+    }
+
+    Rect visibleRect = director->getVisibleRect();
+
+    const float halfW = size.width * 0.5f;
+    const float halfH = size.height * 0.5f;
+    Vec3 center(halfW, halfH, 0.0f);
+    transform.transformPoint(&center);
+    const Vec2 screen = director->projectWithVisitingCamera(center);
+
+    const float* m = transform.m;
+    const float ex = std::max(std::fabs(halfW * m[0] + halfH * m[4]), std::fabs(halfW * m[0] - halfH * m[4]));
+    const float ey = std::max(std::fabs(halfW * m[1] + halfH * m[5]), std::fabs(halfW * m[1] - halfH * m[5]));
+
+    visibleRect.origin.x -= ex;
+    visibleRect.origin.y -= ey;
+    visibleRect.size.width += ex * 2.0f;
+    visibleRect.size.height += ey * 2.0f;
+    return visibleRect.containsPoint(screen);
 }
 
-void Renderer::clean()
+// ---- Walking the queues
+
+void Renderer::visitRenderQueue(RenderQueue& queue)
 {
+    queue._visiting = true;
+    queue.saveRenderState();
+
+    const auto processList = [this, &queue](RenderQueue::QUEUE_GROUP group) {
+        // Indexed: the list does not change while it is drawn, and a command
+        // must not be able to invalidate an iterator.
+        const std::vector<RenderCommand*>& list = queue._commands[group];
+        for (size_t i = 0; i < list.size(); ++i) {
+            processRenderCommand(list[i]);
+        }
+        flush();
+    };
+
+    if (!queue._commands[RenderQueue::GLOBALZ_NEG].empty()) {
+        set2DState();
+        processList(RenderQueue::GLOBALZ_NEG);
+    }
+    if (!queue._commands[RenderQueue::OPAQUE_3D].empty()) {
+        set3DState(false);
+        processList(RenderQueue::OPAQUE_3D);
+    }
+    if (!queue._commands[RenderQueue::TRANSPARENT_3D].empty()) {
+        set3DState(true);
+        processList(RenderQueue::TRANSPARENT_3D);
+    }
+    if (!queue._commands[RenderQueue::GLOBALZ_ZERO].empty()) {
+        set2DState();
+        processList(RenderQueue::GLOBALZ_ZERO);
+    }
+    if (!queue._commands[RenderQueue::GLOBALZ_POS].empty()) {
+        set2DState();
+        processList(RenderQueue::GLOBALZ_POS);
+    }
+
+    queue.restoreRenderState();
+    queue._visiting = false;
+}
+
+void Renderer::set2DState()
+{
+    const bool depth = _isDepthTestFor2D;
+    enableCap(GL_DEPTH_TEST, depth);
+    glDepthMask(depth ? GL_TRUE : GL_FALSE);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    recordDefault([depth](RenderState::StateBlock* defaults) {
+        defaults->setDepthTest(depth);
+        defaults->setDepthWrite(depth);
+        defaults->setBlend(true);
+        defaults->setCullFace(false);
+    });
+}
+
+void Renderer::set3DState(bool transparent)
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+    enableCap(GL_BLEND, transparent);
+    glEnable(GL_CULL_FACE);
+    recordDefault([transparent](RenderState::StateBlock* defaults) {
+        defaults->setDepthTest(true);
+        defaults->setDepthWrite(!transparent);
+        defaults->setBlend(transparent);
+        defaults->setCullFace(true);
+    });
+}
+
+bool Renderer::acceptsTriangles(const TrianglesCommand* cmd) const
+{
+    const int vertexCount = cmd->getVertexCount();
+    const int indexCount = cmd->getIndexCount();
+    if (vertexCount < 0 || indexCount < 0 || vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE) {
+        // It could never fit the batch arrays; copying it would write past them.
+        log("Renderer: a triangles command with %d vertices and %d indices exceeds the batch of %d vertices and "
+            "%d indices; it is not drawn",
+            vertexCount, indexCount, VBO_SIZE, INDEX_VBO_SIZE);
+        return false;
+    }
+    if ((vertexCount > 0 && !cmd->getVertices()) || (indexCount > 0 && !cmd->getIndices())) {
+        log("Renderer: a triangles command without its vertex or index array is not drawn");
+        return false;
+    }
+    return true;
+}
+
+void Renderer::processRenderCommand(RenderCommand* command)
+{
+    switch (command->getType()) {
+    case RenderCommand::Type::TRIANGLES_COMMAND: {
+        flush3D();
+        auto* cmd = static_cast<TrianglesCommand*>(command);
+        if (!acceptsTriangles(cmd)) {
+            return;
+        }
+        if (_filledVertex + cmd->getVertexCount() > VBO_SIZE || _filledIndex + cmd->getIndexCount() > INDEX_VBO_SIZE) {
+            drawBatchedTriangles();
+        }
+        _queuedTriangleCommands.push_back(cmd);
+        _filledVertex += cmd->getVertexCount();
+        _filledIndex += cmd->getIndexCount();
+        break;
+    }
+    case RenderCommand::Type::MESH_COMMAND: {
+        flush2D();
+        auto* cmd = static_cast<MeshCommand*>(command);
+        if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
+            _lastBatchedMeshCommand->getMaterialID() == cmd->getMaterialID()) {
+            cmd->batchDraw();
+            return;
+        }
+        flush3D();
+        if (cmd->isSkipBatching()) {
+            cmd->execute();
+        } else {
+            cmd->preBatchDraw();
+            cmd->batchDraw();
+            _lastBatchedMeshCommand = cmd;
+        }
+        break;
+    }
+    case RenderCommand::Type::GROUP_COMMAND: {
+        flush();
+        const int queueID = static_cast<GroupCommand*>(command)->getRenderQueueID();
+        // The main queue, an unknown id or a queue being drawn would recurse
+        // or read past the queues.
+        if (queueID <= 0 || static_cast<size_t>(queueID) >= _renderGroups.size() ||
+            _renderGroups[static_cast<size_t>(queueID)]._visiting) {
+            return;
+        }
+        visitRenderQueue(_renderGroups[static_cast<size_t>(queueID)]);
+        break;
+    }
+    case RenderCommand::Type::CUSTOM_COMMAND:
+        flush();
+        static_cast<CustomCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::BATCH_COMMAND:
+        flush();
+        static_cast<BatchCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::PRIMITIVE_COMMAND:
+        flush();
+        static_cast<PrimitiveCommand*>(command)->execute();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Batching
+
+void Renderer::flush()
+{
+    flush2D();
+    flush3D();
+}
+
+void Renderer::flush2D()
+{
+    drawBatchedTriangles();
+}
+
+void Renderer::flush3D()
+{
+    if (_lastBatchedMeshCommand) {
+        _lastBatchedMeshCommand->postBatchDraw();
+        _lastBatchedMeshCommand = nullptr;
+    }
+}
+
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
+{
+    const int vertexCount = cmd->getVertexCount();
+    V3F_C4B_T2F* out = _verts + _filledVertex;
+    if (vertexCount > 0) {
+        std::memcpy(out, cmd->getVertices(), sizeof(V3F_C4B_T2F) * static_cast<size_t>(vertexCount));
+    }
+    // World space on the CPU, so commands with different model-views share a draw.
+    const Mat4& modelView = cmd->getModelView();
+    for (int i = 0; i < vertexCount; ++i) {
+        modelView.transformPoint(&out[i].vertices);
+    }
+
+    const unsigned short* indices = cmd->getIndices();
+    const int indexCount = cmd->getIndexCount();
+    const auto base = static_cast<unsigned short>(_filledVertex);
+    GLushort* indexOut = _indices + _filledIndex;
+    for (int i = 0; i < indexCount; ++i) {
+        indexOut[i] = static_cast<GLushort>(base + indices[i]);
+    }
+
+    _filledVertex += vertexCount;
+    _filledIndex += indexCount;
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (_queuedTriangleCommands.empty()) {
+        return;
+    }
+
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
+
+    int batchesTotal = 0;
+    uint32_t prevMaterialID = 0;
+    // The previous command could take company (it did not skip batching).
+    bool prevBatchable = false;
+    bool firstCommand = true;
+
+    for (TrianglesCommand* cmd : _queuedTriangleCommands) {
+        const uint32_t materialID = cmd->getMaterialID();
+        const bool batchable = !cmd->isSkipBatching();
+
+        fillVerticesAndIndices(cmd);
+
+        if (batchable && (firstCommand || (prevBatchable && materialID == prevMaterialID))) {
+            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw += cmd->getIndexCount();
+            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].cmd = cmd;
+        } else {
+            if (!firstCommand) {
+                ++batchesTotal;
+                const TriBatchToDraw& previous = _triBatchesToDraw[static_cast<size_t>(batchesTotal - 1)];
+                _triBatchesToDraw[static_cast<size_t>(batchesTotal)].offset = previous.offset + previous.indicesToDraw;
+            }
+            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].cmd = cmd;
+            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw = cmd->getIndexCount();
+        }
+
+        if (batchesTotal + 1 >= _triBatchesToDrawCapacity) {
+            _triBatchesToDrawCapacity = static_cast<int>(static_cast<float>(_triBatchesToDrawCapacity) * 1.4f);
+            _triBatchesToDraw.resize(static_cast<size_t>(_triBatchesToDrawCapacity));
+        }
+
+        prevMaterialID = materialID;
+        prevBatchable = batchable;
+        firstCommand = false;
+    }
+
+    const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(_verts[0]) * static_cast<size_t>(_filledVertex));
+    if (_useVAO) {
+        GL::bindVAO(_buffersVAO);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        bool uploaded = false;
+        if (_useMapBuffer && vertexBytes > 0) {
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
+            const host::GLExtFunctions& ext = host::glExt();
+            if (void* mapped = ext.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
+                std::memcpy(mapped, _verts, static_cast<size_t>(vertexBytes));
+                uploaded = ext.unmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
+            }
+        }
+        if (!uploaded) {
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_STATIC_DRAW);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_DYNAMIC_DRAW);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        setVertexPointers();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(_indices[0]) * static_cast<size_t>(_filledIndex)),
+                 _indices, GL_STATIC_DRAW);
+
+    for (int i = 0; i <= batchesTotal; ++i) {
+        const TriBatchToDraw& batch = _triBatchesToDraw[static_cast<size_t>(i)];
+        batch.cmd->useMaterial();
+        glDrawElements(GL_TRIANGLES, batch.indicesToDraw, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const GLvoid*>(static_cast<intptr_t>(batch.offset) * sizeof(_indices[0])));
+        _drawnBatches += 1;
+        _drawnVertices += static_cast<uint64_t>(batch.indicesToDraw);
+    }
+
+    if (_useVAO) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    _queuedTriangleCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
 }
 
 } // namespace fw

@@ -6,8 +6,13 @@
 #include <cstring>
 
 #include "base/Configuration.h"
+#include "base/Data.h"
 #include "base/fwMacros.h"
 #include "base/fwLog.h"
+#include "platform/Device.h"
+#include "renderer/DirectorBridge.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 
 namespace fw {
@@ -15,6 +20,32 @@ namespace fw {
 namespace {
 
 PixelFormat s_defaultAlphaPixelFormat = PixelFormat::AUTO;
+
+float contentScaleFactor()
+{
+    DirectorBridge* director = DirectorBridge::get();
+    return director ? director->getContentScaleFactor() : 1.0f;
+}
+
+// The device renderer's alignment code: high nibble vertical (1 top, 2
+// bottom, 3 centre), low nibble horizontal (1 left, 2 right, 3 centre); 0 for
+// a value outside the enumerations.
+unsigned textAlignmentCode(TextHAlignment h, TextVAlignment v)
+{
+    unsigned vertical = 0;
+    switch (v) {
+    case TextVAlignment::TOP: vertical = 0x10; break;
+    case TextVAlignment::CENTER: vertical = 0x30; break;
+    case TextVAlignment::BOTTOM: vertical = 0x20; break;
+    default: return 0;
+    }
+    switch (h) {
+    case TextHAlignment::LEFT: return vertical | 0x1;
+    case TextHAlignment::CENTER: return vertical | 0x3;
+    case TextHAlignment::RIGHT: return vertical | 0x2;
+    default: return 0;
+    }
+}
 
 uint8_t luminance(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -105,6 +136,8 @@ TextureGLNames getTextureGLNames(const Texture2D* texture)
 Texture2D::~Texture2D()
 {
     FW_SAFE_RELEASE(_alphaTexture);
+    FW_SAFE_RELEASE(_shaderProgram);
+    _ninePatchInfo.reset();
     releaseGLTexture();
 }
 
@@ -116,6 +149,13 @@ void Texture2D::setAlphaTexture(Texture2D* alphaTexture)
         _alphaTexture = alphaTexture;
         _hasPremultipliedAlpha = true;
     }
+}
+
+void Texture2D::setGLProgram(GLProgram* program)
+{
+    FW_SAFE_RETAIN(program);
+    FW_SAFE_RELEASE(_shaderProgram);
+    _shaderProgram = program;
 }
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_defaultAlphaPixelFormat = format; }
@@ -130,6 +170,34 @@ unsigned int Texture2D::getBitsPerPixelForFormat(PixelFormat format) const
     return info ? static_cast<unsigned int>(info->bpp) : 0u;
 }
 
+const char* Texture2D::getStringForFormat() const { return getStringForFormat(_pixelFormat); }
+
+const char* Texture2D::getStringForFormat(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::RGBA8888: return "RGBA8888";
+    case PixelFormat::RGB888: return "RGB888";
+    case PixelFormat::RGB565: return "RGB565";
+    case PixelFormat::A8: return "A8";
+    case PixelFormat::I8: return "I8";
+    case PixelFormat::AI88: return "AI88";
+    case PixelFormat::RGBA4444: return "RGBA4444";
+    case PixelFormat::RGB5A1: return "RGB5A1";
+    case PixelFormat::PVRTC4: return "PVRTC4";
+    case PixelFormat::PVRTC4A: return "PVRTC4A";
+    case PixelFormat::PVRTC2: return "PVRTC2";
+    case PixelFormat::PVRTC2A: return "PVRTC2A";
+    case PixelFormat::ETC: return "ETC";
+    case PixelFormat::S3TC_DXT1: return "S3TC_DXT1";
+    case PixelFormat::S3TC_DXT3: return "S3TC_DXT3";
+    case PixelFormat::S3TC_DXT5: return "S3TC_DXT5";
+    case PixelFormat::ATC_RGB: return "ATC_RGB";
+    case PixelFormat::ATC_EXPLICIT_ALPHA: return "ATC_EXPLICIT_ALPHA";
+    case PixelFormat::ATC_INTERPOLATED_ALPHA: return "ATC_INTERPOLATED_ALPHA";
+    default: return nullptr;
+    }
+}
+
 PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat originFormat,
                                            PixelFormat format, unsigned char** outData, ssize_t* outDataLen)
 {
@@ -140,7 +208,7 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t da
     }
     const int inBytes = convertibleBytes(originFormat);
     const int outBytes = convertibleBytes(format);
-    const ssize_t pixels = dataLen / inBytes;
+    const ssize_t pixels = dataLen > 0 ? dataLen / inBytes : 0;
     auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(pixels * outBytes > 0 ? pixels * outBytes : 1)));
     if (!out) {
         *outData = const_cast<unsigned char*>(data);
@@ -192,7 +260,7 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixe
 bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
                                 int pixelsHigh)
 {
-    if (mipmapsNum < 1 || !mipmaps) {
+    if (mipmapsNum < 1 || !mipmaps || pixelsWide < 0 || pixelsHigh < 0) {
         return false;
     }
     const PixelFormatInfo* info = findPixelFormatInfo(pixelFormat);
@@ -205,6 +273,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
         return false;
     }
 
+    // Rows are packed as tightly as the pixels need: the largest alignment
+    // that divides one row of the single level, else byte alignment.
     if (mipmapsNum == 1 && !info->compressed) {
         const unsigned int bytesPerRow = static_cast<unsigned int>(pixelsWide) * static_cast<unsigned int>(info->bpp) / 8;
         GLint alignment = 1;
@@ -234,6 +304,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    // Reported with the place the error surfaced; it may have been left by
+    // earlier code, so it does not fail the upload.
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         log("OpenGL error 0x%04X in %s %s %d\n", err, "fw/renderer/FWTexture2D", "initWithMipmaps", 663);
@@ -264,6 +336,9 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
     _maxT = 1.0f;
     _hasPremultipliedAlpha = false;
     _hasMipmaps = mipmapsNum > 1;
+    if (GLProgramCache* programs = GLProgramCache::getInstance()) {
+        setGLProgram(programs->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE));
+    }
     return true;
 }
 
@@ -294,22 +369,192 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
     const int height = image->getHeight();
     const Size size(static_cast<float>(width), static_cast<float>(height));
 
+    bool uploaded = false;
     if (image->getNumberOfMipmaps() > 1) {
-        initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), renderFormat, width, height);
+        uploaded = initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), renderFormat, width, height);
     } else if (image->isCompressed()) {
-        initWithData(image->getData(), image->getDataLen(), renderFormat, width, height, size);
+        uploaded = initWithData(image->getData(), image->getDataLen(), renderFormat, width, height, size);
     } else {
         unsigned char* converted = nullptr;
         ssize_t convertedLen = 0;
-        PixelFormat uploaded =
+        const PixelFormat resulting =
             convertDataToFormat(image->getData(), image->getDataLen(), renderFormat, format, &converted, &convertedLen);
-        initWithData(converted, convertedLen, uploaded, width, height, size);
+        uploaded = initWithData(converted, convertedLen, resulting, width, height, size);
         if (converted != image->getData()) {
             std::free(converted);
         }
     }
     _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+    // A failed upload leaves no usable texture: callers must not keep it.
+    return uploaded;
+}
+
+bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
+                               TextHAlignment hAlignment, TextVAlignment vAlignment, bool enableWrap, int overflow)
+{
+    FontDefinition definition;
+    definition._fontName = fontName;
+    definition._fontSize = static_cast<int>(fontSize);
+    definition._dimensions = dimensions;
+    definition._alignment = hAlignment;
+    definition._vertAlignment = vAlignment;
+    definition._fontFillColor = Color3B(255, 255, 255);
+    definition._enableWrap = enableWrap;
+    definition._overflow = overflow;
+    return initWithString(text, definition);
+}
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition)
+{
+    if (text == nullptr || text[0] == '\0') {
+        return false;
+    }
+    const unsigned align = textAlignmentCode(textDefinition._alignment, textDefinition._vertAlignment);
+    if (align == 0) {
+        return false;
+    }
+
+    // The renderer works in pixels.
+    const float scale = contentScaleFactor();
+    FontDefinition definition = textDefinition;
+    definition._fontSize = static_cast<int>(static_cast<float>(definition._fontSize) * scale);
+    definition._dimensions = Size(definition._dimensions.width * scale, definition._dimensions.height * scale);
+    definition._stroke._strokeSize *= scale;
+    definition._shadow._shadowEnabled = false;
+
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    Data pixels = Device::getTextureDataForText(text, definition, align, width, height, premultiplied);
+    if (pixels.isNull() || width <= 0 || height <= 0 ||
+        pixels.getSize() < static_cast<ssize_t>(width) * static_cast<ssize_t>(height) * 4) {
+        return false;
+    }
+
+    PixelFormat format = PixelFormat::RGBA8888;
+    unsigned char* data = pixels.getBytes();
+    ssize_t dataLen = pixels.getSize();
+    unsigned char* converted = data;
+    if (s_defaultAlphaPixelFormat != PixelFormat::AUTO && s_defaultAlphaPixelFormat != PixelFormat::RGBA8888) {
+        format = convertDataToFormat(data, dataLen, PixelFormat::RGBA8888, s_defaultAlphaPixelFormat, &converted,
+                                     &dataLen);
+    }
+    const bool uploaded = initWithData(converted, dataLen, format, width, height,
+                                       Size(static_cast<float>(width), static_cast<float>(height)));
+    if (converted != data) {
+        std::free(converted);
+    }
+    _hasPremultipliedAlpha = premultiplied;
+    return uploaded;
+}
+
+bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height)
+{
+    const PixelFormatInfo* info = findPixelFormatInfo(_pixelFormat);
+    if (_name == 0 || !info || info->compressed) {
+        return false;
+    }
+    GL::bindTexture2D(_name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, info->format, info->type, data);
     return true;
+}
+
+void Texture2D::setTexParameters(const TexParams& texParams)
+{
+    if (_name == 0) {
+        return;
+    }
+    GL::bindTexture2D(_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(texParams.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(texParams.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(texParams.wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(texParams.wrapT));
+}
+
+void Texture2D::setAliasTexParameters()
+{
+    if (!_antialiasEnabled) {
+        return;
+    }
+    _antialiasEnabled = false;
+    if (_name == 0) {
+        return;
+    }
+    GL::bindTexture2D(_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void Texture2D::setAntiAliasTexParameters()
+{
+    if (_antialiasEnabled) {
+        return;
+    }
+    _antialiasEnabled = true;
+    if (_name == 0) {
+        return;
+    }
+    GL::bindTexture2D(_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void Texture2D::generateMipmap()
+{
+    if (_name == 0) {
+        return;
+    }
+    GL::bindTexture2D(_name);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    _hasMipmaps = true;
+}
+
+void Texture2D::drawAtPoint(const Vec2& point)
+{
+    const GLfloat width = static_cast<GLfloat>(_pixelsWide) * _maxS;
+    const GLfloat height = static_cast<GLfloat>(_pixelsHigh) * _maxT;
+    const GLfloat vertices[] = {
+        point.x, point.y, point.x + width, point.y, point.x, point.y + height, point.x + width, point.y + height,
+    };
+    drawQuad(vertices);
+}
+
+void Texture2D::drawInRect(const Rect& rect)
+{
+    const GLfloat left = rect.origin.x;
+    const GLfloat bottom = rect.origin.y;
+    const GLfloat right = rect.origin.x + rect.size.width;
+    const GLfloat top = rect.origin.y + rect.size.height;
+    const GLfloat vertices[] = {left, bottom, right, bottom, left, top, right, top};
+    drawQuad(vertices);
+}
+
+void Texture2D::drawQuad(const GLfloat* vertices)
+{
+    if (!_shaderProgram || _name == 0) {
+        return;
+    }
+    const GLfloat coordinates[] = {0.0f, _maxT, _maxS, _maxT, 0.0f, 0.0f, _maxS, 0.0f};
+
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_TEX_COORD);
+    _shaderProgram->use();
+    _shaderProgram->setUniformsForBuiltins();
+    GL::bindTexture2D(_name);
+
+    // The pointers are client memory: no buffer object may be bound.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+Size Texture2D::getContentSize() const
+{
+    const float scale = contentScaleFactor();
+    if (scale <= 0.0f) {
+        return _contentSize;
+    }
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 
 void Texture2D::releaseGLTexture()
@@ -326,6 +571,39 @@ std::string Texture2D::getDescription() const
     std::snprintf(buf, sizeof(buf), "<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>",
                   _name, static_cast<long>(_pixelsWide), static_cast<long>(_pixelsHigh), _maxS, _maxT);
     return buf;
+}
+
+void Texture2D::addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets)
+{
+    if (!_ninePatchInfo) {
+        _ninePatchInfo = std::make_unique<NinePatchInfo>();
+    }
+    if (spriteFrame == nullptr) {
+        _ninePatchInfo->capInsetSize = capInsets;
+    } else {
+        _ninePatchInfo->capInsetMap[spriteFrame] = capInsets;
+    }
+}
+
+Rect Texture2D::getSpriteFrameCapInset(SpriteFrame* spriteFrame) const
+{
+    if (!_ninePatchInfo) {
+        return Rect::ZERO;
+    }
+    if (spriteFrame != nullptr) {
+        auto it = _ninePatchInfo->capInsetMap.find(spriteFrame);
+        if (it != _ninePatchInfo->capInsetMap.end()) {
+            return it->second;
+        }
+    }
+    return _ninePatchInfo->capInsetSize;
+}
+
+void Texture2D::removeSpriteFrameCapInset(SpriteFrame* spriteFrame)
+{
+    if (_ninePatchInfo) {
+        _ninePatchInfo->capInsetMap.erase(spriteFrame);
+    }
 }
 
 } // namespace fw

@@ -1,23 +1,38 @@
-// One GL ES 2D texture made from a decoded image or raw pixels: it converts
-// the pixels to the wanted pixel format, uploads them and keeps the size and
-// texture coordinates that drawing needs.
+// One GL ES 2D texture made from a decoded image, raw pixels, mipmap levels or
+// device-rendered text: it converts the pixels to the wanted pixel format,
+// uploads them and keeps the size and texture coordinates that drawing needs.
 #pragma once
 
 #include <GLES2/gl2.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "base/Ref.h"
 #include "math/Geometry.h"
+#include "math/Vec2.h"
+#include "platform/FontDefinition.h"
 #include "platform/Image.h"
 #include "platform/PixelFormat.h"
 
 namespace fw {
 
+class GLProgram;
+class SpriteFrame;
+
 class Texture2D : public Ref {
 public:
     using PixelFormat = fw::PixelFormat;
+
+    // Filters and wraps as GL enums.
+    struct TexParams {
+        GLuint minFilter;
+        GLuint magFilter;
+        GLuint wrapS;
+        GLuint wrapT;
+    };
 
     Texture2D();
     ~Texture2D() override;
@@ -38,12 +53,31 @@ public:
     // Uploads the levels; level i is width and height halved i times.
     bool initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
                          int pixelsHigh);
+    // One level; the content size is not used.
     bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
                       const Size& contentSize);
     // With the default alpha pixel format.
     bool initWithImage(Image* image);
-    // NONE or AUTO keep the image's own format.
+    // NONE or AUTO keep the image's own format. False when nothing was uploaded.
     bool initWithImage(Image* image, PixelFormat format);
+    // The text drawn by the device's text renderer in the definition's style
+    // and alignment.
+    bool initWithString(const char* text, const FontDefinition& textDefinition);
+    bool initWithString(const char* text, const std::string& fontName, float fontSize,
+                        const Size& dimensions = Size(0, 0), TextHAlignment hAlignment = TextHAlignment::CENTER,
+                        TextVAlignment vAlignment = TextVAlignment::TOP, bool enableWrap = true, int overflow = 0);
+    // Replaces a rectangle of level 0 with pixels in the texture's own format.
+    bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+
+    void setTexParameters(const TexParams& texParams);
+    // Nearest (alias) or linear (antialias) filtering; the alpha texture keeps its own.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+    void generateMipmap();
+
+    // Draw the texture with its own program, in the current matrices.
+    void drawAtPoint(const Vec2& point);
+    void drawInRect(const Rect& rect);
 
     // Deletes the GL texture; the object stays usable for a new init.
     void releaseGLTexture();
@@ -58,21 +92,41 @@ public:
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
     GLuint getName() const { return _name; }
+    // In points: the pixel size divided by the director's content scale factor.
+    Size getContentSize() const;
     const Size& getContentSizeInPixels() const { return _contentSize; }
     float getMaxS() const { return _maxS; }
     void setMaxS(float maxS) { _maxS = maxS; }
     float getMaxT() const { return _maxT; }
     void setMaxT(float maxT) { _maxT = maxT; }
+    GLProgram* getGLProgram() const { return _shaderProgram; }
+    void setGLProgram(GLProgram* program);
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
     bool hasMipmaps() const { return _hasMipmaps; }
     const std::string& getPath() const { return _filePath; }
 
+    // The format's name, or null for AUTO, BGRA8888 and NONE.
+    const char* getStringForFormat() const;
+    static const char* getStringForFormat(PixelFormat format);
     unsigned int getBitsPerPixelForFormat() const { return getBitsPerPixelForFormat(_pixelFormat); }
     unsigned int getBitsPerPixelForFormat(PixelFormat format) const;
 
     virtual std::string getDescription() const;
 
-private:
+    // Nine-patch cap insets: a texture-wide rectangle (null frame) and one per
+    // sprite frame, keyed by the frame's identity only.
+    void addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets);
+    bool isContain9PatchInfo() const { return _ninePatchInfo != nullptr; }
+    // The frame's rectangle, else the texture-wide one; zero when there is no info.
+    Rect getSpriteFrameCapInset(SpriteFrame* spriteFrame) const;
+    void removeSpriteFrameCapInset(SpriteFrame* spriteFrame);
+
+protected:
+    struct NinePatchInfo {
+        Rect capInsetSize;
+        std::unordered_map<SpriteFrame*, Rect> capInsetMap;
+    };
+
     PixelFormat _pixelFormat = PixelFormat::AUTO;
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
@@ -82,9 +136,15 @@ private:
     Size _contentSize;
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
+    GLProgram* _shaderProgram = nullptr;
     bool _antialiasEnabled = true;
+    std::unique_ptr<NinePatchInfo> _ninePatchInfo;
+    bool _valid = true;
     std::string _filePath;
     Texture2D* _alphaTexture = nullptr;
+
+private:
+    void drawQuad(const GLfloat* vertices);
 };
 
 } // namespace fw

@@ -1,23 +1,64 @@
 #include "renderer/TextureCache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
+#include <system_error>
 
+#include "base/Scheduler.h"
+#include "base/fwLog.h"
+#include "base/fwMacros.h"
 #include "platform/FileUtils.h"
-#include "platform/Image.h"
+#include "renderer/DirectorBridge.h"
 #include "renderer/Texture2D.h"
 
 namespace fw {
+
+namespace {
+
+std::string s_etc1AlphaFileSuffix = "@alpha";
+TextureCache::NinePatchCapInsetReader s_ninePatchReader = nullptr;
+
+// A second texture holding the alpha channel of `texture`, made from the
+// decoded companion image; nothing happens when it cannot be made.
+void attachAlphaTexture(Texture2D* texture, Image* alphaImage, PixelFormat format)
+{
+    auto* alphaTexture = new (std::nothrow) Texture2D();
+    if (!alphaTexture) {
+        return;
+    }
+    if (alphaTexture->initWithImage(alphaImage, format)) {
+        texture->setAlphaTexture(alphaTexture);
+    }
+    alphaTexture->release();
+}
+
+} // namespace
+
+void TextureCache::setNinePatchCapInsetReader(NinePatchCapInsetReader reader) { s_ninePatchReader = reader; }
+
+void TextureCache::setETC1AlphaFileSuffix(const std::string& suffix) { s_etc1AlphaFileSuffix = suffix; }
 
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache()
 {
-    for (auto& entry : _textures) {
-        entry.second->release();
+    // A thread object destroyed while its thread runs ends the process.
+    if (_loadingThread) {
+        waitForQuit();
+        delete _loadingThread;
+        _loadingThread = nullptr;
     }
-    _textures.clear();
-    delete _loadingThread;
+    stopSchedule();
+    // With the loader joined, every undelivered request is in this queue
+    // (the other two only hold the same records).
+    for (AsyncRequest* request : _asyncStructQueue) {
+        delete request;
+    }
+    _asyncStructQueue.clear();
+    _requestQueue.clear();
+    _responseQueue.clear();
+    removeAllTextures();
 }
 
 std::string TextureCache::getDescription() const
@@ -25,6 +66,61 @@ std::string TextureCache::getDescription() const
     char buf[96];
     std::snprintf(buf, sizeof(buf), "<TextureCache | Number of textures = %d>", static_cast<int>(_textures.size()));
     return buf;
+}
+
+void TextureCache::applyNinePatch(const std::string& path, Image* image, Texture2D* texture)
+{
+    Rect capInsets;
+    if (s_ninePatchReader && s_ninePatchReader(path, image, &capInsets)) {
+        texture->addSpriteFrameCapInset(nullptr, capInsets);
+    }
+}
+
+Texture2D* TextureCache::addImage(const std::string& path)
+{
+    const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(path);
+    if (fullpath.empty()) {
+        return nullptr;
+    }
+    auto it = _textures.find(fullpath);
+    if (it != _textures.end()) {
+        return it->second;
+    }
+
+    auto* image = new (std::nothrow) Image();
+    if (!image) {
+        return nullptr;
+    }
+    if (!image->initWithImageFile(fullpath)) {
+        image->release();
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initWithImage(image)) {
+        FW_SAFE_RELEASE(texture);
+        image->release();
+        return nullptr;
+    }
+    // The creation reference becomes the cache's.
+    _textures.emplace(fullpath, texture);
+
+    // A compressed ETC texture carries no alpha: a companion file may.
+    const std::string& suffix = s_etc1AlphaFileSuffix;
+    if (image->getFileType() == Image::Format::ETC && !suffix.empty()) {
+        const std::string alphaPath = path + suffix;
+        if (FileUtils::getInstance()->isFileExist(alphaPath)) {
+            if (auto* alphaImage = new (std::nothrow) Image()) {
+                if (alphaImage->initWithImageFile(alphaPath)) {
+                    attachAlphaTexture(texture, alphaImage, Texture2D::getDefaultAlphaPixelFormat());
+                }
+                alphaImage->release();
+            }
+        }
+    }
+
+    applyNinePatch(path, image, texture);
+    image->release();
+    return texture;
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key)
@@ -44,12 +140,195 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key)
         texture->release();
         return nullptr;
     }
-    // The creation reference becomes the cache's.
     _textures.emplace(key, texture);
     return texture;
 }
 
-std::unordered_map<std::string, Texture2D*>::const_iterator TextureCache::findByKey(const std::string& key) const
+void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback)
+{
+    FileUtils* fileUtils = FileUtils::getInstance();
+    const std::string fullpath = fileUtils->fullPathForFilename(path);
+    auto it = fullpath.empty() ? _textures.end() : _textures.find(fullpath);
+    if (it != _textures.end()) {
+        if (callback) {
+            callback(it->second);
+        }
+        return;
+    }
+    if (fullpath.empty() || !fileUtils->isFileExist(fullpath)) {
+        if (callback) {
+            callback(nullptr);
+        }
+        return;
+    }
+
+    // Results are delivered from the director's scheduler; without one they
+    // never would be.
+    Scheduler* scheduler = _scheduler;
+    if (!scheduler) {
+        DirectorBridge* director = DirectorBridge::get();
+        scheduler = director ? director->getScheduler() : nullptr;
+    }
+    if (!scheduler) {
+        log("TextureCache::addImageAsync: no scheduler to deliver \"%s\" on", path.c_str());
+        if (callback) {
+            callback(nullptr);
+        }
+        return;
+    }
+
+    // Started on first use, and again after waitForQuit ended it.
+    if (!_loadingThread || !_loadingThread->joinable()) {
+        delete _loadingThread;
+        _loadingThread = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(_requestMutex);
+            _needQuit = false;
+        }
+        try {
+            _loadingThread = new std::thread(&TextureCache::loadImage, this);
+        } catch (const std::system_error& e) {
+            log("TextureCache::addImageAsync: the loader thread cannot start (%s)", e.what());
+            if (callback) {
+                callback(nullptr);
+            }
+            return;
+        }
+    }
+
+    auto* request = new (std::nothrow)
+        AsyncRequest(fullpath, callback, Texture2D::getDefaultAlphaPixelFormat(), s_etc1AlphaFileSuffix);
+    if (!request) {
+        if (callback) {
+            callback(nullptr);
+        }
+        return;
+    }
+
+    if (_asyncRefCount == 0 && !_scheduler) {
+        scheduler->retain();
+        _scheduler = scheduler;
+        _scheduler->schedule(FW_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0.0f, false);
+    }
+    ++_asyncRefCount;
+
+    _asyncStructQueue.push_back(request);
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _requestQueue.push_back(request);
+    }
+    _sleepCondition.notify_one();
+}
+
+void TextureCache::loadImage()
+{
+    for (;;) {
+        AsyncRequest* request = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(_requestMutex);
+            _sleepCondition.wait(lock, [this] { return _needQuit || !_requestQueue.empty(); });
+            if (_needQuit) {
+                break;
+            }
+            request = _requestQueue.front();
+            _requestQueue.pop_front();
+        }
+
+        // Decoding only: textures are made on the main thread, which owns GL.
+        request->loadSuccess = request->image.initWithImageFileThreadSafe(request->filename);
+        if (request->loadSuccess && request->image.getFileType() == Image::Format::ETC &&
+            !request->alphaSuffix.empty()) {
+            const std::string alphaFile = request->filename + request->alphaSuffix;
+            FileUtils* fileUtils = FileUtils::getInstance();
+            if (fileUtils && fileUtils->isFileExist(alphaFile)) {
+                request->imageAlpha.initWithImageFileThreadSafe(alphaFile);
+            }
+        }
+
+        std::lock_guard<std::mutex> lock(_responseMutex);
+        _responseQueue.push_back(request);
+    }
+}
+
+void TextureCache::addImageAsyncCallBack(float /*dt*/)
+{
+    for (;;) {
+        AsyncRequest* request = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(_responseMutex);
+            if (_responseQueue.empty()) {
+                break;
+            }
+            request = _responseQueue.front();
+            _responseQueue.pop_front();
+        }
+        // One loader serves the requests in order, so this is the oldest
+        // outstanding record.
+        auto record = std::find(_asyncStructQueue.begin(), _asyncStructQueue.end(), request);
+        if (record != _asyncStructQueue.end()) {
+            _asyncStructQueue.erase(record);
+        }
+
+        Texture2D* texture = nullptr;
+        auto it = _textures.find(request->filename);
+        if (it != _textures.end()) {
+            texture = it->second;
+        } else if (request->loadSuccess) {
+            texture = new (std::nothrow) Texture2D();
+            if (texture && texture->initWithImage(&request->image, request->pixelFormat)) {
+                applyNinePatch(request->filename, &request->image, texture);
+                _textures.emplace(request->filename, texture);
+                if (request->imageAlpha.getFileType() == Image::Format::ETC) {
+                    attachAlphaTexture(texture, &request->imageAlpha, request->pixelFormat);
+                }
+            } else {
+                // Decoded but not uploaded: report nothing rather than cache
+                // a texture that can never draw.
+                FW_SAFE_RELEASE_NULL(texture);
+            }
+        }
+
+        if (request->callback) {
+            request->callback(texture);
+        }
+        delete request;
+        --_asyncRefCount;
+    }
+    if (_asyncRefCount == 0) {
+        stopSchedule();
+    }
+}
+
+void TextureCache::stopSchedule()
+{
+    if (_scheduler) {
+        _scheduler->unschedule(FW_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
+        _scheduler->release();
+        _scheduler = nullptr;
+    }
+}
+
+void TextureCache::unbindImageAsync(const std::string& path)
+{
+    if (_asyncStructQueue.empty()) {
+        return;
+    }
+    const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(path);
+    for (AsyncRequest* request : _asyncStructQueue) {
+        if (request->filename == fullpath) {
+            request->callback = nullptr;
+        }
+    }
+}
+
+void TextureCache::unbindAllImageAsync()
+{
+    for (AsyncRequest* request : _asyncStructQueue) {
+        request->callback = nullptr;
+    }
+}
+
+TextureCache::TextureMap::const_iterator TextureCache::findByKey(const std::string& key) const
 {
     auto it = _textures.find(key);
     if (it == _textures.end()) {
@@ -81,8 +360,8 @@ void TextureCache::removeTexture(Texture2D* texture)
     }
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {
         if (it->second == texture) {
-            texture->release();
             _textures.erase(it);
+            texture->release();
             return;
         }
     }
@@ -92,28 +371,86 @@ void TextureCache::removeTextureForKey(const std::string& key)
 {
     auto it = findByKey(key);
     if (it != _textures.end()) {
-        it->second->release();
+        Texture2D* texture = it->second;
         _textures.erase(it);
+        texture->release();
     }
 }
 
 void TextureCache::removeAllTextures()
 {
-    for (auto& entry : _textures) {
+    TextureMap textures;
+    textures.swap(_textures);
+    for (auto& entry : textures) {
         entry.second->release();
     }
-    _textures.clear();
 }
 
 void TextureCache::removeUnusedTextures()
 {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
-            it->second->release();
+            Texture2D* texture = it->second;
             it = _textures.erase(it);
+            texture->release();
         } else {
             ++it;
         }
+    }
+}
+
+bool TextureCache::reloadTexture(const std::string& fileName)
+{
+    const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(fileName);
+    if (fullpath.empty()) {
+        return false;
+    }
+    auto it = _textures.find(fullpath);
+    if (it == _textures.end()) {
+        return addImage(fullpath) != nullptr;
+    }
+    auto* image = new (std::nothrow) Image();
+    if (!image) {
+        return false;
+    }
+    const bool reloaded = image->initWithImageFile(fullpath) && it->second->initWithImage(image);
+    image->release();
+    return reloaded;
+}
+
+void TextureCache::renameTextureWithKey(const std::string& srcName, const std::string& dstName)
+{
+    auto it = findByKey(srcName);
+    if (it == _textures.end()) {
+        return;
+    }
+    const std::string srcKey = it->first;
+    Texture2D* texture = it->second;
+    const std::string dstKey = FileUtils::getInstance()->fullPathForFilename(dstName);
+
+    auto* image = new (std::nothrow) Image();
+    if (!image) {
+        return;
+    }
+    if (!image->initWithImageFile(dstName)) {
+        image->release();
+        return;
+    }
+    const bool reinitialised = texture->initWithImage(image);
+    image->release();
+    if (!reinitialised || srcKey == dstKey) {
+        return;
+    }
+
+    if (_textures.find(dstKey) == _textures.end()) {
+        // The cache's reference moves with the texture.
+        _textures.emplace(dstKey, texture);
+        _textures.erase(srcKey);
+    } else {
+        // The destination keeps its own texture; the source's reference has
+        // nowhere to go and is dropped rather than leaked.
+        _textures.erase(srcKey);
+        texture->release();
     }
 }
 

@@ -3,7 +3,8 @@
 // registration replaces its entry here when the module is added.
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
 
-int register_all_fw(lua_State*) { return 0; }
+// register_all_fw is generated with the class bindings (auto/data).
+
 int register_gl_bindings(lua_State*) { return 0; }
 int register_core_manual_bindings(lua_State*) { return 0; }
 int register_utils_bindings(lua_State*) { return 0; }
@@ -16,7 +17,3 @@ int register_all_fw_physics_manual(lua_State*) { return 0; }
 int register_luaobjcbridge(lua_State*) { return 0; }
 int register_deprecated_classes(lua_State*) { return 0; }
 int register_deprecated_functions(lua_State*) { return 0; }
-int register_script_handler_mgr(lua_State*) { return 0; }
-
-// Finds nothing, so `require` goes on to Lua's own searchers.
-int scriptPackageLoader(lua_State*) { return 0; }

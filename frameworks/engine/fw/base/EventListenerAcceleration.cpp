@@ -1,0 +1,44 @@
+#include "base/EventListenerAcceleration.h"
+
+#include <new>
+
+#include "base/EventAcceleration.h"
+
+namespace fw {
+
+const std::string EventListenerAcceleration::LISTENER_ID = "__fw_acceleration";
+
+EventListenerAcceleration* EventListenerAcceleration::create(const Callback& callback)
+{
+    auto* ret = new (std::nothrow) EventListenerAcceleration();
+    if (ret && ret->init(callback)) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+bool EventListenerAcceleration::init(const Callback& callback)
+{
+    auto forward = [this](Event* event) {
+        // A listener whose callback was cleared after registration skips
+        // the sample rather than throwing out of the dispatch.
+        if (onAccelerationEvent) {
+            auto* accelerationEvent = static_cast<EventAcceleration*>(event);
+            onAccelerationEvent(&accelerationEvent->_acc, event);
+        }
+    };
+    if (!EventListener::init(Type::ACCELERATION, LISTENER_ID, forward)) {
+        return false;
+    }
+    onAccelerationEvent = callback;
+    return true;
+}
+
+EventListenerAcceleration* EventListenerAcceleration::clone()
+{
+    return create(onAccelerationEvent);
+}
+
+} // namespace fw

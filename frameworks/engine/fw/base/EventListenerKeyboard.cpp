@@ -1,0 +1,51 @@
+#include "base/EventListenerKeyboard.h"
+
+#include <new>
+
+namespace fw {
+
+const std::string EventListenerKeyboard::LISTENER_ID = "__fw_keyboard";
+
+EventListenerKeyboard* EventListenerKeyboard::create()
+{
+    auto* ret = new (std::nothrow) EventListenerKeyboard();
+    if (ret && ret->init()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+bool EventListenerKeyboard::init()
+{
+    auto forward = [this](Event* event) {
+        auto* keyboardEvent = static_cast<EventKeyboard*>(event);
+        if (keyboardEvent->isPressed()) {
+            if (onKeyPressed) {
+                onKeyPressed(keyboardEvent->getKeyCode(), event);
+            }
+        } else if (onKeyReleased) {
+            onKeyReleased(keyboardEvent->getKeyCode(), event);
+        }
+    };
+    return EventListener::init(Type::KEYBOARD, LISTENER_ID, forward);
+}
+
+bool EventListenerKeyboard::checkAvailable()
+{
+    return onKeyPressed || onKeyReleased;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::clone()
+{
+    EventListenerKeyboard* ret = create();
+    if (!ret) {
+        return nullptr;
+    }
+    ret->onKeyPressed = onKeyPressed;
+    ret->onKeyReleased = onKeyReleased;
+    return ret;
+}
+
+} // namespace fw

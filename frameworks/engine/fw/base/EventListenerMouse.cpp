@@ -1,0 +1,54 @@
+#include "base/EventListenerMouse.h"
+
+#include <new>
+
+#include "base/EventMouse.h"
+
+namespace fw {
+
+const std::string EventListenerMouse::LISTENER_ID = "__fw_mouse";
+
+EventListenerMouse* EventListenerMouse::create()
+{
+    auto* ret = new (std::nothrow) EventListenerMouse();
+    if (ret && ret->init()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+bool EventListenerMouse::init()
+{
+    auto forward = [this](Event* event) {
+        auto* mouseEvent = static_cast<EventMouse*>(event);
+        const std::function<void(EventMouse*)>* callback = nullptr;
+        switch (mouseEvent->getMouseEventType()) {
+        case EventMouse::MouseEventType::MOUSE_DOWN: callback = &onMouseDown; break;
+        case EventMouse::MouseEventType::MOUSE_UP: callback = &onMouseUp; break;
+        case EventMouse::MouseEventType::MOUSE_MOVE: callback = &onMouseMove; break;
+        case EventMouse::MouseEventType::MOUSE_SCROLL: callback = &onMouseScroll; break;
+        default: break; // none, and values a script made up
+        }
+        if (callback && *callback) {
+            (*callback)(mouseEvent);
+        }
+    };
+    return EventListener::init(Type::MOUSE, LISTENER_ID, forward);
+}
+
+EventListenerMouse* EventListenerMouse::clone()
+{
+    EventListenerMouse* ret = create();
+    if (!ret) {
+        return nullptr;
+    }
+    ret->onMouseDown = onMouseDown;
+    ret->onMouseUp = onMouseUp;
+    ret->onMouseMove = onMouseMove;
+    ret->onMouseScroll = onMouseScroll;
+    return ret;
+}
+
+} // namespace fw

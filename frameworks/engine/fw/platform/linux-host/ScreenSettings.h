@@ -1,0 +1,30 @@
+// What the host reports in place of the device's screen and status bar: the
+// screen scale, the device idiom, the status-bar orientation and the idle
+// timer (off keeps the screen on). Set by the embedding program or tests.
+#pragma once
+
+namespace fw::host {
+
+enum class DeviceIdiom { Unspecified, Phone, Pad, TV, CarPlay };
+
+enum class StatusBarOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+class ScreenSettings {
+public:
+    // A scale of 0 (the default) means the screen does not report one.
+    static void setScale(float scale);
+    static float getScale();
+    static bool reportsScale();
+
+    static void setIdiom(DeviceIdiom idiom);
+    static DeviceIdiom getIdiom();
+
+    static void setStatusBarOrientation(StatusBarOrientation orientation);
+    static StatusBarOrientation getStatusBarOrientation();
+
+    // True while the screen is kept on.
+    static void setIdleTimerDisabled(bool disabled);
+    static bool isIdleTimerDisabled();
+};
+
+} // namespace fw::host

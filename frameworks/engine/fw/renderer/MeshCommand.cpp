@@ -1,0 +1,190 @@
+#include "renderer/MeshCommand.h"
+
+// Inlined: the hash is small and needs no library at link time.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include "base/Configuration.h"
+#include "platform/linux-host/GLExtensions.h"
+#include "renderer/DirectorBridge.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
+
+namespace fw {
+
+namespace {
+
+void putLE32(unsigned char* out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+void putLE64(unsigned char* out, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i) {
+        out[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+void countDraw(ptrdiff_t indexCount)
+{
+    const DirectorBridge* director = DirectorBridge::get();
+    if (Renderer* renderer = director ? director->getRenderer() : nullptr) {
+        renderer->addDrawnBatches(1);
+        renderer->addDrawnVertices(static_cast<uint64_t>(indexCount));
+    }
+}
+
+bool vertexArrayObjectsUsable()
+{
+    const Configuration* configuration = Configuration::getInstance();
+    const host::GLExtFunctions& ext = host::glExt();
+    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
+           ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
+}
+
+} // namespace
+
+MeshCommand::MeshCommand() : _mv(Mat4::IDENTITY)
+{
+    _type = Type::MESH_COMMAND;
+}
+
+MeshCommand::~MeshCommand()
+{
+    releaseVAO();
+}
+
+void MeshCommand::init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
+                       RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer,
+                       GLenum primitive, GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags)
+{
+    RenderCommand::init(globalZOrder, mv, flags);
+    _globalOrder = globalZOrder;
+    _textureID = textureID;
+    _glProgramState = glProgramState;
+    _stateBlock = stateBlock;
+    _vertexBuffer = vertexBuffer;
+    _indexBuffer = indexBuffer;
+    _primitive = primitive;
+    _indexFormat = indexFormat;
+    _indexCount = indexCount;
+    _mv = mv;
+    _is3D = true;
+}
+
+void MeshCommand::genMaterialID(GLuint texID, void* glProgramState, GLuint vertexBuffer, GLuint indexBuffer,
+                                BlendFunc blend)
+{
+    unsigned char record[28] = {};
+    putLE32(record + 0, texID);
+    putLE64(record + 4, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(glProgramState)));
+    putLE32(record + 12, vertexBuffer);
+    putLE32(record + 16, indexBuffer);
+    putLE32(record + 20, blend.src);
+    putLE32(record + 24, blend.dst);
+    _materialID = XXH32(record, sizeof(record), 0);
+}
+
+void MeshCommand::buildVAO()
+{
+    releaseVAO();
+    if (!_glProgramState) {
+        return;
+    }
+    host::glExt().genVertexArraysOES(1, &_vao);
+    GL::bindVAO(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    const uint32_t flags = _glProgramState->getVertexAttribsFlags();
+    for (GLuint i = 0; i < 32; ++i) {
+        if (flags & (1u << i)) {
+            glEnableVertexAttribArray(i);
+        }
+    }
+    _glProgramState->applyAttributes(false);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void MeshCommand::releaseVAO()
+{
+    if (_vao == 0) {
+        return;
+    }
+    if (const auto deleteVertexArrays = host::glExt().deleteVertexArraysOES) {
+        deleteVertexArrays(1, &_vao);
+    }
+    _vao = 0;
+    GL::bindVAO(0);
+}
+
+void MeshCommand::preBatchDraw()
+{
+    if (_vao == 0 && vertexArrayObjectsUsable()) {
+        buildVAO();
+    }
+    if (_vao != 0) {
+        GL::bindVAO(_vao);
+        return;
+    }
+    // The element binding belongs to the bound vertex-array object.
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    if (_glProgramState) {
+        _glProgramState->applyAttributes(true);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+}
+
+void MeshCommand::draw()
+{
+    glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
+    countDraw(_indexCount);
+}
+
+void MeshCommand::batchDraw()
+{
+    if (_glProgramState) {
+        _glProgramState->applyGLProgram(_mv);
+    }
+    GL::bindTexture2D(_textureID);
+    if (_stateBlock) {
+        _stateBlock->bind();
+    }
+    draw();
+}
+
+void MeshCommand::postBatchDraw()
+{
+    if (_vao != 0) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    RenderState::StateBlock::restore(0);
+}
+
+void MeshCommand::execute()
+{
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    if (_glProgramState) {
+        _glProgramState->apply(_mv);
+    }
+    GL::bindTexture2D(_textureID);
+    if (_stateBlock) {
+        _stateBlock->bind();
+    }
+    draw();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+} // namespace fw

@@ -1,0 +1,76 @@
+// Batchable 2D geometry: triangles over caller-owned vertices with one
+// texture, blend function and program state. Consecutive commands with equal
+// material ids are drawn with one call.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+
+#include "math/BlendFunc.h"
+#include "renderer/RenderCommand.h"
+#include "renderer/VertexTypes.h"
+
+namespace fw {
+
+class GLProgramState;
+class Texture2D;
+
+class TrianglesCommand : public RenderCommand {
+public:
+    // Points at the caller's arrays, which must live until the frame is
+    // drawn; indices are relative to this command's own vertices.
+    struct Triangles {
+        V3F_C4B_T2F* verts = nullptr;
+        unsigned short* indices = nullptr;
+        int vertCount = 0;
+        int indexCount = 0;
+    };
+
+    TrianglesCommand();
+    ~TrianglesCommand() override;
+
+    // The index count is lowered to a whole number of triangles. The material
+    // id is recomputed only when texture, blend or program state changed.
+    void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+              const Triangles& triangles, const Mat4& mv, uint32_t flags);
+    void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+              const Triangles& triangles, const Mat4& mv)
+    {
+        init(globalOrder, textureID, glProgramState, blendType, triangles, mv, 0);
+    }
+    // Also takes the texture's alpha companion (0 when it has none).
+    void init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
+              const Triangles& triangles, const Mat4& mv, uint32_t flags);
+
+    // Binds the texture(s), sets the blend function and applies the program
+    // state with the model-view.
+    void useMaterial() const;
+
+    uint32_t getMaterialID() const { return _materialID; }
+    GLuint getTextureID() const { return _textureID; }
+    GLuint getAlphaTextureID() const { return _alphaTextureID; }
+    const Triangles& getTriangles() const { return _triangles; }
+    int getVertexCount() const { return _triangles.vertCount; }
+    int getIndexCount() const { return _triangles.indexCount; }
+    const V3F_C4B_T2F* getVertices() const { return _triangles.verts; }
+    const unsigned short* getIndices() const { return _triangles.indices; }
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    BlendFunc getBlendType() const { return _blendType; }
+    const Mat4& getModelView() const { return _mv; }
+
+protected:
+    // XXH32 (seed 0) of texture name, blend source and destination, four zero
+    // bytes and the program state's address: equal materials, equal ids.
+    void generateMaterialID();
+
+    uint32_t _materialID = 0;
+    GLuint _textureID = 0;
+    GLProgramState* _glProgramState = nullptr;
+    BlendFunc _blendType = BlendFunc::DISABLE;
+    Triangles _triangles;
+    Mat4 _mv;
+    GLuint _alphaTextureID = 0;
+};
+
+} // namespace fw

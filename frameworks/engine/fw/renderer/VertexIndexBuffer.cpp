@@ -1,0 +1,116 @@
+#include "renderer/VertexIndexBuffer.h"
+
+#include <cstdint>
+#include <new>
+
+namespace fw {
+
+namespace {
+
+// Uploads elements [begin, begin + count) clipped to [0, number) of the buffer
+// bound to `target`. 64-bit arithmetic, so no sum or product can wrap.
+bool uploadRun(GLenum target, GLuint vbo, const void* data, int count, int begin, int number, int elementSize)
+{
+    if (!data || count < 1) {
+        return false;
+    }
+    const int64_t first = begin < 0 ? 0 : begin;
+    int64_t run = count;
+    if (first + run > number) {
+        run = number - first;
+    }
+    // Past the end: nothing to write, which is not a failure.
+    if (run <= 0) {
+        return true;
+    }
+    glBindBuffer(target, vbo);
+    glBufferSubData(target, static_cast<GLintptr>(first * elementSize), static_cast<GLsizeiptr>(run * elementSize),
+                    data);
+    glBindBuffer(target, 0);
+    return true;
+}
+
+void deleteBuffer(GLuint* vbo)
+{
+    if (*vbo != 0 && glIsBuffer(*vbo)) {
+        glDeleteBuffers(1, vbo);
+        *vbo = 0;
+    }
+}
+
+} // namespace
+
+VertexBuffer* VertexBuffer::create(int sizePerVertex, int vertexNumber, GLenum usage)
+{
+    auto* buffer = new (std::nothrow) VertexBuffer();
+    if (buffer && buffer->init(sizePerVertex, vertexNumber, usage)) {
+        buffer->autorelease();
+        return buffer;
+    }
+    delete buffer;
+    return nullptr;
+}
+
+bool VertexBuffer::init(int sizePerVertex, int vertexNumber, GLenum usage)
+{
+    if (sizePerVertex <= 0 || vertexNumber <= 0) {
+        return false;
+    }
+    _sizePerVertex = sizePerVertex;
+    _vertexNumber = vertexNumber;
+    _usage = usage;
+    glGenBuffers(1, &_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(int64_t{sizePerVertex} * vertexNumber), nullptr, usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+VertexBuffer::~VertexBuffer()
+{
+    deleteBuffer(&_vbo);
+}
+
+bool VertexBuffer::updateVertices(const void* vertices, int count, int begin)
+{
+    return uploadRun(GL_ARRAY_BUFFER, _vbo, vertices, count, begin, _vertexNumber, _sizePerVertex);
+}
+
+IndexBuffer* IndexBuffer::create(int type, int number, GLenum usage)
+{
+    auto* buffer = new (std::nothrow) IndexBuffer();
+    if (buffer && buffer->init(type, number, usage)) {
+        buffer->autorelease();
+        return buffer;
+    }
+    delete buffer;
+    return nullptr;
+}
+
+bool IndexBuffer::init(int type, int number, GLenum usage)
+{
+    if (number < 1) {
+        return false;
+    }
+    _type = type;
+    _indexNumber = number;
+    _usage = usage;
+    glGenBuffers(1, &_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(int64_t{getSizePerIndex()} * number), nullptr,
+                 usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return true;
+}
+
+IndexBuffer::~IndexBuffer()
+{
+    deleteBuffer(&_vbo);
+}
+
+bool IndexBuffer::updateIndices(const void* indices, int count, int begin)
+{
+    return uploadRun(GL_ELEMENT_ARRAY_BUFFER, _vbo, indices, count, begin, _indexNumber, getSizePerIndex());
+}
+
+} // namespace fw

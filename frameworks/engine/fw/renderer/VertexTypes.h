@@ -1,0 +1,41 @@
+// The vertex and quad records of all 2D drawing: a position, a colour and a
+// texture coordinate per vertex (24 bytes), four vertices per quad.
+#pragma once
+
+#include <cstddef>
+
+#include "math/Color.h"
+#include "math/Vec3.h"
+
+namespace fw {
+
+struct Tex2F {
+    float u = 0.0f;
+    float v = 0.0f;
+
+    constexpr Tex2F() = default;
+    constexpr Tex2F(float u_, float v_) : u(u_), v(v_) {}
+};
+
+// Bound as attribute 0 (3 floats at byte 0), 1 (4 normalised bytes at 12) and
+// 2 (2 floats at 16), stride 24.
+struct V3F_C4B_T2F {
+    Vec3 vertices;
+    Color4B colors;
+    Tex2F texCoords;
+};
+
+// Corners in the order the shared quad index pattern expects.
+struct V3F_C4B_T2F_Quad {
+    V3F_C4B_T2F tl;
+    V3F_C4B_T2F bl;
+    V3F_C4B_T2F tr;
+    V3F_C4B_T2F br;
+};
+
+static_assert(sizeof(V3F_C4B_T2F) == 24, "the GL layout expects 24-byte vertices");
+static_assert(offsetof(V3F_C4B_T2F, colors) == 12 && offsetof(V3F_C4B_T2F, texCoords) == 16,
+              "the GL layout expects colour at 12 and texture coordinate at 16");
+static_assert(sizeof(V3F_C4B_T2F_Quad) == 96, "a quad is four vertices");
+
+} // namespace fw

@@ -1,0 +1,237 @@
+// The mechanics shared by every generated class binding: finding the object a
+// member call is made on, the argument wrappers that let one converted value
+// meet the native parameter it is passed to, the result pushes, the object
+// made by a constructor binding, the two error texts and the registration of
+// a class with its entries in the type-name maps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "base/Ref.h"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+namespace fw::luabind {
+
+// The object pointer a tolua++ user data holds, as T. Engine objects are
+// pushed as their Ref address, so they are cast back through Ref.
+template <class T>
+T* fromUserPointer(void* raw)
+{
+    if constexpr (std::is_base_of<Ref, T>::value) {
+        return static_cast<T*>(static_cast<Ref*>(raw));
+    } else {
+        return static_cast<T*>(raw);
+    }
+}
+
+template <class T>
+void* toUserPointer(T* object)
+{
+    if constexpr (std::is_base_of<Ref, T>::value) {
+        return static_cast<Ref*>(object);
+    } else {
+        return static_cast<void*>(object);
+    }
+}
+
+// The object of a member call, as the user data holds it. It is cast to T
+// only when used, so a binding that fails before its native call never
+// touches the object.
+template <class T>
+class Self {
+public:
+    explicit Self(void* raw) : _raw(raw) {}
+    T* get() const { return fromUserPointer<T>(_raw); }
+    T* operator->() const { return get(); }
+
+private:
+    void* _raw;
+};
+
+// Finds the object of a member call. A table whose ".c_instance" holds the
+// user data stands for it and is replaced by it at index 1, so a method
+// without a result returns the user data. Anything that is not a live object
+// of the class (or of a class derived from it) raises instead of reaching the
+// native method: a wrong value there would be used as the wrong type, and a
+// released object's user data holds null.
+template <class T>
+Self<T> self(lua_State* L, const char* luaType, const char* binding)
+{
+    if (lua_gettop(L) >= 1 && !lua_isnil(L, 1) && luaconv::isUserType(L, 1, luaType)) {
+        if (lua_istable(L, 1)) {
+            lua_pushliteral(L, ".c_instance");
+            lua_gettable(L, 1);
+            lua_replace(L, 1);
+        }
+        if (void* raw = tolua_tousertype(L, 1, nullptr)) {
+            return Self<T>(raw);
+        }
+    }
+    luaL_error(L, "invalid 'self' in function '%s'", binding);
+    return Self<T>(nullptr);
+}
+
+// An `int` argument. It meets an int parameter as it is, an enumeration
+// parameter as that enumeration and a 16-bit parameter as its low 16 bits,
+// so one converted number serves them all.
+struct Int {
+    int value = 0;
+    operator int() const { return value; }
+    template <class E, std::enable_if_t<std::is_enum<E>::value, int> = 0>
+    operator E() const
+    {
+        return static_cast<E>(value);
+    }
+};
+
+// A `string` argument: a std::string for string parameters and its
+// characters for a `const char*` parameter. A native pair of overloads on both
+// takes the std::string one.
+struct Str : std::string {
+    operator const char*() const { return c_str(); }
+};
+
+// `unsigned char` arguments (opacities) are converted as 16 bits and keep the
+// low byte, so 300 passes as 44.
+inline unsigned char lowByte(uint16_t value) { return static_cast<unsigned char>(value & 0xFFu); }
+
+// ---- Results ---------------------------------------------------------------
+
+template <class N>
+lua_Number number(N value)
+{
+    if constexpr (std::is_enum<N>::value) {
+        return static_cast<lua_Number>(static_cast<std::underlying_type_t<N>>(value));
+    } else {
+        return static_cast<lua_Number>(value);
+    }
+}
+
+// Up to the first zero byte, as tolua++ pushes strings.
+inline void pushString(lua_State* L, const std::string& text) { tolua_pushstring(L, text.c_str()); }
+// Nil for a null text.
+inline void pushString(lua_State* L, const char* text)
+{
+    if (text) {
+        tolua_pushstring(L, text);
+    } else {
+        lua_pushnil(L);
+    }
+}
+
+// An object result, as its dynamic type when that is registered and as
+// luaType otherwise; nil for null.
+template <class T>
+void pushObject(lua_State* L, const char* luaType, T* object)
+{
+    if constexpr (std::is_base_of<Ref, T>::value) {
+        object_to_luaval<T>(L, luaType, object);
+    } else {
+        object_to_luaval_nonref<T>(L, luaType, object);
+    }
+}
+
+// ---- Constructor binding "new" ---------------------------------------------
+
+// The collector of a class that is not reference counted: the user data that
+// "new" made owns its object, so the object's destructor runs when Lua
+// collects it (tolua++'s own collector would only free the memory).
+template <class T>
+int collect(lua_State* L)
+{
+    delete fromUserPointer<T>(tolua_tousertype(L, 1, nullptr));
+    return 0;
+}
+
+// The collector a class registers: collect<T> when its user data can own a
+// native object, none for reference-counted classes (the engine owns those).
+template <class T>
+constexpr lua_CFunction collectorFor()
+{
+    if constexpr (std::is_base_of<Ref, T>::value) {
+        return nullptr;
+    } else {
+        return &collect<T>;
+    }
+}
+
+// Pushes an object that a constructor binding allocated. A reference-counted
+// one goes into the autorelease pool (it lives to the end of the frame unless
+// retained) and is pushed as its one user data; another is pushed as a new
+// user data that Lua's collection deletes.
+template <class T>
+int pushNew(lua_State* L, T* object, const char* luaType)
+{
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if constexpr (std::is_base_of<Ref, T>::value) {
+        Ref* ref = object;
+        ref->autorelease();
+        toluafix_pushusertype_fwobject(L, static_cast<int>(ref->_ID), &ref->_luaID, ref, luaType);
+    } else {
+        tolua_pushusertype(L, toUserPointer(object), luaType);
+        tolua_register_gc(L, lua_gettop(L));
+    }
+    return 1;
+}
+
+// ---- Errors ----------------------------------------------------------------
+// Raised by the binding's outer frame, after the conversion temporaries are
+// gone; neither returns.
+
+// The endings of the wrong-count text: member, constructor and overloaded
+// member bindings; static bindings with one signature; overloaded statics.
+inline constexpr const char* kMemberEnd = " \n";
+inline constexpr const char* kStaticEnd = "\n ";
+inline constexpr const char* kStaticOverloadEnd = "";
+
+inline int wrongCount(lua_State* L, const char* display, int argc, int expected, const char* ending)
+{
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d%s", display, argc, expected, ending);
+}
+
+inline int invalidArguments(lua_State* L, const char* binding)
+{
+    return luaL_error(L, "invalid arguments in function '%s'", binding);
+}
+
+// ---- Registration ----------------------------------------------------------
+
+struct Method {
+    const char* name;
+    lua_CFunction function;
+};
+
+// Declares the user type, makes its class table under the open module with
+// its base (empty for none) and its collector (collect<T> for a class that is
+// not reference counted and has a constructor binding, else null), stores the
+// methods in order and files the class in the run-time type map and the
+// class-name map.
+template <class T>
+int registerClass(lua_State* L, const char* name, const char* luaType, const char* base, lua_CFunction collector,
+                  const Method* methods, int count)
+{
+    tolua_usertype(L, luaType);
+    tolua_cclass(L, name, luaType, base, collector);
+    tolua_beginmodule(L, name);
+    for (int i = 0; i < count; ++i) {
+        tolua_function(L, methods[i].name, methods[i].function);
+    }
+    tolua_endmodule(L);
+    g_luaType[typeid(T).name()] = luaType;
+    g_typeCast[name] = luaType;
+    return 1;
+}
+
+} // namespace fw::luabind

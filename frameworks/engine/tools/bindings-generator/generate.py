@@ -1,0 +1,727 @@
+#!/usr/bin/env python3
+"""Writes the Lua class bindings of one module from its binding tables.
+
+Each data file describes a group of classes, one row per bound method (see
+README.md). For every group the generator writes a header and a source with
+one named C++ function per binding and one registration function per class;
+for the module it writes the registration that opens the module and
+registers every class (bases first), and a manifest that the conformance
+tests walk.
+
+    generate.py --module fw --out DIR data/*.txt
+
+Python 3 standard library only.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+
+class DataError(Exception):
+    pass
+
+
+# ---- Vocabulary ------------------------------------------------------------
+# Argument words: C++ local type, converter, the converter's out argument and
+# the expression handed to the native call ({v} is the local).
+ARGUMENTS = {
+    "int": ("fw::luabind::Int", "luaval_to_int32", "&{v}.value", "{v}"),
+    "unsigned int": ("unsigned int", "luaval_to_uint32", "&{v}", "{v}"),
+    "unsigned short": ("unsigned short", "luaval_to_ushort", "&{v}", "{v}"),
+    "unsigned char": ("uint16_t", "luaval_to_uint16", "&{v}", "fw::luabind::lowByte({v})"),
+    "float": ("double", "luaval_to_number", "&{v}", "static_cast<float>({v})"),
+    "double": ("double", "luaval_to_number", "&{v}", "{v}"),
+    "long": ("long", "luaval_to_long", "&{v}", "{v}"),
+    "ssize_t": ("ssize_t", "luaval_to_ssize", "&{v}", "{v}"),
+    "bool": ("bool", "luaval_to_boolean", "&{v}", "{v}"),
+    "string": ("fw::luabind::Str", "luaval_to_std_string", "&{v}", "{v}"),
+    "Vec2": ("fw::Vec2", "luaval_to_vec2", "&{v}", "{v}"),
+    "Vec3": ("fw::Vec3", "luaval_to_vec3", "&{v}", "{v}"),
+    "Vec4": ("fw::Vec4", "luaval_to_vec4", "&{v}", "{v}"),
+    "Size": ("fw::Size", "luaval_to_size", "&{v}", "{v}"),
+    "Rect": ("fw::Rect", "luaval_to_rect", "&{v}", "{v}"),
+    "Color3B": ("fw::Color3B", "luaval_to_color3b", "&{v}", "{v}"),
+    "Color4B": ("fw::Color4B", "luaval_to_color4b", "&{v}", "{v}"),
+    "Color4F": ("fw::Color4F", "luaval_to_color4f", "&{v}", "{v}"),
+    "Mat4": ("fw::Mat4", "luaval_to_mat4", "&{v}", "{v}"),
+    "AffineTransform": ("fw::AffineTransform", "luaval_to_affinetransform", "&{v}", "{v}"),
+    "Quaternion": ("fw::Quaternion", "luaval_to_quaternion", "&{v}", "{v}"),
+    "BlendFunc": ("fw::BlendFunc", "luaval_to_blendfunc", "&{v}", "{v}"),
+    "FontDefinition": ("fw::FontDefinition", "luaval_to_fontdefinition", "&{v}", "{v}"),
+    "TTFConfig": ("fw::TTFConfig", "luaval_to_ttfconfig", "&{v}", "{v}"),
+    "Texture2D::TexParams": ("fw::Texture2D::TexParams", "luaval_to_texparams", "&{v}", "{v}"),
+    "Value": ("fw::Value", "luaval_to_fwvalue", "&{v}", "{v}"),
+    "ValueMap": ("fw::ValueMap", "luaval_to_fwvaluemap", "&{v}", "{v}"),
+    "ValueVector": ("fw::ValueVector", "luaval_to_fwvaluevector", "&{v}", "{v}"),
+    "string list": ("std::vector<std::string>", "luaval_to_std_vector_string", "&{v}", "{v}"),
+    "int list": ("std::vector<int>", "luaval_to_std_vector_int", "&{v}", "{v}"),
+    "float list": ("std::vector<float>", "luaval_to_std_vector_float", "&{v}", "{v}"),
+}
+
+# Result words: the statement that pushes {e}, the native call's value.
+NUMBER = "tolua_pushnumber(L, fw::luabind::number({e}));"
+RESULTS = {
+    "int": NUMBER,
+    "unsigned int": NUMBER,
+    "unsigned short": NUMBER,
+    "unsigned char": NUMBER,
+    "float": NUMBER,
+    "double": NUMBER,
+    "long": NUMBER,
+    "ssize_t": NUMBER,
+    "bool": "tolua_pushboolean(L, {e});",
+    "string": "fw::luabind::pushString(L, {e});",
+    "Vec2": "vec2_to_luaval(L, {e});",
+    "Vec3": "vec3_to_luaval(L, {e});",
+    "Vec4": "vec4_to_luaval(L, {e});",
+    "Size": "size_to_luaval(L, {e});",
+    "Rect": "rect_to_luaval(L, {e});",
+    "Color3B": "color3b_to_luaval(L, {e});",
+    "Color4B": "color4b_to_luaval(L, {e});",
+    "Color4F": "color4f_to_luaval(L, {e});",
+    "Mat4": "mat4_to_luaval(L, {e});",
+    "AffineTransform": "affinetransform_to_luaval(L, {e});",
+    "Quaternion": "quaternion_to_luaval(L, {e});",
+    "BlendFunc": "blendfunc_to_luaval(L, {e});",
+    "FontDefinition": "fontdefinition_to_luaval(L, {e});",
+    "TTFConfig": "ttfconfig_to_luaval(L, {e});",
+    "Value": "fwvalue_to_luaval(L, {e});",
+    "ValueMap": "fwvaluemap_to_luaval(L, {e});",
+    "ValueVector": "fwvaluevector_to_luaval(L, {e});",
+    "string list": "std_vector_string_to_luaval(L, {e});",
+    "float list": "std_vector_float_to_luaval(L, {e});",
+    # The native method returns nothing: the value at index 1 is the result.
+    "void": "{e};\n{i}lua_settop(L, 1);",
+    # A result without a push: the top of the stack (the last argument) is.
+    "nopush": "(void){e};",
+}
+
+OBJECT_WORD = re.compile(r"^([a-z][a-z0-9]*)\.([A-Za-z_]\w*)$")
+VECTOR_WORD = re.compile(r"^Vector<\s*([a-z][a-z0-9]*\.[A-Za-z_]\w*)\s*>$")
+IDENT = re.compile(r"^[A-Za-z_]\w*$")
+
+# Endings of the wrong-count text, as the kit names them.
+MEMBER_END = "fw::luabind::kMemberEnd"
+STATIC_END = "fw::luabind::kStaticEnd"
+STATIC_OVERLOAD_END = "fw::luabind::kStaticOverloadEnd"
+ENDING_TEXT = {MEMBER_END: " \\n", STATIC_END: "\\n ", STATIC_OVERLOAD_END: ""}
+
+
+# ---- Model -----------------------------------------------------------------
+
+
+class Form:
+    """One native signature: its words, how many are required, an optional
+    native-call expression of its own."""
+
+    def __init__(self, words, required, call):
+        self.words = words
+        self.required = required
+        self.call = call
+
+    def counts(self):
+        return range(self.required, len(self.words) + 1)
+
+
+class Method:
+    def __init__(self, where, lua_name, native, static, forms, result, options):
+        self.where = where
+        self.lua_name = lua_name
+        self.native = native
+        self.static = static
+        self.forms = forms
+        self.result = result
+        self.call = options.get("call")
+        self.fn = options.get("fn")
+        self.pending = options.get("pending")
+        self.constructor = lua_name == "new"
+
+
+class Klass:
+    def __init__(self, where, name, base, ctype, group):
+        self.where = where
+        self.name = name
+        self.base = base  # Lua type of the base, "" for none
+        self.ctype = ctype
+        self.group = group
+        self.methods = []
+
+    @property
+    def constructor(self):
+        for m in self.methods:
+            if m.constructor:
+                return m
+        return None
+
+
+class Group:
+    def __init__(self, path, module):
+        self.path = path
+        self.stem = os.path.splitext(os.path.basename(path))[0]
+        self.module = module
+        self.namespace = module
+        self.includes = []
+        self.opaque = set()
+        self.types = {}
+        self.classes = []
+
+
+# ---- Parsing ---------------------------------------------------------------
+
+
+def split_words(text, where):
+    return [w.strip() for w in text.split(",") if w.strip()]
+
+
+def parse_forms(text, where):
+    """'(a, b [, c]) | (d)@expr' -> [Form]. Returns (forms, rest of text)."""
+    forms = []
+    pos = 0
+    while True:
+        while pos < len(text) and text[pos].isspace():
+            pos += 1
+        if pos >= len(text) or text[pos] != "(":
+            raise DataError(f"{where}: expected '(' to open a form")
+        close = text.find(")", pos)
+        if close < 0:
+            raise DataError(f"{where}: a form is not closed with ')'")
+        inner = text[pos + 1 : close]
+        if inner.count("[") > 1 or inner.count("]") > 1 or inner.count("[") != inner.count("]"):
+            raise DataError(f"{where}: a form has at most one '[...]' tail of defaults")
+        if "[" in inner:
+            head, tail = inner.split("[", 1)
+            if not tail.rstrip().endswith("]"):
+                raise DataError(f"{where}: the '[...]' tail of defaults must end the form")
+            required = split_words(head, where)
+            optional = split_words(tail.rstrip()[:-1], where)
+            if not optional:
+                raise DataError(f"{where}: an empty '[...]' tail")
+        else:
+            required = split_words(inner, where)
+            optional = []
+        pos = close + 1
+        call = None
+        if pos < len(text) and text[pos] == "@":
+            end = pos + 1
+            depth = 0
+            while end < len(text) and (depth > 0 or not text[end].isspace()):
+                depth += {"(": 1, ")": -1}.get(text[end], 0)
+                end += 1
+            call = text[pos + 1 : end]
+            if not call:
+                raise DataError(f"{where}: '@' without a native call")
+            pos = end
+        forms.append(Form(required + optional, len(required), call))
+        while pos < len(text) and text[pos].isspace():
+            pos += 1
+        if pos < len(text) and text[pos] == "|":
+            pos += 1
+            continue
+        return forms, text[pos:]
+
+
+ROW_HEAD = re.compile(r"^([A-Za-z_]\w*)(?:=([A-Za-z_]\w*))?\s+(static\s+)?")
+OPTIONS = ("call", "fn", "pending")
+
+
+def parse_row(line, where):
+    m = ROW_HEAD.match(line)
+    if not m or "(" not in line:
+        raise DataError(f"{where}: a method row is 'name[=native] [static] (words) -> result'")
+    lua_name, native, static = m.group(1), m.group(2) or m.group(1), bool(m.group(3))
+    forms, rest = parse_forms(line[m.end() :], where)
+    # Whitespace separates tokens except inside quotes; the quotes stay (a
+    # call expression may hold a string), only a pending note sheds them.
+    if rest.count('"') % 2:
+        raise DataError(f"{where}: a quote is not closed")
+    tokens = re.findall(r'(?:[^\s"]+|"[^"]*")+', rest)
+    result = None
+    if tokens and tokens[0] == "->":
+        words = []
+        tokens = tokens[1:]
+        while tokens and "=" not in tokens[0] and tokens[0] != "pending":
+            words.append(tokens.pop(0))
+        result = " ".join(words)
+        if not result:
+            raise DataError(f"{where}: '->' without a result word")
+    options = {}
+    for token in tokens:
+        key, _, value = token.partition("=")
+        if key not in OPTIONS:
+            raise DataError(f"{where}: unknown option '{token}' (known: {', '.join(OPTIONS)})")
+        if key == "pending":
+            if len(value) >= 2 and value[0] == value[-1] == '"':
+                value = value[1:-1]
+            value = value or "not bound yet"
+        elif not value:
+            raise DataError(f"{where}: option '{key}' needs a value")
+        options[key] = value
+    if lua_name == "new":
+        if static or result is not None or native != "new":
+            raise DataError(f"{where}: 'new' takes only its forms")
+        counts = [c for f in forms for c in f.counts()]
+        if len(counts) != len(set(counts)):
+            raise DataError(f"{where}: the constructor's forms must differ in their argument counts")
+    elif result is None:
+        raise DataError(f"{where}: '{lua_name}' has no '-> result'")
+    if options.get("fn") and not IDENT.match(options["fn"]):
+        raise DataError(f"{where}: fn= must be a C++ identifier")
+    return Method(where, lua_name, native, static, forms, result, options)
+
+
+def parse_class(rest, where, group):
+    m = re.match(r"^([A-Za-z_]\w*)(?:\s*:\s*([\w.]+))?((?:\s+\w+=\S+)*)\s*$", rest)
+    if not m:
+        raise DataError(f"{where}: a class line is 'class Name [: Base] [type=C++Type]'")
+    name, base, opts = m.group(1), m.group(2) or "", m.group(3).split()
+    ctype = f"{group.namespace}::{name}"
+    for opt in opts:
+        key, _, value = opt.partition("=")
+        if key != "type":
+            raise DataError(f"{where}: unknown class option '{opt}'")
+        ctype = value
+    if base and "." not in base:
+        base = f"{group.module}.{base}"
+    return Klass(where, name, base, ctype, group)
+
+
+def parse_file(path, module):
+    group = Group(path, module)
+    klass = None
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            where = f"{path}:{number}"
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            keyword, rest = (line.split(None, 1) + [""])[:2]
+            if keyword == "include":
+                group.includes.append(rest)
+            elif keyword == "namespace":
+                if group.classes:
+                    raise DataError(f"{where}: 'namespace' goes before the classes")
+                group.namespace = rest
+            elif keyword == "opaque":
+                group.opaque.update(rest.split())
+            elif keyword == "type":
+                word, _, ctype = rest.partition(" ")
+                if not OBJECT_WORD.match(word) or not ctype.strip():
+                    raise DataError(f"{where}: a type line is 'type module.Class C++Type'")
+                group.types[word] = ctype.strip()
+            elif keyword == "class":
+                klass = parse_class(rest, where, group)
+                group.classes.append(klass)
+            else:
+                if klass is None:
+                    raise DataError(f"{where}: a method row outside a class")
+                method = parse_row(line, where)
+                if any(m.lua_name == method.lua_name for m in klass.methods):
+                    raise DataError(f"{where}: '{method.lua_name}' is listed twice in {klass.name}")
+                klass.methods.append(method)
+    return group
+
+
+# ---- Resolution ------------------------------------------------------------
+
+
+class Resolver:
+    """Turns words into C++ for one group, knowing every module's namespace."""
+
+    def __init__(self, group, namespaces, types):
+        self.group = group
+        self.namespaces = namespaces
+        self.types = dict(types)
+        self.types.update(group.types)
+
+    def object_type(self, word, where):
+        if word in self.types:
+            return self.types[word]
+        module, name = OBJECT_WORD.match(word).groups()
+        if module not in self.namespaces:
+            raise DataError(f"{where}: no namespace known for module '{module}' (add 'type {word} C++Type')")
+        return f"{self.namespaces[module]}::{name}"
+
+    def argument(self, word, index, where):
+        """(declaration, conversion, argument) for the word at argument index;
+        conversion None: nothing to convert; argument None: never converts."""
+        v = f"a{index}"
+        lo = index + 2
+        if word == "function":
+            return None, None, "nullptr"
+        if word in self.group.opaque:
+            return None, "false", None
+        if word in ARGUMENTS:
+            ctype, conv, out, arg = ARGUMENTS[word]
+            return (f"{ctype} {v}{{}};", f"{conv}(L, {lo}, {out.format(v=v)}, display)", arg.format(v=v))
+        m = VECTOR_WORD.match(word)
+        if m:
+            ctype = self.object_type(m.group(1), where)
+            return (f"fw::Vector<{ctype}*> {v};", f"luaval_to_fwvector(L, {lo}, &{v}, display)", v)
+        if OBJECT_WORD.match(word):
+            ctype = self.object_type(word, where)
+            return (f"{ctype}* {v} = nullptr;", f'luaval_to_object<{ctype}>(L, {lo}, "{word}", &{v}, display)', v)
+        raise DataError(f"{where}: unknown argument word '{word}'")
+
+    def push(self, word, expr, indent, where):
+        if word in RESULTS:
+            return RESULTS[word].format(e=expr, i=indent)
+        if OBJECT_WORD.match(word):
+            ctype = self.object_type(word, where)
+            return f'fw::luabind::pushObject<{ctype}>(L, "{word}", {expr});'
+        m = VECTOR_WORD.match(word)
+        if m:
+            return f"fwvector_to_luaval(L, {expr});"
+        raise DataError(f"{where}: unknown result word '{word}'")
+
+
+def names(klass, method):
+    module = klass.group.module
+    if method.constructor:
+        return f"{module}.{klass.name}:{klass.name}", f"lua_{module}_{klass.name}_constructor"
+    binding = method.fn or f"lua_{module}_{klass.name}_{method.native}"
+    return f"{module}.{klass.name}:{method.native}", binding
+
+
+def shape(method):
+    """(overloaded, expected count, ending, accepted counts)."""
+    accepted = sorted({c for f in method.forms for c in f.counts()})
+    if method.constructor:
+        return False, min(f.required for f in method.forms), MEMBER_END, accepted
+    if len(method.forms) == 1:
+        return False, method.forms[0].required, STATIC_END if method.static else MEMBER_END, accepted
+    ending = STATIC_OVERLOAD_END if method.static else MEMBER_END
+    return True, method.forms[-1].required, ending, accepted
+
+
+# ---- Emission --------------------------------------------------------------
+
+
+def native_call(klass, method, form, args):
+    call = form.call or method.call
+    if method.constructor:
+        return f"new (std::nothrow) {klass.ctype}({', '.join(args)})"
+    owner = f"{klass.ctype}::" if method.static else "self->"
+    if call is None:
+        return f"{owner}{method.native}({', '.join(args)})"
+    if "(" not in call:
+        return f"{owner}{call}({', '.join(args)})"
+
+    def substitute(m):
+        index = int(m.group(1))
+        if index >= len(args):
+            raise DataError(f"{method.where}: ${index} in '{call}' but only {len(args)} arguments")
+        return args[index]
+
+    expr = re.sub(r"\$(\d+)", substitute, call.replace("$self", "self.get()"))
+    return expr if expr.startswith("::") else owner + expr
+
+
+def finish(klass, method, form, args, indent, resolver, display):
+    """Statements that call the native and leave the one result."""
+    call = native_call(klass, method, form, args)
+    if method.constructor:
+        return [f'{indent}return fw::luabind::pushNew(L, {call}, "{klass.group.module}.{klass.name}");']
+    return [f"{indent}{resolver.push(method.result, call, indent, method.where)}", f"{indent}return 1;"]
+
+
+def emit_binding(klass, method, resolver):
+    display, binding = names(klass, method)
+    overloaded, expected, ending, _ = shape(method)
+    out = [f"int {binding}(lua_State* L)", "{", f'    const char* const display = "{display}";']
+    if not method.static and not method.constructor:
+        out.append(
+            f'    [[maybe_unused]] const auto self = fw::luabind::self<{klass.ctype}>(L, "{klass.group.module}.{klass.name}", "{binding}");'
+        )
+    out.append("    const int argc = lua_gettop(L) - 1;")
+    for form in method.forms:
+        for count in form.counts():
+            pieces = [resolver.argument(w, i, method.where) for i, w in enumerate(form.words[:count])]
+            if overloaded and pieces and pieces[0][2] is None:
+                words = ", ".join(form.words[:count])
+                out.append(f"    // ({words}): the first parameter has no converter, so this form never matches.")
+                continue
+            out.append(f"    if (argc == {count}) {{")
+            out += trial(klass, method, form, pieces, overloaded, binding, resolver, display)
+            out.append("    }")
+    out.append(f"    return fw::luabind::wrongCount(L, display, argc, {expected}, {ending});")
+    out.append("}")
+    return out
+
+
+def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
+    decls = [d for d, _, _ in pieces if d]
+    never = any(a is None for _, _, a in pieces)
+    # Only the arguments before a word without converter are converted.
+    convs = []
+    for _, conv, arg in pieces:
+        if arg is None:
+            break
+        if conv:
+            convs.append(conv)
+    args = [a for _, _, a in pieces]
+    if overloaded:
+        # Conversions stop at the first failure; the next form is tried.
+        if never:
+            # Only the arguments before the word without converter are read.
+            prefix = pieces[: [a for _, _, a in pieces].index(None)]
+            body = ["        " + d for d, _, _ in prefix if d]
+            body.append("        // A parameter without converter: this form never matches.")
+            if convs:
+                body.append(f"        (void)({' && '.join(convs)});")
+            return body
+        body = ["        " + d for d in decls]
+        if not convs:
+            return body + finish(klass, method, form, args, "        ", resolver, display)
+        body.append(f"        if ({(' &&' + chr(10) + '            ').join(convs)}) {{")
+        body += finish(klass, method, form, args, "            ", resolver, display)
+        body.append("        }")
+        return body
+    # One signature: every conversion runs; the error is raised once the
+    # block holding the converted values has closed.
+    if not decls and not never:
+        return finish(klass, method, form, args, "        ", resolver, display)
+    body = ["        {"] + ["            " + d for d in decls] + ["            bool ok = true;"]
+    body += [f"            ok &= {c};" for c in convs]
+    if never:
+        body.append("            ok = false; // a parameter without converter")
+        # Keep the later conversions the single-signature rule asks for.
+        started = False
+        for _, conv, arg in pieces:
+            if arg is None:
+                started = True
+                continue
+            if started and conv:
+                body.append(f"            ok &= {conv};")
+        body.append("            (void)ok;")
+    else:
+        body.append("            if (ok) {")
+        body += finish(klass, method, form, args, "                ", resolver, display)
+        body.append("            }")
+    body.append("        }")
+    body.append(f'        return fw::luabind::invalidArguments(L, "{binding}");')
+    return body
+
+
+def emit_registration(klass):
+    module = klass.group.module
+    ordered = [m for m in klass.methods if m.constructor] + [m for m in klass.methods if not m.constructor]
+    bound = [m for m in ordered if not m.pending]
+    out = [f"int lua_register_{module}_{klass.name}(lua_State* L)", "{"]
+    collector = "nullptr"
+    if klass.constructor and not klass.constructor.pending:
+        # Decided by the kit at compile time: only user data of classes that
+        # are not reference counted own their object.
+        collector = f"fw::luabind::collectorFor<{klass.ctype}>()"
+    if bound:
+        out.append("    static const fw::luabind::Method methods[] = {")
+        out += [f'        {{"{m.lua_name}", {names(klass, m)[1]}}},' for m in bound]
+        out.append("    };")
+        table, count = "methods", str(len(bound))
+    else:
+        table, count = "nullptr", "0"
+    out.append(
+        f'    return fw::luabind::registerClass<{klass.ctype}>(L, "{klass.name}", "{module}.{klass.name}", '
+        f'"{klass.base}", {collector}, {table}, {count});'
+    )
+    out.append("}")
+    return out
+
+
+HEADER_NOTE = "// Generated by frameworks/engine/tools/bindings-generator from {src}; edit that file, not this one."
+
+
+def emit_group(group, resolver):
+    stem = f"lua_{group.module}_{group.stem}_auto"
+    src = os.path.basename(group.path)
+    hpp = [HEADER_NOTE.format(src=src), "#pragma once", "", "struct lua_State;", ""]
+    cpp = [HEADER_NOTE.format(src=src), f'#include "{stem}.hpp"', "", "#include <new>", ""]
+    cpp += [f'#include "{inc}"' for inc in group.includes]
+    cpp += ['#include "scripting/lua-bindings/manual/LuaBindingKit.h"', ""]
+    for klass in group.classes:
+        hpp.append(f"int lua_register_{group.module}_{klass.name}(lua_State* L);")
+        for method in klass.methods:
+            if method.pending:
+                continue
+            hpp.append(f"int {names(klass, method)[1]}(lua_State* L);")
+            cpp += emit_binding(klass, method, resolver)
+            cpp.append("")
+        cpp += emit_registration(klass)
+        cpp.append("")
+        hpp.append("")
+    return stem, "\n".join(hpp), "\n".join(cpp)
+
+
+def registration_order(groups, where_module):
+    """Every class after its base (when the base is in the set), else in file
+    and table order."""
+    classes = [k for g in groups for k in g.classes]
+    by_type = {}
+    for k in classes:
+        lua_type = f"{k.group.module}.{k.name}"
+        if lua_type in by_type:
+            raise DataError(f"{k.where}: class {k.name} is also defined at {by_type[lua_type].where}")
+        by_type[lua_type] = k
+    ordered, state = [], {}
+
+    def visit(k):
+        mark = state.get(k.name)
+        if mark == "done":
+            return
+        if mark == "busy":
+            raise DataError(f"{k.where}: {k.name} is its own base")
+        state[k.name] = "busy"
+        if k.base:
+            base = by_type.get(k.base)
+            if base is None:
+                if k.base.startswith(where_module + "."):
+                    raise DataError(f"{k.where}: the base {k.base} of {k.name} is not bound in this module")
+            else:
+                visit(base)
+        state[k.name] = "done"
+        ordered.append(k)
+
+    for k in classes:
+        visit(k)
+    return ordered
+
+
+def emit_module(module, groups, ordered):
+    stem = f"lua_{module}_auto"
+    hpp = [
+        "// Generated by frameworks/engine/tools/bindings-generator; the registration of module "
+        f'"{module}" and every class binding it holds.',
+        "#pragma once",
+        "",
+    ]
+    hpp += [f'#include "lua_{module}_{g.stem}_auto.hpp"' for g in groups]
+    hpp += ["", "struct lua_State;", "", f"int register_all_{module}(lua_State* L);", ""]
+    cpp = [hpp[0], f'#include "{stem}.hpp"', "", '#include "tolua++.h"', ""]
+    cpp += [f"int register_all_{module}(lua_State* L)", "{", "    tolua_open(L);", "    tolua_module(L, nullptr, 0);"]
+    cpp += ["    tolua_beginmodule(L, nullptr);", f'    tolua_module(L, "{module}", 0);']
+    cpp += [f'    tolua_beginmodule(L, "{module}");']
+    cpp += [f"    lua_register_{module}_{k.name}(L);" for k in ordered]
+    cpp += ["    tolua_endmodule(L);", "    tolua_endmodule(L);", "    return 1;", "}", ""]
+    return stem, "\n".join(hpp), "\n".join(cpp)
+
+
+def emit_manifest(module, groups, ordered):
+    stem = f"lua_{module}_manifest"
+    note = f'// Generated by frameworks/engine/tools/bindings-generator: what module "{module}" binds, for its tests.'
+    hpp = [note, "#pragma once", "", '#include "scripting/lua-bindings/manual/LuaBindingManifest.h"', ""]
+    hpp += ["namespace fw::luabind {", f"const Manifest& manifest_{module}();", "}", ""]
+    cpp = [note, f'#include "{stem}.hpp"', "", "#include <typeinfo>", "", f'#include "lua_{module}_auto.hpp"']
+    includes = []
+    for g in groups:
+        includes += [i for i in g.includes if i not in includes]
+    cpp += [f'#include "{inc}"' for inc in includes]
+    cpp += ["", "namespace fw::luabind {", ""]
+    cpp += [f"const Manifest& manifest_{module}()", "{"]
+    kinds = {True: "MethodKind::Static", False: "MethodKind::Member"}
+    for k in ordered:
+        ordered_methods = [m for m in k.methods if m.constructor] + [m for m in k.methods if not m.constructor]
+        if not ordered_methods:
+            continue
+        cpp.append(f"    static const ManifestMethod {k.name}_methods[] = {{")
+        for m in ordered_methods:
+            display, binding = names(k, m)
+            overloaded, expected, ending, accepted = shape(m)
+            mask = sum(1 << c for c in accepted)
+            kind = "MethodKind::Constructor" if m.constructor else kinds[m.static]
+            function = "nullptr" if m.pending else binding
+            pending = "nullptr" if not m.pending else '"' + m.pending.replace('"', "'") + '"'
+            cpp.append(
+                f'        {{"{m.lua_name}", "{display}", "{binding}", {function}, {kind}, '
+                f'{str(overloaded).lower()}, {mask}ull, {expected}, "{ENDING_TEXT[ending]}", {pending}}},'
+            )
+        cpp.append("    };")
+    cpp.append("    static const ManifestClass classes[] = {")
+    for k in ordered:
+        count = len(k.methods)
+        table = f"{k.name}_methods" if count else "nullptr"
+        cpp.append(
+            f'        {{"{k.name}", "{module}.{k.name}", "{k.base}", typeid({k.ctype}).name(), '
+            f"lua_register_{module}_{k.name}, {table}, {count}}},"
+        )
+    cpp.append("    };")
+    cpp.append(
+        f'    static const Manifest manifest{{"{module}", register_all_{module}, classes, {len(ordered)}}};'
+    )
+    cpp += ["    return manifest;", "}", "", "} // namespace fw::luabind", ""]
+    return stem, "\n".join(hpp), "\n".join(cpp)
+
+
+def check(groups, resolvers):
+    """Resolves every word of every bound row so that data errors name their
+    line before any C++ is written."""
+    seen = {}
+    for g in groups:
+        for k in g.classes:
+            for m in k.methods:
+                display, binding = names(k, m)
+                if binding in seen:
+                    raise DataError(f"{m.where}: binding {binding} is also made at {seen[binding]}")
+                seen[binding] = m.where
+                if m.pending:
+                    continue
+                for f in m.forms:
+                    if f.call and m.constructor:
+                        raise DataError(f"{m.where}: a constructor form takes no native call")
+                    for i, w in enumerate(f.words):
+                        resolvers[g.stem].argument(w, i, m.where)
+                if not m.constructor:
+                    resolvers[g.stem].push(m.result, "x", "", m.where)
+                    if m.static and m.call and "$self" in m.call:
+                        raise DataError(f"{m.where}: a static binding has no $self")
+
+
+def write(path, text):
+    """Writes only when the text changed, so unchanged outputs keep their time."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--module", required=True, help='Lua module of every class ("fw")')
+    parser.add_argument("--out", required=True, help="folder for the generated sources")
+    parser.add_argument("data", nargs="+", help="binding tables, one group of classes per file")
+    args = parser.parse_args(argv)
+    try:
+        if not IDENT.match(args.module):
+            raise DataError(f"module name '{args.module}' is not an identifier")
+        groups = [parse_file(p, args.module) for p in args.data]
+        stems = [g.stem for g in groups]
+        if len(set(stems)) != len(stems):
+            raise DataError("two data files have the same name")
+        namespaces = {"fw": "fw"}
+        types = {}
+        for g in groups:
+            namespaces.setdefault(g.module, g.namespace)
+            for k in g.classes:
+                types[f"{g.module}.{k.name}"] = k.ctype
+        resolvers = {g.stem: Resolver(g, namespaces, types) for g in groups}
+        check(groups, resolvers)
+        ordered = registration_order(groups, args.module)
+        outputs = [emit_group(g, resolvers[g.stem]) for g in groups]
+        outputs.append(emit_module(args.module, groups, ordered))
+        outputs.append(emit_manifest(args.module, groups, ordered))
+    except DataError as e:
+        print(f"bindings-generator: {e}", file=sys.stderr)
+        return 1
+    os.makedirs(args.out, exist_ok=True)
+    for stem, hpp, cpp in outputs:
+        write(os.path.join(args.out, stem + ".hpp"), hpp)
+        write(os.path.join(args.out, stem + ".cpp"), cpp)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""The generator's answers to binding tables: a malformed table names its file
+and line and writes nothing; a well-formed one yields the named functions."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generate  # noqa: E402
+
+HEAD = "include base/Ref.h\nopaque Secret\nclass Ref\n"
+
+
+class GeneratorTest(unittest.TestCase):
+    def run_tables(self, *texts):
+        """(exit status, stderr text, generated files) for the tables."""
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for i, text in enumerate(texts):
+                path = os.path.join(folder, f"group{i}.txt")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+                paths.append(path)
+            out = os.path.join(folder, "out")
+            err_path = os.path.join(folder, "stderr")
+            saved = sys.stderr
+            with open(err_path, "w", encoding="utf-8") as err:
+                sys.stderr = err
+                try:
+                    status = generate.main(["--module", "fw", "--out", out] + paths)
+                finally:
+                    sys.stderr = saved
+            with open(err_path, encoding="utf-8") as err:
+                message = err.read()
+            files = {}
+            if os.path.isdir(out):
+                for name in os.listdir(out):
+                    with open(os.path.join(out, name), encoding="utf-8") as f:
+                        files[name] = f.read()
+            return status, message, files
+
+    def test_malformed_rows_name_their_line_and_write_nothing(self):
+        cases = [
+            ("getX () -> Vec9", "unknown result word 'Vec9'"),
+            ("setX (Vec9) -> void", "unknown argument word 'Vec9'"),
+            ("getX ()", "has no '-> result'"),
+            ("getX (int -> int", "not closed"),
+            ("getX (int [, int) -> int", "'[...]' tail"),
+            ("getX (int [, int] [, int]) -> int", "at most one"),
+            ("getX () -> int\ngetX () -> int", "listed twice"),
+            ("new static ()", "'new' takes only its forms"),
+            ("new (int) | (bool)", "differ in their argument counts"),
+            ("getX () -> int colour=red", "unknown option"),
+            ("getX (ui.Widget) -> void", "no namespace known for module 'ui'"),
+            ("getX () -> int call=y($3)", "$3"),
+            ("getX int -> int", "a method row is"),
+            ('getX () -> int pending="soon', "quote is not closed"),
+        ]
+        for row, expected in cases:
+            with self.subTest(row=row):
+                status, message, files = self.run_tables(HEAD + row + "\n")
+                self.assertEqual(status, 1)
+                self.assertIn("group0.txt:", message)
+                self.assertIn(expected, message)
+                self.assertEqual(files, {})
+
+    def test_file_level_mistakes(self):
+        cases = [
+            ("getX () -> int\n", "outside a class"),
+            ("class Node : Nowhere\n", "not bound in this module"),
+            (HEAD + "class Ref\n", "also defined"),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                status, message, _ = self.run_tables(text)
+                self.assertEqual(status, 1)
+                self.assertIn(expected, message)
+
+    def test_a_pending_row_is_listed_but_not_bound(self):
+        status, message, files = self.run_tables(HEAD + 'later (Vec9) -> Vec9 pending="not there yet"\n')
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        self.assertNotIn("lua_fw_Ref_later", source)
+        self.assertIn('"lua_fw_Ref_later", nullptr', files["lua_fw_manifest.cpp"])
+        self.assertIn('"not there yet"', files["lua_fw_manifest.cpp"])
+
+    def test_names_and_registration_order(self):
+        node = "include 2d/Node.h\nclass Node : Ref\nendToLua=end () -> void\nnew ()\n"
+        status, message, files = self.run_tables(node, HEAD + "getId=getID () -> int\n")
+        self.assertEqual(status, 0, message)
+        group = files["lua_fw_group0_auto.cpp"]
+        self.assertIn('"fw.Node:end"', group)
+        self.assertIn("int lua_fw_Node_end(lua_State* L)", group)
+        self.assertIn("int lua_fw_Node_constructor(lua_State* L)", group)
+        # "new" is registered first whatever its row's place.
+        self.assertLess(group.index('{"new", lua_fw_Node_constructor}'), group.index('{"endToLua", lua_fw_Node_end}'))
+        self.assertIn('"fw.Ref:getID"', files["lua_fw_group1_auto.cpp"])
+        module = files["lua_fw_auto.cpp"]
+        self.assertLess(module.index("lua_register_fw_Ref(L)"), module.index("lua_register_fw_Node(L)"))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

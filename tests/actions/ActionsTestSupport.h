@@ -1,0 +1,164 @@
+// Shared by the action tests: a fresh director per test with a fixed window
+// size and no GL context, log capture, and small actions whose steps the
+// tests script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "2d/Action.h"
+#include "2d/ActionInterval.h"
+#include "2d/ActionManager.h"
+#include "2d/Director.h"
+#include "2d/Node.h"
+#include "base/AutoreleasePool.h"
+#include "base/ScriptSupport.h"
+#include "base/fwLog.h"
+#include "platform/GLView.h"
+
+namespace fw::test {
+
+using Log = std::vector<std::string>;
+
+// A view that gives the director its window size; there is no GL context,
+// and nothing here draws.
+class SizedView : public GLView {
+public:
+    void end() override { release(); }
+    bool isOpenGLReady() override { return false; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool) override {}
+};
+
+// Moves its target's X by dx over its duration.
+class Slide : public ActionInterval {
+public:
+    static Slide* create(float duration, float dx)
+    {
+        auto* a = new (std::nothrow) Slide();
+        a->initWithDuration(duration);
+        a->_dx = dx;
+        a->autorelease();
+        return a;
+    }
+    Slide* clone() const override { return create(_duration, _dx); }
+    Slide* reverse() const override { return reversible ? create(_duration, -_dx) : nullptr; }
+    void startWithTarget(Node* target) override
+    {
+        ActionInterval::startWithTarget(target);
+        _startX = target->getPositionX();
+    }
+    void update(float t) override
+    {
+        updates.push_back(t);
+        if (_target) {
+            _target->setPositionX(_startX + _dx * t);
+        }
+    }
+    std::vector<float> updates;
+    bool reversible = true;
+
+private:
+    float _dx = 0.0f;
+    float _startX = 0.0f;
+};
+
+// Runs a callback on every step; done after a number of steps (never when
+// negative); records its steps and stops.
+class Scripted : public Action {
+public:
+    static Scripted* create(std::function<void()> onStep = {}, int stepsToDone = -1, Log* log = nullptr,
+                            const std::string& name = std::string())
+    {
+        auto* a = new (std::nothrow) Scripted();
+        a->_onStep = std::move(onStep);
+        a->_left = stepsToDone;
+        a->_log = log;
+        a->_name = name;
+        a->autorelease();
+        return a;
+    }
+    void step(float) override
+    {
+        ++steps;
+        if (_log) {
+            _log->push_back(_name);
+        }
+        if (_left > 0) {
+            --_left;
+        }
+        if (_onStep) {
+            _onStep();
+        }
+    }
+    bool isDone() const override { return _left == 0; }
+    void setOnStep(std::function<void()> onStep) { _onStep = std::move(onStep); }
+    void stop() override
+    {
+        ++stops;
+        Action::stop();
+    }
+    int steps = 0;
+    int stops = 0;
+
+private:
+    std::function<void()> _onStep;
+    int _left = -1;
+    Log* _log = nullptr;
+    std::string _name;
+};
+
+class LogCapture {
+public:
+    LogCapture()
+    {
+        lines().clear();
+        setLogSink([](const char* line, size_t length) {
+            std::string text(line, length);
+            while (!text.empty() && text.back() == '\n') {
+                text.pop_back();
+            }
+            lines().push_back(text);
+        });
+    }
+    ~LogCapture() { setLogSink(nullptr); }
+    static Log& lines()
+    {
+        static Log captured;
+        return captured;
+    }
+};
+
+class ActionsTest : public ::testing::Test {
+public:
+    static constexpr float kWinWidth = 480.0f;
+    static constexpr float kWinHeight = 320.0f;
+
+protected:
+    void SetUp() override
+    {
+        director = Director::getInstance();
+        auto* view = new SizedView();
+        view->setFrameSize(kWinWidth, kWinHeight);
+        view->setDesignResolutionSize(kWinWidth, kWinHeight, ResolutionPolicy::SHOW_ALL);
+        director->setOpenGLView(view);
+        view->release();
+    }
+    void TearDown() override
+    {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        director->end();
+        director->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        ScriptEngineManager::getInstance()->removeScriptEngine();
+    }
+    ActionManager* manager() { return director->getActionManager(); }
+
+    Director* director = nullptr;
+};
+
+} // namespace fw::test

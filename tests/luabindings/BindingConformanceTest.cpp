@@ -1,0 +1,208 @@
+// Every generated class and method, walked from the generators' manifests:
+// registration names, base chain and type-map entries; the class tables hold
+// exactly the bound rows; each binding's wrong-count text, its expected count
+// and ending; static calls with dot syntax; member calls on anything but a
+// live object of the class.
+#include <memory>
+#include <vector>
+
+#include "BindingTestSupport.h"
+#include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
+#include "lua_probe_manifest.hpp"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+
+namespace fw::test {
+namespace {
+
+using luabind::Manifest;
+using luabind::ManifestClass;
+using luabind::ManifestMethod;
+using luabind::MethodKind;
+
+std::vector<const Manifest*> manifests() { return {&luabind::manifest_fw(), &luabind::manifest_probe()}; }
+
+class BindingConformanceTest : public BindingTest {
+protected:
+    // The class table fw.X (left on the stack).
+    void pushClassTable(const Manifest& m, const ManifestClass& c)
+    {
+        lua_getglobal(L(), m.module);
+        ASSERT_TRUE(lua_istable(L(), -1)) << m.module;
+        lua_pushstring(L(), c.name);
+        lua_rawget(L(), -2);
+        lua_remove(L(), -2);
+    }
+
+    // A user data of the class around an address nothing is behind: the
+    // failures below are raised before any native call could use it.
+    void setDummy(const char* luaType)
+    {
+        _dummies.push_back(std::make_unique<char[]>(64));
+        tolua_pushusertype(L(), _dummies.back().get(), luaType);
+        lua_setglobal(L(), "object");
+    }
+
+    static std::string nils(int count)
+    {
+        std::string list;
+        for (int i = 0; i < count; ++i) {
+            list += i ? ", nil" : "nil";
+        }
+        return list;
+    }
+
+    static int highestAccepted(const ManifestMethod& method)
+    {
+        int highest = -1;
+        for (int n = 0; n < 64; ++n) {
+            if (method.accepted & (uint64_t{1} << n)) {
+                highest = n;
+            }
+        }
+        return highest;
+    }
+
+    std::vector<std::unique_ptr<char[]>> _dummies;
+};
+
+TEST_F(BindingConformanceTest, ClassesAreRegisteredUnderTheirNamesWithTheirBases)
+{
+    for (const Manifest* m : manifests()) {
+        ASSERT_GT(m->classCount, 0);
+        for (int i = 0; i < m->classCount; ++i) {
+            const ManifestClass& c = m->classes[i];
+            SCOPED_TRACE(c.luaType);
+            EXPECT_EQ(std::string(c.luaType), std::string(m->module) + "." + c.name);
+
+            pushClassTable(*m, c);
+            luaL_getmetatable(L(), c.luaType);
+            ASSERT_TRUE(lua_istable(L(), -1));
+            EXPECT_TRUE(lua_rawequal(L(), -1, -2)) << "the module field is the type's class table";
+            // The class table's metatable is its base's, or tolua++'s common class.
+            ASSERT_TRUE(lua_getmetatable(L(), -1));
+            luaL_getmetatable(L(), *c.base ? c.base : "tolua_commonclass");
+            EXPECT_TRUE(lua_rawequal(L(), -1, -2)) << "base " << c.base;
+            lua_settop(L(), 0);
+
+            if (*c.base) {
+                setDummy(c.luaType);
+                lua_getglobal(L(), "object");
+                EXPECT_TRUE(luaval_is_usertype(L(), 1, c.base, 0));
+                lua_settop(L(), 0);
+            }
+            EXPECT_EQ(g_luaType[c.runtimeName], c.luaType) << c.runtimeName;
+            EXPECT_EQ(g_typeCast[c.name], c.luaType);
+        }
+    }
+}
+
+TEST_F(BindingConformanceTest, ClassTablesHoldExactlyTheBoundRows)
+{
+    for (const Manifest* m : manifests()) {
+        for (int i = 0; i < m->classCount; ++i) {
+            const ManifestClass& c = m->classes[i];
+            SCOPED_TRACE(c.luaType);
+            pushClassTable(*m, c);
+            int bound = 0;
+            for (int k = 0; k < c.methodCount; ++k) {
+                const ManifestMethod& method = c.methods[k];
+                lua_pushstring(L(), method.luaName);
+                lua_rawget(L(), -2);
+                if (method.pending) {
+                    EXPECT_TRUE(lua_isnil(L(), -1)) << method.luaName << " is not bound yet";
+                } else {
+                    ++bound;
+                    EXPECT_EQ(lua_tocfunction(L(), -1), method.function) << method.luaName;
+                    EXPECT_EQ(std::string(method.binding).rfind("lua_" + std::string(m->module) + "_", 0), 0u);
+                }
+                lua_pop(L(), 1);
+            }
+            // Nothing else that looks like a method: tolua++'s own entries
+            // start with "__" or ".".
+            int functions = 0;
+            lua_pushnil(L());
+            while (lua_next(L(), -2) != 0) {
+                const char* key = lua_type(L(), -2) == LUA_TSTRING ? lua_tostring(L(), -2) : nullptr;
+                if (key && lua_iscfunction(L(), -1) && key[0] != '.' && !(key[0] == '_' && key[1] == '_')) {
+                    ++functions;
+                }
+                lua_pop(L(), 1);
+            }
+            EXPECT_EQ(functions, bound);
+            lua_settop(L(), 0);
+        }
+    }
+}
+
+TEST_F(BindingConformanceTest, EveryBindingNamesItselfAndItsExpectedCountOnAWrongCount)
+{
+    for (const Manifest* m : manifests()) {
+        for (int i = 0; i < m->classCount; ++i) {
+            const ManifestClass& c = m->classes[i];
+            const std::string table = std::string(m->module) + "." + c.name;
+            for (int k = 0; k < c.methodCount; ++k) {
+                const ManifestMethod& method = c.methods[k];
+                if (method.pending) {
+                    continue;
+                }
+                SCOPED_TRACE(method.display);
+                const int argc = highestAccepted(method) + 1;
+                ASSERT_FALSE(method.accepted & (uint64_t{1} << argc));
+                std::string call;
+                if (method.kind == MethodKind::Member) {
+                    setDummy(c.luaType);
+                    call = "object:" + std::string(method.luaName) + "(" + nils(argc) + ")";
+                } else {
+                    call = table + ":" + method.luaName + "(" + nils(argc) + ")";
+                }
+                // Not a tail call, so that the caller's position is known.
+                const std::string error = errorOf("local result = " + call);
+                EXPECT_TRUE(endsWith(error, wrongCountText(method.display, argc, method.expected, method.ending)))
+                    << error;
+                // Behind the calling script's position.
+                EXPECT_EQ(error.rfind("[string \"local result = ", 0), 0u) << error;
+
+                if (method.kind == MethodKind::Static) {
+                    // Dot syntax leaves nothing at index 1: argc is -1.
+                    const std::string dot = errorOf("return " + table + "." + method.luaName + "()");
+                    EXPECT_TRUE(endsWith(dot, wrongCountText(method.display, -1, method.expected, method.ending)))
+                        << dot;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BindingConformanceTest, MemberBindingsActOnlyOnALiveObjectOfTheirClass)
+{
+    for (const Manifest* m : manifests()) {
+        for (int i = 0; i < m->classCount; ++i) {
+            const ManifestClass& c = m->classes[i];
+            const std::string table = std::string(m->module) + "." + c.name;
+            for (int k = 0; k < c.methodCount; ++k) {
+                const ManifestMethod& method = c.methods[k];
+                if (method.pending || method.kind != MethodKind::Member) {
+                    continue;
+                }
+                SCOPED_TRACE(method.display);
+                const std::string refused = "invalid 'self' in function '" + std::string(method.binding) + "'";
+                const std::string f = table + "." + method.luaName;
+                // The class table itself, nothing, a number, a string.
+                for (const std::string& self : {table, std::string("nil"), std::string("3"), std::string("'x'")}) {
+                    EXPECT_TRUE(endsWith(errorOf("return " + f + "(" + self + ")"), refused)) << self;
+                }
+                // A user data of the class holding null: what a released
+                // object leaves behind.
+                *static_cast<void**>(lua_newuserdata(L(), sizeof(void*))) = nullptr;
+                luaL_getmetatable(L(), c.luaType);
+                lua_setmetatable(L(), -2);
+                lua_setglobal(L(), "dead");
+                const std::string error = errorOf("return " + f + "(dead)");
+                EXPECT_TRUE(endsWith(error, refused)) << error;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace fw::test

@@ -1,0 +1,82 @@
+#include "BindingTestSupport.h"
+
+#include "lua_probe_auto.hpp"
+
+namespace fw::test {
+
+void BindingTest::SetUp()
+{
+    LuaStackTest::SetUp();
+    ASSERT_NE(_stack, nullptr);
+    register_all_probe(L());
+    ASSERT_EQ(lua_gettop(L()), 0);
+}
+
+std::string BindingTest::attempt(const std::string& code)
+{
+    lua_settop(L(), 0);
+    if (luaL_loadstring(L(), code.c_str()) != 0 || lua_pcall(L(), 0, 1, 0) != 0) {
+        const char* message = lua_tostring(L(), -1);
+        std::string error = message ? message : "(an error that is no text)";
+        lua_settop(L(), 0);
+        return error.empty() ? "(an empty error)" : error;
+    }
+    return "";
+}
+
+std::string BindingTest::errorOf(const std::string& code)
+{
+    std::string error = attempt(code);
+    lua_settop(L(), 0);
+    return error;
+}
+
+double BindingTest::number(const std::string& code)
+{
+    EXPECT_EQ(attempt(code), "") << code;
+    double value = lua_isnumber(L(), -1) ? lua_tonumber(L(), -1) : -12345.0;
+    EXPECT_TRUE(lua_isnumber(L(), -1)) << code;
+    lua_settop(L(), 0);
+    return value;
+}
+
+bool BindingTest::boolean(const std::string& code)
+{
+    EXPECT_EQ(attempt(code), "") << code;
+    EXPECT_TRUE(lua_isboolean(L(), -1)) << code;
+    bool value = lua_toboolean(L(), -1) != 0;
+    lua_settop(L(), 0);
+    return value;
+}
+
+std::string BindingTest::text(const std::string& code)
+{
+    EXPECT_EQ(attempt(code), "") << code;
+    EXPECT_EQ(lua_type(L(), -1), LUA_TSTRING) << code;
+    const char* value = lua_tostring(L(), -1);
+    std::string result = value ? value : "";
+    lua_settop(L(), 0);
+    return result;
+}
+
+bool BindingTest::isNil(const std::string& code)
+{
+    EXPECT_EQ(attempt(code), "") << code;
+    bool result = lua_gettop(L()) == 1 && lua_isnil(L(), -1);
+    lua_settop(L(), 0);
+    return result;
+}
+
+void BindingTest::let(const std::string& name, const std::string& code)
+{
+    ASSERT_EQ(attempt(name + " = " + code), "");
+    lua_settop(L(), 0);
+}
+
+std::string wrongCountText(const std::string& display, int argc, int expected, const std::string& ending)
+{
+    return display + " has wrong number of arguments: " + std::to_string(argc) + ", was expecting " +
+           std::to_string(expected) + ending;
+}
+
+} // namespace fw::test

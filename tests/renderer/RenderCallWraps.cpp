@@ -1,0 +1,93 @@
+// The recorder's wrappers for the fixed-function state, buffer and draw calls
+// that render states, vertex buffers and the renderer make.
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "GLCallRecorder.h"
+
+namespace {
+
+void note(const char* name, std::vector<long long> ints)
+{
+    fw::test::GLCallRecorder::add(fw::test::GLCall{name, std::move(ints), {}, {}});
+}
+
+long long address(const void* pointer)
+{
+    return static_cast<long long>(reinterpret_cast<intptr_t>(pointer));
+}
+
+} // namespace
+
+extern "C" {
+
+void __real_glDepthMask(GLboolean);
+void __real_glDepthFunc(GLenum);
+void __real_glCullFace(GLenum);
+void __real_glFrontFace(GLenum);
+void __real_glBindBuffer(GLenum, GLuint);
+void __real_glBufferData(GLenum, GLsizeiptr, const void*, GLenum);
+void __real_glBufferSubData(GLenum, GLintptr, GLsizeiptr, const void*);
+void __real_glDrawElements(GLenum, GLsizei, GLenum, const void*);
+void __real_glDrawArrays(GLenum, GLint, GLsizei);
+
+void __wrap_glDepthMask(GLboolean flag)
+{
+    note("glDepthMask", {flag});
+    __real_glDepthMask(flag);
+}
+
+void __wrap_glDepthFunc(GLenum func)
+{
+    note("glDepthFunc", {func});
+    __real_glDepthFunc(func);
+}
+
+void __wrap_glCullFace(GLenum mode)
+{
+    note("glCullFace", {mode});
+    __real_glCullFace(mode);
+}
+
+void __wrap_glFrontFace(GLenum mode)
+{
+    note("glFrontFace", {mode});
+    __real_glFrontFace(mode);
+}
+
+void __wrap_glBindBuffer(GLenum target, GLuint buffer)
+{
+    note("glBindBuffer", {target, buffer});
+    __real_glBindBuffer(target, buffer);
+}
+
+// ints: target, size in bytes, whether data was given, usage.
+void __wrap_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    note("glBufferData", {target, static_cast<long long>(size), data != nullptr ? 1 : 0, usage});
+    __real_glBufferData(target, size, data, usage);
+}
+
+// ints: target, byte offset, size in bytes.
+void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    note("glBufferSubData", {target, static_cast<long long>(offset), static_cast<long long>(size)});
+    __real_glBufferSubData(target, offset, size, data);
+}
+
+// ints: mode, count, type, byte offset.
+void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    note("glDrawElements", {mode, count, type, address(indices)});
+    __real_glDrawElements(mode, count, type, indices);
+}
+
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    note("glDrawArrays", {mode, first, count});
+    __real_glDrawArrays(mode, first, count);
+}
+
+} // extern "C"

@@ -1,0 +1,102 @@
+// The render tests' director stand-in (renderer, visiting camera, visible
+// rectangle) and a fixture that installs it with the default state block.
+#pragma once
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GLTestContext.h"
+#include "base/Configuration.h"
+#include "base/fwLog.h"
+#include "renderer/RenderState.h"
+#include "renderer/Renderer.h"
+
+namespace fw::test {
+
+class RenderDirector : public FakeDirector {
+public:
+    Renderer* renderer = nullptr;
+    // While true, a camera visits and sees a transform at depth -z of its origin.
+    bool cameraVisiting = false;
+    bool defaultCameraVisiting = false;
+    Rect visibleRect{0.0f, 0.0f, 100.0f, 100.0f};
+
+    Renderer* getRenderer() const override { return renderer; }
+    bool getVisitingCameraDepth(const Mat4& transform, float* depth) const override
+    {
+        if (!cameraVisiting) {
+            return false;
+        }
+        *depth = -transform.m[14];
+        return true;
+    }
+    bool isDefaultCameraVisiting() const override { return defaultCameraVisiting; }
+    // An orthographic camera looking down -z: x and y are screen points.
+    Vec2 projectWithVisitingCamera(const Vec3& point) const override { return Vec2(point.x, point.y); }
+    Rect getVisibleRect() const override { return visibleRect; }
+};
+
+// Installs the stand-in and a fresh default block; the configuration starts
+// without gathered GPU facts (no vertex-array objects, no buffer mapping)
+// unless a test gathers them.
+class RenderTest : public GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        DirectorBridge::set(&renderDirector);
+        Configuration::destroyInstance();
+        RenderState::initialize();
+        logLines().clear();
+        setLogSink([](const char* line, size_t length) { logLines().emplace_back(line, length); });
+    }
+
+    void TearDown() override
+    {
+        setLogSink(nullptr);
+        if (_gl) {
+            renderer.reset();
+            renderDirector.renderer = nullptr;
+            RenderState::finalize();
+            GL::bindVAO(0);
+            GL::enableVertexAttribs(0);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            Configuration::destroyInstance();
+        }
+        GLTest::TearDown();
+    }
+
+    // The configuration as the real context describes itself.
+    void gatherGPUInfo() { Configuration::getInstance()->gatherGPUInfo(); }
+
+    // A renderer with its GL buffers, reachable through the director stand-in.
+    Renderer* makeRenderer()
+    {
+        renderer = std::make_unique<Renderer>();
+        renderer->initGLView();
+        renderDirector.renderer = renderer.get();
+        return renderer.get();
+    }
+
+    RenderDirector renderDirector;
+    std::unique_ptr<Renderer> renderer;
+
+    // What the engine logged during the test.
+    static std::vector<std::string>& logLines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+};
+
+} // namespace fw::test

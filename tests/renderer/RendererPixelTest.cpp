@@ -1,0 +1,110 @@
+// Two textured quads with different model-views drawn by the renderer into a
+// real frame buffer: one draw call, each quad where its own transform puts it.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "RenderTestSupport.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/TrianglesCommand.h"
+
+namespace fw::test {
+namespace {
+
+class RendererPixelTest : public RenderTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        if (GetParam()) {
+            gatherGPUInfo();
+            if (!Configuration::getInstance()->supportsShareableVAO()) {
+                GTEST_SKIP() << "this context has no vertex-array objects";
+            }
+        }
+        makeRenderer();
+        glGenTextures(1, &_texture);
+        GL::bindTexture2D(_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        const unsigned char texel[4] = {200, 100, 50, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    }
+
+    void TearDown() override
+    {
+        if (_texture) {
+            GL::deleteTexture(_texture);
+        }
+        RenderTest::TearDown();
+    }
+
+    GLuint _texture = 0;
+};
+
+// A quad from (0, 0) to (0.5, 0.5) in its own space, white, the whole texture.
+V3F_C4B_T2F_Quad unitQuad()
+{
+    const Color4B white(255, 255, 255, 255);
+    V3F_C4B_T2F_Quad quad;
+    quad.tl = {Vec3(0.0f, 0.5f, 0.0f), white, Tex2F(0, 0)};
+    quad.bl = {Vec3(0.0f, 0.0f, 0.0f), white, Tex2F(0, 1)};
+    quad.tr = {Vec3(0.5f, 0.5f, 0.0f), white, Tex2F(1, 0)};
+    quad.br = {Vec3(0.5f, 0.0f, 0.0f), white, Tex2F(1, 1)};
+    return quad;
+}
+
+void expectNear(const std::array<int, 4>& actual, const std::array<int, 4>& expected, const char* where)
+{
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_LE(std::abs(actual[i] - expected[i]), 1) << where << " channel " << i;
+    }
+}
+
+TEST_P(RendererPixelTest, TwoQuadsWithTheirOwnTransformsDrawInOneCall)
+{
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    ASSERT_NE(state, nullptr);
+
+    // The director's projection is the identity, so world space is clip space.
+    V3F_C4B_T2F_Quad quads[2] = {unitQuad(), unitQuad()};
+    unsigned short indices[6] = {0, 1, 2, 3, 2, 1};
+    Mat4 lowerLeft;
+    Mat4::createTranslation(-0.75f, -0.75f, 0.0f, &lowerLeft);
+    Mat4 upperRight;
+    Mat4::createTranslation(0.25f, 0.25f, 0.0f, &upperRight);
+
+    TrianglesCommand first;
+    first.init(0, _texture, state, BlendFunc::DISABLE, {&quads[0].tl, indices, 4, 6}, lowerLeft);
+    TrianglesCommand second;
+    second.init(0, _texture, state, BlendFunc::DISABLE, {&quads[1].tl, indices, 4, 6}, upperRight);
+    ASSERT_EQ(first.getMaterialID(), second.getMaterialID());
+
+    renderer->setClearColor(Color4F(0, 0, 0, 1));
+    renderer->clear();
+    renderer->addCommand(&first);
+    renderer->addCommand(&second);
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 1u);
+    EXPECT_EQ(renderer->getDrawnVertices(), 12u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Clip -0.75..-0.25 is pixels 2..5, clip 0.25..0.75 pixels 10..13 of 16.
+    expectNear(GLTestContext::pixel(4, 4), {200, 100, 50, 255}, "lower-left quad");
+    expectNear(GLTestContext::pixel(12, 12), {200, 100, 50, 255}, "upper-right quad");
+    expectNear(GLTestContext::pixel(8, 8), {0, 0, 0, 255}, "between");
+    expectNear(GLTestContext::pixel(4, 12), {0, 0, 0, 255}, "upper-left");
+    // The quads' own arrays stay in local space.
+    EXPECT_FLOAT_EQ(quads[0].tr.vertices.x, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererPixelTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithVAO" : "WithoutVAO"; });
+
+} // namespace
+} // namespace fw::test

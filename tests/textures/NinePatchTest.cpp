@@ -1,0 +1,127 @@
+// The nine-patch parser: which files it takes, the insets it reads from the
+// border markers, rotated atlas areas and pictures it cannot read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "2d/NinePatchImageParser.h"
+#include "NinePatchFixture.h"
+#include "platform/Image.h"
+#include "renderer/DirectorBridge.h"
+
+namespace fw::test {
+namespace {
+
+struct NameCase {
+    const char* path;
+    bool ninePatch;
+};
+
+class NinePatchNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NinePatchNameTest, OnlyNamesEndingInTheSuffix)
+{
+    EXPECT_EQ(NinePatchImageParser::isNinePatchImage(GetParam().path), GetParam().ninePatch) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NinePatchNameTest,
+                         ::testing::Values(NameCase{"a.9.png", true}, NameCase{"ui/btn.9.png", true},
+                                           NameCase{".9.png", false}, NameCase{"a.9.PNG", false},
+                                           NameCase{"a.png", false}, NameCase{"a.9.png.bak", false},
+                                           NameCase{"", false}));
+
+Image* imageOf(const NinePatchPicture& p)
+{
+    auto* image = new Image();
+    image->initWithRawData(p.rgba.data(), static_cast<ssize_t>(p.rgba.size()), p.width, p.height, 8);
+    return image;
+}
+
+TEST(NinePatchParserTest, InsetsAreTheMarkedBandInsideTheBorder)
+{
+    const NinePatchPicture p = makeNinePatch(10, 6, 3, 5, 1, 4);
+    Image* image = imageOf(p);
+    NinePatchImageParser parser(image, Rect(0, 0, static_cast<float>(p.width), static_cast<float>(p.height)), false);
+    EXPECT_EQ(parser.parseCapInset(), Rect(3, 1, 3, 4));
+
+    Rect insets;
+    EXPECT_TRUE(NinePatchImageParser::readCapInsetsForTexture("btn.9.png", image, &insets));
+    EXPECT_EQ(insets, Rect(3, 1, 3, 4));
+    EXPECT_FALSE(NinePatchImageParser::readCapInsetsForTexture("btn.png", image, &insets));
+    image->release();
+}
+
+// A director stand-in for the content scale factor alone.
+class ScaleOnly : public DirectorBridge {
+public:
+    void resetMatrixStack() override {}
+    Mat4 getMatrix(int) const override { return Mat4::IDENTITY; }
+    size_t getProjectionMatrixStackSize() const override { return 1; }
+    Mat4 getProjectionMatrix(size_t) const override { return Mat4::IDENTITY; }
+    unsigned int getTotalFrames() const override { return 0; }
+    double getAnimationInterval() const override { return 0; }
+    void addEventListenerWithFixedPriority(EventListener*, int) override {}
+    void removeEventListener(EventListener*) override {}
+    float getContentScaleFactor() const override { return 2.0f; }
+};
+
+TEST(NinePatchParserTest, InsetsAreInPoints)
+{
+    ScaleOnly director;
+    DirectorBridge::set(&director);
+    const NinePatchPicture p = makeNinePatch(10, 6, 2, 5, 0, 3);
+    Image* image = imageOf(p);
+    NinePatchImageParser parser(image, Rect(0, 0, static_cast<float>(p.width), static_cast<float>(p.height)), false);
+    EXPECT_EQ(parser.parseCapInset(), Rect(1, 0, 2, 2));
+    image->release();
+    DirectorBridge::set(nullptr);
+}
+
+// An atlas area holds the picture turned a quarter clockwise.
+TEST(NinePatchParserTest, RotatedAreasReadLikeTheUprightPicture)
+{
+    const NinePatchPicture upright = makeNinePatch(7, 5, 1, 2, 2, 3);
+    const NinePatchPicture stored = rotateClockwise(upright);
+    // Placed at (3, 2) of a larger atlas.
+    NinePatchPicture atlas;
+    atlas.width = stored.width + 5;
+    atlas.height = stored.height + 4;
+    atlas.rgba.assign(static_cast<size_t>(atlas.width) * atlas.height * 4, 255);
+    for (int y = 0; y < stored.height; ++y) {
+        for (int x = 0; x < stored.width * 4; ++x) {
+            atlas.rgba[(static_cast<size_t>(y + 2) * atlas.width + 3) * 4 + x] =
+                stored.rgba[static_cast<size_t>(y) * stored.width * 4 + x];
+        }
+    }
+    Image* image = imageOf(atlas);
+    NinePatchImageParser parser(
+        image, Rect(3, 2, static_cast<float>(stored.width), static_cast<float>(stored.height)), true);
+    EXPECT_EQ(parser.parseCapInset(), Rect(1, 2, 2, 2));
+    image->release();
+}
+
+TEST(NinePatchParserTest, UnreadablePicturesGiveNoInsets)
+{
+    const NinePatchPicture p = makeNinePatch(4, 4, 1, 2, 1, 2);
+    Image* image = imageOf(p);
+    const Rect whole(0, 0, 6, 6);
+    const Rect cases[] = {Rect(-1, 0, 6, 6), Rect(1, 1, 6, 6), Rect(0, 0, 2, 6), Rect(0.5f, 0, 5, 5)};
+    for (const Rect& frame : cases) {
+        EXPECT_EQ(NinePatchImageParser(image, frame, false).parseCapInset(), Rect::ZERO);
+    }
+    EXPECT_EQ(NinePatchImageParser(nullptr, whole, false).parseCapInset(), Rect::ZERO);
+    EXPECT_EQ(NinePatchImageParser().parseCapInset(), Rect::ZERO);
+    image->release();
+
+    // No markers on the left border.
+    NinePatchPicture unmarked = makeNinePatch(4, 4, 1, 2, 1, 2);
+    for (int y = 0; y < unmarked.height; ++y) {
+        unmarked.rgba[static_cast<size_t>(y) * unmarked.width * 4 + 3] = 0;
+    }
+    image = imageOf(unmarked);
+    EXPECT_EQ(NinePatchImageParser(image, whole, false).parseCapInset(), Rect::ZERO);
+    image->release();
+}
+
+} // namespace
+} // namespace fw::test

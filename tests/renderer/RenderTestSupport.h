@@ -99,4 +99,10 @@ protected:
     }
 };
 
+// Names the cases of tests run with and without vertex-array objects.
+inline std::string vaoCaseName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "WithVAO" : "WithoutVAO";
+}
+
 } // namespace fw::test

@@ -103,8 +103,7 @@ TEST_P(RendererPixelTest, TwoQuadsWithTheirOwnTransformsDrawInOneCall)
     EXPECT_FLOAT_EQ(quads[0].tr.vertices.x, 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererPixelTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithVAO" : "WithoutVAO"; });
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererPixelTest, ::testing::Bool(), vaoCaseName);
 
 } // namespace
 } // namespace fw::test

@@ -35,7 +35,8 @@ struct Geometry {
     std::vector<V3F_C4B_T2F> verts;
     std::vector<unsigned short> indices;
 
-    Geometry(int vertexCount, int indexCount) : verts(static_cast<size_t>(vertexCount)), indices(static_cast<size_t>(indexCount))
+    Geometry(int vertexCount, int indexCount)
+        : verts(static_cast<size_t>(vertexCount)), indices(static_cast<size_t>(indexCount))
     {
         for (size_t i = 0; i < indices.size(); ++i) {
             indices[i] = static_cast<unsigned short>(vertexCount > 0 ? static_cast<int>(i) % vertexCount : 0);
@@ -63,8 +64,14 @@ struct GLSnapshot {
         GLboolean mask = GL_FALSE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
         const RenderState::StateBlock* d = RenderState::StateBlock::getDefault();
-        return {glIsEnabled(GL_DEPTH_TEST) == GL_TRUE, mask == GL_TRUE, glIsEnabled(GL_BLEND) == GL_TRUE,
-                glIsEnabled(GL_CULL_FACE) == GL_TRUE, d->isDepthTest(), d->isDepthWrite(), d->isBlend(), d->isCullFace()};
+        return {glIsEnabled(GL_DEPTH_TEST) == GL_TRUE,
+                mask == GL_TRUE,
+                glIsEnabled(GL_BLEND) == GL_TRUE,
+                glIsEnabled(GL_CULL_FACE) == GL_TRUE,
+                d->isDepthTest(),
+                d->isDepthWrite(),
+                d->isBlend(),
+                d->isCullFace()};
     }
     void expect(bool depthTest_, bool depthWrite_, bool blend_, bool cull_, const std::string& where) const
     {
@@ -282,7 +289,9 @@ TEST_P(RendererTest, EachListDrawsWithItsOwnGLState)
         const GLSnapshot before = GLSnapshot::take();
 
         std::vector<std::pair<std::string, GLSnapshot>> seen;
-        const auto snap = [&seen](const char* where) { return [&seen, where] { seen.emplace_back(where, GLSnapshot::take()); }; };
+        const auto snap = [&seen](const char* where) {
+            return [&seen, where] { seen.emplace_back(where, GLSnapshot::take()); };
+        };
         constexpr uint32_t k3D = RenderCommand::FLAGS_RENDER_AS_3D;
         renderer->addCommand(custom(-1, snap("negative")));
         renderer->addCommand(custom(0, snap("opaque"), k3D, false));
@@ -477,8 +486,7 @@ TEST_F(RenderTest, WithoutBufferMappingTheVerticesAreCopied)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithVAO" : "WithoutVAO"; });
+INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererTest, ::testing::Bool(), vaoCaseName);
 
 } // namespace
 } // namespace fw::test

@@ -71,8 +71,8 @@ TEST_F(VertexBufferTest, UpdatesAreClippedToTheBuffer)
             continue;
         }
         ASSERT_EQ(uploads.size(), 1u) << c.count << "@" << c.begin;
-        EXPECT_EQ(uploads[0].ints, (std::vector<long long>{GL_ARRAY_BUFFER, c.uploadBegin * kSize, c.uploadCount * kSize}))
-            << c.count << "@" << c.begin;
+        const std::vector<long long> expected{GL_ARRAY_BUFFER, c.uploadBegin * kSize, c.uploadCount * kSize};
+        EXPECT_EQ(uploads[0].ints, expected) << c.count << "@" << c.begin;
     }
     GLCallRecorder::clear();
     EXPECT_FALSE(buffer->updateVertices(nullptr, 3, 0));

@@ -1,5 +1,7 @@
 #include "2d/Director.h"
 
+#include "platform/ios/FWAccelerometerDispatcher.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -121,6 +123,13 @@ bool Director::init()
     }
 
     _eventDispatcher = new (std::nothrow) EventDispatcher();
+    // Accelerometer samples arrive on the main thread; this director's
+    // dispatcher delivers them until the director goes.
+    FWAccelerometerDispatcher::setEventDispatch([this](Event* event) {
+        if (_eventDispatcher) {
+            _eventDispatcher->dispatchEvent(event);
+        }
+    });
     _eventAfterDraw = new (std::nothrow) EventCustom(EVENT_AFTER_DRAW);
     _eventAfterVisit = new (std::nothrow) EventCustom(EVENT_AFTER_VISIT);
     _eventBeforeUpdate = new (std::nothrow) EventCustom(EVENT_BEFORE_UPDATE);
@@ -147,6 +156,7 @@ bool Director::init()
 
 Director::~Director()
 {
+    FWAccelerometerDispatcher::setEventDispatch(nullptr);
     FW_SAFE_RELEASE(_FPSLabel);
     FW_SAFE_RELEASE(_drawnVerticesLabel);
     FW_SAFE_RELEASE(_drawnBatchesLabel);
@@ -652,6 +662,11 @@ void Director::reset()
     // drawing program and the task pool join this list with their subsystems.
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
+    // The texture loader thread reads through the file utilities: stop it
+    // before they go.
+    if (_textureCache) {
+        _textureCache->waitForQuit();
+    }
     FileUtils::destroyInstance();
     UserDefault::destroyInstance();
     // Also resets the matrix stacks, through the bridge.

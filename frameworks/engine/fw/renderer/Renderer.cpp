@@ -598,9 +598,9 @@ void Renderer::drawBatchedTriangles()
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         setVertexPointers();
     }
+    const auto indexBytes = static_cast<GLsizeiptr>(sizeof(_indices[0]) * static_cast<size_t>(_filledIndex));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(_indices[0]) * static_cast<size_t>(_filledIndex)),
-                 _indices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
 
     for (int i = 0; i <= batchesTotal; ++i) {
         const TriBatchToDraw& batch = _triBatchesToDraw[static_cast<size_t>(i)];

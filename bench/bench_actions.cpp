@@ -3,6 +3,8 @@
 // must recompute no matrix; a non-zero count fails the benchmark.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,72 +15,6 @@
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "base/AutoreleasePool.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* countedAlloc(std::size_t size) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = countedAlloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* p = countedAlloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAlloc(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAlloc(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -137,11 +73,11 @@ void BM_ActionManagerUpdate(benchmark::State& state)
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
     manager->update(kFrame);
 
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = fw::bench::allocationCount();
     for (auto _ : state) {
         manager->update(kFrame);
     }
-    const long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const long allocations = fw::bench::allocationCount() - before;
 
     state.counters["allocs_per_update"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

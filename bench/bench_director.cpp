@@ -4,6 +4,8 @@
 // count fails the benchmark.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -16,72 +18,6 @@
 #include "base/AutoreleasePool.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/GLContext.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* countedAlloc(std::size_t size) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = countedAlloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* p = countedAlloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAlloc(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAlloc(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -115,11 +51,11 @@ void runFrames(benchmark::State& state, fw::Director* director)
     for (int i = 0; i < kWarmUpFrames; ++i) {
         director->mainLoop();
     }
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = fw::bench::allocationCount();
     for (auto _ : state) {
         director->mainLoop();
     }
-    const long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const long allocations = fw::bench::allocationCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     if (allocations != 0) {

@@ -3,35 +3,14 @@
 // heap allocations made inside its timed loop per iteration (expected 0).
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "math/Mat4.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -51,10 +30,10 @@ Mat4 sampleTransform(float seed)
 // Counts allocations between construction and report().
 class AllocationProbe {
 public:
-    explicit AllocationProbe(benchmark::State& state) : _state(state), _start(g_allocations.load()) {}
+    explicit AllocationProbe(benchmark::State& state) : _state(state), _start(fw::bench::allocationCount()) {}
     void report()
     {
-        const long made = g_allocations.load() - _start;
+        const long made = fw::bench::allocationCount() - _start;
         _state.counters["allocs_per_iter"] =
             benchmark::Counter(static_cast<double>(made) / static_cast<double>(_state.iterations()));
     }

@@ -5,6 +5,8 @@
 // render, and heap allocations per frame after warm-up, which must be 0.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <GLES2/gl2.h>
 
 #include <atomic>
@@ -25,72 +27,6 @@
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* countedAlloc(std::size_t size) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = countedAlloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* p = countedAlloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAlloc(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAlloc(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -156,13 +92,13 @@ void BM_SameMaterialQuads(benchmark::State& state)
         drawFrame();
         drawFrame();
 
-        const long allocationsBefore = g_allocations.load();
+        const long allocationsBefore = fw::bench::allocationCount();
         std::chrono::steady_clock::duration renderTime{};
         renderer->clearDrawStats();
         for (auto _ : state) {
             renderTime += drawFrame();
         }
-        const long allocations = g_allocations.load() - allocationsBefore;
+        const long allocations = fw::bench::allocationCount() - allocationsBefore;
         const double frames = static_cast<double>(state.iterations());
         state.counters["draws_per_frame"] = static_cast<double>(renderer->getDrawnBatches()) / frames;
         state.counters["render_ms"] = std::chrono::duration<double, std::milli>(renderTime).count() / frames;

@@ -1,10 +1,13 @@
 // The Lua host's hot paths: calling a script handler from native code,
-// pushing an object that already has its user data, and the argument and
-// result conversions every binding runs (vectors, matrices, objects).
+// pushing an object that already has its user data, the argument and
+// result conversions every binding runs (vectors, matrices, objects), and a
+// node's children as an array.
 #include <benchmark/benchmark.h>
 
+#include "2d/Node.h"
 #include "base/AutoreleasePool.h"
 #include "base/Ref.h"
+#include "scripting/lua-bindings/auto/lua_fw_node_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
@@ -211,6 +214,36 @@ void BM_BindingRetainRelease(benchmark::State& state)
     runScriptLoop(state, "local t = touch for i = 1, 500000 do t:retain() t:release() end");
 }
 BENCHMARK(BM_BindingRetainRelease)->Unit(benchmark::kMillisecond);
+
+// node:getChildren() on a node with 1,000 children: one new array, each child
+// pushed through its existing user data after the first call.
+void BM_NodeGetChildren(benchmark::State& state)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    fw::Node* parent = fw::Node::create();
+    parent->retain();
+    for (int i = 0; i < 1000; ++i) {
+        parent->addChild(fw::Node::create());
+    }
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    for (auto _ : state) {
+        stack->pushObject(parent, "fw.Node");
+        lua_fw_Node_getChildren(L);
+        benchmark::DoNotOptimize(lua_objlen(L, -1));
+        lua_settop(L, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    // The state goes first: no script engine is installed to hear of the
+    // nodes' deaths.
+    stack->release();
+    parent->_luaID = 0;
+    for (fw::Node* child : parent->getChildren()) {
+        child->_luaID = 0;
+    }
+    parent->release();
+}
+BENCHMARK(BM_NodeGetChildren);
 
 } // namespace
 

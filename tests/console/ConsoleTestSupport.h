@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "HeadlessGL.h"
+#include "HeadlessGLView.h"
 #include "base/AutoreleasePool.h"
 #include "base/Console.h"
 #include "base/Scheduler.h"
@@ -244,7 +246,7 @@ protected:
 };
 
 // A GL view that records the touches it is given.
-class TouchRecordingView : public GLView {
+class TouchRecordingView : public HeadlessGLView {
 public:
     struct Event {
         char phase;
@@ -252,11 +254,6 @@ public:
         float x;
         float y;
     };
-    void end() override { release(); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-
     using GLView::handleTouchesMove;
     void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) override { record('b', num, ids, xs, ys); }
     void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) override { record('m', num, ids, xs, ys); }
@@ -278,18 +275,9 @@ class GLConsoleTest : public ConsoleTest {
 protected:
     void SetUp() override
     {
-        std::string why;
-        context = fw::host::GLContext::createHeadless(&why);
-        if (!context || !context->makeCurrent()) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why << ")";
+        if (!gl.open(960, 640)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
         }
-        glGenRenderbuffers(1, &colorBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 960, 640);
-        glGenFramebuffers(1, &frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-
         ConsoleTest::SetUp();
         view = new TouchRecordingView();
         view->setFrameSize(960, 640);
@@ -300,16 +288,16 @@ protected:
     {
         if (context) {
             ConsoleTest::TearDown();
-            glDeleteFramebuffers(1, &frameBuffer);
-            glDeleteRenderbuffers(1, &colorBuffer);
-            context.reset();
+            gl.close();
         }
     }
 
-    std::unique_ptr<fw::host::GLContext> context;
+    HeadlessGL gl;
+    // The context and its frame buffer under the names the tests use.
+    std::unique_ptr<fw::host::GLContext>& context = gl.context;
     TouchRecordingView* view = nullptr;
-    GLuint frameBuffer = 0;
-    GLuint colorBuffer = 0;
+    GLuint& frameBuffer = gl.frameBuffer;
+    GLuint& colorBuffer = gl.colorBuffer;
 };
 
 } // namespace fw::test

@@ -16,6 +16,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/TransitionScene.h"
+#include "HeadlessGL.h"
 #include "ManualClock.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventCustom.h"
@@ -181,21 +182,12 @@ class GLDirectorTest : public DirectorTest {
 protected:
     void SetUp() override
     {
-        std::string why;
-        context = fw::host::GLContext::createHeadless(&why);
-        if (!context || !context->makeCurrent()) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why << ")";
-        }
         // The frame buffer the view presents: a surfaceless context has none
         // of its own. It is bound when the view is set, so it becomes the
         // director's default frame buffer.
-        glGenRenderbuffers(1, &colorBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 960, 640);
-        glGenFramebuffers(1, &frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-
+        if (!gl.open(960, 640)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        }
         DirectorTest::SetUp();
         view = new TestGLView(context.get());
         view->setFrameSize(960, 640);
@@ -206,16 +198,16 @@ protected:
     {
         if (context) {
             DirectorTest::TearDown();
-            glDeleteFramebuffers(1, &frameBuffer);
-            glDeleteRenderbuffers(1, &colorBuffer);
-            context.reset();
+            gl.close();
         }
     }
 
-    std::unique_ptr<fw::host::GLContext> context;
+    HeadlessGL gl;
+    // The context and its frame buffer under the names the tests use.
+    std::unique_ptr<fw::host::GLContext>& context = gl.context;
     TestGLView* view = nullptr;
-    GLuint frameBuffer = 0;
-    GLuint colorBuffer = 0;
+    GLuint& frameBuffer = gl.frameBuffer;
+    GLuint& colorBuffer = gl.colorBuffer;
 };
 
 } // namespace fw::test

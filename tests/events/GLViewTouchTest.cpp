@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "EventsTestSupport.h"
+#include "HeadlessGL.h"
+#include "HeadlessGLView.h"
 #include "base/EventListenerTouch.h"
 #include "base/EventMouse.h"
 #include "base/EventTouch.h"
@@ -17,31 +19,16 @@
 namespace fw::test {
 namespace {
 
-// A GL view over a headless context; end() drops the director's reference.
-class HeadlessView : public GLView {
-public:
-    void end() override { release(); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
+// The view the fixture hands to the director.
+using HeadlessView = HeadlessGLView;
 
 class GLViewTouch : public EventsTest {
 protected:
     void SetUp() override
     {
-        std::string why;
-        context = fw::host::GLContext::createHeadless(&why);
-        if (!context || !context->makeCurrent()) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why << ")";
+        if (!gl.open(960, 640)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
         }
-        glGenRenderbuffers(1, &colorBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 960, 640);
-        glGenFramebuffers(1, &frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-
         EventsTest::SetUp();
         view = new HeadlessView();
         view->setFrameSize(960, 640);
@@ -55,9 +42,7 @@ protected:
     {
         if (context) {
             EventsTest::TearDown();
-            glDeleteFramebuffers(1, &frameBuffer);
-            glDeleteRenderbuffers(1, &colorBuffer);
-            context.reset();
+            gl.close();
         }
     }
 
@@ -67,11 +52,12 @@ protected:
                std::to_string(static_cast<int>(std::lround(p.y))) + ")";
     }
 
-    std::unique_ptr<fw::host::GLContext> context;
+    HeadlessGL gl;
+    std::unique_ptr<fw::host::GLContext>& context = gl.context;
     HeadlessView* view = nullptr;
     Scene* scene = nullptr;
-    GLuint frameBuffer = 0;
-    GLuint colorBuffer = 0;
+    GLuint& frameBuffer = gl.frameBuffer;
+    GLuint& colorBuffer = gl.colorBuffer;
 };
 
 TEST_F(GLViewTouch, FingersReachListenersInDispatchOrder)

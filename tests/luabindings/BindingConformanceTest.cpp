@@ -4,12 +4,15 @@
 // and ending; static calls with dot syntax; member calls on anything but a
 // live object of the class.
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "BindingTestSupport.h"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 namespace fw::test {
 namespace {
@@ -103,15 +106,20 @@ TEST_F(BindingConformanceTest, ClassTablesHoldExactlyTheBoundRows)
             const ManifestClass& c = m->classes[i];
             SCOPED_TRACE(c.luaType);
             pushClassTable(*m, c);
-            int bound = 0;
+            // The hand-written methods stored after the generated ones take
+            // their names over and add their own.
+            const std::vector<std::string> handWritten = luamanual::handWrittenNames(c.luaType);
+            std::set<std::string> named(handWritten.begin(), handWritten.end());
             for (int k = 0; k < c.methodCount; ++k) {
                 const ManifestMethod& method = c.methods[k];
                 lua_pushstring(L(), method.luaName);
                 lua_rawget(L(), -2);
-                if (method.pending) {
+                if (luamanual::isHandWritten(c.luaType, method.luaName)) {
+                    EXPECT_TRUE(lua_iscfunction(L(), -1)) << method.luaName << " is hand-written";
+                } else if (method.pending) {
                     EXPECT_TRUE(lua_isnil(L(), -1)) << method.luaName << " is not bound yet";
                 } else {
-                    ++bound;
+                    named.insert(method.luaName);
                     EXPECT_EQ(lua_tocfunction(L(), -1), method.function) << method.luaName;
                     EXPECT_EQ(std::string(method.binding).rfind("lua_" + std::string(m->module) + "_", 0), 0u);
                 }
@@ -128,7 +136,7 @@ TEST_F(BindingConformanceTest, ClassTablesHoldExactlyTheBoundRows)
                 }
                 lua_pop(L(), 1);
             }
-            EXPECT_EQ(functions, bound);
+            EXPECT_EQ(functions, static_cast<int>(named.size()));
             lua_settop(L(), 0);
         }
     }
@@ -142,7 +150,7 @@ TEST_F(BindingConformanceTest, EveryBindingNamesItselfAndItsExpectedCountOnAWron
             const std::string table = std::string(m->module) + "." + c.name;
             for (int k = 0; k < c.methodCount; ++k) {
                 const ManifestMethod& method = c.methods[k];
-                if (method.pending) {
+                if (method.pending || luamanual::isHandWritten(c.luaType, method.luaName)) {
                     continue;
                 }
                 SCOPED_TRACE(method.display);
@@ -181,7 +189,8 @@ TEST_F(BindingConformanceTest, MemberBindingsActOnlyOnALiveObjectOfTheirClass)
             const std::string table = std::string(m->module) + "." + c.name;
             for (int k = 0; k < c.methodCount; ++k) {
                 const ManifestMethod& method = c.methods[k];
-                if (method.pending || method.kind != MethodKind::Member) {
+                if (method.pending || method.kind != MethodKind::Member ||
+                    luamanual::isHandWritten(c.luaType, method.luaName)) {
                     continue;
                 }
                 SCOPED_TRACE(method.display);

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "2d/Director.h"
+#include "HeadlessGL.h"
+#include "HeadlessGLView.h"
 #include "LuaEngineTestSupport.h"
 #include "base/Acceleration.h"
 #include "base/EventCustom.h"
@@ -19,34 +21,17 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A GL view over a headless context: 960 x 640 pixels showing a 480 x 320
-// design, so view points are design units with y growing downwards.
-class HeadlessView : public GLView {
-public:
-    void end() override { release(); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
-
 class LayerTouches : public LuaEngineTest {
 protected:
     void SetUp() override
     {
-        std::string why;
-        context = fw::host::GLContext::createHeadless(&why);
-        if (!context || !context->makeCurrent()) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why << ")";
+        if (!gl.open(960, 640)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
         }
-        glGenRenderbuffers(1, &colorBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 960, 640);
-        glGenFramebuffers(1, &frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-
         LuaEngineTest::SetUp();
-        auto* view = new HeadlessView();
+        // 960 x 640 pixels showing a 480 x 320 design, so view points are
+        // design units with y growing downwards.
+        auto* view = new HeadlessGLView();
         view->setFrameSize(960, 640);
         Director::getInstance()->setOpenGLView(view);
         view->release();
@@ -60,9 +45,7 @@ protected:
     {
         if (context) {
             LuaEngineTest::TearDown();
-            glDeleteFramebuffers(1, &frameBuffer);
-            glDeleteRenderbuffers(1, &colorBuffer);
-            context.reset();
+            gl.close();
         }
     }
 
@@ -115,9 +98,10 @@ protected:
         return touch;
     }
 
-    std::unique_ptr<fw::host::GLContext> context;
-    GLuint frameBuffer = 0;
-    GLuint colorBuffer = 0;
+    HeadlessGL gl;
+    std::unique_ptr<fw::host::GLContext>& context = gl.context;
+    GLuint& frameBuffer = gl.frameBuffer;
+    GLuint& colorBuffer = gl.colorBuffer;
     FakeObject* layer = nullptr;
 };
 

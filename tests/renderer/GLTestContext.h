@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GLCallRecorder.h"
+#include "HeadlessGL.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventCustom.h"
 #include "base/EventListener.h"
@@ -39,56 +40,26 @@ public:
         return shared.get();
     }
 
-    ~GLTestContext()
-    {
-        _context->makeCurrent();
-        glDeleteFramebuffers(1, &_framebuffer);
-        glDeleteTextures(1, &_colorTexture);
-    }
-
-    void makeCurrent()
-    {
-        _context->makeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-        glViewport(0, 0, kSize, kSize);
-    }
+    void makeCurrent() { _gl.makeCurrent(); }
 
     // RGBA bytes of the frame buffer's pixel (x, y), y from the bottom.
-    static std::array<int, 4> pixel(int x, int y)
-    {
-        unsigned char rgba[4] = {0, 0, 0, 0};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
+    static std::array<int, 4> pixel(int x, int y) { return HeadlessGL::pixel(x, y); }
 
 private:
     static std::unique_ptr<GLTestContext> create(std::string* why)
     {
         std::unique_ptr<GLTestContext> test(new GLTestContext());
-        test->_context = fw::host::GLContext::createHeadless(why);
-        if (!test->_context) {
+        if (!test->_gl.open(kSize, kSize, HeadlessGL::Color::Texture)) {
+            *why = test->_gl.why;
             return nullptr;
         }
         fw::host::loadGLExtensions();
-        glGenTextures(1, &test->_colorTexture);
-        glBindTexture(GL_TEXTURE_2D, test->_colorTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &test->_framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, test->_framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, test->_colorTexture, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            *why = "the test frame buffer is incomplete";
-            return nullptr;
-        }
         return test;
     }
 
     GLTestContext() = default;
 
-    std::unique_ptr<fw::host::GLContext> _context;
-    GLuint _framebuffer = 0;
-    GLuint _colorTexture = 0;
+    HeadlessGL _gl;
 };
 
 // Stands in for the director: its matrices and clock are plain fields, and it

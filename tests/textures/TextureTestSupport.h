@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GLRecorder.h"
+#include "HeadlessGL.h"
 #include "ImageFixtures.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
@@ -47,20 +48,10 @@ public:
         return shared.get();
     }
 
-    void makeCurrent()
-    {
-        _context->makeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-        glViewport(0, 0, kSize, kSize);
-    }
+    void makeCurrent() { _gl.makeCurrent(); }
 
     // RGBA bytes of the frame buffer's pixel (x, y), y from the bottom.
-    static std::array<int, 4> pixel(int x, int y)
-    {
-        unsigned char rgba[4] = {0, 0, 0, 0};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
+    static std::array<int, 4> pixel(int x, int y) { return HeadlessGL::pixel(x, y); }
 
     // The RGBA pixels of a texture image (2D level 0, or a cube face),
     // read through a scratch frame buffer; rows in upload order.
@@ -76,7 +67,7 @@ public:
         } else {
             pixels.clear();
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, _gl.frameBuffer);
         glDeleteFramebuffers(1, &scratch);
         return pixels;
     }
@@ -85,30 +76,17 @@ private:
     static std::unique_ptr<TextureGLContext> create(std::string* why)
     {
         std::unique_ptr<TextureGLContext> test(new TextureGLContext());
-        test->_context = fw::host::GLContext::createHeadless(why);
-        if (!test->_context) {
+        if (!test->_gl.open(kSize, kSize, HeadlessGL::Color::Texture)) {
+            *why = test->_gl.why;
             return nullptr;
         }
         fw::host::loadGLExtensions();
-        glGenTextures(1, &test->_colorTexture);
-        glBindTexture(GL_TEXTURE_2D, test->_colorTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &test->_framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, test->_framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, test->_colorTexture, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            *why = "the test frame buffer is incomplete";
-            return nullptr;
-        }
         return test;
     }
 
     TextureGLContext() = default;
 
-    std::unique_ptr<fw::host::GLContext> _context;
-    GLuint _framebuffer = 0;
-    GLuint _colorTexture = 0;
+    HeadlessGL _gl;
 };
 
 // Stands in for the director: identity matrices, a real scheduler the test

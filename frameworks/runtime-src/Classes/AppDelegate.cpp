@@ -27,6 +27,12 @@ bool AppDelegate::applicationDidFinishLaunching()
 {
     fw::Director* director = fw::Director::getInstance();
     director->setAnimationInterval(1.0f / 30.0f);
+    // The design resolution is what gives GL its viewport; until the game's
+    // scripts choose one, the design is the frame itself.
+    if (fw::GLView* glview = director->getOpenGLView()) {
+        const fw::Size frame = glview->getFrameSize();
+        glview->setDesignResolutionSize(frame.width, frame.height, fw::ResolutionPolicy::SHOW_ALL);
+    }
     fw::Scene* scene = fw::Scene::create();
     if (!scene) {
         return false;

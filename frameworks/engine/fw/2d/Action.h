@@ -100,8 +100,10 @@ public:
     // Without an inner action there is nothing left to run: done.
     bool isDone() const override;
 
-protected:
+    // Public so that scripts can make one with "new" (no init runs).
     Speed() = default;
+
+protected:
     ~Speed() override;
 
     float _speed = 0.0f;
@@ -130,8 +132,10 @@ public:
     bool isDone() const override;
     void stop() override;
 
-protected:
+    // Public so that scripts can make one with "new" (no init runs).
     Follow() = default;
+
+protected:
     ~Follow() override;
 
     Node* _followedNode = nullptr;

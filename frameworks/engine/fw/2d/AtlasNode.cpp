@@ -1,58 +1,167 @@
 #include "2d/AtlasNode.h"
 
-#include <GLES2/gl2.h>
+#include <algorithm>
+#include <new>
 
 #include "2d/Director.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
+#include "renderer/TextureCache.h"
 
 namespace fw {
 
-AtlasNode::~AtlasNode()
+AtlasNode* AtlasNode::create(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender)
 {
-    FW_SAFE_RELEASE(_texture);
+    auto* ret = new (std::nothrow) AtlasNode();
+    if (ret && ret->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender)) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
 }
 
-bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, ptrdiff_t itemsToRender)
+AtlasNode::~AtlasNode()
 {
+    FW_SAFE_RELEASE(_textureAtlas);
+}
+
+bool AtlasNode::initWithTileFile(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender)
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(tile) : nullptr;
+    return initWithTexture(texture, tileWidth, tileHeight, itemsToRender);
+}
+
+bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender)
+{
+    // An atlas without a texture would queue commands that sample nothing.
     if (!texture) {
         return false;
     }
     _itemWidth = tileWidth;
     _itemHeight = tileHeight;
+    _colorUnmodified = Color3B::WHITE;
     _isOpacityModifyRGB = true;
-    _blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-    setTexture(texture);
+    _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+
+    auto* atlas = new (std::nothrow) TextureAtlas();
+    if (!atlas || !atlas->initWithTexture(texture, itemsToRender)) {
+        delete atlas;
+        return false;
+    }
+    FW_SAFE_RELEASE(_textureAtlas);
+    _textureAtlas = atlas;
+
+    refreshBlendFunc();
+    _isOpacityModifyRGB = texture->hasPremultipliedAlpha();
+
     calculateMaxItems();
     _quadsToDraw = itemsToRender;
+
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, texture));
     return true;
-}
-
-void AtlasNode::setTexture(Texture2D* texture)
-{
-    FW_SAFE_RETAIN(texture);
-    FW_SAFE_RELEASE(_texture);
-    _texture = texture;
-    updateBlendFunc();
-    _isOpacityModifyRGB = _texture && _texture->hasPremultipliedAlpha();
-}
-
-void AtlasNode::updateBlendFunc()
-{
-    if (_texture && _texture->hasPremultipliedAlpha()) {
-        _blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-    } else {
-        _blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-    }
 }
 
 void AtlasNode::calculateMaxItems()
 {
-    Size size = _texture->getContentSizeInPixels();
-    if (!_measureInPixels) {
-        size = size / Director::getInstance()->getContentScaleFactor();
+    Texture2D* texture = getTexture();
+    if (!texture) {
+        _itemsPerRow = _itemsPerColumn = 0;
+        return;
     }
+    const Size size = _measureInPixels ? texture->getContentSizeInPixels() : texture->getContentSize();
+    // A tile of no size fits nowhere rather than infinitely often.
     _itemsPerColumn = _itemHeight > 0 ? static_cast<int>(size.height / static_cast<float>(_itemHeight)) : 0;
     _itemsPerRow = _itemWidth > 0 ? static_cast<int>(size.width / static_cast<float>(_itemWidth)) : 0;
+}
+
+void AtlasNode::updateAtlasValues() {}
+
+Texture2D* AtlasNode::getTexture() const
+{
+    return _textureAtlas ? _textureAtlas->getTexture() : nullptr;
+}
+
+void AtlasNode::setTexture(Texture2D* texture)
+{
+    if (!_textureAtlas) {
+        return;
+    }
+    _textureAtlas->setTexture(texture);
+    refreshBlendFunc();
+    _isOpacityModifyRGB = texture && texture->hasPremultipliedAlpha();
+}
+
+void AtlasNode::setTextureAtlas(TextureAtlas* textureAtlas)
+{
+    FW_SAFE_RETAIN(textureAtlas);
+    FW_SAFE_RELEASE(_textureAtlas);
+    _textureAtlas = textureAtlas;
+}
+
+void AtlasNode::refreshBlendFunc()
+{
+    Texture2D* texture = getTexture();
+    if (texture && texture->hasPremultipliedAlpha()) {
+        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+        setOpacityModifyRGB(true);
+    } else {
+        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        setOpacityModifyRGB(false);
+    }
+}
+
+void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!_textureAtlas || !getGLProgramState()) {
+        return;
+    }
+    // Never hand the renderer more quads than the atlas holds: a count set
+    // by hand may exceed it.
+    const ssize_t count = std::clamp<ssize_t>(_quadsToDraw, 0, _textureAtlas->getCapacity());
+    _quadCommand.init(_globalZOrder, _textureAtlas->getTexture(), getGLProgramState(), _blendFunc,
+                      _textureAtlas->getQuads(), count, transform, flags);
+    renderer->addCommand(&_quadCommand);
+}
+
+void AtlasNode::setColor(const Color3B& color)
+{
+    _colorUnmodified = color;
+    Color3B tmp = color;
+    if (_isOpacityModifyRGB) {
+        tmp.r = static_cast<uint8_t>(tmp.r * _displayedOpacity / 255);
+        tmp.g = static_cast<uint8_t>(tmp.g * _displayedOpacity / 255);
+        tmp.b = static_cast<uint8_t>(tmp.b * _displayedOpacity / 255);
+    }
+    Node::setColor(tmp);
+}
+
+const Color3B& AtlasNode::getColor() const
+{
+    if (_isOpacityModifyRGB) {
+        return _colorUnmodified;
+    }
+    return Node::getColor();
+}
+
+void AtlasNode::setOpacity(uint8_t opacity)
+{
+    Node::setOpacity(opacity);
+    if (_isOpacityModifyRGB) {
+        setColor(_colorUnmodified);
+    }
+}
+
+void AtlasNode::setOpacityModifyRGB(bool value)
+{
+    const Color3B oldColor = getColor();
+    _isOpacityModifyRGB = value;
+    setColor(oldColor);
 }
 
 } // namespace fw

@@ -1,30 +1,44 @@
-// Base of nodes that show a grid of equal tiles cut from one texture: it
-// keeps the texture, the tile size and how many tiles fit in a row and a
-// column of the texture.
+// Base of nodes that show a grid of equal tiles cut from one texture: it owns
+// the texture atlas whose quads the subclass fills, knows how many tiles fit
+// in a row and a column of the texture, premultiplies colour by opacity and
+// draws the first quads-to-draw quads with one quad command.
 #pragma once
 
+#include <sys/types.h>
+
+#include <string>
+
 #include "2d/Node.h"
+#include "2d/fwProtocols.h"
 #include "math/BlendFunc.h"
+#include "renderer/QuadCommand.h"
 
 namespace fw {
 
 class Texture2D;
+class TextureAtlas;
 
-class AtlasNode : public Node {
+class AtlasNode : public Node, public TextureProtocol {
 public:
-    // Retains the texture; fails without one.
-    bool initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, ptrdiff_t itemsToRender);
+    // Null when the image cannot be loaded or the atlas cannot be made.
+    static AtlasNode* create(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender);
 
-    // Fills the tiles from the subclass's content; nothing here.
-    virtual void updateAtlasValues() {}
+    bool initWithTileFile(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender);
+    // Fails without a texture or when the atlas cannot be allocated.
+    bool initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender);
 
-    virtual Texture2D* getTexture() const { return _texture; }
-    virtual void setTexture(Texture2D* texture);
-    virtual void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    virtual const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // Fills the atlas quads from the subclass's content; nothing here.
+    virtual void updateAtlasValues();
 
-    ptrdiff_t getQuadsToDraw() const { return _quadsToDraw; }
-    void setQuadsToDraw(ptrdiff_t quadsToDraw) { _quadsToDraw = quadsToDraw; }
+    Texture2D* getTexture() const override;
+    void setTexture(Texture2D* texture) override;
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    void setTextureAtlas(TextureAtlas* textureAtlas);
+    ssize_t getQuadsToDraw() const { return _quadsToDraw; }
+    void setQuadsToDraw(ssize_t quadsToDraw) { _quadsToDraw = quadsToDraw; }
     // Count tiles against the texture's size in pixels rather than points;
     // the item counts are recomputed at the next initialisation.
     void setMeasureInPixels(bool measureInPixels) { _measureInPixels = measureInPixels; }
@@ -35,22 +49,38 @@ public:
     int getItemWidth() const { return _itemWidth; }
     int getItemHeight() const { return _itemHeight; }
 
+    // Queues one quad command over the first quads-to-draw quads (never more
+    // than the atlas holds). No culling.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+    // With opacity modifying RGB the node's colour is the set colour scaled
+    // by the displayed opacity, while getColor answers the set colour.
+    void setOpacity(uint8_t opacity) override;
+    const Color3B& getColor() const override;
+    void setColor(const Color3B& color) override;
+    void setOpacityModifyRGB(bool value) override;
+    bool isOpacityModifyRGB() const override { return _isOpacityModifyRGB; }
+
 protected:
     AtlasNode() = default;
     ~AtlasNode() override;
 
     void calculateMaxItems();
-    void updateBlendFunc();
+    // Premultiplied textures blend with (ONE, ONE_MINUS_SRC_ALPHA), others
+    // with (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
+    void refreshBlendFunc();
 
     int _itemsPerRow = 0;
     int _itemsPerColumn = 0;
     int _itemWidth = 0;
     int _itemHeight = 0;
-    Texture2D* _texture = nullptr;
+    Color3B _colorUnmodified;
+    TextureAtlas* _textureAtlas = nullptr;
     bool _isOpacityModifyRGB = false;
-    BlendFunc _blendFunc;
-    ptrdiff_t _quadsToDraw = 0;
+    BlendFunc _blendFunc = {0, 0};
+    ssize_t _quadsToDraw = 0;
     bool _measureInPixels = false;
+    QuadCommand _quadCommand;
 };
 
 } // namespace fw

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "2d/CameraBackgroundBrush.h"
 #include "2d/Director.h"
 #include "2d/Scene.h"
 #include "math/Quaternion.h"
 #include "platform/GLView.h"
+#include "renderer/FrameBuffer.h"
 
 namespace fw {
 
@@ -50,10 +52,48 @@ Camera* Camera::createOrthographic(float zoomX, float zoomY, float nearPlane, fl
     return camera;
 }
 
-Camera::Camera() = default;
+namespace {
+
+// The frame buffer's 8-bit identifier and pixel size, when its class offers
+// them; a frame buffer without them orders as identifier 0 and fills the
+// default viewport.
+template <typename T>
+auto frameBufferId(const T* fbo, int) -> decltype(static_cast<int>(fbo->getFID()))
+{
+    return static_cast<int>(fbo->getFID());
+}
+template <typename T>
+int frameBufferId(const T*, long)
+{
+    return 0;
+}
+template <typename T>
+auto frameBufferSize(const T* fbo, unsigned* w, unsigned* h, int) -> decltype(fbo->getWidth(), fbo->getHeight(), bool())
+{
+    *w = static_cast<unsigned>(fbo->getWidth());
+    *h = static_cast<unsigned>(fbo->getHeight());
+    return true;
+}
+template <typename T>
+bool frameBufferSize(const T*, unsigned*, unsigned*, long)
+{
+    return false;
+}
+
+} // namespace
+
+Camera::Camera()
+{
+    _clearBrush = CameraBackgroundBrush::createDepthBrush(1.0f);
+    FW_SAFE_RETAIN(_clearBrush);
+}
 
 Camera::~Camera()
 {
+    // The scene's list does not retain its cameras: leave it.
+    setScene(nullptr);
+    FW_SAFE_RELEASE_NULL(_fbo);
+    FW_SAFE_RELEASE_NULL(_clearBrush);
     if (s_visitingCamera == this) {
         s_visitingCamera = nullptr;
     }
@@ -105,6 +145,7 @@ bool Camera::initPerspective(float fieldOfView, float aspectRatio, float nearPla
     Mat4::createPerspective(_fieldOfView, _aspectRatio, _nearPlane, _farPlane, &_projection);
     _type = Type::PERSPECTIVE;
     _viewProjectionDirty = true;
+    _frustumDirty = true;
     return true;
 }
 
@@ -117,6 +158,7 @@ bool Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float f
     Mat4::createOrthographicOffCenter(0.0f, _zoom[0], 0.0f, _zoom[1], _nearPlane, _farPlane, &_projection);
     _type = Type::ORTHOGRAPHIC;
     _viewProjectionDirty = true;
+    _frustumDirty = true;
     return true;
 }
 
@@ -125,6 +167,7 @@ const Mat4& Camera::getViewMatrix() const
     Mat4 viewInv = getNodeToWorldTransform();
     if (std::memcmp(viewInv.m, _viewInv.m, sizeof(viewInv.m)) != 0) {
         _viewProjectionDirty = true;
+        _frustumDirty = true;
         _viewInv = viewInv;
         _view = viewInv.getInversed();
     }
@@ -181,6 +224,16 @@ void Camera::lookAt(const Vec3& target, const Vec3& up)
     setRotationQuat(quaternion);
 }
 
+Vec2 Camera::project(const Vec3& src) const
+{
+    const Size size = Director::getInstance()->getWinSize();
+    Vec4 clipPos;
+    getViewProjectionMatrix().transformVector(Vec4(src.x, src.y, src.z, 1.0f), &clipPos);
+    const float ndcX = clipPos.x / clipPos.w;
+    const float ndcY = clipPos.y / clipPos.w;
+    return Vec2(size.width * (ndcX + 1.0f) * 0.5f, size.height * (1.0f - (ndcY + 1.0f) * 0.5f));
+}
+
 Vec2 Camera::projectGL(const Vec3& src) const
 {
     const Size size = Director::getInstance()->getWinSize();
@@ -189,6 +242,51 @@ Vec2 Camera::projectGL(const Vec3& src) const
     const float ndcX = clipPos.x / clipPos.w;
     const float ndcY = clipPos.y / clipPos.w;
     return Vec2((ndcX + 1.0f) * 0.5f * size.width, (ndcY + 1.0f) * 0.5f * size.height);
+}
+
+Vec3 Camera::unproject(const Vec3& src) const
+{
+    Vec3 dst;
+    unproject(Director::getInstance()->getWinSize(), &src, &dst);
+    return dst;
+}
+
+namespace {
+
+Vec3 unprojectNormalized(const Mat4& viewProjection, float x, float y, float z)
+{
+    Vec4 screen(2.0f * x - 1.0f, 2.0f * y - 1.0f, 2.0f * z - 1.0f, 1.0f);
+    Vec4 r;
+    viewProjection.getInversed().transformVector(screen, &r);
+    if (r.w != 0.0f) {
+        return Vec3(r.x / r.w, r.y / r.w, r.z / r.w);
+    }
+    return Vec3(r.x, r.y, r.z);
+}
+
+} // namespace
+
+void Camera::unproject(const Size& viewport, const Vec3* src, Vec3* dst) const
+{
+    *dst = unprojectNormalized(getViewProjectionMatrix(), src->x / viewport.width,
+                               (viewport.height - src->y) / viewport.height, src->z);
+}
+
+Vec3 Camera::unprojectFromGL(const Vec3& src) const
+{
+    const Size size = Director::getInstance()->getWinSize();
+    return unprojectNormalized(getViewProjectionMatrix(), src.x / size.width, src.y / size.height, src.z);
+}
+
+bool Camera::isVisibleInFrustum(const AABB* aabb) const
+{
+    // Asking for the matrix first notices a move since the last test.
+    const Mat4& viewProjection = getViewProjectionMatrix();
+    if (_frustumDirty) {
+        _frustum.initFrustum(viewProjection);
+        _frustumDirty = false;
+    }
+    return !aabb || !_frustum.isOutOfFrustum(*aabb);
 }
 
 float Camera::getDepthInView(const Mat4& transform) const
@@ -211,8 +309,9 @@ void Camera::setDepth(int8_t depth)
 
 int Camera::getRenderOrder() const
 {
-    // Frame-buffer targets order before the screen; this camera draws to the screen.
-    return 127 * 256 + _depth;
+    // The screen orders as frame buffer 127; equal targets order by depth.
+    const int target = _fbo ? frameBufferId(_fbo, 0) : 127;
+    return target * 256 + _depth;
 }
 
 void Camera::setScene(Scene* scene)
@@ -238,16 +337,115 @@ void Camera::setScene(Scene* scene)
     }
 }
 
+void Camera::setBackgroundBrush(CameraBackgroundBrush* brush)
+{
+    FW_SAFE_RETAIN(brush);
+    FW_SAFE_RELEASE(_clearBrush);
+    _clearBrush = brush;
+}
+
+bool Camera::isBrushValid()
+{
+    return _clearBrush && _clearBrush->isValid();
+}
+
+void Camera::clearBackground()
+{
+    if (_clearBrush) {
+        _clearBrush->drawBackground(this);
+    }
+}
+
+void Camera::setFrameBufferObject(experimental::FrameBuffer* fbo)
+{
+    FW_SAFE_RETAIN(fbo);
+    FW_SAFE_RELEASE(_fbo);
+    _fbo = fbo;
+    if (_scene) {
+        _scene->setCameraOrderDirty();
+    }
+}
+
 void Camera::apply()
 {
+    _viewProjectionUpdated = _transformUpdated;
+    applyFrameBufferObject();
+    applyViewport();
+}
+
+void Camera::applyFrameBufferObject()
+{
+    if (_fbo) {
+        _fbo->applyFBO();
+    }
+}
+
+void Camera::applyViewport()
+{
     glGetIntegerv(GL_VIEWPORT, _savedViewport);
-    glViewport(static_cast<GLint>(s_defaultViewport.x), static_cast<GLint>(s_defaultViewport.y),
-               static_cast<GLsizei>(s_defaultViewport.width), static_cast<GLsizei>(s_defaultViewport.height));
+    unsigned w = 0;
+    unsigned h = 0;
+    if (_fbo && frameBufferSize(_fbo, &w, &h, 0)) {
+        glViewport(static_cast<GLint>(_viewport.x * w), static_cast<GLint>(_viewport.y * h),
+                   static_cast<GLsizei>(w * _viewport.width), static_cast<GLsizei>(h * _viewport.height));
+    } else {
+        glViewport(static_cast<GLint>(s_defaultViewport.x), static_cast<GLint>(s_defaultViewport.y),
+                   static_cast<GLsizei>(s_defaultViewport.width), static_cast<GLsizei>(s_defaultViewport.height));
+    }
 }
 
 void Camera::restore()
 {
+    restoreFrameBufferObject();
+    restoreViewport();
+}
+
+void Camera::restoreFrameBufferObject()
+{
+    if (_fbo) {
+        _fbo->restoreFBO();
+    }
+}
+
+void Camera::restoreViewport()
+{
     glViewport(_savedViewport[0], _savedViewport[1], _savedViewport[2], _savedViewport[3]);
+}
+
+void Camera::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    _viewProjectionUpdated = _transformUpdated;
+    Node::visit(renderer, parentTransform, parentFlags);
+}
+
+bool Camera::isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal,
+                                 const Rect& rect, Vec3* hit)
+{
+    if (!camera || rect.size.width <= 0.0f || rect.size.height <= 0.0f) {
+        return false;
+    }
+    Vec3 nearPoint = camera->unprojectFromGL(Vec3(point.x, point.y, -1.0f));
+    Vec3 farPoint = camera->unprojectFromGL(Vec3(point.x, point.y, 1.0f));
+    worldToLocal.transformPoint(&nearPoint);
+    worldToLocal.transformPoint(&farPoint);
+
+    const Vec3 direction = farPoint - nearPoint;
+    const Vec3 a(rect.origin.x, rect.origin.y, 0.0f);
+    const Vec3 b(rect.origin.x + rect.size.width, rect.origin.y, 0.0f);
+    const Vec3 c(rect.origin.x, rect.origin.y + rect.size.height, 0.0f);
+    Vec3 normal;
+    Vec3::cross(b - a, c - a, &normal);
+
+    const float d = normal.dot(direction);
+    if (d == 0.0f) {
+        return false;
+    }
+    const float t = (normal.dot(a) - normal.dot(nearPoint)) / d;
+    const Vec3 p = nearPoint + direction * t;
+    if (hit) {
+        *hit = p;
+    }
+    return rect.containsPoint(Vec2(p.x, p.y));
 }
 
 void Camera::onEnter()

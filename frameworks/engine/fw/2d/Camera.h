@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "2d/Frustum.h"
 #include "2d/Node.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
@@ -13,7 +14,13 @@
 
 namespace fw {
 
+class AABB;
+class CameraBackgroundBrush;
 class Scene;
+
+namespace experimental {
+class FrameBuffer;
+}
 
 // A viewport in frame pixels.
 struct CameraViewport {
@@ -66,8 +73,18 @@ public:
     // Turns the camera (its position unchanged) to look at the target.
     virtual void lookAt(const Vec3& target, const Vec3& up = Vec3(0.0f, 1.0f, 0.0f));
 
+    // A world point in screen coordinates (origin top left), in points.
+    Vec2 project(const Vec3& src) const;
     // A world point in GL screen coordinates (origin bottom left).
     Vec2 projectGL(const Vec3& src) const;
+    // A screen point (origin top left; z -1 near plane, 1 far plane) back
+    // into the world.
+    Vec3 unproject(const Vec3& src) const;
+    void unproject(const Size& viewport, const Vec3* src, Vec3* dst) const;
+    // The same with GL screen coordinates (origin bottom left).
+    Vec3 unprojectFromGL(const Vec3& src) const;
+    // False only when the box lies wholly outside the view volume.
+    bool isVisibleInFrustum(const AABB* aabb) const;
     // Distance in front of the camera of the transform's origin.
     float getDepthInView(const Mat4& transform) const;
 
@@ -82,17 +99,45 @@ public:
     float getNearPlane() const { return _nearPlane; }
     float getFarPlane() const { return _farPlane; }
 
+    bool isViewProjectionUpdated() const { return _viewProjectionUpdated; }
+
     Scene* getCameraScene() const { return _scene; }
     void setScene(Scene* scene);
 
-    // Sets the GL viewport for this camera's drawing, saving the old one.
+    // The background brush (retained); a depth brush of depth 1 at first.
+    void setBackgroundBrush(CameraBackgroundBrush* brush);
+    CameraBackgroundBrush* getBackgroundBrush() const { return _clearBrush; }
+    bool isBrushValid();
+    void clearBackground();
+
+    // The render target (retained); null draws to the screen.
+    void setFrameBufferObject(experimental::FrameBuffer* fbo);
+    experimental::FrameBuffer* getFrameBufferObject() const { return _fbo; }
+
+    // Binds the render target and sets the GL viewport for this camera's
+    // drawing, saving the old viewport; restore undoes both.
     void apply();
     void restore();
+    void applyFrameBufferObject();
+    void applyViewport();
+    void restoreFrameBufferObject();
+    void restoreViewport();
 
     void onEnter() override;
     void onExit() override;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    using Node::visit;
+
+    // The ray through a screen point (GL coordinates) against a rectangle in
+    // the plane z = 0 of the space world-to-local leads into. False for an
+    // empty rectangle or without a camera; the hit point, when asked, is
+    // written whenever the ray meets the plane.
+    static bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal,
+                                    const Rect& rect, Vec3* hit);
 
 protected:
+    friend class Scene;
+
     Camera();
     ~Camera() override;
 
@@ -110,6 +155,13 @@ protected:
     mutable bool _viewProjectionDirty = true;
     unsigned short _cameraFlag = 1;
     int8_t _depth = -1;
+    mutable bool _frustumDirty = true;
+    mutable Frustum _frustum;
+    bool _viewProjectionUpdated = false;
+    CameraBackgroundBrush* _clearBrush = nullptr;
+    // Fractions of the frame buffer: left, bottom, width, height.
+    CameraViewport _viewport;
+    experimental::FrameBuffer* _fbo = nullptr;
     int _savedViewport[4] = {0, 0, 0, 0};
 
     static Camera* s_visitingCamera;

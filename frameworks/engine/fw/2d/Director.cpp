@@ -17,6 +17,7 @@
 #include "2d/Scene.h"
 #include "2d/StatsFont.h"
 #include "2d/TransitionScene.h"
+#include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Console.h"
@@ -38,6 +39,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "renderer/Pass.h"
 
 #include <GLES2/gl2.h>
 
@@ -112,6 +114,10 @@ bool Director::init()
 
     _console = new (std::nothrow) Console();
     _scheduler = new (std::nothrow) Scheduler();
+    // Finished background tasks reach the main thread through this scheduler.
+    AsyncTaskPool::setSchedulerSource([]() -> Scheduler* {
+        return s_SharedDirector ? s_SharedDirector->getScheduler() : nullptr;
+    });
     _actionManager = new (std::nothrow) ActionManager();
     if (_scheduler && _actionManager) {
         _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
@@ -146,6 +152,8 @@ bool Director::init()
     _textureCache = new (std::nothrow) TextureCache();
     // The cache reads ".9.png" cap insets through the scene graph's parser.
     TextureCache::setNinePatchCapInsetReader(&NinePatchImageParser::readCapInsetsForTexture);
+    // A material pass without its own program state draws with its target node's.
+    Pass::setNodeProgramStateResolver([](Node* node) { return node->getGLProgramState(); });
     resetMatrixStack();
     _renderer = new (std::nothrow) Renderer();
     RenderState::initialize();
@@ -662,6 +670,8 @@ void Director::reset()
     // drawing program and the task pool join this list with their subsystems.
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
+    // Waits for the running tasks; their callbacks still reach the scheduler.
+    AsyncTaskPool::destroyInstance();
     // The texture loader thread reads through the file utilities: stop it
     // before they go.
     if (_textureCache) {

@@ -145,6 +145,21 @@ public:
     // Per-eye projection stacks; eye must be below the stack count.
     void initProjectionMatrixStack(size_t stackCount);
     size_t getProjectionMatrixStackSize() const { return _projectionMatrixStackList.size(); }
+    // How many matrices one stack holds; 0 for an eye or selector that names
+    // no stack. Lets callers refuse a pop or index the stacks cannot take.
+    size_t getProjectionMatrixStackDepth(size_t index) const
+    {
+        return index < _projectionMatrixStackList.size() ? _projectionMatrixStackList[index].size() : 0;
+    }
+    size_t getMatrixStackDepth(MATRIX_STACK_TYPE type) const
+    {
+        switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: return _modelViewMatrixStack.size();
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return getProjectionMatrixStackDepth(0);
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return _textureMatrixStack.size();
+        default: return 0;
+        }
+    }
     void pushProjectionMatrix(size_t index);
     void popProjectionMatrix(size_t index);
     void loadProjectionIdentityMatrix(size_t index);
@@ -210,6 +225,7 @@ protected:
         Scheduler* getScheduler() const override { return _director->getScheduler(); }
         Renderer* getRenderer() const override { return _director->getRenderer(); }
         float getContentScaleFactor() const override { return _director->getContentScaleFactor(); }
+        TextureCache* getTextureCache() const override { return _director->getTextureCache(); }
         bool getVisitingCameraDepth(const Mat4& transform, float* depth) const override;
         bool isDefaultCameraVisiting() const override;
         Vec2 projectWithVisitingCamera(const Vec3& point) const override;

@@ -9,12 +9,16 @@
 #include "2d/Action.h"
 #include "2d/ActionManager.h"
 #include "2d/Camera.h"
+#include "2d/Component.h"
+#include "2d/ComponentContainer.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
 #include "base/ScriptSupport.h"
 #include "base/Touch.h"
 #include "base/fwLog.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 
 namespace fw {
 
@@ -68,9 +72,16 @@ Node::~Node()
         }
     }
 
+    FW_SAFE_RELEASE_NULL(_userObject);
+    FW_SAFE_RELEASE_NULL(_glProgramState);
+
     for (Node* child : _children) {
         child->_parent = nullptr;
     }
+
+    removeAllComponents();
+    delete _componentContainer;
+    _componentContainer = nullptr;
 
     // Nothing may call back into a freed node.
     stopAllActions();
@@ -491,6 +502,13 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         if (_transitionFinished) {
             child->onEnterTransitionDidFinish();
         }
+    }
+
+    if (_cascadeColorEnabled) {
+        updateCascadeColor();
+    }
+    if (_cascadeOpacityEnabled) {
+        updateCascadeOpacity();
     }
 }
 
@@ -1025,6 +1043,9 @@ void Node::onEnter()
     if (_onEnterCallback) {
         _onEnterCallback();
     }
+    if (_componentContainer && !_componentContainer->isEmpty()) {
+        _componentContainer->onEnter();
+    }
     _transitionFinished = false;
     forEachChild([](Node* child) { child->onEnter(); });
     resume();
@@ -1061,6 +1082,9 @@ void Node::onExit()
 {
     if (_onExitCallback) {
         _onExitCallback();
+    }
+    if (_componentContainer && !_componentContainer->isEmpty()) {
+        _componentContainer->onExit();
     }
     pause();
     _running = false;
@@ -1116,6 +1140,9 @@ void Node::update(float delta)
             ScriptEvent event(kScheduleEvent, &data);
             engine->sendEvent(&event);
         }
+    }
+    if (_componentContainer && !_componentContainer->isEmpty()) {
+        _componentContainer->visit(delta);
     }
 }
 
@@ -1287,6 +1314,206 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
     FW_SAFE_RETAIN(dispatcher);
     FW_SAFE_RELEASE(_eventDispatcher);
     _eventDispatcher = dispatcher;
+}
+
+} // namespace fw
+
+namespace fw {
+
+// ---------------------------------------------------------------- components
+
+Component* Node::getComponent(const std::string& name)
+{
+    return _componentContainer ? _componentContainer->get(name) : nullptr;
+}
+
+bool Node::addComponent(Component* component)
+{
+    if (!_componentContainer) {
+        _componentContainer = new ComponentContainer(this);
+    }
+    // Components are updated from this node's update; scheduling it again
+    // is harmless.
+    scheduleUpdate();
+    return _componentContainer->add(component);
+}
+
+bool Node::removeComponent(const std::string& name)
+{
+    return _componentContainer ? _componentContainer->remove(name) : false;
+}
+
+bool Node::removeComponent(Component* component)
+{
+    return _componentContainer ? _componentContainer->remove(component) : false;
+}
+
+void Node::removeAllComponents()
+{
+    if (_componentContainer) {
+        _componentContainer->removeAll();
+    }
+}
+
+void Node::setPhysicsBody(PhysicsBody* physicsBody)
+{
+    // The body is a component of the physics module (single inheritance from
+    // Component, which this module cannot see completed); its own hooks set
+    // and clear _physicsBody.
+    if (_physicsBody) {
+        removeComponent(reinterpret_cast<Component*>(_physicsBody));
+    }
+    if (physicsBody) {
+        addComponent(reinterpret_cast<Component*>(physicsBody));
+    }
+}
+
+// ---------------------------------------------------------------- opacity and colour
+
+namespace {
+
+uint8_t scaleChannel(uint8_t own, uint8_t parent)
+{
+    return static_cast<uint8_t>(static_cast<double>(own) * static_cast<double>(parent) / 255.0);
+}
+
+} // namespace
+
+void Node::setOpacity(uint8_t opacity)
+{
+    _displayedOpacity = _realOpacity = opacity;
+    updateCascadeOpacity();
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    _displayedOpacity = scaleChannel(_realOpacity, parentOpacity);
+    updateColor();
+    if (_cascadeOpacityEnabled) {
+        for (Node* child : _children) {
+            child->updateDisplayedOpacity(_displayedOpacity);
+        }
+    }
+}
+
+void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled)
+{
+    if (_cascadeOpacityEnabled == cascadeOpacityEnabled) {
+        return;
+    }
+    _cascadeOpacityEnabled = cascadeOpacityEnabled;
+    if (cascadeOpacityEnabled) {
+        updateCascadeOpacity();
+    } else {
+        disableCascadeOpacity();
+    }
+}
+
+void Node::updateCascadeOpacity()
+{
+    uint8_t parentOpacity = 255;
+    if (_parent && _parent->isCascadeOpacityEnabled()) {
+        parentOpacity = _parent->getDisplayedOpacity();
+    }
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::disableCascadeOpacity()
+{
+    _displayedOpacity = _realOpacity;
+    for (Node* child : _children) {
+        child->updateDisplayedOpacity(255);
+    }
+}
+
+void Node::setColor(const Color3B& color)
+{
+    _displayedColor = _realColor = color;
+    updateCascadeColor();
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor)
+{
+    _displayedColor.r = scaleChannel(_realColor.r, parentColor.r);
+    _displayedColor.g = scaleChannel(_realColor.g, parentColor.g);
+    _displayedColor.b = scaleChannel(_realColor.b, parentColor.b);
+    updateColor();
+    if (_cascadeColorEnabled) {
+        for (Node* child : _children) {
+            child->updateDisplayedColor(_displayedColor);
+        }
+    }
+}
+
+void Node::setCascadeColorEnabled(bool cascadeColorEnabled)
+{
+    if (_cascadeColorEnabled == cascadeColorEnabled) {
+        return;
+    }
+    _cascadeColorEnabled = cascadeColorEnabled;
+    if (cascadeColorEnabled) {
+        updateCascadeColor();
+    } else {
+        disableCascadeColor();
+    }
+}
+
+void Node::updateCascadeColor()
+{
+    Color3B parentColor(255, 255, 255);
+    if (_parent && _parent->isCascadeColorEnabled()) {
+        parentColor = _parent->getDisplayedColor();
+    }
+    updateDisplayedColor(parentColor);
+}
+
+void Node::disableCascadeColor()
+{
+    // The node's own displayed colour keeps whatever its parent made of it.
+    for (Node* child : _children) {
+        child->updateDisplayedColor(Color3B(255, 255, 255));
+    }
+}
+
+// ---------------------------------------------------------------- program state and user data
+
+void Node::setGLProgramState(GLProgramState* glProgramState)
+{
+    if (glProgramState == _glProgramState) {
+        return;
+    }
+    FW_SAFE_RELEASE(_glProgramState);
+    _glProgramState = glProgramState;
+    if (_glProgramState) {
+        _glProgramState->retain();
+        _glProgramState->setNodeBinding(this);
+    }
+}
+
+void Node::setGLProgram(GLProgram* glprogram)
+{
+    if (_glProgramState && _glProgramState->getGLProgram() == glprogram) {
+        return;
+    }
+    FW_SAFE_RELEASE_NULL(_glProgramState);
+    _glProgramState = GLProgramState::getOrCreateWithGLProgram(glprogram);
+    if (_glProgramState) {
+        _glProgramState->retain();
+        _glProgramState->setNodeBinding(this);
+    }
+}
+
+GLProgram* Node::getGLProgram() const
+{
+    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+}
+
+void Node::setUserObject(Ref* userObject)
+{
+    // Retain first: the new object may be the one held now.
+    FW_SAFE_RETAIN(userObject);
+    FW_SAFE_RELEASE(_userObject);
+    _userObject = userObject;
 }
 
 } // namespace fw

@@ -14,6 +14,7 @@
 #include "base/fwMacros.h"
 #include "base/fwVector.h"
 #include "math/AffineTransform.h"
+#include "math/Color.h"
 #include "math/Geometry.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
@@ -24,8 +25,12 @@ namespace fw {
 
 class Action;
 class ActionManager;
+class Component;
+class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class PhysicsBody;
 class Renderer;
 class Scene;
@@ -44,6 +49,9 @@ public:
     static const int INVALID_TAG = -1;
 
     static Node* create();
+    // Defaults only; init is not called (create does). Public so that a
+    // script's constructor binding can make a bare node.
+    Node();
     virtual bool init();
 
     // "<Node | Tag = %d", without a closing bracket.
@@ -285,11 +293,58 @@ public:
 
     // The 2D physics body attached to this node, if any (not retained).
     PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+    // Swaps the body component; null only removes the current one.
+    virtual void setPhysicsBody(PhysicsBody* physicsBody);
+
+    // Components, kept by name. The first one schedules this node's update.
+    virtual Component* getComponent(const std::string& name);
+    // False when the name is already used.
+    virtual bool addComponent(Component* component);
+    virtual bool removeComponent(const std::string& name);
+    virtual bool removeComponent(Component* component);
+    // Also unschedules this node's per-frame update.
+    virtual void removeAllComponents();
+
+    // Opacity. With cascading on, children's displayed opacity is their own
+    // scaled by this node's displayed opacity.
+    virtual uint8_t getOpacity() const { return _realOpacity; }
+    virtual uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+    virtual void setOpacity(uint8_t opacity);
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+    virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled);
+
+    // Colour, cascading the same way channel by channel.
+    virtual const Color3B& getColor() const { return _realColor; }
+    virtual const Color3B& getDisplayedColor() const { return _displayedColor; }
+    virtual void setColor(const Color3B& color);
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+    virtual bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+    virtual void setCascadeColorEnabled(bool cascadeColorEnabled);
+
+    // Drawing classes that premultiply colour by opacity override both.
+    virtual void setOpacityModifyRGB(bool value) { (void)value; }
+    virtual bool isOpacityModifyRGB() const { return false; }
+
+    // The shader state this node draws with (retained, bound to this node).
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    virtual void setGLProgramState(GLProgramState* glProgramState);
+    // Uses the program's shared state; nothing when it is already in use.
+    virtual void setGLProgram(GLProgram* glprogram);
+    GLProgram* getGLProgram() const;
+
+    // An untyped pointer, never owned.
+    virtual void setUserData(void* userData) { _userData = userData; }
+    virtual void* getUserData() { return _userData; }
+    virtual const void* getUserData() const { return _userData; }
+    // Retained until replaced or this node goes.
+    virtual void setUserObject(Ref* userObject);
+    virtual Ref* getUserObject() { return _userObject; }
+    virtual const Ref* getUserObject() const { return _userObject; }
 
 protected:
     friend class PhysicsBody;
 
-    Node();
     ~Node() override;
 
     // The common routine of the addChild forms.
@@ -305,6 +360,15 @@ protected:
     void updateRotation3D();
     // Applies a pending normalized position against the parent's size.
     void resolveNormalizedPosition(uint32_t parentFlags);
+    // Recompute this node's displayed values from its parent's (when the
+    // parent cascades) and push them down.
+    virtual void updateCascadeOpacity();
+    virtual void disableCascadeOpacity();
+    virtual void updateCascadeColor();
+    virtual void disableCascadeColor();
+    // Called whenever the displayed colour or opacity was recomputed.
+    virtual void updateColor() {}
+
     // Sets the dirty flags that make the next visit refresh this subtree.
     void markMoved()
     {
@@ -383,6 +447,19 @@ protected:
     std::function<void()> _onExitTransitionDidStartCallback;
 
     PhysicsBody* _physicsBody = nullptr;
+
+    uint8_t _displayedOpacity = 255;
+    uint8_t _realOpacity = 255;
+    Color3B _displayedColor{255, 255, 255};
+    Color3B _realColor{255, 255, 255};
+    bool _cascadeColorEnabled = false;
+    bool _cascadeOpacityEnabled = false;
+
+    GLProgramState* _glProgramState = nullptr;
+    void* _userData = nullptr;
+    Ref* _userObject = nullptr;
+    // Made with the first component; owned.
+    ComponentContainer* _componentContainer = nullptr;
 
 private:
     Node(const Node&) = delete;

@@ -34,6 +34,17 @@ Scene* Scene::createWithSize(const Size& size)
     return nullptr;
 }
 
+Scene* Scene::createWithPhysics()
+{
+    auto* ret = new (std::nothrow) Scene();
+    if (ret && ret->initWithPhysics()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
 Scene::Scene()
 {
     _ignoreAnchorPointForPosition = true;
@@ -53,12 +64,23 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+    // Cameras that outlive the scene must not reach back into it.
+    for (Camera* camera : _cameras) {
+        camera->_scene = nullptr;
+    }
+    _cameras.clear();
+    FW_SAFE_RELEASE_NULL(_physics3DWorld);
+    FW_SAFE_RELEASE_NULL(_physics3dDebugCamera);
+    FW_SAFE_RELEASE_NULL(_navMesh);
+    FW_SAFE_RELEASE_NULL(_navMeshDebugCamera);
     if (_event) {
         if (_eventDispatcher) {
             _eventDispatcher->removeEventListener(_event);
         }
         _event->release();
     }
+    delete _physicsWorld;
+    _physicsWorld = nullptr;
 }
 
 bool Scene::init()
@@ -73,6 +95,59 @@ bool Scene::initWithSize(const Size& size)
     return true;
 }
 
+bool Scene::initWithPhysics()
+{
+    const ScenePhysicsFactory& factory = ScenePhysicsFactory::current();
+    if (factory.construct2DWorld) {
+        _physicsWorld = factory.construct2DWorld(this);
+    }
+    setContentSize(Director::getInstance()->getWinSize());
+
+    Physics3DWorldDes des;
+    des.gravity = Vec3(0.0f, -9.8f, 0.0f);
+    _physics3DWorld = factory.create3DWorld ? factory.create3DWorld(des) : nullptr;
+    if (!_physics3DWorld) {
+        return false;
+    }
+    _physics3DWorld->retain();
+    return true;
+}
+
+void Scene::setNavMesh(SceneNavMesh* navMesh)
+{
+    if (_navMesh == navMesh) {
+        return;
+    }
+    FW_SAFE_RETAIN(navMesh);
+    FW_SAFE_RELEASE(_navMesh);
+    _navMesh = navMesh;
+}
+
+void Scene::setPhysics3DDebugCamera(Camera* camera)
+{
+    FW_SAFE_RETAIN(camera);
+    FW_SAFE_RELEASE(_physics3dDebugCamera);
+    _physics3dDebugCamera = camera;
+}
+
+void Scene::setNavMeshDebugCamera(Camera* camera)
+{
+    FW_SAFE_RETAIN(camera);
+    FW_SAFE_RELEASE(_navMeshDebugCamera);
+    _navMeshDebugCamera = camera;
+}
+
+void Scene::removeAllChildren()
+{
+    Camera* defaultCamera = _defaultCamera;
+    FW_SAFE_RETAIN(defaultCamera);
+    Node::removeAllChildrenWithCleanup(true);
+    if (defaultCamera) {
+        addChild(defaultCamera);
+        defaultCamera->release();
+    }
+}
+
 std::string Scene::getDescription() const
 {
     char buf[48];
@@ -80,7 +155,7 @@ std::string Scene::getDescription() const
     return buf;
 }
 
-const std::vector<Camera*>& Scene::getCameras()
+const std::vector<Camera*>& Scene::getCameraList()
 {
     if (_cameraOrderDirty) {
         std::stable_sort(_cameras.begin(), _cameras.end(),
@@ -92,35 +167,96 @@ const std::vector<Camera*>& Scene::getCameras()
 
 void Scene::stepPhysicsAndNavigation(float deltaTime)
 {
-    // The physics worlds and the navigation mesh belong to the physics and
-    // navigation subsystems; a scene made here has none, so there is nothing
-    // to step yet.
+    if (_physicsWorld && _physicsWorld->isAutoStep()) {
+        _physicsWorld->update(deltaTime, false);
+    }
+    if (_physics3DWorld) {
+        _physics3DWorld->stepSimulate(deltaTime);
+    }
+    if (_navMesh) {
+        _navMesh->update(deltaTime);
+    }
 }
 
 void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection)
 {
-    Director* director = Director::getInstance();
-    const Mat4& transform = getNodeToParentTransform();
+    render(renderer, &eyeTransform, eyeProjection, 1);
+}
 
-    for (Camera* camera : getCameras()) {
+namespace {
+
+// Steps 3 and 4 of a camera's pass: load its matrices into every eye's
+// projection stack, then bind its target and clear its background.
+void beginCameraPass(Director* director, Camera* camera, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                     unsigned int eyes)
+{
+    for (unsigned int i = 0; i < eyes; ++i) {
+        if (eyeProjections) {
+            camera->setAdditionalProjection(eyeProjections[i] * camera->getProjectionMatrix().getInversed());
+        }
+        if (eyeTransforms) {
+            camera->setAdditionalTransform(eyeTransforms[i].getInversed());
+        }
+        director->pushProjectionMatrix(i);
+        director->loadProjectionMatrix(camera->getViewProjectionMatrix(), i);
+    }
+    camera->apply();
+    camera->clearBackground();
+}
+
+void endCameraPass(Director* director, Camera* camera, unsigned int eyes)
+{
+    camera->restore();
+    for (unsigned int i = 0; i < eyes; ++i) {
+        director->popProjectionMatrix(i);
+    }
+}
+
+} // namespace
+
+void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                   unsigned int multiViewCount)
+{
+    Director* director = Director::getInstance();
+    const Mat4 transform = getNodeToParentTransform();
+    Camera* defaultFlagCamera = nullptr;
+
+    // Held for the pass: a node's visit may take a camera out of the scene.
+    std::vector<Camera*> cameras = getCameraList();
+    for (Camera* camera : cameras) {
+        camera->retain();
+    }
+    for (Camera* camera : cameras) {
         if (!camera->isVisible()) {
             continue;
         }
         Camera::setVisitingCamera(camera);
-        if (eyeProjection) {
-            camera->setAdditionalProjection(*eyeProjection * camera->getProjectionMatrix().getInversed());
+        if (camera->getCameraFlag() == static_cast<unsigned short>(CameraFlag::DEFAULT)) {
+            defaultFlagCamera = camera;
         }
-        director->pushProjectionMatrix(0);
-        director->loadProjectionMatrix(camera->getViewProjectionMatrix(), 0);
-
-        camera->apply();
+        beginCameraPass(director, camera, eyeTransforms, eyeProjections, multiViewCount);
         visit(renderer, transform, 0);
+        if (_navMesh && _navMeshDebugCamera == camera) {
+            _navMesh->debugDraw(renderer);
+        }
         renderer->render();
-        camera->restore();
-
-        director->popProjectionMatrix(0);
+        endCameraPass(director, camera, multiViewCount);
     }
+
+    if (_physics3DWorld && _physics3DWorld->isDebugDrawEnabled()) {
+        Camera* camera = _physics3dDebugCamera ? _physics3dDebugCamera : defaultFlagCamera;
+        if (camera) {
+            beginCameraPass(director, camera, eyeTransforms, eyeProjections, multiViewCount);
+            _physics3DWorld->debugDraw(renderer);
+            renderer->render();
+            endCameraPass(director, camera, multiViewCount);
+        }
+    }
+
     Camera::setVisitingCamera(nullptr);
+    for (Camera* camera : cameras) {
+        camera->release();
+    }
 }
 
 void Scene::onProjectionChanged(EventCustom* /*event*/)

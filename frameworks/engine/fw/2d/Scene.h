@@ -1,14 +1,17 @@
 // The root of a tree the director runs: a node as large as the window with
 // the cameras that look at it (a default camera is made with it). It renders
-// itself once per visible camera.
+// itself once per visible camera and owns its physics worlds and navigation
+// mesh, which the director steps before drawing.
 #pragma once
 
 #include <vector>
 
 #include "2d/Node.h"
+#include "2d/ScenePhysics.h"
 
 namespace fw {
 
+class BaseLight;
 class Camera;
 class EventCustom;
 class EventListenerCustom;
@@ -18,23 +21,47 @@ class Scene : public Node {
 public:
     static Scene* create();
     static Scene* createWithSize(const Size& size);
+    // With a 2D and a 3D physics world; null when the 3D world cannot be made.
+    static Scene* createWithPhysics();
+
+    // Defaults and the default camera, without init (no size yet; create
+    // inits). Public so that a script's constructor binding can make one.
+    Scene();
 
     bool init() override;
     bool initWithSize(const Size& size);
+    bool initWithPhysics();
 
+    // "<Scene | tag = %d>".
     std::string getDescription() const override;
 
     Camera* getDefaultCamera() const { return _defaultCamera; }
     // The cameras whose scene this is, sorted by render order first when needed.
-    const std::vector<Camera*>& getCameras();
+    const std::vector<Camera*>& getCameraList();
+    const std::vector<Camera*>& getCameras() { return getCameraList(); }
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
-    // Steps the scene's physics worlds and navigation mesh, when it has them.
+    // Lights of the 3D subsystem add and remove themselves; not retained.
+    std::vector<BaseLight*>& getLights() { return _lights; }
+
+    ScenePhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
+    ScenePhysics3DWorld* getPhysics3DWorld() const { return _physics3DWorld; }
+    SceneNavMesh* getNavMesh() const { return _navMesh; }
+    void setNavMesh(SceneNavMesh* navMesh);
+    void setPhysics3DDebugCamera(Camera* camera);
+    void setNavMeshDebugCamera(Camera* camera);
+
+    // 2D world (when it steps itself), then 3D world, then navigation mesh.
     void stepPhysicsAndNavigation(float deltaTime);
 
-    // Once per visible camera: load its view-projection, set its viewport,
-    // visit the tree and run the renderer.
+    // Once per visible camera: load its view-projection, apply it, clear its
+    // background, visit the tree and run the renderer.
     virtual void render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection = nullptr);
+    virtual void render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                        unsigned int multiViewCount);
+
+    // Keeps the default camera: it is added back after the others go.
+    void removeAllChildren() override;
 
     // Re-initialises the default camera for the director's projection.
     void onProjectionChanged(EventCustom* event);
@@ -42,13 +69,18 @@ public:
 protected:
     friend class Camera;
 
-    Scene();
     ~Scene() override;
 
     std::vector<Camera*> _cameras;
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
     EventListenerCustom* _event = nullptr;
+    std::vector<BaseLight*> _lights;
+    ScenePhysicsWorld* _physicsWorld = nullptr;
+    ScenePhysics3DWorld* _physics3DWorld = nullptr;
+    Camera* _physics3dDebugCamera = nullptr;
+    SceneNavMesh* _navMesh = nullptr;
+    Camera* _navMeshDebugCamera = nullptr;
 };
 
 } // namespace fw

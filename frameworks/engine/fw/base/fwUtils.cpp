@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/time.h>
+
 namespace fw {
 namespace utils {
 
@@ -22,6 +24,20 @@ double atof(const char* str)
         dot[8] = '\0';
     }
     return std::atof(buf);
+}
+
+double gettime()
+{
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
+}
+
+int64_t getTimeInMilliseconds()
+{
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_usec / 1000;
 }
 
 } // namespace utils

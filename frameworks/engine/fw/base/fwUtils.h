@@ -1,6 +1,8 @@
 // Free helpers of the engine (the fw::utils namespace).
 #pragma once
 
+#include <cstdint>
+
 namespace fw {
 namespace utils {
 
@@ -8,6 +10,11 @@ namespace utils {
 // the result does not depend on how long the fraction was written. Null gives
 // 0; text longer than 255 characters is cut.
 double atof(const char* str);
+
+// Wall-clock time since 1970: seconds with the microseconds as a fraction,
+// and whole milliseconds.
+double gettime();
+int64_t getTimeInMilliseconds();
 
 } // namespace utils
 } // namespace fw

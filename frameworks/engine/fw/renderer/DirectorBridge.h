@@ -15,6 +15,7 @@ namespace fw {
 class EventListener;
 class Renderer;
 class Scheduler;
+class TextureCache;
 
 class DirectorBridge {
 public:
@@ -63,6 +64,9 @@ public:
     // director without them.
     virtual Scheduler* getScheduler() const { return nullptr; }
     virtual float getContentScaleFactor() const { return 1.0f; }
+    // The director's texture cache (materials load their samplers' images
+    // through it); null when it has none.
+    virtual TextureCache* getTextureCache() const { return nullptr; }
 
     // The installed bridge, null while there is no director. Not owned.
     static DirectorBridge* get() { return s_current; }

@@ -9,6 +9,9 @@
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/Material.h"
+#include "renderer/Pass.h"
+#include "renderer/Technique.h"
 #include "renderer/Renderer.h"
 
 namespace fw {
@@ -58,12 +61,32 @@ MeshCommand::~MeshCommand()
     releaseVAO();
 }
 
+void MeshCommand::init(float globalZOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer,
+                       GLenum primitive, GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags)
+{
+    RenderCommand::init(globalZOrder, mv, flags);
+    _globalOrder = globalZOrder;
+    _material = material;
+    // A re-initialised command draws with one form only.
+    _glProgramState = nullptr;
+    _stateBlock = nullptr;
+    _textureID = 0;
+    _vertexBuffer = vertexBuffer;
+    _indexBuffer = indexBuffer;
+    _primitive = primitive;
+    _indexFormat = indexFormat;
+    _indexCount = indexCount;
+    _mv = mv;
+    _is3D = true;
+}
+
 void MeshCommand::init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
                        RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer,
                        GLenum primitive, GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags)
 {
     RenderCommand::init(globalZOrder, mv, flags);
     _globalOrder = globalZOrder;
+    _material = nullptr;
     _textureID = textureID;
     _glProgramState = glProgramState;
     _stateBlock = stateBlock;
@@ -92,19 +115,25 @@ void MeshCommand::genMaterialID(GLuint texID, void* glProgramState, GLuint verte
 void MeshCommand::buildVAO()
 {
     releaseVAO();
-    if (!_glProgramState) {
+    GLProgramState* glProgramState = _glProgramState;
+    if (_material) {
+        Technique* technique = _material->getTechnique();
+        Pass* pass = technique ? technique->getPassByIndex(0) : nullptr;
+        glProgramState = pass ? pass->getGLProgramState() : nullptr;
+    }
+    if (!glProgramState) {
         return;
     }
     host::glExt().genVertexArraysOES(1, &_vao);
     GL::bindVAO(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    const uint32_t flags = _glProgramState->getVertexAttribsFlags();
+    const uint32_t flags = glProgramState->getVertexAttribsFlags();
     for (GLuint i = 0; i < 32; ++i) {
         if (flags & (1u << i)) {
             glEnableVertexAttribArray(i);
         }
     }
-    _glProgramState->applyAttributes(false);
+    glProgramState->applyAttributes(false);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -125,6 +154,10 @@ void MeshCommand::releaseVAO()
 
 void MeshCommand::preBatchDraw()
 {
+    if (_material) {
+        // Each pass binds its own attributes.
+        return;
+    }
     if (_vao == 0 && vertexArrayObjectsUsable()) {
         buildVAO();
     }
@@ -147,8 +180,25 @@ void MeshCommand::draw()
     countDraw(_indexCount);
 }
 
+void MeshCommand::drawPasses(bool bindAttributes)
+{
+    Technique* technique = _material ? _material->getTechnique() : nullptr;
+    if (!technique) {
+        return;
+    }
+    for (Pass* pass : technique->getPasses()) {
+        pass->bind(_mv, bindAttributes);
+        draw();
+        pass->unbind();
+    }
+}
+
 void MeshCommand::batchDraw()
 {
+    if (_material) {
+        drawPasses(true);
+        return;
+    }
     if (_glProgramState) {
         _glProgramState->applyGLProgram(_mv);
     }
@@ -161,6 +211,9 @@ void MeshCommand::batchDraw()
 
 void MeshCommand::postBatchDraw()
 {
+    if (_material) {
+        return;
+    }
     if (_vao != 0) {
         GL::bindVAO(0);
     } else {
@@ -175,14 +228,18 @@ void MeshCommand::execute()
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    if (_glProgramState) {
-        _glProgramState->apply(_mv);
+    if (_material) {
+        drawPasses(true);
+    } else {
+        if (_glProgramState) {
+            _glProgramState->apply(_mv);
+        }
+        GL::bindTexture2D(_textureID);
+        if (_stateBlock) {
+            _stateBlock->bind();
+        }
+        draw();
     }
-    GL::bindTexture2D(_textureID);
-    if (_stateBlock) {
-        _stateBlock->bind();
-    }
-    draw();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

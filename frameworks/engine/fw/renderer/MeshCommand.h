@@ -1,6 +1,6 @@
-// 3D geometry in GL buffers drawn with a program state, a texture and a
-// render-state block. Consecutive meshes with equal material ids share one
-// set of bound buffers and state.
+// 3D geometry in GL buffers drawn once per pass of a material, or with a
+// program state, a texture and a render-state block. Consecutive meshes with
+// equal material ids share one set of bound buffers and state.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -15,6 +15,7 @@
 namespace fw {
 
 class GLProgramState;
+class Material;
 
 class MeshCommand : public RenderCommand {
 public:
@@ -22,6 +23,10 @@ public:
     // Deletes the vertex-array object when one was built.
     ~MeshCommand() override;
 
+    // Always 3D, whatever the flags. Draws once per pass of the material's
+    // current technique; each pass binds its own attributes and state.
+    void init(float globalZOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
+              GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags);
     // Always 3D, whatever the flags.
     void init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
               RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
@@ -40,6 +45,7 @@ public:
     // Everything for one unbatched draw.
     void execute();
 
+    Material* getMaterial() const { return _material; }
     GLuint getTextureID() const { return _textureID; }
     GLProgramState* getGLProgramState() const { return _glProgramState; }
     RenderState::StateBlock* getStateBlock() const { return _stateBlock; }
@@ -55,6 +61,8 @@ protected:
     void buildVAO();
     void releaseVAO();
     void draw();
+    // Every pass of the material's current technique: bind, draw, unbind.
+    void drawPasses(bool bindAttributes);
 
     uint32_t _materialID = 0;
     GLuint _vao = 0;
@@ -65,6 +73,7 @@ protected:
     ptrdiff_t _indexCount = 0;
     Mat4 _mv;
     // None of these is retained: the owning mesh keeps them alive.
+    Material* _material = nullptr;
     GLProgramState* _glProgramState = nullptr;
     RenderState::StateBlock* _stateBlock = nullptr;
     GLuint _textureID = 0;

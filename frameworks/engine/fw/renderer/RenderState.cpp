@@ -5,6 +5,8 @@
 
 #include "base/fwMacros.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/Pass.h"
+#include "renderer/Texture2D.h"
 
 namespace fw {
 
@@ -115,6 +117,87 @@ void enableCap(GLenum cap, bool on)
 }
 
 } // namespace
+
+RenderState::RenderState() : _state(new (std::nothrow) StateBlock()) {}
+
+RenderState::~RenderState()
+{
+    FW_SAFE_RELEASE(_texture);
+    FW_SAFE_RELEASE(_state);
+}
+
+void RenderState::setTexture(Texture2D* texture)
+{
+    if (_texture == texture) {
+        return;
+    }
+    FW_SAFE_RETAIN(texture);
+    FW_SAFE_RELEASE(_texture);
+    _texture = texture;
+}
+
+void RenderState::setStateBlock(StateBlock* state)
+{
+    if (_state == state) {
+        return;
+    }
+    FW_SAFE_RETAIN(state);
+    FW_SAFE_RELEASE(_state);
+    _state = state;
+}
+
+RenderState* RenderState::getTopmost(RenderState* below)
+{
+    if (this == below) {
+        return nullptr;
+    }
+    RenderState* state = this;
+    while (state) {
+        if (state->_parent == below || state->_parent == nullptr) {
+            return state;
+        }
+        state = state->_parent;
+    }
+    return nullptr;
+}
+
+void RenderState::bind(Pass* pass)
+{
+    if (!pass) {
+        return;
+    }
+    if (pass->_texture) {
+        GL::bindTexture2D(pass->_texture->getName());
+    }
+
+    int64_t overrideBits = 0;
+    for (RenderState* level = pass; level; level = level->_parent) {
+        if (level->_state) {
+            overrideBits |= level->_state->getBits();
+        }
+    }
+    StateBlock::restore(overrideBits);
+
+    // Top-down, so that a lower level wins where several set one state.
+    RenderState* level = nullptr;
+    while ((level = pass->getTopmost(level)) != nullptr) {
+        if (level->_state) {
+            level->_state->bindNoRestore();
+        }
+    }
+}
+
+void RenderState::cloneInto(RenderState* renderState) const
+{
+    if (!renderState || renderState == this) {
+        return;
+    }
+    if (_state && renderState->_state) {
+        _state->cloneInto(renderState->_state);
+    }
+    renderState->setTexture(_texture);
+    renderState->_parent = _parent;
+}
 
 void RenderState::initialize()
 {

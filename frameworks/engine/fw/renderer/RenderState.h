@@ -13,6 +13,11 @@
 
 namespace fw {
 
+class Pass;
+class Texture2D;
+
+// The common base of materials, techniques and passes: each level holds a
+// block, and a pass draws with the blocks of its whole chain, lowest last.
 class RenderState : public Ref {
 public:
     // Creates the default block (when there is none) and has the GL state
@@ -105,9 +110,36 @@ public:
         static StateBlock* s_defaultState;
     };
 
+    // Retained; null draws without a texture of this level.
+    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return _texture; }
+
+    StateBlock* getStateBlock() const { return _state; }
+    void setStateBlock(StateBlock* state);
+
+    // Walking up from this state, the first whose parent is `below` or that
+    // has no parent; null when this state is `below` itself. With null it is
+    // the root, with the root the child on the way down to this state.
+    RenderState* getTopmost(RenderState* below);
+    RenderState* getParent() const { return _parent; }
+
+    // Binds the pass's texture and the blocks of its chain: first the
+    // defaults of what no level sets, then material, technique and pass.
+    void bind(Pass* pass);
+
 protected:
-    RenderState() = default;
-    ~RenderState() override = default;
+    RenderState();
+    ~RenderState() override;
+
+    // Copies the block, shares the texture and the parent.
+    void cloneInto(RenderState* renderState) const;
+
+    uint32_t _hash = 0;
+    bool _hashDirty = true;
+    StateBlock* _state = nullptr;
+    // Not retained: the level above owns this one.
+    RenderState* _parent = nullptr;
+    Texture2D* _texture = nullptr;
 };
 
 } // namespace fw

@@ -136,6 +136,7 @@ class Method:
         self.call = options.get("call")
         self.fn = options.get("fn")
         self.pending = options.get("pending")
+        self.guard = options.get("guard")
         self.constructor = lua_name == "new"
 
 
@@ -223,7 +224,7 @@ def parse_forms(text, where):
 
 
 ROW_HEAD = re.compile(r"^([A-Za-z_]\w*)(?:=([A-Za-z_]\w*))?\s+(static\s+)?")
-OPTIONS = ("call", "fn", "pending")
+OPTIONS = ("call", "fn", "pending", "guard")
 
 
 def parse_row(line, where):
@@ -255,7 +256,9 @@ def parse_row(line, where):
             if len(value) >= 2 and value[0] == value[-1] == '"':
                 value = value[1:-1]
             value = value or "not bound yet"
-        elif not value:
+        elif key == "guard" and len(value) >= 2 and value[0] == value[-1] == '"':
+            value = value[1:-1]
+        if not value:
             raise DataError(f"{where}: option '{key}' needs a value")
         options[key] = value
     if lua_name == "new":
@@ -268,6 +271,8 @@ def parse_row(line, where):
         raise DataError(f"{where}: '{lua_name}' has no '-> result'")
     if options.get("fn") and not IDENT.match(options["fn"]):
         raise DataError(f"{where}: fn= must be a C++ identifier")
+    if options.get("guard") and lua_name == "new":
+        raise DataError(f"{where}: a constructor takes no guard=")
     return Method(where, lua_name, native, static, forms, result, options)
 
 
@@ -418,6 +423,20 @@ def native_call(klass, method, form, args):
     return expr if expr.startswith("::") else owner + expr
 
 
+def guard_expression(method, args):
+    """The guard with its $N and $self replaced; None when the row has none or
+    when this trial lacks an argument the guard names (it then runs unguarded)."""
+    if not method.guard:
+        return None
+    if any(int(n) >= len(args) for n in re.findall(r"\$(\d+)", method.guard)):
+        return None
+
+    def substitute(m):
+        return args[int(m.group(1))]
+
+    return re.sub(r"\$(\d+)", substitute, method.guard.replace("$self", "self.get()"))
+
+
 def finish(klass, method, form, args, indent, resolver, display):
     """Statements that call the native and leave the one result."""
     call = native_call(klass, method, form, args)
@@ -472,6 +491,9 @@ def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
                 body.append(f"        (void)({' && '.join(convs)});")
             return body
         body = ["        " + d for d in decls]
+        guard = guard_expression(method, args)
+        if guard:
+            convs = convs + [f"({guard})"]
         if not convs:
             return body + finish(klass, method, form, args, "        ", resolver, display)
         body.append(f"        if ({(' &&' + chr(10) + '            ').join(convs)}) {{")
@@ -496,6 +518,10 @@ def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
                 body.append(f"            ok &= {conv};")
         body.append("            (void)ok;")
     else:
+        guard = guard_expression(method, args)
+        if guard:
+            # Values the native method cannot take count as failed conversions.
+            body.append(f"            ok = ok && ({guard});")
         body.append("            if (ok) {")
         body += finish(klass, method, form, args, "                ", resolver, display)
         body.append("            }")
@@ -674,6 +700,13 @@ def check(groups, resolvers):
                     resolvers[g.stem].push(m.result, "x", "", m.where)
                     if m.static and m.call and "$self" in m.call:
                         raise DataError(f"{m.where}: a static binding has no $self")
+                    if m.static and m.guard and "$self" in m.guard:
+                        raise DataError(f"{m.where}: a static binding has no $self")
+                    if m.guard:
+                        widest = max(len(f.words) for f in m.forms)
+                        for n in re.findall(r"\$(\d+)", m.guard):
+                            if int(n) >= widest:
+                                raise DataError(f"{m.where}: ${n} in '{m.guard}' but at most {widest} arguments")
 
 
 def write(path, text):

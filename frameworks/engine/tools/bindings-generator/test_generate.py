@@ -57,6 +57,9 @@ class GeneratorTest(unittest.TestCase):
             ("getX () -> int call=y($3)", "$3"),
             ("getX int -> int", "a method row is"),
             ('getX () -> int pending="soon', "quote is not closed"),
+            ('getX (int) -> int guard="$1 > 0"', "$1"),
+            ('new (int) guard="$0 > 0"', "constructor takes no guard"),
+            ('getX static (int) -> int guard="$self != nullptr"', "no $self"),
         ]
         for row, expected in cases:
             with self.subTest(row=row):
@@ -85,6 +88,21 @@ class GeneratorTest(unittest.TestCase):
         self.assertNotIn("lua_fw_Ref_later", source)
         self.assertIn('"lua_fw_Ref_later", nullptr', files["lua_fw_manifest.cpp"])
         self.assertIn('"not there yet"', files["lua_fw_manifest.cpp"])
+
+    def test_a_guard_refuses_like_a_failed_conversion(self):
+        rows = 'pop (int) -> void guard="$self->depth($0) > 1"\nshow (int) | () -> void guard="$0 != 0"\n'
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        pop = source[source.index("int lua_fw_Ref_pop(") :]
+        # One form: the guard joins the flag, so a refusal is the invalid-arguments text.
+        self.assertLess(pop.index("ok = ok && (self.get()->depth(a0) > 1);"), pop.index("self->pop(a0)"))
+        self.assertIn('invalidArguments(L, "lua_fw_Ref_pop")', pop)
+        show = source[source.index("int lua_fw_Ref_show(") :]
+        show = show[: show.index("\n}\n")]
+        # Overloads: only the trial holding $0 is guarded; the other runs as it is.
+        self.assertIn("(a0 != 0)", show)
+        self.assertEqual(show.count("!= 0"), 1)
 
     def test_names_and_registration_order(self):
         node = "include 2d/Node.h\nclass Node : Ref\nendToLua=end () -> void\nnew ()\n"

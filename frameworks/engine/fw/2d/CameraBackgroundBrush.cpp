@@ -1,0 +1,366 @@
+#include "2d/CameraBackgroundBrush.h"
+
+#include <cstdint>
+#include <new>
+
+#include "2d/Camera.h"
+#include "2d/Director.h"
+#include "base/Configuration.h"
+#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/RenderState.h"
+#include "renderer/Renderer.h"
+#include "renderer/TextureCube.h"
+
+namespace fw {
+
+namespace {
+
+bool vertexArrayObjectsUsable()
+{
+    const Configuration* configuration = Configuration::getInstance();
+    const host::GLExtFunctions& ext = host::glExt();
+    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
+           ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
+}
+
+// Each component x 255, truncated.
+Color4B toBytes(const Color4F& c)
+{
+    auto byte = [](float v) { return static_cast<uint8_t>(v * 255.0f); };
+    return Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- base
+
+CameraBackgroundBrush::~CameraBackgroundBrush()
+{
+    FW_SAFE_RELEASE(_glProgramState);
+}
+
+CameraBackgroundBrush* CameraBackgroundBrush::createNoneBrush()
+{
+    auto* brush = new (std::nothrow) CameraBackgroundBrush();
+    if (!brush || !brush->init()) {
+        delete brush;
+        return nullptr;
+    }
+    brush->autorelease();
+    return brush;
+}
+
+CameraBackgroundDepthBrush* CameraBackgroundBrush::createDepthBrush(float depth)
+{
+    return CameraBackgroundDepthBrush::create(depth);
+}
+
+CameraBackgroundColorBrush* CameraBackgroundBrush::createColorBrush(const Color4F& color, float depth)
+{
+    return CameraBackgroundColorBrush::create(color, depth);
+}
+
+CameraBackgroundSkyBoxBrush* CameraBackgroundBrush::createSkyboxBrush(
+    const std::string& positiveX, const std::string& negativeX, const std::string& positiveY,
+    const std::string& negativeY, const std::string& positiveZ, const std::string& negativeZ)
+{
+    return CameraBackgroundSkyBoxBrush::create(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ);
+}
+
+// ---------------------------------------------------------------- depth
+
+CameraBackgroundDepthBrush* CameraBackgroundDepthBrush::create(float depth)
+{
+    auto* brush = new (std::nothrow) CameraBackgroundDepthBrush();
+    if (!brush || !brush->init()) {
+        delete brush;
+        return nullptr;
+    }
+    brush->_depth = depth;
+    brush->autorelease();
+    return brush;
+}
+
+bool CameraBackgroundDepthBrush::init()
+{
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_CAMERA_CLEAR);
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program);
+    if (!state) {
+        return false;
+    }
+    FW_SAFE_RELEASE(_glProgramState);
+    _glProgramState = state;
+    _glProgramState->retain();
+
+    const Color4B black(0, 0, 0, 1);
+    _quad.tl = {Vec3(-1.0f, 1.0f, 0.0f), black, Tex2F(0.0f, 1.0f)};
+    _quad.bl = {Vec3(-1.0f, -1.0f, 0.0f), black, Tex2F(0.0f, 0.0f)};
+    _quad.tr = {Vec3(1.0f, 1.0f, 0.0f), black, Tex2F(1.0f, 1.0f)};
+    _quad.br = {Vec3(1.0f, -1.0f, 0.0f), black, Tex2F(1.0f, 0.0f)};
+    return true;
+}
+
+void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/)
+{
+    const GLboolean colorWrite = _clearColor ? GL_TRUE : GL_FALSE;
+    glColorMask(colorWrite, colorWrite, colorWrite, colorWrite);
+    glStencilMask(0);
+
+    const GLboolean oldDepthTest = glIsEnabled(GL_DEPTH_TEST);
+    GLint oldDepthFunc = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &oldDepthFunc);
+    GLboolean oldDepthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthMask);
+
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+
+    _glProgramState->setUniformFloat("depth", _depth);
+    _glProgramState->apply(Mat4::IDENTITY);
+
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR |
+                            GL::VERTEX_ATTRIB_FLAG_TEX_COORD);
+    const GLsizei stride = sizeof(V3F_C4B_T2F);
+    auto* base = reinterpret_cast<const char*>(&_quad);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, vertices));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          base + offsetof(V3F_C4B_T2F, colors));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, texCoords));
+
+    static const GLushort indices[6] = {0, 1, 2, 3, 2, 1};
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
+
+    if (!oldDepthTest) {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthFunc(static_cast<GLenum>(oldDepthFunc));
+    if (!oldDepthMask) {
+        glDepthMask(GL_FALSE);
+    }
+
+    glStencilMask(0xFFFFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// ---------------------------------------------------------------- colour
+
+CameraBackgroundColorBrush* CameraBackgroundColorBrush::create(const Color4F& color, float depth)
+{
+    auto* brush = new (std::nothrow) CameraBackgroundColorBrush();
+    if (!brush || !brush->init()) {
+        delete brush;
+        return nullptr;
+    }
+    brush->setColor(color);
+    brush->setDepth(depth);
+    brush->autorelease();
+    return brush;
+}
+
+bool CameraBackgroundColorBrush::init()
+{
+    CameraBackgroundDepthBrush::init();
+    _clearColor = true;
+    return true;
+}
+
+void CameraBackgroundColorBrush::setColor(const Color4F& color)
+{
+    const Color4B bytes = toBytes(color);
+    _quad.tl.colors = bytes;
+    _quad.bl.colors = bytes;
+    _quad.tr.colors = bytes;
+    _quad.br.colors = bytes;
+}
+
+// ---------------------------------------------------------------- sky box
+
+CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create(const std::string& positiveX,
+                                                                 const std::string& negativeX,
+                                                                 const std::string& positiveY,
+                                                                 const std::string& negativeY,
+                                                                 const std::string& positiveZ,
+                                                                 const std::string& negativeZ)
+{
+    TextureCube* texture = TextureCube::create(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ);
+    if (!texture) {
+        return nullptr;
+    }
+    texture->setTexParameters({GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+
+    auto* brush = new (std::nothrow) CameraBackgroundSkyBoxBrush();
+    if (!brush || !brush->init()) {
+        delete brush;
+        return nullptr;
+    }
+    brush->setTexture(texture);
+    brush->autorelease();
+    return brush;
+}
+
+CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create()
+{
+    auto* brush = new (std::nothrow) CameraBackgroundSkyBoxBrush();
+    if (!brush || !brush->init()) {
+        delete brush;
+        return nullptr;
+    }
+    brush->autorelease();
+    return brush;
+}
+
+CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush()
+{
+    FW_SAFE_RELEASE(_texture);
+    glDeleteBuffers(1, &_vertexBuffer);
+    glDeleteBuffers(1, &_indexBuffer);
+    _vertexBuffer = 0;
+    _indexBuffer = 0;
+    if (_usesVAO && _vao) {
+        host::glExt().deleteVertexArraysOES(1, &_vao);
+        GL::bindVAO(0);
+        _vao = 0;
+    }
+}
+
+bool CameraBackgroundSkyBoxBrush::init()
+{
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_3D_SKYBOX);
+    GLProgramState* state = program ? GLProgramState::create(program) : nullptr;
+    if (!state) {
+        return false;
+    }
+    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    FW_SAFE_RELEASE(_glProgramState);
+    _glProgramState = state;
+    _glProgramState->retain();
+    initBuffer();
+    return true;
+}
+
+void CameraBackgroundSkyBoxBrush::initBuffer()
+{
+    if (_vertexBuffer) {
+        glDeleteBuffers(1, &_vertexBuffer);
+    }
+    if (_indexBuffer) {
+        glDeleteBuffers(1, &_indexBuffer);
+    }
+    _vertexBuffer = 0;
+    _indexBuffer = 0;
+
+    _usesVAO = vertexArrayObjectsUsable();
+    if (_usesVAO) {
+        const host::GLExtFunctions& ext = host::glExt();
+        if (_vao) {
+            ext.deleteVertexArraysOES(1, &_vao);
+            GL::bindVAO(0);
+            _vao = 0;
+        }
+        ext.genVertexArraysOES(1, &_vao);
+        GL::bindVAO(_vao);
+    }
+
+    static const Vec3 vertices[8] = {
+        Vec3(1, -1, 1),  Vec3(1, 1, 1),  Vec3(-1, 1, 1),  Vec3(-1, -1, 1),
+        Vec3(1, -1, -1), Vec3(1, 1, -1), Vec3(-1, 1, -1), Vec3(-1, -1, -1),
+    };
+    glGenBuffers(1, &_vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+
+    static const unsigned char indices[36] = {
+        2, 1, 0, 3, 2, 0, // +Z
+        1, 5, 4, 1, 4, 0, // +X
+        4, 5, 6, 4, 6, 7, // -Z
+        7, 6, 2, 7, 2, 3, // -X
+        2, 6, 5, 2, 5, 1, // +Y
+        3, 0, 4, 3, 4, 7, // -Y
+    };
+    glGenBuffers(1, &_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+
+    if (_usesVAO) {
+        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+        _glProgramState->applyAttributes(false);
+        GL::bindVAO(0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture)
+{
+    FW_SAFE_RETAIN(texture);
+    FW_SAFE_RELEASE(_texture);
+    _texture = texture;
+    _glProgramState->setUniformTexture("u_Env", _texture ? _texture->getName() : 0);
+}
+
+void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
+{
+    if (!_actived) {
+        return;
+    }
+    Mat4 cameraModelMat = camera->getNodeToWorldTransform();
+    cameraModelMat.m[12] = 0.0f;
+    cameraModelMat.m[13] = 0.0f;
+    cameraModelMat.m[14] = 0.0f;
+
+    _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    _glProgramState->setUniformMat4("u_cameraRot", cameraModelMat);
+    _glProgramState->apply(Mat4::IDENTITY);
+
+    RenderState::StateBlock* block = RenderState::StateBlock::getDefault();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_ALWAYS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    if (block) {
+        block->setDepthTest(true);
+        block->setDepthWrite(true);
+        block->setDepthFunction(GL_ALWAYS);
+        block->setCullFace(true);
+        block->setCullFaceSide(GL_BACK);
+        block->setBlend(false);
+    }
+
+    if (_usesVAO) {
+        GL::bindVAO(_vao);
+    } else {
+        GL::bindVAO(0);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
+        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    }
+
+    glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
+
+    if (_usesVAO) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+        renderer->addDrawnBatches(1);
+        renderer->addDrawnVertices(8);
+    }
+}
+
+} // namespace fw

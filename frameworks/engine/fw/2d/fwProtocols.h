@@ -1,0 +1,33 @@
+// Interfaces shared by node classes of different families: nodes that blend,
+// nodes that draw a texture, and labels that show a text.
+#pragma once
+
+#include <string>
+
+#include "math/BlendFunc.h"
+
+namespace fw {
+
+class Texture2D;
+
+class BlendProtocol {
+public:
+    virtual ~BlendProtocol() = default;
+    virtual void setBlendFunc(const BlendFunc& blendFunc) = 0;
+    virtual const BlendFunc& getBlendFunc() const = 0;
+};
+
+class TextureProtocol : public BlendProtocol {
+public:
+    virtual Texture2D* getTexture() const = 0;
+    virtual void setTexture(Texture2D* texture) = 0;
+};
+
+class LabelProtocol {
+public:
+    virtual ~LabelProtocol() = default;
+    virtual void setString(const std::string& label) = 0;
+    virtual const std::string& getString() const = 0;
+};
+
+} // namespace fw

@@ -1,0 +1,415 @@
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+
+#include <string>
+
+#include "2d/Camera.h"
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
+
+extern "C" {
+#include "lauxlib.h"
+}
+
+namespace fw::luamanual {
+
+void extendClass(lua_State* L, const ClassRow& row)
+{
+    lua_pushstring(L, row.luaType);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        for (int i = 0; i < row.count; ++i) {
+            lua_pushstring(L, row.entries[i].name);
+            lua_pushcfunction(L, row.entries[i].function);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+} // namespace fw::luamanual
+
+namespace {
+
+using fw::Node;
+using fw::Scene;
+using fw::ScriptHandlerMgr;
+using fw::luabind::self;
+
+// The count texts of these methods: most end in a blank and a line break, the
+// handler registrations and getPosition in the line break alone.
+constexpr const char* kCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
+constexpr const char* kHandlerCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
+
+// Returns the object at index 1 as the one result.
+int returnSelf(lua_State* L)
+{
+    lua_settop(L, 1);
+    return 1;
+}
+
+// ---- fw.Node ---------------------------------------------------------------
+
+int lua_fw_Node_registerScriptHandler(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_registerScriptHandler");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return luaL_error(L, kHandlerCountText, "fw.Node:registerScriptHandler", argc, 1);
+    }
+    const int handler = toluafix_ref_function(L, 2, 0);
+    if (handler == 0) {
+        // Not a function: nothing could be called, so only the old handler goes.
+        ScriptHandlerMgr::getInstance()->removeObjectHandler(node.get(), ScriptHandlerMgr::HandlerType::NODE);
+        return 0;
+    }
+    ScriptHandlerMgr::getInstance()->addObjectHandler(node.get(), handler, ScriptHandlerMgr::HandlerType::NODE);
+    return 0;
+}
+
+int lua_fw_Node_unregisterScriptHandler(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_unregisterScriptHandler");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return luaL_error(L, kHandlerCountText, "fw.Node:unregisterScriptHandler", argc, 0);
+    }
+    ScriptHandlerMgr::getInstance()->removeObjectHandler(node.get(), ScriptHandlerMgr::HandlerType::NODE);
+    return 0;
+}
+
+int lua_fw_Node_scheduleUpdateWithPriorityLua(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_scheduleUpdateWithPriorityLua");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return luaL_error(L, kHandlerCountText, "fw.Node:scheduleUpdateWithPriorityLua", argc, 2);
+    }
+    const int handler = toluafix_ref_function(L, 2, 0);
+    int priority = 0;
+    if (!luaval_to_int32(L, 3, &priority, "lua_fw_Node_scheduleUpdateWithPriorityLua")) {
+        // Nobody owns the identifier just taken: drop it with the call.
+        if (handler != 0) {
+            toluafix_remove_function_by_refid(L, handler);
+        }
+        return 0;
+    }
+    node->scheduleUpdateWithPriorityLua(handler, priority);
+    return 0;
+}
+
+int lua_fw_Node_unscheduleUpdate(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_unscheduleUpdate");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return luaL_error(L, kHandlerCountText, "fw.Node:unscheduleUpdate", argc, 0);
+    }
+    node->unscheduleUpdate();
+    return 0;
+}
+
+int lua_fw_Node_getPosition(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_getPosition");
+    const int argc = lua_gettop(L) - 1;
+    if (argc > 2) {
+        return luaL_error(L, "%s function in Node has wrong number of arguments: %d, was expecting %d\n",
+                          "fw.Node:getPosition", argc, 0);
+    }
+    // The arguments only seed the out-parameters; the call overwrites both.
+    float x = static_cast<float>(tolua_tonumber(L, 2, 0));
+    float y = static_cast<float>(tolua_tonumber(L, 3, 0));
+    node->getPosition(&x, &y);
+    lua_pushnumber(L, x);
+    lua_pushnumber(L, y);
+    return 2;
+}
+
+int lua_fw_Node_setContentSize(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_setContentSize");
+    const int argc = lua_gettop(L) - 1;
+    if (argc == 2) {
+        double width = 0;
+        double height = 0;
+        if (!luaval_to_number(L, 2, &width, "lua_fw_Node_setContentSize") ||
+            !luaval_to_number(L, 3, &height, "lua_fw_Node_setContentSize")) {
+            return 0;
+        }
+        node->setContentSize(fw::Size(static_cast<float>(width), static_cast<float>(height)));
+        return returnSelf(L);
+    }
+    if (argc == 1) {
+        fw::Size size;
+        if (!luaval_to_size(L, 2, &size, "lua_fw_Node_setContentSize")) {
+            return 0;
+        }
+        node->setContentSize(size);
+        return returnSelf(L);
+    }
+    return luaL_error(L, kCountText, "fw.Node:setContentSize", argc, 1);
+}
+
+int lua_fw_Node_setAnchorPoint(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_setAnchorPoint");
+    const int argc = lua_gettop(L) - 1;
+    if (argc == 2) {
+        double x = 0;
+        double y = 0;
+        if (!luaval_to_number(L, 2, &x, "lua_fw_Node_setAnchorPoint") ||
+            !luaval_to_number(L, 3, &y, "lua_fw_Node_setAnchorPoint")) {
+            return 0;
+        }
+        node->setAnchorPoint(fw::Vec2(static_cast<float>(x), static_cast<float>(y)));
+        return returnSelf(L);
+    }
+    if (argc == 1) {
+        fw::Vec2 point;
+        if (!luaval_to_vec2(L, 2, &point, "lua_fw_Node_setAnchorPoint")) {
+            return 0;
+        }
+        node->setAnchorPoint(point);
+        return returnSelf(L);
+    }
+    return luaL_error(L, kCountText, "fw.Node:setAnchorPoint", argc, 1);
+}
+
+// Calls the handler with the node; true (or a non-zero number) ends the walk.
+// The call is protected and leaves the caller's stack as it found it.
+bool callMatchHandler(lua_State* L, int handler, Node* node)
+{
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "__G__TRACKBACK__");
+    const int traceback = lua_isfunction(L, -1) ? lua_gettop(L) : 0;
+    if (traceback == 0) {
+        lua_pop(L, 1);
+    }
+    toluafix_push_function_by_refid(L, handler);
+    bool stop = false;
+    if (lua_isfunction(L, -1)) {
+        object_to_luaval<Node>(L, "fw.Node", node);
+        if (lua_pcall(L, 1, 1, traceback) == 0) {
+            if (lua_isnumber(L, -1)) {
+                stop = lua_tonumber(L, -1) != 0;
+            } else if (lua_isboolean(L, -1)) {
+                stop = lua_toboolean(L, -1) != 0;
+            }
+        }
+    }
+    lua_settop(L, top);
+    return stop;
+}
+
+int lua_fw_Node_enumerateChildren(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_enumerateChildren");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return luaL_error(L, kCountText, "enumerateChildren", argc, 2);
+    }
+    // Strings and numbers give their text; anything else the empty pattern.
+    std::string name;
+    if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, 2, &length);
+        name.assign(text, length);
+    }
+    const int handler = toluafix_ref_function(L, 3, 0);
+    node->enumerateChildren(name, [L, handler](Node* child) {
+        return handler != 0 && callMatchHandler(L, handler, child);
+    });
+    // The function served this one walk.
+    if (handler != 0) {
+        toluafix_remove_function_by_refid(L, handler);
+    }
+    return returnSelf(L);
+}
+
+int lua_fw_Node_setAdditionalTransform(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_setAdditionalTransform");
+    const int argc = lua_gettop(L) - 1;
+    if (argc == 1) {
+        fw::AffineTransform affine;
+        if (luaval_to_affinetransform(L, 2, &affine, "lua_fw_Node_setAdditionalTransform")) {
+            node->setAdditionalTransform(affine);
+            return returnSelf(L);
+        }
+        fw::Mat4 matrix;
+        if (luaval_to_mat4(L, 2, &matrix, "lua_fw_Node_setAdditionalTransform")) {
+            node->setAdditionalTransform(&matrix);
+            return returnSelf(L);
+        }
+    }
+    return luaL_error(L, kCountText, "fw.Node:setAdditionalTransform", argc, 1);
+}
+
+int lua_fw_Node_setRotationQuat(lua_State* L)
+{
+    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_setRotationQuat");
+    const int argc = lua_gettop(L) - 1;
+    if (argc == 1) {
+        fw::Quaternion quat;
+        if (luaval_to_quaternion(L, 2, &quat, "lua_fw_Node_setRotationQuat")) {
+            node->setRotationQuat(quat);
+            return returnSelf(L);
+        }
+    }
+    return luaL_error(L, kCountText, "fw.Node:setRotationQuat", argc, 1);
+}
+
+// ---- fw.Scene --------------------------------------------------------------
+
+int lua_fw_Scene_getPhysics3DWorld(lua_State* L)
+{
+    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_getPhysics3DWorld");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return luaL_error(L, kCountText, "fw.Scene:getPhysics3DWorld", argc, 0);
+    }
+    object_to_luaval<fw::ScenePhysics3DWorld>(L, "fw.Physics3DWorld", scene->getPhysics3DWorld());
+    return 1;
+}
+
+// The camera is type-tested like the other setters' arguments: a value of
+// another type would be used as a camera.
+int lua_fw_Scene_setPhysics3DDebugCamera(lua_State* L)
+{
+    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_setPhysics3DDebugCamera");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return luaL_error(L, kCountText, "fw.Scene:setPhysics3DDebugCamera", argc, 1);
+    }
+    fw::Camera* camera = nullptr;
+    if (!luaval_to_object<fw::Camera>(L, 2, "fw.Camera", &camera, "lua_fw_Scene_setPhysics3DDebugCamera")) {
+        return fw::luabind::invalidArguments(L, "lua_fw_Scene_setPhysics3DDebugCamera");
+    }
+    scene->setPhysics3DDebugCamera(camera);
+    return 0;
+}
+
+int lua_fw_Scene_setNavMeshDebugCamera(lua_State* L)
+{
+    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_setNavMeshDebugCamera");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return luaL_error(L, kCountText, "fw.Scene:setNavMeshDebugCamera", argc, 1);
+    }
+    fw::Camera* camera = nullptr;
+    if (!luaval_to_object<fw::Camera>(L, 2, "fw.Camera", &camera, "lua_fw_Scene_setNavMeshDebugCamera")) {
+        return fw::luabind::invalidArguments(L, "lua_fw_Scene_setNavMeshDebugCamera");
+    }
+    scene->setNavMeshDebugCamera(camera);
+    return returnSelf(L);
+}
+
+int lua_fw_Scene_setNavMesh(lua_State* L)
+{
+    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_setNavMesh");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return luaL_error(L, kCountText, "fw.Scene:setNavMesh", argc, 1);
+    }
+    fw::SceneNavMesh* navMesh = nullptr;
+    if (!luaval_to_object<fw::SceneNavMesh>(L, 2, "fw.NavMesh", &navMesh, "lua_fw_Scene_setNavMesh")) {
+        return fw::luabind::invalidArguments(L, "lua_fw_Scene_setNavMesh");
+    }
+    scene->setNavMesh(navMesh);
+    return returnSelf(L);
+}
+
+int lua_fw_Scene_getNavMesh(lua_State* L)
+{
+    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_getNavMesh");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return luaL_error(L, kCountText, "fw.Scene:getNavMesh", argc, 0);
+    }
+    object_to_luaval<fw::SceneNavMesh>(L, "fw.NavMesh", scene->getNavMesh());
+    return 1;
+}
+
+// ---- The registrar's table -------------------------------------------------
+
+using fw::luamanual::ClassRow;
+using fw::luamanual::Entry;
+
+const Entry kNode[] = {
+    {"registerScriptHandler", lua_fw_Node_registerScriptHandler},
+    {"unregisterScriptHandler", lua_fw_Node_unregisterScriptHandler},
+    {"scheduleUpdateWithPriorityLua", lua_fw_Node_scheduleUpdateWithPriorityLua},
+    {"unscheduleUpdate", lua_fw_Node_unscheduleUpdate},
+    {"getPosition", lua_fw_Node_getPosition},
+    {"setContentSize", lua_fw_Node_setContentSize},
+    {"setAnchorPoint", lua_fw_Node_setAnchorPoint},
+    {"enumerateChildren", lua_fw_Node_enumerateChildren},
+    {"setAdditionalTransform", lua_fw_Node_setAdditionalTransform},
+    {"setRotationQuat", lua_fw_Node_setRotationQuat},
+};
+
+const Entry kScene[] = {
+    {"getPhysics3DWorld", lua_fw_Scene_getPhysics3DWorld},
+    {"setPhysics3DDebugCamera", lua_fw_Scene_setPhysics3DDebugCamera},
+    {"setNavMeshDebugCamera", lua_fw_Scene_setNavMeshDebugCamera},
+    {"setNavMesh", lua_fw_Scene_setNavMesh},
+    {"getNavMesh", lua_fw_Scene_getNavMesh},
+};
+
+template <size_t N>
+constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
+{
+    return ClassRow{luaType, entries, static_cast<int>(N)};
+}
+
+// Every class the hand-written core bindings extend, in registration order.
+// A class gets its row here; a later row for the same class stores after the
+// earlier ones and so wins on a shared name.
+const ClassRow kCoreRows[] = {
+    row("fw.Node", kNode),
+    row("fw.Scene", kScene),
+};
+
+} // namespace
+
+namespace fw::luamanual {
+
+std::vector<std::string> handWrittenNames(const char* luaType)
+{
+    std::vector<std::string> names;
+    for (const ClassRow& classRow : kCoreRows) {
+        if (std::string(classRow.luaType) == luaType) {
+            for (int i = 0; i < classRow.count; ++i) {
+                names.emplace_back(classRow.entries[i].name);
+            }
+        }
+    }
+    return names;
+}
+
+bool isHandWritten(const char* luaType, const char* name)
+{
+    for (const std::string& known : handWrittenNames(luaType)) {
+        if (known == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace fw::luamanual
+
+int register_core_manual_bindings(lua_State* L)
+{
+    if (!L) {
+        return 0;
+    }
+    for (const ClassRow& classRow : kCoreRows) {
+        fw::luamanual::extendClass(L, classRow);
+    }
+    return 0;
+}

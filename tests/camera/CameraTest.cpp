@@ -1,0 +1,170 @@
+// Cameras: set-up for the director's projection, render order, matrices,
+// frustum culling, projection of points and the screen-point hit test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "2d/Camera.h"
+#include "2d/CameraBackgroundBrush.h"
+#include "2d/Scene.h"
+#include "3d/AABB.h"
+#include "CameraTestSupport.h"
+
+namespace fw::test {
+namespace {
+
+class CameraTest : public CameraGLTest {};
+
+class OrderScene : public Scene {
+public:
+    static OrderScene* create()
+    {
+        auto* scene = new OrderScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    bool orderDirty() const { return _cameraOrderDirty; }
+};
+
+TEST_F(CameraTest, DefaultCameraFollowsTheDirectorsProjection)
+{
+    Camera* flat = Camera::create();
+    EXPECT_EQ(flat->getDepth(), 0);
+    EXPECT_EQ(flat->getPosition3D(), Vec3(0, 0, 0));
+    EXPECT_FLOAT_EQ(flat->getNearPlane(), -1024.0f);
+    EXPECT_FLOAT_EQ(flat->getFarPlane(), 1024.0f);
+    Mat4 ortho;
+    Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &ortho);
+    EXPECT_EQ(flat->getProjectionMatrix(), ortho);
+
+    director->setProjection(Director::Projection::_3D);
+    Camera* deep = Camera::create();
+    const float zEye = director->getZEye();
+    EXPECT_NEAR(zEye, kHeight / 1.1566f, 0.01f);
+    EXPECT_EQ(deep->getPosition3D(), Vec3(kWidth / 2.0f, kHeight / 2.0f, zEye));
+    EXPECT_FLOAT_EQ(deep->getNearPlane(), 10.0f);
+    EXPECT_FLOAT_EQ(deep->getFarPlane(), zEye + 2.0f * kHeight);
+    // Looking at the window centre: it projects onto the window centre.
+    const Vec2 centre = deep->projectGL(Vec3(kWidth / 2.0f, kHeight / 2.0f, 0));
+    EXPECT_NEAR(centre.x, kWidth / 2.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, kHeight / 2.0f, 1e-3f);
+}
+
+TEST_F(CameraTest, RenderOrderAndDepth)
+{
+    Camera* a = Camera::create();
+    Camera* b = Camera::create();
+    b->setDepth(1);
+    EXPECT_EQ(a->getRenderOrder(), 32512);
+    EXPECT_EQ(b->getRenderOrder(), 32513);
+    EXPECT_EQ(Camera::createPerspective(60, 1, 1, 100)->getDepth(), -1);
+
+    OrderScene* scene = OrderScene::create();
+    a->setScene(scene);
+    EXPECT_TRUE(scene->orderDirty());
+    scene->getCameraList();
+    EXPECT_FALSE(scene->orderDirty());
+    a->setDepth(0);
+    EXPECT_FALSE(scene->orderDirty());
+    a->setDepth(3);
+    EXPECT_TRUE(scene->orderDirty());
+}
+
+TEST_F(CameraTest, ViewMatrixIsRecomputedOnlyAfterAMove)
+{
+    Camera* camera = Camera::create();
+    const Mat4 vp1 = camera->getViewProjectionMatrix();
+    camera->getViewMatrix();
+    EXPECT_EQ(camera->getViewProjectionMatrix(), vp1);
+    camera->setPosition(Vec2(10, 0));
+    const Mat4& vp2 = camera->getViewProjectionMatrix();
+    EXPECT_NEAR(vp2.m[12], vp1.m[12] - 10.0f * 2.0f / kWidth, 1e-5f);
+}
+
+TEST_F(CameraTest, FrustumCullsBoxesBehindTheCamera)
+{
+    director->setProjection(Director::Projection::_3D);
+    Camera* camera = Camera::create();
+    const float zEye = director->getZEye();
+    const Vec3 c(kWidth / 2.0f, kHeight / 2.0f, 0.0f);
+    const AABB atTarget(c - Vec3(1, 1, 1), c + Vec3(1, 1, 1));
+    const AABB behind(Vec3(c.x - 1, c.y - 1, zEye + 10), Vec3(c.x + 1, c.y + 1, zEye + 20));
+    const AABB farAside(Vec3(c.x + 5000, c.y, -1), Vec3(c.x + 5001, c.y + 1, 1));
+    EXPECT_TRUE(camera->isVisibleInFrustum(&atTarget));
+    EXPECT_FALSE(camera->isVisibleInFrustum(&behind));
+    EXPECT_FALSE(camera->isVisibleInFrustum(&farAside));
+
+    // Moving the camera rebuilds the frustum.
+    camera->setPosition3D(Vec3(c.x + 5000, c.y, zEye));
+    EXPECT_TRUE(camera->isVisibleInFrustum(&farAside));
+}
+
+TEST_F(CameraTest, ProjectAndUnprojectTheViewCentre)
+{
+    Camera* camera = Camera::create();
+    const Vec2 screen = camera->project(Vec3(kWidth / 2.0f, kHeight / 2.0f, 0));
+    EXPECT_NEAR(screen.x, kWidth / 2.0f, 1e-3f);
+    EXPECT_NEAR(screen.y, kHeight / 2.0f, 1e-3f);
+
+    // Screen y grows downwards, GL y upwards.
+    const Vec2 top = camera->project(Vec3(0, kHeight, 0));
+    EXPECT_NEAR(top.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(camera->projectGL(Vec3(0, kHeight, 0)).y, kHeight, 1e-3f);
+
+    const Vec3 world = camera->unproject(Vec3(24, 16, 0.5f));
+    EXPECT_NEAR(world.x, 24, 1e-3f);
+    EXPECT_NEAR(world.y, kHeight - 16, 1e-3f);
+    const Vec3 fromGL = camera->unprojectFromGL(Vec3(24, 16, 0.5f));
+    EXPECT_NEAR(fromGL.y, 16, 1e-3f);
+}
+
+TEST_F(CameraTest, ScreenPointInRect)
+{
+    director->setProjection(Director::Projection::_3D);
+    Camera* camera = Camera::create();
+    const Rect rect(40, 24, 16, 16);
+    struct Case {
+        Vec2 point;
+        bool inside;
+    };
+    for (const Case& c : {Case{Vec2(48, 32), true}, Case{Vec2(40, 24), true}, Case{Vec2(10, 10), false}}) {
+        Vec3 hit;
+        EXPECT_EQ(Camera::isScreenPointInRect(c.point, camera, Mat4::IDENTITY, rect, &hit), c.inside);
+        // Unprojecting through a 3D projection loses some float precision.
+        EXPECT_NEAR(hit.x, c.point.x, 0.1f);
+        EXPECT_NEAR(hit.y, c.point.y, 0.1f);
+        EXPECT_NEAR(hit.z, 0.0f, 1e-3f);
+    }
+
+    Vec3 untouched(7, 7, 7);
+    EXPECT_FALSE(Camera::isScreenPointInRect(Vec2(48, 32), camera, Mat4::IDENTITY, Rect(40, 24, 0, 16), &untouched));
+    EXPECT_FALSE(Camera::isScreenPointInRect(Vec2(48, 32), nullptr, Mat4::IDENTITY, rect, &untouched));
+    EXPECT_EQ(untouched, Vec3(7, 7, 7));
+}
+
+TEST_F(CameraTest, BrushAndViewportState)
+{
+    Camera* camera = Camera::create();
+    ASSERT_NE(camera->getBackgroundBrush(), nullptr);
+    EXPECT_EQ(camera->getBackgroundBrush()->getBrushType(), CameraBackgroundBrush::BrushType::DEPTH);
+    EXPECT_TRUE(camera->isBrushValid());
+    camera->setBackgroundBrush(nullptr);
+    EXPECT_FALSE(camera->isBrushValid());
+    camera->clearBackground();
+
+    Camera::setDefaultViewport(4, 2, 50, 30);
+    glViewport(1, 2, 3, 4);
+    camera->apply();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
+              (std::array<GLint, 4>{4, 2, 50, 30}));
+    camera->restore();
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
+              (std::array<GLint, 4>{1, 2, 3, 4}));
+}
+
+} // namespace
+} // namespace fw::test

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "StencilTestSupport.h"
+#include "renderer/FrameBuffer.h"
+
+namespace fw::test {
+namespace {
+
+using experimental::FrameBuffer;
+
+class FrameBufferTest : public StencilDirectorTest {};
+
+TEST_F(FrameBufferTest, DefaultFrameBufferIsMadeOnceFromTheViewsBinding)
+{
+    FrameBuffer* first = FrameBuffer::getOrCreateDefaultFBO(view);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(FrameBuffer::getOrCreateDefaultFBO(view), first);
+    EXPECT_TRUE(first->isDefaultFBO());
+    EXPECT_EQ(first->getFBO(), frameBuffer);
+}
+
+TEST_F(FrameBufferTest, ClearAllClearsColourDepthAndStencilAndKeepsTheBinding)
+{
+    FrameBuffer* fbo = FrameBuffer::getOrCreateDefaultFBO(view);
+    ASSERT_NE(fbo, nullptr);
+    fbo->setClearColor(Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+
+    // Dirty every buffer, then bind something else.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 1, 1, 1);
+    glClearDepthf(0.0f);
+    glClearStencil(0x5A);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    GLuint other = 0;
+    glGenFramebuffers(1, &other);
+    glBindFramebuffer(GL_FRAMEBUFFER, other);
+
+    FrameBuffer::clearAllFBOs();
+
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), other);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glDeleteFramebuffers(1, &other);
+
+    EXPECT_EQ(pixel(5, 5), (std::array<int, 4>{0, 0, 255, 255}));
+    // A quad at depth 0.5 passes a LESS test only against depth 1.0, and an
+    // EQUAL 0 stencil test only against stencil 0.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    fillPixels(0, 0, kSize, kSize, 0, 1, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    EXPECT_EQ(pixel(5, 5), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+TEST_F(FrameBufferTest, DirectorClearColourReachesTheDefaultFrameBuffer)
+{
+    director->setClearColor(Color4F(1.0f, 0.0f, 0.0f, 1.0f));
+    FrameBuffer* fbo = FrameBuffer::getOrCreateDefaultFBO(view);
+    ASSERT_NE(fbo, nullptr);
+    EXPECT_EQ(fbo->getClearColor(), Color4F(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+// A director without a GL view has no default frame buffer.
+class NoViewFrameBufferTest : public DirectorTest {};
+
+TEST_F(NoViewFrameBufferTest, WithoutAViewNoneIsMade)
+{
+    EXPECT_EQ(FrameBuffer::getOrCreateDefaultFBO(nullptr), nullptr);
+}
+
+} // namespace
+} // namespace fw::test

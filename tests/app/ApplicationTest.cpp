@@ -15,7 +15,7 @@
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
 #include "platform/FileUtils.h"
-#include "platform/ios/DeviceDirectories.h"
+#include "platform/linux-host/DeviceDirectories.h"
 #include "platform/linux-host/ScreenSettings.h"
 
 namespace fw::test {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/Device.h"
-#include "platform/ios/DeviceDirectories.h"
+#include "platform/linux-host/DeviceDirectories.h"
 
 namespace fw::test {
 

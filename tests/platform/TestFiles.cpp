@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ios/DefaultsStore.h"
-#include "platform/ios/DeviceDirectories.h"
+#include "platform/linux-host/DefaultsStore.h"
+#include "platform/linux-host/DeviceDirectories.h"
 
 namespace fwtest {
 

@@ -22,7 +22,7 @@
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
-#include "platform/ios/DeviceDirectories.h"
+#include "platform/linux-host/DeviceDirectories.h"
 #include "platform/ios/FWEAGLView-ios.h"
 #include "platform/ios/GLViewImpl-ios.h"
 #include "platform/linux-host/FrameDriver.h"

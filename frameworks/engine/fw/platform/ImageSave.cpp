@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace fw {
 

@@ -14,7 +14,7 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/ios/DeviceDirectories.h"
+#include "platform/linux-host/DeviceDirectories.h"
 #include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/ScreenSettings.h"

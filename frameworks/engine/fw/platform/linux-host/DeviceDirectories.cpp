@@ -1,4 +1,4 @@
-#include "platform/ios/DeviceDirectories.h"
+#include "platform/linux-host/DeviceDirectories.h"
 
 #include <cerrno>
 #include <climits>

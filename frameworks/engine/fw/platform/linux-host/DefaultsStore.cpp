@@ -1,4 +1,4 @@
-#include "platform/ios/DefaultsStore.h"
+#include "platform/linux-host/DefaultsStore.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,8 +13,8 @@
 
 #include "base/base64.h"
 #include "base/fwLog.h"
-#include "platform/AtomicFile.h"
-#include "platform/ios/DeviceDirectories.h"
+#include "base/AtomicFile.h"
+#include "platform/linux-host/DeviceDirectories.h"
 
 namespace fw {
 

@@ -53,6 +53,63 @@ unsigned int textToUnsigned(const std::string& s)
     return static_cast<unsigned int>(std::strtoul(s.c_str(), nullptr, 10));
 }
 
+// Stores a string or container as the payload. The source is taken out
+// before reset() runs because it may live inside the tree reset() releases.
+template <typename C, typename Src>
+Value& assignPayload(Value& self, Value::Type type, C*& slot, Src&& from)
+{
+    if (self.getType() == type && slot == &from) {
+        return self;
+    }
+    C taken(std::forward<Src>(from));
+    self.reset(type);
+    slot->swap(taken);
+    return self;
+}
+
+// The one numeric reading shared by the as<Number>() accessors: whole
+// numbers are cast, floats go through fromReal (called with the float or
+// double as stored) and text through fromText.
+template <typename T, typename Field, typename FromReal, typename FromText>
+T numberFrom(Value::Type type, const Field& f, FromReal fromReal, FromText fromText)
+{
+    switch (type) {
+    case Value::Type::BYTE:
+        return static_cast<T>(f.byteVal);
+    case Value::Type::INTEGER:
+        return static_cast<T>(f.intVal);
+    case Value::Type::UNSIGNED:
+        return static_cast<T>(f.unsignedVal);
+    case Value::Type::FLOAT:
+        return fromReal(f.floatVal);
+    case Value::Type::DOUBLE:
+        return fromReal(f.doubleVal);
+    case Value::Type::BOOLEAN:
+        return static_cast<T>(f.boolVal ? 1 : 0);
+    case Value::Type::STRING:
+        return fromText(*f.strVal);
+    default:
+        return static_cast<T>(0);
+    }
+}
+
+// Key-by-key comparison of two maps; the order of the entries is not part of
+// a map's value.
+template <typename Map>
+bool sameEntries(const Map& a, const Map& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (const auto& entry : a) {
+        auto it = b.find(entry.first);
+        if (it == b.end() || it->second != entry.second) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Value::Value() : _type(Type::NONE)
@@ -275,91 +332,42 @@ Value& Value::operator=(bool v)
 
 Value& Value::operator=(const char* v)
 {
-    std::string copy(v ? v : "");
-    reset(Type::STRING);
-    _field.strVal->swap(copy);
-    return *this;
+    return assignPayload(*this, Type::STRING, _field.strVal, std::string(v ? v : ""));
 }
 
 Value& Value::operator=(const std::string& v)
 {
-    if (_type == Type::STRING && _field.strVal == &v) {
-        return *this;
-    }
-    // Copied first: v may live inside the tree that reset() releases.
-    std::string copy(v);
-    reset(Type::STRING);
-    _field.strVal->swap(copy);
-    return *this;
+    return assignPayload(*this, Type::STRING, _field.strVal, v);
 }
 
 Value& Value::operator=(const ValueVector& v)
 {
-    if (_type == Type::VECTOR && _field.vectorVal == &v) {
-        return *this;
-    }
-    // Copied first: v may live inside the tree that reset() releases.
-    ValueVector copy(v);
-    reset(Type::VECTOR);
-    _field.vectorVal->swap(copy);
-    return *this;
+    return assignPayload(*this, Type::VECTOR, _field.vectorVal, v);
 }
 
 Value& Value::operator=(ValueVector&& v)
 {
-    if (_type == Type::VECTOR && _field.vectorVal == &v) {
-        return *this;
-    }
-    ValueVector taken(std::move(v));
-    reset(Type::VECTOR);
-    _field.vectorVal->swap(taken);
-    return *this;
+    return assignPayload(*this, Type::VECTOR, _field.vectorVal, std::move(v));
 }
 
 Value& Value::operator=(const ValueMap& v)
 {
-    if (_type == Type::MAP && _field.mapVal == &v) {
-        return *this;
-    }
-    // Copied first: v may live inside the tree that reset() releases.
-    ValueMap copy(v);
-    reset(Type::MAP);
-    _field.mapVal->swap(copy);
-    return *this;
+    return assignPayload(*this, Type::MAP, _field.mapVal, v);
 }
 
 Value& Value::operator=(ValueMap&& v)
 {
-    if (_type == Type::MAP && _field.mapVal == &v) {
-        return *this;
-    }
-    ValueMap taken(std::move(v));
-    reset(Type::MAP);
-    _field.mapVal->swap(taken);
-    return *this;
+    return assignPayload(*this, Type::MAP, _field.mapVal, std::move(v));
 }
 
 Value& Value::operator=(const ValueMapIntKey& v)
 {
-    if (_type == Type::INT_KEY_MAP && _field.intKeyMapVal == &v) {
-        return *this;
-    }
-    // Copied first: v may live inside the tree that reset() releases.
-    ValueMapIntKey copy(v);
-    reset(Type::INT_KEY_MAP);
-    _field.intKeyMapVal->swap(copy);
-    return *this;
+    return assignPayload(*this, Type::INT_KEY_MAP, _field.intKeyMapVal, v);
 }
 
 Value& Value::operator=(ValueMapIntKey&& v)
 {
-    if (_type == Type::INT_KEY_MAP && _field.intKeyMapVal == &v) {
-        return *this;
-    }
-    ValueMapIntKey taken(std::move(v));
-    reset(Type::INT_KEY_MAP);
-    _field.intKeyMapVal->swap(taken);
-    return *this;
+    return assignPayload(*this, Type::INT_KEY_MAP, _field.intKeyMapVal, std::move(v));
 }
 
 bool Value::operator==(const Value& other) const
@@ -400,146 +408,45 @@ bool Value::operator==(const Value& other) const
         }
         return true;
     }
-    case Type::MAP: {
-        const ValueMap& a = *_field.mapVal;
-        const ValueMap& b = *other._field.mapVal;
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (const auto& entry : a) {
-            auto it = b.find(entry.first);
-            if (it == b.end() || it->second != entry.second) {
-                return false;
-            }
-        }
-        return true;
-    }
-    case Type::INT_KEY_MAP: {
-        const ValueMapIntKey& a = *_field.intKeyMapVal;
-        const ValueMapIntKey& b = *other._field.intKeyMapVal;
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (const auto& entry : a) {
-            auto it = b.find(entry.first);
-            if (it == b.end() || it->second != entry.second) {
-                return false;
-            }
-        }
-        return true;
-    }
+    case Type::MAP:
+        return sameEntries(*_field.mapVal, *other._field.mapVal);
+    case Type::INT_KEY_MAP:
+        return sameEntries(*_field.intKeyMapVal, *other._field.intKeyMapVal);
     }
     return false;
 }
 
 unsigned char Value::asByte() const
 {
-    switch (_type) {
-    case Type::BYTE:
-        return _field.byteVal;
-    case Type::INTEGER:
-        return static_cast<unsigned char>(_field.intVal);
-    case Type::UNSIGNED:
-        return static_cast<unsigned char>(_field.unsignedVal);
-    case Type::FLOAT:
-        return static_cast<unsigned char>(truncateSaturating<int>(_field.floatVal));
-    case Type::DOUBLE:
-        return static_cast<unsigned char>(truncateSaturating<int>(_field.doubleVal));
-    case Type::BOOLEAN:
-        return _field.boolVal ? 1 : 0;
-    case Type::STRING:
-        return static_cast<unsigned char>(textToInt(*_field.strVal));
-    default:
-        return 0;
-    }
+    return numberFrom<unsigned char>(
+        _type, _field, [](auto r) { return static_cast<unsigned char>(truncateSaturating<int>(r)); },
+        [](const std::string& s) { return static_cast<unsigned char>(textToInt(s)); });
 }
 
 int Value::asInt() const
 {
-    switch (_type) {
-    case Type::BYTE:
-        return _field.byteVal;
-    case Type::INTEGER:
-        return _field.intVal;
-    case Type::UNSIGNED:
-        return static_cast<int>(_field.unsignedVal);
-    case Type::FLOAT:
-        return truncateSaturating<int>(_field.floatVal);
-    case Type::DOUBLE:
-        return truncateSaturating<int>(_field.doubleVal);
-    case Type::BOOLEAN:
-        return _field.boolVal ? 1 : 0;
-    case Type::STRING:
-        return textToInt(*_field.strVal);
-    default:
-        return 0;
-    }
+    return numberFrom<int>(
+        _type, _field, [](auto r) { return truncateSaturating<int>(r); }, textToInt);
 }
 
 unsigned int Value::asUnsignedInt() const
 {
-    switch (_type) {
-    case Type::BYTE:
-        return _field.byteVal;
-    case Type::INTEGER:
-        return static_cast<unsigned int>(_field.intVal);
-    case Type::UNSIGNED:
-        return _field.unsignedVal;
-    case Type::FLOAT:
-        return truncateSaturating<unsigned int>(_field.floatVal);
-    case Type::DOUBLE:
-        return truncateSaturating<unsigned int>(_field.doubleVal);
-    case Type::BOOLEAN:
-        return _field.boolVal ? 1u : 0u;
-    case Type::STRING:
-        return textToUnsigned(*_field.strVal);
-    default:
-        return 0;
-    }
+    return numberFrom<unsigned int>(
+        _type, _field, [](auto r) { return truncateSaturating<unsigned int>(r); }, textToUnsigned);
 }
 
 float Value::asFloat() const
 {
-    switch (_type) {
-    case Type::BYTE:
-        return _field.byteVal;
-    case Type::INTEGER:
-        return static_cast<float>(_field.intVal);
-    case Type::UNSIGNED:
-        return static_cast<float>(_field.unsignedVal);
-    case Type::FLOAT:
-        return _field.floatVal;
-    case Type::DOUBLE:
-        return static_cast<float>(_field.doubleVal);
-    case Type::BOOLEAN:
-        return _field.boolVal ? 1.0f : 0.0f;
-    case Type::STRING:
-        return static_cast<float>(utils::atof(_field.strVal->c_str()));
-    default:
-        return 0.0f;
-    }
+    return numberFrom<float>(
+        _type, _field, [](auto r) { return static_cast<float>(r); },
+        [](const std::string& s) { return static_cast<float>(utils::atof(s.c_str())); });
 }
 
 double Value::asDouble() const
 {
-    switch (_type) {
-    case Type::BYTE:
-        return _field.byteVal;
-    case Type::INTEGER:
-        return _field.intVal;
-    case Type::UNSIGNED:
-        return _field.unsignedVal;
-    case Type::FLOAT:
-        return _field.floatVal;
-    case Type::DOUBLE:
-        return _field.doubleVal;
-    case Type::BOOLEAN:
-        return _field.boolVal ? 1.0 : 0.0;
-    case Type::STRING:
-        return utils::atof(_field.strVal->c_str());
-    default:
-        return 0.0;
-    }
+    return numberFrom<double>(
+        _type, _field, [](auto r) { return static_cast<double>(r); },
+        [](const std::string& s) { return utils::atof(s.c_str()); });
 }
 
 bool Value::asBool() const

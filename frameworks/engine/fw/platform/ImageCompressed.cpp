@@ -412,6 +412,73 @@ int blockLevels(uint32_t width, uint32_t height, uint32_t count, int blockSize, 
     }
     return n;
 }
+
+// The header checks shared by DDS and KTX: a count of 0 is read as the one
+// level every file has, more levels than the table holds are refused, and the
+// first level must be a size the loader accepts.
+bool blockChainHeaderAcceptable(uint32_t width, uint32_t height, uint32_t* mipmapCount)
+{
+    if (*mipmapCount == 0) {
+        *mipmapCount = 1;
+    }
+    if (*mipmapCount > static_cast<uint32_t>(Image::MIPMAP_MAX)) {
+        return false;
+    }
+    return imageSizeAcceptable(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1), 4)
+        && !(width == 0 && height == 0);
+}
+
+// What a block-compressed chain became: the bytes the image owns and the
+// layout they are in.
+struct BlockChain {
+    unsigned char* data;
+    int64_t dataLen;
+    PixelFormat renderFormat;
+};
+
+// Fills the level list of a DDS or KTX chain: the blocks are kept as they are
+// when the GPU takes them, else every level is decoded to 32-bit RGBA with
+// decode(source, target, width, height).
+template <typename Decode>
+bool fillBlockChain(const unsigned char* blocks, int64_t available, const BlockLevel* levels, int n,
+                    int blockSize, bool keepCompressed, PixelFormat compressedFormat, Decode decode,
+                    MipmapInfo* mipmaps, BlockChain* out)
+{
+    if (keepCompressed) {
+        unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
+        if (copy == nullptr) {
+            return false;
+        }
+        std::memcpy(copy, blocks, available);
+        for (int i = 0; i < n; ++i) {
+            const int64_t w = levels[i].width;
+            const int64_t h = levels[i].height;
+            mipmaps[i].address = copy + levels[i].source;
+            mipmaps[i].len = static_cast<int>(((w + 3) / 4) * ((h + 3) / 4) * blockSize);
+        }
+        *out = BlockChain{copy, available, compressedFormat};
+        return true;
+    }
+    int64_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        total += int64_t(levels[i].width) * levels[i].height * 4;
+    }
+    unsigned char* pixels = static_cast<unsigned char*>(std::calloc(total, 1));
+    if (pixels == nullptr) {
+        return false;
+    }
+    int64_t decodedOffset = 0;
+    for (int i = 0; i < n; ++i) {
+        const int w = static_cast<int>(levels[i].width);
+        const int h = static_cast<int>(levels[i].height);
+        decode(blocks + levels[i].source, pixels + decodedOffset, w, h);
+        mipmaps[i].address = pixels + decodedOffset;
+        mipmaps[i].len = w * h * 4;
+        decodedOffset += int64_t(w) * h * 4;
+    }
+    *out = BlockChain{pixels, total, PixelFormat::RGBA8888};
+    return true;
+}
 } // namespace
 
 bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
@@ -438,14 +505,7 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
         // Any other code would load as a blank image; say so instead.
         return false;
     }
-    if (mipmapCount == 0) {
-        mipmapCount = 1;
-    }
-    if (mipmapCount > static_cast<uint32_t>(MIPMAP_MAX)) {
-        return false;
-    }
-    if (!imageSizeAcceptable(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1), 4)
-        || (width == 0 && height == 0)) {
+    if (!blockChainHeaderAcceptable(width, height, &mipmapCount)) {
         return false;
     }
     const int blockSize = flag == S3TCDecodeFlag::DXT1 ? 8 : 16;
@@ -463,43 +523,17 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
 
     _width = static_cast<int>(std::max<uint32_t>(width, 1));
     _height = static_cast<int>(std::max<uint32_t>(height, 1));
-    if (conf->supportsS3TC()) {
-        unsigned char* copy = static_cast<unsigned char*>(std::malloc(available));
-        if (copy == nullptr) {
-            return false;
-        }
-        std::memcpy(copy, blocks, available);
-        for (int i = 0; i < n; ++i) {
-            const int64_t w = levels[i].width;
-            const int64_t h = levels[i].height;
-            _mipmaps[i].address = copy + levels[i].source;
-            _mipmaps[i].len = static_cast<int>(((w + 3) / 4) * ((h + 3) / 4) * blockSize);
-        }
-        _renderFormat = compressedFormat;
-        _data = copy;
-        _dataLen = available;
-    } else {
-        int64_t total = 0;
-        for (int i = 0; i < n; ++i) {
-            total += int64_t(levels[i].width) * levels[i].height * 4;
-        }
-        unsigned char* pixels = static_cast<unsigned char*>(std::calloc(total, 1));
-        if (pixels == nullptr) {
-            return false;
-        }
-        int64_t decodedOffset = 0;
-        for (int i = 0; i < n; ++i) {
-            const int w = static_cast<int>(levels[i].width);
-            const int h = static_cast<int>(levels[i].height);
-            s3tc_decode(blocks + levels[i].source, pixels + decodedOffset, w, h, flag);
-            _mipmaps[i].address = pixels + decodedOffset;
-            _mipmaps[i].len = w * h * 4;
-            decodedOffset += int64_t(w) * h * 4;
-        }
-        _renderFormat = PixelFormat::RGBA8888;
-        _data = pixels;
-        _dataLen = total;
+    const auto decode = [flag](const unsigned char* source, unsigned char* target, int w, int h) {
+        s3tc_decode(source, target, w, h, flag);
+    };
+    BlockChain chain;
+    if (!fillBlockChain(blocks, available, levels, n, blockSize, conf->supportsS3TC(), compressedFormat, decode,
+                        _mipmaps, &chain)) {
+        return false;
     }
+    _renderFormat = chain.renderFormat;
+    _data = chain.data;
+    _dataLen = chain.dataLen;
     _numberOfMipmaps = n;
     return true;
 }
@@ -534,14 +568,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
     default:
         return false;
     }
-    if (mipmapCount == 0) {
-        mipmapCount = 1;
-    }
-    if (mipmapCount > static_cast<uint32_t>(MIPMAP_MAX)) {
-        return false;
-    }
-    if (!imageSizeAcceptable(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1), 4)
-        || (width == 0 && height == 0)) {
+    if (!blockChainHeaderAcceptable(width, height, &mipmapCount)) {
         return false;
     }
     // The first level's data starts after the header, the key/value data
@@ -565,43 +592,17 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
 
     _width = static_cast<int>(std::max<uint32_t>(width, 1));
     _height = static_cast<int>(std::max<uint32_t>(height, 1));
-    if (conf->supportsATITC()) {
-        unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
-        if (copy == nullptr) {
-            return false;
-        }
-        std::memcpy(copy, blocks, available);
-        for (int i = 0; i < n; ++i) {
-            const int64_t w = levels[i].width;
-            const int64_t h = levels[i].height;
-            _mipmaps[i].address = copy + levels[i].source;
-            _mipmaps[i].len = static_cast<int>(((w + 3) / 4) * ((h + 3) / 4) * blockSize);
-        }
-        _renderFormat = compressedFormat;
-        _data = copy;
-        _dataLen = available;
-    } else {
-        int64_t total = 0;
-        for (int i = 0; i < n; ++i) {
-            total += int64_t(levels[i].width) * levels[i].height * 4;
-        }
-        unsigned char* pixels = static_cast<unsigned char*>(std::calloc(total, 1));
-        if (pixels == nullptr) {
-            return false;
-        }
-        int64_t decodedOffset = 0;
-        for (int i = 0; i < n; ++i) {
-            const int w = static_cast<int>(levels[i].width);
-            const int h = static_cast<int>(levels[i].height);
-            atitc_decode(blocks + levels[i].source, pixels + decodedOffset, w, h, flag);
-            _mipmaps[i].address = pixels + decodedOffset;
-            _mipmaps[i].len = w * h * 4;
-            decodedOffset += int64_t(w) * h * 4;
-        }
-        _renderFormat = PixelFormat::RGBA8888;
-        _data = pixels;
-        _dataLen = total;
+    const auto decode = [flag](const unsigned char* source, unsigned char* target, int w, int h) {
+        atitc_decode(source, target, w, h, flag);
+    };
+    BlockChain chain;
+    if (!fillBlockChain(blocks, available, levels, n, blockSize, conf->supportsATITC(), compressedFormat, decode,
+                        _mipmaps, &chain)) {
+        return false;
     }
+    _renderFormat = chain.renderFormat;
+    _data = chain.data;
+    _dataLen = chain.dataLen;
     _numberOfMipmaps = n;
     return true;
 }

@@ -179,11 +179,6 @@ int intField(lua_State* L, int table, const char* name, double def = 0.0)
     return toInt32(numberField(L, table, name, def));
 }
 
-uint32_t uint32Field(lua_State* L, int table, const char* name)
-{
-    return saturate<uint32_t>(numberField(L, table, name));
-}
-
 bool fieldPresent(lua_State* L, int table, const char* name)
 {
     lua_getfield(L, table, name);
@@ -247,6 +242,96 @@ void setTable(lua_State* L, const char* key, Pusher&& push)
     push();
     lua_rawset(L, -3);
 }
+
+// One numeric member of a record and the table field it travels in. def is
+// what a missing field reads as.
+template <class T, class M>
+struct Member {
+    const char* name;
+    M T::*member;
+    double def = 0.0;
+};
+
+template <class M>
+M fromNumber(double value);
+template <>
+float fromNumber<float>(double value)
+{
+    return toFloat(value);
+}
+template <>
+uint8_t fromNumber<uint8_t>(double value)
+{
+    return toByte(value);
+}
+template <>
+uint32_t fromNumber<uint32_t>(double value)
+{
+    return saturate<uint32_t>(value);
+}
+
+// Reads the members in list order, each stored as soon as it is read, so a
+// Lua error raised by a later field keeps the ones before it.
+template <class T, class M, size_t N>
+bool readRecord(lua_State* L, int lo, T* out, const Member<T, M> (&members)[N])
+{
+    if (!L || !out || !isTableAt(L, lo)) {
+        return false;
+    }
+    lo = absoluteIndex(L, lo);
+    for (const auto& m : members) {
+        out->*m.member = fromNumber<M>(numberField(L, lo, m.name, m.def));
+    }
+    return true;
+}
+
+template <class T, class M, size_t N>
+void pushRecord(lua_State* L, const T& value, const Member<T, M> (&members)[N])
+{
+    if (!L) {
+        return;
+    }
+    lua_createtable(L, 0, static_cast<int>(N));
+    for (const auto& m : members) {
+        setNumber(L, m.name, value.*m.member);
+    }
+}
+
+using fw::AffineTransform;
+using fw::BlendFunc;
+using fw::Color3B;
+using fw::Color4B;
+using fw::Color4F;
+using fw::PhysicsMaterial;
+using fw::Quaternion;
+using fw::Size;
+using fw::Vec2;
+using fw::Vec3;
+using fw::Vec4;
+using TexParams = fw::Texture2D::TexParams;
+
+const Member<Vec2, float> kVec2[] = {{"x", &Vec2::x}, {"y", &Vec2::y}};
+const Member<Vec3, float> kVec3[] = {{"x", &Vec3::x}, {"y", &Vec3::y}, {"z", &Vec3::z}};
+const Member<Vec4, float> kVec4[] = {{"x", &Vec4::x}, {"y", &Vec4::y}, {"z", &Vec4::z}, {"w", &Vec4::w}};
+const Member<Quaternion, float> kQuaternion[] = {
+    {"x", &Quaternion::x}, {"y", &Quaternion::y}, {"z", &Quaternion::z}, {"w", &Quaternion::w}};
+const Member<Size, float> kSize[] = {{"width", &Size::width}, {"height", &Size::height}};
+const Member<Color3B, uint8_t> kColor3B[] = {{"r", &Color3B::r}, {"g", &Color3B::g}, {"b", &Color3B::b}};
+const Member<Color4B, uint8_t> kColor4B[] = {
+    {"r", &Color4B::r}, {"g", &Color4B::g}, {"b", &Color4B::b}, {"a", &Color4B::a, 255.0}};
+const Member<Color4F, float> kColor4F[] = {
+    {"r", &Color4F::r}, {"g", &Color4F::g}, {"b", &Color4F::b}, {"a", &Color4F::a}};
+const Member<BlendFunc, uint32_t> kBlendFunc[] = {{"src", &BlendFunc::src}, {"dst", &BlendFunc::dst}};
+const Member<TexParams, uint32_t> kTexParams[] = {{"minFilter", &TexParams::minFilter},
+                                                  {"magFilter", &TexParams::magFilter},
+                                                  {"wrapS", &TexParams::wrapS},
+                                                  {"wrapT", &TexParams::wrapT}};
+const Member<PhysicsMaterial, float> kPhysicsMaterial[] = {{"density", &PhysicsMaterial::density},
+                                                           {"restitution", &PhysicsMaterial::restitution},
+                                                           {"friction", &PhysicsMaterial::friction}};
+const Member<AffineTransform, float> kAffineTransform[] = {
+    {"a", &AffineTransform::a}, {"b", &AffineTransform::b},   {"c", &AffineTransform::c},
+    {"d", &AffineTransform::d}, {"tx", &AffineTransform::tx}, {"ty", &AffineTransform::ty}};
 
 // Leading optional sign and decimal digits, saturated to int; 0 when none.
 int leadingInt(const std::string& text)
@@ -502,62 +587,27 @@ bool luaval_to_std_string(lua_State* L, int lo, std::string* outValue, const cha
 
 bool luaval_to_vec2(lua_State* L, int lo, fw::Vec2* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->x = floatField(L, lo, "x");
-    outValue->y = floatField(L, lo, "y");
-    return true;
+    return readRecord(L, lo, outValue, kVec2);
 }
 
 bool luaval_to_vec3(lua_State* L, int lo, fw::Vec3* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->x = floatField(L, lo, "x");
-    outValue->y = floatField(L, lo, "y");
-    outValue->z = floatField(L, lo, "z");
-    return true;
+    return readRecord(L, lo, outValue, kVec3);
 }
 
 bool luaval_to_vec4(lua_State* L, int lo, fw::Vec4* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->x = floatField(L, lo, "x");
-    outValue->y = floatField(L, lo, "y");
-    outValue->z = floatField(L, lo, "z");
-    outValue->w = floatField(L, lo, "w");
-    return true;
+    return readRecord(L, lo, outValue, kVec4);
 }
 
 bool luaval_to_quaternion(lua_State* L, int lo, fw::Quaternion* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->x = floatField(L, lo, "x");
-    outValue->y = floatField(L, lo, "y");
-    outValue->z = floatField(L, lo, "z");
-    outValue->w = floatField(L, lo, "w");
-    return true;
+    return readRecord(L, lo, outValue, kQuaternion);
 }
 
 bool luaval_to_size(lua_State* L, int lo, fw::Size* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->width = floatField(L, lo, "width");
-    outValue->height = floatField(L, lo, "height");
-    return true;
+    return readRecord(L, lo, outValue, kSize);
 }
 
 bool luaval_to_rect(lua_State* L, int lo, fw::Rect* outValue, const char*)
@@ -575,76 +625,32 @@ bool luaval_to_rect(lua_State* L, int lo, fw::Rect* outValue, const char*)
 
 bool luaval_to_color3b(lua_State* L, int lo, fw::Color3B* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->r = toByte(numberField(L, lo, "r"));
-    outValue->g = toByte(numberField(L, lo, "g"));
-    outValue->b = toByte(numberField(L, lo, "b"));
-    return true;
+    return readRecord(L, lo, outValue, kColor3B);
 }
 
 bool luaval_to_color4b(lua_State* L, int lo, fw::Color4B* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->r = toByte(numberField(L, lo, "r"));
-    outValue->g = toByte(numberField(L, lo, "g"));
-    outValue->b = toByte(numberField(L, lo, "b"));
-    outValue->a = toByte(numberField(L, lo, "a", 255.0));
-    return true;
+    return readRecord(L, lo, outValue, kColor4B);
 }
 
 bool luaval_to_color4f(lua_State* L, int lo, fw::Color4F* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->r = floatField(L, lo, "r");
-    outValue->g = floatField(L, lo, "g");
-    outValue->b = floatField(L, lo, "b");
-    outValue->a = floatField(L, lo, "a");
-    return true;
+    return readRecord(L, lo, outValue, kColor4F);
 }
 
 bool luaval_to_blendfunc(lua_State* L, int lo, fw::BlendFunc* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->src = uint32Field(L, lo, "src");
-    outValue->dst = uint32Field(L, lo, "dst");
-    return true;
+    return readRecord(L, lo, outValue, kBlendFunc);
 }
 
 bool luaval_to_texparams(lua_State* L, int lo, fw::Texture2D::TexParams* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->minFilter = uint32Field(L, lo, "minFilter");
-    outValue->magFilter = uint32Field(L, lo, "magFilter");
-    outValue->wrapS = uint32Field(L, lo, "wrapS");
-    outValue->wrapT = uint32Field(L, lo, "wrapT");
-    return true;
+    return readRecord(L, lo, outValue, kTexParams);
 }
 
 bool luaval_to_physics_material(lua_State* L, int lo, fw::PhysicsMaterial* outValue, const char*)
 {
-    if (!L || !outValue || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    outValue->density = floatField(L, lo, "density");
-    outValue->restitution = floatField(L, lo, "restitution");
-    outValue->friction = floatField(L, lo, "friction");
-    return true;
+    return readRecord(L, lo, outValue, kPhysicsMaterial);
 }
 
 bool luaval_to_affinetransform(lua_State* L, int lo, fw::AffineTransform* outValue, const char*)
@@ -653,17 +659,14 @@ bool luaval_to_affinetransform(lua_State* L, int lo, fw::AffineTransform* outVal
         return false;
     }
     lo = absoluteIndex(L, lo);
-    const std::pair<const char*, float fw::AffineTransform::*> fields[] = {
-        {"a", &fw::AffineTransform::a},   {"b", &fw::AffineTransform::b},   {"c", &fw::AffineTransform::c},
-        {"d", &fw::AffineTransform::d},   {"tx", &fw::AffineTransform::tx}, {"ty", &fw::AffineTransform::ty},
-    };
-    for (const auto& field : fields) {
-        lua_getfield(L, lo, field.first);
+    // Unlike the other records, every field is required.
+    for (const auto& field : kAffineTransform) {
+        lua_getfield(L, lo, field.name);
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
             return false;
         }
-        outValue->*field.second = toFloat(topNumber(L, 0.0));
+        outValue->*field.member = toFloat(topNumber(L, 0.0));
         lua_pop(L, 1);
     }
     return true;
@@ -812,57 +815,27 @@ bool luaval_to_fontdefinition(lua_State* L, int lo, fw::FontDefinition* outValue
 
 void vec2_to_luaval(lua_State* L, const fw::Vec2& vec2)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 2);
-    setNumber(L, "x", vec2.x);
-    setNumber(L, "y", vec2.y);
+    pushRecord(L, vec2, kVec2);
 }
 
 void vec3_to_luaval(lua_State* L, const fw::Vec3& vec3)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 3);
-    setNumber(L, "x", vec3.x);
-    setNumber(L, "y", vec3.y);
-    setNumber(L, "z", vec3.z);
+    pushRecord(L, vec3, kVec3);
 }
 
 void vec4_to_luaval(lua_State* L, const fw::Vec4& vec4)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 4);
-    setNumber(L, "x", vec4.x);
-    setNumber(L, "y", vec4.y);
-    setNumber(L, "z", vec4.z);
-    setNumber(L, "w", vec4.w);
+    pushRecord(L, vec4, kVec4);
 }
 
 void quaternion_to_luaval(lua_State* L, const fw::Quaternion& inValue)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 4);
-    setNumber(L, "x", inValue.x);
-    setNumber(L, "y", inValue.y);
-    setNumber(L, "z", inValue.z);
-    setNumber(L, "w", inValue.w);
+    pushRecord(L, inValue, kQuaternion);
 }
 
 void size_to_luaval(lua_State* L, const fw::Size& sz)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 2);
-    setNumber(L, "width", sz.width);
-    setNumber(L, "height", sz.height);
+    pushRecord(L, sz, kSize);
 }
 
 void rect_to_luaval(lua_State* L, const fw::Rect& rt)
@@ -879,61 +852,27 @@ void rect_to_luaval(lua_State* L, const fw::Rect& rt)
 
 void color3b_to_luaval(lua_State* L, const fw::Color3B& cc)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 3);
-    setNumber(L, "r", cc.r);
-    setNumber(L, "g", cc.g);
-    setNumber(L, "b", cc.b);
+    pushRecord(L, cc, kColor3B);
 }
 
 void color4b_to_luaval(lua_State* L, const fw::Color4B& cc)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 4);
-    setNumber(L, "r", cc.r);
-    setNumber(L, "g", cc.g);
-    setNumber(L, "b", cc.b);
-    setNumber(L, "a", cc.a);
+    pushRecord(L, cc, kColor4B);
 }
 
 void color4f_to_luaval(lua_State* L, const fw::Color4F& cc)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 4);
-    setNumber(L, "r", cc.r);
-    setNumber(L, "g", cc.g);
-    setNumber(L, "b", cc.b);
-    setNumber(L, "a", cc.a);
+    pushRecord(L, cc, kColor4F);
 }
 
 void blendfunc_to_luaval(lua_State* L, const fw::BlendFunc& func)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 2);
-    setNumber(L, "src", func.src);
-    setNumber(L, "dst", func.dst);
+    pushRecord(L, func, kBlendFunc);
 }
 
 void affinetransform_to_luaval(lua_State* L, const fw::AffineTransform& inValue)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 6);
-    setNumber(L, "a", inValue.a);
-    setNumber(L, "b", inValue.b);
-    setNumber(L, "c", inValue.c);
-    setNumber(L, "d", inValue.d);
-    setNumber(L, "tx", inValue.tx);
-    setNumber(L, "ty", inValue.ty);
+    pushRecord(L, inValue, kAffineTransform);
 }
 
 void mat4_to_luaval(lua_State* L, const fw::Mat4& mat)
@@ -950,13 +889,7 @@ void mat4_to_luaval(lua_State* L, const fw::Mat4& mat)
 
 void physics_material_to_luaval(lua_State* L, const fw::PhysicsMaterial& pm)
 {
-    if (!L) {
-        return;
-    }
-    lua_createtable(L, 0, 3);
-    setNumber(L, "density", pm.density);
-    setNumber(L, "restitution", pm.restitution);
-    setNumber(L, "friction", pm.friction);
+    pushRecord(L, pm, kPhysicsMaterial);
 }
 
 void physics_raycastinfo_to_luaval(lua_State* L, const fw::PhysicsRayCastInfo& info)

@@ -1,5 +1,5 @@
-// Pieces shared by the S3TC and ATC block decoders: the alpha blocks and the
-// write of one decoded 4×4 block. Internal to the platform module.
+// Pieces shared by the S3TC and ATC block decoders: the alpha blocks, the
+// write of one decoded 4×4 block and the walk over a level's blocks. Internal to the platform module.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +78,28 @@ inline uint32_t twoThirds(uint32_t a, uint32_t b)
     uint32_t rb = (((a & 0x00FF00FF) * 2 + (b & 0x00FF00FF)) * 21 >> 6) & 0x00FF00FF;
     uint32_t g = (((a & 0x0000FF00) * 2 + (b & 0x0000FF00)) * 21 >> 6) & 0x0000FF00;
     return rb | g;
+}
+
+// Calls decode(block, out) for every whole 4×4 area of a level. Blocks are
+// laid out in rows of whole blocks rounded up; only whole 4×4 areas of the
+// output are written.
+template <class DecodeBlock>
+void forEachBlock(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
+                  int blockSize, DecodeBlock decode)
+{
+    if (pixelsWidth <= 0 || pixelsHeight <= 0) {
+        return;
+    }
+    const int blocksPerRow = (pixelsWidth + 3) / 4;
+    const int blockRows = pixelsHeight / 4;
+    const int blockCols = pixelsWidth / 4;
+    for (int by = 0; by < blockRows; ++by) {
+        for (int bx = 0; bx < blockCols; ++bx) {
+            const uint8_t* block = encodeData + (static_cast<long>(by) * blocksPerRow + bx) * blockSize;
+            uint8_t* out = decodeData + (static_cast<long>(by) * 4 * pixelsWidth + bx * 4) * 4;
+            decode(block, out);
+        }
+    }
 }
 
 } // namespace blockdecode

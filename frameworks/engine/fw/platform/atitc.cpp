@@ -72,20 +72,11 @@ void atitc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidt
         && decodeFlag != ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA) {
         return;
     }
-    if (pixelsWidth <= 0 || pixelsHeight <= 0) {
-        return;
-    }
     const int blockSize = decodeFlag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
-    const int blocksPerRow = (pixelsWidth + 3) / 4;
-    const int blockRows = pixelsHeight / 4;
-    const int blockCols = pixelsWidth / 4;
-    for (int by = 0; by < blockRows; ++by) {
-        for (int bx = 0; bx < blockCols; ++bx) {
-            const uint8_t* block = encodeData + (static_cast<long>(by) * blocksPerRow + bx) * blockSize;
-            uint8_t* out = decodeData + (static_cast<long>(by) * 4 * pixelsWidth + bx * 4) * 4;
-            decodeBlock(block, out, pixelsWidth, decodeFlag);
-        }
-    }
+    blockdecode::forEachBlock(encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
+                              [&](const uint8_t* block, uint8_t* out) {
+                                  decodeBlock(block, out, pixelsWidth, decodeFlag);
+                              });
 }
 
 } // namespace fw

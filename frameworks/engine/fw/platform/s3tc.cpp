@@ -59,22 +59,11 @@ void s3tc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth
         && decodeFlag != S3TCDecodeFlag::DXT5) {
         return;
     }
-    if (pixelsWidth <= 0 || pixelsHeight <= 0) {
-        return;
-    }
     const int blockSize = decodeFlag == S3TCDecodeFlag::DXT1 ? 8 : 16;
-    // Blocks are laid out in rows of whole blocks rounded up; only whole
-    // 4×4 areas of the output are written.
-    const int blocksPerRow = (pixelsWidth + 3) / 4;
-    const int blockRows = pixelsHeight / 4;
-    const int blockCols = pixelsWidth / 4;
-    for (int by = 0; by < blockRows; ++by) {
-        for (int bx = 0; bx < blockCols; ++bx) {
-            const uint8_t* block = encodeData + (static_cast<long>(by) * blocksPerRow + bx) * blockSize;
-            uint8_t* out = decodeData + (static_cast<long>(by) * 4 * pixelsWidth + bx * 4) * 4;
-            decodeBlock(block, out, pixelsWidth, decodeFlag);
-        }
-    }
+    blockdecode::forEachBlock(encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
+                              [&](const uint8_t* block, uint8_t* out) {
+                                  decodeBlock(block, out, pixelsWidth, decodeFlag);
+                              });
 }
 
 } // namespace fw

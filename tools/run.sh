@@ -17,5 +17,5 @@ done
 if [ "$windowed" = 0 ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
 fi
-exec "$build/frameworks/runtime-src/farrowind" --game "$root/samples/hello" \
+exec "$build/frameworks/runtime-src/farrowind" --game "$root/samples/sprites-demo" \
   --screenshot "$root/build/screenshots/last.png" "$@"

@@ -317,11 +317,13 @@ TEST_F(GLConsoleTest, TextureInfoAndFlush)
 // --------------------------------------------------------------- upload
 
 // The writable folder of the first upload is kept for the process, so every
-// upload test shares one made for this run.
+// upload test shares one made for this run. It sits one level inside a folder
+// of this run's own, so an escape to its parent is seen there and nowhere
+// that other programs write.
 const fs::path& uploadFolder()
 {
     static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("fw-console-upload-" + std::to_string(::getpid()));
+        fs::path p = fs::temp_directory_path() / ("fw-console-upload-" + std::to_string(::getpid())) / "writable";
         fs::create_directories(p);
         return p;
     }();
@@ -333,7 +335,7 @@ public:
     void TearDown() override
     {
         std::error_code ignored;
-        fs::remove_all(uploadFolder(), ignored);
+        fs::remove_all(uploadFolder().parent_path(), ignored);
     }
 };
 const auto* const kUploadEnvironment = ::testing::AddGlobalTestEnvironment(new UploadEnvironment());

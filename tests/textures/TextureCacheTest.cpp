@@ -327,12 +327,12 @@ TEST_F(TextureCacheTest, NinePatchFilesSetTheirInsetsInPoints)
     Texture2D* ninePatch = cache->addImage("btn.9.png");
     ASSERT_NE(ninePatch, nullptr);
     EXPECT_TRUE(ninePatch->isContain9PatchInfo());
-    EXPECT_EQ(ninePatch->getSpriteFrameCapInset(nullptr), Rect(1, 1, 2, 1));
+    EXPECT_EQ(ninePatch->getSpriteFrameCapInset(nullptr), Rect(1.5f, 1.5f, 2, 1));
     EXPECT_FALSE(cache->addImage("btn.png")->isContain9PatchInfo());
 
     cache->addImageAsync("late.9.png", note("late"));
     ASSERT_TRUE(pumpUntil([&] { return !reports.empty(); }));
-    EXPECT_EQ(cache->getTextureForKey("late.9.png")->getSpriteFrameCapInset(nullptr), Rect(1, 1, 2, 1));
+    EXPECT_EQ(cache->getTextureForKey("late.9.png")->getSpriteFrameCapInset(nullptr), Rect(1.5f, 1.5f, 2, 1));
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The farrowind program on the Linux host. It does what the device's app
 // shell does at launch: creates the GL surface with the application's
 // formats, wraps it in the engine's GL view, hands that to the director and
-// runs the application, whose frame loop the host then drives, headless
-// (EGL, no display needed) or in a window. The last frame can be saved as a
-// PNG.
+// runs the application, whose launch runs the game's "src/main.lua" and
+// whose frame loop the host then drives, headless (EGL, no display needed) or
+// in a window. The last frame can be saved as a PNG. A game that cannot start
+// ends the program with status 1.
 #include <strings.h>
 
 #include <cerrno>
@@ -53,9 +54,9 @@ struct Options {
 void usage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: farrowind [--game DIR] [--writable DIR] [--size WxH] [--frames N] [--window]\n"
+                 "usage: farrowind [--game DIR | DIR] [--writable DIR] [--size WxH] [--frames N] [--window]\n"
                  "                 [--screenshot FILE.png]\n"
-                 "  --game DIR         the game folder, which holds src/main.lua (default: %s)\n"
+                 "  --game DIR, DIR    the game folder, which holds src/main.lua (default: %s)\n"
                  "  --writable DIR     the folder the game may write to (default: ~/.local/share/farrowind)\n"
                  "  --size WxH         the surface size in pixels (default: 960x640)\n"
                  "  --frames N         frames to run; 0 runs until the window closes or SIGINT\n"
@@ -105,8 +106,9 @@ int parseOptions(int argc, char** argv, Options* options)
             return -1;
         } else if (arg == "--window") {
             options->window = true;
-        } else if (arg == "--game" && hasValue) {
-            options->gameDir = argv[++i];
+        } else if ((arg == "--game" && hasValue) || (!arg.empty() && arg[0] != '-')) {
+            // The last one named wins, so a wrapper's default can be overridden.
+            options->gameDir = arg == "--game" ? argv[++i] : argv[i];
         } else if (arg == "--writable" && hasValue) {
             options->writableDir = argv[++i];
         } else if (arg == "--screenshot" && hasValue) {
@@ -168,6 +170,18 @@ bool writeScreenshot(fw::FWEAGLView* view, const std::string& file)
     return saved;
 }
 
+// The engine's own end: the next loop purges the director, which ends the GL
+// view, stops the frame driver and takes the surface down.
+void shutDown(fw::FWEAGLView* view, void* quitKey)
+{
+    fw::Director* director = fw::Director::getInstance();
+    view->makeCurrent();
+    director->getScheduler()->unscheduleUpdate(quitKey);
+    director->end();
+    director->mainLoop();
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,9 +195,10 @@ int main(int argc, char** argv)
 
     std::error_code error;
     const fs::path game = fs::absolute(options.gameDir, error);
-    if (error || !fs::is_regular_file(game / "src" / "main.lua", error)) {
-        std::fprintf(stderr, "farrowind: %s is not a game folder (it has no src/main.lua)\n",
-                     options.gameDir.c_str());
+    // Whether it holds "src/main.lua" is the launch's to say: it looks through
+    // the game's search paths, where the compiled form counts too.
+    if (error || !fs::is_directory(game, error)) {
+        std::fprintf(stderr, "farrowind: there is no game folder at %s\n", options.gameDir.c_str());
         return 2;
     }
     fw::DeviceDirectories::setResourceRoot(game.string());
@@ -248,6 +263,11 @@ int main(int argc, char** argv)
         &quitKey, 0, false);
 
     app->run();
+    if (!s_appDelegate.launched()) {
+        // The launch said why on standard error; no frame is drawn.
+        shutDown(view, &quitKey);
+        return 1;
+    }
     fw::host::FrameDriver* driver = fw::host::FrameDriver::getInstance();
     driver->setSurfaceView(&view->surface());
     const long long ran = driver->runLoop(frames);
@@ -258,12 +278,6 @@ int main(int argc, char** argv)
         ok = writeScreenshot(view, options.screenshot);
     }
 
-    // The engine's own end: the next loop purges the director, which ends
-    // the GL view, stops the frame driver and takes the surface down.
-    view->makeCurrent();
-    director->getScheduler()->unscheduleUpdate(&quitKey);
-    director->end();
-    director->mainLoop();
-    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    shutDown(view, &quitKey);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 -- The sample game's first script. The Lua host runs it once the engine has
 -- started: it shows an empty scene with the frame statistics.
-print("hello from src/main.lua")
+release_print("hello from src/main.lua")
 
 local director = fw.Director:getInstance()
 director:setDisplayStats(true)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 namespace fw {
 
@@ -38,6 +39,27 @@ void ActionInterval::step(float dt)
 bool ActionInterval::isDone() const
 {
     return _elapsed >= _duration;
+}
+
+DelayTime* DelayTime::create(float duration)
+{
+    auto* action = new (std::nothrow) DelayTime();
+    if (action && action->initWithDuration(duration)) {
+        action->autorelease();
+        return action;
+    }
+    delete action;
+    return nullptr;
+}
+
+DelayTime* DelayTime::clone() const
+{
+    return DelayTime::create(_duration);
+}
+
+DelayTime* DelayTime::reverse() const
+{
+    return DelayTime::create(_duration);
 }
 
 } // namespace fw

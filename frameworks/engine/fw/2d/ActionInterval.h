@@ -31,4 +31,19 @@ protected:
     bool _firstTick = true;
 };
 
+// Does nothing for its duration: the pause between the steps of a sequence.
+class DelayTime : public ActionInterval {
+public:
+    // Null when the action cannot be allocated.
+    static DelayTime* create(float duration);
+
+    void update(float time) override {}
+    DelayTime* clone() const override;
+    // Waiting backwards is the same wait.
+    DelayTime* reverse() const override;
+
+    // Public so that scripts can make one with "new" (no init runs).
+    DelayTime() = default;
+};
+
 } // namespace fw

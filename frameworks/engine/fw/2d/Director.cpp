@@ -8,6 +8,7 @@
 #include <string>
 
 #include "2d/ActionManager.h"
+#include "2d/AnimationCache.h"
 #include "2d/Camera.h"
 #include "2d/ConsoleCommands.h"
 #include "2d/EventDispatcher.h"
@@ -15,6 +16,7 @@
 #include "2d/NinePatchImageParser.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/SpriteFrameCache.h"
 #include "2d/StatsFont.h"
 #include "2d/TransitionScene.h"
 #include "base/AsyncTaskPool.h"
@@ -666,8 +668,11 @@ void Director::reset()
     FW_SAFE_RELEASE_NULL(_drawnVerticesLabel);
 
     // The engine singletons, in teardown order; each is rebuilt on its next
-    // use. The font, sprite-frame and animation caches, the immediate-mode
+    // use. The font cache, the immediate-mode
     // drawing program and the task pool join this list with their subsystems.
+    // Animations hold sprite frames, which hold textures: drop them in that order.
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     // Waits for the running tasks; their callbacks still reach the scheduler.

@@ -1,5 +1,6 @@
 #include "2d/NinePatchImageParser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Image.h"
@@ -11,6 +12,24 @@ namespace {
 
 constexpr char kNinePatchSuffix[] = ".9.png";
 constexpr size_t kNinePatchSuffixLength = sizeof(kNinePatchSuffix) - 1;
+
+// Frame values come from sheet files; truncate them like pixel positions but
+// keep absurd ones (NaN, beyond any image) from overflowing the arithmetic.
+long long toPixel(float value)
+{
+    constexpr float kLimit = 1.0e9f;
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<long long>(std::clamp(value, -kLimit, kLimit));
+}
+
+float contentScaleFactor()
+{
+    DirectorBridge* director = DirectorBridge::get();
+    const float scale = director ? director->getContentScaleFactor() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
 
 } // namespace
 
@@ -33,83 +52,136 @@ bool NinePatchImageParser::readCapInsetsForTexture(const std::string& filepath, 
 
 NinePatchImageParser::NinePatchImageParser(Image* image, const Rect& frameRect, bool rotated)
 {
-    setSpriteFrameInfo(image, frameRect, rotated);
+    setFrameInfo(image, frameRect, rotated);
 }
 
-void NinePatchImageParser::setSpriteFrameInfo(Image* image, const Rect& frameRect, bool rotated)
+void NinePatchImageParser::setFrameInfo(Image* image, const Rect& frameRect, bool rotated)
 {
     _image = image;
     _imageFrame = frameRect;
     _isRotated = rotated;
 }
 
-bool NinePatchImageParser::isMarker(int u, int v) const
+bool NinePatchImageParser::readable() const
 {
-    const int frameX = static_cast<int>(_imageFrame.origin.x);
-    const int frameY = static_cast<int>(_imageFrame.origin.y);
-    const int frameWidth = static_cast<int>(_imageFrame.size.width);
-    // A rotated area holds the picture turned a quarter clockwise: the
-    // picture's top row is the area's right column, read downwards.
-    const int x = _isRotated ? frameX + frameWidth - 1 - v : frameX + u;
-    const int y = _isRotated ? frameY + u : frameY + v;
-    const unsigned char* pixel = _image->getData() + (static_cast<size_t>(y) * _image->getWidth() + x) * 4;
-    return pixel[3] == 255 && pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
+    if (!_image || !_image->getData() || _image->getRenderFormat() != PixelFormat::RGBA8888) {
+        return false;
+    }
+    const long long width = _image->getWidth();
+    const long long height = _image->getHeight();
+    return width > 0 && height > 0 && static_cast<long long>(_image->getDataLen()) >= width * height * 4;
 }
 
-bool NinePatchImageParser::markerRun(bool horizontal, int* first, int* last) const
+unsigned char NinePatchImageParser::alphaAt(long long x, long long y) const
 {
-    const int width = static_cast<int>(_isRotated ? _imageFrame.size.height : _imageFrame.size.width);
-    const int height = static_cast<int>(_isRotated ? _imageFrame.size.width : _imageFrame.size.height);
-    const int length = horizontal ? width : height;
-    *first = -1;
-    *last = -1;
-    // The corners belong to neither border.
-    for (int i = 1; i < length - 1; ++i) {
-        if (horizontal ? isMarker(i, 0) : isMarker(0, i)) {
-            if (*first < 0) {
-                *first = i;
-            }
-            *last = i;
-        }
+    // The scans read one pixel past the frame; when that lies outside the
+    // image (a frame on the image's right or bottom edge) nothing is marked
+    // there. Wrapping into the next row would read an unrelated pixel.
+    const long long width = _image->getWidth();
+    const long long height = _image->getHeight();
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return 0;
     }
-    return *first >= 0;
+    return _image->getData()[(y * width + x) * 4 + 3];
+}
+
+void NinePatchImageParser::markerOrigin(bool vertical, long long* x, long long* y) const
+{
+    *x = toPixel(_imageFrame.origin.x);
+    *y = toPixel(_imageFrame.origin.y);
+    if (vertical && _isRotated) {
+        // A rotated frame keeps its side markers in its right column.
+        *x += toPixel(_imageFrame.size.width) - 1;
+    }
+}
+
+NinePatchImageParser::Run NinePatchImageParser::scan(long long x, long long y, int dx, int dy, long long length) const
+{
+    Run run;
+    if (length < 0) {
+        return run;
+    }
+    // Steps whose pixel lies inside the image; everything outside reads as
+    // transparent, so only this stretch and the step after it can change the
+    // result. That keeps absurd frame sizes cheap.
+    long long first = 0;
+    long long last = length;
+    const long long width = _image->getWidth();
+    const long long height = _image->getHeight();
+    auto clampAxis = [&](long long origin, int step, long long size) {
+        if (step == 0) {
+            if (origin < 0 || origin >= size) {
+                first = 1;
+                last = 0;
+            }
+            return;
+        }
+        first = std::max(first, -origin);
+        last = std::min(last, size - 1 - origin);
+    };
+    clampAxis(x, dx, width);
+    clampAxis(y, dy, height);
+    if (first > last) {
+        // The scan never touches the image: all transparent, no transition.
+        return run;
+    }
+
+    // Before `first` every pixel is transparent, like the first one read.
+    unsigned char previous = alphaAt(x, y);
+    const long long stop = std::min(length, last + 1);
+    for (long long k = first; k <= stop; ++k) {
+        const unsigned char alpha = alphaAt(x + k * dx, y + k * dy);
+        if (alpha != previous) {
+            if (alpha != 0) {
+                run.start = static_cast<int>(k);
+            } else {
+                run.end = static_cast<int>(k);
+                return run;
+            }
+        }
+        previous = alpha;
+    }
+    run.end = 0;
+    return run;
+}
+
+NinePatchImageParser::Run NinePatchImageParser::scanTopMarker() const
+{
+    long long x = 0;
+    long long y = 0;
+    markerOrigin(false, &x, &y);
+    const long long length = toPixel(_isRotated ? _imageFrame.size.height : _imageFrame.size.width);
+    return scan(x, y, 1, 0, length);
+}
+
+NinePatchImageParser::Run NinePatchImageParser::scanSideMarker() const
+{
+    long long x = 0;
+    long long y = 0;
+    markerOrigin(true, &x, &y);
+    const long long length = toPixel(_isRotated ? _imageFrame.size.width : _imageFrame.size.height);
+    return scan(x, y, 0, 1, length);
 }
 
 Rect NinePatchImageParser::parseCapInset() const
 {
-    if (!_image || _image->getRenderFormat() != PixelFormat::RGBA8888 || _image->getData() == nullptr) {
+    if (!readable()) {
         return Rect::ZERO;
     }
-    const float fx = _imageFrame.origin.x;
-    const float fy = _imageFrame.origin.y;
-    const float fw = _imageFrame.size.width;
-    const float fh = _imageFrame.size.height;
-    const int imageWidth = _image->getWidth();
-    const int imageHeight = _image->getHeight();
-    // The area must lie on whole pixels inside the image and leave a picture
-    // inside its border.
-    if (!(fx >= 0 && fy >= 0 && fw >= 3 && fh >= 3) || fx + fw > imageWidth || fy + fh > imageHeight ||
-        std::floor(fx) != fx || std::floor(fy) != fy || std::floor(fw) != fw || std::floor(fh) != fh ||
-        _image->getDataLen() < static_cast<ssize_t>(imageWidth) * imageHeight * 4) {
-        return Rect::ZERO;
-    }
+    const Run h = scanTopMarker();
+    const Run v = scanSideMarker();
 
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-    if (!markerRun(true, &left, &right) || !markerRun(false, &top, &bottom)) {
-        return Rect::ZERO;
+    Rect insets;
+    if (_isRotated) {
+        insets = Rect(static_cast<float>(v.end), _imageFrame.size.height - static_cast<float>(h.end),
+                      static_cast<float>(v.end - v.start), static_cast<float>(h.end - h.start));
+    } else {
+        insets = Rect(static_cast<float>(h.start), static_cast<float>(v.start), static_cast<float>(h.end - h.start),
+                      static_cast<float>(v.end - v.start));
     }
-
-    DirectorBridge* director = DirectorBridge::get();
-    float scale = director ? director->getContentScaleFactor() : 1.0f;
-    if (!(scale > 0.0f)) {
-        scale = 1.0f;
-    }
-    // Border pixel 1 is the picture's pixel 0.
-    return Rect(static_cast<float>(left - 1) / scale, static_cast<float>(top - 1) / scale,
-                static_cast<float>(right - left + 1) / scale, static_cast<float>(bottom - top + 1) / scale);
+    const float scale = contentScaleFactor();
+    return Rect(insets.origin.x / scale, insets.origin.y / scale, insets.size.width / scale,
+                insets.size.height / scale);
 }
 
 } // namespace fw

@@ -193,7 +193,9 @@ Sprite* createSpriteFromBase64Cached(const char* base64String, const char* key)
         texture = cache->addImage(image, key);
         image->release();
     }
-    return Sprite::createWithTexture(texture);
+    // A sprite given no texture would show the white stand-in; an image that
+    // could not be uploaded gives no sprite instead.
+    return texture ? Sprite::createWithTexture(texture) : nullptr;
 }
 
 Sprite* createSpriteFromBase64(const char* base64String)

@@ -148,6 +148,21 @@ class Klass:
         self.ctype = ctype
         self.group = group
         self.methods = []
+        # Why the native class is not in this build (a table option); such a
+        # class, like one listed only in the registration order, is
+        # registered bare: no native type is named, every row is pending.
+        self.absent = None
+        self.bare = False
+
+    @property
+    def runtime_name(self):
+        """The run-time type name as a C++ expression: typeid of the native
+        class, or, for a bare class, the name the compiler will give it (the
+        Itanium ABI's mangling of a class in a namespace)."""
+        if not self.bare:
+            return f"typeid({self.ctype}).name()"
+        parts = self.ctype.split("::")
+        return '"N' + "".join(f"{len(p)}{p}" for p in parts) + 'E"'
 
     @property
     def constructor(self):
@@ -167,6 +182,10 @@ class Group:
         self.opaque = set()
         self.types = {}
         self.classes = []
+        # (name, base Lua type, where) of the module's registration order.
+        self.order = []
+        # The order's classes that no table binds, registered bare here.
+        self.bare = []
 
 
 # ---- Parsing ---------------------------------------------------------------
@@ -277,19 +296,38 @@ def parse_row(line, where):
 
 
 def parse_class(rest, where, group):
-    m = re.match(r"^([A-Za-z_]\w*)(?:\s*:\s*([\w.]+))?((?:\s+\w+=\S+)*)\s*$", rest)
+    m = re.match(r'^([A-Za-z_]\w*)(?:\s*:\s*([\w.]+))?((?:\s+\w+=(?:"[^"]*"|[^\s"]+))*)\s*$', rest)
     if not m:
-        raise DataError(f"{where}: a class line is 'class Name [: Base] [type=C++Type]'")
-    name, base, opts = m.group(1), m.group(2) or "", m.group(3).split()
+        raise DataError(f"{where}: a class line is 'class Name [: Base] [type=C++Type] [absent=\"why\"]'")
+    name, base = m.group(1), m.group(2) or ""
+    opts = re.findall(r'(\w+)=("[^"]*"|[^\s"]+)', m.group(3))
     ctype = f"{group.namespace}::{name}"
-    for opt in opts:
-        key, _, value = opt.partition("=")
-        if key != "type":
-            raise DataError(f"{where}: unknown class option '{opt}'")
-        ctype = value
+    absent = None
+    for key, value in opts:
+        if key == "type":
+            ctype = value
+        elif key == "absent":
+            absent = value.strip('"') or "not in this build"
+        else:
+            raise DataError(f"{where}: unknown class option '{key}={value}'")
     if base and "." not in base:
         base = f"{group.module}.{base}"
-    return Klass(where, name, base, ctype, group)
+    klass = Klass(where, name, base, ctype, group)
+    if absent:
+        klass.absent = absent
+        klass.bare = True
+    return klass
+
+
+def parse_register(rest, where, group):
+    """'Name [: Base]': one class of the module's registration order."""
+    m = re.match(r"^([A-Za-z_]\w*)(?:\s*:\s*([\w.]+))?\s*$", rest)
+    if not m:
+        raise DataError(f"{where}: a registration line is 'register Name [: Base]'")
+    name, base = m.group(1), m.group(2) or ""
+    if base and "." not in base:
+        base = f"{group.module}.{base}"
+    group.order.append((name, base, where))
 
 
 def parse_file(path, module):
@@ -318,12 +356,18 @@ def parse_file(path, module):
             elif keyword == "class":
                 klass = parse_class(rest, where, group)
                 group.classes.append(klass)
+            elif keyword == "register":
+                if group.classes:
+                    raise DataError(f"{where}: the registration order and classes go in separate files")
+                parse_register(rest, where, group)
             else:
                 if klass is None:
                     raise DataError(f"{where}: a method row outside a class")
                 method = parse_row(line, where)
                 if any(m.lua_name == method.lua_name for m in klass.methods):
                     raise DataError(f"{where}: '{method.lua_name}' is listed twice in {klass.name}")
+                if klass.absent and not method.pending:
+                    raise DataError(f"{where}: {klass.name} is absent from this build: its rows are pending")
                 klass.methods.append(method)
     return group
 
@@ -532,6 +576,15 @@ def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
 
 def emit_registration(klass):
     module = klass.group.module
+    if klass.bare:
+        # Its type, its base link and its entries in the type-name maps only.
+        return [
+            f"int lua_register_{module}_{klass.name}(lua_State* L)",
+            "{",
+            f'    return fw::luabind::registerClassNamed(L, "{klass.name}", "{module}.{klass.name}", "{klass.base}", '
+            f"{klass.runtime_name}, nullptr, nullptr, 0);",
+            "}",
+        ]
     ordered = [m for m in klass.methods if m.constructor] + [m for m in klass.methods if not m.constructor]
     bound = [m for m in ordered if not m.pending]
     out = [f"int lua_register_{module}_{klass.name}(lua_State* L)", "{"]
@@ -565,7 +618,9 @@ def emit_group(group, resolver):
     cpp = [HEADER_NOTE.format(src=src), f'#include "{stem}.hpp"', "", "#include <new>", ""]
     cpp += [f'#include "{inc}"' for inc in group.includes]
     cpp += ['#include "scripting/lua-bindings/manual/LuaBindingKit.h"', ""]
-    for klass in group.classes:
+    if group.bare:
+        hpp.append("// The classes of the registration order that no table binds yet.")
+    for klass in group.classes + group.bare:
         hpp.append(f"int lua_register_{group.module}_{klass.name}(lua_State* L);")
         for method in klass.methods:
             if method.pending:
@@ -610,6 +665,47 @@ def registration_order(groups, where_module):
 
     for k in classes:
         visit(k)
+    return ordered
+
+
+def listed_order(groups, module):
+    """The registration order when a table file lists it (None otherwise):
+    every class of the tables at its place, each other listed class as a bare
+    class of the listing file. Checks that the list holds each class once,
+    after its base, with the base its table names."""
+    listing = [g for g in groups if g.order]
+    if not listing:
+        return None
+    if len(listing) > 1:
+        raise DataError(f"{listing[1].order[0][2]}: the registration order is also listed in {listing[0].path}")
+    order_group = listing[0]
+    if order_group.classes:
+        raise DataError(f"{order_group.classes[0].where}: the registration order and classes go in separate files")
+    tables = {}
+    for g in groups:
+        for k in g.classes:
+            if k.name in tables:
+                raise DataError(f"{k.where}: class {k.name} is also defined at {tables[k.name].where}")
+            tables[k.name] = k
+    ordered, placed = [], {}
+    for name, base, where in order_group.order:
+        if name in placed:
+            raise DataError(f"{where}: {name} is listed twice in the registration order")
+        if base and base.startswith(module + ".") and base[len(module) + 1 :] not in placed:
+            raise DataError(f"{where}: {name} is listed before its base {base}")
+        klass = tables.get(name)
+        if klass is None:
+            klass = Klass(where, name, base, f"{order_group.namespace}::{name}", order_group)
+            klass.bare = True
+            order_group.bare.append(klass)
+        elif klass.base != base:
+            shown = klass.base or "no base"
+            raise DataError(f"{klass.where}: {name} has the base {shown} but {where} lists {base or 'none'}")
+        placed[name] = klass
+        ordered.append(klass)
+    for name, k in tables.items():
+        if name not in placed:
+            raise DataError(f"{k.where}: {name} is not in the registration order ({order_group.path})")
     return ordered
 
 
@@ -667,8 +763,8 @@ def emit_manifest(module, groups, ordered):
         count = len(k.methods)
         table = f"{k.name}_methods" if count else "nullptr"
         cpp.append(
-            f'        {{"{k.name}", "{module}.{k.name}", "{k.base}", typeid({k.ctype}).name(), '
-            f"lua_register_{module}_{k.name}, {table}, {count}}},"
+            f'        {{"{k.name}", "{module}.{k.name}", "{k.base}", {k.runtime_name}, '
+            f"lua_register_{module}_{k.name}, {table}, {count}, {str(k.bare).lower()}}},"
         )
     cpp.append("    };")
     cpp.append(
@@ -742,7 +838,9 @@ def main(argv):
                 types[f"{g.module}.{k.name}"] = k.ctype
         resolvers = {g.stem: Resolver(g, namespaces, types) for g in groups}
         check(groups, resolvers)
-        ordered = registration_order(groups, args.module)
+        ordered = listed_order(groups, args.module)
+        if ordered is None:
+            ordered = registration_order(groups, args.module)
         outputs = [emit_group(g, resolvers[g.stem]) for g in groups]
         outputs.append(emit_module(args.module, groups, ordered))
         outputs.append(emit_manifest(args.module, groups, ordered))

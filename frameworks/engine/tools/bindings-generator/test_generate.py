@@ -118,6 +118,46 @@ class GeneratorTest(unittest.TestCase):
         module = files["lua_fw_auto.cpp"]
         self.assertLess(module.index("lua_register_fw_Ref(L)"), module.index("lua_register_fw_Node(L)"))
 
+    ORDER = "register Ref\nregister Node : Ref\nregister Layer : Node\n"
+
+    def test_a_listed_order_places_table_classes_and_registers_the_rest_bare(self):
+        node = "include 2d/Node.h\nclass Node : Ref\nnew ()\n"
+        status, message, files = self.run_tables(self.ORDER, node, HEAD)
+        self.assertEqual(status, 0, message)
+        module = files["lua_fw_auto.cpp"]
+        calls = [module.index(f"lua_register_fw_{c}(L)") for c in ("Ref", "Node", "Layer")]
+        self.assertEqual(calls, sorted(calls))
+        bare = files["lua_fw_group0_auto.cpp"]
+        # No header: the name the compiler gives fw::Layer, written out.
+        self.assertIn('registerClassNamed(L, "Layer", "fw.Layer", "fw.Node", "N2fw5LayerE", nullptr, nullptr, 0)', bare)
+        self.assertNotIn("lua_register_fw_Node(", bare)
+        manifest = files["lua_fw_manifest.cpp"]
+        self.assertIn('"N2fw5LayerE", lua_register_fw_Layer, nullptr, 0, true}', manifest)
+        self.assertIn("typeid(fw::Node).name(), lua_register_fw_Node, Node_methods, 1, false}", manifest)
+
+    def test_order_mistakes(self):
+        cases = [
+            ((self.ORDER + "register Node : Ref\n",), "listed twice"),
+            (("register Node : Ref\nregister Ref\n",), "before its base"),
+            ((self.ORDER, "include 2d/Node.h\nclass Node : Layer\n"), "lists fw.Ref"),
+            ((self.ORDER, "class Sprite : Node\n"), "not in the registration order"),
+            ((self.ORDER, "register Ref\n"), "also listed"),
+            ((self.ORDER + "class Ref\n",), "separate files"),
+            (("class Data absent=\"later\"\nnew ()\n",), "its rows are pending"),
+        ]
+        for texts, expected in cases:
+            with self.subTest(texts=texts):
+                status, message, files = self.run_tables(*texts)
+                self.assertEqual(status, 1)
+                self.assertIn(expected, message)
+                self.assertEqual(files, {})
+
+    def test_an_absent_class_is_registered_bare_with_its_rows_pending(self):
+        status, message, files = self.run_tables(HEAD + 'class Data absent="later"\nnew () pending="later"\n')
+        self.assertEqual(status, 0, message)
+        self.assertIn('"N2fw4DataE", nullptr, nullptr, 0)', files["lua_fw_group0_auto.cpp"])
+        self.assertNotIn("fw::Data", files["lua_fw_manifest.cpp"])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -57,6 +57,20 @@ extern std::unordered_map<std::string, std::string> g_luaType;
 // Class name without namespace ("Node") to Lua type name. Never emptied.
 extern std::unordered_map<std::string, std::string> g_typeCast;
 
+namespace fw::luaconv {
+// The Lua type registered for a run-time class name, or null. Every object
+// push looks one up, and run-time names are often longer than a short
+// string's buffer, so the key goes into a per-thread buffer that is reused
+// instead of a new string each time.
+inline const std::string* registeredLuaType(const char* runtimeName)
+{
+    thread_local std::string key;
+    key.assign(runtimeName);
+    auto found = g_luaType.find(key);
+    return found != g_luaType.end() ? &found->second : nullptr;
+}
+} // namespace fw::luaconv
+
 // The Lua type name of an object's dynamic class when that class is
 // registered, else defaultType; null for a null object.
 template <class T>
@@ -65,8 +79,8 @@ const char* getLuaTypeName(T* object, const char* defaultType)
     if (!object) {
         return nullptr;
     }
-    auto found = g_luaType.find(typeid(*object).name());
-    return found != g_luaType.end() ? found->second.c_str() : defaultType;
+    const std::string* found = fw::luaconv::registeredLuaType(typeid(*object).name());
+    return found ? found->c_str() : defaultType;
 }
 
 // ---- Scalars ---------------------------------------------------------------
@@ -266,11 +280,11 @@ void fwvector_to_luaval(lua_State* L, const fw::Vector<T>& inValue)
         if (!element) {
             continue;
         }
-        auto found = g_luaType.find(typeid(*element).name());
-        if (found == g_luaType.end()) {
+        const std::string* found = fw::luaconv::registeredLuaType(typeid(*element).name());
+        if (!found) {
             continue;
         }
-        object_to_luaval(L, found->second.c_str(), element);
+        object_to_luaval(L, found->c_str(), element);
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
             continue;

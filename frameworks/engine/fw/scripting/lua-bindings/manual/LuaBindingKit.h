@@ -216,11 +216,12 @@ struct Method {
 // Declares the user type, makes its class table under the open module with
 // its base (empty for none) and its collector (collect<T> for a class that is
 // not reference counted and has a constructor binding, else null), stores the
-// methods in order and files the class in the run-time type map and the
-// class-name map.
-template <class T>
-int registerClass(lua_State* L, const char* name, const char* luaType, const char* base, lua_CFunction collector,
-                  const Method* methods, int count)
+// methods in order and files the class under runtimeName (the run-time type
+// name its objects have) in the type map and under name in the class-name
+// map. A class that is not bound yet registers this way with no methods, so
+// that classes deriving from it link to it and its objects are typed as it.
+inline int registerClassNamed(lua_State* L, const char* name, const char* luaType, const char* base,
+                              const char* runtimeName, lua_CFunction collector, const Method* methods, int count)
 {
     tolua_usertype(L, luaType);
     tolua_cclass(L, name, luaType, base, collector);
@@ -229,9 +230,16 @@ int registerClass(lua_State* L, const char* name, const char* luaType, const cha
         tolua_function(L, methods[i].name, methods[i].function);
     }
     tolua_endmodule(L);
-    g_luaType[typeid(T).name()] = luaType;
+    g_luaType[runtimeName] = luaType;
     g_typeCast[name] = luaType;
     return 1;
+}
+
+template <class T>
+int registerClass(lua_State* L, const char* name, const char* luaType, const char* base, lua_CFunction collector,
+                  const Method* methods, int count)
+{
+    return registerClassNamed(L, name, luaType, base, typeid(T).name(), collector, methods, count);
 }
 
 } // namespace fw::luabind

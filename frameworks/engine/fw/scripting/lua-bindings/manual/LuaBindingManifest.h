@@ -33,6 +33,7 @@ struct ManifestClass {
     lua_CFunction registration;
     const ManifestMethod* methods;
     int methodCount;
+    bool bare = false;        // listed in the registration order, bound by no table yet
 };
 
 struct Manifest {

@@ -8,6 +8,8 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_utils.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -360,6 +362,23 @@ const Entry kScene[] = {
     {"getNavMesh", lua_fw_Scene_getNavMesh},
 };
 
+const Entry kSprite[] = {
+    {"setBlendFunc", fw::luamanual::lua_fw_Sprite_setBlendFunc_manual},
+    {"initWithPolygon", fw::luamanual::lua_fw_Sprite_initWithPolygon},
+    {"setPolygonInfo", fw::luamanual::lua_fw_Sprite_setPolygonInfo},
+    {"create", fw::luamanual::lua_fw_Sprite_create},
+};
+
+const Entry kConsole[] = {
+    {"wait", fw::luamanual::lua_fw_Console_wait},
+    {"send", fw::luamanual::lua_fw_Console_send},
+    {"addCommand", fw::luamanual::lua_fw_Console_addCommand},
+};
+
+const Entry kTextureCache[] = {
+    {"addImageAsync", fw::luamanual::lua_fw_TextureCache_addImageAsync},
+};
+
 template <size_t N>
 constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
 {
@@ -372,6 +391,9 @@ constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
 const ClassRow kCoreRows[] = {
     row("fw.Node", kNode),
     row("fw.Scene", kScene),
+    row("fw.Sprite", kSprite),
+    row("fw.Console", kConsole),
+    row("fw.TextureCache", kTextureCache),
 };
 
 } // namespace

@@ -1,0 +1,174 @@
+// 10,000 static sprites on a headless GL context: the cost of visiting them
+// (each queues its one reused triangles command) and of a whole director
+// frame. Once the first visit has culled them, unchanged sprites under an
+// unchanged default camera must not run the visibility test again; the
+// renderer's test is wrapped at link time (see CMakeLists.txt) to count it,
+// and a non-zero count or a heap allocation in the visit fails the run.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2d/Camera.h"
+#include "2d/Director.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "base/AutoreleasePool.h"
+#include "platform/GLView.h"
+#include "platform/Image.h"
+#include "platform/linux-host/GLContext.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+
+namespace {
+long g_visibilityChecks = 0;
+} // namespace
+
+// The renderer's visibility test, counted: the symbol is
+// fw::Renderer::checkVisibility(const fw::Mat4&, const fw::Size&).
+extern "C" {
+bool __real__ZN2fw8Renderer15checkVisibilityERKNS_4Mat4ERKNS_4SizeE(fw::Renderer*, const fw::Mat4&,
+                                                                      const fw::Size&);
+bool __wrap__ZN2fw8Renderer15checkVisibilityERKNS_4Mat4ERKNS_4SizeE(fw::Renderer* renderer, const fw::Mat4& m,
+                                                                      const fw::Size& s)
+{
+    ++g_visibilityChecks;
+    return __real__ZN2fw8Renderer15checkVisibilityERKNS_4Mat4ERKNS_4SizeE(renderer, m, s);
+}
+}
+
+namespace {
+
+constexpr int kSprites = 10000;
+
+class BenchGLView : public fw::GLView {
+public:
+    explicit BenchGLView(fw::host::GLContext* context) : _context(context) { setFrameSize(960, 640); }
+    void end() override { release(); }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override { _context->present(); }
+    void setIMEKeyboardState(bool) override {}
+
+private:
+    fw::host::GLContext* _context;
+};
+
+// A director on a headless view running a scene of 10,000 small sprites
+// spread over the screen (a quarter of them off it), one frame already drawn.
+class SpriteWorld {
+public:
+    bool open(std::string* why)
+    {
+        _context = fw::host::GLContext::createHeadless(why);
+        if (!_context || !_context->makeCurrent()) {
+            return false;
+        }
+        director = fw::Director::getInstance();
+        auto* view = new BenchGLView(_context.get());
+        director->setOpenGLView(view);
+        view->release();
+
+        std::vector<unsigned char> rgba(16 * 16 * 4, 255);
+        auto* image = new fw::Image();
+        image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 16, 16, 8, true);
+        auto* texture = new fw::Texture2D();
+        texture->initWithImage(image);
+        image->release();
+
+        scene = fw::Scene::create();
+        for (int i = 0; i < kSprites; ++i) {
+            fw::Sprite* sprite = fw::Sprite::createWithTexture(texture);
+            sprite->setPosition(static_cast<float>((i % 100) * 12), static_cast<float>((i / 100) * 8));
+            scene->addChild(sprite);
+        }
+        texture->release();
+        director->runWithScene(scene);
+        director->mainLoop();
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        return true;
+    }
+
+    ~SpriteWorld()
+    {
+        if (director) {
+            director->end();
+            director->mainLoop();
+            fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+    }
+
+    fw::Director* director = nullptr;
+    fw::Scene* scene = nullptr;
+
+private:
+    std::unique_ptr<fw::host::GLContext> _context;
+};
+
+void skip(benchmark::State& state, const std::string& why)
+{
+    state.SkipWithError(("no headless GL context: " + why).c_str());
+    for (auto _ : state) {
+    }
+}
+
+// Visiting the unchanged scene through its default camera: every sprite's
+// draw queues its command; the renderer's queue is then dropped undrawn.
+void BM_VisitStaticSprites(benchmark::State& state)
+{
+    SpriteWorld world;
+    std::string why;
+    if (!world.open(&why)) {
+        skip(state, why);
+        return;
+    }
+    fw::Renderer* renderer = world.director->getRenderer();
+    fw::Camera::setVisitingCamera(world.scene->getDefaultCamera());
+
+    g_visibilityChecks = 0;
+    const long before = fw::bench::allocationCount();
+    for (auto _ : state) {
+        world.scene->visit(renderer, fw::Mat4::IDENTITY, 0);
+        renderer->clean();
+    }
+    const long allocations = fw::bench::allocationCount() - before;
+    fw::Camera::setVisitingCamera(nullptr);
+
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["visibility_checks_per_frame"] = benchmark::Counter(static_cast<double>(g_visibilityChecks) / frames);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
+    state.SetItemsProcessed(state.iterations() * kSprites);
+    if (g_visibilityChecks != 0) {
+        state.SkipWithError("unchanged sprites ran the visibility test again");
+    } else if (allocations != 0) {
+        state.SkipWithError("visiting static sprites allocated on the heap");
+    }
+}
+BENCHMARK(BM_VisitStaticSprites)->Unit(benchmark::kMicrosecond);
+
+// The director's whole frame over the same scene: visit, batching and GL.
+void BM_FrameStaticSprites(benchmark::State& state)
+{
+    SpriteWorld world;
+    std::string why;
+    if (!world.open(&why)) {
+        skip(state, why);
+        return;
+    }
+    g_visibilityChecks = 0;
+    for (auto _ : state) {
+        world.director->mainLoop();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["visibility_checks_per_frame"] = benchmark::Counter(static_cast<double>(g_visibilityChecks) / frames);
+    // Reported, not enforced: the scene's render hands its default camera an
+    // eye transform every frame, which the camera counts as a moved view.
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_FrameStaticSprites)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+// The hand-written forms of fw.Sprite (the static create, polygon meshes, the
+// two-factor blend function) and the tests that keep the generated batch
+// setters from handing the sprite an index or a batch node it cannot use.
+#pragma once
+
+#include <sys/types.h>
+
+extern "C" {
+#include "lua.h"
+}
+
+namespace fw {
+class Sprite;
+class SpriteBatchNode;
+} // namespace fw
+
+namespace fw::luamanual {
+
+// -1 (no slot) always fits; any other index must be a slot of the sprite's
+// texture atlas, where its quad is written on the next update.
+bool atlasSlotFits(const Sprite* sprite, ssize_t index);
+// Null always may (it leaves batch mode). A batch node must hold the sprite in
+// its tree (the sprite keeps an unretained pointer to it) and have a slot for
+// the sprite's current atlas index.
+bool mayJoinBatch(const Sprite* sprite, const SpriteBatchNode* batchNode);
+
+// Stored into the class table of fw.Sprite by register_core_manual_bindings.
+int lua_fw_Sprite_setBlendFunc_manual(lua_State* L);
+int lua_fw_Sprite_initWithPolygon(lua_State* L);
+int lua_fw_Sprite_setPolygonInfo(lua_State* L);
+int lua_fw_Sprite_create(lua_State* L);
+
+} // namespace fw::luamanual

@@ -1,0 +1,308 @@
+// The farrowind program run as players run it, headless, on game folders the
+// tests write: what its frames show, and how it ends when a game cannot start.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "platform/Image.h"
+
+extern char** environ;
+
+namespace fw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r;
+    int g;
+    int b;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+struct Outcome {
+    int status = -1; // exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+// A decoded screenshot with its pixels read as RGB, whatever its channels.
+class Screenshot {
+public:
+    explicit Screenshot(const fs::path& file)
+    {
+        _image = new (std::nothrow) Image();
+        if (_image && !_image->initWithImageFile(file.string())) {
+            _image->release();
+            _image = nullptr;
+        }
+    }
+    ~Screenshot()
+    {
+        if (_image) {
+            _image->release();
+        }
+    }
+    bool valid() const { return _image != nullptr; }
+    int width() const { return _image->getWidth(); }
+    int height() const { return _image->getHeight(); }
+    Rgb at(int x, int y) const
+    {
+        const ssize_t channels = _image->getDataLen() / (static_cast<ssize_t>(width()) * height());
+        const unsigned char* p = _image->getData() + (static_cast<ssize_t>(y) * width() + x) * channels;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    Image* _image = nullptr;
+};
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!glAvailable(&why)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why << ")";
+        }
+        setenv("EGL_PLATFORM", "surfaceless", 1);
+        char pattern[] = "/tmp/fw-launch-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        game = root / "game";
+        fs::create_directories(game);
+    }
+    void TearDown() override
+    {
+        if (!root.empty()) {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    }
+
+    void writeFile(const std::string& relative, const std::string& text)
+    {
+        const fs::path file = game / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    // Runs the program with the arguments after a writable folder of the
+    // test's own; its output is collected in files.
+    Outcome run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {FARROWIND_PROGRAM, "--writable", (root / "writable").string()});
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        const std::string outFile = (root / "stdout.txt").string();
+        const std::string errFile = (root / "stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Outcome outcome;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "could not start " << argv[0];
+            return outcome;
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = readText(outFile);
+        outcome.err = readText(errFile);
+        return outcome;
+    }
+
+    fs::path shot() const { return root / "shot.png"; }
+
+    fs::path root;
+    fs::path game;
+};
+
+// A scene whose first two updates leave the clear colour red and whose third
+// turns it green: the frame count decides what the last frame shows.
+const char* const kColourGame = R"(
+local director = fw.Director:getInstance()
+local scene = fw.Scene:create()
+local updates = 0
+director:setClearColor({r = 1, g = 0, b = 0, a = 1})
+scene:scheduleUpdateWithPriorityLua(function(dt)
+    updates = updates + 1
+    if updates == 3 then
+        director:setClearColor({r = 0, g = 1, b = 0, a = 1})
+    end
+end, 0)
+director:runWithScene(scene)
+)";
+
+TEST_F(LaunchTest, TheLastFrameShowsWhatTheScriptsDrew)
+{
+    writeFile("src/main.lua", kColourGame);
+    struct Case {
+        bool positional;
+        const char* frames;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {false, "2", {255, 0, 0}},
+        {true, "2", {255, 0, 0}},
+        {false, "5", {0, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.positional ? "GAME_DIR" : "--game") + ", frames " + c.frames);
+        std::vector<std::string> args = {"--size", "64x48", "--frames", c.frames, "--screenshot", shot().string()};
+        if (c.positional) {
+            args.push_back(game.string());
+        } else {
+            args.insert(args.begin(), {"--game", game.string()});
+        }
+        fs::remove(shot());
+        const Outcome outcome = run(args);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(outcome.out.find(std::string("ran ") + c.frames + " frames"), std::string::npos) << outcome.out;
+        Screenshot image(shot());
+        ASSERT_TRUE(image.valid());
+        ASSERT_EQ(image.width(), 64);
+        ASSERT_EQ(image.height(), 48);
+        const int points[][2] = {{0, 0}, {63, 0}, {0, 47}, {63, 47}, {32, 24}};
+        for (const auto& p : points) {
+            const Rgb got = image.at(p[0], p[1]);
+            EXPECT_TRUE(got.r == c.expected.r && got.g == c.expected.g && got.b == c.expected.b)
+                << "at (" << p[0] << ", " << p[1] << "): " << got << ", expected " << c.expected;
+        }
+    }
+}
+
+TEST_F(LaunchTest, TheFirstScriptRunsAfterTheDebugFlagWithResBeforeSrc)
+{
+    // The same module in both folders: "res" comes first in the search paths.
+    writeFile("res/probe.lua", "return 'res'");
+    writeFile("src/probe.lua", "return 'src'");
+    writeFile("src/main.lua", R"(
+assert(FW_DEBUG == 0, "FW_DEBUG is " .. tostring(FW_DEBUG))
+assert(require("probe") == "res", "probe came from src")
+fw.Director:getInstance():runWithScene(fw.Scene:create())
+)");
+    const Outcome outcome = run({game.string(), "--frames", "1"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // Relative to the game folder, which is the bundle's root.
+    EXPECT_NE(outcome.out.find("[1]: res/\n[2]: src/\n"), std::string::npos) << outcome.out;
+}
+
+TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> expectedInError;
+    };
+    const Case cases[] = {
+        {"run-time error",
+         "local function explode()\n  error('the fuse was short')\nend\nexplode()\n",
+         {"the fuse was short", "stack traceback:", "main.lua\"]:2: in function 'explode'", "main.lua\"]:4: in main chunk",
+          "raised an error"}},
+        {"the script's own handler set before the error",
+         "__G__TRACKBACK__ = function(m) return m end\nerror('after the handler')\n",
+         {"after the handler", "stack traceback:", "raised an error"}},
+        {"error object that is no text", "error({})\n", {"error object is a table value", "stack traceback:"}},
+        {"does not compile", "local = 1\n", {"main.lua\"]:1: '<name>' expected near '='", "cannot start"}},
+        {"returns non-zero", "return 3\n", {"returned 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("src/main.lua", c.script);
+        fs::remove(shot());
+        const Outcome outcome = run({game.string(), "--frames", "3", "--screenshot", shot().string()});
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        for (const std::string& text : c.expectedInError) {
+            EXPECT_NE(outcome.err.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << outcome.err;
+        }
+        EXPECT_EQ(outcome.out.find("ran "), std::string::npos) << "frames ran:\n" << outcome.out;
+        EXPECT_FALSE(fs::exists(shot()));
+    }
+}
+
+TEST_F(LaunchTest, AMissingFirstScriptIsOneClearLine)
+{
+    writeFile("src/other.lua", "return 1");
+    const Outcome outcome = run({game.string(), "--frames", "3"});
+    EXPECT_EQ(outcome.status, 1);
+    const std::vector<std::string> said = lines(outcome.err);
+    ASSERT_EQ(said.size(), 1u) << outcome.err;
+    const std::string base = game.string();
+    EXPECT_NE(said[0].find("\"src/main.lua\" is in none of the game's folders: " + base + "/, " + base + "/res/, " +
+                           base + "/src/"),
+              std::string::npos)
+        << said[0];
+}
+
+TEST_F(LaunchTest, AGameFolderThatIsNotThereIsRefusedBeforeAnyWindow)
+{
+    const Outcome outcome = run({(root / "nowhere").string()});
+    EXPECT_EQ(outcome.status, 2);
+    const std::vector<std::string> said = lines(outcome.err);
+    ASSERT_EQ(said.size(), 1u) << outcome.err;
+    EXPECT_NE(said[0].find("no game folder"), std::string::npos) << said[0];
+}
+
+TEST_F(LaunchTest, TheSpritesDemoStartsWithItsFirstBackground)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/sprites-demo", "--size", "64x48", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("sprites-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    // One update into the fade from the palette's first colour, dark blue
+    // (0.08, 0.10, 0.30).
+    const Rgb got = image.at(32, 24);
+    EXPECT_NEAR(got.r, 20, 3) << got;
+    EXPECT_NEAR(got.g, 26, 3) << got;
+    EXPECT_NEAR(got.b, 77, 3) << got;
+}
+
+} // namespace
+} // namespace fw::test

@@ -288,20 +288,140 @@ TEST_F(LaunchTest, AGameFolderThatIsNotThereIsRefusedBeforeAnyWindow)
     EXPECT_NE(said[0].find("no game folder"), std::string::npos) << said[0];
 }
 
-TEST_F(LaunchTest, TheSpritesDemoStartsWithItsFirstBackground)
+// What a test expects at one point of a screenshot; y counts from the top.
+struct Expected {
+    const char* what;
+    int x;
+    int y;
+    Rgb colour;
+};
+
+void expectColours(const Screenshot& image, const std::vector<Expected>& points, int tolerance)
+{
+    for (const Expected& p : points) {
+        const Rgb got = image.at(p.x, p.y);
+        EXPECT_TRUE(std::abs(got.r - p.colour.r) <= tolerance && std::abs(got.g - p.colour.g) <= tolerance &&
+                    std::abs(got.b - p.colour.b) <= tolerance)
+            << p.what << " at (" << p.x << ", " << p.y << "): " << got << ", expected " << p.colour;
+    }
+}
+
+// A 16 x 16 opaque picture: the left half red, the right half white, so
+// flips, turns and tints each show in which colour lands on which side.
+void writeHalvesPng(const fs::path& file)
+{
+    const int size = 16;
+    std::vector<unsigned char> rgba(static_cast<size_t>(size * size * 4));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            unsigned char* p = &rgba[static_cast<size_t>((y * size + x) * 4)];
+            const bool left = x < size / 2;
+            p[0] = 255;
+            p[1] = left ? 0 : 255;
+            p[2] = left ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    fs::create_directories(file.parent_path());
+    Image* image = new (std::nothrow) Image();
+    ASSERT_NE(image, nullptr);
+    const bool saved = image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), size, size, 8, false) &&
+                       image->saveToFile(file.string(), false);
+    image->release();
+    ASSERT_TRUE(saved) << file;
+}
+
+// Sprites of that picture on a 96 x 64 surface over dark blue: as is,
+// flipped, turned a quarter clockwise, tinted green, half transparent, and
+// one that the update moves 4 pixels right per update from x = 36. The scene
+// starts running during the first frame, after that frame's updates, so
+// seven frames run six updates.
+const char* const kSpritesGame = R"(
+local director = fw.Director:getInstance()
+local scene = fw.Scene:create()
+director:setClearColor({r = 0, g = 0, b = 64 / 255, a = 1})
+local function add(x, y)
+    local sprite = fw.Sprite:create("halves.png")
+    assert(sprite, "halves.png did not load")
+    sprite:setPosition(x, y)
+    scene:addChild(sprite)
+    return sprite
+end
+add(12, 48)
+add(36, 48):setFlippedX(true)
+add(60, 48):setColor({r = 0, g = 255, b = 0})
+add(84, 48):setRotation(90)
+add(12, 16):setOpacity(128)
+local mover = add(36, 16)
+local updates = 0
+scene:scheduleUpdateWithPriorityLua(function(dt)
+    updates = updates + 1
+    mover:setPosition(36 + 4 * updates, 16)
+end, 0)
+director:runWithScene(scene)
+)";
+
+TEST_F(LaunchTest, SpritesFromAScriptShowFlippedTurnedTintedFadedAndMoved)
+{
+    writeHalvesPng(game / "res" / "halves.png");
+    writeFile("src/main.lua", kSpritesGame);
+    const Outcome outcome = run({game.string(), "--size", "96x64", "--frames", "7", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.width(), 96);
+    ASSERT_EQ(image.height(), 64);
+    const Rgb red{255, 0, 0};
+    const Rgb white{255, 255, 255};
+    const Rgb background{0, 0, 64};
+    // Sprite centres sit at y = 48 and 16 from the bottom: rows 15 and 47.
+    expectColours(image,
+                  {
+                      {"plain, left half", 8, 15, red},
+                      {"plain, right half", 16, 15, white},
+                      {"flipped, left half", 32, 15, white},
+                      {"flipped, right half", 40, 15, red},
+                      {"tinted green, red half", 56, 15, {0, 0, 0}},
+                      {"tinted green, white half", 64, 15, {0, 255, 0}},
+                      {"turned clockwise, upper half", 84, 11, red},
+                      {"turned clockwise, lower half", 84, 19, white},
+                      {"between sprites", 24, 15, background},
+                      {"moved six updates, left half", 56, 47, red},
+                      {"moved six updates, right half", 64, 47, white},
+                      {"where the mover started", 36, 47, background},
+                      {"past the mover", 76, 47, background},
+                  },
+                  0);
+    // Half opacity over the background.
+    expectColours(image,
+                  {
+                      {"half transparent, red half", 8, 47, {128, 0, 32}},
+                      {"half transparent, white half", 16, 47, {128, 128, 160}},
+                  },
+                  3);
+}
+
+TEST_F(LaunchTest, TheSpritesDemoShowsItsStageOverItsFirstBackground)
 {
     const Outcome outcome =
-        run({FW_SAMPLES_DIR "/sprites-demo", "--size", "64x48", "--frames", "1", "--screenshot", shot().string()});
+        run({FW_SAMPLES_DIR "/sprites-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("sprites-demo: starting"), std::string::npos) << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
-    // One update into the fade from the palette's first colour, dark blue
-    // (0.08, 0.10, 0.30).
-    const Rgb got = image.at(32, 24);
-    EXPECT_NEAR(got.r, 20, 3) << got;
-    EXPECT_NEAR(got.g, 26, 3) << got;
-    EXPECT_NEAR(got.b, 77, 3) << got;
+    ASSERT_EQ(image.height(), 640);
+    expectColours(image,
+                  {
+                      // One update into the fade from the palette's first
+                      // colour, dark blue (0.08, 0.10, 0.30); no sprite there.
+                      {"background", 2, 2, {20, 26, 77}},
+                      // The first floor tile's flat centre.
+                      {"floor tile", 24, 615, {40, 190, 170}},
+                      // The middle star, yellow (255, 215, 40) tinted pink
+                      // (255, 120, 200), at its centre whatever its turn.
+                      {"tinted star", 480, 89, {255, 101, 31}},
+                  },
+                  3);
 }
 
 } // namespace

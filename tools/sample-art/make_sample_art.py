@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Draws the sprites-demo's pictures and writes them as RGBA PNGs.
+
+Every image under samples/sprites-demo/res/ and bench/sprite-game/res/ is
+made here, from code, so the samples carry no art of unknown origin. Run it
+again after changing a shape:
+
+    python3 tools/sample-art/make_sample_art.py
+
+Only the standard library is used (zlib and struct for the PNG container).
+Edges are antialiased by sampling each pixel on a 4x4 grid.
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+SUPERSAMPLE = 4
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows top first, each a list of (r, g, b, a) tuples, 0..255."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # filter type None; zlib does the packing
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", header))
+        out.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def render(size, shade):
+    """shade(x, y) -> (r, g, b, a) or None for a sample point in [0, size)."""
+    step = 1.0 / SUPERSAMPLE
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            total = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SUPERSAMPLE):
+                for sx in range(SUPERSAMPLE):
+                    c = shade(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
+                    if c is None:
+                        continue
+                    a = c[3] / 255.0
+                    # Colours are summed weighted by coverage so that the
+                    # antialiased edge does not darken towards black.
+                    total[0] += c[0] * a
+                    total[1] += c[1] * a
+                    total[2] += c[2] * a
+                    total[3] += a
+            n = SUPERSAMPLE * SUPERSAMPLE
+            alpha = total[3] / n
+            if total[3] > 0:
+                rgb = [min(255, round(v / total[3])) for v in total[:3]]
+            else:
+                rgb = [0, 0, 0]
+            row.append((rgb[0], rgb[1], rgb[2], min(255, round(alpha * 255))))
+        rows.append(row)
+    return rows
+
+
+def ball(size=64):
+    """An orange ball lit from the upper left, on a transparent surround."""
+    cx = cy = size / 2.0
+    radius = size / 2.0 - 2
+
+    def shade(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > radius:
+            return None
+        # Distance from a highlight up and to the left gives the shading.
+        h = math.hypot(x - (cx - radius * 0.35), y - (cy - radius * 0.35)) / (radius * 1.4)
+        light = max(0.0, 1.0 - h)
+        base = (235, 110, 30)
+        r = base[0] + (255 - base[0]) * light ** 3
+        g = base[1] + (230 - base[1]) * light ** 3
+        b = base[2] + (170 - base[2]) * light ** 3
+        dim = 0.55 + 0.45 * min(1.0, light + 0.4)
+        return (round(r * dim), round(g * dim), round(b * dim), 255)
+
+    return size, render(size, shade)
+
+
+def tile(size=48):
+    """An opaque teal square with a darker rim: flat colour inside, so a
+    check of its centre reads one known colour."""
+    rim = 4
+
+    def shade(x, y):
+        inside = rim <= x < size - rim and rim <= y < size - rim
+        return (40, 190, 170, 255) if inside else (20, 95, 85, 255)
+
+    return size, render(size, shade)
+
+
+def star(size=64):
+    """A five-pointed yellow star on a transparent surround."""
+    cx = cy = size / 2.0
+    outer = size / 2.0 - 2
+    inner = outer * 0.45
+    points = []
+    for i in range(10):
+        angle = -math.pi / 2 + i * math.pi / 5
+        r = outer if i % 2 == 0 else inner
+        points.append((cx + r * math.cos(angle), cy + r * math.sin(angle)))
+
+    def inside(x, y):
+        # Even-odd rule over the star's outline.
+        hit = False
+        j = len(points) - 1
+        for i, (xi, yi) in enumerate(points):
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                hit = not hit
+            j = i
+        return hit
+
+    def shade(x, y):
+        return (255, 215, 40, 255) if inside(x, y) else None
+
+    return size, render(size, shade)
+
+
+def arrow(size=64):
+    """A white arrow pointing right, meant to be tinted by the node colour."""
+    mid = size / 2.0
+
+    def shade(x, y):
+        shaft = 6 <= x < size * 0.55 and abs(y - mid) < size * 0.12
+        head_x = x - size * 0.55
+        head = 0 <= head_x < size * 0.4 and abs(y - mid) < (size * 0.4 - head_x) * 0.9
+        return (255, 255, 255, 255) if shaft or head else None
+
+    return size, render(size, shade)
+
+
+def main():
+    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    outputs = [
+        (os.path.join(root, "samples", "sprites-demo", "res"),
+         (("ball.png", ball), ("tile.png", tile), ("star.png", star), ("arrow.png", arrow))),
+        # The benchmark's sprites are small so that the frame's cost is the
+        # engine's and the script's, not the rasteriser's fill rate.
+        (os.path.join(root, "bench", "sprite-game", "res"), (("dot.png", lambda: ball(16)),)),
+    ]
+    for out_dir, images in outputs:
+        os.makedirs(out_dir, exist_ok=True)
+        for name, make in images:
+            size, pixels = make()
+            path = os.path.join(out_dir, name)
+            write_png(path, size, size, pixels)
+            print("wrote %s (%d bytes)" % (os.path.relpath(path, root), os.path.getsize(path)))
+
+
+if __name__ == "__main__":
+    main()

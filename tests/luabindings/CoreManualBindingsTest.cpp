@@ -44,20 +44,6 @@ protected:
     void SetUp() override
     {
         LuaEngineTest::SetUp();
-        // The scene class may not have come from the module registration;
-        // the hand-written methods need its table to land in.
-        lua_pushliteral(L(), "fw.Scene");
-        lua_rawget(L(), LUA_REGISTRYINDEX);
-        const bool hasScene = lua_istable(L(), -1);
-        lua_pop(L(), 1);
-        if (!hasScene) {
-            tolua_module(L(), nullptr, 0);
-            tolua_beginmodule(L(), nullptr);
-            tolua_usertype(L(), "fw.Scene");
-            tolua_cclass(L(), "fw.Scene", "fw.Scene", "fw.Node", nullptr);
-            tolua_endmodule(L());
-        }
-        g_luaType[typeid(Scene).name()] = "fw.Scene";
         register_core_manual_bindings(L());
         logged().clear();
         setLogSink(captureLog);

@@ -68,20 +68,6 @@ protected:
     void SetUp() override
     {
         LuaEngineTest::SetUp();
-        // The texture cache's class table may not come from the module
-        // registration yet; its hand-written method needs one to land in.
-        lua_pushliteral(L(), "fw.TextureCache");
-        lua_rawget(L(), LUA_REGISTRYINDEX);
-        const bool hasCache = lua_istable(L(), -1);
-        lua_pop(L(), 1);
-        if (!hasCache) {
-            tolua_module(L(), nullptr, 0);
-            tolua_beginmodule(L(), nullptr);
-            tolua_usertype(L(), "fw.TextureCache");
-            tolua_cclass(L(), "fw.TextureCache", "fw.TextureCache", "fw.Ref", nullptr);
-            tolua_endmodule(L());
-            register_core_manual_bindings(L());
-        }
         ASSERT_EQ(run(kShow), 0);
     }
 

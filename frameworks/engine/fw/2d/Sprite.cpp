@@ -947,53 +947,44 @@ void Sprite::markReorderDirtyUpward()
     }
 }
 
-void Sprite::addChild(Node* child, int zOrder, int tag)
+bool Sprite::admitChild(Node* child)
 {
     if (child == nullptr) {
-        return;
+        return false;
     }
-    if (_renderMode == SpriteRenderMode::BATCHED_QUAD) {
-        auto* sprite = dynamic_cast<Sprite*>(child);
-        if (sprite == nullptr) {
-            log("Sprite: a sprite in a batch node takes only sprites as children");
-            return;
-        }
-        // Refused children must not reach the batch's atlas.
-        if (!canAdopt(child)) {
-            return;
-        }
-        if (_batchNode) {
-            _batchNode->appendChild(sprite);
-        }
-        if (!_reorderChildDirty) {
-            markReorderDirtyUpward();
-        }
+    if (_renderMode != SpriteRenderMode::BATCHED_QUAD) {
+        return true;
     }
-    Node::addChild(child, zOrder, tag);
+    auto* sprite = dynamic_cast<Sprite*>(child);
+    if (sprite == nullptr) {
+        log("Sprite: a sprite in a batch node takes only sprites as children");
+        return false;
+    }
+    // Refused children must not reach the batch's atlas.
+    if (!canAdopt(child)) {
+        return false;
+    }
+    if (_batchNode) {
+        _batchNode->appendChild(sprite);
+    }
+    if (!_reorderChildDirty) {
+        markReorderDirtyUpward();
+    }
+    return true;
+}
+
+void Sprite::addChild(Node* child, int zOrder, int tag)
+{
+    if (admitChild(child)) {
+        Node::addChild(child, zOrder, tag);
+    }
 }
 
 void Sprite::addChild(Node* child, int zOrder, const std::string& name)
 {
-    if (child == nullptr) {
-        return;
+    if (admitChild(child)) {
+        Node::addChild(child, zOrder, name);
     }
-    if (_renderMode == SpriteRenderMode::BATCHED_QUAD) {
-        auto* sprite = dynamic_cast<Sprite*>(child);
-        if (sprite == nullptr) {
-            log("Sprite: a sprite in a batch node takes only sprites as children");
-            return;
-        }
-        if (!canAdopt(child)) {
-            return;
-        }
-        if (_batchNode) {
-            _batchNode->appendChild(sprite);
-        }
-        if (!_reorderChildDirty) {
-            markReorderDirtyUpward();
-        }
-    }
-    Node::addChild(child, zOrder, name);
 }
 
 void Sprite::reorderChild(Node* child, int zOrder)

@@ -188,6 +188,8 @@ protected:
     void updatePoly();
     // What a changed flip needs in each mode.
     void applyFlip(float Vec3::*axis, float extent);
+    // The batch-mode side of adding a child: false when it is refused.
+    bool admitChild(Node* child);
     void updateStretchFactor();
     void setSliceQuadsVertexColors();
     // The placement setters' common tail.

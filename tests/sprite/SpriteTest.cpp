@@ -29,8 +29,8 @@ TEST_F(SpriteTest, PlainSpriteShowsTheSharedWhiteTexture)
     EXPECT_EQ(white->getPixelsWide(), 2);
     EXPECT_EQ(white->getPixelsHigh(), 2);
     EXPECT_TRUE(sprite->getTextureRect().equals(Rect::ZERO));
-    // The white image is not premultiplied, so the texture's blend follows.
-    EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_TRUE(sprite->isOpacityModifyRGB());
     EXPECT_EQ(Sprite::create()->getTexture(), white) << "one shared texture";
 
     sprite->setTag(7);

@@ -273,7 +273,10 @@ void Sprite::setTexture(Texture2D* texture)
             std::memset(pixels, 0xFF, sizeof(pixels));
             auto* image = new (std::nothrow) Image();
             if (image) {
-                if (image->initWithRawData(pixels, sizeof(pixels), 2, 2, 8, false)) {
+                // Opaque white reads the same premultiplied or not; saying
+                // premultiplied keeps such a sprite on the premultiplied
+                // blend every other sprite starts with.
+                if (image->initWithRawData(pixels, sizeof(pixels), 2, 2, 8, true)) {
                     texture = cache->addImage(image, kWhiteImageKey);
                 }
                 image->release();

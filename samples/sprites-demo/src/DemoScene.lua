@@ -73,35 +73,35 @@ local function populateStage(stage, size)
     -- Stars turning at different speeds; the middle one is tinted pink,
     -- the last one spins backwards at half size.
     local stars = {}
-    local starSpecs = {
+    local starDefs = {
         { x = 0.2, speed = 3, scale = 1.0, colour = nil },
         { x = 0.5, speed = 5, scale = 1.5, colour = { r = 255, g = 120, b = 200 } },
         { x = 0.8, speed = -7, scale = 0.6, colour = nil },
     }
-    for i, spec in ipairs(starSpecs) do
+    for i, def in ipairs(starDefs) do
         local star = fw.Sprite:create("star.png")
-        star:setPosition(width * spec.x, height - 90)
-        star:setScale(spec.scale)
-        if spec.colour then
-            star:setColor(spec.colour)
+        star:setPosition(width * def.x, height - 90)
+        star:setScale(def.scale)
+        if def.colour then
+            star:setColor(def.colour)
         end
         stage:addChild(star, 1)
-        stars[i] = { sprite = star, speed = spec.speed }
+        stars[i] = { sprite = star, speed = def.speed }
     end
 
     -- White arrows tinted by their node colour, sliding across the middle;
     -- each is flipped to point left while it travels back. The second starts
     -- further on, so the two are seldom side by side.
     local arrows = {}
-    local arrowSpecs = {
+    local arrowDefs = {
         { y = height * 0.55, speed = 4, start = 0, colour = { r = 90, g = 200, b = 255 } },
         { y = height * 0.55 - 70, speed = 6, start = 100, colour = { r = 140, g = 255, b = 110 } },
     }
-    for i, spec in ipairs(arrowSpecs) do
+    for i, def in ipairs(arrowDefs) do
         local arrow = fw.Sprite:create("arrow.png")
-        arrow:setColor(spec.colour)
+        arrow:setColor(def.colour)
         stage:addChild(arrow, 3)
-        arrows[i] = { sprite = arrow, y = spec.y, speed = spec.speed, start = spec.start }
+        arrows[i] = { sprite = arrow, y = def.y, speed = def.speed, start = def.start }
     end
 
     return function(frame)

@@ -12,7 +12,7 @@
 
 #include "2d/TTFConfig.h"
 #include "editor-support/atelier/ActionTimeline/AnimationInfo.h"
-#include "navmesh/NavMeshAgentParam.h"
+#include "navmesh/NavMeshAgentParameters.h"
 #include "physics/PhysicsMaterial.h"
 #include "platform/FontDefinition.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -80,7 +80,7 @@ int convertEverything(lua_State* L)
     Mat4 matrix;
     atelier::timeline::AnimationInfo info;
     TTFConfig ttf;
-    NavMeshAgentParam agent;
+    NavMeshAgentParameters agent;
     FW_CHECK_BALANCED(luaval_to_vec2(L, 1, &v2));
     FW_CHECK_BALANCED(luaval_to_vec3(L, 1, &v3));
     FW_CHECK_BALANCED(luaval_to_vec4(L, 1, &v4));

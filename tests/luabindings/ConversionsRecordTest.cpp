@@ -9,7 +9,7 @@
 #include "2d/TTFConfig.h"
 #include "3d/MeshVertexAttrib.h"
 #include "editor-support/atelier/ActionTimeline/AnimationInfo.h"
-#include "navmesh/NavMeshAgentParam.h"
+#include "navmesh/NavMeshAgentParameters.h"
 #include "navmesh/OffMeshLinkData.h"
 #include "physics/PhysicsContactData.h"
 #include "physics/PhysicsMaterial.h"
@@ -149,9 +149,9 @@ TEST_F(ConversionsRecordTest, TexParams)
     EXPECT_EQ(q.minFilter, 1u);
 }
 
-TEST_F(ConversionsRecordTest, NavMeshAgentParamDefaults)
+TEST_F(ConversionsRecordTest, NavMeshAgentParametersDefaults)
 {
-    NavMeshAgentParam p;
+    NavMeshAgentParameters p;
     ASSERT_TRUE(read("{radius = 1}", luaval_to_navmeshagentparam, &p));
     EXPECT_EQ(p.radius, 1.0f);
     EXPECT_EQ(p.collisionQueryRange, 12.0f);

@@ -12,7 +12,7 @@
 #include "2d/TTFConfig.h"
 #include "3d/MeshVertexAttrib.h"
 #include "editor-support/atelier/ActionTimeline/AnimationInfo.h"
-#include "navmesh/NavMeshAgentParam.h"
+#include "navmesh/NavMeshAgentParameters.h"
 #include "navmesh/OffMeshLinkData.h"
 #include "physics/PhysicsContactData.h"
 #include "physics/PhysicsMaterial.h"
@@ -720,7 +720,7 @@ bool luaval_to_ttfconfig(lua_State* L, int lo, fw::TTFConfig* outValue, const ch
     return true;
 }
 
-bool luaval_to_navmeshagentparam(lua_State* L, int lo, fw::NavMeshAgentParam* outValue, const char*)
+bool luaval_to_navmeshagentparam(lua_State* L, int lo, fw::NavMeshAgentParameters* outValue, const char*)
 {
     if (!L || !outValue || !isTableAt(L, lo)) {
         return false;

@@ -39,7 +39,7 @@ struct TTFConfig;
 struct PhysicsMaterial;
 struct PhysicsRayCastInfo;
 struct PhysicsContactData;
-struct NavMeshAgentParam;
+struct NavMeshAgentParameters;
 struct OffMeshLinkData;
 struct MeshVertexAttrib;
 struct Uniform;
@@ -127,7 +127,7 @@ bool luaval_to_animationInfo(lua_State* L, int lo, atelier::timeline::AnimationI
                              const char* funcName = "");
 bool luaval_to_ttfconfig(lua_State* L, int lo, fw::TTFConfig* outValue, const char* funcName = "");
 // Missing ranges default to 12 and 30 times the radius read.
-bool luaval_to_navmeshagentparam(lua_State* L, int lo, fw::NavMeshAgentParam* outValue, const char* funcName = "");
+bool luaval_to_navmeshagentparam(lua_State* L, int lo, fw::NavMeshAgentParameters* outValue, const char* funcName = "");
 // Always true. A value that cannot be indexed raises Lua's indexing error, so
 // call it only from inside a Lua call (a binding).
 bool luaval_to_fontdefinition(lua_State* L, int lo, fw::FontDefinition* outValue, const char* funcName = "");

@@ -7,7 +7,7 @@
 
 namespace fw {
 
-struct NavMeshAgentParam {
+struct NavMeshAgentParameters {
     float radius = 0.6f;
     float height = 2.0f;
     float maxAcceleration = 8.0f;

@@ -202,17 +202,7 @@ AutoPolygon::AutoPolygon(const std::string& filename) : _filename(filename), _sc
         return;
     }
     _image = image;
-    if (image->getRenderFormat() != PixelFormat::RGBA8888 || !image->getData() || image->getWidth() <= 0 ||
-        image->getHeight() <= 0 ||
-        image->getDataLen() < static_cast<ssize_t>(image->getWidth()) * image->getHeight() * 4) {
-        // The tracer reads alpha as every fourth byte; any other layout
-        // would be misread (or read past the end).
-        log("AUTOPOLYGON: %s is not an 8-bit RGBA image", filename.c_str());
-        return;
-    }
-    _data = image->getData();
-    _width = static_cast<unsigned int>(image->getWidth());
-    _height = static_cast<unsigned int>(image->getHeight());
+    usePixelsOf(image);
 }
 
 AutoPolygon::AutoPolygon(Image* image, const std::string& filename)
@@ -222,10 +212,17 @@ AutoPolygon::AutoPolygon(Image* image, const std::string& filename)
         return;
     }
     image->retain();
+    usePixelsOf(image);
+}
+
+void AutoPolygon::usePixelsOf(Image* image)
+{
     if (image->getRenderFormat() != PixelFormat::RGBA8888 || !image->getData() || image->getWidth() <= 0 ||
         image->getHeight() <= 0 ||
         image->getDataLen() < static_cast<ssize_t>(image->getWidth()) * image->getHeight() * 4) {
-        log("AUTOPOLYGON: %s is not an 8-bit RGBA image", filename.c_str());
+        // The tracer reads alpha as every fourth byte; any other layout
+        // would be misread (or read past the end).
+        log("AUTOPOLYGON: %s is not an 8-bit RGBA image", _filename.c_str());
         return;
     }
     _data = image->getData();

@@ -94,6 +94,8 @@ public:
 
 protected:
     bool isOpaqueAt(int x, int y, float threshold) const;
+    // Takes the image's pixels when they are 8-bit RGBA; else stays empty.
+    void usePixelsOf(Image* image);
 
     Image* _image = nullptr;
     const unsigned char* _data = nullptr;

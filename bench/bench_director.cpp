@@ -16,23 +16,12 @@
 #include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
-#include "platform/GLView.h"
+#include "BenchGLView.h"
 #include "platform/linux-host/GLContext.h"
 
 namespace {
 
-// A view over a headless context; presenting is a flush.
-class BenchGLView : public fw::GLView {
-public:
-    explicit BenchGLView(fw::host::GLContext* context) : _context(context) { setFrameSize(960, 640); }
-    void end() override { release(); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override { _context->present(); }
-    void setIMEKeyboardState(bool) override {}
-
-private:
-    fw::host::GLContext* _context;
-};
+using fw::bench::BenchGLView;
 
 constexpr int kFrames = 1000;
 constexpr int kWarmUpFrames = 10;

@@ -16,10 +16,10 @@
 
 #include "2d/Director.h"
 #include "AppDelegate.h"
+#include "MainView.h"
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
 #include "platform/ios/FWEAGLView-ios.h"
-#include "platform/ios/GLViewImpl-ios.h"
 #include "platform/linux-host/DeviceDirectories.h"
 #include "renderer/Renderer.h"
 
@@ -68,26 +68,13 @@ int main(int argc, char** argv)
     fw::DeviceDirectories::setResourceRoot(FW_SPRITE_GAME_DIR);
     fw::DeviceDirectories::setDocumentsDirectory(writable.string());
 
-    fw::FWEAGLView::HostOptions host;
-    host.windowed = false;
-    host.screenSize = fw::Size(960, 640);
-    fw::FWEAGLView::setHostOptions(host);
-
-    fw::Application* app = fw::Application::getInstance();
-    app->initGLContextAttrs();
-    fw::GLViewImpl::convertAttrs();
-    fw::FWEAGLView* view = fw::FWEAGLView::viewWithFrame(
-        fw::Rect(0, 0, host.screenSize.width, host.screenSize.height), fw::GLViewImpl::getPixelFormat(),
-        fw::GLViewImpl::getDepthFormat(), false, false, 0);
+    fw::FWEAGLView* view = openMainView("bench_sprite_game", fw::Size(960, 640), false, false);
     if (!view) {
-        std::fprintf(stderr, "bench_sprite_game: no OpenGL ES 2.0 context could be made\n");
         return 1;
     }
-    view->addToWindow();
     fw::Director* director = fw::Director::getInstance();
-    director->setOpenGLView(fw::GLViewImpl::createWithEAGLView(view));
 
-    app->run();
+    fw::Application::getInstance()->run();
     int status = 0;
     if (!s_appDelegate.launched()) {
         std::fprintf(stderr, "bench_sprite_game: the game did not start\n");

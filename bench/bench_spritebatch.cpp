@@ -15,7 +15,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "base/AutoreleasePool.h"
-#include "platform/GLView.h"
+#include "BenchGLView.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
 #include "renderer/Renderer.h"
@@ -27,14 +27,7 @@ namespace {
 constexpr int kSprites = 50000;
 constexpr int kDirtyPerFrame = kSprites / 100;
 
-class BenchGLView : public fw::GLView {
-public:
-    BenchGLView() { setFrameSize(960, 640); }
-    void end() override { release(); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
+using fw::bench::BenchGLView;
 
 // Counts the quads a frame rewrites: a sprite's updateTransform rewrites its
 // quad only while it is dirty.

@@ -17,7 +17,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "base/AutoreleasePool.h"
-#include "platform/GLView.h"
+#include "BenchGLView.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
 #include "renderer/Renderer.h"
@@ -44,17 +44,7 @@ namespace {
 
 constexpr int kSprites = 10000;
 
-class BenchGLView : public fw::GLView {
-public:
-    explicit BenchGLView(fw::host::GLContext* context) : _context(context) { setFrameSize(960, 640); }
-    void end() override { release(); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override { _context->present(); }
-    void setIMEKeyboardState(bool) override {}
-
-private:
-    fw::host::GLContext* _context;
-};
+using fw::bench::BenchGLView;
 
 // A director on a headless view running a scene of 10,000 small sprites
 // spread over the screen (a quarter of them off it), one frame already drawn.

@@ -34,11 +34,6 @@ void captureLog(const char* line, size_t length)
     logged().push_back(text);
 }
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 class CoreManualBindingsTest : public LuaEngineTest {
 protected:
     void SetUp() override
@@ -86,21 +81,6 @@ protected:
         std::vector<std::string> out;
         EXPECT_EQ(attempt(code, &out), "") << code;
         return out;
-    }
-
-    // How many Lua functions are held under handler identifiers.
-    int heldFunctions()
-    {
-        lua_pushliteral(L(), TOLUA_REFID_FUNCTION_MAPPING);
-        lua_rawget(L(), LUA_REGISTRYINDEX);
-        int count = 0;
-        lua_pushnil(L());
-        while (lua_next(L(), -2) != 0) {
-            ++count;
-            lua_pop(L(), 1);
-        }
-        lua_pop(L(), 1);
-        return count;
     }
 
     Node* makeNode(const char* global)

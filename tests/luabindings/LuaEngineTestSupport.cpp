@@ -190,4 +190,9 @@ void LuaEngineTest::writeFile(const std::string& relativePath, const std::string
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+int LuaEngineTest::heldFunctions()
+{
+    return registryTableSize(L(), TOLUA_REFID_FUNCTION_MAPPING);
+}
+
 } // namespace fw::test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LuaTestHelpers.h"
 #include "2d/Node.h"
 #include "base/Ref.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
@@ -65,6 +66,8 @@ protected:
     std::string lastError();
     // Writes a file below the temporary search path.
     void writeFile(const std::string& relativePath, const std::string& bytes);
+    // How many Lua functions are held under handler identifiers.
+    int heldFunctions();
 
     LuaEngine* engine = nullptr;
     std::string dir;

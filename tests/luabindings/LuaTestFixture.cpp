@@ -129,15 +129,20 @@ int LuaStackTest::run(const std::string& code)
 
 int LuaStackTest::registryTableSize(const char* key)
 {
-    lua_pushstring(L(), key);
-    lua_rawget(L(), LUA_REGISTRYINDEX);
+    return fw::test::registryTableSize(L(), key);
+}
+
+int registryTableSize(lua_State* L, const char* key)
+{
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     int count = 0;
-    lua_pushnil(L());
-    while (lua_next(L(), -2) != 0) {
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
         ++count;
-        lua_pop(L(), 1);
+        lua_pop(L, 1);
     }
-    lua_pop(L(), 1);
+    lua_pop(L, 1);
     return count;
 }
 

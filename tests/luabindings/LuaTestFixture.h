@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LuaTestHelpers.h"
 #include "base/Ref.h"
 #include "base/ScriptSupport.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
@@ -82,6 +83,5 @@ protected:
     std::string _dir;
 };
 
-bool endsWith(const std::string& text, const std::string& suffix);
 
 } // namespace fw::test

@@ -24,19 +24,6 @@ protected:
         lua_settop(L(), 0);
         return named;
     }
-    int functionCount()
-    {
-        lua_pushstring(L(), TOLUA_REFID_FUNCTION_MAPPING);
-        lua_rawget(L(), LUA_REGISTRYINDEX);
-        int count = 0;
-        lua_pushnil(L());
-        while (lua_next(L(), -2) != 0) {
-            ++count;
-            lua_pop(L(), 1);
-        }
-        lua_settop(L(), 0);
-        return count;
-    }
     Pairs pairsOf(void* object)
     {
         auto found = mgr()->getObjectHandlers().find(object);
@@ -86,10 +73,10 @@ TEST_F(HandlerRegistry, LookupAndRemoval)
     const int kept = recorderHandler("kept");
     mgr()->addObjectHandler(&b, recorderHandler("x"), HandlerType::NODE);
     mgr()->addObjectHandler(&b, recorderHandler("y"), HandlerType::FOCUS);
-    const int before = functionCount();
+    const int before = heldFunctions();
     mgr()->removeObjectAllHandlers(&b);
     EXPECT_EQ(mgr()->getObjectHandlers().count(&b), 0u);
-    EXPECT_EQ(functionCount(), before - 2);
+    EXPECT_EQ(heldFunctions(), before - 2);
     EXPECT_TRUE(namesFunction(kept));
     mgr()->removeObjectAllHandlers(&b);
     mgr()->removeObjectAllHandlers(nullptr);
@@ -114,12 +101,12 @@ TEST_F(HandlerRegistry, DeletingAPushedObjectRemovesItsHandlers)
     registerRecorder("node", HandlerType::NODE, "n");
     registerRecorder("node", HandlerType::FOCUS, "f");
     ASSERT_EQ(pairsOf(node).size(), 2u);
-    const int before = functionCount();
+    const int before = heldFunctions();
 
     void* address = node;
     node->release();
     EXPECT_EQ(mgr()->getObjectHandlers().count(address), 0u);
-    EXPECT_EQ(functionCount(), before - 2);
+    EXPECT_EQ(heldFunctions(), before - 2);
     // The script's user data now holds no object.
     lua_getglobal(L(), "node");
     EXPECT_EQ(tolua_tousertype(L(), 1, nullptr), nullptr);
@@ -147,12 +134,12 @@ TEST_F(HandlerRegistry, ScriptBinding)
 
     // A nil object takes a function reference and registers nothing; the
     // reference is dropped at once, as nothing could ever name it.
-    const int before = functionCount();
+    const int before = heldFunctions();
     const int counterBefore = recorderHandler("probe");
     run("ScriptHandlerMgr:getInstance():registerScriptHandler(nil, function() end, 0)");
     const int counterAfter = recorderHandler("probe");
     EXPECT_EQ(counterAfter, counterBefore + 2);
-    EXPECT_EQ(functionCount(), before + 2);
+    EXPECT_EQ(heldFunctions(), before + 2);
     EXPECT_EQ(mgr()->getObjectHandlers().count(nullptr), 0u);
     EXPECT_EQ(lastError(), "");
 }
@@ -217,9 +204,9 @@ TEST_F(HandlerRegistry, LuaCallFuncCloneNeedsItsHandler)
     EXPECT_EQ(action->clone(), nullptr);
 
     // A copy that never reached a script gives its reference back when it dies.
-    const int before = functionCount();
+    const int before = heldFunctions();
     PoolManager::getInstance()->getCurrentPool()->clear();
-    EXPECT_EQ(functionCount(), before - 1);
+    EXPECT_EQ(heldFunctions(), before - 1);
 }
 
 TEST_F(HandlerRegistry, LuaCallFuncExecute)

@@ -58,11 +58,6 @@ T = {1,0,0,0, 0,1,0,0, 0,0,1,0, 1,2,3,1}
 S = {2,0,0,0, 0,2,0,0, 0,0,2,0, 0,0,0,1}
 )";
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 class UtilsBindingsTest : public LuaEngineTest {
 protected:
     void SetUp() override
@@ -96,19 +91,6 @@ protected:
         return out;
     }
 
-    int heldFunctions()
-    {
-        lua_pushliteral(L(), TOLUA_REFID_FUNCTION_MAPPING);
-        lua_rawget(L(), LUA_REGISTRYINDEX);
-        int count = 0;
-        lua_pushnil(L());
-        while (lua_next(L(), -2) != 0) {
-            ++count;
-            lua_pop(L(), 1);
-        }
-        lua_pop(L(), 1);
-        return count;
-    }
 };
 
 TEST_F(UtilsBindingsTest, UtilsTableAndGlobalFunctionsAreRegistered)

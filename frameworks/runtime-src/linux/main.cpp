@@ -19,13 +19,13 @@
 
 #include "2d/Director.h"
 #include "AppDelegate.h"
+#include "MainView.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
 #include "platform/linux-host/DeviceDirectories.h"
 #include "platform/ios/FWEAGLView-ios.h"
-#include "platform/ios/GLViewImpl-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
 
@@ -222,26 +222,13 @@ int main(int argc, char** argv)
         frames = -1;
     }
 
-    fw::FWEAGLView::HostOptions host;
-    host.windowed = windowed;
-    host.screenSize = fw::Size(static_cast<float>(options.width), static_cast<float>(options.height));
-    fw::FWEAGLView::setHostOptions(host);
-
     // The launch of the device's app shell: formats, surface, GL view, director.
-    fw::Application* app = fw::Application::getInstance();
-    app->initGLContextAttrs();
-    fw::GLViewImpl::convertAttrs();
-    fw::FWEAGLView* view = fw::FWEAGLView::viewWithFrame(
-        fw::Rect(0, 0, host.screenSize.width, host.screenSize.height), fw::GLViewImpl::getPixelFormat(),
-        fw::GLViewImpl::getDepthFormat(), false, false, 0);
+    fw::FWEAGLView* view = openMainView(
+        "farrowind", fw::Size(static_cast<float>(options.width), static_cast<float>(options.height)), windowed, true);
     if (!view) {
-        std::fprintf(stderr, "farrowind: no OpenGL ES 2.0 context could be made\n");
         return 1;
     }
-    view->setMultipleTouchEnabled(true);
-    view->addToWindow();
     fw::Director* director = fw::Director::getInstance();
-    director->setOpenGLView(fw::GLViewImpl::createWithEAGLView(view));
     // Focus and iconify stand for resigning and regaining active state.
     view->surface().setActivationHandler([](bool active) {
         if (active) {
@@ -262,7 +249,7 @@ int main(int argc, char** argv)
         },
         &quitKey, 0, false);
 
-    app->run();
+    fw::Application::getInstance()->run();
     if (!s_appDelegate.launched()) {
         // The launch said why on standard error; no frame is drawn.
         shutDown(view, &quitKey);

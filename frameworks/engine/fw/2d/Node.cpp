@@ -964,6 +964,23 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren)
 
 // ---------------------------------------------------------------- visiting
 
+uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags)
+{
+    uint32_t flags = parentFlags;
+    if (_transformUpdated) {
+        flags |= FLAGS_TRANSFORM_DIRTY;
+    }
+    if (_contentSizeDirty) {
+        flags |= FLAGS_CONTENT_SIZE_DIRTY;
+    }
+    if (flags & FLAGS_DIRTY_MASK) {
+        _modelViewTransform = parentTransform * getNodeToParentTransform();
+    }
+    _transformUpdated = false;
+    _contentSizeDirty = false;
+    return flags;
+}
+
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) {
@@ -974,20 +991,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     Camera* camera = Camera::getVisitingCamera();
     const bool visibleByCamera = !camera || (camera->getCameraFlag() & _cameraMask) != 0;
 
-    uint32_t flags = parentFlags;
-    if (visibleByCamera) {
-        if (_transformUpdated) {
-            flags |= FLAGS_TRANSFORM_DIRTY;
-        }
-        if (_contentSizeDirty) {
-            flags |= FLAGS_CONTENT_SIZE_DIRTY;
-        }
-        if (flags & FLAGS_DIRTY_MASK) {
-            _modelViewTransform = parentTransform * getNodeToParentTransform();
-        }
-        _transformUpdated = false;
-        _contentSizeDirty = false;
-    }
+    const uint32_t flags = visibleByCamera ? processParentFlags(parentTransform, parentFlags) : parentFlags;
 
     _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);

@@ -360,6 +360,9 @@ protected:
     void updateRotation3D();
     // Applies a pending normalized position against the parent's size.
     void resolveNormalizedPosition(uint32_t parentFlags);
+    // The flags a visit passes down: the parent's plus this node's pending
+    // transform and size changes, with the model-view rebuilt when dirty.
+    uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
     // Recompute this node's displayed values from its parent's (when the
     // parent cascades) and push them down.
     virtual void updateCascadeOpacity();

@@ -222,11 +222,25 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
     Camera* defaultFlagCamera = nullptr;
 
     // Held for the pass: a node's visit may take a camera out of the scene.
-    std::vector<Camera*> cameras = getCameraList();
-    for (Camera* camera : cameras) {
-        camera->retain();
+    // The copy lives on the stack for the usual handful of cameras, so a
+    // frame does not allocate.
+    const std::vector<Camera*>& list = getCameraList();
+    constexpr size_t kFixedCameras = 8;
+    Camera* fixedCameras[kFixedCameras];
+    std::vector<Camera*> manyCameras;
+    Camera** first = fixedCameras;
+    if (list.size() > kFixedCameras) {
+        manyCameras = list;
+        first = manyCameras.data();
+    } else {
+        std::copy(list.begin(), list.end(), fixedCameras);
     }
-    for (Camera* camera : cameras) {
+    Camera** const last = first + list.size();
+    for (Camera** it = first; it != last; ++it) {
+        (*it)->retain();
+    }
+    for (Camera** it = first; it != last; ++it) {
+        Camera* camera = *it;
         if (!camera->isVisible()) {
             continue;
         }
@@ -254,8 +268,8 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
     }
 
     Camera::setVisitingCamera(nullptr);
-    for (Camera* camera : cameras) {
-        camera->release();
+    for (Camera** it = first; it != last; ++it) {
+        (*it)->release();
     }
 }
 

@@ -510,18 +510,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     if (camera && (camera->getCameraFlag() & _cameraMask) == 0) {
         return;
     }
-    uint32_t flags = parentFlags;
-    if (_transformUpdated) {
-        flags |= FLAGS_TRANSFORM_DIRTY;
-    }
-    if (_contentSizeDirty) {
-        flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    }
-    if (flags & FLAGS_DIRTY_MASK) {
-        _modelViewTransform = parentTransform * getNodeToParentTransform();
-    }
-    _transformUpdated = false;
-    _contentSizeDirty = false;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     if (_director) {
         _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);

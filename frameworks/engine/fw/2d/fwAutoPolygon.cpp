@@ -19,23 +19,10 @@ namespace fw {
 
 namespace {
 
-// Six indices per quad for up to nine quads: quad q (corners top-left,
-// bottom-left, top-right, bottom-right at 4q..4q+3) is drawn as two triangles.
+// Six indices per quad for up to nine quads, in the shared quad pattern.
 struct QuadIndexTable {
     unsigned short indices[PolygonInfo::MAX_QUADS * 6];
-    QuadIndexTable()
-    {
-        for (int q = 0; q < PolygonInfo::MAX_QUADS; ++q) {
-            const unsigned short base = static_cast<unsigned short>(q * 4);
-            unsigned short* out = indices + q * 6;
-            out[0] = base;
-            out[1] = static_cast<unsigned short>(base + 1);
-            out[2] = static_cast<unsigned short>(base + 2);
-            out[3] = static_cast<unsigned short>(base + 3);
-            out[4] = static_cast<unsigned short>(base + 2);
-            out[5] = static_cast<unsigned short>(base + 1);
-        }
-    }
+    QuadIndexTable() { fillQuadIndices(indices, PolygonInfo::MAX_QUADS); }
 };
 
 unsigned short* quadIndices()

@@ -44,18 +44,7 @@ bool QuadCommand::reIndex(int indices)
         s_sharedIndicesCapacity = indices;
     }
 
-    // Triangles tl-bl-tr and br-tr-bl of each quad.
-    const int quads = s_sharedIndicesCapacity / 6;
-    for (int i = 0; i < quads; ++i) {
-        unsigned short* out = s_sharedIndices + i * 6;
-        const auto base = static_cast<unsigned short>(i * 4);
-        out[0] = base;
-        out[1] = static_cast<unsigned short>(base + 1);
-        out[2] = static_cast<unsigned short>(base + 2);
-        out[3] = static_cast<unsigned short>(base + 3);
-        out[4] = static_cast<unsigned short>(base + 2);
-        out[5] = static_cast<unsigned short>(base + 1);
-    }
+    fillQuadIndices(s_sharedIndices, s_sharedIndicesCapacity / 6);
     _indexSize = indices;
     return true;
 }

@@ -135,17 +135,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
 
 void TextureAtlas::setupIndices()
 {
-    // Triangles tl-bl-tr and br-tr-bl of each quad; 16-bit arithmetic.
-    for (ssize_t i = 0; i < _capacity; ++i) {
-        GLushort* quad = _indices + i * kIndicesPerQuad;
-        const auto first = static_cast<GLushort>(i * 4);
-        quad[0] = first;
-        quad[1] = static_cast<GLushort>(first + 1);
-        quad[2] = static_cast<GLushort>(first + 2);
-        quad[3] = static_cast<GLushort>(first + 3);
-        quad[4] = static_cast<GLushort>(first + 2);
-        quad[5] = static_cast<GLushort>(first + 1);
-    }
+    fillQuadIndices(_indices, _capacity);
 }
 
 void TextureAtlas::setupVBOandVAO()

@@ -38,4 +38,20 @@ static_assert(offsetof(V3F_C4B_T2F, colors) == 12 && offsetof(V3F_C4B_T2F, texCo
               "the GL layout expects colour at 12 and texture coordinate at 16");
 static_assert(sizeof(V3F_C4B_T2F_Quad) == 96, "a quad is four vertices");
 
+// The shared quad index pattern: quad q (corners at 4q..4q+3) is drawn as the
+// triangles tl-bl-tr and br-tr-bl. Writes six indices per quad, in 16-bit
+// arithmetic.
+inline void fillQuadIndices(unsigned short* out, ptrdiff_t quadCount)
+{
+    for (ptrdiff_t q = 0; q < quadCount; ++q, out += 6) {
+        const auto first = static_cast<unsigned short>(q * 4);
+        out[0] = first;
+        out[1] = static_cast<unsigned short>(first + 1);
+        out[2] = static_cast<unsigned short>(first + 2);
+        out[3] = static_cast<unsigned short>(first + 3);
+        out[4] = static_cast<unsigned short>(first + 2);
+        out[5] = static_cast<unsigned short>(first + 1);
+    }
+}
+
 } // namespace fw

@@ -387,12 +387,18 @@ void AudioEngineImpl::update(float /*dt*/)
         const int audioID = it->first;
         AudioPlayer* player = it->second;
         const uint32_t source = player->getSource();
+        // The flags come first: a loading thread may start the source right
+        // now, and a state read before that start would still say stopped.
+        const bool removeRequested = player->isRemoveRequested();
+        const bool ready = !removeRequested && player->isReady();
         // Without a current context (an interruption) the query fails and
         // leaves the state at 0: the player counts as not stopped.
         ALint sourceState = 0;
-        alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
+        if (ready) {
+            alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
+        }
 
-        if (player->isRemoveRequested()) {
+        if (removeRequested) {
             AudioEngine::remove(audioID);
             {
                 std::lock_guard<std::mutex> lock(_playersMutex);
@@ -400,7 +406,7 @@ void AudioEngineImpl::update(float /*dt*/)
             }
             delete player;
             _sourceInUse[source] = false;
-        } else if (player->isReady() && sourceState == AL_STOPPED) {
+        } else if (ready && sourceState == AL_STOPPED) {
             Finished done{std::move(player->_finishCallback), audioID, std::string()};
             if (done.callback) {
                 done.filePath = AudioEngine::filePathOf(audioID);

@@ -271,6 +271,33 @@ TEST_F(AudioEngineTest, AStoppedSoundsSourceIsFreeOnlyAfterTheNextUpdate)
     EXPECT_TRUE(playback->isUpdateScheduled());
 }
 
+TEST_F(AudioEngineTest, StoppingOrUncachingASoundWhoseFileIsStillLoadingNeverStartsIt)
+{
+    SoundSpec spec;
+    spec.channels = 2;
+    spec.frames = 262144;
+    std::string stopped = sound("stopped.wav", spec);
+    std::string uncached = sound("uncached.wav", spec);
+    bool finished = false;
+    auto record = [&](int, const std::string&) { finished = true; };
+
+    int a = Engine::play2d(stopped);
+    Engine::setFinishCallback(a, record);
+    Engine::stop(a); // waits for a load under way, so the start sees the stop
+    int b = Engine::play2d(uncached);
+    Engine::setFinishCallback(b, record);
+    Engine::uncache(uncached); // waits for the load, then drops the data
+    EXPECT_EQ(Engine::getState(a), State::ERROR);
+    EXPECT_EQ(Engine::getState(b), State::ERROR);
+
+    EXPECT_TRUE(preloaded(stopped));
+    main.pump();
+    main.pump();
+    EXPECT_FALSE(Engine::getPlaybackEngine()->isUpdateScheduled()) << "both players are gone";
+    EXPECT_FALSE(finished);
+    playStarted(uncached);
+}
+
 TEST_F(AudioEngineTest, ASoundWhoseFileFailsToLoadIsDroppedWithoutFinishing)
 {
     SoundSpec threeChannels;

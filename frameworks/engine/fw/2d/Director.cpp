@@ -13,6 +13,9 @@
 #include "2d/DrawPrimitives.h"
 #include "2d/ConsoleCommands.h"
 #include "2d/EventDispatcher.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
+#include "2d/FontFreeType.h"
 #include "2d/LabelAtlas.h"
 #include "2d/NinePatchImageParser.h"
 #include "2d/Node.h"
@@ -669,9 +672,12 @@ void Director::reset()
     FW_SAFE_RELEASE_NULL(_drawnVerticesLabel);
 
     // The engine singletons, in teardown order; each is rebuilt on its next
-    // use. The font cache joins this list with its subsystem.
+    // use. The task pool joins this list with its subsystem.
     // The immediate-mode drawing program belongs to the program cache that goes below.
     DrawPrimitives::free();
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     // Animations hold sprite frames, which hold textures: drop them in that order.
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -726,7 +732,8 @@ void Director::restartDirector()
 void Director::purgeCachedData()
 {
     log("%s\n", "purgeCachedData beg");
-    // The bitmap-font and font-atlas caches join here with the text subsystem.
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
     if (_openGLView && _textureCache) {
         _textureCache->removeUnusedTextures();
     }

@@ -672,8 +672,7 @@ void Director::reset()
     FW_SAFE_RELEASE_NULL(_drawnVerticesLabel);
 
     // The engine singletons, in teardown order; each is rebuilt on its next
-    // use. The task pool joins this list with its subsystem.
-    // The immediate-mode drawing program belongs to the program cache that goes below.
+    // use. The immediate-mode drawing program belongs to the program cache that goes below.
     DrawPrimitives::free();
     FontFNT::purgeCachedData();
     FontAtlasCache::purgeCachedData();

@@ -248,10 +248,15 @@ void ParticleBatchNode::reorderChild(Node* aChild, int zOrder)
     if (!child || _children.getIndex(aChild) < 0) {
         return;
     }
-    if (zOrder == child->getLocalZOrder()) {
+    // The node's own setLocalZOrder stores the new z before it asks the
+    // parent to reorder, so an unchanged z alone does not mean in place.
+    const ptrdiff_t oldIndex = _children.getIndex(child);
+    const ptrdiff_t last = _children.size() - 1;
+    const bool sorted = (oldIndex == 0 || _children.at(oldIndex - 1)->getLocalZOrder() <= zOrder) &&
+                        (oldIndex == last || _children.at(oldIndex + 1)->getLocalZOrder() >= zOrder);
+    if (zOrder == child->getLocalZOrder() && sorted) {
         return;
     }
-    const ptrdiff_t oldIndex = _children.getIndex(child);
     ptrdiff_t newIndex = searchNewPositionInChildrenForZ(zOrder);
     if (oldIndex < newIndex) {
         --newIndex;

@@ -388,7 +388,8 @@ void ParticleSystemQuad::postStep()
 
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!renderer || _particleCount <= 0 || !_quads) {
+    // A system made by a script's new and never initialised has no program.
+    if (!renderer || _particleCount <= 0 || !_quads || !getGLProgramState()) {
         return;
     }
     _quadCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, _quads, _particleCount, transform,

@@ -1,11 +1,14 @@
 // Shared by the particle tests: an emitter whose hidden state a test may set,
-// the emitter's own random draw, and a folder on the search paths for
-// property lists and pictures written by the tests.
+// the emitter's own random draw, pictures and embedded picture data made in
+// memory, and (from the sheet tests) a folder on the search paths for the
+// property lists and pictures the tests write.
 #pragma once
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,9 +17,6 @@
 #include "../spritesheets/SheetTestSupport.h"
 #include "2d/ParticleSystemQuad.h"
 #include "base/Data.h"
-
-#include <unistd.h>
-#include <cstdio>
 
 namespace fw::test {
 

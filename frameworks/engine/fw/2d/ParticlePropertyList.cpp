@@ -3,6 +3,7 @@
 // or from image data embedded in it (Base64 text of a gzip or zlib stream).
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "2d/Director.h"

@@ -424,5 +424,42 @@ TEST_F(LaunchTest, TheSpritesDemoShowsItsStageOverItsFirstBackground)
                   3);
 }
 
+TEST_F(LaunchTest, TheParticlesDemoShowsItsEffectsInFullFlow)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/particles-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("particles-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{5, 5, 15};
+    expectColours(image,
+                  {
+                      {"background", 480, 20, background},
+                      {"bottom right corner", 930, 620, background},
+                      // Additive particles saturate where they crowd.
+                      {"the sun's core", 780, 160, {255, 255, 255}},
+                      // Both meteors of the batch node are drawn by its one command.
+                      {"first meteor's head", 648, 492, {255, 255, 255}},
+                      {"second meteor's head", 800, 492, {255, 255, 255}},
+                  },
+                  3);
+    const Rgb fire = image.at(160, 520);
+    EXPECT_GT(fire.r, 200) << "the fire is orange";
+    EXPECT_GT(fire.r, fire.g + 100);
+    // The ring effect read from its property list (its picture embedded):
+    // cyan rings around the middle of the screen.
+    int ringPixels = 0;
+    for (int x = 330; x < 630; ++x) {
+        const Rgb c = image.at(x, 320);
+        ringPixels += c.g > 120 && c.b > 150 && c.r < c.g;
+    }
+    EXPECT_GT(ringPixels, 10);
+    const Rgb galaxy = image.at(180, 160);
+    EXPECT_GT(galaxy.b, 150) << "the galaxy is blue";
+    EXPECT_GT(galaxy.b, galaxy.r + 100);
+}
+
 } // namespace
 } // namespace fw::test

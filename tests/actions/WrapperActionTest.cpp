@@ -134,7 +134,8 @@ TEST_F(WrapperActionTest, ReverseTimeRunsACopyBackwards)
     LogCapture capture;
     EXPECT_EQ(ReverseTime::create(nullptr), nullptr);
     EXPECT_EQ(ReverseTime::create(NoCopy::make()), nullptr) << "an action without a copy";
-    EXPECT_EQ(LogCapture::lines(), (Log{"ReverseTime::initWithAction error: action is null or action equal to _other"}));
+    EXPECT_EQ(LogCapture::lines(),
+              (Log{"ReverseTime::initWithAction error: action is null or action equal to _other"}));
 }
 
 TEST_F(WrapperActionTest, TargetedActionChangesItsForcedTarget)

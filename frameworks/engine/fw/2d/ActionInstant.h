@@ -140,8 +140,10 @@ public:
     CallFunc* clone() const override;
     CallFunc* reverse() const override { return clone(); }
 
-protected:
+    // Public so that scripts can make one with "new": it calls nothing.
     CallFunc() = default;
+
+protected:
     ~CallFunc() override;
 
     Ref* _selectorTarget = nullptr;

@@ -172,6 +172,19 @@ TEST_F(SequenceSpawnTest, MissingActionsAreRefusedWithTheirTexts)
     emptySpawn->release();
     EXPECT_EQ(LogCapture::lines(), (Log{"Sequence::startWithTarget error: _actions[0] or _actions[1] is nullptr!",
                                         "Spawn::startWithTarget error: _one or _two is nullptr!"}));
+
+    // Run as they are (scripts can make them with "new"), they end at once
+    // and let go of the node.
+    node->onEnter();
+    auto* bareSequence = new Sequence();
+    bareSequence->autorelease();
+    auto* bareSpawn = new Spawn();
+    bareSpawn->autorelease();
+    node->runAction(bareSequence);
+    node->runAction(bareSpawn);
+    manager()->update(0.1f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    node->onExit();
 }
 
 TEST_F(SequenceSpawnTest, CloneAndReverseKeepTheOrder)

@@ -461,5 +461,34 @@ TEST_F(LaunchTest, TheParticlesDemoShowsItsEffectsInFullFlow)
     EXPECT_GT(galaxy.b, galaxy.r + 100);
 }
 
+TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/actions-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("actions-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The first step of every action applies its start, so the first frame
+    // is the same on every run (rows counted from the top).
+    expectColours(image,
+                  {
+                      {"background", 20, 40, {18, 20, 31}},
+                      {"floor", 480, 620, {51, 61, 81}},
+                      {"slider at the track's left end", 120, 440, {255, 140, 25}},
+                      {"spinner, beside its bar", 200, 170, {25, 191, 178}},
+                      {"hopper on its spot", 330, 240, {242, 76, 89}},
+                      {"outside the round hopper", 355, 215, {18, 20, 31}},
+                      {"pulser", 500, 190, {204, 76, 216}},
+                      {"leaner", 680, 210, {102, 216, 89}},
+                      {"fader, still opaque", 840, 170, {255, 255, 255}},
+                      {"tinter, still white", 840, 280, {255, 255, 255}},
+                      {"light, before its first blink", 680, 310, {255, 255, 153}},
+                      {"marker", 480, 530, {140, 178, 255}},
+                  },
+                  3);
+}
+
 } // namespace
 } // namespace fw::test

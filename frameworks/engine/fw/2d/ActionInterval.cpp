@@ -194,6 +194,9 @@ void Sequence::startWithTarget(Node* target)
     }
     if (!_actions[0] || !_actions[1]) {
         log("Sequence::startWithTarget error: _actions[0] or _actions[1] is nullptr!");
+        // Filed under the node all the same: the manager finds it there to
+        // drop it once it reports done, instead of stopping it every frame.
+        _originalTarget = target;
         return;
     }
     if (_duration > FLT_EPSILON) {
@@ -350,6 +353,7 @@ void Spawn::startWithTarget(Node* target)
     }
     if (!_one || !_two) {
         log("Spawn::startWithTarget error: _one or _two is nullptr!");
+        _originalTarget = target; // as for an empty sequence
         return;
     }
     ActionInterval::startWithTarget(target);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/FileUtils-ios.h"
 
 namespace {

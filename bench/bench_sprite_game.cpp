@@ -20,7 +20,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
 #include "platform/ios/FWEAGLView-ios.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "renderer/Renderer.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/ScreenSettings.h"
 
 namespace fw::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 #include "platform/linux-host/SurfaceFormats.h"
 
 namespace fw::test {

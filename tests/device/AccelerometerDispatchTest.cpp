@@ -11,8 +11,8 @@
 #include "platform/Device.h"
 #include "platform/ios/FWAccelerometerDispatcher.h"
 #include "platform/linux-host/AccelerometerSource.h"
-#include "platform/linux-host/MainQueue.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/MainQueue.h"
+#include "plat/ScreenSettings.h"
 
 using namespace fw;
 using host::StatusBarOrientation;

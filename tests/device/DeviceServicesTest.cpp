@@ -9,7 +9,7 @@
 #include "platform/Device.h"
 #include "platform/ios/GCControllerConnectionEventHandler.h"
 #include "platform/linux-host/ControllerConnections.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 #include "platform/linux-host/SystemSounds.h"
 
 using namespace fw;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/Device.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 
 namespace fw::test {
 

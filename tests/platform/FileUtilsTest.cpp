@@ -14,7 +14,7 @@
 #include "TestFiles.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/FileUtils-ios.h"
 
 using fw::Data;

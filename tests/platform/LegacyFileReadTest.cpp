@@ -9,7 +9,7 @@
 #include "base/fwArray.h"
 #include "base/fwString.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux-host/DefaultsStore.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
 
 namespace fwtest {
 

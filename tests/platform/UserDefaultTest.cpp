@@ -13,7 +13,7 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
-#include "platform/linux-host/DefaultsStore.h"
+#include "plat/DefaultsStore.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include "FuzzSeeds.h"
 #include "base/fwLog.h"
 #include "platform/UserDefault.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 extern "C" {

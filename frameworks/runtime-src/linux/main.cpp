@@ -24,7 +24,7 @@
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"

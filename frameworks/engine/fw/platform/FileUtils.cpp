@@ -13,7 +13,7 @@
 
 #include "base/FileReaders.h"
 #include "base/fwLog.h"
-#include "base/AtomicFile.h"
+#include "plat/AtomicFile.h"
 #include "platform/ios/PropertyList.h"
 
 namespace fw {

@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "base/AtomicFile.h"
+#include "plat/AtomicFile.h"
 
 namespace fw {
 

@@ -12,8 +12,8 @@
 #include "base/base64.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DefaultsStore.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
 
 namespace fw {
 

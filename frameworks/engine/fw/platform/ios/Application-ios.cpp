@@ -14,10 +14,10 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 
 extern char** environ;
 

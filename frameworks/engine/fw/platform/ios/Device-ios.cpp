@@ -10,7 +10,7 @@
 #include "platform/FontDefinition.h"
 #include "platform/ios/FWAccelerometerDispatcher.h"
 #include "platform/ios/TextRasterizer.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 #include "platform/linux-host/SystemSounds.h"
 
 namespace fw {

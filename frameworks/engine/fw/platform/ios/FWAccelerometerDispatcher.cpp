@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/EventAcceleration.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 
 namespace fw {
 

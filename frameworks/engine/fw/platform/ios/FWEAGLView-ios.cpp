@@ -9,7 +9,7 @@
 #include "base/IMEDispatcher.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 
 namespace fw {
 

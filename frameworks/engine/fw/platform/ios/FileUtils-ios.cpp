@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/PropertyList.h"
 
 namespace fw {

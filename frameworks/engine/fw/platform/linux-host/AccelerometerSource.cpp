@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/fwClock.h"
-#include "platform/linux-host/MainQueue.h"
+#include "plat/MainQueue.h"
 
 namespace fw::host {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <thread>
 
-#include "platform/linux-host/MainQueue.h"
+#include "plat/MainQueue.h"
 #include "platform/linux-host/SurfaceView.h"
 
 namespace fw::host {

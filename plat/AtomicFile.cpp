@@ -1,4 +1,4 @@
-#include "base/AtomicFile.h"
+#include "plat/AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>

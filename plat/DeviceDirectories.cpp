@@ -1,4 +1,4 @@
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 
 #include <cerrno>
 #include <climits>

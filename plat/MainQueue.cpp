@@ -1,4 +1,4 @@
-#include "platform/linux-host/MainQueue.h"
+#include "plat/MainQueue.h"
 
 #include <mutex>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/linux-host/DefaultsStore.h"
+#include "plat/DefaultsStore.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,8 +13,8 @@
 
 #include "base/base64.h"
 #include "base/fwLog.h"
-#include "base/AtomicFile.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/AtomicFile.h"
+#include "plat/DeviceDirectories.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 
 #include <cmath>
 

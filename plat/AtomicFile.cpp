@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fw {
+namespace plat {
 
 namespace {
 
@@ -84,4 +84,4 @@ bool writeFileAtomically(const std::string& requestedPath, const void* bytes, si
     return ok;
 }
 
-} // namespace fw
+} // namespace plat

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <string>
 
-namespace fw {
+namespace plat {
 
 // False when anything failed; the target is then untouched and no temporary
 // file is left behind.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
 
-} // namespace fw
+} // namespace plat

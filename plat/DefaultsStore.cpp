@@ -11,12 +11,12 @@
 #include <sys/stat.h>
 #include <tinyxml2.h>
 
-#include "base/base64.h"
-#include "base/fwLog.h"
 #include "plat/AtomicFile.h"
+#include "plat/Base64.h"
+#include "plat/Log.h"
 #include "plat/DeviceDirectories.h"
 
-namespace fw {
+namespace plat {
 
 namespace {
 
@@ -48,54 +48,6 @@ bool typeFromName(const char* name, DefaultsStore::Type* type)
         }
     }
     return false;
-}
-
-std::string base64Encode(const std::string& bytes)
-{
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (unsigned(uint8_t(bytes[i])) << 16) | (unsigned(uint8_t(bytes[i + 1])) << 8) |
-                     uint8_t(bytes[i + 2]);
-        out += alphabet[(v >> 18) & 63];
-        out += alphabet[(v >> 12) & 63];
-        out += alphabet[(v >> 6) & 63];
-        out += alphabet[v & 63];
-    }
-    size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        unsigned v = unsigned(uint8_t(bytes[i])) << 16;
-        if (rest == 2) {
-            v |= unsigned(uint8_t(bytes[i + 1])) << 8;
-        }
-        out += alphabet[(v >> 18) & 63];
-        out += alphabet[(v >> 12) & 63];
-        out += rest == 2 ? alphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-bool base64DecodeText(const char* text, std::string* out)
-{
-    size_t length = std::strlen(text);
-    if (length == 0) {
-        out->clear();
-        return true;
-    }
-    if (length > UINT_MAX) {
-        return false;
-    }
-    unsigned char* decoded = nullptr;
-    int n = base64Decode(reinterpret_cast<const unsigned char*>(text), static_cast<unsigned>(length), &decoded);
-    if (decoded == nullptr) {
-        return false;
-    }
-    out->assign(reinterpret_cast<char*>(decoded), static_cast<size_t>(n));
-    std::free(decoded);
-    return true;
 }
 
 // Text that an XML file carries back unchanged: valid UTF-8 without control
@@ -300,7 +252,7 @@ void DefaultsStore::loadLocked() const
         if (const char* plainKey = e->Attribute("key")) {
             key = plainKey;
         } else if (const char* encodedKey = e->Attribute("key64")) {
-            ok = ok && base64DecodeText(encodedKey, &key);
+            ok = ok && base64Decode(encodedKey, &key);
         } else {
             ok = false;
         }
@@ -315,12 +267,12 @@ void DefaultsStore::loadLocked() const
             case Type::Double: ok = parseNumber(text, &entry.doubleValue); break;
             case Type::String:
                 if (e->Attribute("encoding", "base64")) {
-                    ok = base64DecodeText(text, &entry.text);
+                    ok = base64Decode(text, &entry.text);
                 } else {
                     entry.text = text;
                 }
                 break;
-            case Type::Data: ok = base64DecodeText(text, &entry.text); break;
+            case Type::Data: ok = base64Decode(text, &entry.text); break;
             }
         }
         if (ok) {
@@ -560,4 +512,4 @@ bool DefaultsStore::synchronize()
     return writeLocked();
 }
 
-} // namespace fw
+} // namespace plat

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-namespace fw {
+namespace plat {
 
 class DefaultsStore {
 public:
@@ -70,4 +70,4 @@ private:
     bool _dirty = false;
 };
 
-} // namespace fw
+} // namespace plat

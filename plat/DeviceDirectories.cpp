@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fw {
+namespace plat {
 
 namespace {
 
@@ -147,4 +147,4 @@ std::string DeviceDirectories::getCachesDirectory()
     return s_caches;
 }
 
-} // namespace fw
+} // namespace plat

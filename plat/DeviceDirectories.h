@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace fw {
+namespace plat {
 
 class DeviceDirectories {
 public:
@@ -29,4 +29,4 @@ public:
     static std::string getCachesDirectory();
 };
 
-} // namespace fw
+} // namespace plat

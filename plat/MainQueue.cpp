@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace fw::host {
+namespace plat {
 
 namespace {
 struct Queue {
@@ -51,4 +51,4 @@ size_t MainQueue::pendingCount()
     return q.work.size();
 }
 
-} // namespace fw::host
+} // namespace plat

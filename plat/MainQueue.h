@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace fw::host {
+namespace plat {
 
 class MainQueue {
 public:
@@ -18,4 +18,4 @@ public:
     static size_t pendingCount();
 };
 
-} // namespace fw::host
+} // namespace plat

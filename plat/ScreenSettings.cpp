@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace fw::host {
+namespace plat {
 
 namespace {
 float s_scale = 0.0f;
@@ -56,4 +56,4 @@ bool ScreenSettings::isIdleTimerDisabled()
     return s_idleTimerDisabled;
 }
 
-} // namespace fw::host
+} // namespace plat

@@ -3,7 +3,7 @@
 // timer (off keeps the screen on). Set by the embedding program or tests.
 #pragma once
 
-namespace fw::host {
+namespace plat {
 
 enum class DeviceIdiom { Unspecified, Phone, Pad, TV, CarPlay };
 
@@ -27,4 +27,4 @@ public:
     static bool isIdleTimerDisabled();
 };
 
-} // namespace fw::host
+} // namespace plat

@@ -17,7 +17,7 @@
 using namespace fw;
 using host::AccelerometerSample;
 using host::AccelerometerSource;
-using host::MainQueue;
+using plat::MainQueue;
 
 namespace {
 

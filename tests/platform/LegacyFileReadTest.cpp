@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         _root = fwtest::makeTempDir();
-        fw::DeviceDirectories::setResourceRoot(_root);
+        plat::DeviceDirectories::setResourceRoot(_root);
         fw::FileUtils::destroyInstance();
         ASSERT_NE(fw::FileUtils::getInstance(), nullptr);
     }

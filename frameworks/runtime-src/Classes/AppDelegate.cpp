@@ -89,7 +89,7 @@ void sendScriptEvent(const char* text)
 // from the bundle's root.
 std::string joinedSearchPaths()
 {
-    std::string root = fw::DeviceDirectories::getResourceRoot();
+    std::string root = plat::DeviceDirectories::getResourceRoot();
     if (!root.empty() && root.back() != '/') {
         root += '/';
     }

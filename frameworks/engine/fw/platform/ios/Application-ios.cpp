@@ -205,12 +205,12 @@ LanguageType Application::getCurrentLanguage()
 
 Application::Platform Application::getTargetPlatform()
 {
-    return host::ScreenSettings::getIdiom() == host::DeviceIdiom::Pad ? Platform::OS_IPAD : Platform::OS_IPHONE;
+    return plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad ? Platform::OS_IPAD : Platform::OS_IPHONE;
 }
 
 std::string Application::getVersion()
 {
-    std::string root = DeviceDirectories::getResourceRoot();
+    std::string root = plat::DeviceDirectories::getResourceRoot();
     if (!root.empty() && root.back() != '/') {
         root.push_back('/');
     }

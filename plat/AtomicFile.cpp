@@ -49,7 +49,7 @@ std::string resolveLink(const std::string& path)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& requestedPath, const void* bytes, size_t size)
+bool writeFileAtomically(const std::string& requestedPath, const void* bytes, size_t size, int mode)
 {
     if (requestedPath.empty() || (bytes == nullptr && size > 0)) {
         return false;
@@ -60,7 +60,7 @@ bool writeFileAtomically(const std::string& requestedPath, const void* bytes, si
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_counter.fetch_add(1));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode >= 0 ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;
         }
@@ -71,7 +71,9 @@ bool writeFileAtomically(const std::string& requestedPath, const void* bytes, si
 
     // A replaced file keeps its permissions (private data stays private).
     struct stat old;
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (mode >= 0) {
+        ::fchmod(fd, static_cast<mode_t>(mode) & 07777);
+    } else if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         ::fchmod(fd, old.st_mode & 07777);
     }
 

@@ -9,7 +9,9 @@
 namespace plat {
 
 // False when anything failed; the target is then untouched and no temporary
-// file is left behind.
-bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
+// file is left behind. A mode of -1 keeps a replaced file's permissions (a new
+// file gets the usual ones); any other mode is given to the file exactly,
+// which is how private files stay private.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t size, int mode = -1);
 
 } // namespace plat

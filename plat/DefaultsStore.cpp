@@ -13,42 +13,23 @@
 
 #include "plat/AtomicFile.h"
 #include "plat/Base64.h"
-#include "plat/Log.h"
 #include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
+#include "plat/Text.h"
 
 namespace plat {
 
+// The file: a <defaults> root holding one element per key, named after the
+// value's type, with the key in "key" (or Base64 in "key64" when XML cannot
+// carry it). Arrays hold their items as elements without keys; dictionaries
+// hold theirs with keys. Texts XML cannot carry are Base64 with
+// encoding="base64"; bytes are always Base64.
 namespace {
 
 const char* const kRootName = "defaults";
 
-const char* typeName(DefaultsStore::Type type)
-{
-    switch (type) {
-    case DefaultsStore::Type::Bool: return "bool";
-    case DefaultsStore::Type::Int: return "int";
-    case DefaultsStore::Type::Float: return "float";
-    case DefaultsStore::Type::Double: return "double";
-    case DefaultsStore::Type::String: return "string";
-    case DefaultsStore::Type::Data: return "data";
-    }
-    return "string";
-}
-
-bool typeFromName(const char* name, DefaultsStore::Type* type)
-{
-    static const DefaultsStore::Type all[] = {
-        DefaultsStore::Type::Bool, DefaultsStore::Type::Int, DefaultsStore::Type::Float,
-        DefaultsStore::Type::Double, DefaultsStore::Type::String, DefaultsStore::Type::Data,
-    };
-    for (DefaultsStore::Type t : all) {
-        if (std::strcmp(name, typeName(t)) == 0) {
-            *type = t;
-            return true;
-        }
-    }
-    return false;
-}
+// Deeper than any stored value needs; the XML parser stops at 100 anyway.
+constexpr int kMaxDepth = 90;
 
 // Text that an XML file carries back unchanged: valid UTF-8 without control
 // characters or surrounding white space. Anything else is stored as Base64.
@@ -57,47 +38,12 @@ bool isPlainText(const std::string& s)
     if (!s.empty() && (s.front() == ' ' || s.back() == ' ')) {
         return false;
     }
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7f) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
             return false;
         }
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t n;
-        unsigned cp;
-        if ((c & 0xe0) == 0xc0) {
-            n = 2;
-            cp = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            n = 3;
-            cp = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            n = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n > s.size()) {
-            return false;
-        }
-        for (size_t k = 1; k < n; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xc0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (cc & 0x3f);
-        }
-        static const unsigned kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[n] || cp > 0x10ffff || (cp >= 0xd800 && cp < 0xe000)) {
-            return false;
-        }
-        i += n;
     }
-    return true;
+    return isValidUtf8(s);
 }
 
 void appendEscaped(const std::string& s, std::string* out)
@@ -129,80 +75,199 @@ bool parseNumber(const char* text, T* out)
     return result.ec == std::errc() && result.ptr == end;
 }
 
-const char* skipSpaces(const char* s)
+int saturatingInt(int64_t v)
 {
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') {
-        ++s;
-    }
-    return s;
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
-// A stored text read as a number: leading white space, an optional sign,
-// then as many digits as there are (none gives 0), as text-to-number
-// conversions of the platform do.
-double textToDouble(const std::string& text)
+const char* elementName(const Value& v, bool singlePrecision)
 {
-    const char* s = skipSpaces(text.c_str());
-    bool negative = false;
-    if (*s == '+' || *s == '-') {
-        negative = *s == '-';
-        ++s;
+    switch (v.type()) {
+    case Value::Type::Null: return "null";
+    case Value::Type::Bool: return "bool";
+    case Value::Type::Integer: return "int";
+    case Value::Type::Real: return singlePrecision ? "float" : "double";
+    case Value::Type::String: return "string";
+    case Value::Type::Data: return "data";
+    case Value::Type::Array: return "array";
+    case Value::Type::Dict: return "dict";
     }
-    double v = 0;
-    const char* end = s + std::strlen(s);
-    auto result = std::from_chars(s, end, v);
-    if (result.ec != std::errc() && result.ec != std::errc::result_out_of_range) {
-        return 0.0;
-    }
-    return negative ? -v : v;
+    return "null";
 }
 
-int saturatingInt(double v)
+// One element's value; false when it cannot be read.
+bool readElement(const tinyxml2::XMLElement* e, int depth, Value* out, bool* singlePrecision);
+
+bool readKey(const tinyxml2::XMLElement* e, std::string* key)
 {
-    if (std::isnan(v)) {
-        return 0;
+    if (const char* plainKey = e->Attribute("key")) {
+        *key = plainKey;
+        return true;
     }
-    if (v >= static_cast<double>(INT_MAX)) {
-        return INT_MAX;
+    if (const char* encodedKey = e->Attribute("key64")) {
+        return base64Decode(encodedKey, key);
     }
-    if (v <= static_cast<double>(INT_MIN)) {
-        return INT_MIN;
-    }
-    return static_cast<int>(v);
+    return false;
 }
 
-int textToInt(const std::string& text)
+bool readElement(const tinyxml2::XMLElement* e, int depth, Value* out, bool* singlePrecision)
 {
-    const char* s = skipSpaces(text.c_str());
-    long long v = std::strtoll(s, nullptr, 10);
-    if (v > INT_MAX) {
-        return INT_MAX;
+    const char* name = e->Name();
+    const char* text = e->GetText() ? e->GetText() : "";
+    *singlePrecision = false;
+    if (std::strcmp(name, "bool") == 0) {
+        if (std::strcmp(text, "true") != 0 && std::strcmp(text, "false") != 0) {
+            return false;
+        }
+        *out = Value(text[0] == 't');
+        return true;
     }
-    if (v < INT_MIN) {
-        return INT_MIN;
+    if (std::strcmp(name, "int") == 0) {
+        long long v = 0;
+        if (!parseNumber(text, &v)) {
+            return false;
+        }
+        *out = Value(v);
+        return true;
     }
-    return static_cast<int>(v);
+    if (std::strcmp(name, "float") == 0) {
+        float v = 0.0f;
+        if (!parseNumber(text, &v)) {
+            return false;
+        }
+        *out = Value(static_cast<double>(v));
+        *singlePrecision = true;
+        return true;
+    }
+    if (std::strcmp(name, "double") == 0) {
+        double v = 0.0;
+        if (!parseNumber(text, &v)) {
+            return false;
+        }
+        *out = Value(v);
+        return true;
+    }
+    if (std::strcmp(name, "string") == 0) {
+        std::string s = text;
+        if (e->Attribute("encoding", "base64") && !base64Decode(text, &s)) {
+            return false;
+        }
+        *out = Value(std::move(s));
+        return true;
+    }
+    if (std::strcmp(name, "data") == 0) {
+        std::string bytes;
+        if (!base64Decode(text, &bytes)) {
+            return false;
+        }
+        *out = Value::data(bytes);
+        return true;
+    }
+    if (std::strcmp(name, "null") == 0) {
+        *out = Value();
+        return true;
+    }
+    if (depth >= kMaxDepth) {
+        return false;
+    }
+    const bool isArray = std::strcmp(name, "array") == 0;
+    if (!isArray && std::strcmp(name, "dict") != 0) {
+        return false;
+    }
+    Value container = isArray ? Value(Value::Array()) : Value(Value::Dict());
+    for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        Value item;
+        bool ignored = false;
+        if (!readElement(c, depth + 1, &item, &ignored)) {
+            return false;
+        }
+        if (isArray) {
+            container.append(std::move(item));
+        } else {
+            std::string key;
+            if (!readKey(c, &key)) {
+                return false;
+            }
+            container.set(key, std::move(item));
+        }
+    }
+    *out = std::move(container);
+    return true;
 }
 
-// "YES", "true", "1" and other texts starting with Y, y, T, t or a non-zero
-// digit read as true.
-bool textToBool(const std::string& text)
+void writeKeyAttribute(const std::string& key, std::string* out)
 {
-    const char* s = skipSpaces(text.c_str());
-    if (*s == '+' || *s == '-') {
-        ++s;
+    if (isPlainText(key)) {
+        *out += " key=\"";
+        appendEscaped(key, out);
+    } else {
+        *out += " key64=\"" + base64Encode(key);
     }
-    while (*s == '0') {
-        ++s;
+    *out += "\"";
+}
+
+void writeElement(const std::string* key, const Value& v, bool singlePrecision, int depth, std::string* out)
+{
+    const char* name = elementName(v, singlePrecision);
+    out->append(static_cast<size_t>(depth), '\t');
+    *out += "<";
+    *out += name;
+    if (key != nullptr) {
+        writeKeyAttribute(*key, out);
     }
-    return *s == 'Y' || *s == 'y' || *s == 'T' || *s == 't' || (*s >= '1' && *s <= '9');
+    std::string text;
+    switch (v.type()) {
+    case Value::Type::Null: *out += "/>\n"; return;
+    case Value::Type::Bool: text = v.boolValue() ? "true" : "false"; break;
+    case Value::Type::Integer: text = std::to_string(v.integerValue()); break;
+    case Value::Type::Real:
+        text = singlePrecision ? shortestText(static_cast<float>(v.doubleValue())) : shortestText(v.doubleValue());
+        break;
+    case Value::Type::String:
+        if (isPlainText(v.string())) {
+            appendEscaped(v.string(), &text);
+        } else {
+            *out += " encoding=\"base64\"";
+            text = base64Encode(v.string());
+        }
+        break;
+    case Value::Type::Data: text = base64Encode(std::string(v.bytes().begin(), v.bytes().end())); break;
+    case Value::Type::Array:
+    case Value::Type::Dict:
+        *out += ">\n";
+        if (v.isArray()) {
+            for (const Value& item : v.arrayItems()) {
+                writeElement(nullptr, item, false, depth + 1, out);
+            }
+        } else {
+            for (const auto& item : v.dictItems()) {
+                writeElement(&item.first, item.second, false, depth + 1, out);
+            }
+        }
+        out->append(static_cast<size_t>(depth), '\t');
+        *out += "</" + std::string(name) + ">\n";
+        return;
+    }
+    *out += ">" + text + "</" + name + ">\n";
+}
+
+std::string standardPath()
+{
+    return DeviceDirectories::getDocumentsDirectory() + "/Preferences.xml";
 }
 
 } // namespace
 
 DefaultsStore& DefaultsStore::standard()
 {
-    static DefaultsStore store(DeviceDirectories::getDocumentsDirectory() + "/Preferences.xml");
+    static DefaultsStore store(standardPath());
+    // Only a moved documents folder costs more than one atomic read.
+    unsigned generation = DeviceDirectories::generation();
+    std::lock_guard<std::mutex> lock(store._mutex);
+    if (store._folderGeneration != generation) {
+        store._folderGeneration = generation;
+        store.retargetLocked(standardPath());
+    }
     return store;
 }
 
@@ -214,6 +279,20 @@ DefaultsStore::~DefaultsStore()
     if (_dirty) {
         writeLocked();
     }
+}
+
+void DefaultsStore::retargetLocked(const std::string& path)
+{
+    if (path == _path) {
+        return;
+    }
+    if (_dirty) {
+        writeLocked();
+    }
+    _path = path;
+    _entries.clear();
+    _loaded = false;
+    _dirty = false;
 }
 
 void DefaultsStore::loadLocked() const
@@ -247,35 +326,7 @@ void DefaultsStore::loadLocked() const
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         Entry entry;
         std::string key;
-        const char* text = e->GetText() ? e->GetText() : "";
-        bool ok = typeFromName(e->Name(), &entry.type);
-        if (const char* plainKey = e->Attribute("key")) {
-            key = plainKey;
-        } else if (const char* encodedKey = e->Attribute("key64")) {
-            ok = ok && base64Decode(encodedKey, &key);
-        } else {
-            ok = false;
-        }
-        if (ok) {
-            switch (entry.type) {
-            case Type::Bool:
-                ok = std::strcmp(text, "true") == 0 || std::strcmp(text, "false") == 0;
-                entry.boolValue = text[0] == 't';
-                break;
-            case Type::Int: ok = parseNumber(text, &entry.intValue); break;
-            case Type::Float: ok = parseNumber(text, &entry.floatValue); break;
-            case Type::Double: ok = parseNumber(text, &entry.doubleValue); break;
-            case Type::String:
-                if (e->Attribute("encoding", "base64")) {
-                    ok = base64Decode(text, &entry.text);
-                } else {
-                    entry.text = text;
-                }
-                break;
-            case Type::Data: ok = base64Decode(text, &entry.text); break;
-            }
-        }
-        if (ok) {
+        if (readKey(e, &key) && readElement(e, 0, &entry.value, &entry.singlePrecision)) {
             _entries[key] = std::move(entry);
         } else {
             ++skipped;
@@ -290,33 +341,7 @@ bool DefaultsStore::writeLocked()
 {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<defaults>\n";
     for (const auto& item : _entries) {
-        const Entry& entry = item.second;
-        out += "\t<";
-        out += typeName(entry.type);
-        if (isPlainText(item.first)) {
-            out += " key=\"";
-            appendEscaped(item.first, &out);
-        } else {
-            out += " key64=\"" + base64Encode(item.first);
-        }
-        out += "\"";
-        std::string value;
-        switch (entry.type) {
-        case Type::Bool: value = entry.boolValue ? "true" : "false"; break;
-        case Type::Int: value = std::to_string(entry.intValue); break;
-        case Type::Float: value = shortestText(entry.floatValue); break;
-        case Type::Double: value = shortestText(entry.doubleValue); break;
-        case Type::String:
-            if (isPlainText(entry.text)) {
-                appendEscaped(entry.text, &value);
-            } else {
-                out += " encoding=\"base64\"";
-                value = base64Encode(entry.text);
-            }
-            break;
-        case Type::Data: value = base64Encode(entry.text); break;
-        }
-        out += ">" + value + "</" + typeName(entry.type) + ">\n";
+        writeElement(&item.first, item.second.value, item.second.singlePrecision, 1, &out);
     }
     out += "</defaults>\n";
     if (!writeFileAtomically(_path, out.data(), out.size())) {
@@ -341,112 +366,88 @@ const DefaultsStore::Entry* DefaultsStore::findLocked(const std::string& key) co
     return it == _entries.end() ? nullptr : &it->second;
 }
 
-void DefaultsStore::setBool(const std::string& key, bool value)
+std::optional<Value> DefaultsStore::get(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    Entry e;
-    e.type = Type::Bool;
-    e.boolValue = value;
-    putLocked(key, std::move(e));
+    const Entry* e = findLocked(key);
+    if (e == nullptr) {
+        return std::nullopt;
+    }
+    return e->value;
+}
+
+void DefaultsStore::set(const std::string& key, std::optional<Value> value)
+{
+    if (!value) {
+        remove(key);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    putLocked(key, Entry{std::move(*value), false});
+}
+
+void DefaultsStore::setBool(const std::string& key, bool value)
+{
+    set(key, Value(value));
 }
 
 void DefaultsStore::setInt(const std::string& key, int value)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Entry e;
-    e.type = Type::Int;
-    e.intValue = value;
-    putLocked(key, std::move(e));
+    set(key, Value(value));
 }
 
 void DefaultsStore::setFloat(const std::string& key, float value)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    Entry e;
-    e.type = Type::Float;
-    e.floatValue = value;
-    putLocked(key, std::move(e));
+    putLocked(key, Entry{Value(static_cast<double>(value)), true});
 }
 
 void DefaultsStore::setDouble(const std::string& key, double value)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Entry e;
-    e.type = Type::Double;
-    e.doubleValue = value;
-    putLocked(key, std::move(e));
+    set(key, Value(value));
 }
 
 void DefaultsStore::setString(const std::string& key, const std::string& value)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Entry e;
-    e.type = Type::String;
-    e.text = value;
-    putLocked(key, std::move(e));
+    set(key, Value(value));
 }
 
 void DefaultsStore::setData(const std::string& key, const std::string& bytes)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    Entry e;
-    e.type = Type::Data;
-    e.text = bytes;
-    putLocked(key, std::move(e));
+    set(key, Value::data(bytes));
 }
 
 bool DefaultsStore::getBool(const std::string& key, bool* out) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     const Entry* e = findLocked(key);
-    if (e == nullptr) {
+    if (e == nullptr || !(e->value.isNumber() || e->value.isString())) {
         return false;
     }
-    switch (e->type) {
-    case Type::Bool: *out = e->boolValue; return true;
-    case Type::Int: *out = e->intValue != 0; return true;
-    case Type::Float: *out = e->floatValue != 0.0f; return true;
-    case Type::Double: *out = e->doubleValue != 0.0; return true;
-    case Type::String: *out = textToBool(e->text); return true;
-    case Type::Data: return false;
-    }
-    return false;
+    *out = e->value.boolValue();
+    return true;
 }
 
 bool DefaultsStore::getInt(const std::string& key, int* out) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     const Entry* e = findLocked(key);
-    if (e == nullptr) {
+    if (e == nullptr || !(e->value.isNumber() || e->value.isString())) {
         return false;
     }
-    switch (e->type) {
-    case Type::Bool: *out = e->boolValue ? 1 : 0; return true;
-    case Type::Int: *out = e->intValue; return true;
-    case Type::Float: *out = saturatingInt(e->floatValue); return true;
-    case Type::Double: *out = saturatingInt(e->doubleValue); return true;
-    case Type::String: *out = textToInt(e->text); return true;
-    case Type::Data: return false;
-    }
-    return false;
+    *out = saturatingInt(e->value.integerValue());
+    return true;
 }
 
 bool DefaultsStore::getDouble(const std::string& key, double* out) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     const Entry* e = findLocked(key);
-    if (e == nullptr) {
+    if (e == nullptr || !(e->value.isNumber() || e->value.isString())) {
         return false;
     }
-    switch (e->type) {
-    case Type::Bool: *out = e->boolValue ? 1.0 : 0.0; return true;
-    case Type::Int: *out = e->intValue; return true;
-    case Type::Float: *out = e->floatValue; return true;
-    case Type::Double: *out = e->doubleValue; return true;
-    case Type::String: *out = textToDouble(e->text); return true;
-    case Type::Data: return false;
-    }
-    return false;
+    *out = e->value.doubleValue();
+    return true;
 }
 
 bool DefaultsStore::getFloat(const std::string& key, float* out) const
@@ -466,25 +467,26 @@ bool DefaultsStore::getString(const std::string& key, std::string* out) const
     if (e == nullptr) {
         return false;
     }
-    switch (e->type) {
-    case Type::Bool: *out = e->boolValue ? "1" : "0"; return true;
-    case Type::Int: *out = std::to_string(e->intValue); return true;
-    case Type::Float: *out = shortestText(e->floatValue); return true;
-    case Type::Double: *out = shortestText(e->doubleValue); return true;
-    case Type::String: *out = e->text; return true;
-    case Type::Data: return false;
+    const Value& v = e->value;
+    switch (v.type()) {
+    case Value::Type::Bool:
+    case Value::Type::Integer:
+    case Value::Type::String: *out = v.description(); return true;
+    case Value::Type::Real:
+        *out = e->singlePrecision ? shortestText(static_cast<float>(v.doubleValue())) : shortestText(v.doubleValue());
+        return true;
+    default: return false;
     }
-    return false;
 }
 
 bool DefaultsStore::getData(const std::string& key, std::string* out) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     const Entry* e = findLocked(key);
-    if (e == nullptr || e->type != Type::Data) {
+    if (e == nullptr || !e->value.isData()) {
         return false;
     }
-    *out = e->text;
+    out->assign(e->value.bytes().begin(), e->value.bytes().end());
     return true;
 }
 
@@ -510,6 +512,12 @@ bool DefaultsStore::synchronize()
         return true;
     }
     return writeLocked();
+}
+
+std::string DefaultsStore::getPath() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _path;
 }
 
 } // namespace plat

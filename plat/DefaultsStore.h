@@ -1,20 +1,23 @@
-// The device's user-defaults store: typed values (bool, int, float, double,
-// text, bytes) under text keys, kept in one file in the documents folder.
-// Loaded on first use, written atomically by synchronize and at exit. Safe
-// to use from any thread.
+// The device's user-defaults store: property-list values (booleans, numbers,
+// texts, bytes, arrays and dictionaries) under text keys, kept in one file
+// in the documents folder. Loaded on first use, written atomically by
+// synchronize and at exit. Safe to use from any thread.
 #pragma once
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "plat/Value.h"
 
 namespace plat {
 
 class DefaultsStore {
 public:
-    enum class Type { Bool, Int, Float, Double, String, Data };
-
     // The application's store: "Preferences.xml" in the documents folder.
+    // When the documents folder is moved (a test's fresh sandbox), the store
+    // first saves what it holds and then follows it.
     static DefaultsStore& standard();
 
     explicit DefaultsStore(std::string path);
@@ -22,6 +25,11 @@ public:
     ~DefaultsStore();
     DefaultsStore(const DefaultsStore&) = delete;
     DefaultsStore& operator=(const DefaultsStore&) = delete;
+
+    // The stored value, or nothing when the key is not there.
+    std::optional<Value> get(const std::string& key) const;
+    // Stores the value; writing nothing removes the key.
+    void set(const std::string& key, std::optional<Value> value);
 
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
@@ -31,8 +39,9 @@ public:
     void setData(const std::string& key, const std::string& bytes);
 
     // The value under the key converted to the type asked. False when the
-    // key is not there or its value has no such conversion (bytes are never
-    // numbers or text; a number read as text gives its decimal form).
+    // key is not there or its value has no such conversion (bytes, arrays and
+    // dictionaries are never numbers or text; a number read as text gives
+    // its decimal form).
     bool getBool(const std::string& key, bool* out) const;
     bool getInt(const std::string& key, int* out) const;
     bool getFloat(const std::string& key, float* out) const;
@@ -46,18 +55,16 @@ public:
     // write failed (the values stay pending).
     bool synchronize();
 
-    const std::string& getPath() const { return _path; }
+    std::string getPath() const;
 
 private:
     struct Entry {
-        Type type = Type::String;
-        bool boolValue = false;
-        int intValue = 0;
-        float floatValue = 0.0f;
-        double doubleValue = 0.0;
-        std::string text; // String text or Data bytes
+        Value value;
+        // Set by setFloat: the value prints and saves with float precision.
+        bool singlePrecision = false;
     };
 
+    void retargetLocked(const std::string& path);
     void loadLocked() const;
     void putLocked(const std::string& key, Entry entry);
     const Entry* findLocked(const std::string& key) const;
@@ -68,6 +75,7 @@ private:
     mutable bool _loaded = false;
     mutable std::map<std::string, Entry> _entries;
     bool _dirty = false;
+    unsigned _folderGeneration = 0;
 };
 
 } // namespace plat

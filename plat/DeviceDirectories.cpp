@@ -1,8 +1,10 @@
 #include "plat/DeviceDirectories.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include <pwd.h>
@@ -18,6 +20,9 @@ std::string s_appName = "farrowind";
 std::string s_resourceRoot;
 std::string s_documents;
 std::string s_caches;
+std::string s_library;
+std::string s_temporary;
+std::atomic<unsigned> s_generation{1};
 
 std::string withoutTrailingSlash(std::string dir)
 {
@@ -86,6 +91,11 @@ void makeDirectories(const std::string& dir)
     }
 }
 
+void changed()
+{
+    s_generation.fetch_add(1);
+}
+
 } // namespace
 
 void DeviceDirectories::setApplicationName(const std::string& name)
@@ -104,6 +114,7 @@ void DeviceDirectories::setResourceRoot(const std::string& dir)
 {
     std::lock_guard<std::mutex> lock(s_mutex);
     s_resourceRoot = absolute(dir);
+    changed();
 }
 
 std::string DeviceDirectories::getResourceRoot()
@@ -119,6 +130,7 @@ void DeviceDirectories::setDocumentsDirectory(const std::string& dir)
 {
     std::lock_guard<std::mutex> lock(s_mutex);
     s_documents = absolute(dir);
+    changed();
 }
 
 std::string DeviceDirectories::getDocumentsDirectory()
@@ -136,6 +148,7 @@ void DeviceDirectories::setCachesDirectory(const std::string& dir)
 {
     std::lock_guard<std::mutex> lock(s_mutex);
     s_caches = absolute(dir);
+    changed();
 }
 
 std::string DeviceDirectories::getCachesDirectory()
@@ -145,6 +158,68 @@ std::string DeviceDirectories::getCachesDirectory()
         s_caches = xdgDirectory("XDG_CACHE_HOME", ".cache") + "/" + s_appName;
     }
     return s_caches;
+}
+
+void DeviceDirectories::setLibraryDirectory(const std::string& dir)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_library = absolute(dir);
+    changed();
+}
+
+std::string DeviceDirectories::getLibraryDirectory()
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_library.empty()) {
+        s_library = xdgDirectory("XDG_STATE_HOME", ".local/state") + "/" + s_appName;
+    }
+    makeDirectories(s_library);
+    return s_library;
+}
+
+void DeviceDirectories::setTemporaryDirectory(const std::string& dir)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_temporary = absolute(dir);
+    changed();
+}
+
+std::string DeviceDirectories::getTemporaryDirectory()
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_temporary.empty()) {
+        std::error_code ec;
+        std::string system = std::filesystem::temp_directory_path(ec).string();
+        s_temporary = (ec ? std::string("/tmp") : withoutTrailingSlash(system)) + "/" + s_appName + "-" +
+                      std::to_string(::getuid());
+    }
+    makeDirectories(s_temporary);
+    return s_temporary;
+}
+
+void DeviceDirectories::setRoot(const std::string& root)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    std::string base = absolute(root);
+    s_resourceRoot = base + "/Bundle";
+    s_documents = base + "/Documents";
+    s_library = base + "/Library";
+    s_caches = base + "/Library/Caches";
+    s_temporary = base + "/tmp";
+    for (const std::string* dir : {&s_resourceRoot, &s_documents, &s_caches, &s_temporary}) {
+        makeDirectories(*dir);
+    }
+    changed();
+}
+
+std::string DeviceDirectories::getAppStoreReceiptPath()
+{
+    return getResourceRoot() + "/StoreKit/receipt";
+}
+
+unsigned DeviceDirectories::generation()
+{
+    return s_generation.load();
 }
 
 } // namespace plat

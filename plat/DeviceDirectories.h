@@ -1,6 +1,7 @@
-// Where the application's folders are on this host: the bundle (read-only
-// resources), the documents folder (the writable path) and the caches folder.
-// Set at start-up, before the file utilities or user defaults are first used.
+// Where the application's folders are on this host, as the app sandbox lays
+// them out on the device: the bundle (read-only resources), the documents
+// folder (the writable path), the library folder, the caches folder and the
+// temporary folder. Set at start-up, or per test with setRoot.
 #pragma once
 
 #include <string>
@@ -27,6 +28,28 @@ public:
     // ~/.cache/<app>. Not created: only read from.
     static void setCachesDirectory(const std::string& dir);
     static std::string getCachesDirectory();
+
+    // The library folder, for the application's private files (the secure
+    // store among them). Defaults to $XDG_STATE_HOME/<app>, else
+    // ~/.local/state/<app>; created on first use, private to the user.
+    static void setLibraryDirectory(const std::string& dir);
+    static std::string getLibraryDirectory();
+
+    // The temporary folder. Defaults to <system temporary folder>/<app>-<uid>;
+    // created on first use, private to the user.
+    static void setTemporaryDirectory(const std::string& dir);
+    static std::string getTemporaryDirectory();
+
+    // Lays out a whole sandbox below one folder: Bundle, Documents, Library,
+    // Library/Caches and tmp. Tests give each case a fresh one.
+    static void setRoot(const std::string& root);
+
+    // Where the bundle keeps the store's receipt of the application's
+    // purchases: <bundle>/StoreKit/receipt.
+    static std::string getAppStoreReceiptPath();
+
+    // Changes whenever a folder is set, so holders of paths can follow.
+    static unsigned generation();
 };
 
 } // namespace plat

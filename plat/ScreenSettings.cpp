@@ -1,6 +1,7 @@
 #include "plat/ScreenSettings.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace plat {
 
@@ -9,6 +10,8 @@ float s_scale = 0.0f;
 DeviceIdiom s_idiom = DeviceIdiom::Unspecified;
 StatusBarOrientation s_orientation = StatusBarOrientation::Portrait;
 bool s_idleTimerDisabled = false;
+std::mutex s_boundsMutex;
+Size s_bounds{375.0, 667.0};
 } // namespace
 
 void ScreenSettings::setScale(float scale)
@@ -24,6 +27,26 @@ float ScreenSettings::getScale()
 bool ScreenSettings::reportsScale()
 {
     return s_scale > 0.0f;
+}
+
+float ScreenSettings::getEffectiveScale()
+{
+    return reportsScale() ? s_scale : 1.0f;
+}
+
+void ScreenSettings::setBounds(Size size)
+{
+    if (!(std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(s_boundsMutex);
+    s_bounds = size;
+}
+
+Rect ScreenSettings::getBounds()
+{
+    std::lock_guard<std::mutex> lock(s_boundsMutex);
+    return Rect{Point{}, s_bounds};
 }
 
 void ScreenSettings::setIdiom(DeviceIdiom idiom)

@@ -1,7 +1,10 @@
 // What the host reports in place of the device's screen and status bar: the
-// screen scale, the device idiom, the status-bar orientation and the idle
-// timer (off keeps the screen on). Set by the embedding program or tests.
+// screen's bounds and scale, the device idiom, the status-bar orientation and
+// the idle timer (off keeps the screen on). Set by the embedding program or
+// tests.
 #pragma once
+
+#include "plat/Geometry.h"
 
 namespace plat {
 
@@ -15,6 +18,13 @@ public:
     static void setScale(float scale);
     static float getScale();
     static bool reportsScale();
+    // The scale, 1 when the screen reports none.
+    static float getEffectiveScale();
+
+    // The main screen's bounds in points, at (0, 0); 375 x 667 until set.
+    // Sizes that are not positive and finite are ignored.
+    static void setBounds(Size size);
+    static Rect getBounds();
 
     static void setIdiom(DeviceIdiom idiom);
     static DeviceIdiom getIdiom();

@@ -23,13 +23,16 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPEN
 # setting, never its value.
 function(fw_build_setting out name)
   cmake_parse_arguments(ARG "" "LENGTH" "" ${ARGN})
-  file(STRINGS "${FW_BUILD_SETTINGS}" lines REGEX "^[ \t]*${name}[ \t]*=")
-  list(LENGTH lines count)
+  # Read whole rather than as a list of lines, so that a ";" in a value stays
+  # a character.
+  file(READ "${FW_BUILD_SETTINGS}" text)
+  string(REGEX MATCHALL "(^|\n)[ \t]*${name}[ \t]*=" found "${text}")
+  list(LENGTH found count)
   if(NOT count EQUAL 1)
     message(FATAL_ERROR "Build setting ${name}: expected one line \"${name} = value\" in ${FW_BUILD_SETTINGS}")
   endif()
-  string(REGEX REPLACE "^[ \t]*${name}[ \t]*=[ \t]*" "" value "${lines}")
-  string(STRIP "${value}" value)
+  string(REGEX MATCH "(^|\n)[ \t]*${name}[ \t]*=([^\n]*)" found "${text}")
+  string(STRIP "${CMAKE_MATCH_2}" value)
   string(LENGTH "${value}" length)
   if(length EQUAL 0 OR (ARG_LENGTH AND NOT length EQUAL ARG_LENGTH))
     message(FATAL_ERROR "Build setting ${name}: expected ${ARG_LENGTH} characters, found ${length}")

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -28,6 +29,9 @@ public:
     Value(long i) : _v(int64_t(i)) {}
     Value(long long i) : _v(int64_t(i)) {}
     Value(unsigned i) : _v(int64_t(i)) {}
+    // Past the 64-bit integers' range an unsigned number is kept as a double.
+    Value(unsigned long u) : _v(unsignedValue(u)) {}
+    Value(unsigned long long u) : _v(unsignedValue(u)) {}
     Value(double d) : _v(d) {}
     Value(const char* s) : _v(std::string(s ? s : "")) {}
     Value(std::string s) : _v(std::move(s)) {}
@@ -89,8 +93,14 @@ public:
     bool operator!=(const Value& other) const { return !(*this == other); }
 
 private:
+    using Storage = std::variant<std::monostate, bool, int64_t, double, std::string, Bytes, Array, Dict>;
+    static Storage unsignedValue(unsigned long long u)
+    {
+        return u > static_cast<unsigned long long>(INT64_MAX) ? Storage(static_cast<double>(u)) : Storage(int64_t(u));
+    }
+
     // In the order of Type.
-    std::variant<std::monostate, bool, int64_t, double, std::string, Bytes, Array, Dict> _v;
+    Storage _v;
 };
 
 // "YES", "true", "1" ...: the boolean reading of a text (see Value::boolValue).

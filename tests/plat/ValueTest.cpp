@@ -63,6 +63,13 @@ TEST(Value, PrintedForms)
     EXPECT_EQ(plat::describe(&null), "<null>");
 }
 
+TEST(Value, UnsignedNumbersPastTheIntegersBecomeDoubles)
+{
+    EXPECT_TRUE(Value(size_t(5)).isInteger());
+    EXPECT_TRUE(Value(~0ull).isReal());
+    EXPECT_EQ(Value(~0ull).doubleValue(), 18446744073709551615.0);
+}
+
 TEST(Value, NumbersEqualByValueOtherTypesByContent)
 {
     EXPECT_EQ(Value(4), Value(4.0));

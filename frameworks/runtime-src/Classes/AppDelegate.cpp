@@ -11,7 +11,7 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 extern "C" {
@@ -89,7 +89,7 @@ void sendScriptEvent(const char* text)
 // from the bundle's root.
 std::string joinedSearchPaths()
 {
-    std::string root = fw::DeviceDirectories::getResourceRoot();
+    std::string root = plat::DeviceDirectories::getResourceRoot();
     if (!root.empty() && root.back() != '/') {
         root += '/';
     }

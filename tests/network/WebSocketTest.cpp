@@ -22,6 +22,8 @@ TEST_F(WebSocketTest, TextAndBinaryMessagesGoOutAndComeBack)
     EXPECT_EQ(socket->getReadyState(), State::CONNECTING);
     ASSERT_TRUE(pumpUntil([&] { return recorder.has("open"); }));
     EXPECT_EQ(socket->getReadyState(), State::OPEN);
+    // A socket connects once.
+    EXPECT_FALSE(socket->init(recorder, server.url("/echo")));
 
     socket->send("hello");
     const unsigned char bytes[] = {0, 1, 2, 0, 255};

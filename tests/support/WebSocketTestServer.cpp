@@ -45,7 +45,7 @@ WebSocketTestServer::WebSocketTestServer(const std::string& protocol) : _protoco
 }
 
 WebSocketTestServer::WebSocketTestServer(const TlsIdentity& identity, const std::string& protocol)
-    : _protocolName(protocol), _secure(true)
+    : _protocolName(protocol)
 {
     start(&identity);
 }

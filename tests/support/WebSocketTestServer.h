@@ -75,7 +75,6 @@ private:
 
     std::string _protocolName;
     std::unique_ptr<lws_protocols[]> _protocols;
-    bool _secure = false;
     std::unique_ptr<TlsFront> _front;
     lws_context* _context = nullptr;
     int _port = 0;

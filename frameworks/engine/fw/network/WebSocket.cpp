@@ -64,6 +64,10 @@ WebSocket::~WebSocket()
 
 bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols)
 {
+    if (_worker) {
+        // A socket connects once; a new connection is a new socket.
+        return false;
+    }
     _delegate = &delegate;
     WebSocketUrl parsed;
     _urlValid = parseWebSocketUrl(url, parsed);

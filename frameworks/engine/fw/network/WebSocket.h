@@ -81,7 +81,8 @@ public:
 
     // Starts connecting in the background; the delegate hears onOpen, or
     // onError and then onClose. Protocols: the sub-protocols to offer, in
-    // order. A URL that cannot be read fails the same way. Call once.
+    // order. A URL that cannot be read fails the same way. False, doing
+    // nothing, when the socket was started before.
     bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr);
 
     // Queue a message while the state is OPEN; in any other state the

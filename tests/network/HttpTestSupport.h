@@ -1,5 +1,4 @@
-// Shared by the HTTP client tests: the director's scheduler stands in for
-// the main thread's frame loop, and every answer is copied out of its
+// Shared by the HTTP client tests: every answer is copied out of its
 // callback so a test reads plain values.
 #pragma once
 
@@ -9,9 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "2d/Director.h"
 #include "LoopbackServer.h"
-#include "base/Scheduler.h"
+#include "MainThreadPump.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
@@ -45,23 +43,6 @@ protected:
         // No request thread outlives its test.
         EXPECT_TRUE(pumpUntil([this] { return client->getThreadCount() == 1; }));
         frame();
-    }
-
-    // One main-thread frame of the scheduler.
-    static void frame() { Director::getInstance()->getScheduler()->update(0.0f); }
-
-    template <class Pred>
-    static bool pumpUntil(Pred done, std::chrono::seconds limit = std::chrono::seconds(30))
-    {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     // A request whose callback records its answer into outcome.

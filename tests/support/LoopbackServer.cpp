@@ -405,20 +405,7 @@ LoopbackServer::LoopbackServer()
 
 LoopbackServer::LoopbackServer(const TlsIdentity& identity) : _tls(new TlsContext)
 {
-    _tls->context = SSL_CTX_new(TLS_server_method());
-    BIO* certificate = BIO_new_mem_buf(identity.certificatePem.data(), static_cast<int>(identity.certificatePem.size()));
-    BIO* key = BIO_new_mem_buf(identity.privateKeyPem.data(), static_cast<int>(identity.privateKeyPem.size()));
-    X509* x509 = PEM_read_bio_X509(certificate, nullptr, nullptr, nullptr);
-    EVP_PKEY* pkey = PEM_read_bio_PrivateKey(key, nullptr, nullptr, nullptr);
-    bool ok = _tls->context && x509 && pkey && SSL_CTX_use_certificate(_tls->context, x509) == 1 &&
-              SSL_CTX_use_PrivateKey(_tls->context, pkey) == 1;
-    X509_free(x509);
-    EVP_PKEY_free(pkey);
-    BIO_free(certificate);
-    BIO_free(key);
-    if (!ok) {
-        throw std::runtime_error("loopback server: bad TLS identity");
-    }
+    _tls->context = newServerTlsContext(identity);
     start();
 }
 

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -133,6 +134,20 @@ KeyPtr keyFromPem(const std::string& pem)
 }
 
 } // namespace
+
+SSL_CTX* newServerTlsContext(const TlsIdentity& identity)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    CertPtr certificate = certificateFromPem(identity.certificatePem);
+    KeyPtr key = keyFromPem(identity.privateKeyPem);
+    bool ok = context && certificate && key && SSL_CTX_use_certificate(context, certificate.get()) == 1 &&
+              SSL_CTX_use_PrivateKey(context, key.get()) == 1;
+    if (!ok) {
+        SSL_CTX_free(context);
+        throw std::runtime_error("test certificates: bad TLS identity");
+    }
+    return context;
+}
 
 TestCertificates::TestCertificates()
 {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct ssl_ctx_st;
+
 namespace fw::test {
 
 // A server's certificate and private key, PEM-encoded.
@@ -14,6 +16,10 @@ struct TlsIdentity {
     std::string certificatePem;
     std::string privateKeyPem;
 };
+
+// A TLS server context serving the identity; the caller frees it with
+// SSL_CTX_free. Throws when the identity cannot be loaded.
+ssl_ctx_st* newServerTlsContext(const TlsIdentity& identity);
 
 class TestCertificates {
 public:

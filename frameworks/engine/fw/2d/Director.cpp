@@ -10,6 +10,7 @@
 #include "2d/ActionManager.h"
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
+#include "2d/DrawPrimitives.h"
 #include "2d/ConsoleCommands.h"
 #include "2d/EventDispatcher.h"
 #include "2d/FontAtlasCache.h"
@@ -671,11 +672,12 @@ void Director::reset()
     FW_SAFE_RELEASE_NULL(_drawnVerticesLabel);
 
     // The engine singletons, in teardown order; each is rebuilt on its next
-    // use. The immediate-mode drawing program and the task pool join this
-    // list with their subsystems.
+    // use.
     FontFNT::purgeCachedData();
     FontAtlasCache::purgeCachedData();
     FontFreeType::shutdownFreeType();
+    // The immediate-mode drawing program belongs to the program cache that goes below.
+    DrawPrimitives::free();
     // Animations hold sprite frames, which hold textures: drop them in that order.
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();

@@ -89,6 +89,16 @@ TEST_F(LabelLayoutTest, LetterAfterABackspaceDoesNotAdvance)
     EXPECT_EQ(label->getContentSize().width, 20.0f);
 }
 
+TEST_F(LabelLayoutTest, CharactersTheFontLacksTakeNoSpaceAndNoQuad)
+{
+    Label* label = gridLabel("a\xC3\xA9~b"); // the grid font has neither é nor ~
+    const std::vector<V3F_C4B_T2F_Quad> q = quads(label);
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[1].bl.vertices.x, 10.0f) << "b follows a directly";
+    EXPECT_FALSE(label->getLetterRecords()[1].valid);
+    EXPECT_EQ(label->getLetter(1), nullptr);
+}
+
 TEST_F(LabelLayoutTest, TrailingLineFeedCountsOnlyInTheLayout)
 {
     Label* bitmap = gridLabel("ab\n");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "2d/FontAtlasCache.h"
 #include "LuaModules.h"
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
@@ -217,7 +218,9 @@ void AppDelegate::applicationDidEnterBackground()
 
 void AppDelegate::applicationWillEnterForeground()
 {
-    // The font atlas cache's purge comes first here with the text subsystem.
+    // Glyph textures may not have survived the background: TrueType labels
+    // rebuild their atlases first.
+    fw::FontAtlasCache::purgeCachedData();
     fw::Director::getInstance()->startAnimation();
     sendScriptEvent("applicationWillEnterForeground");
 }

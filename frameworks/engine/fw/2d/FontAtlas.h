@@ -62,7 +62,11 @@ public:
     // False when the unit has no definition; otherwise copies it out and
     // answers whether it is valid.
     bool findLetter(char16_t unit, LetterDefinition& outDefinition) const;
-    const std::unordered_map<char16_t, LetterDefinition>& letters() const { return _letters; }
+    using LetterMap = std::unordered_map<char16_t, LetterDefinition>;
+    const LetterMap& letters() const { return _letters; }
+    // Exchanges every definition with other's (label shrinking tries
+    // scaled copies and puts the originals back).
+    void swapLetters(LetterMap& other) { _letters.swap(other); }
 
     // Retains the texture as that page; a page is set only once.
     void setPageTexture(int64_t page, Texture2D* texture);

@@ -490,5 +490,44 @@ TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
                   3);
 }
 
+// Counts the pixels of one colour (within 3 per channel) in a box of rows
+// counted from the top; glyph edges vary with the rasteriser, solid strokes do not.
+int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb colour)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = image.at(x, y);
+            n += std::abs(c.r - colour.r) <= 3 && std::abs(c.g - colour.g) <= 3 && std::abs(c.b - colour.b) <= 3;
+        }
+    }
+    return n;
+}
+
+TEST_F(LaunchTest, TheLabelDemoDrawsEachKindOfText)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/label-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("label-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{26, 31, 56};
+    expectColours(image,
+                  {
+                      {"background", 20, 20, background},
+                      {"bottom right corner", 930, 620, background},
+                      {"first underline", 480, 487, {255, 255, 255}},
+                      {"last underline", 480, 543, {255, 255, 255}},
+                  },
+                  3);
+    // Each text in its own colour, where the sample places it.
+    EXPECT_GT(countColour(image, 290, 35, 670, 65, {255, 210, 90}), 1000) << "the bitmap-font title";
+    EXPECT_GT(countColour(image, 290, 35, 670, 65, {6, 7, 12}), 200) << "the title's shadow";
+    EXPECT_GT(countColour(image, 275, 112, 685, 150, {220, 60, 60}), 800) << "the red outline";
+    EXPECT_GT(countColour(image, 620, 262, 820, 298, {140, 255, 140}), 300) << "the Chinese line";
+}
+
 } // namespace
 } // namespace fw::test

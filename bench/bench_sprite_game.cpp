@@ -20,7 +20,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
 #include "platform/ios/FWEAGLView-ios.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -65,8 +65,8 @@ int main(int argc, char** argv)
     std::error_code error;
     const fs::path writable = fs::temp_directory_path(error) / "fw-bench-sprite-game";
     fs::create_directories(writable, error);
-    fw::DeviceDirectories::setResourceRoot(FW_SPRITE_GAME_DIR);
-    fw::DeviceDirectories::setDocumentsDirectory(writable.string());
+    plat::DeviceDirectories::setResourceRoot(FW_SPRITE_GAME_DIR);
+    plat::DeviceDirectories::setDocumentsDirectory(writable.string());
 
     fw::FWEAGLView* view = openMainView("bench_sprite_game", fw::Size(960, 640), false, false);
     if (!view) {

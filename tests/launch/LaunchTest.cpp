@@ -424,5 +424,110 @@ TEST_F(LaunchTest, TheSpritesDemoShowsItsStageOverItsFirstBackground)
                   3);
 }
 
+TEST_F(LaunchTest, TheParticlesDemoShowsItsEffectsInFullFlow)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/particles-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("particles-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{5, 5, 15};
+    expectColours(image,
+                  {
+                      {"background", 480, 20, background},
+                      {"bottom right corner", 930, 620, background},
+                      // Additive particles saturate where they crowd.
+                      {"the sun's core", 780, 160, {255, 255, 255}},
+                      // Both meteors of the batch node are drawn by its one command.
+                      {"first meteor's head", 648, 492, {255, 255, 255}},
+                      {"second meteor's head", 800, 492, {255, 255, 255}},
+                  },
+                  3);
+    const Rgb fire = image.at(160, 520);
+    EXPECT_GT(fire.r, 200) << "the fire is orange";
+    EXPECT_GT(fire.r, fire.g + 100);
+    // The ring effect read from its property list (its picture embedded):
+    // cyan rings around the middle of the screen.
+    int ringPixels = 0;
+    for (int x = 330; x < 630; ++x) {
+        const Rgb c = image.at(x, 320);
+        ringPixels += c.g > 120 && c.b > 150 && c.r < c.g;
+    }
+    EXPECT_GT(ringPixels, 10);
+    const Rgb galaxy = image.at(180, 160);
+    EXPECT_GT(galaxy.b, 150) << "the galaxy is blue";
+    EXPECT_GT(galaxy.b, galaxy.r + 100);
+}
+
+TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/actions-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("actions-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The first step of every action applies its start, so the first frame
+    // is the same on every run (rows counted from the top).
+    expectColours(image,
+                  {
+                      {"background", 20, 40, {18, 20, 31}},
+                      {"floor", 480, 620, {51, 61, 81}},
+                      {"slider at the track's left end", 120, 440, {255, 140, 25}},
+                      {"spinner, beside its bar", 200, 170, {25, 191, 178}},
+                      {"hopper on its spot", 330, 240, {242, 76, 89}},
+                      {"outside the round hopper", 355, 215, {18, 20, 31}},
+                      {"pulser", 500, 190, {204, 76, 216}},
+                      {"leaner", 680, 210, {102, 216, 89}},
+                      {"fader, still opaque", 840, 170, {255, 255, 255}},
+                      {"tinter, still white", 840, 280, {255, 255, 255}},
+                      {"light, before its first blink", 680, 310, {255, 255, 153}},
+                      {"marker", 480, 530, {140, 178, 255}},
+                  },
+                  3);
+}
+
+// Counts the pixels of one colour (within 3 per channel) in a box of rows
+// counted from the top; glyph edges vary with the rasteriser, solid strokes do not.
+int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb colour)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = image.at(x, y);
+            n += std::abs(c.r - colour.r) <= 3 && std::abs(c.g - colour.g) <= 3 && std::abs(c.b - colour.b) <= 3;
+        }
+    }
+    return n;
+}
+
+TEST_F(LaunchTest, TheLabelDemoDrawsEachKindOfText)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/label-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("label-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{26, 31, 56};
+    expectColours(image,
+                  {
+                      {"background", 20, 20, background},
+                      {"bottom right corner", 930, 620, background},
+                      {"first underline", 480, 487, {255, 255, 255}},
+                      {"last underline", 480, 543, {255, 255, 255}},
+                  },
+                  3);
+    // Each text in its own colour, where the sample places it.
+    EXPECT_GT(countColour(image, 290, 35, 670, 65, {255, 210, 90}), 1000) << "the bitmap-font title";
+    EXPECT_GT(countColour(image, 290, 35, 670, 65, {6, 7, 12}), 200) << "the title's shadow";
+    EXPECT_GT(countColour(image, 275, 112, 685, 150, {220, 60, 60}), 800) << "the red outline";
+    EXPECT_GT(countColour(image, 620, 262, 820, 298, {140, 255, 140}), 300) << "the Chinese line";
+}
+
 } // namespace
 } // namespace fw::test

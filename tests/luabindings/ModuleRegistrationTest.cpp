@@ -207,8 +207,7 @@ TEST_F(ModuleRegistrationTest, NewOfAClassWithoutReferenceCountGivesAnObjectThat
     EXPECT_EQ(threadCount(), before + 3);
     EXPECT_EQ(errorOf("pool = nil; collectgarbage('collect'); collectgarbage('collect')"), "");
     EXPECT_EQ(threadCount(), before);
-    // The particle arrays are not in this build: no "new" yet.
-    EXPECT_TRUE(boolean("return fw.ParticleData.new == nil and type(fw.ParticleData) == 'table'"));
+    EXPECT_EQ(typeOf("return fw.ParticleData:new()"), "fw.ParticleData");
 }
 
 } // namespace

@@ -13,12 +13,13 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
-#include "platform/linux-host/DefaultsStore.h"
+#include "plat/DefaultsStore.h"
+#include "plat/Log.h"
 
 extern char** environ;
 
 using fw::Data;
-using fw::DefaultsStore;
+using plat::DefaultsStore;
 using fw::UserDefault;
 
 namespace {
@@ -183,7 +184,7 @@ TEST_F(UserDefaultTest, LegacyValueMovesIntoTheStore)
     writeLegacy("<legacy.flag>true</legacy.flag><legacy.other>5</legacy.other>");
     EXPECT_TRUE(ud->getBoolForKey("legacy.flag", false));
     bool stored = false;
-    EXPECT_TRUE(DefaultsStore::standard().getBool("legacy.flag", &stored));
+    EXPECT_TRUE(plat::DefaultsStore::standard().getBool("legacy.flag", &stored));
     EXPECT_TRUE(stored);
     EXPECT_EQ(legacy().find("legacy.flag"), std::string::npos);
     EXPECT_NE(legacy().find("<legacy.other>5</legacy.other>"), std::string::npos);
@@ -273,10 +274,15 @@ protected:
     void SetUp() override { _dir = fwtest::makeTempDir(); }
     void TearDown() override
     {
-        fw::setLogSink(nullptr);
+        plat::setLogSink(nullptr);
         fwtest::removeTree(_dir);
     }
     std::string path() const { return _dir + "/Preferences.xml"; }
+    static void captureStoreLog()
+    {
+        g_lines.clear();
+        plat::setLogSink([](const std::string& line) { g_lines.push_back(line); });
+    }
     std::string _dir;
 };
 
@@ -334,8 +340,7 @@ TEST_F(DefaultsStoreTest, UnsavedChangesAreWrittenWhenTheStoreGoes)
 TEST_F(DefaultsStoreTest, DamagedFileIsSetAsideAndLogged)
 {
     fwtest::writeFile(path(), "<defaults><int key=\"a\">1</int>"); // cut short
-    fw::setLogSink(captureLog);
-    g_lines.clear();
+    captureStoreLog();
     DefaultsStore store(path());
     EXPECT_FALSE(store.has("a"));
     ASSERT_EQ(g_lines.size(), 1u);
@@ -347,8 +352,7 @@ TEST_F(DefaultsStoreTest, UnreadableEntriesAreSkipped)
 {
     fwtest::writeFile(path(), "<defaults><int key=\"good\">5</int><int key=\"bad\">five</int>"
                               "<mystery key=\"m\">1</mystery><data key=\"d\">T===</data></defaults>");
-    fw::setLogSink(captureLog);
-    g_lines.clear();
+    captureStoreLog();
     DefaultsStore store(path());
     int i = 0;
     EXPECT_TRUE(store.getInt("good", &i));

@@ -19,7 +19,7 @@ import zlib
 SUPERSAMPLE = 4
 
 
-def write_png(path, width, height, pixels):
+def png_bytes(width, height, pixels):
     """pixels: rows top first, each a list of (r, g, b, a) tuples, 0..255."""
     raw = bytearray()
     for row in pixels:
@@ -32,11 +32,13 @@ def write_png(path, width, height, pixels):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
+
+
+def write_png(path, width, height, pixels):
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", header))
-        out.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-        out.write(chunk(b"IEND", b""))
+        out.write(png_bytes(width, height, pixels))
 
 
 def render(size, shade):

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "2d/FontAtlasCache.h"
 #include "LuaModules.h"
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 extern "C" {
@@ -89,7 +90,7 @@ void sendScriptEvent(const char* text)
 // from the bundle's root.
 std::string joinedSearchPaths()
 {
-    std::string root = fw::DeviceDirectories::getResourceRoot();
+    std::string root = plat::DeviceDirectories::getResourceRoot();
     if (!root.empty() && root.back() != '/') {
         root += '/';
     }
@@ -217,7 +218,9 @@ void AppDelegate::applicationDidEnterBackground()
 
 void AppDelegate::applicationWillEnterForeground()
 {
-    // The font atlas cache's purge comes first here with the text subsystem.
+    // Glyph textures may not have survived the background: TrueType labels
+    // rebuild their atlases first.
+    fw::FontAtlasCache::purgeCachedData();
     fw::Director::getInstance()->startAnimation();
     sendScriptEvent("applicationWillEnterForeground");
 }

@@ -1,5 +1,7 @@
 #include "LuaModules.h"
 
+#include "scripting/lua-bindings/manual/network/lua_network_module.h"
+
 namespace {
 
 // Registrations whose modules are not part of this build yet. Each one holds
@@ -9,7 +11,6 @@ namespace {
 namespace notyet {
 // The engine's extension modules.
 int register_resonance_module(lua_State*) { return 0; }
-int register_network_module(lua_State*) { return 0; }
 int register_scenebuilder_module(lua_State*) { return 0; }
 int register_atelier_module(lua_State*) { return 0; }
 int register_ui_module(lua_State*) { return 0; }
@@ -43,7 +44,7 @@ int register_all_SocketListener(lua_State*) { return 0; }
 int lua_module_register(lua_State* L)
 {
     notyet::register_resonance_module(L);
-    notyet::register_network_module(L);
+    register_network_module(L);
     notyet::register_scenebuilder_module(L);
     notyet::register_atelier_module(L);
     notyet::register_ui_module(L);

@@ -24,7 +24,7 @@
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
@@ -201,14 +201,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "farrowind: there is no game folder at %s\n", options.gameDir.c_str());
         return 2;
     }
-    fw::DeviceDirectories::setResourceRoot(game.string());
+    plat::DeviceDirectories::setResourceRoot(game.string());
     if (!options.writableDir.empty()) {
         fs::create_directories(options.writableDir, error);
         if (!fs::is_directory(options.writableDir, error)) {
             std::fprintf(stderr, "farrowind: cannot use %s as the writable folder\n", options.writableDir.c_str());
             return 2;
         }
-        fw::DeviceDirectories::setDocumentsDirectory(options.writableDir);
+        plat::DeviceDirectories::setDocumentsDirectory(options.writableDir);
     }
 
     const bool windowed = options.window && fw::host::GLContext::displayAvailable();

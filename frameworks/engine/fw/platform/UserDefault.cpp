@@ -12,8 +12,8 @@
 #include "base/base64.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DefaultsStore.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
 
 namespace fw {
 
@@ -24,9 +24,9 @@ namespace {
 
 const char* const kLegacyFileName = "UserDefault.xml";
 
-DefaultsStore& store()
+plat::DefaultsStore& store()
 {
-    return DefaultsStore::standard();
+    return plat::DefaultsStore::standard();
 }
 
 // The legacy file's element for the key, with the parsed document handed out
@@ -125,7 +125,7 @@ UserDefault::~UserDefault() = default;
 UserDefault* UserDefault::getInstance()
 {
     if (s_filePath.empty()) {
-        s_filePath = DeviceDirectories::getCachesDirectory() + "/" + kLegacyFileName;
+        s_filePath = plat::DeviceDirectories::getCachesDirectory() + "/" + kLegacyFileName;
     }
     if (s_userDefault == nullptr) {
         s_userDefault = new (std::nothrow) UserDefault();

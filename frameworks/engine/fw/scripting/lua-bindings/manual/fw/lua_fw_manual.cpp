@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_utils.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
@@ -369,6 +370,14 @@ const Entry kSprite[] = {
     {"create", fw::luamanual::lua_fw_Sprite_create},
 };
 
+const Entry kParticleSystem[] = {
+    {"setBlendFunc", fw::luamanual::lua_fw_ParticleSystem_setBlendFunc_manual},
+};
+
+const Entry kParticleBatchNode[] = {
+    {"setBlendFunc", fw::luamanual::lua_fw_ParticleBatchNode_setBlendFunc_manual},
+};
+
 const Entry kConsole[] = {
     {"wait", fw::luamanual::lua_fw_Console_wait},
     {"send", fw::luamanual::lua_fw_Console_send},
@@ -392,6 +401,8 @@ const ClassRow kCoreRows[] = {
     row("fw.Node", kNode),
     row("fw.Scene", kScene),
     row("fw.Sprite", kSprite),
+    row("fw.ParticleSystem", kParticleSystem),
+    row("fw.ParticleBatchNode", kParticleBatchNode),
     row("fw.Console", kConsole),
     row("fw.TextureCache", kTextureCache),
 };

@@ -529,5 +529,38 @@ TEST_F(LaunchTest, TheLabelDemoDrawsEachKindOfText)
     EXPECT_GT(countColour(image, 620, 262, 820, 298, {140, 255, 140}), 300) << "the Chinese line";
 }
 
+TEST_F(LaunchTest, TheEasingDemoTracesItsCurvesAndShowsEveryLampFrame)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/easing-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("easing-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{18, 20, 31};
+    // The curves are traced by the ease actions themselves at launch; the
+    // lamp and the strip are frames of one animation (rows from the top).
+    expectColours(image,
+                  {
+                      {"background", 20, 20, background},
+                      {"sine in-out, half way at half time", 135, 140, {242, 114, 89}},
+                      {"exponential in, 0.42 at seven eighths", 399, 150, {242, 191, 63}},
+                      {"exponential in, nothing higher", 399, 140, background},
+                      {"back out, above the panel at half time", 535, 70, {140, 216, 89}},
+                      {"back out's panel edge", 535, 80, {89, 102, 140}},
+                      {"bounce out, 0.77 at half time", 335, 298, {102, 153, 255}},
+                      {"rate 3 in, an eighth at half time", 535, 375, {191, 127, 242}},
+                      {"runner beside the first panel, at its start", 236, 200, {242, 114, 89}},
+                      {"lamp on its first frame", 800, 160, {235, 60, 60}},
+                      {"strip, first frame", 695, 340, {235, 60, 60}},
+                      {"strip, second frame", 765, 340, {245, 170, 40}},
+                      {"strip, third frame", 835, 340, {70, 200, 90}},
+                      {"strip, fourth frame", 905, 340, {70, 130, 240}},
+                      {"card, before its camera turns it", 800, 520, {230, 200, 120}},
+                  },
+                  3);
+}
+
 } // namespace
 } // namespace fw::test

@@ -50,7 +50,7 @@ public:
     int getItemHeight() const { return _itemHeight; }
 
     // Queues one quad command over the first quads-to-draw quads (never more
-    // than the atlas holds). No culling.
+    // than the atlas has in use). No culling.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
     // With opacity modifying RGB the node's colour is the set colour scaled

@@ -61,8 +61,11 @@ public:
     void setOpacityModifyRGB(bool value) override;
     bool isOpacityModifyRGB() const override { return _isOpacityModifyRGB; }
 
-protected:
+    // Public so that a script's constructor binding can make a bare node;
+    // it draws nothing until an initialiser has run.
     AtlasNode() = default;
+
+protected:
     ~AtlasNode() override;
 
     void calculateMaxItems();

@@ -41,8 +41,10 @@ public:
     void updateAtlasValues() override;
     std::string getDescription() const override;
 
-protected:
+    // Public so that a script's constructor binding can make a bare label.
     LabelAtlas() = default;
+
+protected:
     ~LabelAtlas() override = default;
 
     void updateColor() override;

@@ -194,6 +194,24 @@ TEST_F(LayerInputTest, EachInputHasOneListenerWhateverTheCalls)
     EXPECT_FALSE(layer->isKeyboardEnabled());
 }
 
+TEST_F(LayerInputTest, InputSwitchedOnBeforeTheLayerRunsStartsWhenItEnters)
+{
+    auto* layer = InputLayer::create("L", &got);
+    layer->setTouchEnabled(true);
+    layer->setKeyboardEnabled(true);
+    EXPECT_EQ(touch(Code::BEGAN), Log{});
+
+    scene->addChild(layer);
+    EXPECT_EQ(touch(Code::BEGAN), Log{"L touches began"});
+    EXPECT_EQ(key(KeyCode::KEY_BACK, false), Log{"L key up"});
+
+    layer->retain();
+    layer->removeFromParent();
+    EXPECT_EQ(touch(Code::BEGAN), Log{}) << "a layer that left the scene hears nothing";
+    EXPECT_TRUE(layer->isTouchEnabled());
+    layer->release();
+}
+
 TEST_F(LayerInputTest, AListenerTheDispatcherDroppedIsForgottenSafely)
 {
     InputLayer* layer = addLayer("L");

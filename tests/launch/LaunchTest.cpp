@@ -558,6 +558,36 @@ TEST_F(LaunchTest, TheEasingDemoTracesItsCurvesAndShowsEveryLampFrame)
                       {"strip, third frame", 835, 340, {70, 200, 90}},
                       {"strip, fourth frame", 905, 340, {70, 130, 240}},
                       {"card, before its camera turns it", 800, 520, {230, 200, 120}},
+}
+
+TEST_F(LaunchTest, TheLayersDemoShowsItsSkyLandscapeAndDigits)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/layers-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("layers-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The first frame shows the land scrolled by its start, -300 points:
+    // each marker post (24 wide, at 600 in its own layer) stands at
+    // 600 - 300 x its depth's ratio. Rows are counted from the top.
+    expectColours(image,
+                  {
+                      // The gradient runs from dark blue at the top towards
+                      // orange at the bottom.
+                      {"sky near the top", 20, 20, {37, 44, 109}},
+                      {"sky lower down", 20, 100, {65, 60, 107}},
+                      {"far mountain", 900, 300, {107, 91, 158}},
+                      {"far tower, a quarter of the scroll", 537, 220, {216, 204, 255}},
+                      {"middle post, half of it", 462, 390, {255, 216, 51}},
+                      {"near post, all of it", 312, 460, {230, 50, 50}},
+                      {"ground", 480, 620, {90, 60, 40}},
+                      // The half-black panel over the sky, and its labels.
+                      {"panel", 640, 60, {25, 26, 54}},
+                      {"the score's 4: its middle bar", 690, 54, {255, 255, 255}},
+                      {"the score's 4: no top bar", 690, 43, {22, 24, 54}},
+                      {"the tinted 1 from the property list", 649, 95, {255, 220, 0}},
                   },
                   3);
 }

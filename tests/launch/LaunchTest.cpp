@@ -558,6 +558,8 @@ TEST_F(LaunchTest, TheEasingDemoTracesItsCurvesAndShowsEveryLampFrame)
                       {"strip, third frame", 835, 340, {70, 200, 90}},
                       {"strip, fourth frame", 905, 340, {70, 130, 240}},
                       {"card, before its camera turns it", 800, 520, {230, 200, 120}},
+                  },
+                  3);
 }
 
 TEST_F(LaunchTest, TheLayersDemoShowsItsSkyLandscapeAndDigits)

@@ -56,7 +56,7 @@ void ClippingRectangleNode::onBeforeVisitScissor()
         scaleY *= parent->getScaleY();
     }
     const Vec2 origin = convertToWorldSpace(_clippingRegion.origin);
-    if (GLView* glview = Director::getInstance()->getOpenGLView()) {
+    if (GLView* glview = _director->getOpenGLView()) {
         glview->setScissorInPoints(origin.x, origin.y, _clippingRegion.size.width * scaleX,
                                    _clippingRegion.size.height * scaleY);
     }

@@ -490,6 +490,42 @@ TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
                   3);
 }
 
+TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
+{
+    // Eleven frames run ten updates: the timers stand at 50 %, the brush has
+    // painted ten dots and the streak's head has moved ten steps.
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/special-nodes-demo", "--size", "960x640", "--frames", "11", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("special-nodes-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{20, 24, 40};
+    const Rgb gauge{140, 230, 120};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"clipped picture, top band", 240, 100, {230, 50, 50}},
+                      {"clipped picture, bottom band", 240, 260, {50, 110, 230}},
+                      {"picture corner, outside the circle", 130, 70, background},
+                      {"canvas, cleared blue", 720, 180, {26, 128, 230}},
+                      {"canvas, the first dot painted", 790, 142, {255, 217, 51}},
+                      {"radial timer, the swept right half", 200, 470, gauge},
+                      {"radial timer, the left half", 120, 470, background},
+                      {"bar timer, the filled left half", 336, 470, gauge},
+                      {"bar timer, the right half", 464, 470, background},
+                      {"below the streak", 700, 600, background},
+                  },
+                  3);
+    // Between the head's last positions the streak has barely faded,
+    // however long the frames took.
+    const Rgb trail = image.at(804, 505);
+    EXPECT_GT(trail.b, 200) << trail;
+    EXPECT_GT(trail.g, 170) << trail;
+    EXPECT_LT(trail.r, trail.g);
+}
+
 // Counts the pixels of one colour (within 3 per channel) in a box of rows
 // counted from the top; glyph edges vary with the rasteriser, solid strokes do not.
 int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb colour)

@@ -4,6 +4,7 @@
 // it makes (they are not rasterised).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "plat/Geometry.h"
@@ -20,13 +21,22 @@ public:
     // Scales the image to fill the rectangle (in points) and draws it over
     // what is there.
     void drawImage(const Image& image, const Rect& rect);
+    // Fills the rectangle (in points) with the colour over what is there.
+    void fillRect(const Rect& rect, const Color& color);
+    // Outlines the rectangle, the line lying inside it.
+    void strokeRect(const Rect& rect, const Color& color, double lineWidth);
+    // Drawing stays inside the rectangle (in points) until cleared.
+    void setClip(std::optional<Rect> clip) { _clip = clip; }
     // Draws the text with its top-left corner at the point; answers its size.
     Size drawText(const std::string& text, Point at, const Font& font, const Color& color);
 
     Image makeImage() const { return _image; }
 
 private:
+    // The pixel span of a rectangle in points, cut to the canvas and clip.
+    bool pixelSpan(const Rect& rect, int* x0, int* y0, int* x1, int* y1) const;
     Image _image;
+    std::optional<Rect> _clip;
 };
 
 } // namespace plat::ui

@@ -277,33 +277,44 @@ void TableView::layoutSubviews()
     const double bottom = top + frame().size.height;
     const std::vector<IndexPath> rows = ds ? allRows() : std::vector<IndexPath>();
     std::vector<double> ys(rows.size() + 1, 0.0);
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> shown;
     for (int round = 0; round < kMeasureRounds; ++round) {
         for (size_t i = 0; i < rows.size(); ++i) {
             ys[i + 1] = ys[i] + heightFor(rows[i]);
         }
-        bool changed = false;
+        std::map<IndexPath, size_t> onScreen;
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (ys[i + 1] <= top || ys[i] >= bottom || shown.count(rows[i])) {
-                continue;
+            if (ys[i + 1] > top && ys[i] < bottom) {
+                onScreen[rows[i]] = i;
             }
-            std::shared_ptr<TableViewCell> cell;
-            if (auto it = _visible.find(rows[i]); it != _visible.end()) {
-                cell = it->second;
-            } else {
-                cell = ds->tableViewCellForRowAtIndexPath(*this, rows[i]);
+        }
+        // Cells that left the screen wait to be reused before new ones are
+        // asked for.
+        std::vector<IndexPath> gone;
+        for (const auto& entry : _visible) {
+            if (!onScreen.count(entry.first)) {
+                gone.push_back(entry.first);
+            }
+        }
+        for (const IndexPath& path : gone) {
+            recycle(path);
+        }
+        bool changed = false;
+        for (const auto& [path, i] : onScreen) {
+            auto it = _visible.find(path);
+            if (it == _visible.end()) {
+                std::shared_ptr<TableViewCell> cell = ds->tableViewCellForRowAtIndexPath(*this, path);
                 if (!cell) {
-                    plat::log("TableView: the data source gave no cell for row %d of section %d", rows[i].row,
-                              rows[i].section);
+                    plat::log("TableView: the data source gave no cell for row %d of section %d", path.row,
+                              path.section);
                     continue;
                 }
+                it = _visible.emplace(path, std::move(cell)).first;
             }
-            shown[rows[i]] = cell;
             if (_rowHeight == kAutomaticDimension) {
-                const double h = cell->contentView()->fittingHeight(width);
-                auto m = _measured.find(rows[i]);
+                const double h = it->second->contentView()->fittingHeight(width);
+                auto m = _measured.find(path);
                 if (m == _measured.end() || std::fabs(m->second - h) > 1e-9) {
-                    _measured[rows[i]] = h;
+                    _measured[path] = h;
                     changed = true;
                 }
             }
@@ -312,23 +323,12 @@ void TableView::layoutSubviews()
             break;
         }
     }
-    // Cells that left the screen wait to be reused.
-    std::vector<IndexPath> gone;
-    for (const auto& [path, cell] : _visible) {
-        auto it = shown.find(path);
-        if (it == shown.end() || it->second != cell) {
-            gone.push_back(path);
-        }
-    }
-    for (const IndexPath& path : gone) {
-        recycle(path);
-    }
     for (size_t i = 0; i < rows.size(); ++i) {
-        auto it = shown.find(rows[i]);
-        if (it == shown.end()) {
+        auto it = _visible.find(rows[i]);
+        if (it == _visible.end()) {
             continue;
         }
-        const std::shared_ptr<TableViewCell>& cell = it->second;
+        const std::shared_ptr<TableViewCell> cell = it->second;
         const double h = ys[i + 1] - ys[i];
         cell->_indexPath = rows[i];
         cell->_selected = _selected && *_selected == rows[i];
@@ -337,7 +337,6 @@ void TableView::layoutSubviews()
         if (cell->superview() != this) {
             addSubview(cell);
         }
-        _visible[rows[i]] = cell;
     }
     setContentSize(Size{width, ys.back()});
 }

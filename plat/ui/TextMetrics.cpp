@@ -80,6 +80,7 @@ bool breaksAnywhere(const std::string& character)
 struct Token {
     std::string text;
     bool space;
+    bool alone; // a character that breaks anywhere stands on its own
 };
 
 std::vector<Token> tokens(const std::string& paragraph)
@@ -88,10 +89,10 @@ std::vector<Token> tokens(const std::string& paragraph)
     for (const std::string& c : characters(paragraph)) {
         const bool space = c == " " || c == "\t";
         const bool alone = breaksAnywhere(c);
-        if (!out.empty() && !alone && out.back().space == space && !breaksAnywhere(out.back().text)) {
+        if (!out.empty() && !alone && !out.back().alone && out.back().space == space) {
             out.back().text += c;
         } else {
-            out.push_back(Token{c, space});
+            out.push_back(Token{c, space, alone});
         }
     }
     return out;

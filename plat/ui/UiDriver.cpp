@@ -148,6 +148,13 @@ bool UiDriver::tap(View* view)
         return refuse(view->describe() + " has no size");
     }
     const Point centre{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    // Views take touches only inside themselves, so nothing outside one of
+    // them reaches its subviews.
+    for (const View* v = view->superview(); v != nullptr; v = v->superview()) {
+        if (!v->pointInside(v->convertFromWindow(centre))) {
+            return refuse(view->describe() + " lies outside " + v->describe() + " at " + point(centre));
+        }
+    }
     View* hit = w->hitTest(centre);
     if (hit == nullptr) {
         return refuse(view->describe() + ": nothing takes touches at " + point(centre) +

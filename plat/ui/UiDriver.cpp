@@ -163,6 +163,25 @@ bool UiDriver::tap(View* view)
     if (!hit->isDescendantOf(view)) {
         return refuse(view->describe() + " is covered at " + point(centre) + " by " + hit->describe());
     }
+    deliver(hit);
+    return true;
+}
+
+bool UiDriver::tapAt(Point pointInWindow)
+{
+    _refusal.clear();
+    layout();
+    Window* key = Window::keyWindow();
+    View* hit = key != nullptr ? key->hitTest(pointInWindow) : nullptr;
+    if (hit == nullptr) {
+        return refuse("nothing takes touches at " + point(pointInWindow));
+    }
+    deliver(hit);
+    return true;
+}
+
+void UiDriver::deliver(View* hit)
+{
     // The views on the way up stay alive while their actions run.
     std::vector<std::shared_ptr<View>> chain;
     for (View* v = hit; v != nullptr; v = v->superview()) {
@@ -174,7 +193,6 @@ bool UiDriver::tap(View* view)
         }
     }
     layout();
-    return true;
 }
 
 bool UiDriver::type(TextField* field, const std::string& text)

@@ -70,6 +70,8 @@ public:
     // when it would not reach the view.
     bool tap(View* view);
     const std::string& lastRefusal() const { return _refusal; }
+    // A tap at a point of the key window, on whatever takes it there.
+    bool tapAt(Point pointInWindow);
     // Taps the field when it is not editing, then types into it.
     bool type(TextField* field, const std::string& text);
     bool pressReturn(TextField* field);
@@ -104,6 +106,7 @@ public:
 private:
     void walk(const std::function<void(View*)>& visit);
     bool refuse(std::string reason);
+    void deliver(View* hit);
 
     std::shared_ptr<Window> _window;
     std::string _refusal;

@@ -39,6 +39,7 @@ void Canvas::drawImage(const Image& image, const Rect& rect)
     if (image.empty() || _image.empty() || !(rect.size.width > 0) || !(rect.size.height > 0)) {
         return;
     }
+    _image.addDrawnImage(Image::ImageRun{image.name(), rect});
     const double s = _image.scale();
     const double left = rect.origin.x * s;
     const double top = rect.origin.y * s;

@@ -1,7 +1,7 @@
 // An off-screen drawing canvas of a size in points at a scale, as the
-// graphics kit's image contexts are: images are drawn into its pixels, texts
-// are measured with the installed text metrics and kept as runs on the image
-// it makes (they are not rasterised).
+// graphics kit's image contexts are: images are drawn into its pixels (and
+// listed), texts are measured with the installed text metrics and kept as
+// runs on the image it makes (they are not rasterised).
 #pragma once
 
 #include <optional>
@@ -19,7 +19,7 @@ public:
     Canvas(Size size, double scale);
 
     // Scales the image to fill the rectangle (in points) and draws it over
-    // what is there.
+    // what is there; the image it makes lists it by name.
     void drawImage(const Image& image, const Rect& rect);
     // Fills the rectangle (in points) with the colour over what is there.
     void fillRect(const Rect& rect, const Color& color);

@@ -40,7 +40,7 @@ bool Control::hasTarget(const void* target, ControlEvent event) const
 void Control::sendActionsForControlEvents(ControlEvent event)
 {
     // The actions may remove the control, or change its actions.
-    std::shared_ptr<View> keep = shared_from_this();
+    std::shared_ptr<View> keep = weak_from_this().lock();
     std::vector<Action> due;
     for (const Entry& e : _actions) {
         if (e.event == event) {
@@ -96,7 +96,7 @@ bool Control::handleTap(View*)
     if (!_enabled) {
         return true; // a disabled control swallows the touch
     }
-    std::shared_ptr<View> keep = shared_from_this();
+    std::shared_ptr<View> keep = weak_from_this().lock();
     setHighlighted(true);
     sendActionsForControlEvents(ControlEvent::TouchDown);
     setHighlighted(false);

@@ -1,8 +1,9 @@
 // A bitmap of 8-bit RGBA pixels (straight alpha) and the scale it was made
 // at: its size in points is its pixel size divided by the scale. Read from
 // PNG and JPEG, written to both. Copies share their pixels until one is
-// changed. Texts that a canvas drew on it are kept as runs beside the pixels,
-// and an image read from a file keeps the file's name.
+// changed. Texts that a canvas drew on it are kept as runs beside the pixels
+// (and the pictures it drew, by name), and an image read from a file keeps
+// the file's name.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,11 @@ public:
         Rect frame; // in points
         Font font;
         Color color;
+    };
+    // A picture a canvas drew on this one: its name and where it went.
+    struct ImageRun {
+        std::string name;
+        Rect frame; // in points
     };
 
     // Larger images are refused: no picture the application shows comes near.
@@ -72,6 +78,8 @@ public:
 
     const std::vector<TextRun>& texts() const { return _texts; }
     void addText(TextRun run) { _texts.push_back(std::move(run)); }
+    const std::vector<ImageRun>& drawnImages() const { return _drawnImages; }
+    void addDrawnImage(ImageRun run) { _drawnImages.push_back(std::move(run)); }
 
 private:
     int _width = 0;
@@ -79,6 +87,7 @@ private:
     double _scale = 1.0;
     std::shared_ptr<std::vector<uint8_t>> _pixels;
     std::vector<TextRun> _texts;
+    std::vector<ImageRun> _drawnImages;
     std::string _name;
 };
 

@@ -28,15 +28,20 @@ constexpr float kOwnerSizePriority = 999.0f;
 constexpr double kViolationEpsilon = 1e-6;
 
 struct Region {
-    std::shared_ptr<View> root;
-    std::vector<std::shared_ptr<View>> views; // pre-order, root first
+    View* root = nullptr;
+    std::vector<View*> views; // pre-order, root first
+    // Keeps the views alive while their layoutSubviews may remove some.
+    std::vector<std::shared_ptr<View>> keep;
     std::unordered_set<const View*> members;
     std::vector<std::shared_ptr<Constraint>> constraints;
 };
 
 void collectInto(Region& region, View& view)
 {
-    region.views.push_back(view.shared_from_this());
+    region.views.push_back(&view);
+    if (auto shared = view.weak_from_this().lock()) {
+        region.keep.push_back(std::move(shared));
+    }
     region.members.insert(&view);
     for (const auto& c : view.constraints()) {
         region.constraints.push_back(c);
@@ -51,7 +56,7 @@ void collectInto(Region& region, View& view)
 Region collect(View& root)
 {
     Region region;
-    region.root = root.shared_from_this();
+    region.root = &root;
     collectInto(region, root);
     return region;
 }
@@ -113,13 +118,13 @@ public:
                 addUnknowns(c->secondItem());
             }
         }
-        addUnknowns(_region.root.get());
+        addUnknowns(_region.root);
         buildRules();
         run();
         if (apply) {
             applyFrames();
         }
-        return _values[sizeOf(_region.root.get())];
+        return _values[sizeOf(_region.root)];
     }
 
 private:
@@ -155,7 +160,7 @@ private:
             }
             if (!_region.members.count(a) || (b != nullptr && !_region.members.count(b))) {
                 problem("constraint " + c->describe() + " reaches out of its layout region (" +
-                        viewName(_region.root.get()) + ")");
+                        viewName(_region.root) + ")");
                 continue;
             }
             View* holder = c->holder();
@@ -174,13 +179,13 @@ private:
         for (const auto& c : _axisConstraints) {
             firsts.insert(c->firstItem());
         }
-        for (const auto& v : _region.views) {
+        for (View* v : _region.views) {
             if (v == _region.root) {
                 continue;
             }
             const auto translates = v->translatesAutoresizingMaskIntoConstraints();
-            if (translates ? !*translates : firsts.count(v.get()) > 0) {
-                _constrained.insert(v.get());
+            if (translates ? !*translates : firsts.count(v) > 0) {
+                _constrained.insert(v);
             }
         }
     }
@@ -191,7 +196,7 @@ private:
         while (v != nullptr && !_unknown.count(v)) {
             _unknown[v] = static_cast<int>(_views.size());
             _views.push_back(v);
-            if (v == _region.root.get()) {
+            if (v == _region.root) {
                 break;
             }
             v = v->superview();
@@ -233,7 +238,7 @@ private:
     {
         const char* pos = horizontal() ? "x" : "y";
         const char* len = horizontal() ? "width" : "height";
-        const View* root = _region.root.get();
+        const View* root = _region.root;
         // Where views that their frames place are.
         addRule({{minOf(root), 1.0}}, 0.0, false, LayoutPriority::Required, "the region's origin");
         if (!_fitting) {
@@ -375,7 +380,7 @@ private:
     void applyFrames()
     {
         for (View* v : _views) {
-            if (v == _region.root.get()) {
+            if (v == _region.root) {
                 continue;
             }
             const double m = _values[static_cast<size_t>(minOf(v))] - _values[static_cast<size_t>(minOf(v->superview()))];
@@ -415,7 +420,7 @@ void LayoutEngine::layout(View& root)
         AxisSolver(region, Axis::Horizontal, false).solve(true);
         AxisSolver(region, Axis::Vertical, false).solve(true);
         // Frame-driven subviews are placed once their superviews are.
-        for (const auto& v : region.views) {
+        for (View* v : region.views) {
             v->layoutSubviews();
         }
     }

@@ -40,7 +40,7 @@ bool TextField::pressReturn()
     if (!isFirstResponder()) {
         return false;
     }
-    std::shared_ptr<View> keep = shared_from_this();
+    std::shared_ptr<View> keep = weak_from_this().lock();
     auto d = delegate();
     if (d && !d->textFieldShouldReturn(*this)) {
         return true;

@@ -182,12 +182,17 @@ bool UiDriver::tapAt(Point pointInWindow)
 
 void UiDriver::deliver(View* hit)
 {
-    // The views on the way up stay alive while their actions run.
-    std::vector<std::shared_ptr<View>> chain;
+    // The way up is taken as it was at the touch, and the views on it stay
+    // alive while their actions run.
+    std::vector<View*> chain;
+    std::vector<std::shared_ptr<View>> keep;
     for (View* v = hit; v != nullptr; v = v->superview()) {
-        chain.push_back(v->shared_from_this());
+        chain.push_back(v);
+        if (auto shared = v->weak_from_this().lock()) {
+            keep.push_back(std::move(shared));
+        }
     }
-    for (const auto& v : chain) {
+    for (View* v : chain) {
         if (v->handleTap(hit)) {
             break;
         }

@@ -44,7 +44,7 @@ bool WebView::startLoad()
     }
     if (!_started) {
         _started = true;
-        std::shared_ptr<View> keep = shared_from_this();
+        std::shared_ptr<View> keep = weak_from_this().lock();
         if (auto d = _delegate.lock()) {
             d->webViewDidStartLoad(*this);
         }
@@ -57,7 +57,7 @@ bool WebView::finishLoad()
     if (!startLoad()) {
         return false;
     }
-    std::shared_ptr<View> keep = shared_from_this();
+    std::shared_ptr<View> keep = weak_from_this().lock();
     _loading = false;
     _started = false;
     if (auto d = _delegate.lock()) {
@@ -71,7 +71,7 @@ bool WebView::failLoad(const Error& error)
     if (!startLoad()) {
         return false;
     }
-    std::shared_ptr<View> keep = shared_from_this();
+    std::shared_ptr<View> keep = weak_from_this().lock();
     _loading = false;
     _started = false;
     if (auto d = _delegate.lock()) {

@@ -192,8 +192,11 @@ TEST(Canvas, ImagesFillTheirRectangleAtTheCanvasScale)
     for (auto i = 3u; i < opaque.pixels().size(); i += 4) {
         opaque.mutablePixels()[i] = 255;
     }
+    opaque.setName("icon-8.png");
     canvas.drawImage(opaque, plat::Rect{{0, 0}, {2, 2}});
     Image out = canvas.makeImage();
+    ASSERT_EQ(out.drawnImages().size(), 1u);
+    EXPECT_EQ(out.drawnImages()[0].name, "icon-8.png");
     EXPECT_EQ(out.pixelWidth(), 4);
     EXPECT_EQ(out.size().width, 2.0);
     // Each source pixel covers a 2 x 2 block.

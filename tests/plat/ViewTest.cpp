@@ -13,6 +13,7 @@
 #include "plat/ui/Label.h"
 #include "plat/ui/TapGestureRecognizer.h"
 #include "plat/ui/TextField.h"
+#include "plat/ui/ViewController.h"
 
 using namespace uitest;
 using plat::ui::Button;
@@ -318,6 +319,25 @@ TEST_F(ViewTest, TurningTheDeviceTurnsTheScreen)
     EXPECT_TRUE(sameRect(frameOf(*full), Rect{{0, 0}, {375, 667}}));
     EXPECT_EQ(turns, 3);
     plat::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(ViewTest, ANavigationControllerShowsItsTopScreenUnderItsBar)
+{
+    auto first = std::make_shared<plat::ui::ViewController>();
+    auto second = std::make_shared<plat::ui::ViewController>();
+    auto nav = std::make_shared<plat::ui::NavigationController>(first);
+    driver.window().setRootViewController(nav);
+    EXPECT_TRUE(sameRect(frameOf(*first->view()), Rect{{0, 44}, {375, 623}}));
+    nav->setNavigationBarHidden(true);
+    EXPECT_TRUE(sameRect(frameOf(*first->view()), Rect{{0, 0}, {375, 667}}));
+    nav->pushViewController(second, true);
+    EXPECT_EQ(nav->topViewController(), second.get());
+    EXPECT_EQ(second->navigationController(), nav.get());
+    EXPECT_EQ(first->view()->window(), nullptr);
+    EXPECT_TRUE(sameRect(frameOf(*second->view()), Rect{{0, 0}, {375, 667}}));
+    EXPECT_EQ(nav->popViewController(true), second);
+    EXPECT_EQ(nav->popViewController(true), nullptr); // the root stays
+    EXPECT_EQ(first->view()->window(), &driver.window());
 }
 
 TEST_F(ViewTest, ViewsAreFoundByClassTagAndTextAndTheTreePrints)

@@ -98,6 +98,28 @@ double BQViewLayoutConstraint::contentViewSize()
     return viewSize() - BQImageSize::getImageHeight(BQImageCenter::imagesNamedFromCustomBundle("top-blue.png"));
 }
 
+namespace {
+
+// The parent to place a window in: the given one, else the root view.
+View* placeIn(View& self, View* superview)
+{
+    View* parent = superview != nullptr ? superview : BQViewLayoutConstraint::rootView();
+    if (parent == nullptr) {
+        plat::log("BQViewLayoutConstraint: there is no root view to place a window in");
+        return nullptr;
+    }
+    auto shared = self.weak_from_this().lock();
+    if (!shared) {
+        plat::log("BQViewLayoutConstraint: only shared views can be placed");
+        return nullptr;
+    }
+    parent->addSubview(shared);
+    self.setTranslatesAutoresizingMaskIntoConstraints(false);
+    return parent;
+}
+
+} // namespace
+
 View* BQViewLayoutConstraint::rootView()
 {
     plat::ui::Window* key = plat::ui::Window::keyWindow();
@@ -109,13 +131,10 @@ View* BQViewLayoutConstraint::rootView()
 
 void BQViewLayoutConstraint::addToSuperViewWithContentSize(View& self, View* superview)
 {
-    View* parent = superview != nullptr ? superview : rootView();
+    View* parent = placeIn(self, superview);
     if (parent == nullptr) {
-        plat::log("BQViewLayoutConstraint: there is no root view to place a window in");
         return;
     }
-    parent->addSubview(self.shared_from_this());
-    self.setTranslatesAutoresizingMaskIntoConstraints(false);
     const double side = viewSize();
     parent->addConstraint(equal(self, Attribute::CenterX, parent, Attribute::CenterX));
     auto centreY = equal(self, Attribute::CenterY, parent, Attribute::CenterY);
@@ -127,13 +146,10 @@ void BQViewLayoutConstraint::addToSuperViewWithContentSize(View& self, View* sup
 
 void BQViewLayoutConstraint::addToSuperViewFullScreen(View& self, View* superview)
 {
-    View* parent = superview != nullptr ? superview : rootView();
+    View* parent = placeIn(self, superview);
     if (parent == nullptr) {
-        plat::log("BQViewLayoutConstraint: there is no root view to place a window in");
         return;
     }
-    parent->addSubview(self.shared_from_this());
-    self.setTranslatesAutoresizingMaskIntoConstraints(false);
     pinEdges(self, *parent, *parent);
 }
 

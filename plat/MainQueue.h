@@ -1,6 +1,7 @@
-// The host's main operation queue: work posted from any thread runs on the
-// main thread when the frame driver next refreshes, as work queued on the
-// device's main queue would. Sensor samples reach the engine this way.
+// The engine's name for the main loop's queue: work posted from any thread
+// runs on the main thread when the frame driver next turns the loop, as work
+// queued on the device's main queue would. Sensor samples reach the engine
+// this way; the publisher SDK posts to the same loop (plat/MainLoop.h).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,8 @@ class MainQueue {
 public:
     // Thread-safe. Work posted while a drain runs waits for the next drain.
     static void post(std::function<void()> work);
-    // Main thread: runs, in posting order, the work posted before this call;
-    // answers how many ran.
+    // Main thread: one turn of the main loop: the work posted before this
+    // call, in posting order, then the timers due. Answers how many ran.
     static size_t drain();
     static size_t pendingCount();
 };

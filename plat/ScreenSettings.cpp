@@ -5,10 +5,13 @@
 
 namespace plat {
 
+const char* const kDeviceOrientationDidChangeNotification = "DeviceOrientationDidChange";
+
 namespace {
 float s_scale = 0.0f;
 DeviceIdiom s_idiom = DeviceIdiom::Unspecified;
 StatusBarOrientation s_orientation = StatusBarOrientation::Portrait;
+DeviceOrientation s_deviceOrientation = DeviceOrientation::Portrait;
 bool s_idleTimerDisabled = false;
 std::mutex s_boundsMutex;
 Size s_bounds{375.0, 667.0};
@@ -69,6 +72,16 @@ StatusBarOrientation ScreenSettings::getStatusBarOrientation()
     return s_orientation;
 }
 
+void ScreenSettings::setDeviceOrientation(DeviceOrientation orientation)
+{
+    s_deviceOrientation = orientation;
+}
+
+DeviceOrientation ScreenSettings::getDeviceOrientation()
+{
+    return s_deviceOrientation;
+}
+
 void ScreenSettings::setIdleTimerDisabled(bool disabled)
 {
     s_idleTimerDisabled = disabled;
@@ -77,6 +90,16 @@ void ScreenSettings::setIdleTimerDisabled(bool disabled)
 bool ScreenSettings::isIdleTimerDisabled()
 {
     return s_idleTimerDisabled;
+}
+
+void ScreenSettings::reset()
+{
+    setBounds(Size{375.0, 667.0});
+    s_scale = 0.0f;
+    s_idiom = DeviceIdiom::Unspecified;
+    s_orientation = StatusBarOrientation::Portrait;
+    s_deviceOrientation = DeviceOrientation::Portrait;
+    s_idleTimerDisabled = false;
 }
 
 } // namespace plat

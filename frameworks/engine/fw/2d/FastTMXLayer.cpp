@@ -548,7 +548,8 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     if (it != _spriteContainer.end()) {
         return it->second.first;
     }
-    if (!_texture || !_tileSet) {
+    // A tile the tileset cannot draw has no picture to show.
+    if (!_texture || !drawable(gid)) {
         return nullptr;
     }
     const float scale = directorScale();

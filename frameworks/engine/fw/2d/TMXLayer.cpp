@@ -274,7 +274,7 @@ void TMXLayer::setupTiles()
 
     const int columns = tmx::columns(_layerSize);
     const int rows = tmx::rows(_layerSize);
-    if (!_tiles || int64_t(columns) * rows > _tileCount) {
+    if (!_tiles) {
         return;
     }
     // One growth of the atlas instead of one every third of the way.
@@ -301,7 +301,10 @@ void TMXLayer::setupTiles()
                     continue;
                 }
             }
-            const uint32_t gid = _tiles[column + int64_t(y) * columns];
+            // An array shorter than the layer (set by a script) leaves the
+            // cells past its end empty.
+            const int64_t cell = column + int64_t(y) * columns;
+            const uint32_t gid = cell < _tileCount ? _tiles[cell] : 0;
             if (gid != 0) {
                 appendTileQuad(gid, column, y);
             }

@@ -630,5 +630,51 @@ TEST_F(LaunchTest, TheLayersDemoShowsItsSkyLandscapeAndDigits)
                   3);
 }
 
+TEST_F(LaunchTest, TheTileMapDemoShowsItsMeadowAndItsIsland)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/tilemap-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("tilemap-demo: starting"), std::string::npos) << outcome.out;
+    // What the script read back through the bindings.
+    EXPECT_NE(outcome.out.find("meadow 'Meadow', 2 layers, path tile 4"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("island 'Gull Island', pier at (32, 0)"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Cell centres of the meadow (32-point cells from the top-left corner,
+    // not yet scrolled) and of the isometric island placed at (440, 330).
+    expectColours(image,
+                  {
+                      {"wall along the top", 480, 12, {150, 75, 55}},
+                      {"grass", 16, 112, {70, 160, 80}},
+                      {"stone path, row 9", 112, 304, {140, 140, 150}},
+                      {"beach, row 17", 48, 560, {225, 205, 130}},
+                      {"sea, row 19", 48, 624, {40, 90, 200}},
+                      {"chest the script placed", 80, 436, {240, 190, 40}},
+                      {"island's sea, its top cell", 696, 70, {40, 90, 200}},
+                      {"island's beach", 696, 102, {225, 205, 130}},
+                      {"island's rock", 696, 166, {105, 100, 95}},
+                  },
+                  3);
+    // The chest's lid line runs across it; on the chest placed with its axes
+    // swapped it runs down.
+    const Rgb lid{120, 80, 20};
+    auto lidPixels = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const Rgb c = image.at(x, y);
+                n += std::abs(c.r - lid.r) <= 3 && std::abs(c.g - lid.g) <= 3 && std::abs(c.b - lid.b) <= 3;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(lidPixels(64, 436, 95, 436), 0) << "upright chest: no lid in a row below the line";
+    EXPECT_EQ(lidPixels(80, 416, 80, 447), 1) << "upright chest: one lid pixel down its middle";
+    EXPECT_EQ(lidPixels(128, 436, 159, 436), 1) << "turned chest: one lid pixel across its middle";
+    EXPECT_EQ(lidPixels(148, 416, 148, 447), 0) << "turned chest: none down a column beside the line";
+}
+
 } // namespace
 } // namespace fw::test

@@ -55,6 +55,7 @@ ARGUMENTS = {
     "Value": ("fw::Value", "luaval_to_fwvalue", "&{v}", "{v}"),
     "ValueMap": ("fw::ValueMap", "luaval_to_fwvaluemap", "&{v}", "{v}"),
     "ValueVector": ("fw::ValueVector", "luaval_to_fwvaluevector", "&{v}", "{v}"),
+    "ValueMapIntKey": ("fw::ValueMapIntKey", "luaval_to_fwvaluemapintkey", "&{v}", "{v}"),
     "string list": ("std::vector<std::string>", "luaval_to_std_vector_string", "&{v}", "{v}"),
     "int list": ("std::vector<int>", "luaval_to_std_vector_int", "&{v}", "{v}"),
     "float list": ("std::vector<float>", "luaval_to_std_vector_float", "&{v}", "{v}"),
@@ -90,6 +91,7 @@ RESULTS = {
     "Value": "fwvalue_to_luaval(L, {e});",
     "ValueMap": "fwvaluemap_to_luaval(L, {e});",
     "ValueVector": "fwvaluevector_to_luaval(L, {e});",
+    "ValueMapIntKey": "fwvaluemapintkey_to_luaval(L, {e});",
     "string list": "std_vector_string_to_luaval(L, {e});",
     "float list": "std_vector_float_to_luaval(L, {e});",
     # The native method returns nothing: the value at index 1 is the result.

@@ -10,6 +10,7 @@
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_tilemap_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_utils.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -388,6 +389,11 @@ const Entry kTextureCache[] = {
     {"addImageAsync", fw::luamanual::lua_fw_TextureCache_addImageAsync},
 };
 
+const Entry kTMXLayer[] = {
+    {"getTileGIDAt", fw::luamanual::lua_fw_TMXLayer_getTileGIDAt},
+    {"setTiles", fw::luamanual::lua_fw_TMXLayer_setTiles},
+};
+
 template <size_t N>
 constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
 {
@@ -405,6 +411,7 @@ const ClassRow kCoreRows[] = {
     row("fw.ParticleBatchNode", kParticleBatchNode),
     row("fw.Console", kConsole),
     row("fw.TextureCache", kTextureCache),
+    row("fw.TMXLayer", kTMXLayer),
 };
 
 } // namespace

@@ -10,6 +10,7 @@ float s_scale = 0.0f;
 DeviceIdiom s_idiom = DeviceIdiom::Unspecified;
 StatusBarOrientation s_orientation = StatusBarOrientation::Portrait;
 bool s_idleTimerDisabled = false;
+bool s_statusBarHidden = false;
 std::mutex s_boundsMutex;
 Size s_bounds{375.0, 667.0};
 } // namespace
@@ -67,6 +68,16 @@ void ScreenSettings::setStatusBarOrientation(StatusBarOrientation orientation)
 StatusBarOrientation ScreenSettings::getStatusBarOrientation()
 {
     return s_orientation;
+}
+
+void ScreenSettings::setStatusBarHidden(bool hidden)
+{
+    s_statusBarHidden = hidden;
+}
+
+bool ScreenSettings::isStatusBarHidden()
+{
+    return s_statusBarHidden;
 }
 
 void ScreenSettings::setIdleTimerDisabled(bool disabled)

@@ -1,6 +1,6 @@
 // What the host reports in place of the device's screen and status bar: the
-// screen's bounds and scale, the device idiom, the status-bar orientation and
-// the idle timer (off keeps the screen on). Set by the embedding program or
+// screen's bounds and scale, the device idiom, the status bar's orientation
+// and visibility, and the idle timer (off keeps the screen on). Set by the embedding program or
 // tests.
 #pragma once
 
@@ -31,6 +31,10 @@ public:
 
     static void setStatusBarOrientation(StatusBarOrientation orientation);
     static StatusBarOrientation getStatusBarOrientation();
+
+    // The application hides the status bar; shown until then.
+    static void setStatusBarHidden(bool hidden);
+    static bool isStatusBarHidden();
 
     // True while the screen is kept on.
     static void setIdleTimerDisabled(bool disabled);

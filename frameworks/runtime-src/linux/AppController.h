@@ -1,16 +1,72 @@
-// The Linux host's side of the app shell's launch: the main view and its GL
-// view, made the way the device makes them.
+// The application shell's delegate: what the system starts the program with.
+// At launch it asks the application for its GL formats, builds the window,
+// the GL view, the root view controller inside a navigation controller with
+// its bar hidden, hides the status bar, keeps the screen on, hands the GL
+// view to the director and starts the publisher's SDK; only the SDK's start
+// completion runs the application (and so the game's scripts). Every
+// life-cycle event goes to the SDK first and then to the engine; a memory
+// warning only purges the engine's caches. When the SDK signs the player out
+// it asks for a new sign-in, which the shell gives one second later.
 #pragma once
 
-#include "math/Geometry.h"
+#include <memory>
+#include <string>
+
+#include "RootViewController.h"
+#include "plat/SystemApplication.h"
+#include "plat/ViewControllers.h"
+#include "sdk/PublisherFacade.h"
 
 namespace fw {
 class FWEAGLView;
 }
 
-// Creates the GL surface with the application's formats (headless EGL, or a
-// window when `windowed`), wraps it in the engine's GL view and hands that to
-// the director. The application object must exist. Null, after one line on
-// standard error starting with `program`, when no OpenGL ES 2.0 context can
-// be made.
-fw::FWEAGLView* openMainView(const char* program, const fw::Size& screenSize, bool windowed, bool multipleTouch);
+class AppController : public plat::ApplicationDelegate, public PublisherFacadeDelegate {
+public:
+    // The re-login's delay, in seconds on the main queue.
+    static constexpr double kReloginDelay = 1.0;
+
+    AppController();
+    ~AppController() override;
+
+    // The launch sequence; always YES, as on the device. When no GL context
+    // can be made it stops after one line on standard error, before the SDK
+    // is started: glView() then answers null.
+    bool didFinishLaunchingWithOptions(const plat::Value& options) override;
+    // Passed on as the SDK's source-application form, with the source
+    // application and annotation taken from the options.
+    bool openURLWithOptions(const std::string& url, const plat::Value& options) override;
+    bool openURLFromSourceApplication(const std::string& url, const std::string& sourceApplication,
+                                      const plat::Value& annotation) override;
+    bool handleOpenURL(const std::string& url) override;
+    // Then pauses the director.
+    void willResignActive() override;
+    // Then resumes the director.
+    void didBecomeActive() override;
+    // Then the application's background and foreground handlers.
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+    void willTerminate() override;
+    void didReceiveMemoryWarning() override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(const plat::Value::Bytes& token) override;
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error) override;
+
+    // Signs out of the SDK and the studio's layer (the scripts hear LOGOUT
+    // at once) and opens the sign-in again after kReloginDelay.
+    void corvanelNeedRelogin() override;
+
+    plat::Window* window() const { return _window.get(); }
+    RootViewController* viewController() const { return _viewController.get(); }
+    plat::NavigationController* navController() const { return _navController.get(); }
+    fw::FWEAGLView* glView() const;
+
+    // Kept for whoever sets it; nothing reads it.
+    void setDelegate(PublisherFacadeDelegate* delegate) { _delegate = delegate; }
+    PublisherFacadeDelegate* delegate() const { return _delegate; }
+
+private:
+    std::unique_ptr<plat::Window> _window;
+    std::unique_ptr<RootViewController> _viewController;
+    std::unique_ptr<plat::NavigationController> _navController;
+    PublisherFacadeDelegate* _delegate = nullptr;
+};

@@ -30,11 +30,11 @@ private:
     std::string _writeFolder;
     // What a transfer would fill: each received file with its header, and
     // the answers waiting to go back.
-    std::mutex _receivedMutex;
-    std::vector<std::pair<std::string, runtime::FileSendProtos>> _received;
-    std::mutex _answersMutex;
-    std::vector<runtime::FileSendComplete> _answers;
-    int _listenSocket = -1;
+    [[maybe_unused]] std::mutex _receivedMutex;
+    [[maybe_unused]] std::vector<std::pair<std::string, runtime::FileSendProtos>> _received;
+    [[maybe_unused]] std::mutex _answersMutex;
+    [[maybe_unused]] std::vector<runtime::FileSendComplete> _answers;
+    [[maybe_unused]] int _listenSocket = -1;
 };
 
 // Replaces each occurrence of `from` in `text` by `to`, left to right,

@@ -95,7 +95,12 @@ TEST_F(AppControllerTest, TheLaunchBuildsTheScreenAndWaitsForThePublishersStart)
     AppController* controller = launch();
     ASSERT_NE(controller->glView(), nullptr);
 
-    // RGBA8 colour, 24-bit depth with 8-bit stencil.
+    // The application's 8/8/8/8 colour, 24-bit depth and 8-bit stencil give
+    // RGBA8 and depth format 35056.
+    const fw::GLContextAttrs attrs = fw::GLView::getGLContextAttrs();
+    EXPECT_EQ((std::vector<int>{attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits, attrs.depthBits,
+                                attrs.stencilBits}),
+              (std::vector<int>{8, 8, 8, 8, 24, 8}));
     EXPECT_EQ(fw::GLViewImpl::getPixelFormat(), fw::host::kColorFormatRGBA8);
     EXPECT_EQ(fw::GLViewImpl::getDepthFormat(), 35056u);
     EXPECT_EQ(controller->glView()->getPixelFormat(), fw::host::kColorFormatRGBA8);

@@ -14,6 +14,7 @@
 #include "LaunchFolders.h"
 #include "ScriptKey.h"
 #include "ShellTestSupport.h"
+#include "platform/RQPlatform.h"
 #include "scripting/lua-bindings/manual/xxtea.h"
 
 extern "C" {
@@ -98,6 +99,7 @@ TEST_F(StartupTest, TheRegistrationsRunInTheirOrderAndTheFirstItemMakesThePlatfo
     EXPECT_EQ(order, expected);
     EXPECT_FALSE(bridgeBeforeItsItem);
     EXPECT_TRUE(bridgeAfterItsItem);
+    EXPECT_NE(dynamic_cast<RQPlatform*>(IPlatform::peekInstance()), nullptr);
 }
 
 TEST_F(StartupTest, TheScriptsFindTheirModulesAndTheCrashReporter)

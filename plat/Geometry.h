@@ -19,6 +19,19 @@ struct Rect {
     Size size;
 };
 
+// Distances in from each edge of a rectangle.
+struct EdgeInsets {
+    double top = 0.0;
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+};
+
+inline bool operator==(const EdgeInsets& a, const EdgeInsets& b)
+{
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
 inline bool operator==(const Size& a, const Size& b)
 {
     return a.width == b.width && a.height == b.height;

@@ -5,10 +5,13 @@
 
 namespace plat {
 
+const char* const kDeviceOrientationDidChangeNotification = "DeviceOrientationDidChange";
+
 namespace {
 float s_scale = 0.0f;
 DeviceIdiom s_idiom = DeviceIdiom::Unspecified;
 StatusBarOrientation s_orientation = StatusBarOrientation::Portrait;
+DeviceOrientation s_deviceOrientation = DeviceOrientation::Portrait;
 bool s_idleTimerDisabled = false;
 bool s_statusBarHidden = false;
 std::mutex s_boundsMutex;
@@ -80,6 +83,16 @@ bool ScreenSettings::isStatusBarHidden()
     return s_statusBarHidden;
 }
 
+void ScreenSettings::setDeviceOrientation(DeviceOrientation orientation)
+{
+    s_deviceOrientation = orientation;
+}
+
+DeviceOrientation ScreenSettings::getDeviceOrientation()
+{
+    return s_deviceOrientation;
+}
+
 void ScreenSettings::setIdleTimerDisabled(bool disabled)
 {
     s_idleTimerDisabled = disabled;
@@ -88,6 +101,17 @@ void ScreenSettings::setIdleTimerDisabled(bool disabled)
 bool ScreenSettings::isIdleTimerDisabled()
 {
     return s_idleTimerDisabled;
+}
+
+void ScreenSettings::reset()
+{
+    setBounds(Size{375.0, 667.0});
+    s_scale = 0.0f;
+    s_idiom = DeviceIdiom::Unspecified;
+    s_orientation = StatusBarOrientation::Portrait;
+    s_deviceOrientation = DeviceOrientation::Portrait;
+    s_idleTimerDisabled = false;
+    s_statusBarHidden = false;
 }
 
 } // namespace plat

@@ -1,11 +1,14 @@
 #include "plat/SystemApplication.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "plat/DeviceInfo.h"
 #include "plat/ScreenSettings.h"
+#include "plat/ui/ViewController.h"
+#include "plat/ui/Window.h"
 
 namespace plat {
 
@@ -22,40 +25,6 @@ void post(ApplicationNotification notification)
     for (const auto& entry : observers) {
         entry.second(notification);
     }
-}
-
-InterfaceOrientation fromStatusBar(StatusBarOrientation orientation)
-{
-    switch (orientation) {
-    case StatusBarOrientation::Portrait:
-        return InterfaceOrientation::Portrait;
-    case StatusBarOrientation::PortraitUpsideDown:
-        return InterfaceOrientation::PortraitUpsideDown;
-    case StatusBarOrientation::LandscapeLeft:
-        return InterfaceOrientation::LandscapeLeft;
-    case StatusBarOrientation::LandscapeRight:
-        return InterfaceOrientation::LandscapeRight;
-    case StatusBarOrientation::Unknown:
-        break;
-    }
-    return InterfaceOrientation::Unknown;
-}
-
-StatusBarOrientation toStatusBar(InterfaceOrientation orientation)
-{
-    switch (orientation) {
-    case InterfaceOrientation::Portrait:
-        return StatusBarOrientation::Portrait;
-    case InterfaceOrientation::PortraitUpsideDown:
-        return StatusBarOrientation::PortraitUpsideDown;
-    case InterfaceOrientation::LandscapeLeft:
-        return StatusBarOrientation::LandscapeLeft;
-    case InterfaceOrientation::LandscapeRight:
-        return StatusBarOrientation::LandscapeRight;
-    case InterfaceOrientation::Unknown:
-        break;
-    }
-    return StatusBarOrientation::Unknown;
 }
 
 bool systemBeforeVersion6()
@@ -181,8 +150,8 @@ void SystemApplication::removeObserver(const void* owner)
 
 bool SystemApplication::rotateInterface(InterfaceOrientation orientation)
 {
-    Window* window = Window::keyWindow();
-    ViewController* root = window ? window->rootViewController() : nullptr;
+    ui::Window* window = ui::Window::keyWindow();
+    ui::ViewController* root = window ? window->rootViewController().get() : nullptr;
     const InterfaceOrientation from = interfaceOrientation();
     if (!root || orientationMaskOf(orientation) == 0 || orientation == from) {
         return false;
@@ -194,14 +163,19 @@ bool SystemApplication::rotateInterface(InterfaceOrientation orientation)
     if (!allowed) {
         return false;
     }
-    ScreenSettings::setStatusBarOrientation(toStatusBar(orientation));
+    const Size s = ScreenSettings::getBounds().size;
+    const double shorter = std::min(s.width, s.height);
+    const double longer = std::max(s.width, s.height);
+    ScreenSettings::setBounds(isPortrait(orientation) ? Size{shorter, longer} : Size{longer, shorter});
+    ScreenSettings::setStatusBarOrientation(orientation);
+    window->followScreen();
     root->didRotateFromInterfaceOrientation(from);
     return true;
 }
 
 InterfaceOrientation SystemApplication::interfaceOrientation()
 {
-    return fromStatusBar(ScreenSettings::getStatusBarOrientation());
+    return ScreenSettings::getStatusBarOrientation();
 }
 
 void SystemApplication::reset()

@@ -5,15 +5,15 @@
 // On this host the program's start-up and its window deliver them, and
 // tests inject them. Each goes to the delegate first and then, as the
 // system's notices, to the observers. It also turns the interface when the
-// device turns, as far as the key window's root controller allows. Main
-// thread only.
+// device turns, as far as the key window's root controller allows (the view
+// layer's driver turns the device through it). Main thread only.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "plat/ScreenSettings.h"
 #include "plat/Value.h"
-#include "plat/ViewControllers.h"
 
 namespace plat {
 
@@ -89,8 +89,10 @@ public:
     // The device turned to `orientation`: the key window's root controller
     // decides (from system version 6 on through shouldAutorotate and its
     // supported orientations, before that per orientation). When it allows
-    // it, the status bar takes the orientation and the controller hears
-    // where the interface was. Answers whether the interface turned.
+    // it, the status bar takes the orientation, the screen's bounds swap
+    // between portrait and landscape, the key window follows the screen and
+    // the controller hears where the interface was. Answers whether the
+    // interface turned.
     static bool rotateInterface(InterfaceOrientation orientation);
     static InterfaceOrientation interfaceOrientation();
 

@@ -46,6 +46,24 @@ protected:
 
     static plat::DefaultsStore& defaults() { return plat::DefaultsStore::standard(); }
 
+    // A shipped string table whose text for every key of the real one is
+    // the key itself, in every area, so that tests name keys.
+    void useKeysAsTexts()
+    {
+        plat::Value real;
+        std::string error;
+        ASSERT_TRUE(plat::readPropertyListFile(CV_SHIPPED_BUNDLE "/LanguageKit.strings", &real, &error)) << error;
+        plat::Value table = plat::Value::dict({});
+        for (const auto& entry : real.dictItems()) {
+            const std::string& tableKey = entry.first;
+            const std::string key = tableKey.substr(0, tableKey.rfind('_'));
+            for (const char* area : {"en", "id", "th", "ko", "zh-Hans", "zh-Hant"}) {
+                table.set(key + "_" + area, key);
+            }
+        }
+        writePlist(shippedBundle() + "/LanguageKit.strings", table);
+    }
+
     fwtest::SandboxRoot sandbox;
 };
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "Categories/JsonCategories.h"
 #include "Core/CVJson.h"
 #include "Start/BQStartHandle.h"
 
@@ -46,6 +47,21 @@ TEST(Json, WritingRoundTripsAndRefusesWhatJsonCannotHold)
         EXPECT_EQ(cv::writeJson(Value::array({bad}), &error), std::nullopt);
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(JsonCategories, ObjectsAndTextsRoundTripAndAnythingElseIsAbsent)
+{
+    using cv::JsonCategories;
+    const Value areas = Value::array({Value::dict({{"name", "Taiwan"}, {"value", "+886"}})});
+    EXPECT_EQ(JsonCategories::JsonString(areas), std::string(R"([{"name":"Taiwan","value":"+886"}])")); // compact
+    EXPECT_EQ(JsonCategories::JsonValue(*JsonCategories::JsonString(areas)), areas);
+    EXPECT_EQ(JsonCategories::JsonValue(R"({"a":{"b":[1]}})"), Value::dict({{"a", Value::dict({{"b", Value::array({1})}})}}));
+    // Only dictionaries and arrays stand alone; broken text gives nothing.
+    for (const char* text : {"{\"a\":", "3", "\"x\"", "null", ""}) {
+        EXPECT_EQ(JsonCategories::JsonValue(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(JsonCategories::JsonString(Value("text")), std::nullopt);
+    EXPECT_EQ(JsonCategories::JsonString(Value::dict({{"photo", Value::data("\x01")}})), std::nullopt);
 }
 
 } // namespace

@@ -107,11 +107,12 @@ TEST_F(AppControllerTest, TheLaunchBuildsTheScreenAndWaitsForThePublishersStart)
     EXPECT_EQ(controller->glView()->getWidth(), 480);
     EXPECT_TRUE(controller->glView()->isMultipleTouchEnabled());
 
-    plat::Window* window = controller->window();
+    plat::ui::Window* window = controller->window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isKeyWindow());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->rootViewController(), controller->navController());
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_EQ(window->rootViewController().get(), controller->navController());
+    EXPECT_EQ(controller->viewController()->view()->window(), window);
     EXPECT_EQ(controller->navController()->topViewController(), controller->viewController());
     EXPECT_TRUE(controller->navController()->isNavigationBarHidden());
     EXPECT_TRUE(controller->viewController()->wantsFullScreenLayout());
@@ -199,19 +200,16 @@ TEST_F(AppControllerTest, UrlsTerminationAndPushTokensArePassedOnAndAMemoryWarni
 
 TEST_F(AppControllerTest, ARequestedReloginSignsOutAtOnceAndInAgainOneSecondLater)
 {
-    double now = 50.0;
-    plat::MainQueue::setTimeSource([&now] { return now; });
+    plat::MainLoop::reset(plat::MainLoop::Clock::Virtual);
     AppController* controller = launchAndStart();
     ASSERT_EQ(facade.delegate(), controller);
 
     facade.delegate()->corvanelNeedRelogin();
     EXPECT_EQ(facade.calls, std::vector<std::string>{"logout"});
     EXPECT_EQ(heard(), std::vector<std::string>{"LOGOUT:"});
-    now += 0.999;
-    plat::MainQueue::drain();
+    plat::MainLoop::advance(0.999);
     EXPECT_EQ(facade.calls, std::vector<std::string>{"logout"});
-    now += 0.001;
-    plat::MainQueue::drain();
+    plat::MainLoop::advance(0.001);
     EXPECT_EQ(facade.calls, (std::vector<std::string>{"logout", "login"}));
 }
 

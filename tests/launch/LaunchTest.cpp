@@ -537,6 +537,42 @@ TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
                   3);
 }
 
+TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
+{
+    // Eleven frames run ten updates: the timers stand at 50 %, the brush has
+    // painted ten dots and the streak's head has moved ten steps.
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/special-nodes-demo", "--size", "960x640", "--frames", "11", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("special-nodes-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{20, 24, 40};
+    const Rgb gauge{140, 230, 120};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"clipped picture, top band", 240, 100, {230, 50, 50}},
+                      {"clipped picture, bottom band", 240, 260, {50, 110, 230}},
+                      {"picture corner, outside the circle", 130, 70, background},
+                      {"canvas, cleared blue", 720, 180, {26, 128, 230}},
+                      {"canvas, the first dot painted", 790, 142, {255, 217, 51}},
+                      {"radial timer, the swept right half", 200, 470, gauge},
+                      {"radial timer, the left half", 120, 470, background},
+                      {"bar timer, the filled left half", 336, 470, gauge},
+                      {"bar timer, the right half", 464, 470, background},
+                      {"below the streak", 700, 600, background},
+                  },
+                  3);
+    // Between the head's last positions the streak has barely faded,
+    // however long the frames took.
+    const Rgb trail = image.at(804, 505);
+    EXPECT_GT(trail.b, 200) << trail;
+    EXPECT_GT(trail.g, 170) << trail;
+    EXPECT_LT(trail.r, trail.g);
+}
+
 // Counts the pixels of one colour (within 3 per channel) in a box of rows
 // counted from the top; glyph edges vary with the rasteriser, solid strokes do not.
 int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb colour)
@@ -574,6 +610,71 @@ TEST_F(LaunchTest, TheLabelDemoDrawsEachKindOfText)
     EXPECT_GT(countColour(image, 290, 35, 670, 65, {6, 7, 12}), 200) << "the title's shadow";
     EXPECT_GT(countColour(image, 275, 112, 685, 150, {220, 60, 60}), 800) << "the red outline";
     EXPECT_GT(countColour(image, 620, 262, 820, 298, {140, 255, 140}), 300) << "the Chinese line";
+}
+
+TEST_F(LaunchTest, TheEasingDemoTracesItsCurvesAndShowsEveryLampFrame)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/easing-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("easing-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{18, 20, 31};
+    // The curves are traced by the ease actions themselves at launch; the
+    // lamp and the strip are frames of one animation (rows from the top).
+    expectColours(image,
+                  {
+                      {"background", 20, 20, background},
+                      {"sine in-out, half way at half time", 135, 140, {242, 114, 89}},
+                      {"exponential in, 0.42 at seven eighths", 399, 150, {242, 191, 63}},
+                      {"exponential in, nothing higher", 399, 140, background},
+                      {"back out, above the panel at half time", 535, 70, {140, 216, 89}},
+                      {"back out's panel edge", 535, 80, {89, 102, 140}},
+                      {"bounce out, 0.77 at half time", 335, 298, {102, 153, 255}},
+                      {"rate 3 in, an eighth at half time", 535, 375, {191, 127, 242}},
+                      {"runner beside the first panel, at its start", 236, 200, {242, 114, 89}},
+                      {"lamp on its first frame", 800, 160, {235, 60, 60}},
+                      {"strip, first frame", 695, 340, {235, 60, 60}},
+                      {"strip, second frame", 765, 340, {245, 170, 40}},
+                      {"strip, third frame", 835, 340, {70, 200, 90}},
+                      {"strip, fourth frame", 905, 340, {70, 130, 240}},
+                      {"card, before its camera turns it", 800, 520, {230, 200, 120}},
+                  },
+                  3);
+}
+
+TEST_F(LaunchTest, TheLayersDemoShowsItsSkyLandscapeAndDigits)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/layers-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("layers-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The first frame shows the land scrolled by its start, -300 points:
+    // each marker post (24 wide, at 600 in its own layer) stands at
+    // 600 - 300 x its depth's ratio. Rows are counted from the top.
+    expectColours(image,
+                  {
+                      // The gradient runs from dark blue at the top towards
+                      // orange at the bottom.
+                      {"sky near the top", 20, 20, {37, 44, 109}},
+                      {"sky lower down", 20, 100, {65, 60, 107}},
+                      {"far mountain", 900, 300, {107, 91, 158}},
+                      {"far tower, a quarter of the scroll", 537, 220, {216, 204, 255}},
+                      {"middle post, half of it", 462, 390, {255, 216, 51}},
+                      {"near post, all of it", 312, 460, {230, 50, 50}},
+                      {"ground", 480, 620, {90, 60, 40}},
+                      // The half-black panel over the sky, and its labels.
+                      {"panel", 640, 60, {25, 26, 54}},
+                      {"the score's 4: its middle bar", 690, 54, {255, 255, 255}},
+                      {"the score's 4: no top bar", 690, 43, {22, 24, 54}},
+                      {"the tinted 1 from the property list", 649, 95, {255, 220, 0}},
+                  },
+                  3);
 }
 
 } // namespace

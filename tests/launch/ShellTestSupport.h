@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@
 #include "base/fwLog.h"
 #include "plat/CrashReportAgent.h"
 #include "plat/DeviceInfo.h"
-#include "plat/MainQueue.h"
+#include "plat/MainLoop.h"
 #include "plat/Reachability.h"
 #include "plat/ScreenSettings.h"
 #include "plat/SystemApplication.h"
@@ -200,12 +199,9 @@ private:
         plat::CrashReportAgent::reset();
         plat::DeviceInfo::reset();
         plat::Reachability::reset();
-        plat::ScreenSettings::setStatusBarHidden(false);
-        plat::ScreenSettings::setIdleTimerDisabled(false);
-        plat::ScreenSettings::setStatusBarOrientation(plat::StatusBarOrientation::Portrait);
-        plat::MainQueue::setTimeSource([] { return std::numeric_limits<double>::infinity(); });
-        plat::MainQueue::drain();
-        plat::MainQueue::setTimeSource(nullptr);
+        plat::ScreenSettings::reset();
+        // Work and timers left by a test go unrun.
+        plat::MainLoop::reset(plat::MainLoop::Clock::Real);
         setLuaRegistrationObserver(nullptr);
         fw::experimental::AudioSessionStandIn::destroyInstance();
     }

@@ -59,6 +59,18 @@ TEST_F(ActionBindingsTest, RefusedCallsRaiseTheirTexts)
         {"fw.DrawNode:create():drawLine({x = 0, y = 0}, 1, {})",
          "invalid arguments in function 'lua_fw_DrawNode_drawLine'"},
         {"fw.DrawNode:create():drawRect({}, {})", wrongCountText("fw.DrawNode:drawRect", 2, 5, " \n")},
+        {"local m = fw.DelayTime:create(1) fw.EaseSineOut:create(m, m)",
+         wrongCountText("fw.EaseSineOut:create", 2, 1, "\n ")},
+        {"fw.EaseBackIn:create(fw.Node:create())", "invalid arguments in function 'lua_fw_EaseBackIn_create'"},
+        {"fw.EaseCubicActionIn:create('x')", "invalid arguments in function 'lua_fw_EaseCubicActionIn_create'"},
+        {"fw.EaseIn:create(fw.DelayTime:create(1))", wrongCountText("fw.EaseIn:create", 1, 2, "\n ")},
+        {"fw.OrbitCamera:create(1, 2, 3, 4, 5, 6)", wrongCountText("fw.OrbitCamera:create", 6, 7, "\n ")},
+        {"fw.ActionCamera:new():setEye(1, 2)", wrongCountText("fw.ActionCamera:setEye", 2, 1, " \n")},
+        {"fw.ActionCamera:new():setEye({}, 2, 3)", wrongCountText("fw.ActionCamera:setEye", 3, 1, " \n")},
+        {"fw.ActionTween:create(1, {}, 0, 1)", "invalid arguments in function 'lua_fw_ActionTween_create'"},
+        {"fw.Animation:create({})", wrongCountText("fw.Animation:create", 1, 0, "")},
+        {"fw.Animation:new():initWithAnimationFrames({}, 1)",
+         wrongCountText("fw.Animation:initWithAnimationFrames", 2, 3, " \n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -112,6 +124,62 @@ TEST_F(ActionBindingsTest, WrappersHandBackTheirInnerActions)
     EXPECT_TRUE(isNil("return fw.TargetedAction:new():getForcedTarget()"));
     EXPECT_EQ(text("return tolua.type(fw.RepeatForever:create(fw.RotateBy:create(1, 90)))"), "fw.RepeatForever");
     EXPECT_EQ(number("return fw.MoveBy:create(1, {x = 1, y = 0}):getAmplitudeRate()"), 0);
+}
+
+TEST_F(ActionBindingsTest, EasesWrapTheirActionAndKeepTheirParameters)
+{
+    EXPECT_TRUE(boolean("local m = fw.MoveBy:create(2, {x = 1, y = 0})\n"
+                        "local e = fw.EaseSineOut:create(m)\n"
+                        "return tolua.type(e) == 'fw.EaseSineOut' and e:getInnerAction() == m\n"
+                        "    and e:getDuration() == 2"));
+    EXPECT_TRUE(isNil("return fw.EaseSineOut:create(nil)"));
+    EXPECT_FALSE(boolean("return fw.EaseElasticIn:new():initWithAction(nil)"));
+    EXPECT_EQ(number("return fw.EaseRateAction:create(fw.DelayTime:create(1), 2):getRate()"), 2);
+    EXPECT_EQ(number("local e = fw.EaseIn:create(fw.DelayTime:create(1), 3) e:setRate(0.3) return e:getRate()"),
+              static_cast<double>(0.3f));
+    EXPECT_EQ(number("return fw.EaseElasticOut:create(fw.DelayTime:create(1)):getPeriod()"), static_cast<double>(0.3f));
+    EXPECT_EQ(number("return fw.EaseElasticOut:create(fw.DelayTime:create(1), 0.45):getPeriod()"),
+              static_cast<double>(0.45f));
+    EXPECT_TRUE(boolean("local e = fw.EaseElasticIn:new()\n"
+                        "return e:initWithAction(fw.DelayTime:create(1)) and e:getPeriod() == 0.30000001192092896\n"
+                        "    and e:setPeriod(2) == e and e:getPeriod() == 2"));
+
+    Node* node = runningNode("node");
+    run("local bezier = fw.EaseBezierAction:create(fw.MoveBy:create(1, {x = 100, y = 0}))\n"
+        "bezier:setBezierParamer(0, 0.2, 0.8, 1)\n"
+        "local seq = fw.Sequence:new()\n"
+        "seq:init({fw.EaseExponentialIn:create(fw.MoveBy:create(1, {x = 1000, y = 0})), bezier})\n"
+        "node:runAction(seq)");
+    runOut(node);
+    EXPECT_NEAR(node->getPositionX(), 1099, 1e-2) << "the exponential in ends a thousandth short";
+    node->onExit();
+}
+
+TEST_F(ActionBindingsTest, CamerasTweensAndAnimationsComeFromLua)
+{
+    EXPECT_TRUE(boolean("local eye = fw.ActionCamera:new():getEye()\n"
+                        "return eye.x == 0 and eye.y == 0 and eye.z == 1.1920928955078125e-07"));
+    Node* node = runningNode("node");
+    EXPECT_TRUE(boolean("local c = fw.ActionCamera:new()\n"
+                        "node:runAction(c)\n"
+                        "c:setEye(1, 2, 3)\n"
+                        "local a = c:getEye()\n"
+                        "c:setEye({x = 1, y = 2, z = 3})\n"
+                        "local b = c:getEye()\n"
+                        "c:setCenter({x = 4, y = 5})\n"
+                        "return a.x == b.x and a.y == b.y and a.z == 3 and b.z == 3 and c:getCenter().z == 0"));
+    EXPECT_TRUE(boolean("local o = fw.OrbitCamera:create(1, 1, 0, 0, 90, 0, 0)\n"
+                        "return tolua.type(o) == 'fw.OrbitCamera' and o:getDuration() == 1"));
+    EXPECT_EQ(text("return tolua.type(fw.ActionTween:create(2, 'width', 100, 200))"), "fw.ActionTween");
+    runOut(node);
+    node->onExit();
+
+    EXPECT_TRUE(boolean("local a = fw.Animation:create()\n"
+                        "return a:getLoops() == 1 and a:getDelayPerUnit() == 0 and #a:getFrames() == 0"));
+    EXPECT_TRUE(boolean("local a = fw.Animation:create({}, 0.5, 3)\n"
+                        "local p = fw.Animate:create(a)\n"
+                        "return a:getLoops() == 3 and p:getAnimation() == a and p:getCurrentFrameIndex() == 0"));
+    EXPECT_TRUE(isNil("return fw.Animate:create(nil)"));
 }
 
 TEST_F(ActionBindingsTest, DrawNodesComeWithALineWidthAndReturnThemselves)

@@ -4,65 +4,26 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/ParticleBatchNode.h"
 #include "2d/ParticleData.h"
 #include "2d/ParticleExamples.h"
-#include "BindingTestSupport.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
+#include "GLBindingTestSupport.h"
 #include "renderer/TextureAtlas.h"
-#include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace fw::test {
 namespace {
 
-class ParticleBindingsTest : public BindingTest {
+class ParticleBindingsTest : public GLBindingTest {
 protected:
     void SetUp() override
     {
-        if (!gl.open(64, 64)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
-        }
-        BindingTest::SetUp();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(64, 64);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-        std::vector<unsigned char> rgba(4 * 4 * 4, 255);
-        auto* image = new Image();
-        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 4, 4, 8, false));
-        ASSERT_TRUE(image->saveToFile(_dir + "/spot.png", false));
-        image->release();
-        let("effect", "{maxParticles = 5, emitterType = 0, particleLifespan = 1}");
-    }
-
-    void TearDown() override
-    {
-        if (!gl.context) {
+        GLBindingTest::SetUp();
+        if (IsSkipped()) {
             return;
         }
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        gl.close();
+        writePicture("spot.png", 4, 4);
+        let("effect", "{maxParticles = 5, emitterType = 0, particleLifespan = 1}");
     }
-
-    template <class T>
-    T* object(const char* name)
-    {
-        lua_getglobal(L(), name);
-        auto* result = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
-        lua_pop(L(), 1);
-        return result;
-    }
-
-    HeadlessGL gl;
 };
 
 TEST_F(ParticleBindingsTest, EachSignatureShapeRaisesItsOwnText)

@@ -1,15 +1,18 @@
 // The shared application's stand-in: events reach the delegate and then the
 // observers, the state follows them, and the interface turns only as the key
-// window's root controller allows.
+// window's root controller allows, and then the screen and the window turn
+// with it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "plat/DeviceInfo.h"
 #include "plat/ScreenSettings.h"
 #include "plat/SystemApplication.h"
-#include "plat/ViewControllers.h"
+#include "plat/ui/ViewController.h"
+#include "plat/ui/Window.h"
 
 namespace {
 
@@ -64,7 +67,7 @@ protected:
     void TearDown() override
     {
         SystemApplication::reset();
-        plat::ScreenSettings::setStatusBarOrientation(plat::StatusBarOrientation::Portrait);
+        plat::ScreenSettings::reset();
         plat::DeviceInfo::reset();
     }
 
@@ -133,7 +136,7 @@ TEST_F(SystemApplicationTest, AnObserverMayLeaveWhileItIsTold)
 }
 
 // A root controller with fixed answers, which records where it turned from.
-class FixedController : public plat::ViewController {
+class FixedController : public plat::ui::ViewController {
 public:
     bool autorotate = true;
     unsigned supported = plat::OrientationMask::kAll;
@@ -172,29 +175,33 @@ TEST_F(SystemApplicationTest, TheInterfaceTurnsAsTheKeyWindowsRootControllerAllo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         plat::DeviceInfo::setSystemVersion(std::string(c.systemVersion));
-        plat::ScreenSettings::setStatusBarOrientation(plat::StatusBarOrientation::Portrait);
-        FixedController root;
-        root.autorotate = c.autorotate;
-        root.supported = c.supported;
-        plat::NavigationController navigation(&root);
-        plat::Window window(plat::Rect{{0, 0}, {320, 480}});
-        window.setRootViewController(&navigation);
-        window.makeKeyAndVisible();
+        plat::ScreenSettings::reset();
+        plat::ScreenSettings::setBounds(plat::Size{320, 480});
+        auto root = std::make_shared<FixedController>();
+        root->autorotate = c.autorotate;
+        root->supported = c.supported;
+        auto window = std::make_shared<plat::ui::Window>();
+        window->setRootViewController(std::make_shared<plat::ui::NavigationController>(root));
+        window->makeKeyAndVisible();
         EXPECT_EQ(SystemApplication::rotateInterface(c.to), c.turns);
         if (c.turns) {
             EXPECT_EQ(SystemApplication::interfaceOrientation(), c.to);
-            EXPECT_EQ(root.turnedFrom, std::vector<InterfaceOrientation>{InterfaceOrientation::Portrait});
+            EXPECT_EQ(root->turnedFrom, std::vector<InterfaceOrientation>{InterfaceOrientation::Portrait});
+            // Every case that turns lies on its side.
+            EXPECT_EQ(plat::ScreenSettings::getBounds().size, (plat::Size{480, 320}));
+            EXPECT_EQ(window->bounds().size, (plat::Size{480, 320}));
         } else {
             EXPECT_EQ(SystemApplication::interfaceOrientation(), InterfaceOrientation::Portrait);
-            EXPECT_TRUE(root.turnedFrom.empty());
+            EXPECT_TRUE(root->turnedFrom.empty());
+            EXPECT_EQ(plat::ScreenSettings::getBounds().size, (plat::Size{320, 480}));
         }
     }
     // Without a key window nothing turns.
-    EXPECT_EQ(plat::Window::keyWindow(), nullptr);
+    EXPECT_EQ(plat::ui::Window::keyWindow(), nullptr);
     EXPECT_FALSE(SystemApplication::rotateInterface(InterfaceOrientation::LandscapeLeft));
 }
 
-TEST(ViewControllers, OrientationValuesAndTheirMasks)
+TEST(InterfaceOrientations, ValuesAndTheirMasks)
 {
     EXPECT_EQ(plat::orientationMaskOf(InterfaceOrientation::Portrait), 2u);
     EXPECT_EQ(plat::orientationMaskOf(InterfaceOrientation::LandscapeRight) |

@@ -48,7 +48,7 @@ std::optional<plat::ui::Image> BQImageCenter::imagesNamedFromCustomBundle(const 
             path = downloaded;
         }
     }
-    return plat::ui::Image::readPNG(path);
+    return plat::ui::Image::read(path);
 }
 
 std::optional<plat::ui::Image> BQImageCenter::visitorImage()

@@ -5,7 +5,7 @@
 
 #include "2d/Director.h"
 #include "plat/DeviceInfo.h"
-#include "plat/MainQueue.h"
+#include "plat/MainLoop.h"
 #include "plat/ScreenSettings.h"
 #include "platform/Application.h"
 #include "platform/ios/FWEAGLView-ios.h"
@@ -37,7 +37,7 @@ AppController::~AppController()
 
 fw::FWEAGLView* AppController::glView() const
 {
-    return _viewController ? _viewController->view() : nullptr;
+    return _viewController ? _viewController->glView() : nullptr;
 }
 
 bool AppController::didFinishLaunchingWithOptions(const plat::Value& options)
@@ -46,8 +46,8 @@ bool AppController::didFinishLaunchingWithOptions(const plat::Value& options)
     application->initGLContextAttrs();
     fw::GLViewImpl::convertAttrs();
 
-    _window = std::make_unique<plat::Window>(plat::ScreenSettings::getBounds());
-    const plat::Rect& bounds = _window->bounds();
+    _window = std::make_shared<plat::ui::Window>();
+    const plat::Rect bounds = _window->bounds();
     fw::FWEAGLView* eaglView = fw::FWEAGLView::viewWithFrame(
         fw::Rect(static_cast<float>(bounds.origin.x), static_cast<float>(bounds.origin.y),
                  static_cast<float>(bounds.size.width), static_cast<float>(bounds.size.height)),
@@ -58,17 +58,17 @@ bool AppController::didFinishLaunchingWithOptions(const plat::Value& options)
     }
     eaglView->setMultipleTouchEnabled(true);
 
-    _viewController = std::make_unique<RootViewController>();
+    _viewController = std::make_shared<RootViewController>();
     _viewController->setWantsFullScreenLayout(true);
-    _viewController->setView(eaglView);
+    _viewController->setGLView(eaglView);
 
-    _navController = std::make_unique<plat::NavigationController>(_viewController.get());
+    _navController = std::make_shared<plat::ui::NavigationController>(_viewController);
     _navController->setNavigationBarHidden(true);
 
     if (systemBeforeVersion6()) {
-        _window->addSubviewOf(_navController.get());
+        _window->addSubview(_navController->view());
     } else {
-        _window->setRootViewController(_navController.get());
+        _window->setRootViewController(_navController);
     }
     eaglView->addToWindow();
     _window->makeKeyAndVisible();
@@ -161,5 +161,5 @@ void AppController::corvanelNeedRelogin()
 {
     facade()->corvanelLogout();
     YKSDK::logout();
-    plat::MainQueue::postAfter(kReloginDelay, [] { YKSDK::login(); });
+    plat::MainLoop::postDelayed(kReloginDelay, [] { YKSDK::login(); });
 }

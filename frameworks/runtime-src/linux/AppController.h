@@ -14,7 +14,8 @@
 
 #include "RootViewController.h"
 #include "plat/SystemApplication.h"
-#include "plat/ViewControllers.h"
+#include "plat/ui/ViewController.h"
+#include "plat/ui/Window.h"
 #include "sdk/PublisherFacade.h"
 
 namespace fw {
@@ -23,7 +24,7 @@ class FWEAGLView;
 
 class AppController : public plat::ApplicationDelegate, public PublisherFacadeDelegate {
 public:
-    // The re-login's delay, in seconds on the main queue.
+    // The re-login's delay, in seconds on the main loop.
     static constexpr double kReloginDelay = 1.0;
 
     AppController();
@@ -55,9 +56,9 @@ public:
     // at once) and opens the sign-in again after kReloginDelay.
     void corvanelNeedRelogin() override;
 
-    plat::Window* window() const { return _window.get(); }
+    plat::ui::Window* window() const { return _window.get(); }
     RootViewController* viewController() const { return _viewController.get(); }
-    plat::NavigationController* navController() const { return _navController.get(); }
+    plat::ui::NavigationController* navController() const { return _navController.get(); }
     fw::FWEAGLView* glView() const;
 
     // Kept for whoever sets it; nothing reads it.
@@ -65,8 +66,8 @@ public:
     PublisherFacadeDelegate* delegate() const { return _delegate; }
 
 private:
-    std::unique_ptr<plat::Window> _window;
-    std::unique_ptr<RootViewController> _viewController;
-    std::unique_ptr<plat::NavigationController> _navController;
+    std::shared_ptr<plat::ui::Window> _window;
+    std::shared_ptr<RootViewController> _viewController;
+    std::shared_ptr<plat::ui::NavigationController> _navController;
     PublisherFacadeDelegate* _delegate = nullptr;
 };

@@ -17,23 +17,34 @@ bool landscape()
 
 RootViewController::~RootViewController()
 {
-    if (_view) {
-        _view->release();
+    if (_glView) {
+        _glView->release();
     }
 }
 
-void RootViewController::setView(fw::FWEAGLView* view)
+void RootViewController::setGLView(fw::FWEAGLView* view)
 {
-    if (view == _view) {
+    if (view == _glView) {
         return;
     }
     if (view) {
         view->retain();
     }
-    if (_view) {
-        _view->release();
+    if (_glView) {
+        _glView->release();
     }
-    _view = view;
+    _glView = view;
+}
+
+void RootViewController::loadView()
+{
+    if (!_glView) {
+        plat::ui::ViewController::loadView();
+        return;
+    }
+    const fw::Rect& frame = _glView->getFrame();
+    setView(std::make_shared<plat::ui::View>(
+        plat::Rect{{frame.origin.x, frame.origin.y}, {frame.size.width, frame.size.height}}));
 }
 
 bool RootViewController::shouldAutorotateToInterfaceOrientation(plat::InterfaceOrientation orientation)
@@ -57,7 +68,7 @@ bool RootViewController::shouldAutorotate()
 
 void RootViewController::didRotateFromInterfaceOrientation(plat::InterfaceOrientation from)
 {
-    plat::ViewController::didRotateFromInterfaceOrientation(from);
+    plat::ui::ViewController::didRotateFromInterfaceOrientation(from);
     fw::GLView* glview = fw::Director::getInstance()->getOpenGLView();
     auto* eaglView = glview ? static_cast<fw::FWEAGLView*>(glview->getEAGLView()) : nullptr;
     fw::Application* application = fw::Application::getInstance();

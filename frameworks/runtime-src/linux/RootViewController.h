@@ -2,25 +2,26 @@
 // launch configuration's landscape flag (read on every question): landscape
 // games turn between the two landscape orientations, portrait games stay
 // upright. The status bar stays hidden. After the interface turned, the
-// application hears the GL view's new size.
+// application hears the GL view's new size. Its own view in the window's
+// tree is the place the GL surface fills.
 #pragma once
 
-#include "plat/ViewControllers.h"
+#include "plat/ui/ViewController.h"
 
 namespace fw {
 class FWEAGLView;
 }
 
-class RootViewController : public plat::ViewController {
+class RootViewController : public plat::ui::ViewController {
 public:
     RootViewController() = default;
     ~RootViewController() override;
     RootViewController(const RootViewController&) = delete;
     RootViewController& operator=(const RootViewController&) = delete;
 
-    // The controller's view, retained.
-    void setView(fw::FWEAGLView* view);
-    fw::FWEAGLView* view() const { return _view; }
+    // The GL view it shows, retained.
+    void setGLView(fw::FWEAGLView* view);
+    fw::FWEAGLView* glView() const { return _glView; }
 
     // Landscape: orientations 3 and 4; portrait: 1 and 2.
     bool shouldAutorotateToInterfaceOrientation(plat::InterfaceOrientation orientation) override;
@@ -33,6 +34,10 @@ public:
     // screen-size hook, when there is such a view.
     void didRotateFromInterfaceOrientation(plat::InterfaceOrientation from) override;
 
+protected:
+    // A view over the GL view's frame (the screen while there is none).
+    void loadView() override;
+
 private:
-    fw::FWEAGLView* _view = nullptr;
+    fw::FWEAGLView* _glView = nullptr;
 };

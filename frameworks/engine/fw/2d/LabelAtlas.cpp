@@ -48,12 +48,16 @@ LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& cha
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& fntFile)
 {
     auto* ret = new (std::nothrow) LabelAtlas();
-    if (ret && ret->initWithString(string, fntFile)) {
-        ret->autorelease();
-        return ret;
+    if (!ret) {
+        return nullptr;
     }
-    delete ret;
-    return nullptr;
+    // Callers get a label whatever the list held; without a map it shows
+    // nothing and ignores its texts.
+    if (!ret->initWithString(string, fntFile)) {
+        log("LabelAtlas: no character map from '%s'", fntFile.c_str());
+    }
+    ret->autorelease();
+    return ret;
 }
 
 bool LabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,

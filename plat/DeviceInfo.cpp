@@ -21,6 +21,7 @@ struct Facts {
     std::optional<std::string> systemVersion;
     std::optional<std::string> machine;
     std::optional<double> freeSpace;
+    std::optional<unsigned long long> physicalMemory;
     std::optional<std::string> advertising;
     std::optional<std::string> vendor;
 };
@@ -128,6 +129,23 @@ void DeviceInfo::setFreeDiskSpace(std::optional<double> bytes)
     put(facts().freeSpace, bytes);
 }
 
+unsigned long long DeviceInfo::physicalMemory()
+{
+    return read(facts().physicalMemory, [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0) {
+            return 0ULL;
+        }
+        return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
+    });
+}
+
+void DeviceInfo::setPhysicalMemory(std::optional<unsigned long long> bytes)
+{
+    put(facts().physicalMemory, bytes);
+}
+
 std::string DeviceInfo::advertisingIdentifier()
 {
     return read(facts().advertising, [] { return std::string("00000000-0000-0000-0000-000000000000"); });
@@ -158,6 +176,7 @@ void DeviceInfo::reset()
     f.systemVersion.reset();
     f.machine.reset();
     f.freeSpace.reset();
+    f.physicalMemory.reset();
     f.advertising.reset();
     f.vendor.reset();
 }

@@ -1,6 +1,6 @@
 // Facts the system reports about the device: its user-visible name, the
 // system's name and version, the hardware machine identifier, the free disk
-// space, and the advertising and vendor identifiers. Each answers the host's
+// space, the physical memory, and the advertising and vendor identifiers. Each answers the host's
 // own fact until the embedding program or a test sets another; reset()
 // returns to the host's answers.
 #pragma once
@@ -31,6 +31,10 @@ public:
     // cannot be asked.
     static double freeDiskSpace();
     static void setFreeDiskSpace(std::optional<double> bytes);
+
+    // The machine's physical memory in bytes; 0 when it cannot be asked.
+    static unsigned long long physicalMemory();
+    static void setPhysicalMemory(std::optional<unsigned long long> bytes);
 
     // The advertising identifier: all zeros until set, which is what the
     // device reports when the user limits ad tracking.

@@ -83,12 +83,15 @@ size_t settlePosted()
     return count;
 }
 
-// Takes the earliest timer due by the limit off the schedule.
-std::shared_ptr<Timer> takeDue(double limit, double* due)
+// Takes the earliest timer due by the limit and scheduled before the
+// sequence number `before` off the schedule. A timer scheduled later is due
+// no earlier than the ones before it that are due by the limit, so the first
+// such timer ends the search.
+std::shared_ptr<Timer> takeDue(double limit, uint64_t before, double* due)
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.timers.empty() || s.timers.begin()->first.first > limit) {
+    if (s.timers.empty() || s.timers.begin()->first.first > limit || s.timers.begin()->first.second >= before) {
         return nullptr;
     }
     auto it = s.timers.begin();
@@ -192,10 +195,18 @@ void MainLoop::fireTimer(const std::shared_ptr<Timer>& timer, double due, double
 
 size_t MainLoop::runOnce()
 {
+    State& s = state();
+    uint64_t before = 0;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        before = s.sequence;
+    }
     size_t count = runPostedOnce();
     const double limit = now();
     double due = 0.0;
-    while (auto timer = takeDue(limit, &due)) {
+    // Timers scheduled during this turn wait for the next, as posted work
+    // does: a timer that keeps scheduling another cannot hold the turn.
+    while (auto timer = takeDue(limit, before, &due)) {
         fireTimer(timer, due, limit);
         ++count;
     }
@@ -215,7 +226,7 @@ size_t MainLoop::advance(double seconds)
     }
     size_t count = settlePosted();
     double due = 0.0;
-    while (auto timer = takeDue(target, &due)) {
+    while (auto timer = takeDue(target, UINT64_MAX, &due)) {
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             s.virtualNow = std::max(s.virtualNow, due);
@@ -246,7 +257,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSec
         }
         std::unique_lock<std::mutex> lock(s.mutex);
         auto wakeAt = deadline;
-        if (s.clock == Clock::Real && !s.timers.empty()) {
+        if (s.clock == Clock::Real && !s.timers.empty() && std::isfinite(s.timers.begin()->first.first)) {
             const double wait = s.timers.begin()->first.first - nowLocked(s);
             const auto timerAt = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                                           std::chrono::duration<double>(std::max(0.0, wait)));
@@ -282,7 +293,8 @@ Timer::Timer(double interval, bool repeats, Fire fire)
 
 std::shared_ptr<Timer> Timer::schedule(double interval, bool repeats, Fire fire)
 {
-    double checked = std::isfinite(interval) && interval > 0 ? interval : 0.0;
+    // An endless interval stays endless: the timer never comes due.
+    double checked = interval > 0 ? interval : 0.0;
     if (repeats) {
         checked = std::max(checked, kMinimumRepeat);
     }

@@ -27,12 +27,14 @@ public:
 
     // Thread-safe. Work posted while the loop runs waits for its next turn.
     static void post(Work work);
-    // Thread-safe. Runs the work once the delay has passed (a delay that is
-    // not positive and finite counts as 0); the timer cancels it.
+    // Thread-safe. Runs the work once the delay has passed (a negative or
+    // not-a-number delay counts as 0, an endless one never comes due); the
+    // timer cancels it.
     static std::shared_ptr<Timer> postDelayed(double seconds, Work work);
 
     // Main thread: runs the work posted before the call, in posting order,
-    // then the timers due by now, in due order. Answers how many ran.
+    // then the timers scheduled before the call and due by now, in due
+    // order. Answers how many ran.
     static size_t runOnce();
     // Virtual clock only: moves the clock on by the seconds, firing each
     // timer at its due time in due order (ties in scheduling order) and
@@ -63,7 +65,8 @@ public:
     using Fire = std::function<void(Timer&)>;
 
     // A repeating interval is at least 0.1 ms, so a timer cannot starve the
-    // loop; not finite or negative counts as that minimum (or 0 for one shot).
+    // loop; negative or not a number counts as that minimum (or 0 for one
+    // shot). An endless interval never comes due.
     static std::shared_ptr<Timer> schedule(double interval, bool repeats, Fire fire);
 
     // Thread-safe; the timer does not fire again.

@@ -1,7 +1,8 @@
 // The engine's name for the main loop's queue: work posted from any thread
 // runs on the main thread when the frame driver next turns the loop, as work
 // queued on the device's main queue would. Sensor samples reach the engine
-// this way; the publisher SDK posts to the same loop (plat/MainLoop.h).
+// this way; the publisher SDK posts to the same loop, and work put off for a
+// while ("in one second") waits there as a timer (plat/MainLoop.h).
 #pragma once
 
 #include <cstddef>

@@ -13,6 +13,7 @@ DeviceIdiom s_idiom = DeviceIdiom::Unspecified;
 StatusBarOrientation s_orientation = StatusBarOrientation::Portrait;
 DeviceOrientation s_deviceOrientation = DeviceOrientation::Portrait;
 bool s_idleTimerDisabled = false;
+bool s_statusBarHidden = false;
 std::mutex s_boundsMutex;
 Size s_bounds{375.0, 667.0};
 } // namespace
@@ -72,6 +73,16 @@ StatusBarOrientation ScreenSettings::getStatusBarOrientation()
     return s_orientation;
 }
 
+void ScreenSettings::setStatusBarHidden(bool hidden)
+{
+    s_statusBarHidden = hidden;
+}
+
+bool ScreenSettings::isStatusBarHidden()
+{
+    return s_statusBarHidden;
+}
+
 void ScreenSettings::setDeviceOrientation(DeviceOrientation orientation)
 {
     s_deviceOrientation = orientation;
@@ -100,6 +111,7 @@ void ScreenSettings::reset()
     s_orientation = StatusBarOrientation::Portrait;
     s_deviceOrientation = DeviceOrientation::Portrait;
     s_idleTimerDisabled = false;
+    s_statusBarHidden = false;
 }
 
 } // namespace plat

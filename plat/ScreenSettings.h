@@ -1,7 +1,7 @@
 // What the host reports in place of the device's screen and status bar: the
-// screen's bounds and scale, the device idiom, the status-bar orientation,
-// the device's physical orientation and the idle timer (off keeps the screen
-// on). Set by the embedding program or tests.
+// screen's bounds and scale, the device idiom, the status bar's orientation
+// and visibility, the device's physical orientation and the idle timer (off
+// keeps the screen on). Set by the embedding program or tests.
 #pragma once
 
 #include "plat/Geometry.h"
@@ -10,7 +10,34 @@ namespace plat {
 
 enum class DeviceIdiom { Unspecified, Phone, Pad, TV, CarPlay };
 
-enum class StatusBarOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+// The interface's orientation, which the status bar shows, with the
+// device's values: landscape right (3) has the home button on the right.
+enum class StatusBarOrientation : int {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4,
+};
+using InterfaceOrientation = StatusBarOrientation;
+
+// The device's orientation masks: bit n stands for interface orientation n.
+namespace OrientationMask {
+constexpr unsigned kPortrait = 1u << 1;
+constexpr unsigned kPortraitUpsideDown = 1u << 2;
+constexpr unsigned kLandscapeRight = 1u << 3;
+constexpr unsigned kLandscapeLeft = 1u << 4;
+constexpr unsigned kLandscape = kLandscapeLeft | kLandscapeRight;
+constexpr unsigned kAll = kPortrait | kPortraitUpsideDown | kLandscape;
+constexpr unsigned kAllButUpsideDown = kPortrait | kLandscape;
+} // namespace OrientationMask
+
+// The mask bit of one orientation; 0 for Unknown and values outside 1 to 4.
+constexpr unsigned orientationMaskOf(InterfaceOrientation orientation)
+{
+    const int value = static_cast<int>(orientation);
+    return value >= 1 && value <= 4 ? 1u << value : 0u;
+}
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
@@ -46,6 +73,10 @@ public:
     static void setStatusBarOrientation(StatusBarOrientation orientation);
     static StatusBarOrientation getStatusBarOrientation();
 
+    // The application hides the status bar; shown until then.
+    static void setStatusBarHidden(bool hidden);
+    static bool isStatusBarHidden();
+
     // How the device is held; Portrait until set.
     static void setDeviceOrientation(DeviceOrientation orientation);
     static DeviceOrientation getDeviceOrientation();
@@ -55,7 +86,7 @@ public:
     static bool isIdleTimerDisabled();
 
     // Back to the host's answers: 375 x 667 points, no scale, unspecified
-    // idiom, portrait, idle timer on.
+    // idiom, portrait, status bar shown, idle timer on.
     static void reset();
 };
 

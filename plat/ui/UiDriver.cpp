@@ -5,6 +5,7 @@
 
 #include "plat/MainLoop.h"
 #include "plat/NotificationCenter.h"
+#include "plat/SystemApplication.h"
 #include "plat/ui/AlertView.h"
 #include "plat/ui/Animation.h"
 #include "plat/ui/Button.h"
@@ -243,28 +244,21 @@ bool UiDriver::selectRow(TableView* table, const IndexPath& path)
 void UiDriver::rotate(DeviceOrientation orientation)
 {
     ScreenSettings::setDeviceOrientation(orientation);
-    std::optional<StatusBarOrientation> interface;
+    std::optional<InterfaceOrientation> interface;
     switch (orientation) {
-    case DeviceOrientation::Portrait: interface = StatusBarOrientation::Portrait; break;
-    case DeviceOrientation::PortraitUpsideDown: interface = StatusBarOrientation::PortraitUpsideDown; break;
+    case DeviceOrientation::Portrait: interface = InterfaceOrientation::Portrait; break;
+    case DeviceOrientation::PortraitUpsideDown: interface = InterfaceOrientation::PortraitUpsideDown; break;
     // The interface turns the other way from the device.
-    case DeviceOrientation::LandscapeLeft: interface = StatusBarOrientation::LandscapeRight; break;
-    case DeviceOrientation::LandscapeRight: interface = StatusBarOrientation::LandscapeLeft; break;
+    case DeviceOrientation::LandscapeLeft: interface = InterfaceOrientation::LandscapeRight; break;
+    case DeviceOrientation::LandscapeRight: interface = InterfaceOrientation::LandscapeLeft; break;
     default: break;
     }
-    if (interface) {
-        const Size s = ScreenSettings::getBounds().size;
-        const double shorter = std::min(s.width, s.height);
-        const double longer = std::max(s.width, s.height);
-        ScreenSettings::setBounds(isPortrait(*interface) ? Size{shorter, longer} : Size{longer, shorter});
-        ScreenSettings::setStatusBarOrientation(*interface);
-        if (Window* key = Window::keyWindow()) {
-            key->followScreen();
-        }
-    }
+    // The system turns the interface as far as the key window's root
+    // controller allows.
+    const bool turned = interface && SystemApplication::rotateInterface(*interface);
     NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification);
     // A keyboard that is up takes the new screen's width and says so again.
-    if (interface && Keyboard::isVisible()) {
+    if (turned && Keyboard::isVisible()) {
         Keyboard::show();
     }
     layout();

@@ -79,9 +79,10 @@ public:
     bool selectRow(TableView* table, const IndexPath& path);
 
     // Turns the device: the interface follows the four upright
-    // orientations (the screen's bounds swap between portrait and
-    // landscape), face up or down changes only the device's; then the
-    // orientation notification is posted.
+    // orientations as far as the root controller allows (the screen's
+    // bounds swap between portrait and landscape; the plain root controller
+    // allows all but upside down), face up or down changes only the
+    // device's; then the orientation notification is posted.
     void rotate(DeviceOrientation orientation);
 
     size_t advance(double seconds);

@@ -45,6 +45,26 @@ void ViewController::loadView()
     _view = std::make_shared<View>(ScreenSettings::getBounds());
 }
 
+bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation)
+{
+    return orientation == InterfaceOrientation::Portrait;
+}
+
+unsigned ViewController::supportedInterfaceOrientations()
+{
+    return OrientationMask::kAllButUpsideDown;
+}
+
+bool ViewController::shouldAutorotate()
+{
+    return true;
+}
+
+bool ViewController::prefersStatusBarHidden()
+{
+    return false;
+}
+
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 {
     if (root) {
@@ -120,6 +140,38 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool)
     if (_bar) {
         _bar->setHidden(hidden);
         view()->layoutSubviews();
+    }
+}
+
+bool NavigationController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation)
+{
+    ViewController* top = topViewController();
+    return top ? top->shouldAutorotateToInterfaceOrientation(orientation)
+               : ViewController::shouldAutorotateToInterfaceOrientation(orientation);
+}
+
+unsigned NavigationController::supportedInterfaceOrientations()
+{
+    ViewController* top = topViewController();
+    return top ? top->supportedInterfaceOrientations() : ViewController::supportedInterfaceOrientations();
+}
+
+bool NavigationController::shouldAutorotate()
+{
+    ViewController* top = topViewController();
+    return top ? top->shouldAutorotate() : ViewController::shouldAutorotate();
+}
+
+bool NavigationController::prefersStatusBarHidden()
+{
+    ViewController* top = topViewController();
+    return top ? top->prefersStatusBarHidden() : ViewController::prefersStatusBarHidden();
+}
+
+void NavigationController::didRotateFromInterfaceOrientation(InterfaceOrientation from)
+{
+    if (ViewController* top = topViewController()) {
+        top->didRotateFromInterfaceOrientation(from);
     }
 }
 

@@ -228,8 +228,54 @@ fw.Director:getInstance():runWithScene(fw.Scene:create())
 )");
     const Outcome outcome = run({game.string(), "--frames", "1"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    // Relative to the game folder, which is the bundle's root.
-    EXPECT_NE(outcome.out.find("[1]: res/\n[2]: src/\n"), std::string::npos) << outcome.out;
+    // The hot-update folder first; then the bundle's root and its folders,
+    // relative to the game folder, which is the bundle's root.
+    const std::string downloads = (root / "writable" / "Download").string();
+    EXPECT_NE(outcome.out.find("[0]: " + downloads + "/src/\n[1]: " + downloads + "/res/\n[2]: " + downloads +
+                               "/\n[3]: \n[4]: res/\n[5]: src/\n"),
+              std::string::npos)
+        << outcome.out;
+}
+
+TEST_F(LaunchTest, HotUpdatedScriptsRunUntilTheBundleChangesItsVersion)
+{
+    const auto setVersion = [this](const char* version) {
+        writeFile("Info.plist", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                            "<key>CFBundleShortVersionString</key><string>") +
+                                    version + "</string></dict></plist>\n");
+    };
+    const auto download = [this](const std::string& relative, const std::string& text) {
+        const fs::path file = root / "writable" / "Download" / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    const fs::path userData = root / "writable" / "UserData.txt";
+    writeFile("src/main.lua", "release_print('from the bundle')");
+    setVersion("1.0");
+    struct Step {
+        const char* what;
+        const char* version;
+        const char* ran;
+        bool downloadsKept;
+    };
+    const Step steps[] = {
+        {"first install", "1.0", "from the bundle", false},
+        {"same version", "1.0", "from the download", true},
+        {"new version", "1.1", "from the bundle", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        setVersion(step.version);
+        download("src/main.lua", "release_print('from the download')");
+        std::ofstream(userData) << "saved";
+        const Outcome outcome = run({game.string(), "--frames", "1"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(outcome.out.find(step.ran), std::string::npos) << outcome.out;
+        EXPECT_EQ(fs::exists(root / "writable" / "Download"), step.downloadsKept);
+        EXPECT_EQ(fs::exists(userData), step.downloadsKept);
+        EXPECT_NE(readText(root / "writable" / "ClientVersionInfo.txt").find(std::string("<string>") + step.version),
+                  std::string::npos);
+    }
 }
 
 TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
@@ -273,8 +319,9 @@ TEST_F(LaunchTest, AMissingFirstScriptIsOneClearLine)
     const std::vector<std::string> said = lines(outcome.err);
     ASSERT_EQ(said.size(), 1u) << outcome.err;
     const std::string base = game.string();
-    EXPECT_NE(said[0].find("\"src/main.lua\" is in none of the game's folders: " + base + "/, " + base + "/res/, " +
-                           base + "/src/"),
+    const std::string downloads = (root / "writable" / "Download").string();
+    EXPECT_NE(said[0].find("\"src/main.lua\" is in none of the game's folders: " + downloads + "/src/, " + downloads +
+                           "/res/, " + downloads + "/, " + base + "/, " + base + "/res/, " + base + "/src/"),
               std::string::npos)
         << said[0];
 }

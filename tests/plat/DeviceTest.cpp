@@ -35,12 +35,17 @@ TEST(DeviceInfo, SetFactsOverrideTheHostsUntilReset)
     EXPECT_GT(plat::DeviceInfo::freeDiskSpace(), 0.0);
     const std::string hostMachine = plat::DeviceInfo::machine();
     EXPECT_FALSE(hostMachine.empty());
+    const unsigned long long hostMemory = plat::DeviceInfo::physicalMemory();
+    EXPECT_GT(hostMemory, 0u);
     plat::DeviceInfo::setMachine("iPhone3,2");
     plat::DeviceInfo::setFreeDiskSpace(1024.0);
+    plat::DeviceInfo::setPhysicalMemory(2048ULL << 20);
     EXPECT_EQ(plat::DeviceInfo::machine(), "iPhone3,2");
     EXPECT_EQ(plat::DeviceInfo::freeDiskSpace(), 1024.0);
+    EXPECT_EQ(plat::DeviceInfo::physicalMemory(), 2048ULL << 20);
     plat::DeviceInfo::reset();
     EXPECT_EQ(plat::DeviceInfo::machine(), hostMachine);
+    EXPECT_EQ(plat::DeviceInfo::physicalMemory(), hostMemory);
 }
 
 TEST(AtomicFile, AGivenModeReplacesTheOldFilesPermissions)

@@ -1,13 +1,15 @@
-// The farrowind program on the Linux host. It does what the device's app
-// shell does at launch: creates the GL surface with the application's
-// formats, wraps it in the engine's GL view, hands that to the director and
-// runs the application, whose launch runs the game's "src/main.lua" and
-// whose frame loop the host then drives, headless (EGL, no display needed) or
-// in a window. The last frame can be saved as a PNG. A game that cannot start
+// The farrowind program on the Linux host. It starts the application the way
+// the device starts the app shell: the shell's delegate builds the GL surface
+// with the application's formats, wraps it in the engine's GL view, hands
+// that to the director and starts the publisher's SDK, whose start completion
+// runs the application; its launch runs the game's "src/main.lua", and the
+// host then drives the frame loop, headless (EGL, no display needed) or in a
+// window. The last frame can be saved as a PNG. A game that cannot start
 // ends the program with status 1.
 #include <strings.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,15 +18,18 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "2d/Director.h"
 #include "AppDelegate.h"
-#include "MainView.h"
+#include "AppHost.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
-#include "platform/Image.h"
 #include "plat/DeviceDirectories.h"
+#include "plat/MainQueue.h"
+#include "plat/SystemApplication.h"
+#include "platform/Image.h"
 #include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
@@ -180,6 +185,7 @@ void shutDown(fw::FWEAGLView* view, void* quitKey)
     director->end();
     director->mainLoop();
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    AppHost::stop();
 }
 
 } // namespace
@@ -222,24 +228,30 @@ int main(int argc, char** argv)
         frames = -1;
     }
 
-    // The launch of the device's app shell: formats, surface, GL view, director.
-    fw::FWEAGLView* view = openMainView(
-        "farrowind", fw::Size(static_cast<float>(options.width), static_cast<float>(options.height)), windowed, true);
+    std::signal(SIGINT, onQuitSignal);
+    std::signal(SIGTERM, onQuitSignal);
+
+    // The launch of the device's app shell: formats, surface, GL view,
+    // director, then the publisher's SDK, whose start runs the application.
+    AppHost::Options host;
+    host.screenSize = fw::Size(static_cast<float>(options.width), static_cast<float>(options.height));
+    host.windowed = windowed;
+    AppController* controller = AppHost::start(host);
+    fw::FWEAGLView* view = controller->glView();
     if (!view) {
+        AppHost::stop();
         return 1;
     }
     fw::Director* director = fw::Director::getInstance();
     // Focus and iconify stand for resigning and regaining active state.
     view->surface().setActivationHandler([](bool active) {
         if (active) {
-            fw::Director::getInstance()->resume();
+            plat::SystemApplication::becomeActive();
         } else {
-            fw::Director::getInstance()->pause();
+            plat::SystemApplication::resignActive();
         }
     });
 
-    std::signal(SIGINT, onQuitSignal);
-    std::signal(SIGTERM, onQuitSignal);
     static int quitKey = 0;
     director->getScheduler()->schedulePerFrame(
         [](float) {
@@ -249,7 +261,13 @@ int main(int argc, char** argv)
         },
         &quitKey, 0, false);
 
-    fw::Application::getInstance()->run();
+    // The SDK may take its time to start; the main queue runs meanwhile.
+    while (!s_appDelegate.launchRan() && !s_quitSignal) {
+        view->surface().pollEvents();
+        if (plat::MainQueue::drain() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
     if (!s_appDelegate.launched()) {
         // The launch said why on standard error; no frame is drawn.
         shutDown(view, &quitKey);
@@ -265,6 +283,7 @@ int main(int argc, char** argv)
         ok = writeScreenshot(view, options.screenshot);
     }
 
+    plat::SystemApplication::terminate();
     shutDown(view, &quitKey);
     return ok ? 0 : 1;
 }

@@ -3,25 +3,14 @@
 // reference, profiles made by scripts and profiles the engine owns.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
-#include "2d/Director.h"
+#include "LuaScriptTest.h"
 #include "ManualClock.h"
 #include "SoundFiles.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSessionStandIn.h"
-#include "base/AutoreleasePool.h"
-#include "base/Scheduler.h"
-#include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
-#include "scripting/lua-bindings/manual/tolua_fix.h"
-
-extern "C" {
-#include "lauxlib.h"
-#include "lua.h"
-}
 
 namespace fw::test {
 namespace {
@@ -37,14 +26,14 @@ SoundSpec blip()
     return spec;
 }
 
-class AudioEngineBindingsTest : public ::testing::Test {
+class AudioEngineBindingsTest : public LuaScriptTest {
 protected:
     void SetUp() override
     {
-        Director::getInstance();
-        engine = LuaEngine::getInstance();
-        ASSERT_NE(engine, nullptr);
-        ScriptEngineManager::getInstance()->setScriptEngine(engine);
+        LuaScriptTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         register_audioengine_module(L());
         ASSERT_TRUE(Engine::lazyInit()) << "no OpenAL device (ALSOFT_DRIVERS=null)";
         run("AE = fwexp.AudioEngine");
@@ -56,56 +45,18 @@ protected:
         Engine::setMaxAudioInstance(Engine::MAX_INSTANCES);
         experimental::AudioSessionStandIn::destroyInstance();
         pump();
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
-        ScriptHandlerMgr::destroyInstance();
+        LuaScriptTest::TearDown();
     }
 
-    lua_State* L() const { return engine->getLuaStack()->getLuaState(); }
-
-    void run(const std::string& code) { ASSERT_EQ(engine->executeString(code.c_str()), 0) << code; }
-
-    // A Lua expression's value as text: tostring of anything but a string.
-    std::string value(const std::string& expression)
+    // The error text a snippet raises ("" when none), after the position.
+    std::string errorAfterPosition(const std::string& code)
     {
-        run("__value = " + expression + "\nif type(__value) ~= 'string' then __value = tostring(__value) end");
-        lua_getglobal(L(), "__value");
-        size_t size = 0;
-        const char* bytes = lua_tolstring(L(), -1, &size);
-        std::string out(bytes ? bytes : "", size);
-        lua_pop(L(), 1);
-        return out;
-    }
-
-    // The error text a snippet raises ("" when none), without the position.
-    std::string errorOf(const std::string& code)
-    {
-        run("local ok, e = pcall(function() " + code + " end)\n__error = ok and '' or tostring(e)");
-        std::string error = value("__error");
+        std::string error = errorOf(code);
         const size_t position = error.find("]:");
         if (error.rfind("[string", 0) == 0 && position != std::string::npos) {
             error = error.substr(error.find(": ", position) + 2);
         }
         return error;
-    }
-
-    // Script functions the registry holds references to.
-    int functionReferences()
-    {
-        lua_pushstring(L(), TOLUA_REFID_FUNCTION_MAPPING);
-        lua_rawget(L(), LUA_REGISTRYINDEX);
-        int count = 0;
-        if (lua_istable(L(), -1)) {
-            lua_pushnil(L());
-            while (lua_next(L(), -2) != 0) {
-                ++count;
-                lua_pop(L(), 1);
-            }
-        }
-        lua_pop(L(), 1);
-        return count;
     }
 
     std::string sound(const std::string& name, const SoundSpec& spec = SoundSpec())
@@ -115,25 +66,11 @@ protected:
         return path;
     }
 
-    // One main-thread pass long enough for the engine's update to come due.
-    static void pump() { Director::getInstance()->getScheduler()->update(0.05f); }
-
-    template <class Pred>
-    static bool pumpUntil(Pred done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    // A main-thread pass long enough for the engine's update to come due.
+    static constexpr float kUpdate = 0.05f;
+    static void pump() { frame(kUpdate); }
 
     ScratchFolder folder;
-    LuaEngine* engine = nullptr;
 };
 
 TEST_F(AudioEngineBindingsTest, WrongCountsAndWrongTypesRaiseTheirTexts)
@@ -164,7 +101,7 @@ TEST_F(AudioEngineBindingsTest, WrongCountsAndWrongTypesRaiseTheirTexts)
         {"return fwexp.AudioProfile.name", "invalid 'self' in function 'lua_get_AudioProfile_name'"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf(c.code), c.error) << c.code;
+        EXPECT_EQ(errorAfterPosition(c.code), c.error) << c.code;
     }
 }
 
@@ -200,7 +137,7 @@ TEST_F(AudioEngineBindingsTest, PreloadLoadsTheFileAndNeverCallsTheSecondValue)
     // Asked again natively, the load answers once it is done.
     int loaded = -1;
     Engine::preload(path, [&](bool ok) { loaded = ok ? 1 : 0; });
-    EXPECT_TRUE(pumpUntil([&] { return loaded != -1; }));
+    EXPECT_TRUE(pumpUntil([&] { return loaded != -1; }, kUpdate));
     EXPECT_EQ(loaded, 1);
     pump();
     EXPECT_EQ(value("called"), "false");
@@ -248,7 +185,7 @@ TEST_F(AudioEngineBindingsTest, TheFinishHandlerGetsIdAndPathOnceAndItsReference
         "id = AE:play2d(dir .. 'blip.wav')\n"
         "AE:setFinishCallback(id, function(...) calls[#calls + 1] = {...} end)");
     EXPECT_EQ(functionReferences(), before + 1);
-    EXPECT_TRUE(pumpUntil([&] { return value("#calls") == "1"; }));
+    EXPECT_TRUE(pumpUntil([&] { return value("#calls") == "1"; }, kUpdate));
     pump();
     pump();
     EXPECT_EQ(value("#calls"), "1");
@@ -276,17 +213,17 @@ TEST_F(AudioEngineBindingsTest, AFinishHandlerThatWillNeverRunIsLetGo)
         "AE:stop(stopped) AE:uncache(dir .. 'uncached.wav')");
     // Once the engine has dropped the stopped sounds, only the looping
     // sound's one handler is left.
-    EXPECT_TRUE(pumpUntil([&] { return functionReferences() == before + 1; })) << functionReferences();
+    EXPECT_TRUE(pumpUntil([&] { return functionReferences() == before + 1; }, kUpdate)) << functionReferences();
 
     // By the time a later sound of the same length has ended, the stopped
     // ones would have too.
     run("marker = AE:play2d(dir .. 'marker.wav') AE:setFinishCallback(marker, record)");
-    EXPECT_TRUE(pumpUntil([&] { return value("#calls") == "1"; }));
+    EXPECT_TRUE(pumpUntil([&] { return value("#calls") == "1"; }, kUpdate));
     pump();
     EXPECT_EQ(value("#calls == 1 and calls[1] == marker"), "true");
 
     run("AE:stop(replaced)");
-    EXPECT_TRUE(pumpUntil([&] { return functionReferences() == before; })) << functionReferences();
+    EXPECT_TRUE(pumpUntil([&] { return functionReferences() == before; }, kUpdate)) << functionReferences();
 }
 
 TEST_F(AudioEngineBindingsTest, EndToLuaEndsTheEngineAndItsProfilesLeaveTheScripts)
@@ -303,9 +240,9 @@ TEST_F(AudioEngineBindingsTest, EndToLuaEndsTheEngineAndItsProfilesLeaveTheScrip
     EXPECT_EQ(Engine::getPlaybackEngine(), nullptr);
     EXPECT_EQ(value("AE:getState(id)"), "-1");
     // The records are gone: using them is an error, never a read of freed memory.
-    EXPECT_EQ(errorOf("return default.maxInstances"), "invalid 'self' in function 'lua_get_AudioProfile_maxInstances'");
-    EXPECT_EQ(errorOf("named.name = 'x'"), "invalid 'self' in function 'lua_set_AudioProfile_name'");
-    EXPECT_EQ(errorOf("AE:play2d(dir .. 'a.wav', false, 1, named)"),
+    EXPECT_EQ(errorAfterPosition("return default.maxInstances"), "invalid 'self' in function 'lua_get_AudioProfile_maxInstances'");
+    EXPECT_EQ(errorAfterPosition("named.name = 'x'"), "invalid 'self' in function 'lua_set_AudioProfile_name'");
+    EXPECT_EQ(errorAfterPosition("AE:play2d(dir .. 'a.wav', false, 1, named)"),
               "invalid arguments in function 'lua_fw_audioengine_AudioEngine_play2d'");
     // The script's own profile lives on, and a new default is a new object.
     EXPECT_EQ(value("q.name"), "ui");

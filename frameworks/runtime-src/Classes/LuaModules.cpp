@@ -1,5 +1,6 @@
 #include "LuaModules.h"
 
+#include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
 
 namespace {
@@ -17,7 +18,6 @@ int register_ui_module(lua_State*) { return 0; }
 int register_extension_module(lua_State*) { return 0; }
 int register_sinew_module(lua_State*) { return 0; }
 int register_all_fw_3d_manual(lua_State*) { return 0; }
-int register_audioengine_module(lua_State*) { return 0; }
 int register_all_fw_physics3d_manual(lua_State*) { return 0; }
 int register_all_fw_navmesh_manual(lua_State*) { return 0; }
 
@@ -53,7 +53,7 @@ int lua_module_register(lua_State* L)
     // run twice: once here and once in their own place below.
     notyet::register_sinew_module(L);
     notyet::register_all_fw_3d_manual(L);
-    notyet::register_audioengine_module(L);
+    register_audioengine_module(L);
     notyet::register_all_fw_physics3d_manual(L);
     notyet::register_all_fw_navmesh_manual(L);
     return 1;

@@ -172,8 +172,10 @@ const fw::luamanual::ClassRow kAudioRows[] = {
 
 std::vector<lua_State*>& watchingStates()
 {
-    static std::vector<lua_State*> states;
-    return states;
+    // Never destroyed: a state may close during the process's exit, after
+    // function-local statics are gone.
+    static auto* states = new std::vector<lua_State*>();
+    return *states;
 }
 
 char s_watchKey;

@@ -3,6 +3,7 @@
 // engine's update, on OpenAL's null device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -357,6 +358,33 @@ TEST_F(AudioEngineTest, EndForgetsTheOldIdsAndTheNextEngineStartsAfresh)
     EXPECT_EQ(fresh, 0) << "ids start again at 0";
     main.pump();
     EXPECT_NE(Engine::getState(fresh), State::PLAYING) << "the old engine's news does not reach the new id";
+}
+
+std::vector<AudioProfile*>& releasedProfiles()
+{
+    static std::vector<AudioProfile*> released;
+    return released;
+}
+
+TEST_F(AudioEngineTest, EndTellsTheObserverAboutEveryProfileRecordItFrees)
+{
+    std::string path = sound("a.wav");
+    AudioProfile ui;
+    ui.name = "ui";
+    ASSERT_NE(Engine::play2d(path, true, 1.0f, &ui), Engine::INVALID_AUDIO_ID);
+    AudioProfile* named = Engine::getProfile("ui");
+    ASSERT_NE(named, nullptr);
+    EXPECT_NE(named, &ui) << "the engine keeps its own record";
+    AudioProfile* defaults = Engine::getDefaultProfile();
+
+    releasedProfiles().clear();
+    Engine::setProfileReleaseObserver([](AudioProfile* profile) { releasedProfiles().push_back(profile); });
+    Engine::end();
+    Engine::setProfileReleaseObserver(nullptr);
+    EXPECT_EQ(releasedProfiles().size(), 2u);
+    EXPECT_NE(std::find(releasedProfiles().begin(), releasedProfiles().end(), named), releasedProfiles().end());
+    EXPECT_NE(std::find(releasedProfiles().begin(), releasedProfiles().end(), defaults), releasedProfiles().end());
+    EXPECT_EQ(Engine::getProfile("ui"), nullptr);
 }
 
 TEST_F(AudioEngineTest, AFinishFunctionMayStartAnotherSoundOrEndTheEngine)

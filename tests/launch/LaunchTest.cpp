@@ -723,5 +723,36 @@ TEST_F(LaunchTest, TheTileMapDemoShowsItsMeadowAndItsIsland)
     EXPECT_EQ(lidPixels(148, 416, 148, 447), 0) << "turned chest: none down a column beside the line";
 }
 
+TEST_F(LaunchTest, TheAudioDemoPlaysItsNotesOneAfterAnotherFromFinishHandlers)
+{
+    // OpenAL's silent device, where the machine has no sound card.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    // The three notes last 0.1 s each; 120 frames leave them four seconds.
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/audio-demo", "--size", "960x640", "--frames", "120", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("audio-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb finished{69, 199, 89};
+    const Rgb accepted{69, 130, 240};
+    const Rgb refused{219, 61, 61};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"background", 20, 20, {23, 26, 41}},
+                      {"first note, finished", 300, 250, finished},
+                      {"second note, started by the first's handler, finished", 480, 250, finished},
+                      {"third note, finished", 660, 250, finished},
+                      {"first tick under the profile", 300, 450, accepted},
+                      {"second tick under the profile", 480, 450, accepted},
+                      {"third tick, refused by the profile", 660, 450, refused},
+                      {"a missing file", 300, 530, refused},
+                  },
+                  3);
+    EXPECT_GT(countColour(image, 300, 560, 660, 600, {70, 200, 90}), 500) << "the banner shown after the last note";
+}
+
 } // namespace
 } // namespace fw::test

@@ -7,6 +7,7 @@
 
 #include "2d/Director.h"
 #include "LoopbackServer.h"
+#include "LuaScriptTest.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "network/HttpClient.h"
@@ -29,14 +30,14 @@ using network::HttpRequest;
 
 // A Lua engine with the network module, a loopback server, and the global
 // `events` that the scripts' handlers append to.
-class XmlHttpRequestTest : public ::testing::Test {
+class XmlHttpRequestTest : public LuaScriptTest {
 protected:
     void SetUp() override
     {
-        Director::getInstance();
-        engine = LuaEngine::getInstance();
-        ASSERT_NE(engine, nullptr);
-        ScriptEngineManager::getInstance()->setScriptEngine(engine);
+        LuaScriptTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         register_network_module(L());
         run("events = {}\n"
             "function record(e) events[#events + 1] = e end\n"
@@ -54,50 +55,7 @@ protected:
         // handled (a thread queues its answer before it counts itself out).
         EXPECT_TRUE(pumpUntil([] { return HttpClient::getInstance()->getThreadCount() == 1; }));
         frame();
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
-        ScriptHandlerMgr::destroyInstance();
-    }
-
-    lua_State* L() const { return engine->getLuaStack()->getLuaState(); }
-
-    void run(const std::string& code) { ASSERT_EQ(engine->executeString(code.c_str()), 0) << code; }
-
-    // The value of a Lua expression as text (tostring of anything but a
-    // string, whose bytes come as they are).
-    std::string value(const std::string& expression)
-    {
-        run("__value = " + expression + "\nif type(__value) ~= 'string' then __value = tostring(__value) end");
-        lua_getglobal(L(), "__value");
-        size_t size = 0;
-        const char* bytes = lua_tolstring(L(), -1, &size);
-        std::string out(bytes ? bytes : "", size);
-        lua_pop(L(), 1);
-        return out;
-    }
-
-    // The error a snippet raises, "" when it raises none.
-    std::string errorOf(const std::string& code)
-    {
-        return value("select(2, pcall(function() " + code + " end)) or ''");
-    }
-
-    static void frame() { Director::getInstance()->getScheduler()->update(0.0f); }
-
-    template <class Pred>
-    static bool pumpUntil(Pred done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        LuaScriptTest::TearDown();
     }
 
     // Runs frames until the handlers recorded n events; they as one text.
@@ -117,7 +75,6 @@ protected:
     }
 
     LoopbackServer server;
-    LuaEngine* engine = nullptr;
 };
 
 TEST_F(XmlHttpRequestTest, ANewRequestStartsUnsent)

@@ -1,6 +1,3 @@
-#include <openssl/evp.h>
-#include <openssl/sha.h>
-
 #include "LoopbackServer.h"
 #include "WebSocketTestSupport.h"
 
@@ -30,17 +27,6 @@ TEST(WebSocketProtocols, TheOfferedSubProtocolsAndWhatTheServerSpeaks)
     }
 }
 
-// The handshake answer for a key, computed as servers do.
-std::string acceptFor(const std::string& key)
-{
-    std::string text = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-    unsigned char encoded[64] = {};
-    EVP_EncodeBlock(encoded, digest, SHA_DIGEST_LENGTH);
-    return reinterpret_cast<const char*>(encoded);
-}
-
 TEST(WebSocketProtocols, AServerThatNamesNoSubProtocolIsAccepted)
 {
     fw::test::LoopbackServer server;
@@ -50,7 +36,7 @@ TEST(WebSocketProtocols, AServerThatNamesNoSubProtocolIsAccepted)
         // "hi" in one text frame and hangs up.
         response.raw = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                        "Sec-WebSocket-Accept: " +
-                       acceptFor(request.header("Sec-WebSocket-Key")) + "\r\n\r\n\x81\x02hi";
+                       fw::test::webSocketAccept(request.header("Sec-WebSocket-Key")) + "\r\n\r\n\x81\x02hi";
         return response;
     });
     std::string url = server.url("/bare");

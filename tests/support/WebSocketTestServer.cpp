@@ -1,6 +1,8 @@
 #include "WebSocketTestServer.h"
 
 #include <libwebsockets.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <deque>
 #include <stdexcept>
@@ -102,6 +104,16 @@ void WebSocketTestServer::run()
         }
         lws_service(_context, 0);
     }
+}
+
+std::string webSocketAccept(const std::string& key)
+{
+    const std::string text = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    unsigned char encoded[64] = {};
+    EVP_EncodeBlock(encoded, digest, SHA_DIGEST_LENGTH);
+    return reinterpret_cast<const char*>(encoded);
 }
 
 std::string WebSocketTestServer::url(const std::string& path) const

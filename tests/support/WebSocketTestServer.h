@@ -31,6 +31,10 @@ struct lws_protocols;
 
 namespace fw::test {
 
+// The Sec-WebSocket-Accept value a server answers a handshake key with, for
+// tests that write a handshake answer by hand.
+std::string webSocketAccept(const std::string& key);
+
 struct ReceivedFrame {
     bool first = false;  // the first frame of its message (text or binary opcode)
     bool final = false;  // the frame ends its message

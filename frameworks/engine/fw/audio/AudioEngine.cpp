@@ -46,6 +46,7 @@ ProfileState* s_defaultProfileState = nullptr;
 std::unordered_map<int, AudioInstance> s_instances;
 std::unordered_map<std::string, std::vector<int>> s_paths;
 std::unordered_map<std::string, ProfileState> s_profiles;
+AudioEngine::ProfileReleaseObserver s_profileObserver = nullptr;
 
 // Seconds on the engine's monotonic clock: a wall clock set back would
 // refuse every start of a profile with a minimum delay until it caught up.
@@ -103,6 +104,14 @@ void AudioEngine::end()
     s_pool = nullptr;
     delete s_engine;
     s_engine = nullptr;
+    if (s_profileObserver != nullptr) {
+        if (s_defaultProfileState != nullptr) {
+            s_profileObserver(&s_defaultProfileState->profile);
+        }
+        for (auto& entry : s_profiles) {
+            s_profileObserver(&entry.second.profile);
+        }
+    }
     delete s_defaultProfileState;
     s_defaultProfileState = nullptr;
     // Records of the old engine's ids would point at a deleted default
@@ -113,6 +122,8 @@ void AudioEngine::end()
 }
 
 AudioEngineImpl* AudioEngine::getPlaybackEngine() { return s_engine; }
+
+void AudioEngine::setProfileReleaseObserver(ProfileReleaseObserver observer) { s_profileObserver = observer; }
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile* profile)
 {

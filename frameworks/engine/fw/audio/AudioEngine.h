@@ -91,6 +91,13 @@ public:
     // The playback engine, null before lazyInit and after end.
     static AudioEngineImpl* getPlaybackEngine();
 
+    // Told about each profile record the engine owns (the default one and
+    // one per profile name it has played under) just before end() frees it,
+    // so that whoever was handed its address can let go of it. One observer;
+    // null for none.
+    using ProfileReleaseObserver = void (*)(AudioProfile* profile);
+    static void setProfileReleaseObserver(ProfileReleaseObserver observer);
+
 private:
     friend class AudioEngineImpl;
 

@@ -3,6 +3,7 @@
 
 struct lua_State;
 
-// Registers the scripts' network classes when the state's _G is a table;
+// When the state's _G is a table: the socket library's modules in
+// package.preload, then the scripts' WebSocket and XMLHttpRequest classes;
 // returns 1.
 int register_network_module(lua_State* L);

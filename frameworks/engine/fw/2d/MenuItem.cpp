@@ -57,7 +57,8 @@ void MenuItem::activate()
     }
     if (_scriptType == kScriptTypeLua) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::peekScriptEngine()) {
-            BasicScriptData data(this);
+            // The host reads the item back as the engine object it is.
+            BasicScriptData data(static_cast<Ref*>(this));
             ScriptEvent event(kMenuClickedEvent, &data);
             engine->sendEvent(&event);
         }

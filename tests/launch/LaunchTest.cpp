@@ -754,5 +754,38 @@ TEST_F(LaunchTest, TheAudioDemoPlaysItsNotesOneAfterAnotherFromFinishHandlers)
     EXPECT_GT(countColour(image, 300, 560, 660, 600, {70, 200, 90}), 500) << "the banner shown after the last note";
 }
 
+TEST_F(LaunchTest, TheMenuDemoShowsItsItemsInTheirStates)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/menu-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("menu-demo: starting"), std::string::npos) << outcome.out;
+    // The script switches the sound toggle once, as a tap would; its tap
+    // handler hears the new index.
+    EXPECT_NE(outcome.out.find("menu-demo: sound switch at 1"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The menu's column is centred 30 points below the window's middle (rows
+    // counted from the top): Play, the Start button, the sound switch and
+    // Options.
+    const Rgb background{20, 40, 50};
+    expectColours(image,
+                  {
+                      {"background", 20, 20, background},
+                      {"bottom right corner", 930, 620, background},
+                      {"button, its normal image", 380, 318, {40, 120, 200}},
+                      {"button's rim", 361, 318, {150, 200, 250}},
+                      {"left of the button", 350, 318, background},
+                  },
+                  3);
+    EXPECT_GT(countColour(image, 350, 35, 610, 85, {240, 230, 200}), 600) << "the title";
+    EXPECT_GT(countColour(image, 420, 225, 540, 270, {255, 210, 90}), 100) << "Play, in its item's colour";
+    EXPECT_GT(countColour(image, 440, 300, 520, 340, {255, 255, 255}), 60) << "the button's caption";
+    EXPECT_GT(countColour(image, 380, 370, 580, 410, {230, 90, 90}), 200) << "the switch shows Off";
+    EXPECT_EQ(countColour(image, 380, 370, 580, 410, {120, 220, 120}), 0) << "and not On";
+    EXPECT_GT(countColour(image, 400, 430, 560, 475, {126, 126, 126}), 150) << "Options, disabled grey";
+}
+
 } // namespace
 } // namespace fw::test

@@ -19,6 +19,11 @@ int FakeScriptEngine::sendEvent(ScriptEvent* evt)
         r.code = *static_cast<int*>(data->value);
         break;
     }
+    case kMenuClickedEvent: {
+        auto* data = static_cast<BasicScriptData*>(evt->data);
+        r.object = data->nativeObject;
+        break;
+    }
     case kScheduleEvent: {
         auto* data = static_cast<SchedulerScriptData*>(evt->data);
         r.handler = data->handler;

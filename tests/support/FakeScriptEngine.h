@@ -14,7 +14,7 @@ class FakeScriptEngine : public ScriptEngineProtocol {
 public:
     struct Received {
         int kind;
-        void* object;   // the node, action, layer or nothing
+        void* object;   // the node, action, layer, menu item or nothing
         int code;       // node life-cycle code, action event type, touch action or key code
         int handler;    // schedule events
         float elapse;   // schedule events

@@ -212,6 +212,9 @@ public:
     Label(TextHAlignment hAlignment = TextHAlignment::LEFT, TextVAlignment vAlignment = TextVAlignment::TOP);
 
 protected:
+    // The older system-font wrapper reads its inner label's style.
+    friend class LabelTTF;
+
     ~Label() override;
 
     void updateColor() override;

@@ -77,6 +77,9 @@ TEST_F(GridBindingsTest, ARunningEffectMakesANewGridOfItsKindEachTime)
     EXPECT_TRUE(node->getGrid()->isActive());
     run("node:runAction(fw.StopGrid:create())");
     EXPECT_FALSE(node->getGrid()->isActive());
+    // The action manager holds the node, which holds the manager: the
+    // node never ran in a scene that would clean it up.
+    run("node:stopAllActions()");
 }
 
 } // namespace

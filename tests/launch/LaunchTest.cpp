@@ -573,6 +573,52 @@ TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
     EXPECT_LT(trail.r, trail.g);
 }
 
+TEST_F(LaunchTest, TheGridEffectsDemoRipplesSwitchesOffFlipsAndSplitsItsPicture)
+{
+    // Eleven frames run ten updates: the ripple is a quarter through, half
+    // of the tiles are off, the flip has turned all the way and the rows
+    // have slid 48 pixels apart (0.05 of the window's width).
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/grid-effects-demo", "--size", "960x640", "--frames", "11", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("grid-effects-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{20, 24, 40};
+    const Rgb orange{240, 150, 40};
+    const Rgb green{70, 190, 90};
+    const Rgb blue{60, 110, 230};
+    const Rgb purple{170, 80, 200};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"ripple, a corner beyond its radius", 100, 60, orange},
+                      {"ripple, the opposite corner", 380, 260, purple},
+                      {"ripple, the white block pushed left over the blue", 195, 165, {255, 255, 255}},
+                      {"flip, green now top left", 20, 420, green},
+                      {"flip, orange now top right", 300, 420, orange},
+                      {"flip, purple now bottom left", 20, 620, purple},
+                      {"split, bottom row gone left", 870, 570, background},
+                      {"split, bottom row's left end in the gap", 530, 570, blue},
+                      {"split, second row gone right", 570, 510, background},
+                      {"split, second row's right end past the picture", 900, 510, purple},
+                      {"split, top row gone right", 900, 390, green},
+                  },
+                  3);
+    // Half of the 8 x 6 tiles of 40 x 40 are off; the rest show the picture.
+    int off = 0;
+    for (int column = 0; column < 8; ++column) {
+        for (int row = 0; row < 6; ++row) {
+            const Rgb centre = image.at(580 + 40 * column, 60 + 40 * row);
+            const bool isBackground = std::abs(centre.r - background.r) <= 3 && std::abs(centre.g - background.g) <= 3 &&
+                                      std::abs(centre.b - background.b) <= 3;
+            off += isBackground ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(off, 24);
+}
+
 // Counts the pixels of one colour (within 3 per channel) in a box of rows
 // counted from the top; glyph edges vary with the rasteriser, solid strokes do not.
 int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb colour)

@@ -82,7 +82,8 @@ public:
         KEY_X,
         KEY_Y,
         KEY_Z,
-        KEY_DPAD_LEFT = 71,
+        // The widgets' direction-pad navigation names 159 to 162.
+        KEY_DPAD_LEFT = 159,
         KEY_DPAD_RIGHT,
         KEY_DPAD_UP,
         KEY_DPAD_DOWN,

@@ -92,12 +92,12 @@ void Widget::setBrightStyle(BrightStyle style)
 
 void Widget::setHighlighted(bool highlighted)
 {
-    if (highlighted == _highlight) {
+    if (highlighted == _highlighted) {
         return;
     }
-    _highlight = highlighted;
+    _highlighted = highlighted;
     if (_bright) {
-        setBrightStyle(_highlight ? BrightStyle::HIGHLIGHT : BrightStyle::NORMAL);
+        setBrightStyle(_highlighted ? BrightStyle::HIGHLIGHT : BrightStyle::NORMAL);
     } else {
         showDisabledState();
     }

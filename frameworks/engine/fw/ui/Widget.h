@@ -83,7 +83,7 @@ public:
     void setBrightStyle(BrightStyle style);
     BrightStyle getBrightStyle() const { return _brightStyle; }
     void setHighlighted(bool highlighted);
-    bool isHighlighted() const { return _highlight; }
+    bool isHighlighted() const { return _highlighted; }
 
     // ---- size
     // Nothing when the size is the current one (within the float epsilon).
@@ -308,8 +308,9 @@ protected:
     bool _enabled = true;
     bool _bright = true;
     bool _touchEnabled = false;
-    bool _highlight = false;
-    bool _affectByClipping = false;
+    bool _highlighted = false;
+    // A clipping layout sits above, as the last clipping test found.
+    bool _affectedByClipping = false;
     bool _ignoreSize = false;
     bool _propagateTouchEvents = true;
     BrightStyle _brightStyle = BrightStyle::NONE;
@@ -319,7 +320,8 @@ protected:
     Size _customSize;
     Vec2 _sizePercent;
     Vec2 _positionPercent;
-    bool _hitted = false;
+    // The current touch began on this widget, seen through this camera.
+    bool _hit = false;
     Camera* _hittingCamera = nullptr;
     EventListenerTouchOneByOne* _touchListener = nullptr;
     Vec2 _touchBeganPosition;

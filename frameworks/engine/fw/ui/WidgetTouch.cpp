@@ -71,7 +71,7 @@ bool Widget::isClippingParentContainsPoint(const Vec2& point)
     // way learns whether a clipping layout sits above it.
     Widget* widget = this;
     for (;;) {
-        widget->_affectByClipping = false;
+        widget->_affectedByClipping = false;
         Widget* clipping = nullptr;
         for (Node* ancestor = widget->getParent(); ancestor && !clipping; ancestor = ancestor->getParent()) {
             Widget* layout = asLayout(ancestor);
@@ -82,7 +82,7 @@ bool Widget::isClippingParentContainsPoint(const Vec2& point)
         if (!clipping) {
             return true;
         }
-        widget->_affectByClipping = true;
+        widget->_affectedByClipping = true;
         const Camera* camera = Camera::getVisitingCamera();
         if (!camera) {
             camera = widget->_hittingCamera;
@@ -98,16 +98,16 @@ bool Widget::handleTouchBegan(Touch* touch, Event* event)
 {
     (void)event;
     Retained keep(this);
-    _hitted = false;
+    _hit = false;
     if (isVisible() && isEnabled() && areAncestorsEnabled() && areAncestorsVisible()) {
         _touchBeganPosition = touch->getLocation();
         Camera* camera = Camera::getVisitingCamera();
         if (hitTest(_touchBeganPosition, camera, nullptr) && isClippingParentContainsPoint(_touchBeganPosition)) {
             setHittingCamera(camera);
-            _hitted = true;
+            _hit = true;
         }
     }
-    if (!_hitted) {
+    if (!_hit) {
         return false;
     }
     setHighlighted(true);
@@ -138,7 +138,7 @@ void Widget::handleTouchEnded(Touch* touch, Event* event)
     if (_propagateTouchEvents) {
         propagateTouchEvent(TouchEventType::ENDED, this, touch);
     }
-    const bool wasHighlighted = _highlight;
+    const bool wasHighlighted = _highlighted;
     setHighlighted(false);
     if (wasHighlighted) {
         notifyReleaseUp();

@@ -4,7 +4,6 @@
 
 #include "2d/Camera.h"
 #include "2d/ScissorClipping.h"
-#include "base/EventListenerTouch.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 

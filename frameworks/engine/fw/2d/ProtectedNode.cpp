@@ -135,6 +135,14 @@ void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder)
     child->setLocalZOrder(localZOrder);
 }
 
+void ProtectedNode::reorderChild(Node* child, int localZOrder)
+{
+    Node::reorderChild(child, localZOrder);
+    if (child && _protectedChildren.contains(child)) {
+        _reorderProtectedChildDirty = true;
+    }
+}
+
 void ProtectedNode::sortAllProtectedChildren()
 {
     if (_reorderProtectedChildDirty) {

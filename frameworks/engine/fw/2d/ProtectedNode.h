@@ -31,6 +31,9 @@ public:
     virtual void reorderProtectedChild(Node* child, int localZOrder);
     // Sorts the protected children by sort key when they were marked.
     virtual void sortAllProtectedChildren();
+    // A protected child's own setLocalZOrder lands here as well: its list is
+    // then marked for sorting too.
+    void reorderChild(Node* child, int localZOrder) override;
 
     const Vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
 

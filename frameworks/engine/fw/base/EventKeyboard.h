@@ -28,12 +28,7 @@ public:
         KEY_PAUSE = 11,
         KEY_SEARCH = 12,
         KEY_PLAY = 13,
-        KEY_DPAD_LEFT = 14,
-        KEY_DPAD_RIGHT = 15,
-        KEY_DPAD_UP = 16,
-        KEY_DPAD_DOWN = 17,
         KEY_MENU = 18,
-        KEY_DPAD_CENTER = 19,
         KEY_INSERT = 20,
         KEY_HOME = 21,
         KEY_PG_UP = 22,
@@ -109,6 +104,12 @@ public:
         KEY_X,
         KEY_Y,
         KEY_Z,
+        // The widgets' direction-pad navigation reads 159 to 162.
+        KEY_DPAD_LEFT = 159,
+        KEY_DPAD_RIGHT,
+        KEY_DPAD_UP,
+        KEY_DPAD_DOWN,
+        KEY_DPAD_CENTER,
         KEY_RETURN = KEY_ENTER,
     };
 

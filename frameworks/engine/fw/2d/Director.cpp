@@ -69,7 +69,8 @@ float secondsSince(Clock::TimePoint start, Clock::TimePoint now)
     return static_cast<float>(micros) / 1000000.0f;
 }
 
-// The smoothed values are process-wide: they carry over a restart.
+// The smoothed values are process-wide: they carry over a restart. The draw
+// counts last shown belong to the labels and start again with new ones.
 float s_prevSecondsPerFrame = 0.0f;
 float s_prevDeltaTime = 0.016f;
 unsigned long s_prevCalls = 0;
@@ -794,6 +795,10 @@ void Director::createStatsLabel()
             _textureCache->removeTextureForKey(kStatsTextureKey);
         }
         FileUtils::getInstance()->purgeCachedEntries();
+    } else {
+        // Fresh labels show no count yet, whatever an earlier director showed.
+        s_prevCalls = 0;
+        s_prevVerts = 0;
     }
 
     const PixelFormat currentFormat = Texture2D::getDefaultAlphaPixelFormat();

@@ -12,4 +12,9 @@ namespace fw {
 // file is left behind.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size);
 
+// Removes the temporary files that writes of the path left behind when their
+// process was killed mid-write ("<path>.tmp.<pid>.<n>" of a process that no
+// longer runs). Returns how many were removed.
+int removeStaleTemporaryFiles(const std::string& path);
+
 } // namespace fw

@@ -270,6 +270,10 @@ void DefaultsStore::loadLocked() const
         return;
     }
     _loaded = true;
+    // Saves cut short by a kill leave their temporary files behind.
+    if (int removed = removeStaleTemporaryFiles(_path)) {
+        log("UserDefault: removed %d unfinished saves of %s", removed, _path.c_str());
+    }
     // A file that cannot be read is kept aside for inspection rather than
     // overwritten by the next save.
     std::string aside = _path + ".damaged";

@@ -10,6 +10,7 @@
 
 #include "base/Data.h"
 #include "base/Value.h"
+#include "platform/ImageLimits.h"
 
 namespace fw {
 
@@ -95,8 +96,13 @@ public:
     // A malloc'ed copy of the file (freed by the caller with free()); null and
     // a size of 0 on any failure. The mode is ignored: files are read binary.
     virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
+    // One member of a zip archive, malloc'ed like getFileData. A member whose
+    // header claims more than kMaxZipMemberBytes, or that does not inflate to
+    // exactly the size and checksum its header gives, is refused.
     virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                               ssize_t* size);
+    // The same cap as the largest decoded image: 256 MiB.
+    static constexpr int64_t kMaxZipMemberBytes = kMaxDecodedImageBytes;
 
     virtual std::string fullPathForFilename(const std::string& filename) const;
     virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);

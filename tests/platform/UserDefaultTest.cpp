@@ -393,6 +393,23 @@ TEST_F(DefaultsStoreTest, SavesCutShortByAKillAreRemovedAtStart)
     EXPECT_NE(g_lines[0].find("removed 2 unfinished saves"), std::string::npos) << g_lines[0];
 }
 
+TEST_F(DefaultsStoreTest, AFileWithThousandsOfAttributesIsSetAside)
+{
+    std::string text = "<defaults><int key=\"a\"";
+    for (int i = 0; i < 5000; ++i) {
+        text += " x" + std::to_string(i) + "=\"1\"";
+    }
+    text += ">1</int></defaults>";
+    fwtest::writeFile(path(), text);
+    fw::setLogSink(captureLog);
+    g_lines.clear();
+    DefaultsStore store(path());
+    EXPECT_FALSE(store.has("a"));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("not a defaults file"), std::string::npos);
+    EXPECT_TRUE(fwtest::pathExists(path() + ".damaged"));
+}
+
 TEST_F(DefaultsStoreTest, UnreadableEntriesAreSkipped)
 {
     fwtest::writeFile(path(), "<defaults><int key=\"good\">5</int><int key=\"bad\">five</int>"

@@ -5,6 +5,7 @@
 #include <tinyxml2.h>
 
 #include "base/Data.h"
+#include "base/XmlScan.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 
@@ -514,6 +515,10 @@ bool SAXParser::parse(const std::string& filename)
 bool SAXParser::parse(const char* xmlData, size_t dataLength)
 {
     if (xmlData == nullptr || dataLength == 0) {
+        return false;
+    }
+    if (largestXmlAttributeCount(xmlData, dataLength) > kMaxXmlAttributesPerElement) {
+        log("SAXParser::parse error: an element has more than %zu attributes", kMaxXmlAttributesPerElement);
         return false;
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);

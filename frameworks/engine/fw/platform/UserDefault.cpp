@@ -11,6 +11,7 @@
 
 #include <tinyxml2.h>
 
+#include "base/XmlScan.h"
 #include "base/base64.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
@@ -48,6 +49,11 @@ tinyxml2::XMLElement* getXMLNodeForKey(const char* key, std::unique_ptr<tinyxml2
     std::string content = fileUtils->getStringFromFile(path);
     if (content.empty()) {
         log("can not read xml file");
+        return nullptr;
+    }
+    if (largestXmlAttributeCount(content.data(), content.size()) > kMaxXmlAttributesPerElement) {
+        // Too costly to parse, and no file this store ever wrote.
+        log("read root node error");
         return nullptr;
     }
     (*doc)->Parse(content.data(), content.size());

@@ -11,6 +11,9 @@
 
 #include <tinyxml2.h>
 
+#include "base/XmlScan.h"
+#include "base/fwLog.h"
+
 namespace fw {
 
 namespace {
@@ -177,6 +180,10 @@ bool xmlToValue(const tinyxml2::XMLElement* element, int depth, Value* out)
 
 bool readXml(const char* bytes, size_t size, Value* out)
 {
+    if (largestXmlAttributeCount(bytes, size) > kMaxXmlAttributesPerElement) {
+        log("PropertyList: an element has more than %zu attributes; the list is refused", kMaxXmlAttributesPerElement);
+        return false;
+    }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(bytes, size) != tinyxml2::XML_SUCCESS) {
         return false;

@@ -726,8 +726,12 @@ void Director::purgeCachedData()
 {
     log("%s\n", "purgeCachedData beg");
     // The bitmap-font and font-atlas caches join here with the text subsystem.
-    if (_openGLView && _textureCache) {
-        _textureCache->removeUnusedTextures();
+    if (_openGLView) {
+        // Frames first: the textures only they held become unused too.
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        if (_textureCache) {
+            _textureCache->removeUnusedTextures();
+        }
     }
     FileUtils::getInstance()->purgeCachedEntries();
     log("%s\n", "purgeCachedData end");

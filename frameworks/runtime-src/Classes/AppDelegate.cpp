@@ -11,7 +11,6 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/DeviceDirectories.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 extern "C" {
@@ -85,18 +84,12 @@ void sendScriptEvent(const char* text)
     }
 }
 
-// The search paths as folders a person can look in: relative ones are taken
-// from the bundle's root.
 std::string joinedSearchPaths()
 {
-    std::string root = fw::DeviceDirectories::getResourceRoot();
-    if (!root.empty() && root.back() != '/') {
-        root += '/';
-    }
     std::string text;
-    for (const std::string& path : fw::FileUtils::getInstance()->getSearchPaths()) {
+    for (const std::string& folder : fw::FileUtils::getInstance()->getSearchFolders()) {
         text += text.empty() ? "" : ", ";
-        text += !path.empty() && path[0] == '/' ? path : root + path;
+        text += folder;
     }
     return text;
 }
@@ -110,10 +103,35 @@ void setGameSearchPaths()
     fw::FileUtils* files = fw::FileUtils::getInstance();
     files->addSearchPath("res");
     files->addSearchPath("src");
-    const std::vector<std::string>& paths = files->getSearchPaths();
-    for (size_t i = 0; i < paths.size(); ++i) {
-        fw::log("[%d]: %s", static_cast<int>(i), paths[i].c_str());
+    const std::vector<std::string> folders = files->getSearchFolders();
+    fw::log("farrowind: the game's files are looked for in these folders, first match wins:");
+    for (size_t i = 0; i < folders.size(); ++i) {
+        fw::log("[%d]: %s", static_cast<int>(i), folders[i].c_str());
     }
+}
+
+// What the first script returned, as its author would write it.
+std::string s_firstScriptResult;
+
+std::string describeValue(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TNIL: return "nil";
+    case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
+    case LUA_TNUMBER: return lua_tostring(L, index);
+    case LUA_TSTRING: return std::string("\"") + lua_tostring(L, index) + "\"";
+    default: return std::string("a ") + luaL_typename(L, index);
+    }
+}
+
+// Runs the loaded first script (its upvalue) and keeps its result's
+// description; errors go on to the engine's protected call.
+int runFirstChunk(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_call(L, 0, 1);
+    s_firstScriptResult = describeValue(L, -1);
+    return 1;
 }
 
 // Runs the first script; false, after one line on standard error, when it is
@@ -152,16 +170,19 @@ bool runFirstScript(fw::LuaEngine* engine)
         lua_pop(L, 1);
         return false;
     }
-    lua_pop(L, 1);
-
+    // The chunk just loaded runs through the engine's protected call, with
+    // its result kept for the message below.
+    lua_pushcclosure(L, runFirstChunk, 1);
     const int errorsBefore = s_reportedScriptErrors;
-    const int result = engine->executeScriptFile(kFirstScript);
+    s_firstScriptResult.clear();
+    const int result = stack->executeFunction(0);
     if (s_reportedScriptErrors != errorsBefore) {
         std::fprintf(stderr, "farrowind: the game cannot start: \"%s\" raised an error (above)\n", kFirstScript);
         return false;
     }
     if (result != 0) {
-        std::fprintf(stderr, "farrowind: the game does not start: \"%s\" returned %d\n", kFirstScript, result);
+        std::fprintf(stderr, "farrowind: the game does not start: \"%s\" returned %s\n", kFirstScript,
+                     s_firstScriptResult.c_str());
         return false;
     }
     return true;

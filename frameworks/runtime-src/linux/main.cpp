@@ -8,7 +8,7 @@
 #include <strings.h>
 
 #include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +20,7 @@
 #include "2d/Director.h"
 #include "AppDelegate.h"
 #include "MainView.h"
+#include "QuitSignals.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
@@ -28,18 +29,16 @@
 #include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
 
 namespace {
 
 // The one application object, constructed before main as on the device.
 AppDelegate s_appDelegate;
 
-volatile std::sig_atomic_t s_quitSignal = 0;
-
-void onQuitSignal(int)
-{
-    s_quitSignal = 1;
-}
+// How long a script may keep the main thread after a quit signal before it
+// is interrupted.
+constexpr std::chrono::milliseconds kQuitGrace(1000);
 
 struct Options {
     std::string gameDir = FW_DEFAULT_GAME_DIR;
@@ -182,6 +181,17 @@ void shutDown(fw::FWEAGLView* view, void* quitKey)
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// Says so on standard error when a script had to be interrupted to quit.
+bool reportInterruptedScript()
+{
+    if (!QuitSignals::interruptedScript()) {
+        return false;
+    }
+    std::fprintf(stderr, "farrowind: a script was still running %lld ms after %s and was interrupted\n",
+                 static_cast<long long>(kQuitGrace.count()), QuitSignals::signalName());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -238,12 +248,16 @@ int main(int argc, char** argv)
         }
     });
 
-    std::signal(SIGINT, onQuitSignal);
-    std::signal(SIGTERM, onQuitSignal);
+    QuitSignals::install(kQuitGrace);
+    // Made here rather than by the launch so that a first script stuck in a
+    // loop can already be interrupted.
+    if (fw::LuaEngine* engine = fw::LuaEngine::getInstance()) {
+        QuitSignals::watchScripts(engine->getLuaStack()->getLuaState());
+    }
     static int quitKey = 0;
     director->getScheduler()->schedulePerFrame(
         [](float) {
-            if (s_quitSignal) {
+            if (QuitSignals::requested()) {
                 fw::host::FrameDriver::getInstance()->requestQuit();
             }
         },
@@ -252,12 +266,15 @@ int main(int argc, char** argv)
     fw::Application::getInstance()->run();
     if (!s_appDelegate.launched()) {
         // The launch said why on standard error; no frame is drawn.
+        QuitSignals::finishScripts();
         shutDown(view, &quitKey);
+        reportInterruptedScript();
         return 1;
     }
     fw::host::FrameDriver* driver = fw::host::FrameDriver::getInstance();
     driver->setSurfaceView(&view->surface());
     const long long ran = driver->runLoop(frames);
+    QuitSignals::finishScripts();
     fw::log("farrowind: ran %lld frames", ran);
 
     bool ok = true;
@@ -266,5 +283,5 @@ int main(int argc, char** argv)
     }
 
     shutDown(view, &quitKey);
-    return ok ? 0 : 1;
+    return reportInterruptedScript() || !ok ? 1 : 0;
 }

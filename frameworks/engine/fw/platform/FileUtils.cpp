@@ -489,6 +489,11 @@ const std::vector<std::string>& FileUtils::getSearchPaths() const
     return _searchPathArray;
 }
 
+std::vector<std::string> FileUtils::getSearchFolders() const
+{
+    return _searchPathArray;
+}
+
 void FileUtils::setWritablePath(const std::string& writablePath)
 {
     _writablePath = writablePath;

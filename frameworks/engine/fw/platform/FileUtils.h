@@ -114,6 +114,9 @@ public:
     virtual const std::vector<std::string>& getSearchResolutionsOrder() const;
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     virtual const std::vector<std::string>& getSearchPaths() const;
+    // The folders the search paths name, as full paths in search order: what
+    // a message says a file was looked for in.
+    virtual std::vector<std::string> getSearchFolders() const;
 
     virtual std::string getWritablePath() const = 0;
     virtual void setWritablePath(const std::string& writablePath);

@@ -306,8 +306,9 @@ bool waitForFile(const fs::path& file)
 
 // A script that never returns, in the first script or in an update: the
 // first quit signal interrupts it after the grace period with a Lua error
-// and the program ends saying so; a second signal ends it at once, also
-// where the interruption cannot reach (code the JIT compiled).
+// and the program ends saying so. Where the interruption cannot reach (a loop
+// the JIT compiled) the program ends a grace period later; a second signal
+// ends it at once.
 TEST_F(LaunchTest, AScriptThatNeverReturnsCannotHoldTheProgram)
 {
     const std::string ready = (root / "ready").string();
@@ -334,6 +335,7 @@ TEST_F(LaunchTest, AScriptThatNeverReturnsCannotHoldTheProgram)
          1,
          {"interrupted: the script did not return within 1000 ms of SIGTERM",
           "a script was still running 1000 ms after SIGTERM and was interrupted"}},
+        {"compiled loop", hang, {SIGINT}, 1, {"could not be interrupted", "ending now"}},
         {"compiled loop, two signals", hang, {SIGINT, SIGINT}, 128 + SIGINT, {"a second quit signal; ending now"}},
     };
     for (const Case& c : cases) {

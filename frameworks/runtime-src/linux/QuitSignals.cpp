@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +27,7 @@ std::atomic<int> s_signal{0};
 sem_t s_arrived;
 
 std::chrono::milliseconds s_grace{1000};
+std::function<void()> s_onInterrupt;
 
 // The watch and the main thread meet here: the hook is set and cleared
 // only under the lock, and never after the main thread is done.
@@ -58,6 +60,9 @@ void interrupt(lua_State* L, lua_Debug*)
         s_hooked = false;
     }
     s_interrupted = true;
+    if (s_onInterrupt) {
+        s_onInterrupt();
+    }
     luaL_error(L, "interrupted: the script did not return within %d ms of %s",
                static_cast<int>(s_grace.count()), signalName());
 }
@@ -67,29 +72,41 @@ void watch()
     while (::sem_wait(&s_arrived) != 0 && errno == EINTR) {
     }
     std::fprintf(stderr, "farrowind: %s: quitting (a second one ends the program at once)\n", signalName());
-    // Again after each grace period: a script that catches the error and
-    // goes on is stopped again.
-    for (;;) {
-        std::this_thread::sleep_for(s_grace);
+    std::this_thread::sleep_for(s_grace);
+    {
         std::lock_guard<std::mutex> lock(s_mutex);
         if (s_finished) {
             return;
         }
-        if (s_state != nullptr && !s_hooked) {
+        if (s_state != nullptr) {
             // Setting a hook from another thread is what the Lua hook
-            // interface is made for; code the JIT compiled does not see it,
-            // which is what the second signal is for.
+            // interface is made for.
             lua_sethook(s_state, interrupt, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
             s_hooked = true;
         }
+    }
+    // Still there a grace period later: the hook did not reach the script
+    // (code the JIT compiled never looks at it), the script caught the error
+    // and went on, or the main thread is stuck outside the scripts. The quit
+    // was asked for: end here.
+    std::this_thread::sleep_for(s_grace);
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (!s_finished) {
+        std::fprintf(stderr,
+                     "farrowind: the main thread was still busy %lld ms after %s and could not be interrupted "
+                     "(a loop the JIT compiled does not see the interruption); ending now\n",
+                     static_cast<long long>(2 * s_grace.count()), signalName());
+        std::fflush(stderr);
+        ::_exit(1);
     }
 }
 
 } // namespace
 
-void install(std::chrono::milliseconds grace)
+void install(std::chrono::milliseconds grace, std::function<void()> onInterrupt)
 {
     s_grace = grace;
+    s_onInterrupt = std::move(onInterrupt);
     ::sem_init(&s_arrived, 0, 0);
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));

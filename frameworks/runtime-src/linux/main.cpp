@@ -248,7 +248,7 @@ int main(int argc, char** argv)
         }
     });
 
-    QuitSignals::install(kQuitGrace);
+    QuitSignals::install(kQuitGrace, [] { fw::host::FrameDriver::getInstance()->requestQuit(); });
     // Made here rather than by the launch so that a first script stuck in a
     // loop can already be interrupted.
     if (fw::LuaEngine* engine = fw::LuaEngine::getInstance()) {

@@ -356,8 +356,9 @@ std::string UserDefault::getStringForKey(const char* key)
 }
 
 // ------------------------------------------------------------------ setters
-// Setters only write the store in memory. The key's legacy node, which would
-// bring the old value back, is dropped when the store is next written.
+// Setters only write the store in memory. The key's legacy node is dropped
+// by the next flush, once the store holding the new value is on disk; until
+// then, and after a restart, the store's value is the one read.
 
 void UserDefault::setBoolForKey(const char* key, bool value)
 {

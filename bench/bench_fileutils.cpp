@@ -12,7 +12,7 @@
 #include <zip.h>
 
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/FileUtils-ios.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct Bundle {
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "fwbenchfiles.XXXXXX").string();
         root = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fw::DeviceDirectories::setResourceRoot(root);
+        plat::DeviceDirectories::setResourceRoot(root);
         for (int i = 0; i < 10000; ++i) {
             names.push_back("d" + std::to_string(i % 100) + "/f" + std::to_string(i) + ".png");
             std::filesystem::create_directories(root + "/d" + std::to_string(i % 100));

@@ -44,12 +44,19 @@ function(fw_module name)
   endif()
 endfunction()
 
-# fw_test(<name> SOURCES ... DEPS ...)
+# fw_test(<name> SOURCES ... DEPS ... [STANDALONE])
 # One GoogleTest executable per module, registered with CTest as one test.
+# STANDALONE tests (of plat and the SDK, which stand apart from the engine)
+# get the header-only helpers of tests/support but not the engine's seams.
 function(fw_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STANDALONE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} fw_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_STANDALONE)
+    target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  else()
+    target_link_libraries(test_${name} PRIVATE fw_testsupport)
+  endif()
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

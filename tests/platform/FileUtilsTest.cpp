@@ -14,7 +14,7 @@
 #include "TestFiles.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/FileUtils-ios.h"
 
 using fw::Data;
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         _root = fwtest::makeTempDir();
-        fw::DeviceDirectories::setResourceRoot(_root + "/bundle");
+        plat::DeviceDirectories::setResourceRoot(_root + "/bundle");
         std::filesystem::create_directories(_root + "/outside");
         FileUtils::destroyInstance();
         fu = FileUtils::getInstance();
@@ -304,7 +304,7 @@ TEST_F(FileUtilsTest, FileSizes)
 
 TEST_F(FileUtilsTest, WritablePathDefaultsToTheDocumentsFolder)
 {
-    std::string docs = fw::DeviceDirectories::getDocumentsDirectory();
+    std::string docs = plat::DeviceDirectories::getDocumentsDirectory();
     EXPECT_EQ(fu->getWritablePath(), docs + "/");
     struct stat st;
     EXPECT_EQ(::stat(docs.c_str(), &st), 0);

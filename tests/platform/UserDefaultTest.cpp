@@ -13,10 +13,11 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
-#include "platform/linux-host/DefaultsStore.h"
+#include "plat/DefaultsStore.h"
+#include "plat/Log.h"
 
 using fw::Data;
-using fw::DefaultsStore;
+using plat::DefaultsStore;
 using fw::UserDefault;
 
 namespace {
@@ -200,7 +201,7 @@ TEST_F(UserDefaultTest, LegacyValueMovesIntoTheStore)
     writeLegacy("<legacy.flag>true</legacy.flag><legacy.other>5</legacy.other>");
     EXPECT_TRUE(ud->getBoolForKey("legacy.flag", false));
     bool stored = false;
-    EXPECT_TRUE(DefaultsStore::standard().getBool("legacy.flag", &stored));
+    EXPECT_TRUE(plat::DefaultsStore::standard().getBool("legacy.flag", &stored));
     EXPECT_TRUE(stored);
     EXPECT_EQ(legacy().find("legacy.flag"), std::string::npos);
     EXPECT_NE(legacy().find("<legacy.other>5</legacy.other>"), std::string::npos);
@@ -294,10 +295,15 @@ protected:
     void SetUp() override { _dir = fwtest::makeTempDir(); }
     void TearDown() override
     {
-        fw::setLogSink(nullptr);
+        plat::setLogSink(nullptr);
         fwtest::removeTree(_dir);
     }
     std::string path() const { return _dir + "/Preferences.xml"; }
+    static void captureStoreLog()
+    {
+        g_lines.clear();
+        plat::setLogSink([](const std::string& line) { g_lines.push_back(line); });
+    }
     std::string _dir;
 };
 
@@ -355,8 +361,7 @@ TEST_F(DefaultsStoreTest, UnsavedChangesAreWrittenWhenTheStoreGoes)
 TEST_F(DefaultsStoreTest, DamagedFileIsSetAsideAndLogged)
 {
     fwtest::writeFile(path(), "<defaults><int key=\"a\">1</int>"); // cut short
-    fw::setLogSink(captureLog);
-    g_lines.clear();
+    captureStoreLog();
     DefaultsStore store(path());
     EXPECT_FALSE(store.has("a"));
     ASSERT_EQ(g_lines.size(), 1u);
@@ -381,8 +386,7 @@ TEST_F(DefaultsStoreTest, SavesCutShortByAKillAreRemovedAtStart)
         fwtest::writeFile(_dir + "/" + f.first, "partial");
     }
     fwtest::writeFile(path(), "<defaults><int key=\"a\">1</int></defaults>");
-    fw::setLogSink(captureLog);
-    g_lines.clear();
+    captureStoreLog();
     DefaultsStore store(path());
     int a = 0;
     EXPECT_TRUE(store.getInt("a", &a) && a == 1);
@@ -401,8 +405,7 @@ TEST_F(DefaultsStoreTest, AFileWithThousandsOfAttributesIsSetAside)
     }
     text += ">1</int></defaults>";
     fwtest::writeFile(path(), text);
-    fw::setLogSink(captureLog);
-    g_lines.clear();
+    captureStoreLog();
     DefaultsStore store(path());
     EXPECT_FALSE(store.has("a"));
     ASSERT_EQ(g_lines.size(), 1u);
@@ -414,8 +417,7 @@ TEST_F(DefaultsStoreTest, UnreadableEntriesAreSkipped)
 {
     fwtest::writeFile(path(), "<defaults><int key=\"good\">5</int><int key=\"bad\">five</int>"
                               "<mystery key=\"m\">1</mystery><data key=\"d\">T===</data></defaults>");
-    fw::setLogSink(captureLog);
-    g_lines.clear();
+    captureStoreLog();
     DefaultsStore store(path());
     int i = 0;
     EXPECT_TRUE(store.getInt("good", &i));

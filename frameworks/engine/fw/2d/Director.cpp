@@ -10,8 +10,12 @@
 #include "2d/ActionManager.h"
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
+#include "2d/DrawPrimitives.h"
 #include "2d/ConsoleCommands.h"
 #include "2d/EventDispatcher.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
+#include "2d/FontFreeType.h"
 #include "2d/LabelAtlas.h"
 #include "2d/NinePatchImageParser.h"
 #include "2d/Node.h"
@@ -669,8 +673,11 @@ void Director::reset()
     FW_SAFE_RELEASE_NULL(_drawnVerticesLabel);
 
     // The engine singletons, in teardown order; each is rebuilt on its next
-    // use. The font cache, the immediate-mode
-    // drawing program and the task pool join this list with their subsystems.
+    // use. The immediate-mode drawing program belongs to the program cache that goes below.
+    DrawPrimitives::free();
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     // Animations hold sprite frames, which hold textures: drop them in that order.
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -725,7 +732,8 @@ void Director::restartDirector()
 void Director::purgeCachedData()
 {
     log("%s\n", "purgeCachedData beg");
-    // The bitmap-font and font-atlas caches join here with the text subsystem.
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
     if (_openGLView) {
         // Frames first: the textures only they held become unused too.
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();

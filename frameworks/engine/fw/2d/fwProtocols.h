@@ -1,5 +1,5 @@
 // Interfaces shared by node classes of different families: nodes that blend,
-// nodes that draw a texture, and labels that show a text.
+// nodes that draw a texture, things that play, and labels that show a text.
 #pragma once
 
 #include <string>
@@ -21,6 +21,14 @@ class TextureProtocol : public BlendProtocol {
 public:
     virtual Texture2D* getTexture() const = 0;
     virtual void setTexture(Texture2D* texture) = 0;
+};
+
+// Something that runs until stopped, such as an emitter.
+class PlayableProtocol {
+public:
+    virtual ~PlayableProtocol() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
 };
 
 class LabelProtocol {

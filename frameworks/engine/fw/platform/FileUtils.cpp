@@ -14,7 +14,7 @@
 
 #include "base/FileReaders.h"
 #include "base/fwLog.h"
-#include "base/AtomicFile.h"
+#include "plat/AtomicFile.h"
 #include "platform/ios/PropertyList.h"
 
 namespace fw {
@@ -538,7 +538,7 @@ bool FileUtils::writeValueMapToFile(ValueMap& dict, const std::string& fullPath)
     if (!PropertyList::writeXml(Value(dict), &text)) {
         return false;
     }
-    return writeFileAtomically(getSuitableFOpen(fullPath), text.data(), text.size());
+    return plat::writeFileAtomically(getSuitableFOpen(fullPath), text.data(), text.size());
 }
 
 bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath)
@@ -547,7 +547,7 @@ bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::st
     if (!PropertyList::writeXml(Value(vecData), &text)) {
         return false;
     }
-    return writeFileAtomically(getSuitableFOpen(fullPath), text.data(), text.size());
+    return plat::writeFileAtomically(getSuitableFOpen(fullPath), text.data(), text.size());
 }
 
 void FileUtils::valueMapCompact(ValueMap& valueMap)
@@ -575,7 +575,7 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath)
 {
     // Replacing the file in one step keeps the old content when the write
     // fails halfway (a full disk, a crash), and a short write is an error.
-    return writeFileAtomically(getSuitableFOpen(fullPath), data.getBytes(), static_cast<size_t>(data.getSize()));
+    return plat::writeFileAtomically(getSuitableFOpen(fullPath), data.getBytes(), static_cast<size_t>(data.getSize()));
 }
 
 std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const

@@ -5,8 +5,8 @@
 #include <tinyxml2.h>
 
 #include "base/Data.h"
-#include "base/XmlScan.h"
 #include "base/fwLog.h"
+#include "plat/XmlScan.h"
 #include "platform/FileUtils.h"
 
 namespace rapidxml {
@@ -517,8 +517,8 @@ bool SAXParser::parse(const char* xmlData, size_t dataLength)
     if (xmlData == nullptr || dataLength == 0) {
         return false;
     }
-    if (largestXmlAttributeCount(xmlData, dataLength) > kMaxXmlAttributesPerElement) {
-        log("SAXParser::parse error: an element has more than %zu attributes", kMaxXmlAttributesPerElement);
+    if (plat::largestXmlAttributeCount(xmlData, dataLength) > plat::kMaxXmlAttributesPerElement) {
+        log("SAXParser::parse error: an element has more than %zu attributes", plat::kMaxXmlAttributesPerElement);
         return false;
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);

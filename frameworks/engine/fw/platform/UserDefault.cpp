@@ -11,12 +11,12 @@
 
 #include <tinyxml2.h>
 
-#include "base/XmlScan.h"
 #include "base/base64.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DefaultsStore.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/XmlScan.h"
 
 namespace fw {
 
@@ -27,9 +27,9 @@ namespace {
 
 const char* const kLegacyFileName = "UserDefault.xml";
 
-DefaultsStore& store()
+plat::DefaultsStore& store()
 {
-    return DefaultsStore::standard();
+    return plat::DefaultsStore::standard();
 }
 
 // The legacy file's element for the key, with the parsed document handed out
@@ -51,7 +51,7 @@ tinyxml2::XMLElement* getXMLNodeForKey(const char* key, std::unique_ptr<tinyxml2
         log("can not read xml file");
         return nullptr;
     }
-    if (largestXmlAttributeCount(content.data(), content.size()) > kMaxXmlAttributesPerElement) {
+    if (plat::largestXmlAttributeCount(content.data(), content.size()) > plat::kMaxXmlAttributesPerElement) {
         // Too costly to parse, and no file this store ever wrote.
         log("read root node error");
         return nullptr;
@@ -193,7 +193,7 @@ UserDefault::~UserDefault() = default;
 UserDefault* UserDefault::getInstance()
 {
     if (s_filePath.empty()) {
-        s_filePath = DeviceDirectories::getCachesDirectory() + "/" + kLegacyFileName;
+        s_filePath = plat::DeviceDirectories::getCachesDirectory() + "/" + kLegacyFileName;
     }
     if (s_userDefault == nullptr) {
         s_userDefault = new (std::nothrow) UserDefault();

@@ -14,7 +14,7 @@ HEAD = "include base/Ref.h\nopaque Secret\nclass Ref\n"
 
 
 class GeneratorTest(unittest.TestCase):
-    def run_tables(self, *texts):
+    def run_tables(self, *texts, options=("--module", "fw")):
         """(exit status, stderr text, generated files) for the tables."""
         with tempfile.TemporaryDirectory() as folder:
             paths = []
@@ -29,7 +29,7 @@ class GeneratorTest(unittest.TestCase):
             with open(err_path, "w", encoding="utf-8") as err:
                 sys.stderr = err
                 try:
-                    status = generate.main(["--module", "fw", "--out", out] + paths)
+                    status = generate.main(list(options) + ["--out", out] + paths)
                 finally:
                     sys.stderr = saved
             with open(err_path, encoding="utf-8") as err:
@@ -117,6 +117,24 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn('"fw.Ref:getID"', files["lua_fw_group1_auto.cpp"])
         module = files["lua_fw_auto.cpp"]
         self.assertLess(module.index("lua_register_fw_Ref(L)"), module.index("lua_register_fw_Node(L)"))
+
+    def test_a_named_part_of_a_module_keeps_the_lua_names_of_the_module(self):
+        table = "namespace fw::experimental\nclass Profile\nnew ()\nclass Engine\nplay static (string [, fwexp.Profile]) -> int\n"
+        status, message, files = self.run_tables(table, options=("--module", "fwexp", "--name", "fw_audio"))
+        self.assertEqual(status, 0, message)
+        group = files["lua_fw_audio_group0_auto.cpp"]
+        self.assertIn("int lua_fw_audio_Engine_play(lua_State* L)", group)
+        self.assertIn('"fwexp.Engine:play"', group)
+        self.assertIn('invalidArguments(L, "lua_fw_audio_Engine_play")', group)
+        self.assertIn('luaval_to_object<fw::experimental::Profile>(L, 3, "fwexp.Profile"', group)
+        self.assertIn('registerClass<fw::experimental::Profile>(L, "Profile", "fwexp.Profile"', group)
+        module = files["lua_fw_audio_auto.cpp"]
+        self.assertIn("int register_all_fw_audio(lua_State* L)", module)
+        self.assertIn('tolua_module(L, "fwexp", 0);', module)
+        self.assertIn('Manifest manifest{"fwexp", "fw_audio", register_all_fw_audio', files["lua_fw_audio_manifest.cpp"])
+        status, message, _ = self.run_tables(table, options=("--module", "fwexp", "--name", "fw-audio"))
+        self.assertEqual(status, 1)
+        self.assertIn("not an identifier", message)
 
     ORDER = "register Ref\nregister Node : Ref\nregister Layer : Node\n"
 

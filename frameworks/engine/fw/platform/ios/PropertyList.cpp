@@ -11,8 +11,8 @@
 
 #include <tinyxml2.h>
 
-#include "base/XmlScan.h"
 #include "base/fwLog.h"
+#include "plat/XmlScan.h"
 
 namespace fw {
 
@@ -180,8 +180,9 @@ bool xmlToValue(const tinyxml2::XMLElement* element, int depth, Value* out)
 
 bool readXml(const char* bytes, size_t size, Value* out)
 {
-    if (largestXmlAttributeCount(bytes, size) > kMaxXmlAttributesPerElement) {
-        log("PropertyList: an element has more than %zu attributes; the list is refused", kMaxXmlAttributesPerElement);
+    if (plat::largestXmlAttributeCount(bytes, size) > plat::kMaxXmlAttributesPerElement) {
+        log("PropertyList: an element has more than %zu attributes; the list is refused",
+            plat::kMaxXmlAttributesPerElement);
         return false;
     }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);

@@ -8,7 +8,10 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_menu_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_tilemap_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_utils.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -369,6 +372,33 @@ const Entry kSprite[] = {
     {"create", fw::luamanual::lua_fw_Sprite_create},
 };
 
+const Entry kParticleSystem[] = {
+    {"setBlendFunc", fw::luamanual::lua_fw_ParticleSystem_setBlendFunc_manual},
+};
+
+const Entry kParticleBatchNode[] = {
+    {"setBlendFunc", fw::luamanual::lua_fw_ParticleBatchNode_setBlendFunc_manual},
+};
+
+const Entry kMenuItem[] = {
+    {"registerScriptTapHandler", fw::luamanual::lua_fw_MenuItem_registerScriptTapHandler},
+    {"unregisterScriptTapHandler", fw::luamanual::lua_fw_MenuItem_unregisterScriptTapHandler},
+};
+
+const Entry kMenuItemImage[] = {{"create", fw::luamanual::lua_fw_MenuItemImage_create}};
+const Entry kMenuItemLabel[] = {{"create", fw::luamanual::lua_fw_MenuItemLabel_create}};
+const Entry kMenuItemFont[] = {{"create", fw::luamanual::lua_fw_MenuItemFont_create}};
+const Entry kMenuItemSprite[] = {{"create", fw::luamanual::lua_fw_MenuItemSprite_create}};
+const Entry kMenuItemToggle[] = {{"create", fw::luamanual::lua_fw_MenuItemToggle_create}};
+
+const Entry kMenu[] = {
+    {"create", fw::luamanual::lua_fw_Menu_create},
+    {"alignItemsInRows", fw::luamanual::lua_fw_Menu_alignItemsInRows},
+    {"alignItemsInColumns", fw::luamanual::lua_fw_Menu_alignItemsInColumns},
+};
+
+const Entry kLayerMultiplex[] = {{"create", fw::luamanual::lua_fw_LayerMultiplex_create}};
+
 const Entry kConsole[] = {
     {"wait", fw::luamanual::lua_fw_Console_wait},
     {"send", fw::luamanual::lua_fw_Console_send},
@@ -377,6 +407,11 @@ const Entry kConsole[] = {
 
 const Entry kTextureCache[] = {
     {"addImageAsync", fw::luamanual::lua_fw_TextureCache_addImageAsync},
+};
+
+const Entry kTMXLayer[] = {
+    {"getTileGIDAt", fw::luamanual::lua_fw_TMXLayer_getTileGIDAt},
+    {"setTiles", fw::luamanual::lua_fw_TMXLayer_setTiles},
 };
 
 template <size_t N>
@@ -392,8 +427,19 @@ const ClassRow kCoreRows[] = {
     row("fw.Node", kNode),
     row("fw.Scene", kScene),
     row("fw.Sprite", kSprite),
+    row("fw.ParticleSystem", kParticleSystem),
+    row("fw.ParticleBatchNode", kParticleBatchNode),
+    row("fw.MenuItem", kMenuItem),
+    row("fw.MenuItemImage", kMenuItemImage),
+    row("fw.MenuItemLabel", kMenuItemLabel),
+    row("fw.MenuItemFont", kMenuItemFont),
+    row("fw.MenuItemSprite", kMenuItemSprite),
+    row("fw.MenuItemToggle", kMenuItemToggle),
+    row("fw.Menu", kMenu),
+    row("fw.LayerMultiplex", kLayerMultiplex),
     row("fw.Console", kConsole),
     row("fw.TextureCache", kTextureCache),
+    row("fw.TMXLayer", kTMXLayer),
 };
 
 } // namespace

@@ -1,0 +1,197 @@
+// The action and draw-node classes as scripts see them: which form a call
+// picks, the texts of refused calls, and actions made in Lua running on nodes.
+#include <string>
+
+#include "2d/ActionManager.h"
+#include "2d/Director.h"
+#include "2d/Node.h"
+#include "BindingTestSupport.h"
+#include "base/AutoreleasePool.h"
+
+namespace fw::test {
+namespace {
+
+class ActionBindingsTest : public BindingTest {
+protected:
+    void TearDown() override
+    {
+        BindingTest::TearDown();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director* director = Director::getInstance();
+        director->end();
+        director->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    // A running native node as the script global `name`.
+    Node* runningNode(const char* name)
+    {
+        Node* node = Node::create();
+        node->onEnter();
+        stack()->pushObject(node, "fw.Node");
+        lua_setglobal(L(), name);
+        return node;
+    }
+    // Steps every action until none is left on the node (at most 100 frames).
+    static void runOut(Node* node)
+    {
+        for (int frame = 0; frame < 100 && node->getNumberOfRunningActions() > 0; ++frame) {
+            Director::getInstance()->getActionManager()->update(0.1f);
+        }
+    }
+};
+
+TEST_F(ActionBindingsTest, RefusedCallsRaiseTheirTexts)
+{
+    const struct {
+        const char* call;
+        std::string error;
+    } cases[] = {
+        {"fw.ScaleTo:create(1)", wrongCountText("fw.ScaleTo:create", 1, 4, "")},
+        {"fw.RotateTo:new():initWithDuration(1, 5)", wrongCountText("fw.RotateTo:initWithDuration", 2, 3, " \n")},
+        {"fw.BezierBy:new():initWithDuration(1, {})",
+         "invalid arguments in function 'lua_fw_BezierBy_initWithDuration'"},
+        {"fw.ActionFloat:create(1, 2, 3)", wrongCountText("fw.ActionFloat:create", 3, 4, "\n ")},
+        {"fw.JumpTo:create(1, 'x', 2, 3)", "invalid arguments in function 'lua_fw_JumpTo_create'"},
+        {"fw.Show:create(1)", wrongCountText("fw.Show:create", 1, 0, "\n ")},
+        {"fw.FlipX:create()", wrongCountText("fw.FlipX:create", 0, 1, "\n ")},
+        {"fw.Place:create(5)", "invalid arguments in function 'lua_fw_Place_create'"},
+        {"fw.DrawNode:create():drawLine({x = 0, y = 0}, 1, {})",
+         "invalid arguments in function 'lua_fw_DrawNode_drawLine'"},
+        {"fw.DrawNode:create():drawRect({}, {})", wrongCountText("fw.DrawNode:drawRect", 2, 5, " \n")},
+        {"local m = fw.DelayTime:create(1) fw.EaseSineOut:create(m, m)",
+         wrongCountText("fw.EaseSineOut:create", 2, 1, "\n ")},
+        {"fw.EaseBackIn:create(fw.Node:create())", "invalid arguments in function 'lua_fw_EaseBackIn_create'"},
+        {"fw.EaseCubicActionIn:create('x')", "invalid arguments in function 'lua_fw_EaseCubicActionIn_create'"},
+        {"fw.EaseIn:create(fw.DelayTime:create(1))", wrongCountText("fw.EaseIn:create", 1, 2, "\n ")},
+        {"fw.OrbitCamera:create(1, 2, 3, 4, 5, 6)", wrongCountText("fw.OrbitCamera:create", 6, 7, "\n ")},
+        {"fw.ActionCamera:new():setEye(1, 2)", wrongCountText("fw.ActionCamera:setEye", 2, 1, " \n")},
+        {"fw.ActionCamera:new():setEye({}, 2, 3)", wrongCountText("fw.ActionCamera:setEye", 3, 1, " \n")},
+        {"fw.ActionTween:create(1, {}, 0, 1)", "invalid arguments in function 'lua_fw_ActionTween_create'"},
+        {"fw.Animation:create({})", wrongCountText("fw.Animation:create", 1, 0, "")},
+        {"fw.Animation:new():initWithAnimationFrames({}, 1)",
+         wrongCountText("fw.Animation:initWithAnimationFrames", 2, 3, " \n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string error = errorOf(c.call);
+        EXPECT_TRUE(endsWith(error, c.error)) << error;
+    }
+}
+
+TEST_F(ActionBindingsTest, ActionsMadeInLuaRunOnNodes)
+{
+    Node* node = runningNode("node");
+    node->setPositionZ(7);
+    run("seq = fw.Sequence:new()\n"
+        "ok = seq:init({fw.MoveBy:create(1, {x = 10, y = 20}), fw.FadeTo:create(1, 300)})\n"
+        "node:runAction(seq)");
+    EXPECT_TRUE(boolean("return ok"));
+    runOut(node);
+    EXPECT_TRUE(node->getPosition3D() == Vec3(10, 20, 7)) << "the table chose the move with a z of 0";
+    EXPECT_EQ(node->getOpacity(), 44) << "300 reaches the action as its low byte";
+
+    run("node:runAction(fw.Spawn:new()) node:runAction(fw.RotateTo:create(1, 10, 20))");
+    runOut(node);
+    EXPECT_FLOAT_EQ(node->getRotationSkewX(), 10);
+    EXPECT_FLOAT_EQ(node->getRotationSkewY(), 20);
+    run("node:runAction(fw.RotateTo:create(1, {x = 1, y = 2, z = 3}))");
+    runOut(node);
+    EXPECT_TRUE(node->getRotation3D() == Vec3(1, 2, 3));
+
+    run("node:runAction(fw.TintTo:create(1, {r = 255, g = 0, b = 0}))");
+    runOut(node);
+    EXPECT_EQ(node->getColor(), Color3B(255, 0, 0));
+
+    // The function of an ActionFloat is never read: the action still runs out.
+    run("called = false\n"
+        "node:runAction(fw.ActionFloat:create(0.5, 1, 2, function() called = true end))");
+    runOut(node);
+    EXPECT_FALSE(boolean("return called"));
+
+    run("node:runAction(fw.Sequence:new():init({fw.Hide:create()}) and fw.Hide:create())");
+    runOut(node);
+    EXPECT_FALSE(node->isVisible());
+    node->onExit();
+}
+
+TEST_F(ActionBindingsTest, WrappersHandBackTheirInnerActions)
+{
+    EXPECT_TRUE(boolean("local m = fw.MoveBy:create(1, {x = 1, y = 0})\n"
+                        "local r = fw.Repeat:create(m, 2)\n"
+                        "return r:getInnerAction() == m and tolua.type(r:getInnerAction()) == 'fw.MoveBy'"));
+    EXPECT_EQ(number("return fw.Repeat:create(fw.DelayTime:create(0.5), 3):getDuration()"), 1.5);
+    EXPECT_TRUE(isNil("return fw.TargetedAction:new():getForcedTarget()"));
+    EXPECT_EQ(text("return tolua.type(fw.RepeatForever:create(fw.RotateBy:create(1, 90)))"), "fw.RepeatForever");
+    EXPECT_EQ(number("return fw.MoveBy:create(1, {x = 1, y = 0}):getAmplitudeRate()"), 0);
+}
+
+TEST_F(ActionBindingsTest, EasesWrapTheirActionAndKeepTheirParameters)
+{
+    EXPECT_TRUE(boolean("local m = fw.MoveBy:create(2, {x = 1, y = 0})\n"
+                        "local e = fw.EaseSineOut:create(m)\n"
+                        "return tolua.type(e) == 'fw.EaseSineOut' and e:getInnerAction() == m\n"
+                        "    and e:getDuration() == 2"));
+    EXPECT_TRUE(isNil("return fw.EaseSineOut:create(nil)"));
+    EXPECT_FALSE(boolean("return fw.EaseElasticIn:new():initWithAction(nil)"));
+    EXPECT_EQ(number("return fw.EaseRateAction:create(fw.DelayTime:create(1), 2):getRate()"), 2);
+    EXPECT_EQ(number("local e = fw.EaseIn:create(fw.DelayTime:create(1), 3) e:setRate(0.3) return e:getRate()"),
+              static_cast<double>(0.3f));
+    EXPECT_EQ(number("return fw.EaseElasticOut:create(fw.DelayTime:create(1)):getPeriod()"), static_cast<double>(0.3f));
+    EXPECT_EQ(number("return fw.EaseElasticOut:create(fw.DelayTime:create(1), 0.45):getPeriod()"),
+              static_cast<double>(0.45f));
+    EXPECT_TRUE(boolean("local e = fw.EaseElasticIn:new()\n"
+                        "return e:initWithAction(fw.DelayTime:create(1)) and e:getPeriod() == 0.30000001192092896\n"
+                        "    and e:setPeriod(2) == e and e:getPeriod() == 2"));
+
+    Node* node = runningNode("node");
+    run("local bezier = fw.EaseBezierAction:create(fw.MoveBy:create(1, {x = 100, y = 0}))\n"
+        "bezier:setBezierParamer(0, 0.2, 0.8, 1)\n"
+        "local seq = fw.Sequence:new()\n"
+        "seq:init({fw.EaseExponentialIn:create(fw.MoveBy:create(1, {x = 1000, y = 0})), bezier})\n"
+        "node:runAction(seq)");
+    runOut(node);
+    EXPECT_NEAR(node->getPositionX(), 1099, 1e-2) << "the exponential in ends a thousandth short";
+    node->onExit();
+}
+
+TEST_F(ActionBindingsTest, CamerasTweensAndAnimationsComeFromLua)
+{
+    EXPECT_TRUE(boolean("local eye = fw.ActionCamera:new():getEye()\n"
+                        "return eye.x == 0 and eye.y == 0 and eye.z == 1.1920928955078125e-07"));
+    Node* node = runningNode("node");
+    EXPECT_TRUE(boolean("local c = fw.ActionCamera:new()\n"
+                        "node:runAction(c)\n"
+                        "c:setEye(1, 2, 3)\n"
+                        "local a = c:getEye()\n"
+                        "c:setEye({x = 1, y = 2, z = 3})\n"
+                        "local b = c:getEye()\n"
+                        "c:setCenter({x = 4, y = 5})\n"
+                        "return a.x == b.x and a.y == b.y and a.z == 3 and b.z == 3 and c:getCenter().z == 0"));
+    EXPECT_TRUE(boolean("local o = fw.OrbitCamera:create(1, 1, 0, 0, 90, 0, 0)\n"
+                        "return tolua.type(o) == 'fw.OrbitCamera' and o:getDuration() == 1"));
+    EXPECT_EQ(text("return tolua.type(fw.ActionTween:create(2, 'width', 100, 200))"), "fw.ActionTween");
+    runOut(node);
+    node->onExit();
+
+    EXPECT_TRUE(boolean("local a = fw.Animation:create()\n"
+                        "return a:getLoops() == 1 and a:getDelayPerUnit() == 0 and #a:getFrames() == 0"));
+    EXPECT_TRUE(boolean("local a = fw.Animation:create({}, 0.5, 3)\n"
+                        "local p = fw.Animate:create(a)\n"
+                        "return a:getLoops() == 3 and p:getAnimation() == a and p:getCurrentFrameIndex() == 0"));
+    EXPECT_TRUE(isNil("return fw.Animate:create(nil)"));
+}
+
+TEST_F(ActionBindingsTest, DrawNodesComeWithALineWidthAndReturnThemselves)
+{
+    EXPECT_EQ(number("return fw.DrawNode:create():getLineWidth()"), 2);
+    EXPECT_EQ(number("return fw.DrawNode:create(4):getLineWidth()"), 4);
+    EXPECT_EQ(number("return fw.DrawNode:new(3):getLineWidth()"), 3);
+    EXPECT_TRUE(boolean("local d = fw.DrawNode:create()\n"
+                        "return d:drawDot({x = 1, y = 1}, 2, {r = 1, g = 0, b = 0, a = 1}) == d"));
+    EXPECT_TRUE(boolean("local b = fw.DrawNode:create():getBlendFunc() return b.src == 1 and b.dst == 771"));
+    EXPECT_TRUE(boolean("return fw.RemoveSelf:create() ~= nil and fw.RemoveSelf:create(false) ~= nil"));
+}
+
+} // namespace
+} // namespace fw::test

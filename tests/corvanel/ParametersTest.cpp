@@ -126,6 +126,9 @@ TEST_F(ParametersTest, TheConfigurationAddressFollowsTheRegionOrTheOverrideFile)
     EXPECT_EQ(BQParameters::getConfigHttp(), "https://127.0.0.1:9/mobile/get/config");
     writePlist(hostOverride(), Value::dict({{"UserDomain", "https://u"}}));
     EXPECT_EQ(BQParameters::getConfigHttp(), std::nullopt);
+    // Only https is taken from the file.
+    writePlist(hostOverride(), Value::dict({{"ConfigHttp", "http://127.0.0.1:9/mobile/get/config"}}));
+    EXPECT_EQ(BQParameters::getConfigHttp(), std::nullopt);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Start/BQStartHandle.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
 #include "plat/PropertyList.h"
 
 namespace cv {
@@ -160,7 +161,12 @@ Text BQParameters::getConfigHttp()
     const std::string overridePath = httpDomainPath();
     if (fileExists(overridePath)) {
         auto domains = readDictionary(overridePath);
-        return domains ? textOf(domains->find("ConfigHttp")) : std::nullopt;
+        Text address = domains ? textOf(domains->find("ConfigHttp")) : std::nullopt;
+        if (address && !BQHostSets::isSecureAddress(*address)) {
+            plat::log("BQParameters: ConfigHttp of the host override file is not an https address; refused");
+            return std::nullopt;
+        }
+        return address;
     }
     // Talvaro and Ferrasol fetch their configuration from the default set too.
     HostSet set = getSDK_area() == "TW" ? HostSet::TW : HostSet::Default;

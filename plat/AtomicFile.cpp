@@ -5,8 +5,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +34,27 @@ bool writeAll(int fd, const void* bytes, size_t size)
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// The pid of "<pid>.<n>" (two runs of decimal digits), or 0 when the text
+// is not of that form.
+pid_t temporaryFileOwner(const char* suffix)
+{
+    const char* dot = suffix;
+    long long pid = 0;
+    while (*dot >= '0' && *dot <= '9' && pid <= INT_MAX) {
+        pid = pid * 10 + (*dot - '0');
+        ++dot;
+    }
+    if (dot == suffix || *dot != '.' || dot[1] == '\0' || pid <= 0 || pid > INT_MAX) {
+        return 0;
+    }
+    for (const char* c = dot + 1; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') {
+            return 0;
+        }
+    }
+    return static_cast<pid_t>(pid);
 }
 
 // Writing through a symbolic link must keep the link and replace what it
@@ -84,6 +108,37 @@ bool writeFileAtomically(const std::string& requestedPath, const void* bytes, si
         ::unlink(tmp.c_str());
     }
     return ok;
+}
+
+int removeStaleTemporaryFiles(const std::string& requestedPath)
+{
+    if (requestedPath.empty()) {
+        return 0;
+    }
+    const std::string path = resolveLink(requestedPath);
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) {
+            continue;
+        }
+        const pid_t owner = temporaryFileOwner(entry->d_name + prefix.size());
+        // A running process may be writing it now; only a gone one's is stale.
+        if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        if (::unlink((dir + "/" + entry->d_name).c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 } // namespace plat

@@ -14,4 +14,9 @@ namespace plat {
 // which is how private files stay private.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t size, int mode = -1);
 
+// Removes the temporary files that writes of the path left behind when their
+// process was killed mid-write ("<path>.tmp.<pid>.<n>" of a process that no
+// longer runs). Returns how many were removed.
+int removeStaleTemporaryFiles(const std::string& path);
+
 } // namespace plat

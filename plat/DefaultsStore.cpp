@@ -16,6 +16,7 @@
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
 #include "plat/Text.h"
+#include "plat/XmlScan.h"
 
 namespace plat {
 
@@ -301,6 +302,10 @@ void DefaultsStore::loadLocked() const
         return;
     }
     _loaded = true;
+    // Saves cut short by a kill leave their temporary files behind.
+    if (int removed = removeStaleTemporaryFiles(_path)) {
+        log("UserDefault: removed %d unfinished saves of %s", removed, _path.c_str());
+    }
     // A file that cannot be read is kept aside for inspection rather than
     // overwritten by the next save.
     std::string aside = _path + ".damaged";
@@ -313,9 +318,18 @@ void DefaultsStore::loadLocked() const
         }
         return;
     }
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    tinyxml2::XMLError error = doc.LoadFile(fp);
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), fp)) > 0;) {
+        text.append(chunk, n);
+    }
+    const bool readAll = std::ferror(fp) == 0;
     std::fclose(fp);
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    // An element with very many attributes would take the XML reader far
+    // too long, and this store never writes one.
+    const bool plausible = readAll && largestXmlAttributeCount(text.data(), text.size()) <= kMaxXmlAttributesPerElement;
+    const tinyxml2::XMLError error = plausible ? doc.Parse(text.data(), text.size()) : tinyxml2::XML_ERROR_PARSING;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (error != tinyxml2::XML_SUCCESS || root == nullptr || std::strcmp(root->Name(), kRootName) != 0) {
         std::rename(_path.c_str(), aside.c_str());

@@ -14,6 +14,7 @@
 #include "plat/AtomicFile.h"
 #include "plat/Base64.h"
 #include "plat/Text.h"
+#include "plat/XmlScan.h"
 
 namespace plat {
 
@@ -302,6 +303,14 @@ struct Writer {
 
 bool readPropertyList(const std::string& text, Value* out, std::string* error)
 {
+    // Property lists carry no attributes worth the name; an element with
+    // thousands would take the XML reader far too long.
+    if (largestXmlAttributeCount(text.data(), text.size()) > kMaxXmlAttributesPerElement) {
+        if (error) {
+            *error = "an element has more than " + std::to_string(kMaxXmlAttributesPerElement) + " attributes";
+        }
+        return false;
+    }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         if (error) {

@@ -1,6 +1,7 @@
 // The farrowind program run as players run it, headless, on game folders the
 // tests write: what its frames show, and how it ends when a game cannot start.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,13 @@ protected:
     // test's own; its output is collected in files.
     Outcome run(std::vector<std::string> args)
     {
+        const pid_t pid = start(std::move(args));
+        return pid > 0 ? finish(pid) : Outcome{};
+    }
+
+    // The same in steps: start, then wait for the end and read the output.
+    pid_t start(std::vector<std::string> args)
+    {
         args.insert(args.begin(), {FARROWIND_PROGRAM, "--writable", (root / "writable").string()});
         std::vector<char*> argv;
         for (std::string& arg : args) {
@@ -140,19 +148,36 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
-        Outcome outcome;
         const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "could not start " << argv[0];
-            return outcome;
+            return 0;
         }
+        return pid;
+    }
+    // With a bound (in polls of 10 ms), a program still running then is
+    // killed and its status is -2.
+    Outcome finish(pid_t pid, int maxPolls = -1)
+    {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        bool ended = false;
+        for (int polls = 0; maxPolls >= 0 && polls < maxPolls && !ended; ++polls) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) {
+                ::usleep(10000);
+            }
         }
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = readText(outFile);
-        outcome.err = readText(errFile);
+        const bool timedOut = maxPolls >= 0 && !ended;
+        if (timedOut) {
+            ::kill(pid, SIGKILL);
+        }
+        while (!ended && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        Outcome outcome;
+        outcome.status = timedOut ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = readText(root / "stdout.txt");
+        outcome.err = readText(root / "stderr.txt");
         return outcome;
     }
 
@@ -228,11 +253,12 @@ fw.Director:getInstance():runWithScene(fw.Scene:create())
 )");
     const Outcome outcome = run({game.string(), "--frames", "1"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    // The hot-update folder first; then the bundle's root and its folders,
-    // relative to the game folder, which is the bundle's root.
+    // Full paths in the order they are searched: the hot-update folder, then
+    // the bundle's root (the game folder) and its folders.
     const std::string downloads = (root / "writable" / "Download").string();
-    EXPECT_NE(outcome.out.find("[0]: " + downloads + "/src/\n[1]: " + downloads + "/res/\n[2]: " + downloads +
-                               "/\n[3]: \n[4]: res/\n[5]: src/\n"),
+    const std::string base = game.string();
+    EXPECT_NE(outcome.out.find("first match wins:\n[0]: " + downloads + "/src/\n[1]: " + downloads + "/res/\n[2]: " +
+                               downloads + "/\n[3]: " + base + "/\n[4]: " + base + "/res/\n[5]: " + base + "/src/\n"),
               std::string::npos)
         << outcome.out;
 }
@@ -296,6 +322,7 @@ TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
         {"error object that is no text", "error({})\n", {"error object is a table value", "stack traceback:"}},
         {"does not compile", "local = 1\n", {"main.lua\"]:1: '<name>' expected near '='", "cannot start"}},
         {"returns non-zero", "return 3\n", {"returned 3"}},
+        {"returns true", "return true\n", {"\"src/main.lua\" returned true"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +335,78 @@ TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
         }
         EXPECT_EQ(outcome.out.find("ran "), std::string::npos) << "frames ran:\n" << outcome.out;
         EXPECT_FALSE(fs::exists(shot()));
+    }
+}
+
+// Polls for the file a script writes when it is about to hang; bounded.
+bool waitForFile(const fs::path& file)
+{
+    for (int i = 0; i < 2000 && !fs::exists(file); ++i) {
+        ::usleep(10000);
+    }
+    return fs::exists(file);
+}
+
+// A script that never returns, in the first script or in an update: the
+// first quit signal interrupts it after the grace period with a Lua error
+// and the program ends saying so. Where the interruption cannot reach (a loop
+// the JIT compiled) the program ends a grace period later; a second signal
+// ends it at once.
+TEST_F(LaunchTest, AScriptThatNeverReturnsCannotHoldTheProgram)
+{
+    const std::string ready = (root / "ready").string();
+    const std::string hang = "local f = io.open('" + ready + "', 'w') f:write('x') f:close() while true do end\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<int> signals;
+        int status;
+        std::vector<std::string> expectedInError;
+    };
+    const Case cases[] = {
+        {"first script, SIGINT",
+         "jit.off()\n" + hang,
+         {SIGINT},
+         1,
+         {"interrupted: the script did not return within 1000 ms of SIGINT", "main.lua\"]:2: in main chunk",
+          "a script was still running 1000 ms after SIGINT and was interrupted"}},
+        {"an update, SIGTERM",
+         "jit.off()\nlocal scene = fw.Scene:create()\n"
+         "scene:scheduleUpdateWithPriorityLua(function() " + hang + " end, 0)\n"
+         "fw.Director:getInstance():runWithScene(scene)\n",
+         {SIGTERM},
+         1,
+         {"interrupted: the script did not return within 1000 ms of SIGTERM",
+          "a script was still running 1000 ms after SIGTERM and was interrupted"}},
+        {"compiled loop", hang, {SIGINT}, 1, {"could not be interrupted", "ending now"}},
+        {"compiled loop, two signals", hang, {SIGINT, SIGINT}, 128 + SIGINT, {"a second quit signal; ending now"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ready);
+        writeFile("src/main.lua", c.script);
+        const pid_t pid = start({game.string(), "--frames", "0"});
+        ASSERT_GT(pid, 0);
+        if (!waitForFile(ready)) {
+            FAIL() << "the script did not start:\n" << finish(pid, 0).err;
+        }
+        for (size_t i = 0; i < c.signals.size(); ++i) {
+            // Signals of one kind that arrive together count once: the next
+            // goes only once the program has taken the first.
+            for (int polls = 0; i > 0 && polls < 2000; ++polls) {
+                if (readText(root / "stderr.txt").find("quitting") != std::string::npos) {
+                    break;
+                }
+                ::usleep(10000);
+            }
+            ::kill(pid, c.signals[i]);
+        }
+        const Outcome outcome = finish(pid, 3000);
+        ASSERT_NE(outcome.status, -2) << "still running 30 s after the signal:\n" << outcome.err;
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        for (const std::string& text : c.expectedInError) {
+            EXPECT_NE(outcome.err.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << outcome.err;
+        }
     }
 }
 

@@ -89,6 +89,20 @@ TEST(PropertyList, MalformedListsAreRefusedWithTheReason)
     EXPECT_EQ(error.rfind("line 4:", 0), 0u) << error;
 }
 
+TEST(PropertyList, AnElementWithThousandsOfAttributesIsRefusedBeforeTheXmlReader)
+{
+    // The XML reader's time grows with the square of one element's attributes.
+    std::string many = "<true";
+    for (int i = 0; i < 5000; ++i) {
+        many += " a" + std::to_string(i) + "=''";
+    }
+    Value v = "untouched";
+    std::string error;
+    EXPECT_FALSE(plat::readPropertyList(plist(many + "/>"), &v, &error));
+    EXPECT_NE(error.find("more than 1024 attributes"), std::string::npos) << error;
+    EXPECT_EQ(v, Value("untouched"));
+}
+
 TEST(PropertyList, ValuesWithoutAnXmlFormAreNotWritten)
 {
     const std::pair<Value, std::string> cases[] = {

@@ -14,7 +14,6 @@
 #include "ZQHandlerHelper.h"
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
-#include "plat/DeviceDirectories.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/IPlatform.h"
@@ -65,18 +64,13 @@ void installErrorReporter(lua_State* L)
     }
 }
 
-// The search paths as folders a person can look in: relative ones are taken
-// from the bundle's root.
+// The search paths as the folders they name, as a person can look in them.
 std::string joinedSearchPaths()
 {
-    std::string root = plat::DeviceDirectories::getResourceRoot();
-    if (!root.empty() && root.back() != '/') {
-        root += '/';
-    }
     std::string text;
-    for (const std::string& path : fw::FileUtils::getInstance()->getSearchPaths()) {
+    for (const std::string& folder : fw::FileUtils::getInstance()->getSearchFolders()) {
         text += text.empty() ? "" : ", ";
-        text += !path.empty() && path[0] == '/' ? path : root + path;
+        text += folder;
     }
     return text;
 }
@@ -98,6 +92,30 @@ void setStudioAddressItems(IPlatform* platform)
     const std::string host = AppBuildSettings::loginHost();
     platform->setConfigItems("ManageCenter=https://" + host + "/API/ServerList_Client.ashx");
     platform->setConfigItems("ReleaseDomain=https://" + host + "/");
+}
+
+// What the first script returned, as its author would write it.
+std::string s_firstScriptResult;
+
+std::string describeValue(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TNIL: return "nil";
+    case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
+    case LUA_TNUMBER: return lua_tostring(L, index);
+    case LUA_TSTRING: return std::string("\"") + lua_tostring(L, index) + "\"";
+    default: return std::string("a ") + luaL_typename(L, index);
+    }
+}
+
+// Runs the loaded first script (its upvalue) and keeps its result's
+// description; errors go on to the engine's protected call.
+int runFirstChunk(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_call(L, 0, 1);
+    s_firstScriptResult = describeValue(L, -1);
+    return 1;
 }
 
 // Runs the first script; false, after one line on standard error, when it is
@@ -136,16 +154,19 @@ bool runFirstScript(fw::LuaEngine* engine)
         lua_pop(L, 1);
         return false;
     }
-    lua_pop(L, 1);
-
+    // The chunk just loaded runs through the engine's protected call, with
+    // its result kept for the message below.
+    lua_pushcclosure(L, runFirstChunk, 1);
     const int errorsBefore = s_reportedScriptErrors;
-    const int result = engine->executeScriptFile(kFirstScript);
+    s_firstScriptResult.clear();
+    const int result = stack->executeFunction(0);
     if (s_reportedScriptErrors != errorsBefore) {
         std::fprintf(stderr, "farrowind: the game cannot start: \"%s\" raised an error (above)\n", kFirstScript);
         return false;
     }
     if (result != 0) {
-        std::fprintf(stderr, "farrowind: the game does not start: \"%s\" returned %d\n", kFirstScript, result);
+        std::fprintf(stderr, "farrowind: the game does not start: \"%s\" returned %s\n", kFirstScript,
+                     s_firstScriptResult.c_str());
         return false;
     }
     return true;

@@ -21,6 +21,6 @@ bool checkClientVersion(const std::string& currentVersion);
 
 // Adds "res" and "src" after the bundle's root and puts the hot-update
 // folder's "src", "res" and itself in front, so the order becomes: Download/src,
-// Download/res, Download/, the bundle's root, its "res", its "src". Each
-// search path is then logged as "[index]: path".
+// Download/res, Download/, the bundle's root, its "res", its "src". The
+// folders are then logged under a heading, each as "[index]: full path".
 void setLaunchSearchPaths();

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "2d/Director.h"
 #include "AppDelegate.h"
 #include "AppHost.h"
+#include "QuitSignals.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
@@ -33,18 +33,16 @@
 #include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
 
 namespace {
 
 // The one application object, constructed before main as on the device.
 AppDelegate s_appDelegate;
 
-volatile std::sig_atomic_t s_quitSignal = 0;
-
-void onQuitSignal(int)
-{
-    s_quitSignal = 1;
-}
+// How long a script may keep the main thread after a quit signal before it
+// is interrupted.
+constexpr std::chrono::milliseconds kQuitGrace(1000);
 
 struct Options {
     std::string gameDir = FW_DEFAULT_GAME_DIR;
@@ -188,6 +186,17 @@ void shutDown(fw::FWEAGLView* view, void* quitKey)
     AppHost::stop();
 }
 
+// Says so on standard error when a script had to be interrupted to quit.
+bool reportInterruptedScript()
+{
+    if (!QuitSignals::interruptedScript()) {
+        return false;
+    }
+    std::fprintf(stderr, "farrowind: a script was still running %lld ms after %s and was interrupted\n",
+                 static_cast<long long>(kQuitGrace.count()), QuitSignals::signalName());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -228,8 +237,12 @@ int main(int argc, char** argv)
         frames = -1;
     }
 
-    std::signal(SIGINT, onQuitSignal);
-    std::signal(SIGTERM, onQuitSignal);
+    QuitSignals::install(kQuitGrace, [] { fw::host::FrameDriver::getInstance()->requestQuit(); });
+    // Made here rather than by the launch so that a first script stuck in a
+    // loop can already be interrupted: the SDK's start may run it at once.
+    if (fw::LuaEngine* engine = fw::LuaEngine::getInstance()) {
+        QuitSignals::watchScripts(engine->getLuaStack()->getLuaState());
+    }
 
     // The launch of the device's app shell: formats, surface, GL view,
     // director, then the publisher's SDK, whose start runs the application.
@@ -239,6 +252,7 @@ int main(int argc, char** argv)
     AppController* controller = AppHost::start(host);
     fw::FWEAGLView* view = controller->glView();
     if (!view) {
+        QuitSignals::finishScripts();
         AppHost::stop();
         return 1;
     }
@@ -255,14 +269,14 @@ int main(int argc, char** argv)
     static int quitKey = 0;
     director->getScheduler()->schedulePerFrame(
         [](float) {
-            if (s_quitSignal) {
+            if (QuitSignals::requested()) {
                 fw::host::FrameDriver::getInstance()->requestQuit();
             }
         },
         &quitKey, 0, false);
 
     // The SDK may take its time to start; the main queue runs meanwhile.
-    while (!s_appDelegate.launchRan() && !s_quitSignal) {
+    while (!s_appDelegate.launchRan() && !QuitSignals::requested()) {
         view->surface().pollEvents();
         if (plat::MainQueue::drain() == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -270,12 +284,15 @@ int main(int argc, char** argv)
     }
     if (!s_appDelegate.launched()) {
         // The launch said why on standard error; no frame is drawn.
+        QuitSignals::finishScripts();
         shutDown(view, &quitKey);
+        reportInterruptedScript();
         return 1;
     }
     fw::host::FrameDriver* driver = fw::host::FrameDriver::getInstance();
     driver->setSurfaceView(&view->surface());
     const long long ran = driver->runLoop(frames);
+    QuitSignals::finishScripts();
     fw::log("farrowind: ran %lld frames", ran);
 
     bool ok = true;
@@ -285,5 +302,5 @@ int main(int argc, char** argv)
 
     plat::SystemApplication::terminate();
     shutDown(view, &quitKey);
-    return ok ? 0 : 1;
+    return reportInterruptedScript() || !ok ? 1 : 0;
 }

@@ -73,7 +73,8 @@ float secondsSince(Clock::TimePoint start, Clock::TimePoint now)
     return static_cast<float>(micros) / 1000000.0f;
 }
 
-// The smoothed values are process-wide: they carry over a restart.
+// The smoothed values are process-wide: they carry over a restart. The draw
+// counts last shown belong to the labels and start again with new ones.
 float s_prevSecondsPerFrame = 0.0f;
 float s_prevDeltaTime = 0.016f;
 unsigned long s_prevCalls = 0;
@@ -733,8 +734,12 @@ void Director::purgeCachedData()
     log("%s\n", "purgeCachedData beg");
     FontFNT::purgeCachedData();
     FontAtlasCache::purgeCachedData();
-    if (_openGLView && _textureCache) {
-        _textureCache->removeUnusedTextures();
+    if (_openGLView) {
+        // Frames first: the textures only they held become unused too.
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        if (_textureCache) {
+            _textureCache->removeUnusedTextures();
+        }
     }
     FileUtils::getInstance()->purgeCachedEntries();
     log("%s\n", "purgeCachedData end");
@@ -802,6 +807,10 @@ void Director::createStatsLabel()
             _textureCache->removeTextureForKey(kStatsTextureKey);
         }
         FileUtils::getInstance()->purgeCachedEntries();
+    } else {
+        // Fresh labels show no count yet, whatever an earlier director showed.
+        s_prevCalls = 0;
+        s_prevVerts = 0;
     }
 
     const PixelFormat currentFormat = Texture2D::getDefaultAlphaPixelFormat();

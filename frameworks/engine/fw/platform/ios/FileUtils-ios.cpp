@@ -96,6 +96,16 @@ std::string FileUtilsApple::getWritablePath() const
     return plat::DeviceDirectories::getDocumentsDirectory() + "/";
 }
 
+std::vector<std::string> FileUtilsApple::getSearchFolders() const
+{
+    // Relative search paths are inside the bundle.
+    std::vector<std::string> folders;
+    for (const std::string& path : getSearchPaths()) {
+        folders.push_back(isAbsolutePath(path) ? path : _bundle->pathFor(path));
+    }
+    return folders;
+}
+
 bool FileUtilsApple::isFileExistInternal(const std::string& filePath) const
 {
     if (filePath.empty()) {

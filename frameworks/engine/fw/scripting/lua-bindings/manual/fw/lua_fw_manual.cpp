@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_menu_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
@@ -365,6 +366,26 @@ const Entry kScene[] = {
     {"getNavMesh", lua_fw_Scene_getNavMesh},
 };
 
+const Entry kLayer[] = {
+    {"registerScriptTouchHandler", fw::luamanual::lua_fw_Layer_registerScriptTouchHandler},
+    {"unregisterScriptTouchHandler", fw::luamanual::lua_fw_Layer_unregisterScriptTouchHandler},
+    {"registerScriptKeypadHandler", fw::luamanual::lua_fw_Layer_registerScriptKeypadHandler},
+    {"unregisterScriptKeypadHandler", fw::luamanual::lua_fw_Layer_unregisterScriptKeypadHandler},
+    {"registerScriptAccelerateHandler", fw::luamanual::lua_fw_Layer_registerScriptAccelerateHandler},
+    {"unregisterScriptAccelerateHandler", fw::luamanual::lua_fw_Layer_unregisterScriptAccelerateHandler},
+    {"setTouchEnabled", fw::luamanual::lua_fw_Layer_setTouchEnabled},
+    {"isTouchEnabled", fw::luamanual::lua_fw_Layer_isTouchEnabled},
+    {"setTouchMode", fw::luamanual::lua_fw_Layer_setTouchMode},
+    {"getTouchMode", fw::luamanual::lua_fw_Layer_getTouchMode},
+    {"setSwallowsTouches", fw::luamanual::lua_fw_Layer_setSwallowsTouches},
+    {"isSwallowsTouches", fw::luamanual::lua_fw_Layer_isSwallowsTouches},
+    {"setKeyboardEnabled", fw::luamanual::lua_fw_Layer_setKeyboardEnabled},
+    {"isKeyboardEnabled", fw::luamanual::lua_fw_Layer_isKeyboardEnabled},
+    {"setAccelerometerEnabled", fw::luamanual::lua_fw_Layer_setAccelerometerEnabled},
+    {"isAccelerometerEnabled", fw::luamanual::lua_fw_Layer_isAccelerometerEnabled},
+    {"setAccelerometerInterval", fw::luamanual::lua_fw_Layer_setAccelerometerInterval},
+};
+
 const Entry kSprite[] = {
     {"setBlendFunc", fw::luamanual::lua_fw_Sprite_setBlendFunc_manual},
     {"initWithPolygon", fw::luamanual::lua_fw_Sprite_initWithPolygon},
@@ -426,6 +447,7 @@ constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
 const ClassRow kCoreRows[] = {
     row("fw.Node", kNode),
     row("fw.Scene", kScene),
+    row("fw.Layer", kLayer),
     row("fw.Sprite", kSprite),
     row("fw.ParticleSystem", kParticleSystem),
     row("fw.ParticleBatchNode", kParticleBatchNode),

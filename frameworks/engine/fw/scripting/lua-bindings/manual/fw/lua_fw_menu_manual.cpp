@@ -29,13 +29,46 @@ std::string textAt(lua_State* L, int lo)
     return text ? text : "";
 }
 
-// An object argument of class T; null for nil, for anything that is no
-// engine object and for an engine object of another class, which the
-// engine would otherwise use as a T.
+// The engine object an argument holds (a table standing for one gives its
+// ".c_instance"); null for anything else.
+Ref* refArgument(lua_State* L, int lo)
+{
+    if (!lua_istable(L, lo)) {
+        return luaconv::refAt(L, lo);
+    }
+    lua_pushliteral(L, ".c_instance");
+    lua_gettable(L, lo);
+    Ref* ref = luaconv::refAt(L, -1);
+    lua_pop(L, 1);
+    return ref;
+}
+
+// Whether the argument can be taken as a T: a value that holds no object
+// (nil, a number, a text, a released object) can, as null; an object must be
+// a T, as anything else would be used as one.
+template <class T>
+bool takesAs(lua_State* L, int lo)
+{
+    return !luaconv::userPointer(L, lo) || dynamic_cast<T*>(refArgument(L, lo));
+}
+
+// The argument as a T; null when it holds none. Check takesAs first.
 template <class T>
 T* objectAt(lua_State* L, int lo)
 {
-    return dynamic_cast<T*>(luaconv::refAt(L, lo));
+    return dynamic_cast<T*>(refArgument(L, lo));
+}
+
+// Whether every argument from index first on can be taken as a T.
+template <class T>
+bool allTakeAs(lua_State* L, int first)
+{
+    for (int i = first; i <= lua_gettop(L); ++i) {
+        if (!takesAs<T>(L, i)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class T>
@@ -45,7 +78,8 @@ int pushResult(lua_State* L, const char* luaType, T* object)
     return 1;
 }
 
-// The arguments from index 2 on that are objects of class T, in order.
+// The arguments from index 2 on that hold objects, in order; the values that
+// hold none are skipped. Check allTakeAs first.
 template <class T>
 Vector<T*> objectsFrom(lua_State* L)
 {
@@ -128,6 +162,9 @@ int lua_fw_MenuItemLabel_create(lua_State* L)
     if (argc != 1) {
         return luaL_error(L, kCountText, "fw.MenuItemLabel:create", argc, 1);
     }
+    if (!takesAs<Node>(L, 2)) {
+        return luabind::invalidArguments(L, "lua_fw_MenuItemLabel_create");
+    }
     return pushResult(L, "fw.MenuItemLabel", MenuItemLabel::create(objectAt<Node>(L, 2)));
 }
 
@@ -146,6 +183,9 @@ int lua_fw_MenuItemSprite_create(lua_State* L)
     if (argc != 2 && argc != 3) {
         return luaL_error(L, kCountText, "fw.MenuItemSprite:create", argc, 3);
     }
+    if (!allTakeAs<Node>(L, 2)) {
+        return luabind::invalidArguments(L, "lua_fw_MenuItemSprite_create");
+    }
     Node* disabled = argc == 3 ? objectAt<Node>(L, 4) : nullptr;
     return pushResult(L, "fw.MenuItemSprite",
                       MenuItemSprite::create(objectAt<Node>(L, 2), objectAt<Node>(L, 3), disabled));
@@ -156,6 +196,9 @@ int lua_fw_MenuItemToggle_create(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) {
         return luaL_error(L, kCountText, "fw.MenuItemToggle:create", argc, 1);
+    }
+    if (!allTakeAs<MenuItem>(L, 2)) {
+        return luabind::invalidArguments(L, "lua_fw_MenuItemToggle_create");
     }
     MenuItemToggle* toggle = MenuItemToggle::create();
     if (!toggle) {
@@ -173,6 +216,9 @@ int lua_fw_Menu_create(lua_State* L)
     const int top = lua_gettop(L);
     if (top == 0) {
         return luaL_error(L, "create wrong number of arguments: %d, was expecting %d\n", top - 1, 0);
+    }
+    if (!allTakeAs<MenuItem>(L, 2)) {
+        return luabind::invalidArguments(L, "lua_fw_Menu_create");
     }
     Menu* menu = top == 1 ? Menu::create() : Menu::createWithArray(objectsFrom<MenuItem>(L));
     return pushResult(L, "fw.Menu", menu);
@@ -199,11 +245,10 @@ int lua_fw_LayerMultiplex_create(lua_State* L)
     if (argc < 1) {
         return luaL_error(L, kCountText, "fw.LayerMultiplex:create", argc, 1);
     }
-    // Checked before anything is held: the error does not return here.
-    for (int i = 2; i <= lua_gettop(L); ++i) {
-        if (lua_isuserdata(L, i) && !luaconv::isUserType(L, i, "fw.Ref")) {
-            return luaL_error(L, "error in tolua_fw_LayerMultiplex_create \n");
-        }
+    // Checked before anything is held: the error does not return here. Any
+    // object but a layer would be shown as one.
+    if (!allTakeAs<Layer>(L, 2)) {
+        return luaL_error(L, "error in tolua_fw_LayerMultiplex_create \n");
     }
     Vector<Layer*> layers = objectsFrom<Layer>(L);
     return pushResult(L, "fw.LayerMultiplex", LayerMultiplex::create(layers));

@@ -5,17 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/EventDispatcher.h"
 #include "2d/Layer.h"
-#include "2d/Scene.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
-#include "LuaScriptTest.h"
-#include "base/EventKeyboard.h"
+#include "ScriptSceneTest.h"
 #include "base/EventListenerTouch.h"
-#include "plat/MainQueue.h"
-#include "platform/ios/FWAccelerometerDispatcher.h"
-#include "platform/linux-host/AccelerometerSource.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"
 
 namespace fw::test {
@@ -24,114 +16,18 @@ namespace {
 using luamanual::LayerScriptInput;
 using KeyCode = EventKeyboard::KeyCode;
 
-// Handlers made by record(tag, result) append "tag arg arg ..." to `calls`
-// (numbers as %g, tables as their items in brackets) and answer result.
-const char* const kRecorder = R"(
-calls = {}
-local function describe(v)
-    if type(v) == 'number' then return string.format('%g', v) end
-    if type(v) == 'table' then
-        local items = {}
-        for i = 1, #v do items[i] = describe(v[i]) end
-        return '{' .. table.concat(items, ',') .. '}'
-    end
-    return tostring(v)
-end
-function record(tag, result)
-    return function(...)
-        local line = {tag}
-        for i = 1, select('#', ...) do line[#line + 1] = describe((select(i, ...))) end
-        calls[#calls + 1] = table.concat(line, ' ')
-        if type(result) == 'function' then return result() end
-        return result
-    end
-end
-)";
-
-class LayerInputBindingsTest : public LuaScriptTest {
+class LayerInputBindingsTest : public ScriptSceneTest {
 protected:
     void SetUp() override
     {
-        if (!gl.open(96, 64)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        ScriptSceneTest::SetUp();
+        if (gl.context) {
+            run("layer = fw.Layer:create() scene:addChild(layer)");
         }
-        resetSensor();
-        LuaScriptTest::SetUp();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(96, 64);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-        // Touches are then placed exactly: y flips, nothing else.
-        Director::getInstance()->setProjection(Director::Projection::_2D);
-        Scene* scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop();
-        engine->getLuaStack()->pushObject(scene, "fw.Scene");
-        lua_setglobal(L(), "scene");
-        run(kRecorder);
-        run("layer = fw.Layer:create() scene:addChild(layer)");
-    }
-    void TearDown() override
-    {
-        if (!gl.context) {
-            return;
-        }
-        LuaScriptTest::TearDown();
-        resetSensor();
-        gl.close();
-    }
-    static void resetSensor()
-    {
-        FWAccelerometerDispatcher::destroySharedAccelerometerDispatcher();
-        host::AccelerometerSource::destroyInstance();
-        plat::MainQueue::drain();
     }
 
-    std::vector<std::string> calls()
-    {
-        std::vector<std::string> lines;
-        const int count = std::stoi(value("#calls"));
-        for (int i = 1; i <= count; ++i) {
-            lines.push_back(value("calls[" + std::to_string(i) + "]"));
-        }
-        run("calls = {}");
-        return lines;
-    }
-
-    Layer* layer()
-    {
-        lua_getglobal(L(), "layer");
-        auto* result = static_cast<Layer*>(static_cast<Ref*>(tolua_tousertype(L(), -1, nullptr)));
-        lua_pop(L(), 1);
-        return result;
-    }
+    Layer* layer() { return global<Layer>("layer"); }
     LayerScriptInput* input() { return LayerScriptInput::of(layer()); }
-
-    // One finger's phase at a point of the view (y down).
-    static void touch(const char* phase, float x, float y, intptr_t id = 1)
-    {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        intptr_t ids[] = {id};
-        float xs[] = {x};
-        float ys[] = {y};
-        const std::string p = phase;
-        if (p == "began") {
-            view->handleTouchesBegin(1, ids, xs, ys);
-        } else if (p == "moved") {
-            view->handleTouchesMove(1, ids, xs, ys);
-        } else if (p == "ended") {
-            view->handleTouchesEnd(1, ids, xs, ys);
-        } else {
-            view->handleTouchesCancel(1, ids, xs, ys);
-        }
-    }
-    static void key(KeyCode code, bool pressed)
-    {
-        EventKeyboard event(code, pressed);
-        Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-    }
-
-    HeadlessGL gl;
 };
 
 TEST_F(LayerInputBindingsTest, EveryMethodTakesItsOwnCount)
@@ -304,8 +200,7 @@ TEST_F(LayerInputBindingsTest, AccelerometerHandlerGetsEachSampleWhileOn)
     host::AccelerometerSource* sensor = host::AccelerometerSource::getInstance();
     EXPECT_TRUE(sensor->isActive());
     EXPECT_EQ(sensor->getUpdateInterval(), 0.5);
-    sensor->feed({0.25, -0.5, 1, 3});
-    plat::MainQueue::drain();
+    tilt(0.25, -0.5, 1, 3);
     EXPECT_EQ(calls(), std::vector<std::string>{"acc 0.25 -0.5 1 3"});
 
     run("layer:unregisterScriptAccelerateHandler()");
@@ -335,9 +230,7 @@ TEST_F(LayerInputBindingsTest, ListenersGoWithTheirLayerWhateverTheirPriority)
 {
     run("gone = fw.Layer:create() gone:registerScriptTouchHandler(record('gone', true), false, -5)"
         " gone:setTouchEnabled(true) gone:setKeyboardEnabled(true)");
-    lua_getglobal(L(), "gone");
-    auto* gone = static_cast<Layer*>(static_cast<Ref*>(tolua_tousertype(L(), -1, nullptr)));
-    lua_pop(L(), 1);
+    auto* gone = global<Layer>("gone");
     EventListener* listener = LayerScriptInput::of(gone)->touchOneByOne();
     listener->retain();
     ASSERT_TRUE(listener->isRegistered());

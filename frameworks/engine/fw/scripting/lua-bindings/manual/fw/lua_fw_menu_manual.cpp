@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_arguments.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -29,67 +30,11 @@ std::string textAt(lua_State* L, int lo)
     return text ? text : "";
 }
 
-// The engine object an argument holds (a table standing for one gives its
-// ".c_instance"); null for anything else.
-Ref* refArgument(lua_State* L, int lo)
-{
-    if (!lua_istable(L, lo)) {
-        return luaconv::refAt(L, lo);
-    }
-    lua_pushliteral(L, ".c_instance");
-    lua_gettable(L, lo);
-    Ref* ref = luaconv::refAt(L, -1);
-    lua_pop(L, 1);
-    return ref;
-}
-
-// Whether the argument can be taken as a T: a value that holds no object
-// (nil, a number, a text, a released object) can, as null; an object must be
-// a T, as anything else would be used as one.
-template <class T>
-bool takesAs(lua_State* L, int lo)
-{
-    return !luaconv::userPointer(L, lo) || dynamic_cast<T*>(refArgument(L, lo));
-}
-
-// The argument as a T; null when it holds none. Check takesAs first.
-template <class T>
-T* objectAt(lua_State* L, int lo)
-{
-    return dynamic_cast<T*>(refArgument(L, lo));
-}
-
-// Whether every argument from index first on can be taken as a T.
-template <class T>
-bool allTakeAs(lua_State* L, int first)
-{
-    for (int i = first; i <= lua_gettop(L); ++i) {
-        if (!takesAs<T>(L, i)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 template <class T>
 int pushResult(lua_State* L, const char* luaType, T* object)
 {
     object_to_luaval<T>(L, luaType, object);
     return 1;
-}
-
-// The arguments from index 2 on that hold objects, in order; the values that
-// hold none are skipped. Check allTakeAs first.
-template <class T>
-Vector<T*> objectsFrom(lua_State* L)
-{
-    Vector<T*> objects;
-    for (int i = 2; i <= lua_gettop(L); ++i) {
-        if (T* object = objectAt<T>(L, i)) {
-            objects.pushBack(object);
-        }
-    }
-    return objects;
 }
 
 // The counts from index 2 on as values, each read as an integer by the menu.

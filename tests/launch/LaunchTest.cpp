@@ -609,10 +609,15 @@ TEST_F(LaunchTest, TheParticlesDemoShowsItsEffectsInFullFlow)
 
 TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
 {
+    // The first frame puts the scene on; the second is the actions' first
+    // step, which applies their starts.
     const Outcome outcome =
-        run({FW_SAMPLES_DIR "/actions-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+        run({FW_SAMPLES_DIR "/actions-demo", "--size", "960x640", "--frames", "2", "--screenshot", shot().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("actions-demo: starting"), std::string::npos) << outcome.out;
+    // The light's first round begins with its script function and that
+    // function's table.
+    EXPECT_NE(outcome.out.find("actions-demo: light round 1, 3 blinks"), std::string::npos) << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.height(), 640);
@@ -908,6 +913,16 @@ TEST_F(LaunchTest, TheMenuDemoShowsItsItemsInTheirStates)
     // The script switches the sound toggle once, as a tap would; its tap
     // handler hears the new index.
     EXPECT_NE(outcome.out.find("menu-demo: sound switch at 1"), std::string::npos) << outcome.out;
+    // The back key the script presses reaches the layer's keypad handler by
+    // its name and the keyboard listener by its code, once each, on release.
+    int keypad = 0;
+    int listener = 0;
+    for (const std::string& line : lines(outcome.out)) {
+        keypad += line.find("menu-demo: backClicked reaches the menu layer") != std::string::npos;
+        listener += line.find("menu-demo: key 6 released") != std::string::npos;
+    }
+    EXPECT_EQ(keypad, 1) << outcome.out;
+    EXPECT_EQ(listener, 1) << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.height(), 640);

@@ -94,7 +94,7 @@ TEST_F(MenuBindingsTest, ATapHandlerIsCalledWithTheItemsTagAndTheItem)
                        "fw.MenuItem:unregisterScriptTapHandler has wrong number of arguments: 1, was expecting 0\n"));
 }
 
-TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsTheyDoNotTake)
+TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsAndObjectsTheyDoNotTake)
 {
     ASSERT_EQ(errorOf("n = fw.Node:create() s = fw.Node:create() menu = fw.Menu:create()"), "");
     const struct {
@@ -114,6 +114,14 @@ TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsTheyDoNotTake)
         {"menu:alignItemsInColumns()", "'alignItemsInColumns' has wrong number of arguments in "
                                        "tolua_fw_Menu_alignItemsInColumns: 0, was expecting 1\n"},
         {"fw.LayerMultiplex:create(fw.Layer:create(), io.stdout)", "error in tolua_fw_LayerMultiplex_create \n"},
+        {"fw.LayerMultiplex:create(fw.Layer:create(), n)", "error in tolua_fw_LayerMultiplex_create \n"},
+        // Any object of another class is refused: it would be used as the
+        // class the creator takes.
+        {"fw.Menu:create(fw.MenuItemFont:create('a'), n)", "invalid arguments in function 'lua_fw_Menu_create'"},
+        {"fw.MenuItemToggle:create(io.stdout)", "invalid arguments in function 'lua_fw_MenuItemToggle_create'"},
+        {"fw.MenuItemLabel:create(fw.Event:new(0))",
+         "invalid arguments in function 'lua_fw_MenuItemLabel_create'"},
+        {"fw.MenuItemSprite:create(n, s, io.stdout)", "invalid arguments in function 'lua_fw_MenuItemSprite_create'"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(raises(errorOf(c.code), c.text)) << c.code;
@@ -123,7 +131,7 @@ TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsTheyDoNotTake)
 TEST_F(MenuBindingsTest, ArgumentListsKeepTheirItemsInOrderAndSkipTheRest)
 {
     ASSERT_EQ(errorOf("a = fw.MenuItemImage:create() b = fw.MenuItemFont:create('B')"
-                      " menu = fw.Menu:create(a, nil, 'x', fw.Node:create(), b)"
+                      " menu = fw.Menu:create(a, nil, 'x', {}, b)"
                       " c = fw.MenuItemImage:create() d = fw.MenuItemImage:create()"
                       " toggle = fw.MenuItemToggle:create(c, 5, d)"
                       " sprite = fw.MenuItemSprite:create(fw.Sprite:create(), fw.Sprite:create())"),

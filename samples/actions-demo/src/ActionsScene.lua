@@ -2,9 +2,9 @@
 -- grid, a frame, a track and a few curves) and actors that actions keep
 -- moving: a dot sliding along the track, a square turning, a ball hopping, a
 -- disc pulsing, a triangle leaning, a tile fading out and in, a tile changing
--- colour, a blinking light and a marker steered from another node. On the
--- first frame every action stands at its start, so that frame always looks
--- the same.
+-- colour, a blinking light whose rounds a script function counts and a
+-- marker steered from another node. On the first frame every action stands
+-- at its start, so that frame always looks the same.
 local ActionsScene = {}
 
 local function point(x, y)
@@ -44,17 +44,12 @@ ActionsScene.places = {
     marker = point(480, 110),
 }
 
--- The list forms of Sequence and Spawn: an empty one given its actions.
 local function sequence(...)
-    local action = fw.Sequence:new()
-    action:init({ ... })
-    return action
+    return fw.Sequence:create(...)
 end
 
 local function spawn(...)
-    local action = fw.Spawn:new()
-    action:init({ ... })
-    return action
+    return fw.Spawn:create(...)
 end
 
 local function forever(action)
@@ -135,8 +130,15 @@ local function populate(stage)
     tinter:runAction(forever(sequence(fw.TintTo:create(1, 255, 90, 90), fw.TintTo:create(1, 90, 170, 255),
         fw.TintTo:create(1, 255, 255, 255))))
 
+    -- Each round of the light begins with a script function, handed the
+    -- light and a table of its own.
     local light = actor(stage, at.light, function(d) d:drawDot(point(0, 0), 14, c.light) end)
-    light:runAction(forever(sequence(fw.DelayTime:create(0.5), fw.Blink:create(1, 3))))
+    local round = { blinks = 3, count = 0 }
+    local announce = fw.CallFunc:create(function(node, data)
+        data.count = data.count + 1
+        release_print(string.format("actions-demo: light round %d, %d blinks", data.count, data.blinks))
+    end, round)
+    light:runAction(forever(sequence(announce, fw.DelayTime:create(0.5), fw.Blink:create(1, round.blinks))))
 
     -- The marker draws nothing of its own accord: a plain node steers it,
     -- sliding it along the floor while it turns.

@@ -3,7 +3,8 @@
 -- image item (a button in three states, res/button*.png) with a caption; the
 -- sound switch is a toggle of two font items, switched once so that it shows
 -- its second state; "Options" is a label item, disabled, so it shows the
--- disabled grey. Tapping an item prints what it does.
+-- disabled grey. Tapping an item prints what it does; so does the back key,
+-- which the script presses once the menu is up.
 local MenuScene = {}
 
 local FONT = "Liberation Sans"
@@ -67,6 +68,30 @@ local function optionsItem()
     return item
 end
 
+-- The back key: the menu's layer hears it through its keypad handler, and a
+-- keyboard listener of the script's own hears the key code. Both are tied to
+-- the layer, so they hear keys while the layer is on the screen.
+local function keys(director)
+    local layer = fw.Layer:create()
+    layer:registerScriptKeypadHandler(function(what)
+        release_print("menu-demo: " .. what .. " reaches the menu layer")
+    end)
+    layer:setKeyboardEnabled(true)
+    local listener = fw.EventListenerKeyboard:create()
+    listener:registerScriptHandler(function(code, event)
+        release_print("menu-demo: key " .. code .. " released")
+    end, 39)
+    director:getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, layer)
+    return layer
+end
+
+-- As a player would once the menu is up: press and release the back key.
+local function pressBack(director)
+    local dispatcher = director:getEventDispatcher()
+    dispatcher:dispatchEvent(fw.EventKeyboard:new(6, true))
+    dispatcher:dispatchEvent(fw.EventKeyboard:new(6, false))
+end
+
 function MenuScene.create(director)
     local size = director:getWinSize()
     local scene = fw.Scene:create()
@@ -79,6 +104,13 @@ function MenuScene.create(director)
     menu:alignItemsVerticallyWithPadding(20)
     menu:setPositionY(size.height / 2 - 30)
     scene:addChild(menu)
+
+    scene:addChild(keys(director))
+    scene:registerScriptHandler(function(event)
+        if event == "enterTransitionFinish" then
+            pressBack(director)
+        end
+    end)
     return scene
 end
 

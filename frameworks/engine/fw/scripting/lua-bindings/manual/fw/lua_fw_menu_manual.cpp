@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_arguments.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -29,33 +30,11 @@ std::string textAt(lua_State* L, int lo)
     return text ? text : "";
 }
 
-// An object argument of class T; null for nil, for anything that is no
-// engine object and for an engine object of another class, which the
-// engine would otherwise use as a T.
-template <class T>
-T* objectAt(lua_State* L, int lo)
-{
-    return dynamic_cast<T*>(luaconv::refAt(L, lo));
-}
-
 template <class T>
 int pushResult(lua_State* L, const char* luaType, T* object)
 {
     object_to_luaval<T>(L, luaType, object);
     return 1;
-}
-
-// The arguments from index 2 on that are objects of class T, in order.
-template <class T>
-Vector<T*> objectsFrom(lua_State* L)
-{
-    Vector<T*> objects;
-    for (int i = 2; i <= lua_gettop(L); ++i) {
-        if (T* object = objectAt<T>(L, i)) {
-            objects.pushBack(object);
-        }
-    }
-    return objects;
 }
 
 // The counts from index 2 on as values, each read as an integer by the menu.
@@ -128,6 +107,9 @@ int lua_fw_MenuItemLabel_create(lua_State* L)
     if (argc != 1) {
         return luaL_error(L, kCountText, "fw.MenuItemLabel:create", argc, 1);
     }
+    if (!takesAs<Node>(L, 2)) {
+        return luabind::invalidArguments(L, "lua_fw_MenuItemLabel_create");
+    }
     return pushResult(L, "fw.MenuItemLabel", MenuItemLabel::create(objectAt<Node>(L, 2)));
 }
 
@@ -146,6 +128,9 @@ int lua_fw_MenuItemSprite_create(lua_State* L)
     if (argc != 2 && argc != 3) {
         return luaL_error(L, kCountText, "fw.MenuItemSprite:create", argc, 3);
     }
+    if (!allTakeAs<Node>(L, 2)) {
+        return luabind::invalidArguments(L, "lua_fw_MenuItemSprite_create");
+    }
     Node* disabled = argc == 3 ? objectAt<Node>(L, 4) : nullptr;
     return pushResult(L, "fw.MenuItemSprite",
                       MenuItemSprite::create(objectAt<Node>(L, 2), objectAt<Node>(L, 3), disabled));
@@ -156,6 +141,9 @@ int lua_fw_MenuItemToggle_create(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) {
         return luaL_error(L, kCountText, "fw.MenuItemToggle:create", argc, 1);
+    }
+    if (!allTakeAs<MenuItem>(L, 2)) {
+        return luabind::invalidArguments(L, "lua_fw_MenuItemToggle_create");
     }
     MenuItemToggle* toggle = MenuItemToggle::create();
     if (!toggle) {
@@ -173,6 +161,9 @@ int lua_fw_Menu_create(lua_State* L)
     const int top = lua_gettop(L);
     if (top == 0) {
         return luaL_error(L, "create wrong number of arguments: %d, was expecting %d\n", top - 1, 0);
+    }
+    if (!allTakeAs<MenuItem>(L, 2)) {
+        return luabind::invalidArguments(L, "lua_fw_Menu_create");
     }
     Menu* menu = top == 1 ? Menu::create() : Menu::createWithArray(objectsFrom<MenuItem>(L));
     return pushResult(L, "fw.Menu", menu);
@@ -199,11 +190,10 @@ int lua_fw_LayerMultiplex_create(lua_State* L)
     if (argc < 1) {
         return luaL_error(L, kCountText, "fw.LayerMultiplex:create", argc, 1);
     }
-    // Checked before anything is held: the error does not return here.
-    for (int i = 2; i <= lua_gettop(L); ++i) {
-        if (lua_isuserdata(L, i) && !luaconv::isUserType(L, i, "fw.Ref")) {
-            return luaL_error(L, "error in tolua_fw_LayerMultiplex_create \n");
-        }
+    // Checked before anything is held: the error does not return here. Any
+    // object but a layer would be shown as one.
+    if (!allTakeAs<Layer>(L, 2)) {
+        return luaL_error(L, "error in tolua_fw_LayerMultiplex_create \n");
     }
     Vector<Layer*> layers = objectsFrom<Layer>(L);
     return pushResult(L, "fw.LayerMultiplex", LayerMultiplex::create(layers));

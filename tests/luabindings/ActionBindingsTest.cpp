@@ -3,6 +3,7 @@
 #include <string>
 
 #include "2d/ActionManager.h"
+#include "2d/ActionSpline.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "BindingTestSupport.h"
@@ -71,6 +72,15 @@ TEST_F(ActionBindingsTest, RefusedCallsRaiseTheirTexts)
         {"fw.Animation:create({})", wrongCountText("fw.Animation:create", 1, 0, "")},
         {"fw.Animation:new():initWithAnimationFrames({}, 1)",
          wrongCountText("fw.Animation:initWithAnimationFrames", 2, 3, " \n")},
+        {"fw.Animation:createWithSpriteFrames({}, {})",
+         "invalid arguments in function 'lua_fw_Animation_createWithSpriteFrames'"},
+        {"fw.RemoveSelf:create(true, 1)", wrongCountText("fw.RemoveSelf:create", 2, 0, "\n ")},
+        {"fw.CallFunc:new():setTargetCallback(1)", "invalid arguments in function 'lua_fw_CallFunc_setTargetCallback'"},
+        {"fw.CardinalSplineTo:new():initWithDuration(1, {}, 0.5)",
+         "invalid arguments in function 'lua_fw_CardinalSplineTo_initWithDuration'"},
+        {"fw.CardinalSplineBy:new():initWithDuration(1, {{x = 0, y = 0}}, 0.5)",
+         "invalid arguments in function 'lua_fw_CardinalSplineTo_initWithDuration'"},
+        {"fw.CardinalSplineTo:new():updatePosition(1, 2)", wrongCountText("fw.CardinalSplineTo:updatePosition", 2, 1, " \n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -180,6 +190,147 @@ TEST_F(ActionBindingsTest, CamerasTweensAndAnimationsComeFromLua)
                         "local p = fw.Animate:create(a)\n"
                         "return a:getLoops() == 3 and p:getAnimation() == a and p:getCurrentFrameIndex() == 0"));
     EXPECT_TRUE(isNil("return fw.Animate:create(nil)"));
+}
+
+TEST_F(ActionBindingsTest, ActionsMadeByNewRunWithoutFailing)
+{
+    // Nothing initialised them: no duration, inner action, animation, target,
+    // points or callback. Each runs on a node and is done within a step.
+    const char* const classes[] = {
+        "Sequence", "Repeat",   "RepeatForever", "Spawn",   "DelayTime", "Animate",  "TargetedAction",
+        "ActionFloat", "RotateTo", "RotateBy",   "MoveBy",  "MoveTo",    "SkewTo",   "SkewBy",
+        "JumpBy",   "JumpTo",   "BezierBy",      "BezierTo", "ScaleTo",  "ScaleBy",  "Blink",
+        "FadeTo",   "FadeIn",   "FadeOut",       "TintTo",  "TintBy",    "Show",     "ToggleVisibility",
+        "FlipX",    "FlipY",    "CallFunc",      "ActionCamera", "OrbitCamera", "CardinalSplineTo",
+        "CardinalSplineBy",
+    };
+    Node* node = runningNode("node");
+    for (const char* name : classes) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(errorOf(std::string("node:runAction(fw.") + name + ":new())"), "");
+        Director::getInstance()->getActionManager()->update(0.1f);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+        node->stopAllActions();
+    }
+    // Wrappers around such actions, which take no time at all.
+    const char* const wrapped[] = {
+        "fw.Repeat:create(fw.MoveBy:new(), 3)",
+        "fw.RepeatForever:create(fw.DelayTime:new())",
+        "fw.Animate:create(fw.Animation:new())",
+        "fw.Animate:create(fw.Animation:create())",
+        "fw.TargetedAction:create(nil, fw.JumpBy:new())",
+        "fw.TargetedAction:create(node, fw.CardinalSplineTo:new())",
+        "(function() local s = fw.Sequence:new() s:initWithTwoActions(fw.FadeIn:new(), fw.Blink:new()) return s end)()",
+        "(function() local s = fw.Spawn:new() s:initWithTwoActions(fw.Animate:new(), fw.OrbitCamera:new()) return s end)()",
+    };
+    for (const char* action : wrapped) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(errorOf(std::string("node:runAction(") + action + ")"), "");
+        runOut(node);
+        node->stopAllActions();
+    }
+    node->onExit();
+}
+
+TEST_F(ActionBindingsTest, InstantActionsDoTheirOneStep)
+{
+    Node* node = runningNode("node");
+    run("node:runAction(fw.Place:create({x = 5}))");
+    runOut(node);
+    EXPECT_TRUE(node->getPosition() == Vec2(5, 0));
+    run("node:runAction(fw.Sequence:new():init({fw.RemoveSelf:new()}) and fw.Hide:create())");
+
+    // RemoveSelf cleans the node up (stopping its other actions) unless told not to.
+    for (const char* call : {"fw.RemoveSelf:create()", "fw.RemoveSelf:create(false)"}) {
+        SCOPED_TRACE(call);
+        const bool cleanup = std::string(call) == "fw.RemoveSelf:create()";
+        Node* child = Node::create();
+        node->addChild(child);
+        stack()->pushObject(child, "fw.Node");
+        lua_setglobal(L(), "child");
+        run(std::string("child:runAction(fw.DelayTime:create(10)) child:runAction(") + call + ")");
+        Director::getInstance()->getActionManager()->update(0.1f);
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_EQ(child->getNumberOfRunningActions(), cleanup ? 0 : 1);
+        child->stopAllActions();
+    }
+
+    // A CallFunc from new calls nothing; its selector target is counted.
+    const unsigned int count = node->getReferenceCount();
+    EXPECT_TRUE(boolean("local c = fw.CallFunc:new()\n"
+                        "call = c\n"
+                        "return c:execute() == c and c:getTargetCallback() == nil"));
+    EXPECT_TRUE(boolean("return call:setTargetCallback(node):getTargetCallback() == node"));
+    EXPECT_EQ(node->getReferenceCount(), count + 1);
+    run("call:setTargetCallback(node)");
+    EXPECT_EQ(node->getReferenceCount(), count + 1) << "the same target is not counted twice";
+    run("call:setTargetCallback(nil)");
+    EXPECT_EQ(node->getReferenceCount(), count);
+    EXPECT_TRUE(isNil("return call:getTargetCallback()"));
+    node->onExit();
+}
+
+TEST_F(ActionBindingsTest, SplinesHandOutTheirPointsAndRunAlongThem)
+{
+    EXPECT_TRUE(isNil("return fw.CardinalSplineTo:new():getPoints()"));
+    EXPECT_TRUE(boolean("local s = fw.CardinalSplineBy:new()\n"
+                        "return s:initWithDuration(2, nil, 0.5) and s:getDuration() == 2 and s:getPoints() == nil"));
+
+    PointArray* points = PointArray::create(3);
+    points->addControlPoint(Vec2(0, 0));
+    points->addControlPoint(Vec2(10, 0));
+    points->addControlPoint(Vec2(10, 10));
+    stack()->pushObject(CardinalSplineTo::create(1, points, 0), "fw.CardinalSplineTo");
+    lua_setglobal(L(), "spline");
+    stack()->pushObject(CatmullRomBy::create(1, points), "fw.CatmullRomBy");
+    lua_setglobal(L(), "catmull");
+
+    EXPECT_TRUE(boolean("local p = spline:getPoints()\n"
+                        "p[1].x = 99\n"
+                        "local q = spline:getPoints()\n"
+                        "return #q == 3 and q[1].x == 0 and q[3].x == 10 and q[3].y == 10"));
+    EXPECT_EQ(points->getControlPointAtIndex(0), Vec2(0, 0)) << "the script changed a copy";
+    EXPECT_EQ(text("return tolua.type(catmull)"), "fw.CatmullRomBy");
+    EXPECT_EQ(number("return #catmull:getPoints()"), 3);
+
+    Node* node = runningNode("node");
+    run("spline:updatePosition({x = 7, y = 7})");
+    EXPECT_TRUE(node->getPosition() == Vec2::ZERO) << "an action that has not started has no target to move";
+    run("node:runAction(spline)");
+    runOut(node);
+    EXPECT_TRUE(node->getPosition() == Vec2(10, 10));
+
+    // A Catmull-Rom action re-initialised without points keeps running, in place.
+    EXPECT_TRUE(boolean("return catmull:initWithDuration(0.5, nil) and catmull:getPoints() == nil"));
+    run("node:runAction(catmull)");
+    runOut(node);
+    EXPECT_TRUE(node->getPosition() == Vec2(10, 10));
+    node->onExit();
+}
+
+TEST_F(ActionBindingsTest, ACameraWithoutTargetStoresItsVectors)
+{
+    EXPECT_TRUE(boolean("local c = fw.ActionCamera:new()\n"
+                        "local center, up = c:getCenter(), c:getUp()\n"
+                        "c:setEye(1, 2, 3)\n"
+                        "c:setUp({x = 1, y = 0, z = 0})\n"
+                        "local eye = c:getEye()\n"
+                        "return center.x == 0 and center.y == 0 and center.z == 0 and up.y == 1\n"
+                        "    and eye.x == 1 and eye.y == 2 and eye.z == 3 and c:getUp().x == 1"));
+}
+
+TEST_F(ActionBindingsTest, FramesSetOnAnAnimationKeepItsTotalDelay)
+{
+    EXPECT_TRUE(boolean("local a = fw.Animation:create()\n"
+                        "a:setFrames({fw.AnimationFrame:create(fw.SpriteFrame:new(), 2, {})})\n"
+                        "return #a:getFrames() == 1 and a:getTotalDelayUnits() == 0"));
+    EXPECT_TRUE(boolean("local f = fw.AnimationFrame:create(fw.SpriteFrame:new(), 2, {})\n"
+                        "local a = fw.Animation:create({f, f}, 0.25)\n"
+                        "local c = a:clone()\n"
+                        "return a:getTotalDelayUnits() == 4 and a:getDuration() == 1 and c ~= a\n"
+                        "    and #c:getFrames() == 2 and c:getDelayPerUnit() == 0.25 and c:getLoops() == 1"));
+    EXPECT_TRUE(boolean("local a = fw.Animation:createWithSpriteFrames({fw.SpriteFrame:new()})\n"
+                        "return a:getDelayPerUnit() == 0 and a:getLoops() == 1 and #a:getFrames() == 1"));
 }
 
 TEST_F(ActionBindingsTest, DrawNodesComeWithALineWidthAndReturnThemselves)

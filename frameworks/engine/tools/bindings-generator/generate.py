@@ -95,6 +95,9 @@ RESULTS = {
     "ValueMapIntKey": "fwvaluemapintkey_to_luaval(L, {e});",
     "string list": "std_vector_string_to_luaval(L, {e});",
     "float list": "std_vector_float_to_luaval(L, {e});",
+    # Points as an array of {x, y}: a vector of them, or an object holding
+    # them (nil when there is none). Results only.
+    "Vec2 list": "fw::luabind::pushPointList(L, {e});",
     # The native method returns nothing: the value at index 1 is the result.
     "void": "{e};\n{i}lua_settop(L, 1);",
     # A result without a push: the top of the stack (the last argument) is.

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "base/Ref.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -138,6 +139,24 @@ void pushObject(lua_State* L, const char* luaType, T* object)
     } else {
         object_to_luaval_nonref<T>(L, luaType, object);
     }
+}
+
+// Points as an array of {x, y} tables.
+inline void pushPointList(lua_State* L, const std::vector<fw::Vec2>& points)
+{
+    vec2_array_to_luaval(L, points.data(), static_cast<int>(points.size()));
+}
+
+// The points an object holds (its getControlPoints()); nil when there is no
+// object, so a script can tell "no list" from an empty one.
+template <class Holder>
+void pushPointList(lua_State* L, const Holder* holder)
+{
+    if (!holder) {
+        lua_pushnil(L);
+        return;
+    }
+    pushPointList(L, holder->getControlPoints());
 }
 
 // ---- Constructor binding "new" ---------------------------------------------

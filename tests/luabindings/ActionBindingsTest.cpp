@@ -3,6 +3,7 @@
 #include <string>
 
 #include "2d/ActionManager.h"
+#include "2d/ActionInstant.h"
 #include "2d/ActionSpline.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
@@ -143,6 +144,8 @@ TEST_F(ActionBindingsTest, EasesWrapTheirActionAndKeepTheirParameters)
                         "return tolua.type(e) == 'fw.EaseSineOut' and e:getInnerAction() == m\n"
                         "    and e:getDuration() == 2"));
     EXPECT_TRUE(isNil("return fw.EaseSineOut:create(nil)"));
+    EXPECT_TRUE(isNil("return fw.EaseSineOut:new():clone()")) << "nothing to copy";
+    EXPECT_TRUE(boolean("return fw.EaseBounce.create == nil and fw.EaseBounce.new == nil"));
     EXPECT_FALSE(boolean("return fw.EaseElasticIn:new():initWithAction(nil)"));
     EXPECT_EQ(number("return fw.EaseRateAction:create(fw.DelayTime:create(1), 2):getRate()"), 2);
     EXPECT_EQ(number("local e = fw.EaseIn:create(fw.DelayTime:create(1), 3) e:setRate(0.3) return e:getRate()"),
@@ -202,7 +205,8 @@ TEST_F(ActionBindingsTest, ActionsMadeByNewRunWithoutFailing)
         "JumpBy",   "JumpTo",   "BezierBy",      "BezierTo", "ScaleTo",  "ScaleBy",  "Blink",
         "FadeTo",   "FadeIn",   "FadeOut",       "TintTo",  "TintBy",    "Show",     "ToggleVisibility",
         "FlipX",    "FlipY",    "CallFunc",      "ActionCamera", "OrbitCamera", "CardinalSplineTo",
-        "CardinalSplineBy",
+        "CardinalSplineBy", "EaseSineIn", "EaseBounceOut", "EaseBackInOut", "EaseCubicActionOut", "EaseIn",
+        "EaseInOut", "EaseElasticOut", "EaseBezierAction",
     };
     Node* node = runningNode("node");
     for (const char* name : classes) {
@@ -220,6 +224,8 @@ TEST_F(ActionBindingsTest, ActionsMadeByNewRunWithoutFailing)
         "fw.Animate:create(fw.Animation:create())",
         "fw.TargetedAction:create(nil, fw.JumpBy:new())",
         "fw.TargetedAction:create(node, fw.CardinalSplineTo:new())",
+        "fw.EaseSineOut:create(fw.MoveBy:new())",
+        "fw.EaseElasticInOut:create(fw.EaseIn:new(), 0)",
         "(function() local s = fw.Sequence:new() s:initWithTwoActions(fw.FadeIn:new(), fw.Blink:new()) return s end)()",
         "(function() local s = fw.Spawn:new() s:initWithTwoActions(fw.Animate:new(), fw.OrbitCamera:new()) return s end)()",
     };
@@ -331,6 +337,117 @@ TEST_F(ActionBindingsTest, FramesSetOnAnAnimationKeepItsTotalDelay)
                         "    and #c:getFrames() == 2 and c:getDelayPerUnit() == 0.25 and c:getLoops() == 1"));
     EXPECT_TRUE(boolean("local a = fw.Animation:createWithSpriteFrames({fw.SpriteFrame:new()})\n"
                         "return a:getDelayPerUnit() == 0 and a:getLoops() == 1 and #a:getFrames() == 1"));
+}
+
+TEST_F(ActionBindingsTest, AManagerFindsCountsAndRemovesActionsByTagAndFlags)
+{
+    Node* node = runningNode("node");
+    const struct {
+        const char* call;
+        std::string error;
+    } refused[] = {
+        {"fw.ActionManager:new():getNumberOfRunningActionsInTargetByTag(5, node)",
+         "invalid arguments in function 'lua_fw_ActionManager_getNumberOfRunningActionsInTargetByTag'"},
+        {"fw.ActionManager:new():resumeTargets(5)", "invalid arguments in function 'lua_fw_ActionManager_resumeTargets'"},
+        {"fw.ActionManager:new():addAction(fw.DelayTime:create(1), node)",
+         wrongCountText("fw.ActionManager:addAction", 2, 3, " \n")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.call);
+        const std::string error = errorOf(c.call);
+        EXPECT_TRUE(endsWith(error, c.error)) << error;
+    }
+
+    run("m = fw.ActionManager:new()\n"
+        "for tag, flags in pairs({[5] = 1, [6] = 2}) do\n"
+        "    local a = fw.DelayTime:create(10) a:setTag(tag) a:setFlags(flags) m:addAction(a, node, false)\n"
+        "end\n"
+        "local extra = fw.DelayTime:create(10) extra:setTag(5) m:addAction(extra, node, false)");
+    EXPECT_EQ(number("return m:getNumberOfRunningActionsInTarget(node)"), 3);
+    EXPECT_EQ(number("return m:getNumberOfRunningActionsInTargetByTag(node, 5)"), 2);
+    EXPECT_EQ(number("return m:getNumberOfRunningActionsInTarget(fw.Node:create())"), 0);
+    EXPECT_EQ(number("return m:getNumberOfRunningActionsInTarget(nil)"), 0);
+    EXPECT_TRUE(isNil("return m:getActionByTag(7, node)"));
+    EXPECT_TRUE(isNil("return m:getActionByTag(5, nil)"));
+    EXPECT_EQ(number("return m:getActionByTag(6, node):getFlags()"), 2);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0) << "the director's manager holds none of them";
+
+    const struct {
+        const char* call;
+        int left;
+    } removals[] = {
+        {"m:removeActionsByFlags(0, node)", 3},
+        {"m:removeActionByTag(5, nil)", 3},
+        {"m:removeActionsByFlags(2, node)", 2},
+        {"m:removeActionByTag(5, node)", 1},
+        {"m:addAction(fw.DelayTime:create(1), node, false) m:removeAllActionsByTag(5, node)", 1},
+        {"m:removeAction(m:getActionByTag(-1, node))", 0},
+    };
+    for (const auto& c : removals) {
+        SCOPED_TRACE(c.call);
+        run(c.call);
+        EXPECT_EQ(number("return m:getNumberOfRunningActionsInTarget(node)"), c.left);
+    }
+    node->onExit();
+}
+
+TEST_F(ActionBindingsTest, AManagerPausesAndResumesItsTargets)
+{
+    // An interval action's first step only starts its clock: each manager
+    // step of 0 below lets the next step of 0.5 move by half the distance.
+    Node* a = runningNode("a");
+    Node* b = runningNode("b");
+    run("m = fw.ActionManager:new()\n"
+        "m:addAction(fw.MoveBy:create(1, {x = 10, y = 0}), a, false)\n"
+        "m:addAction(fw.MoveBy:create(1, {x = 10, y = 0}), b, false)\n"
+        "m:update(0)\n"
+        "m:pauseTarget(b)");
+    // Only the targets it paused come back, and resuming them restores the
+    // running set as it was.
+    EXPECT_TRUE(boolean("paused = m:pauseAllRunningActions() return #paused == 1 and paused[1] == a"));
+    EXPECT_TRUE(boolean("return #m:pauseAllRunningActions() == 0"));
+    run("m:resumeTargets({}) m:resumeTargets(paused) m:update(0.5)");
+    EXPECT_FLOAT_EQ(a->getPositionX(), 5);
+    EXPECT_FLOAT_EQ(b->getPositionX(), 0);
+    run("m:resumeTarget(b) m:update(0.25)");
+    EXPECT_FLOAT_EQ(b->getPositionX(), 2.5f);
+
+    // The paused flag counts for a target new to the manager only.
+    Node* c = runningNode("c");
+    run("m:addAction(fw.MoveBy:create(1, {x = 10, y = 0}), c, true)\n"
+        "m:addAction(fw.MoveBy:create(1, {x = 0, y = 10}), a, true)\n"
+        "m:update(0) m:update(0.5)");
+    EXPECT_EQ(number("return m:getNumberOfRunningActionsInTarget(c)"), 1);
+    EXPECT_FLOAT_EQ(c->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(a->getPositionY(), 5);
+    run("m:resumeTarget(c) m:update(0) m:update(0.5)");
+    EXPECT_FLOAT_EQ(c->getPositionX(), 5);
+    run("m:removeAllActionsFromTarget(a) m:removeAllActions()");
+    EXPECT_EQ(number("return m:getNumberOfRunningActionsInTarget(b) + m:getNumberOfRunningActionsInTarget(c)"), 0);
+    a->onExit();
+    b->onExit();
+    c->onExit();
+}
+
+TEST_F(ActionBindingsTest, AManagerSteppedFromOneOfItsOwnActionsKeepsGoing)
+{
+    Node* node = runningNode("node");
+    run("m = fw.ActionManager:new()");
+    // A callback that steps the same manager again and empties it, from
+    // inside that manager's step.
+    auto* reenter = CallFunc::create([this] {
+        const int top = lua_gettop(L());
+        EXPECT_EQ(luaL_dostring(L(), "m:update(0.1) m:removeAllActions()"), 0);
+        lua_settop(L(), top);
+    });
+    stack()->pushObject(reenter, "fw.CallFunc");
+    lua_setglobal(L(), "reenter");
+    run("m:addAction(fw.MoveBy:create(1, {x = 10, y = 0}), node, false)\n"
+        "m:addAction(reenter, node, false)\n"
+        "m:addAction(fw.MoveBy:create(1, {x = 0, y = 10}), fw.Node:create(), false)\n"
+        "m:update(0.1) m:update(0.1)");
+    EXPECT_EQ(number("return m:getNumberOfRunningActionsInTarget(node)"), 0);
+    node->onExit();
 }
 
 TEST_F(ActionBindingsTest, DrawNodesComeWithALineWidthAndReturnThemselves)

@@ -118,13 +118,18 @@ local function addRunner(stage, index, curve)
         fw.DelayTime:create(0.4))))
 end
 
+-- Each lamp picture is a 64 x 64 image; a frame covers the whole of it and
+-- is shown for one delay unit.
+EasingScene.lampSize = 64
+
 local function lampAnimation()
-    local animation = fw.Animation:create()
-    for _, file in ipairs(EasingScene.lampFrames) do
-        animation:addSpriteFrameWithFile(file)
+    local side = EasingScene.lampSize
+    local frames = {}
+    for i, file in ipairs(EasingScene.lampFrames) do
+        local picture = fw.SpriteFrame:create(file, { x = 0, y = 0, width = side, height = side })
+        frames[i] = fw.AnimationFrame:create(picture, 1, { index = i })
     end
-    animation:setDelayPerUnit(EasingScene.lampFrameTime)
-    return animation
+    return fw.Animation:create(frames, EasingScene.lampFrameTime)
 end
 
 local function addLamps(stage)

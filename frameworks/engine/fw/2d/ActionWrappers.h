@@ -57,7 +57,9 @@ public:
     RepeatForever* reverse() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return false; }
+    // Never done while it has an action to repeat; one made without any
+    // (by "new") has nothing to do and ends at once.
+    bool isDone() const override { return _innerAction == nullptr; }
 
     RepeatForever() = default;
     ~RepeatForever() override;

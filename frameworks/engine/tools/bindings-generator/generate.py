@@ -95,6 +95,9 @@ RESULTS = {
     "ValueMapIntKey": "fwvaluemapintkey_to_luaval(L, {e});",
     "string list": "std_vector_string_to_luaval(L, {e});",
     "float list": "std_vector_float_to_luaval(L, {e});",
+    # Points as an array of {x, y}: a vector of them, or an object holding
+    # them (nil when there is none). Results only.
+    "Vec2 list": "fw::luabind::pushPointList(L, {e});",
     # The native method returns nothing: the value at index 1 is the result.
     "void": "{e};\n{i}lua_settop(L, 1);",
     # A result without a push: the top of the stack (the last argument) is.
@@ -117,12 +120,13 @@ ENDING_TEXT = {MEMBER_END: " \\n", STATIC_END: "\\n ", STATIC_OVERLOAD_END: ""}
 
 class Form:
     """One native signature: its words, how many are required, an optional
-    native-call expression of its own."""
+    native-call expression and an optional result word of its own."""
 
-    def __init__(self, words, required, call):
+    def __init__(self, words, required, call, result=None):
         self.words = words
         self.required = required
         self.call = call
+        self.result = result
 
     def counts(self):
         return range(self.required, len(self.words) + 1)
@@ -140,6 +144,7 @@ class Method:
         self.fn = options.get("fn")
         self.pending = options.get("pending")
         self.guard = options.get("guard")
+        self.keepalive = options.get("keepalive")
         self.constructor = lua_name == "new"
 
 
@@ -156,6 +161,9 @@ class Klass:
         # registered bare: no native type is named, every row is pending.
         self.absent = None
         self.bare = False
+        # A C++ condition on $self that a member call must meet before it
+        # reaches the native object (a singleton still being the current one).
+        self.live = None
 
     @property
     def runtime_name(self):
@@ -239,17 +247,26 @@ def parse_forms(text, where):
             if not call:
                 raise DataError(f"{where}: '@' without a native call")
             pos = end
-        forms.append(Form(required + optional, len(required), call))
         while pos < len(text) and text[pos].isspace():
             pos += 1
+        # '-> word' before a '|' is this form's own result; after the last
+        # form it is the row's.
+        result = None
+        if text.startswith("->", pos):
+            bar = text.find("|", pos)
+            if bar >= 0 and FORM_RESULT.match(text[pos + 2 : bar].strip()):
+                result = text[pos + 2 : bar].strip()
+                pos = bar
+        forms.append(Form(required + optional, len(required), call, result))
         if pos < len(text) and text[pos] == "|":
             pos += 1
             continue
         return forms, text[pos:]
 
 
+FORM_RESULT = re.compile(r"^[A-Za-z_][\w.<> ]*$")
 ROW_HEAD = re.compile(r"^([A-Za-z_]\w*)(?:=([A-Za-z_]\w*))?\s+(static\s+)?")
-OPTIONS = ("call", "fn", "pending", "guard")
+OPTIONS = ("call", "fn", "pending", "guard", "keepalive")
 
 
 def parse_row(line, where):
@@ -298,27 +315,39 @@ def parse_row(line, where):
         raise DataError(f"{where}: fn= must be a C++ identifier")
     if options.get("guard") and lua_name == "new":
         raise DataError(f"{where}: a constructor takes no guard=")
+    if "keepalive" in options and (options["keepalive"] != "self" or static or lua_name == "new"):
+        raise DataError(f"{where}: keepalive=self is for member rows only")
+    if lua_name == "new" and any(f.result for f in forms):
+        raise DataError(f"{where}: a constructor form has no result of its own")
     return Method(where, lua_name, native, static, forms, result, options)
 
 
 def parse_class(rest, where, group):
     m = re.match(r'^([A-Za-z_]\w*)(?:\s*:\s*([\w.]+))?((?:\s+\w+=(?:"[^"]*"|[^\s"]+))*)\s*$', rest)
     if not m:
-        raise DataError(f"{where}: a class line is 'class Name [: Base] [type=C++Type] [absent=\"why\"]'")
+        raise DataError(
+            f"{where}: a class line is 'class Name [: Base] [type=C++Type] [absent=\"why\"] [live=\"condition\"]'"
+        )
     name, base = m.group(1), m.group(2) or ""
     opts = re.findall(r'(\w+)=("[^"]*"|[^\s"]+)', m.group(3))
     ctype = f"{group.namespace}::{name}"
     absent = None
+    live = None
     for key, value in opts:
         if key == "type":
             ctype = value
         elif key == "absent":
             absent = value.strip('"') or "not in this build"
+        elif key == "live":
+            live = value.strip('"')
+            if not live:
+                raise DataError(f"{where}: live= needs a condition")
         else:
             raise DataError(f"{where}: unknown class option '{key}={value}'")
     if base and "." not in base:
         base = f"{group.module}.{base}"
     klass = Klass(where, name, base, ctype, group)
+    klass.live = live
     if absent:
         klass.absent = absent
         klass.bare = True
@@ -492,7 +521,13 @@ def finish(klass, method, form, args, indent, resolver, display):
     call = native_call(klass, method, form, args)
     if method.constructor:
         return [f'{indent}return fw::luabind::pushNew(L, {call}, "{klass.group.module}.{klass.name}");']
-    return [f"{indent}{resolver.push(method.result, call, indent, method.where)}", f"{indent}return 1;"]
+    result = form.result or method.result
+    out = [f"{indent}{resolver.push(result, call, indent, method.where)}"]
+    if method.keepalive and OBJECT_WORD.match(result):
+        # The result belongs to the object it came from: its user data keeps
+        # that object's user data (index 1) from being collected.
+        out.append(f"{indent}fw::luabind::keepAlive(L, -1, 1);")
+    return out + [f"{indent}return 1;"]
 
 
 def emit_binding(klass, method, resolver):
@@ -504,6 +539,13 @@ def emit_binding(klass, method, resolver):
             f'    [[maybe_unused]] const auto self = fw::luabind::self<{klass.ctype}>(L, "{klass.group.module}.{klass.name}", "{binding}");'
         )
     out.append("    const int argc = lua_gettop(L) - 1;")
+    if klass.live and not method.static and not method.constructor:
+        _, _, _, accepted = shape(method)
+        counts = " || ".join(f"argc == {c}" for c in accepted)
+        live = klass.live.replace("$self", "self.get()")
+        out.append(f"    if (({counts}) && !({live})) {{")
+        out.append(f'        return fw::luabind::staleSelf(L, "{binding}");')
+        out.append("    }")
     for form in method.forms:
         for count in form.counts():
             pieces = [resolver.argument(w, i, method.where) for i, w in enumerate(form.words[:count])]
@@ -800,6 +842,12 @@ def check(groups, resolvers):
                         resolvers[g.stem].argument(w, i, m.where)
                 if not m.constructor:
                     resolvers[g.stem].push(m.result, "x", "", m.where)
+                    for f in m.forms:
+                        if f.result:
+                            resolvers[g.stem].push(f.result, "x", "", m.where)
+                    results = [f.result or m.result for f in m.forms]
+                    if m.keepalive and not any(OBJECT_WORD.match(r) for r in results):
+                        raise DataError(f"{m.where}: keepalive=self needs an object result")
                     if m.static and m.call and "$self" in m.call:
                         raise DataError(f"{m.where}: a static binding has no $self")
                     if m.static and m.guard and "$self" in m.guard:

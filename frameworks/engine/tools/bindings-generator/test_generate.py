@@ -60,6 +60,10 @@ class GeneratorTest(unittest.TestCase):
             ('getX (int) -> int guard="$1 > 0"', "$1"),
             ('new (int) guard="$0 > 0"', "constructor takes no guard"),
             ('getX static (int) -> int guard="$self != nullptr"', "no $self"),
+            ("getX () -> Vec9 | (int) -> int", "unknown result word 'Vec9'"),
+            ("new () -> int | (int)", "no result of its own"),
+            ("getX () -> int keepalive=self", "needs an object result"),
+            ("getX static () -> fw.Ref keepalive=self", "member rows only"),
         ]
         for row, expected in cases:
             with self.subTest(row=row):
@@ -103,6 +107,31 @@ class GeneratorTest(unittest.TestCase):
         # Overloads: only the trial holding $0 is guarded; the other runs as it is.
         self.assertIn("(a0 != 0)", show)
         self.assertEqual(show.count("!= 0"), 1)
+
+    def test_forms_with_results_of_their_own(self):
+        rows = 'find () -> string | (string [, bool]) -> fw.Ref keepalive=self guard="$1 || true"\n'
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        find = source[source.index("int lua_fw_Ref_find(") :]
+        find = find[: find.index("\n}\n")]
+        self.assertIn("fw::luabind::pushString(L, self->find());", find)
+        self.assertIn('pushObject<fw::Ref>(L, "fw.Ref", self->find(a0));', find)
+        # Only an object result is tied to the object it came from.
+        self.assertEqual(find.count("keepAlive(L, -1, 1);"), 2)
+        self.assertIn("(a1 || true)", find)
+
+    def test_a_live_condition_guards_every_member_call_of_an_accepted_count(self):
+        table = 'class Store live="$self == Store::current()"\nget (string [, int]) -> int\nmake static () -> fw.Store\n'
+        status, message, files = self.run_tables(HEAD + table)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        get = source[source.index("int lua_fw_Store_get(") :]
+        self.assertLess(get.index("if ((argc == 1 || argc == 2) && !(self.get() == Store::current())) {"),
+                        get.index("luaval_to_std_string"))
+        self.assertIn('return fw::luabind::staleSelf(L, "lua_fw_Store_get");', get)
+        make = source[source.index("int lua_fw_Store_make(") :]
+        self.assertNotIn("staleSelf", make[: make.index("\n}\n")])
 
     def test_names_and_registration_order(self):
         node = "include 2d/Node.h\nclass Node : Ref\nendToLua=end () -> void\nnew ()\n"

@@ -1,6 +1,7 @@
 #include "plat/URLTransferThread.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -116,6 +117,28 @@ int onProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_
     return 0;
 }
 
+// The TLS handshake moves bytes too: each of its steps counts as activity,
+// so a slow handshake is not taken for a silent server.
+int handshakeSlot()
+{
+    static const int slot = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return slot;
+}
+
+void onHandshakeStep(const SSL* ssl, int, int)
+{
+    if (auto* transfer = static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), handshakeSlot()))) {
+        transfer->lastActivity = SteadyClock::now();
+    }
+}
+
+CURLcode onTlsContext(CURL*, void* context, void* user)
+{
+    SSL_CTX_set_ex_data(static_cast<SSL_CTX*>(context), handshakeSlot(), user);
+    SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(context), onHandshakeStep);
+    return CURLE_OK;
+}
+
 std::string urlOf(const Transfer& transfer)
 {
     return transfer.request.URL().value_or(std::string());
@@ -170,6 +193,8 @@ bool URLTransferThread::Impl::setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, onTlsContext);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
     if (!transfer.transport.caFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.transport.caFile.c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);

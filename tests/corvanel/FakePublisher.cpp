@@ -85,6 +85,14 @@ PublisherReply PublisherReply::resetMidAnswer(std::string firstBytes)
     return reply;
 }
 
+PublisherReply PublisherReply::truncatedFile(const std::string& bytes)
+{
+    PublisherReply reply;
+    reply.response.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " +
+                         std::to_string(bytes.size()) + "\r\n\r\n" + bytes.substr(0, bytes.size() - 1);
+    return reply;
+}
+
 PublisherReply PublisherReply::file(std::string bytes)
 {
     PublisherReply reply;
@@ -94,8 +102,8 @@ PublisherReply PublisherReply::file(std::string bytes)
 }
 
 FakePublisher::FakePublisher()
-    : _server(std::make_unique<fw::test::LoopbackServer>(_authority.issueForLoopback())),
-      _oracle(cv::CVBuildSettings::signingKey())
+    : _oracle(cv::CVBuildSettings::signingKey()),
+      _server(std::make_unique<fw::test::LoopbackServer>(_authority.issueForLoopback()))
 {
     const std::string authorityFile = plat::DeviceDirectories::getTemporaryDirectory() + "/publisher-authority.pem";
     std::filesystem::create_directories(plat::DeviceDirectories::getTemporaryDirectory());
@@ -194,10 +202,11 @@ ServerResponse FakePublisher::answer(const ServerRequest& request)
     call.path = request.path;
     call.headers = request.headers;
     call.body = request.body;
-    call.form = decodeForm(request.body);
-    call.signatureAccepted = _oracle.check(request.path, call.form).value_or(true);
+    // A GET carries its fields in the query.
+    call.form = decodeForm(request.method == "GET" ? request.query : request.body);
 
     std::lock_guard<std::mutex> lock(_mutex);
+    call.signatureAccepted = _oracle.check(request.path, call.form).value_or(true);
     call.attempt = ++_attempts[request.path];
     _calls.push_back(call);
     if (!call.signatureAccepted) {
@@ -211,6 +220,21 @@ ServerResponse FakePublisher::answer(const ServerRequest& request)
     PublisherReply reply = std::move(queue.front());
     queue.pop_front();
     return reply.ranged ? ServerResponse::ranged(request, reply.content) : reply.response;
+}
+
+void FakePublisher::expectSignature(const std::string& path, std::vector<std::string> inputs, bool withKey)
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _oracle.expect(path, std::move(inputs), withKey);
+    }
+    route(path);
+}
+
+bool FakePublisher::isSigned(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _oracle.isSigned(path);
 }
 
 std::vector<PublisherCall> FakePublisher::calls() const

@@ -7,7 +7,8 @@
 // Each path answers from a queue of scripted replies (JSON with a status,
 // raw bytes, a stall, a hang-up, a reset mid-answer, a file with byte
 // ranges); a path with nothing queued answers 404 with a text body. Signed
-// calls are checked first: a bad signature gets the rejection reply instead.
+// calls (their fields in the body, or in the query of a GET) are checked
+// first: a bad signature gets the rejection reply instead.
 // Every request is recorded with its decoded form and its attempt number.
 //
 // Build it after the test's sandbox; it must not outlive it.
@@ -59,6 +60,9 @@ struct PublisherReply {
     static PublisherReply resetMidAnswer(std::string firstBytes);
     // A file, whole or in the byte range asked for.
     static PublisherReply file(std::string bytes);
+    // A file's head and all its bytes but the last, then the end of the
+    // connection.
+    static PublisherReply truncatedFile(const std::string& bytes);
 
     fw::test::ServerResponse response;
     bool ranged = false;
@@ -94,7 +98,9 @@ public:
     std::vector<PublisherCall> calls() const;
     std::vector<PublisherCall> calls(const std::string& path) const;
 
-    SignatureOracle& oracle() { return _oracle; }
+    // Adds or replaces the signature order the server checks on the path.
+    void expectSignature(const std::string& path, std::vector<std::string> inputs, bool withKey = true);
+    bool isSigned(const std::string& path) const;
     fw::test::LoopbackServer& server() { return *_server; }
     // Null until unknownAuthorityBase() has started it.
     fw::test::LoopbackServer* unknownAuthorityServer() { return _unknownAuthority.get(); }
@@ -104,9 +110,9 @@ private:
     void route(const std::string& path);
 
     fw::test::TestCertificates _authority;
+    SignatureOracle _oracle; // guarded by _mutex
     std::unique_ptr<fw::test::LoopbackServer> _server;
     std::unique_ptr<fw::test::LoopbackServer> _unknownAuthority;
-    SignatureOracle _oracle;
 
     mutable std::mutex _mutex;
     std::map<std::string, std::deque<PublisherReply>> _scripts;

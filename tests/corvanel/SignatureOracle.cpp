@@ -78,6 +78,11 @@ SignatureOracle::SignatureOracle(std::string key) : _key(std::move(key))
     // The purchase order (the confirmations carry an authorization instead).
     expect("/apple/order",
            {"machineid", "sessionid", "token", "itemid", "gamecode", "servercode", "comefrom", "timestamp"});
+    // The start-up's configuration fetch (a GET: the inputs are in its query).
+    expect("/mobile/get/config", {"version", "sdkVersion", "gamecode", "platform", "comefrom", "timestamp"});
+    // The log uploads sign their timestamp alone.
+    expect("/errorlog/sdk", {"timestamp"});
+    expect("/log/db", {"timestamp"});
 }
 
 void SignatureOracle::expect(const std::string& path, std::vector<std::string> inputs, bool withKey)

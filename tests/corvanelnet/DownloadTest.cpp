@@ -104,6 +104,8 @@ TEST_F(DownloadTest, DownloadsThatEndWithoutAFileSayWhy)
     } rows[] = {
         {"the connection is lost", PublisherReply::hangUp(), destination(), plat::kURLErrorDomain,
          plat::URLErrorNetworkConnectionLost},
+        {"the file stops one byte short", PublisherReply::truncatedFile(std::string(3000, 'p')), destination(),
+         plat::kURLErrorDomain, plat::URLErrorNetworkConnectionLost},
         {"the folder is missing", PublisherReply::file("bytes"), sandbox.documents() + "/missing/package.zip",
          "NSCocoaErrorDomain", 4},
     };

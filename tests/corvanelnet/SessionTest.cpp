@@ -1,6 +1,7 @@
 // The network session against the publisher on loopback: replies and their
 // messages, the silent resend, errors in the publisher's words, failure
 // records, the forced logout and cancelling.
+#include "Core/BQDebugLog.h"
 #include "Core/BQRedaction.h"
 #include "Network/BQAdsupport.h"
 #include "SessionFixture.h"
@@ -281,6 +282,23 @@ TEST_F(BQURLSessionTest, TheQuestionWithPhotosIsRecordedWithoutItsBody)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].postContent, "");
     EXPECT_EQ(records[0].errorid, "3053002");
+}
+
+TEST_F(BQURLSessionTest, DebugLinesKeepSessionsAndTokensOut)
+{
+    defaults().set(cv::BQDebugLog::kFlagKey, true);
+    cvtest::LogCapture log;
+    BQRequest request = BQRequest::changePwdRequestNewPwd("old-secret", "new-secret");
+    publisher->scriptJson(path(request),
+                          Value::dict({{"code", "1000"}, {"data", Value::dict({{"sessionid", "S3SS10N"}, {"token", "T0K3N"}})}}));
+    publisher->script(path(request), PublisherReply::raw("sessionid=S3SS10N&token=T0K3N", 502));
+    send(request);
+    send(request);
+
+    EXPECT_NE(log.all().find("BQURLSession"), std::string::npos);
+    for (const char* secret : {"S3SS10N", "T0K3N", "old-secret", "new-secret", kSession, kToken}) {
+        EXPECT_EQ(log.all().find(secret), std::string::npos) << secret << " in\n" << log.all();
+    }
 }
 
 TEST_F(BQURLSessionTest, CancellingCallsNoCompletionAndWritesNoRecord)

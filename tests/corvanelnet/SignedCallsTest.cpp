@@ -47,7 +47,7 @@ TEST_F(SignedCallsTest, ThePublisherAcceptsTheSignatureOfEverySignedCall)
     for (const auto& build : builders) {
         const BQRequest request = build();
         SCOPED_TRACE(request.urlID());
-        ASSERT_TRUE(publisher->oracle().isSigned(path(request)));
+        ASSERT_TRUE(publisher->isSigned(path(request)));
         publisher->scriptJson(path(request), Value::dict({{"code", "1000"}}));
         const auto outcome = send(request);
         ASSERT_TRUE(outcome.reply);
@@ -61,7 +61,7 @@ TEST_F(SignedCallsTest, ASignatureOverOtherInputsIsRefused)
 {
     const BQRequest request = BQRequest::requestWithAccountPassword("acc", "pw");
     // The server's order with two inputs swapped.
-    publisher->oracle().expect(path(request), {"password", "username", "gamecode", "comefrom", "machineid", "timestamp"});
+    publisher->expectSignature(path(request), {"password", "username", "gamecode", "comefrom", "machineid", "timestamp"});
     const auto outcome = send(request);
     ASSERT_TRUE(outcome.reply);
     EXPECT_EQ(*outcome.reply->findString("code"), cvtest::FakePublisher::kSignatureRejected);

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "FuzzSeeds.h"
 #include "Network/BQURLSession.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,3 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+namespace fw::test {
+
+std::vector<std::vector<uint8_t>> fuzzSeeds()
+{
+    std::vector<std::vector<uint8_t>> seeds;
+    for (const std::string reply : {R"({"code":"1000","data":{"sessionid":"s","list":[1,"x"]}})",
+                                    R"({"code":3001,"errorMsg":"x","message":null})", R"([{"code":"1000"}])",
+                                    R"({"code":{"a":1},"message":7})", "<html>502</html>"}) {
+        seeds.emplace_back(reply.begin(), reply.end());
+    }
+    return seeds;
+}
+
+} // namespace fw::test

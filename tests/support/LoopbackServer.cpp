@@ -530,6 +530,7 @@ void LoopbackServer::serve(int fd, int serial, Worker* worker)
         ERR_clear_error();
     }
     Stream stream(fd, ssl);
+    bool abort = false;
     while (ready) {
         if (!stream.fillUntil("\r\n\r\n", kMaxHead)) {
             break;
@@ -556,9 +557,10 @@ void LoopbackServer::serve(int fd, int serial, Worker* worker)
             _changed.notify_all();
         }
         ServerResponse response = dispatch(request);
-        bool keepOpen = !response.hangUp && response.raw.empty() && !response.close &&
+        abort = response.reset;
+        bool keepOpen = !abort && !response.hangUp && response.raw.empty() && !response.close &&
                         !sameName(request.header("Connection"), "close") && request.version == "HTTP/1.1";
-        if (sleepUnlessStopped(response.delay) && !response.hangUp) {
+        if (sleepUnlessStopped(response.delay) && !response.hangUp && !(abort && response.raw.empty())) {
             if (!response.raw.empty()) {
                 stream.write(response.raw);
             } else if (!stream.write(formatResponse(response, request.method))) {
@@ -576,10 +578,14 @@ void LoopbackServer::serve(int fd, int serial, Worker* worker)
             break;
         }
     }
-    if (ssl) {
+    if (abort) {
+        // Closing with unread data or a zero linger sends RST, not FIN.
+        linger hard{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    } else if (ssl) {
         SSL_shutdown(ssl);
-        SSL_free(ssl);
     }
+    SSL_free(ssl);
     std::lock_guard<std::mutex> lock(_mutex);
     _openFds.erase(std::find(_openFds.begin(), _openFds.end(), fd));
     ::close(fd);

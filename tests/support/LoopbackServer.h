@@ -1,8 +1,8 @@
 // The project's loopback HTTP test server: plain HTTP, or HTTPS with an
 // identity from TestCertificates, on 127.0.0.1 and a port of its own.
 // Handlers choose the status code and reason phrase, header fields, plain or
-// gzip bodies, byte ranges, redirects, delays, or raw bytes for answers no
-// well-behaved server would send; the server records every request and
+// gzip bodies, byte ranges, redirects, delays, raw bytes for answers no
+// well-behaved server would send, hang-ups and resets; the server records every request and
 // counts the connections and requests it serves at once.
 #pragma once
 
@@ -55,6 +55,9 @@ struct ServerResponse {
     std::string raw;     // when not empty: written exactly, then the connection closes
     bool hangUp = false; // close the connection without answering
     bool close = false;  // close the connection after this answer
+    // Abort the connection with a TCP reset instead of closing it, after the
+    // raw bytes when there are some (a reset mid-answer), else at once.
+    bool reset = false;
 
     static ServerResponse text(int status, std::string body, std::string reason = "");
     static ServerResponse redirect(int status, const std::string& location);

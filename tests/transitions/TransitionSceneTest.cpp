@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ActionTransform.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/TransitionFlip.h"
@@ -209,6 +210,19 @@ TEST_F(TransitionSceneTest, ATransitionGoneWithoutACleanupTakesItsAnimationWithI
         step(0.25);
     }
     EXPECT_EQ(director->getRunningScene(), last);
+}
+
+TEST_F(TransitionSceneTest, ATransitionThatNeverRunsLeavesTheScenesActionsAlone)
+{
+    outScene->runAction(RotateBy::create(10.0f, 90.0f));
+    RecordingScene* in = greenScene();
+    in->runAction(RotateBy::create(10.0f, 90.0f));
+    ASSERT_NE(TransitionSlideInL::create(1.0f, in), nullptr);
+    step(1.0 / 60); // the frame's pool lets the transition go
+    EXPECT_EQ(outScene->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(in->getNumberOfRunningActions(), 1);
+    // Never entered, its paused action would hold it for ever.
+    in->stopAllActions();
 }
 
 TEST_F(TransitionSceneTest, TheScriptEngineIsAskedToCollectWhenATransitionEnds)

@@ -69,9 +69,10 @@ TransitionScene::~TransitionScene()
 
 void TransitionScene::stopAnimation()
 {
-    if (_handedOver) {
+    if (!_animating) {
         return;
     }
+    _animating = false;
     if (_inScene) {
         _inScene->stopAllActions();
     }
@@ -82,8 +83,7 @@ void TransitionScene::stopAnimation()
 
 CallFunc* TransitionScene::finishAction()
 {
-    // The action lives in the scenes' action manager and may outlast this
-    // transition (one that another transition replaced half way).
+    // A copy of the action (a clone) may outlast this transition.
     if (!_self) {
         _self = std::make_shared<TransitionScene*>(this);
     }
@@ -117,7 +117,7 @@ void TransitionScene::commitNewScene(float /*dt*/)
     _isSendCleanupToScene = director->isSendCleanupToScene();
     if (_inScene) {
         director->replaceScene(_inScene);
-        _handedOver = true;
+        _animating = false;
     }
     if (_outScene) {
         _outScene->setVisible(true);
@@ -150,6 +150,7 @@ void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t f
 void TransitionScene::onEnter()
 {
     Scene::onEnter();
+    _animating = true;
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
     if (_outScene) {
         _outScene->onExitTransitionDidStart();

@@ -74,8 +74,9 @@ private:
     // holding a scene (and its action manager) for ever.
     void stopAnimation();
 
-    // Whether the incoming scene has been handed to the director.
-    bool _handedOver = false;
+    // From entering (when the subclasses start their actions on the two
+    // scenes) to the hand-over.
+    bool _animating = false;
     // This transition while it lives, for the finish actions.
     std::shared_ptr<TransitionScene*> _self;
 

@@ -947,5 +947,44 @@ TEST_F(LaunchTest, TheMenuDemoShowsItsItemsInTheirStates)
     EXPECT_GT(countColour(image, 400, 430, 560, 475, {126, 126, 126}), 150) << "Options, disabled grey";
 }
 
+TEST_F(LaunchTest, TheTransitionsDemoHoldsItsSlideHalfWayWithTheBarAtFortyPerCent)
+{
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/transitions-demo", "--size", "960x640", "--frames", "40", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("transitions-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("transitions-demo: held at 0.50 s"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Half a second into a two-second slide eased out at rate 2, both
+    // scenes have moved half the way (479.75 points): the second scene
+    // covers the left half and the first scene's left edge, with its white
+    // post, stands in the middle. The bar went from 20 to 40 per cent of its
+    // 320 points, which start 80.25 points from the left. Rows from the top.
+    const Rgb blue{40, 80, 200};
+    const Rgb orange{230, 120, 40};
+    const Rgb white{255, 255, 255};
+    const Rgb yellow{250, 210, 60};
+    const Rgb track{20, 30, 80};
+    expectColours(image,
+                  {
+                      {"second scene", 20, 20, blue},
+                      {"second scene, just before the middle", 470, 600, blue},
+                      {"first scene's post, just after the middle", 490, 600, white},
+                      {"first scene's post, its right end", 515, 20, white},
+                      {"first scene", 530, 20, orange},
+                      {"first scene, the right edge", 950, 620, orange},
+                      {"left of the bar", 70, 320, blue},
+                      {"bar, filled", 85, 320, yellow},
+                      {"bar, filled to its end", 203, 320, yellow},
+                      {"bar, unfilled track", 213, 320, track},
+                      {"bar, the track's right end", 395, 320, track},
+                      {"right of the bar", 410, 320, blue},
+                  },
+                  3);
+    EXPECT_EQ(countColour(image, 0, 0, 960, 640, white), 40 * 640) << "the post, all of it";
+}
+
 } // namespace
 } // namespace fw::test

@@ -43,6 +43,8 @@ struct ServerRequest {
     bool hasHeader(const std::string& name) const;
 };
 
+class Gate;
+
 // What a handler answers.
 struct ServerResponse {
     int status = 200;
@@ -55,6 +57,11 @@ struct ServerResponse {
     std::string raw;     // when not empty: written exactly, then the connection closes
     bool hangUp = false; // close the connection without answering
     bool close = false;  // close the connection after this answer
+    // When set (plain bodies only): the answer stops after this many bytes of
+    // its body, with the connection open, until the gate opens or the server
+    // stops; then the rest follows.
+    std::shared_ptr<Gate> pauseGate;
+    size_t pauseAfterBodyBytes = 0;
 
     static ServerResponse text(int status, std::string body, std::string reason = "");
     static ServerResponse redirect(int status, const std::string& location);
@@ -129,6 +136,7 @@ private:
     void joinFinishedWorkers();
     ServerResponse dispatch(const ServerRequest& request);
     bool sleepUnlessStopped(std::chrono::milliseconds delay);
+    bool waitUnlessStopped(Gate& gate);
 
     std::unique_ptr<TlsContext> _tls;
     int _listenFd = -1;

@@ -321,6 +321,7 @@ TEST_F(DownloaderTest, ADownloaderEndedByItsOwnHandlerStopsQuietly)
         ends.push_back(task.requestURL);
     };
     downloader->createDataTask(server.url("/held"), "held");
+    ASSERT_TRUE(server.waitForActiveRequests(1));
     downloader->createDataTask(server.url("/quick"), "quick");
     ASSERT_TRUE(pumpUntil([&] { return !ends.empty(); }));
     gate->open();

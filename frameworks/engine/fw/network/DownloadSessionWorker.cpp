@@ -21,9 +21,9 @@ namespace {
 constexpr long kMaxRedirects = 16;
 constexpr long kDownloadBufferSize = 64 * 1024;
 
-// Besides curl's own bundle, the store OpenSSL knows as the system's is
-// trusted: the place a process points elsewhere with SSL_CERT_FILE.
-// Verification itself is never switched off.
+// Servers are checked against the system's trust store as OpenSSL knows it
+// (which a process may point elsewhere with SSL_CERT_FILE or SSL_CERT_DIR),
+// as the WebSocket client's are. Verification itself is never switched off.
 CURLcode trustSystemStore(CURL*, void* sslContext, void*)
 {
     SSL_CTX_set_default_verify_paths(static_cast<SSL_CTX*>(sslContext));
@@ -294,7 +294,8 @@ bool DownloadWorker::configure(DownloadSessionTask& task)
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, trustSystemStore);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadWorker::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &task);

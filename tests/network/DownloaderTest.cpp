@@ -13,8 +13,6 @@ namespace {
 using fw::test::SystemTrustedAuthority;
 using fw::test::TestCertificates;
 
-::testing::Environment* const g_trust = ::testing::AddGlobalTestEnvironment(new SystemTrustedAuthority);
-
 std::set<std::string> requestedPaths(const LoopbackServer& server)
 {
     std::set<std::string> paths;

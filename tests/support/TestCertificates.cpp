@@ -96,10 +96,6 @@ CertPtr makeCertificate(const std::string& commonName, EVP_PKEY* key, X509* issu
         }
     }
     addExtension(certificate.get(), signer, NID_subject_key_identifier, "hash");
-    if (issuer) {
-        // Names the signer's key, so a client finds its authority by key.
-        addExtension(certificate.get(), signer, NID_authority_key_identifier, "keyid:always");
-    }
     check(X509_sign(certificate.get(), signerKey, EVP_sha256()) > 0, "signing failed");
     return certificate;
 }
@@ -156,13 +152,7 @@ SSL_CTX* newServerTlsContext(const TlsIdentity& identity)
 TestCertificates::TestCertificates()
 {
     KeyPtr key = newKey();
-    // A name of its own: a trust store that holds two test authorities (two
-    // fixtures of one program) would otherwise look one up for the other.
-    unsigned char tag[4];
-    RAND_bytes(tag, sizeof tag);
-    char name[64];
-    std::snprintf(name, sizeof name, "Loopback Test Authority %02x%02x%02x%02x", tag[0], tag[1], tag[2], tag[3]);
-    CertPtr certificate = makeCertificate(name, key.get(), nullptr, key.get(), true, "");
+    CertPtr certificate = makeCertificate("Loopback Test Authority", key.get(), nullptr, key.get(), true, "");
     _authority = {certificatePem(certificate.get()), keyPem(key.get())};
     int length = i2d_X509(certificate.get(), nullptr);
     check(length > 0, "DER encoding failed");

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,19 +37,29 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
 
 namespace {
 
-std::string scratchFolder()
+// A folder of its own for the run, removed when the program ends (the name
+// is never destroyed, so it outlives that last step).
+const std::string& scratchFolder()
 {
-    static std::string folder = [] {
+    static const std::string* folder = [] {
         char pattern[] = "/tmp/fw-manifest-fuzz-XXXXXX";
-        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+        auto* made = new std::string(mkdtemp(pattern) ? pattern : "");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchFolder(), ignored);
+        });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (scratchFolder().empty()) {
+        return 0;
+    }
     const std::string input = scratchFolder() + "/input.manifest";
     std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                    static_cast<std::streamsize>(size));

@@ -149,17 +149,6 @@ protected:
     bool _interceptingTouch = false;
     bool _isFocusPassing = false;
 
-private:
-    // Gives a widget the layout parameter kind this layout type uses.
-    void ensureChildLayoutParameter(Widget* child);
-    void playChildrenAction();
-    void createBackGroundImageNode();
-    // Centres the image at its size and sizes the colour layers.
-    void layoutBackGround();
-    void updateStencilShape();
-    void visitWithStencil(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-    void visitWithScissor(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-
     bool _backGroundScale9Enabled = false;
     // Protected children: owned by the node tree.
     Scale9Sprite* _backGroundImage = nullptr;
@@ -197,6 +186,17 @@ private:
     bool _loopFocus = false;
     bool _passFocusToChild = true;
     int _childrenActionType = 0;
+
+private:
+    // Gives a widget the layout parameter kind this layout type uses.
+    void ensureChildLayoutParameter(Widget* child);
+    void playChildrenAction();
+    void createBackGroundImageNode();
+    // Centres the image at its size and sizes the colour layers.
+    void layoutBackGround();
+    void updateStencilShape();
+    void visitWithStencil(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    void visitWithScissor(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
 };
 
 } // namespace ui

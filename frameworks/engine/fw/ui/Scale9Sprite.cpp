@@ -170,7 +170,10 @@ bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Ve
         if (rect.equals(Rect::ZERO) && texture) {
             frameRect = Rect(Vec2::ZERO, texture->getContentSize());
         }
-        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, frameRect, rotated, offset, originalSize);
+        // A frame without an untrimmed size would show nothing: the shorter
+        // forms pass the rectangle's size, zero for the whole texture.
+        const Size untrimmed = originalSize.equals(Size::ZERO) ? frameRect.size : originalSize;
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, frameRect, rotated, offset, untrimmed);
         const bool result = Sprite::initWithSpriteFrame(frame);
         setupNinePatch(texture, capInsets);
         return result;

@@ -15,6 +15,8 @@
 
 #include "SpecialNodesTestSupport.h"
 #include "SpriteTestSupport.h"
+#include "base/EventTouch.h"
+#include "base/Touch.h"
 #include "platform/Image.h"
 
 namespace fw::test {
@@ -79,6 +81,20 @@ protected:
         if (!IsSkipped()) {
             frames();
         }
+    }
+
+    // What the end of a frame does: every autoreleased object is let go.
+    static void drainPool() { PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+    // One phase of a finger's touch at a point of the view (y from the
+    // bottom, as the scene sees it).
+    void touch(Touch& finger, EventTouch::EventCode code, const Vec2& at)
+    {
+        finger.setTouchInfo(0, at.x, static_cast<float>(kSize) - at.y);
+        EventTouch event;
+        event.setEventCode(code);
+        event.setTouches({&finger});
+        director->getEventDispatcher()->dispatchEvent(&event);
     }
 };
 

@@ -19,7 +19,7 @@ class RenderTexture;
 
 class TransitionProgress : public TransitionScene {
 public:
-    // 0xC001.
+    // The timer's tag (0xC001).
     static constexpr int kTimerTag = 0xC001;
 
     static TransitionProgress* create(float t, Scene* scene);

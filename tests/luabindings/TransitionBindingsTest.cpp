@@ -4,7 +4,10 @@
 // by a manager of the script's own.
 #include <string>
 
+#include "2d/ActionWrappers.h"
+#include "2d/LayerColor.h"
 #include "2d/ProgressTimer.h"
+#include "2d/TransitionFade.h"
 #include "2d/TransitionFlip.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
@@ -50,6 +53,20 @@ TEST_F(TransitionBindingsTest, BadCallsRaiseTheirTexts)
          wrongCountText("fw.ProgressFromTo:initWithDuration", 2, 3, " \n")},
         {"fw.PageTurn3D:create(1)", wrongCountText("fw.PageTurn3D:create", 1, 2, "\n ")},
         {"fw.ActionManager:new():update()", wrongCountText("fw.ActionManager:update", 0, 1, " \n")},
+        {"fw.TransitionCrossFade:create(1)", wrongCountText("fw.TransitionCrossFade:create", 1, 2, "\n ")},
+        {"fw.TransitionCrossFade.create(1, scene)", wrongCountText("fw.TransitionCrossFade:create", 1, 2, "\n ")},
+        {"fw.TransitionCrossFade:create(1, fw.Node:create())",
+         "invalid arguments in function 'lua_fw_TransitionCrossFade_create'"},
+        {"fw.TransitionFade:create(1, scene, 'red')", wrongCountText("fw.TransitionFade:create", 3, 3, "")},
+        {"fw.TransitionFade:new():initWithDuration(1)",
+         wrongCountText("fw.TransitionFade:initWithDuration", 1, 3, " \n")},
+        {"fw.TransitionPageTurn:create(1, scene, 1)",
+         "invalid arguments in function 'lua_fw_TransitionPageTurn_create'"},
+        {"fw.TransitionPageTurn:create(1, scene)", wrongCountText("fw.TransitionPageTurn:create", 2, 3, "\n ")},
+        {"fw.TransitionFadeTR:create(1, scene):actionWithSize()",
+         wrongCountText("fw.TransitionFadeTR:actionWithSize", 0, 1, " \n")},
+        {"fw.TransitionProgressInOut:create(1, nil)",
+         "invalid arguments in function 'lua_fw_TransitionProgressInOut_create'"},
         {"fw.ActionManager:new():getNumberOfRunningActionsInTargetByTag(1, fw.Node:create())",
          "invalid arguments in function 'lua_fw_ActionManager_getNumberOfRunningActionsInTargetByTag'"},
     };
@@ -88,6 +105,57 @@ TEST_F(TransitionBindingsTest, BindingsOnABaseClassReachTheObjectsOwnOverrides)
     EXPECT_TRUE(boolean("return node:getPositionX() == -63.5"));
     EXPECT_EQ(text("return tolua.type(slide:easeActionWithAction(fw.DelayTime:create(1)))"), "fw.EaseOut");
     EXPECT_TRUE(boolean("return slide:easeActionWithAction(nil) == nil"));
+}
+
+TEST_F(TransitionBindingsTest, AFadeTakesItsColourFromATableOrFadesThroughBlack)
+{
+    // The colour shows on the layer the fade puts up as it enters.
+    const struct {
+        const char* make;
+        Color3B colour;
+    } cases[] = {
+        {"fw.TransitionFade:create(1, scene, {r = 255})", Color3B(255, 0, 0)},
+        {"fw.TransitionFade:create(1, scene)", Color3B(0, 0, 0)},
+        {"(function() local f = fw.TransitionFade:new() assert(f:initWithDuration(1, scene, {g = 9})) return f end)()",
+         Color3B(0, 9, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.make);
+        let("fade", c.make);
+        auto* fade = object<TransitionFade>("fade");
+        ASSERT_NE(fade, nullptr);
+        fade->onEnter();
+        auto* layer = dynamic_cast<LayerColor*>(fade->getChildByTag(TransitionFade::kLayerTag));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getColor(), c.colour);
+        fade->onExit();
+    }
+}
+
+TEST_F(TransitionBindingsTest, GridAndProgressTransitionsGiveTheirOwnActions)
+{
+    const struct {
+        const char* call;
+        const char* type;
+    } cases[] = {
+        {"fw.TransitionFadeUp:create(1, scene):actionWithSize({width = 4, height = 3})", "fw.FadeOutUpTiles"},
+        {"fw.TransitionFadeTR:create(1, scene):actionWithSize({width = 4, height = 3})", "fw.FadeOutTRTiles"},
+        {"fw.TransitionSplitRows:create(1, scene):action()", "fw.SplitRows"},
+        {"fw.TransitionSplitCols:create(1, scene):easeActionWithAction(fw.DelayTime:create(1))", "fw.EaseInOut"},
+        {"fw.TransitionTurnOffTiles:create(1, scene):easeActionWithAction(fw.DelayTime:create(1))", "fw.DelayTime"},
+        {"fw.TransitionPageTurn:create(1, scene, false):actionWithSize({width = 4, height = 3})", "fw.PageTurn3D"},
+        {"fw.TransitionPageTurn:create(1, scene, nil):actionWithSize({width = 4, height = 3})", "fw.PageTurn3D"},
+        {"fw.TransitionProgressRadialCW:new()", "fw.TransitionProgressRadialCW"},
+        {"fw.TransitionProgress:create(1, scene)", "fw.TransitionProgress"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(text(std::string("return tolua.type(") + c.call + ")"), c.type);
+    }
+    EXPECT_TRUE(boolean("return fw.TransitionPageTurn:new():initWithDuration(1, scene, true)"));
+    // Backwards, the turn comes reversed (a class scripts have no type for).
+    let("turn", "fw.TransitionPageTurn:create(1, scene, true):actionWithSize({width = 4, height = 3})");
+    EXPECT_NE(dynamic_cast<ReverseTime*>(object<Ref>("turn")), nullptr);
 }
 
 TEST_F(TransitionBindingsTest, ProgressActionsAndAPageTurn)

@@ -11,8 +11,11 @@
 #include "2d/ActionTransform.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
+#include "2d/TransitionFade.h"
 #include "2d/TransitionFlip.h"
+#include "2d/TransitionGrid.h"
 #include "2d/TransitionMoving.h"
+#include "2d/TransitionProgress.h"
 #include "TransitionsTestSupport.h"
 #include "base/EventListenerTouch.h"
 #include "base/ScriptSupport.h"
@@ -258,6 +261,23 @@ TEST_F(TransitionSceneTest, EveryKindEndsWithBothScenesAtRestAndTheIncomingScene
         {"zoom flip X", [](float t, Scene* s) { return TransitionZoomFlipX::create(t, s); }},
         {"zoom flip Y", [](float t, Scene* s) { return TransitionZoomFlipY::create(t, s); }},
         {"zoom flip angular", [](float t, Scene* s) { return TransitionZoomFlipAngular::create(t, s); }},
+        {"fade", [](float t, Scene* s) { return TransitionFade::create(t, s); }},
+        {"cross-fade", [](float t, Scene* s) { return TransitionCrossFade::create(t, s); }},
+        {"turn off tiles", [](float t, Scene* s) { return TransitionTurnOffTiles::create(t, s); }},
+        {"split columns", [](float t, Scene* s) { return TransitionSplitCols::create(t, s); }},
+        {"split rows", [](float t, Scene* s) { return TransitionSplitRows::create(t, s); }},
+        {"fade TR", [](float t, Scene* s) { return TransitionFadeTR::create(t, s); }},
+        {"fade BL", [](float t, Scene* s) { return TransitionFadeBL::create(t, s); }},
+        {"fade up", [](float t, Scene* s) { return TransitionFadeUp::create(t, s); }},
+        {"fade down", [](float t, Scene* s) { return TransitionFadeDown::create(t, s); }},
+        {"page turn", [](float t, Scene* s) { return TransitionPageTurn::create(t, s, false); }},
+        {"page turn backwards", [](float t, Scene* s) { return TransitionPageTurn::create(t, s, true); }},
+        {"radial CCW", [](float t, Scene* s) { return TransitionProgressRadialCCW::create(t, s); }},
+        {"radial CW", [](float t, Scene* s) { return TransitionProgressRadialCW::create(t, s); }},
+        {"horizontal", [](float t, Scene* s) { return TransitionProgressHorizontal::create(t, s); }},
+        {"vertical", [](float t, Scene* s) { return TransitionProgressVertical::create(t, s); }},
+        {"in-out", [](float t, Scene* s) { return TransitionProgressInOut::create(t, s); }},
+        {"out-in", [](float t, Scene* s) { return TransitionProgressOutIn::create(t, s); }},
     };
     RecordingScene* previous = outScene;
     std::string previousName = "out";
@@ -329,6 +349,9 @@ TEST_F(TransitionCreationTest, NoIncomingSceneOrTheRunningSceneItselfIsRefused)
         {"slide in L", [](Scene* s) { return TransitionSlideInL::create(1.0f, s); }},
         {"flip X", [](Scene* s) { return TransitionFlipX::create(1.0f, s); }},
         {"zoom flip Y with an orientation", [](Scene* s) { return TransitionZoomFlipY::create(1.0f, s, 0); }},
+        {"fade with a colour", [](Scene* s) { return TransitionFade::create(1.0f, s, Color3B::WHITE); }},
+        {"page turn", [](Scene* s) { return TransitionPageTurn::create(1.0f, s, true); }},
+        {"progress", [](Scene* s) { return TransitionProgressInOut::create(1.0f, s); }},
     };
     for (const auto& [name, make] : creators) {
         SCOPED_TRACE(name);

@@ -1,9 +1,14 @@
 #include "2d/TransitionScene.h"
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
 #include "2d/ActionCreate.h"
 #include "2d/ActionInstant.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
+#include "2d/RenderTexture.h"
+#include "2d/Sprite.h"
 #include "base/ScriptSupport.h"
 
 namespace fw {
@@ -17,6 +22,13 @@ void putAtRest(Node* scene)
     scene->setScale(1.0f);
     scene->setRotation(0.0f);
     scene->setAdditionalTransform(static_cast<const Mat4*>(nullptr));
+}
+
+// Whole points of a window side; out-of-range sides become 0 (no texture)
+// rather than an undefined conversion.
+int wholePoints(float side)
+{
+    return side >= 0.0f && side < 1e9f ? static_cast<int>(side) : 0;
 }
 
 } // namespace
@@ -83,16 +95,34 @@ void TransitionScene::stopAnimation()
 
 CallFunc* TransitionScene::finishAction()
 {
+    return callWhileAlive([this] { finish(); });
+}
+
+CallFunc* TransitionScene::callWhileAlive(std::function<void()> func)
+{
     // A copy of the action (a clone) may outlast this transition.
     if (!_self) {
         _self = std::make_shared<TransitionScene*>(this);
     }
     std::shared_ptr<TransitionScene*> self = _self;
-    return CallFunc::create([self] {
+    return CallFunc::create([self, func = std::move(func)] {
         if (*self) {
-            (*self)->finish();
+            func();
         }
     });
+}
+
+RenderTexture* TransitionScene::createWindowTexture()
+{
+    const Size size = Director::getInstance()->getWinSize();
+    RenderTexture* texture = RenderTexture::create(wholePoints(size.width), wholePoints(size.height),
+                                                   PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES);
+    if (texture) {
+        texture->getSprite()->setAnchorPoint(Vec2(0.5f, 0.5f));
+        texture->setPosition(size.width / 2, size.height / 2);
+        texture->setAnchorPoint(Vec2(0.5f, 0.5f));
+    }
+    return texture;
 }
 
 void TransitionScene::finish()

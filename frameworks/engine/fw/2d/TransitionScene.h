@@ -9,6 +9,7 @@
 // the base's) and end them with finishAction(), which calls finish.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "2d/Scene.h"
@@ -17,6 +18,7 @@ namespace fw {
 
 class ActionInterval;
 class CallFunc;
+class RenderTexture;
 
 class TransitionScene : public Scene {
 public:
@@ -61,6 +63,13 @@ protected:
     // An action that calls finish while this transition lives, and does
     // nothing once it is gone.
     CallFunc* finishAction();
+    // An action that runs `func` while this transition lives, and does
+    // nothing once it is gone.
+    CallFunc* callWhileAlive(std::function<void()> func);
+    // A render texture of the window's size (in whole points, RGBA8888 with
+    // a depth-stencil buffer) whose sprite covers the window; null, with a
+    // log line, when none can be made.
+    static RenderTexture* createWindowTexture();
 
     Scene* _inScene = nullptr;
     Scene* _outScene = nullptr;

@@ -109,8 +109,12 @@ public:
     {
         gatherConstraints();
         chooseConstrained();
-        for (View* v : _constrained) {
-            addUnknowns(v);
+        // In the tree's order, not the set's: rules of equal priority are
+        // then weighed in the same order on every run.
+        for (View* v : _region.views) {
+            if (_constrained.count(v)) {
+                addUnknowns(v);
+            }
         }
         for (const auto& c : _axisConstraints) {
             addUnknowns(c->firstItem());

@@ -12,7 +12,14 @@ namespace cv {
 using layout::equal;
 using plat::ui::Attribute;
 
-BQContactServiceView::BQContactServiceView()
+std::shared_ptr<BQContactServiceView> BQContactServiceView::create()
+{
+    auto panel = std::make_shared<BQContactServiceView>();
+    panel->build();
+    return panel;
+}
+
+void BQContactServiceView::build()
 {
     const double u = BQPublicFunction::proportion();
     setBackgroundColor(plat::ui::Color{0.97, 0.98, 0.98, 1.0});

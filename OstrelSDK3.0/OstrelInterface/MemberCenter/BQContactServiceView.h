@@ -13,13 +13,17 @@ namespace cv {
 
 class BQContactServiceView : public plat::ui::ImageView {
 public:
-    // Builds the whole panel, in the language area of the moment.
-    BQContactServiceView();
+    // The whole panel, built in the language area of the moment.
+    static std::shared_ptr<BQContactServiceView> create();
 
     const std::shared_ptr<plat::ui::Button>& contactButton() const { return _contactButton; }
     const std::shared_ptr<plat::ui::Label>& serviceLabel() const { return _serviceLabel; }
 
+    BQContactServiceView() = default;
+
 private:
+    void build();
+
     std::shared_ptr<plat::ui::Button> _contactButton;
     std::shared_ptr<plat::ui::Label> _serviceLabel;
 };

@@ -81,7 +81,7 @@ void BQContactView::build(Text title)
     _titleLabel->setTextColor(BQHexColor::cvStringTOColor(std::string("#333333")));
     layout::addConstrained(*_contentView, _titleLabel);
 
-    _contactView = std::make_shared<BQContactServiceView>();
+    _contactView = BQContactServiceView::create();
     std::weak_ptr<View> weakSelf = weak_from_this();
     _contactView->contactButton()->addTarget(this, [weakSelf]() {
         if (auto self = std::static_pointer_cast<BQContactView>(weakSelf.lock())) {

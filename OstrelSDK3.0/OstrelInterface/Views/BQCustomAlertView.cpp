@@ -76,6 +76,10 @@ void BQCustomAlertView::addBackground()
 
     auto absorber = Button::buttonWithType(plat::ui::ButtonType::Custom);
     absorber->setBackgroundColor(Color::clear());
+    // It fills the box; its empty content must not pull the box small.
+    for (auto axis : {plat::ui::Axis::Horizontal, plat::ui::Axis::Vertical}) {
+        absorber->setContentHuggingPriority(1, axis);
+    }
     onTouch(*absorber, &BQCustomAlertView::bgButtonAction);
     layout::addConstrained(*_background, absorber);
     layout::pinEdges(*absorber, *_background, *_background);

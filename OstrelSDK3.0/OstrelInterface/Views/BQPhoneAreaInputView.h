@@ -45,6 +45,8 @@ public:
     // The areas the list shows: dictionaries with "name" and "value".
     const Value::Array& areas() const { return _areas; }
     bool isListHidden() const { return _listHidden; }
+    // The request for fresh areas, kept only to cancel it.
+    const std::shared_ptr<BQURLSession>& areaRequest() const { return _areaRequest; }
 
     // A tap on the area text, and the area button: open when closed, close
     // when open.

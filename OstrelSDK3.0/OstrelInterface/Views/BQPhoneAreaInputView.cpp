@@ -34,12 +34,6 @@ plat::ui::Font font16()
     return BQLanguage::fontSizeCHENINTHKO(16, 16, 16, 16, 16);
 }
 
-// The areas a stored or received value holds: an array, else none.
-Value::Array areasIn(const Value* value)
-{
-    return value != nullptr && value->isArray() ? value->arrayItems() : Value::Array();
-}
-
 } // namespace
 
 BQPhoneAreaInputView::BQPhoneAreaInputView() = default;
@@ -61,6 +55,11 @@ std::shared_ptr<BQPhoneAreaInputView> BQPhoneAreaInputView::create()
     view->build();
     view->getPhoneAreasInfo();
     return view;
+}
+
+Value::Array BQPhoneAreaInputView::areasIn(const Value* value)
+{
+    return value != nullptr && value->isArray() ? value->arrayItems() : Value::Array();
 }
 
 std::string BQPhoneAreaInputView::areaText(const Value& area)

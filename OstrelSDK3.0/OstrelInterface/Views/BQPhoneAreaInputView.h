@@ -67,15 +67,20 @@ public:
                                                                            const plat::ui::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
 
+    // The areas a reply's "data" or the cache holds: an array, else none.
+    static Value::Array areasIn(const Value* value);
+    // An area's row and label text: its name followed by its code; what is
+    // missing (or not a text or number) adds nothing.
+    static std::string areaText(const Value& area);
+    // Its code, absent when it has none.
+    static Text areaValue(const Value& area);
+
     BQPhoneAreaInputView();
 
 private:
     void build();
     void layoutChildren();
     void takeAreas(Value::Array areas);
-    // The area's name followed by its code; what is missing adds nothing.
-    static std::string areaText(const Value& area);
-    static Text areaValue(const Value& area);
 
     std::shared_ptr<plat::ui::Label> _phoneArea;
     std::shared_ptr<plat::ui::Button> _areaButton;

@@ -48,16 +48,17 @@ protected:
 
     void TearDown() override
     {
-        // The window and every view in it go; a running request is
-        // cancelled and must be seen to end before the loop is reset.
+        // A running request is cancelled with the view and must be seen to
+        // end while the loop still delivers (the driver resets it).
         std::weak_ptr<cv::BQURLSession> request;
         if (view) {
             request = view->areaRequest();
+            view->removeFromSuperview();
         }
         view.reset();
+        EXPECT_TRUE(runUntilGone(request));
         form.reset();
         driver.reset();
-        EXPECT_TRUE(runUntilGone(request));
         cvtest::SessionTest::TearDown();
     }
 

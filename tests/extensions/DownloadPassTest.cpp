@@ -194,9 +194,11 @@ TEST_F(DownloadPassTest, DownloadsInFlightStayBelowTheConcurrencyAndTheDownloade
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(filesAtOnce().first, c.atOnce) << c.concurrency;
-        // A second update while the pass runs starts nothing.
+        // A second update, or a retry, while the pass runs starts nothing
+        // and stops nothing.
         size_t before = files.requestCount();
         manager->update();
+        manager->downloadFailedAssets();
         frame();
         EXPECT_EQ(files.requestCount(), before) << c.concurrency;
         EXPECT_EQ(manager->getState(), State::DOWNLOADING) << c.concurrency;

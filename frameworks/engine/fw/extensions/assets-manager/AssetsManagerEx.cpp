@@ -265,9 +265,6 @@ bool AssetsManagerEx::readRemote(const std::string& path, bool versionOnly)
     if (!_remoteManifest) {
         return false;
     }
-    if (_fileUtils->getFileSize(path) <= 0) {
-        return false;
-    }
     if (versionOnly) {
         _remoteManifest->readVersionFile(path);
         return _remoteManifest->isVersionLoaded();

@@ -90,7 +90,8 @@ public:
     // Runs the update from wherever it stands.
     void update();
     // Fetches the files that failed in the last pass again, through a new
-    // downloader with this time-out; the pass's totals go on.
+    // downloader with this time-out; the pass's totals go on. Nothing
+    // happens unless the last pass ended with failed files.
     void downloadFailedAssets(unsigned timeoutInSeconds = 30);
     // Bytes an update would still download; 0 before the server's project
     // manifest was read.
@@ -126,8 +127,8 @@ private:
     void readFetchedVersion();
     void fetchManifest(bool zipped);
     void parseManifest();
-    // A fresh remote manifest read from a downloaded file; false when the
-    // file is missing or empty, which reads as nothing.
+    // A fresh remote manifest read from a downloaded file; false when it
+    // could not be read (a missing or empty file reads as nothing).
     bool readRemote(const std::string& path, bool versionOnly);
     // Fetches an https URL into the storage path; anything else, and the
     // downloader's own refusals, report at once.
@@ -149,6 +150,7 @@ private:
     void finishPass();
     void updateSucceed();
     void unzipPending();
+    bool canRetry() const;
     void retryUnits(const std::unordered_map<std::string, UpdateUnit>& units);
     size_t downloadLimit() const;
 

@@ -416,8 +416,24 @@ void AssetsManagerEx::unzipPending()
     }
 }
 
+bool AssetsManagerEx::canRetry() const
+{
+    // Only a pass that ended with failed files has files to retry. In any
+    // other state a retry would declare an update done that never ran, and
+    // a new downloader would silence the downloads still running.
+    return _state == State::FAILED && _localManifest && _remoteManifest && _localManifest->isLoaded() &&
+           _remoteManifest->isLoaded();
+}
+
 void AssetsManagerEx::downloadFailedAssets(unsigned timeoutInSeconds)
 {
+    if (!_inited) {
+        sendUpdateEvent(Code::LOCAL_MANIFEST_MISSING);
+        return;
+    }
+    if (!canRetry()) {
+        return;
+    }
     _downloader->errorHandler = nullptr;
     _downloader->fileTaskDoneHandler = nullptr;
     _downloader->progressHandler = nullptr;
@@ -451,10 +467,7 @@ void AssetsManagerEx::retryUnits(const std::unordered_map<std::string, UpdateUni
         sendUpdateEvent(Code::LOCAL_MANIFEST_MISSING);
         return;
     }
-    // Only a pass that ended with failed files has files to retry; in any
-    // other state a retry would declare an update done that never ran.
-    if (_state != State::FAILED || !_localManifest || !_remoteManifest || !_localManifest->isLoaded() ||
-        !_remoteManifest->isLoaded()) {
+    if (!canRetry()) {
         return;
     }
     if (!units.empty()) {

@@ -94,7 +94,7 @@ TEST_F(DownloadPassTest, AnUpdateMovesItsFilesIntoPlaceAndPutsTheStorageFirst)
 
     // The pass opens with "@manifest" at 100; each verified file moves the
     // percent by file.
-    auto first = std::find_if(heard.begin(), heard.end(), [](const Heard& h) { return h.state == State::NEEDS_UPDATE; });
+    auto first = std::find_if(heard.begin(), heard.end(), [](const Heard& h) { return h.state == State::DOWNLOADING; });
     ASSERT_NE(first, heard.end());
     EXPECT_EQ(first->code, Code::PROGRESS);
     EXPECT_EQ(first->assetId, "@manifest");

@@ -64,9 +64,9 @@ bool AssetsManagerEx::beginPass()
     }
     _waitToUpdate = false;
     _percent = 100;
-    sendUpdateEvent(Code::PROGRESS, "@manifest");
-
+    // Downloading already, so that a listener's update only clears waiting.
     _state = State::DOWNLOADING;
+    sendUpdateEvent(Code::PROGRESS, "@manifest");
     {
         std::lock_guard<std::mutex> lock(_unitsMutex);
         _failedUnits.clear();
@@ -118,7 +118,7 @@ bool AssetsManagerEx::beginPass()
             _renameList.push_back(storagePath);
         }
         auto stored = assets.find(entry.first);
-        if (stored != assets.end() && stored->second.downloadState == Manifest::DONE) {
+        if (!storagePath.empty() && stored != assets.end() && stored->second.downloadState == Manifest::DONE) {
             continue;
         }
         _totalToDownload += asset.size;

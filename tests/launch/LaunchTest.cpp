@@ -836,6 +836,8 @@ TEST_F(LaunchTest, TheTileMapDemoShowsItsMeadowAndItsIsland)
     // What the script read back through the bindings.
     EXPECT_NE(outcome.out.find("meadow 'Meadow', 2 layers, path tile 4"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("island 'Gull Island', pier at (32, 0)"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("mirrored chest tile 8, flags -2147483648; the sea is water"), std::string::npos)
+        << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.height(), 640);
@@ -849,6 +851,7 @@ TEST_F(LaunchTest, TheTileMapDemoShowsItsMeadowAndItsIsland)
                       {"beach, row 17", 48, 560, {225, 205, 130}},
                       {"sea, row 19", 48, 624, {40, 90, 200}},
                       {"chest the script placed", 80, 436, {240, 190, 40}},
+                      {"chest the script mirrored", 208, 436, {240, 190, 40}},
                       {"island's sea, its top cell", 696, 70, {40, 90, 200}},
                       {"island's beach", 696, 102, {225, 205, 130}},
                       {"island's rock", 696, 166, {105, 100, 95}},

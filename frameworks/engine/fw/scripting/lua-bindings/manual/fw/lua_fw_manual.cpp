@@ -9,6 +9,8 @@
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_action_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_drawnode_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_label_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_listener_manual.hpp"
@@ -16,6 +18,7 @@
 #include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_polygon_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_resource_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_shader_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_tilemap_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_utils.hpp"
@@ -486,6 +489,40 @@ const Entry kTMXLayer[] = {
     {"setTiles", fw::luamanual::lua_fw_TMXLayer_setTiles},
 };
 
+const Entry kDrawNode[] = {
+    {"drawPolygon", fw::luamanual::lua_fw_DrawNode_drawPolygon},
+    {"drawSolidPoly", fw::luamanual::lua_fw_DrawNode_drawSolidPoly},
+    {"drawPoly", fw::luamanual::lua_fw_DrawNode_drawPoly},
+    {"drawCardinalSpline", fw::luamanual::lua_fw_DrawNode_drawCardinalSpline},
+    {"drawCatmullRom", fw::luamanual::lua_fw_DrawNode_drawCatmullRom},
+    {"drawPoints", fw::luamanual::lua_fw_DrawNode_drawPoints},
+    {"setBlendFunc", fw::luamanual::lua_fw_DrawNode_setBlendFunc_manual},
+};
+const Entry kLayerColor[] = {{"setBlendFunc", fw::luamanual::lua_fw_LayerColor_setBlendFunc_manual}};
+const Entry kGLProgram[] = {
+    {"create", fw::luamanual::lua_fw_GLProgram_create},
+    {"getProgram", fw::luamanual::lua_fw_GLProgram_getProgram},
+    {"setUniformLocationF32", fw::luamanual::lua_fw_GLProgram_setUniformLocationF32},
+    {"getUniform", fw::luamanual::lua_fw_GLProgram_getUniform},
+    {"setUniformLocationWithMatrix2fv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWithMatrix2fv},
+    {"setUniformLocationWithMatrix3fv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWithMatrix3fv},
+    {"setUniformLocationWithMatrix4fv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWithMatrix4fv},
+    {"setUniformLocationWith2iv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWith2iv},
+    {"setUniformLocationWith3iv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWith3iv},
+    {"setUniformLocationWith4iv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWith4iv},
+    {"getVertexAttrib", fw::luamanual::lua_fw_GLProgram_getVertexAttrib},
+};
+const Entry kTexture2D[] = {{"setTexParameters", fw::luamanual::lua_fw_Texture2D_setTexParameters}};
+const Entry kSpriteBatchNode[] = {
+    {"getDescendants", fw::luamanual::lua_fw_SpriteBatchNode_getDescendants},
+    {"setBlendFunc", fw::luamanual::lua_fw_SpriteBatchNode_setBlendFunc_manual},
+};
+const Entry kMotionStreak[] = {{"setBlendFunc", fw::luamanual::lua_fw_MotionStreak_setBlendFunc_manual}};
+const Entry kAtlasNode[] = {{"setBlendFunc", fw::luamanual::lua_fw_AtlasNode_setBlendFunc_manual}};
+const Entry kGLProgramState[] = {
+    {"setVertexAttribPointer", fw::luamanual::lua_fw_GLProgramState_setVertexAttribPointer},
+};
+
 const Entry kFileUtils[] = {{"getStringFromFile", fw::luamanual::lua_fw_FileUtils_getStringFromFile}};
 const Entry kUserDefault[] = {{"getInstance", fw::luamanual::lua_fw_UserDefault_getInstance}};
 const Entry kLabel[] = {{"createWithTTF", fw::luamanual::lua_fw_Label_createWithTTF}};
@@ -542,11 +579,16 @@ const ClassRow kCoreRows[] = {
     row("fw.CatmullRomTo", kCatmullRomTo),
     row("fw.BezierBy", kBezierBy),
     row("fw.BezierTo", kBezierTo),
+    row("fw.DrawNode", kDrawNode),
     row("fw.Sprite", kSprite),
+    row("fw.LayerColor", kLayerColor),
     row("fw.LayerMultiplex", kLayerMultiplex),
     row("fw.ParticleSystem", kParticleSystem),
     row("fw.FileUtils", kFileUtils),
     row("fw.UserDefault", kUserDefault),
+    row("fw.GLProgram", kGLProgram),
+    row("fw.Texture2D", kTexture2D),
+    row("fw.SpriteBatchNode", kSpriteBatchNode),
     row("fw.EventListenerKeyboard", kEventListenerKeyboard),
     row("fw.EventListenerTouchOneByOne", kEventListenerTouchOneByOne),
     row("fw.EventListenerTouchAllAtOnce", kEventListenerTouchAllAtOnce),
@@ -555,10 +597,13 @@ const ClassRow kCoreRows[] = {
     row("fw.EventListenerAcceleration", kEventListenerAcceleration),
     row("fw.ActionCamera", kActionCamera),
     row("fw.GridAction", kGridAction),
+    row("fw.MotionStreak", kMotionStreak),
+    row("fw.AtlasNode", kAtlasNode),
     row("fw.ParticleBatchNode", kParticleBatchNode),
     row("fw.Label", kLabel),
     row("fw.TMXTiledMap", kTMXTiledMap),
     row("fw.Console", kConsole),
+    row("fw.GLProgramState", kGLProgramState),
     row("fw.OrbitCamera", kOrbitCamera),
     row("fw.TMXLayer", kTMXLayer),
     row("fw.Application", kApplication),

@@ -155,8 +155,8 @@ TEST_F(DrawingBindingsTest, TwoNumbersSetABlendAndATableGoesToTheGeneratedForm)
         const std::string type = std::string(c.luaType).substr(3);
         EXPECT_TRUE(endsWith(errorOf("node:setBlendFunc(1, 'x')"),
                              "invalid arguments in function 'lua_fw_" + type + "_setBlendFunc'"));
-        EXPECT_TRUE(endsWith(errorOf("node:setBlendFunc()"), wrongCountText(c.luaType + std::string(":setBlendFunc"),
-                                                                             0, 1, " \n")));
+        EXPECT_TRUE(endsWith(errorOf("node:setBlendFunc()"),
+                             wrongCountText(c.luaType + std::string(":setBlendFunc"), 0, 1, " \n")));
         EXPECT_TRUE(endsWith(errorOf("node.setBlendFunc(nil, 1, 2)"),
                              "invalid 'self' in function 'lua_fw_" + type + "_setBlendFunc'"));
     }
@@ -165,10 +165,11 @@ TEST_F(DrawingBindingsTest, TwoNumbersSetABlendAndATableGoesToTheGeneratedForm)
 }
 
 // A program with the uniform kinds the array setters feed.
-const char* const kVertexShader = "attribute vec4 a_position;\n"
-                                  "uniform mat4 u_m4[2];\n"
-                                  "uniform mat2 u_m2;\n"
-                                  "void main() { gl_Position = u_m4[0] * u_m4[1] * a_position + vec4(u_m2[0], 0, 0); }\n";
+const char* const kVertexShader =
+    "attribute vec4 a_position;\n"
+    "uniform mat4 u_m4[2];\n"
+    "uniform mat2 u_m2;\n"
+    "void main() { gl_Position = u_m4[0] * u_m4[1] * a_position + vec4(u_m2[0], 0, 0); }\n";
 const char* const kFragmentShader = "uniform ivec2 u_i2[2];\n"
                                     "uniform vec4 u_color;\n"
                                     "uniform float u_f;\n"
@@ -214,7 +215,8 @@ TEST_F(ShaderBindingsTest, AProgramFromFilesReportsItsUniformsAndAttributes)
     EXPECT_EQ(number("return p:getProgram()"), program->getProgram());
     EXPECT_NE(program->getProgram(), 0u);
     EXPECT_EQ(text("local u = p:getUniform('u_color') return u.name .. ' ' .. u.type .. ' ' .. u.size .. ' ' .. "
-                   "tostring(u.location == " + std::to_string(program->getUniformLocation("u_color")) + ")"),
+                   "tostring(u.location == " +
+                   std::to_string(program->getUniformLocation("u_color")) + ")"),
               "u_color " + std::to_string(GL_FLOAT_VEC4) + " 1 true");
     EXPECT_EQ(number("return p:getUniform('u_m4').size"), 2);
     EXPECT_TRUE(isNil("return p:getUniform('u_none')"));
@@ -228,7 +230,8 @@ TEST_F(ShaderBindingsTest, ArraySettersReadEveryElementTheyNeed)
     auto locationOf = [&](const char* name) { return std::to_string(program->getUniformLocation(name)); };
     // Two 4 x 4 matrices from 16 numbers: the second reads zeros.
     ASSERT_TRUE(boolean("local t = {} for i = 1, 16 do t[i] = i end\n"
-                        "return p:setUniformLocationWithMatrix4fv(" + locationOf("u_m4") + ", t, 2) == p"));
+                        "return p:setUniformLocationWithMatrix4fv(" +
+                        locationOf("u_m4") + ", t, 2) == p"));
     std::vector<float> first(16);
     for (int i = 0; i < 16; ++i) {
         first[static_cast<size_t>(i)] = static_cast<float>(i + 1);
@@ -254,7 +257,8 @@ TEST_F(ShaderBindingsTest, ArraySettersReadEveryElementTheyNeed)
                                        "expecting 2\n"},
         {"p:setUniformLocationWithMatrix4fv('x', {}, 1)",
          "Parse params error in the lua_fw_GLProgram_setUniformLocationWithMatrix4fv"},
-        {"p:setUniformLocationWith3iv(1, {}, 'many')", "Parse params error in the lua_fw_GLProgram_setUniformLocationWith3iv"},
+        {"p:setUniformLocationWith3iv(1, {}, 'many')",
+         "Parse params error in the lua_fw_GLProgram_setUniformLocationWith3iv"},
         {"p:setUniformLocationWithMatrix3fv(1, {}, 4000000000)",
          "Allocate matrixArry in the lua_fw_GLProgram_setUniformLocationWithMatrix3fv failed!"},
         {"p:setUniformLocationWith4iv(1, {}, 4000000000)",
@@ -268,7 +272,8 @@ TEST_F(ShaderBindingsTest, ArraySettersReadEveryElementTheyNeed)
         // The generated rows of the class.
         {"fw.GLProgram:createWithByteArrays('void main() {}')",
          wrongCountText("fw.GLProgram:createWithByteArrays", 1, 4, "")},
-        {"p:setUniformLocationI32('x', 1)", "invalid arguments in function 'lua_fw_GLProgram_setUniformLocationWith1i'"},
+        {"p:setUniformLocationI32('x', 1)",
+         "invalid arguments in function 'lua_fw_GLProgram_setUniformLocationWith1i'"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.call);
@@ -340,8 +345,8 @@ TEST_F(DrawingBindingsTest, TextureParametersAndBatchSprites)
     EXPECT_TRUE(boolean("local list = batch:getDescendants()\n"
                         "return #list == 2 and tolua.type(list[1]) == 'fw.Sprite' and list[1] ~= list[2]"));
     EXPECT_EQ(first->getReferenceCount(), references) << "the list takes no reference of its own";
-    EXPECT_TRUE(endsWith(errorOf("batch:getDescendants(1)"),
-                         wrongCountText("fw.SpriteBatchNode:getDescendants", 1, 0, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("batch:getDescendants(1)"), wrongCountText("fw.SpriteBatchNode:getDescendants", 1, 0, " \n")));
 }
 
 } // namespace

@@ -75,9 +75,8 @@ TEST_F(ImageBindingsTest, PixelColorIsTheAlphaOfAPixelInsideTheImage)
         const char* position;
         double alpha;
     } cases[] = {
-        {"{x = 3, y = 2}", 23},   {"{x = 3.9, y = 2.5}", 23}, {"{x = 63, y = 0}", 63},
-        {"{x = -1, y = 0}", 0},   {"{x = 64, y = 0}", 0},     {"{x = 0, y = 32}", 0},
-        {"{x = 0, y = -0.5}", 0},
+        {"{x = 3, y = 2}", 23}, {"{x = 3.9, y = 2.5}", 23}, {"{x = 63, y = 0}", 63},  {"{x = -1, y = 0}", 0},
+        {"{x = 64, y = 0}", 0}, {"{x = 0, y = 32}", 0},     {"{x = 0, y = -0.5}", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.position);
@@ -86,7 +85,8 @@ TEST_F(ImageBindingsTest, PixelColorIsTheAlphaOfAPixelInsideTheImage)
     logLines().clear();
     number("return ramp:getPixelColor({x = 5, y = 1})");
     EXPECT_EQ(logLines(), (std::vector<std::string>{"颜色\n", "阿尔法15\n"}));
-    EXPECT_TRUE(endsWith(errorOf("ramp:getPixelColor(5)"), "invalid arguments in function 'lua_fw_Image_getPixelColor'"));
+    EXPECT_TRUE(
+        endsWith(errorOf("ramp:getPixelColor(5)"), "invalid arguments in function 'lua_fw_Image_getPixelColor'"));
 
     // Pixels of three bytes have no alpha to read: nothing past them is.
     ASSERT_TRUE(boolean("return ramp:saveToFile(dir .. 'rgb.png')"));
@@ -232,8 +232,9 @@ TEST_F(ProgramStateBindingsTest, StatesAreSharedOrNewAndNilProgramsAreRefused)
     EXPECT_TRUE(isNil("return fw.GLProgramState:getOrCreateWithGLProgramName('no such program')"));
     EXPECT_TRUE(isNil("return fw.GLProgramState:getOrCreateWithGLProgramName('no such program', nil)"));
     const std::string builtin = GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
-    EXPECT_EQ(text("return tolua.type(fw.GLProgramState:getOrCreateWithGLProgramName('" + builtin + "'):getGLProgram())"),
-              "fw.GLProgram");
+    EXPECT_EQ(
+        text("return tolua.type(fw.GLProgramState:getOrCreateWithGLProgramName('" + builtin + "'):getGLProgram())"),
+        "fw.GLProgram");
     EXPECT_TRUE(boolean("return state:applyAttributes() == state and state:applyAttributes(true) == state"));
 
     const struct {
@@ -250,7 +251,8 @@ TEST_F(ProgramStateBindingsTest, StatesAreSharedOrNewAndNilProgramsAreRefused)
         {"fw.GLProgramState:getOrCreateWithGLProgram(nil)",
          "invalid arguments in function 'lua_fw_GLProgramState_getOrCreateWithGLProgram'"},
         {"state:setGLProgram(nil)", "invalid arguments in function 'lua_fw_GLProgramState_setGLProgram'"},
-        {"state:applyAutoBinding('u_alpha', {})", "invalid arguments in function 'lua_fw_GLProgramState_applyAutoBinding'"},
+        {"state:applyAutoBinding('u_alpha', {})",
+         "invalid arguments in function 'lua_fw_GLProgramState_applyAutoBinding'"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.call);

@@ -76,7 +76,9 @@ protected:
                     "  return '{' .. table.concat(items, ',') .. '}'\n"
                     "end\n"
                     "local function pack(...) return {n = select('#', ...), ...} end\n"
-                    "local r = pack(call(" + arguments + "))\n"
+                    "local r = pack(call(" +
+                    arguments +
+                    "))\n"
                     "local out = {} for i = 1, r.n do out[i] = show(r[i]) end return table.concat(out, ' ')");
     }
 };

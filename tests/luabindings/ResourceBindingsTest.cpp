@@ -13,11 +13,11 @@
 #include "2d/fwAutoPolygon.h"
 #include "GLBindingTestSupport.h"
 #include "SandboxRoot.h"
+#include "plat/ScreenSettings.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/UserDefault.h"
 #include "renderer/Properties.h"
-#include "plat/ScreenSettings.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 
 namespace fw::test {
@@ -43,7 +43,8 @@ protected:
         g_collected = 0;
         writePicture("img.png", 8, 4);
         font = dejaVuSans();
-        run("font = '" + font + "'\n"
+        run("font = '" + font +
+            "'\n"
             "files = fw.FileUtils:getInstance()\n"
             "camera = fw.Scene:create():getDefaultCamera()\n"
             "view = fw.Director:getInstance():getOpenGLView()");
@@ -81,13 +82,17 @@ TEST_F(ResourceBindingsTest, EachHandWrittenShapeRaisesItsOwnText)
         {"fw.AutoPolygon:generatePolygon('img.png', 'wide')",
          "invalid arguments in function 'lua_fw_AutoPolygon_generatePolygon'"},
         {"fw.Properties:createNonRefCounted()", wrongCountText("fw.Properties:createNonRefCounted", 0, 1, "\n ")},
-        {"fw.Properties:createNonRefCounted({})", "invalid arguments in function 'lua_fw_Properties_createNonRefCounted'"},
+        {"fw.Properties:createNonRefCounted({})",
+         "invalid arguments in function 'lua_fw_Properties_createNonRefCounted'"},
         {"fw.Label:createWithTTF({fontFilePath = font})", wrongCountText("fw.Label:createWithTTF", 1, 2, "\n ")},
         {"fw.Label:createWithTTF('a', font, 12, nil, 0, 0, 0)", wrongCountText("fw.Label:createWithTTF", 7, 2, "\n ")},
-        {"files:getStringFromFile()", "fw.FileUtils:getStringFromFile has wrong number of arguments: 0, was expecting 1\n"},
-        {"files:getStringFromFile({})", "fw.FileUtils:getStringFromFile has wrong number of arguments: 1, was expecting 1\n"},
+        {"files:getStringFromFile()",
+         "fw.FileUtils:getStringFromFile has wrong number of arguments: 0, was expecting 1\n"},
+        {"files:getStringFromFile({})",
+         "fw.FileUtils:getStringFromFile has wrong number of arguments: 1, was expecting 1\n"},
         {"files.getStringFromFile(nil, 'a')", "invalid 'self' in function 'lua_fw_FileUtils_getStringFromFile'"},
-        {"fw.UserDefault:getInstance(1)", "fw.UserDefault:getInstance has wrong number of arguments: 1, was expecting 0\n"},
+        {"fw.UserDefault:getInstance(1)",
+         "fw.UserDefault:getInstance has wrong number of arguments: 1, was expecting 0\n"},
         {"camera:unproject(5)", "invalid arguments in function 'lua_fw_Camera_project'"},
         {"camera:unproject({x = 0, y = 0, z = 0}, 1)", wrongCountText("fw.Camera:unproject", 2, 3, " \n")},
         {"camera.unproject(view, {x = 0, y = 0, z = 0})", "invalid 'self' in function 'lua_fw_Camera_unproject'"},
@@ -255,14 +260,16 @@ TEST_F(ResourceBindingsTest, TheCameraUnprojectsScreenPoints)
     const Vec3 source(16, 24, 0.5f);
     const Vec3 expected = camera->unproject(source);
     EXPECT_TRUE(boolean("local p = camera:unproject({x = 16, y = 24, z = 0.5})\n"
-                        "return math.abs(p.x - " + std::to_string(expected.x) + ") < 1e-3 and math.abs(p.y - " +
-                        std::to_string(expected.y) + ") < 1e-3"));
+                        "return math.abs(p.x - " +
+                        std::to_string(expected.x) + ") < 1e-3 and math.abs(p.y - " + std::to_string(expected.y) +
+                        ") < 1e-3"));
     Vec3 written;
     camera->unproject(Size(32, 32), &source, &written);
     EXPECT_TRUE(boolean("local p = camera:unproject({width = 32, height = 32}, {x = 16, y = 24, z = 0.5}, "
                         "{x = 9, y = 9, z = 9})\n"
-                        "return math.abs(p.x - " + std::to_string(written.x) + ") < 1e-3 and math.abs(p.z - " +
-                        std::to_string(written.z) + ") < 1e-3"));
+                        "return math.abs(p.x - " +
+                        std::to_string(written.x) + ") < 1e-3 and math.abs(p.z - " + std::to_string(written.z) +
+                        ") < 1e-3"));
     // A viewport or vector that does not convert answers nothing.
     EXPECT_EQ(number("return select('#', camera:unproject(5, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}))"), 0);
 }

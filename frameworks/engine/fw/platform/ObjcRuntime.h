@@ -85,8 +85,7 @@ public:
     bool methodSignature(const std::string& className, const std::string& selector, MethodSignature* signature) const;
     // Calls the class method with the argument (null for none). Nil when the
     // method is not there.
-    Object invoke(const std::string& className, const std::string& selector,
-                  const Object::Dictionary* argument) const;
+    Object invoke(const std::string& className, const std::string& selector, const Object::Dictionary* argument) const;
 
 private:
     struct Method {

@@ -223,10 +223,19 @@ void ComponentLua::callScript(const char* name, bool withDelta, float delta)
     stack->executeFunction(withDelta ? 2 : 1);
 }
 
-void ComponentLua::update(float delta) { callScript(kUpdate, true, delta); }
+void ComponentLua::update(float delta)
+{
+    callScript(kUpdate, true, delta);
+}
 
-void ComponentLua::onEnter() { callScript(kOnEnter, false, 0.0f); }
+void ComponentLua::onEnter()
+{
+    callScript(kOnEnter, false, 0.0f);
+}
 
-void ComponentLua::onExit() { callScript(kOnExit, false, 0.0f); }
+void ComponentLua::onExit()
+{
+    callScript(kOnExit, false, 0.0f);
+}
 
 } // namespace fw

@@ -16,10 +16,22 @@ namespace {
 
 // tolua++'s loose tests: text arguments take strings, numbers and nil;
 // numbers take numeric strings; absent optional arguments pass.
-bool textLike(lua_State* L, int lo) { return lua_isnil(L, lo) || lua_isstring(L, lo); }
-bool absentOr(lua_State* L, int lo, int (*test)(lua_State*, int)) { return lua_gettop(L) < lo || test(L, lo); }
-int isTable(lua_State* L, int lo) { return lua_istable(L, lo); }
-int isNumber(lua_State* L, int lo) { return lua_isnumber(L, lo); }
+bool textLike(lua_State* L, int lo)
+{
+    return lua_isnil(L, lo) || lua_isstring(L, lo);
+}
+bool absentOr(lua_State* L, int lo, int (*test)(lua_State*, int))
+{
+    return lua_gettop(L) < lo || test(L, lo);
+}
+int isTable(lua_State* L, int lo)
+{
+    return lua_istable(L, lo);
+}
+int isNumber(lua_State* L, int lo)
+{
+    return lua_isnumber(L, lo);
+}
 
 std::string textAt(lua_State* L, int lo)
 {
@@ -47,8 +59,8 @@ bool fitsFontFileForm(lua_State* L)
         return false;
     }
     tolua_Error error;
-    return tolua_isusertable(L, 1, "fw.Label", 0, &error) && textLike(L, 2) && textLike(L, 3) &&
-           lua_isnumber(L, 4) && absentOr(L, 5, isTable) && absentOr(L, 6, isNumber) && absentOr(L, 7, isNumber);
+    return tolua_isusertable(L, 1, "fw.Label", 0, &error) && textLike(L, 2) && textLike(L, 3) && lua_isnumber(L, 4) &&
+           absentOr(L, 5, isTable) && absentOr(L, 6, isNumber) && absentOr(L, 7, isNumber);
 }
 
 } // namespace

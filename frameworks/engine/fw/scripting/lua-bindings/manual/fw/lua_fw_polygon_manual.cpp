@@ -37,9 +37,8 @@ int lua_fw_AutoPolygon_generatePolygon(lua_State* L)
             ok &= luaval_to_number(L, 5, &threshold, binding);
         }
         if (ok) {
-            info = new (std::nothrow)
-                PolygonInfo(AutoPolygon::generatePolygon(file, rect, static_cast<float>(epsilon),
-                                                         static_cast<float>(threshold)));
+            info = new (std::nothrow) PolygonInfo(
+                AutoPolygon::generatePolygon(file, rect, static_cast<float>(epsilon), static_cast<float>(threshold)));
             if (!info) {
                 lua_pushnil(L);
                 return 1;
@@ -97,8 +96,14 @@ int lua_set_fw_PolygonInfo_filename(lua_State* L)
     return 0;
 }
 
-int lua_fw_PolygonInfo_collector(lua_State* L) { return luabind::collect<PolygonInfo>(L); }
+int lua_fw_PolygonInfo_collector(lua_State* L)
+{
+    return luabind::collect<PolygonInfo>(L);
+}
 
-int lua_fw_AutoPolygon_collector(lua_State* L) { return luabind::collect<AutoPolygon>(L); }
+int lua_fw_AutoPolygon_collector(lua_State* L)
+{
+    return luabind::collect<AutoPolygon>(L);
+}
 
 } // namespace fw::luamanual

@@ -78,7 +78,10 @@ int lua_fw_Properties_createNonRefCounted(lua_State* L)
     return 1;
 }
 
-int lua_fw_Properties_collector(lua_State* L) { return luabind::collect<Properties>(L); }
+int lua_fw_Properties_collector(lua_State* L)
+{
+    return luabind::collect<Properties>(L);
+}
 
 int lua_fw_FileUtils_getStringFromFile(lua_State* L)
 {

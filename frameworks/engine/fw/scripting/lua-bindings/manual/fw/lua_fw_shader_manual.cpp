@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <type_traits>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "2d/Sprite.h"
@@ -102,7 +102,10 @@ int setUniformInts(lua_State* L, const char* method, unsigned int k, Set set)
 }
 
 // The name argument of the program's look-ups; false when it is no text.
-bool nameAt(lua_State* L, std::string* name, const char* binding) { return luaval_to_std_string(L, 2, name, binding); }
+bool nameAt(lua_State* L, std::string* name, const char* binding)
+{
+    return luaval_to_std_string(L, 2, name, binding);
+}
 
 } // namespace
 
@@ -220,47 +223,44 @@ int lua_fw_GLProgram_getVertexAttrib(lua_State* L)
 
 int lua_fw_GLProgram_setUniformLocationWithMatrix2fv(lua_State* L)
 {
-    return setUniformMatrices(L, "setUniformLocationWithMatrix2fv", 4,
-                              [](GLProgram* p, GLint at, const GLfloat* v, unsigned int n) {
-                                  p->setUniformLocationWithMatrix2fv(at, v, n);
-                              });
+    return setUniformMatrices(
+        L, "setUniformLocationWithMatrix2fv", 4,
+        [](GLProgram* p, GLint at, const GLfloat* v, unsigned int n) { p->setUniformLocationWithMatrix2fv(at, v, n); });
 }
 
 int lua_fw_GLProgram_setUniformLocationWithMatrix3fv(lua_State* L)
 {
-    return setUniformMatrices(L, "setUniformLocationWithMatrix3fv", 9,
-                              [](GLProgram* p, GLint at, const GLfloat* v, unsigned int n) {
-                                  p->setUniformLocationWithMatrix3fv(at, v, n);
-                              });
+    return setUniformMatrices(
+        L, "setUniformLocationWithMatrix3fv", 9,
+        [](GLProgram* p, GLint at, const GLfloat* v, unsigned int n) { p->setUniformLocationWithMatrix3fv(at, v, n); });
 }
 
 int lua_fw_GLProgram_setUniformLocationWithMatrix4fv(lua_State* L)
 {
-    return setUniformMatrices(L, "setUniformLocationWithMatrix4fv", 16,
-                              [](GLProgram* p, GLint at, const GLfloat* v, unsigned int n) {
-                                  p->setUniformLocationWithMatrix4fv(at, v, n);
-                              });
+    return setUniformMatrices(
+        L, "setUniformLocationWithMatrix4fv", 16,
+        [](GLProgram* p, GLint at, const GLfloat* v, unsigned int n) { p->setUniformLocationWithMatrix4fv(at, v, n); });
 }
 
 int lua_fw_GLProgram_setUniformLocationWith2iv(lua_State* L)
 {
-    return setUniformInts(L, "setUniformLocationWith2iv", 2, [](GLProgram* p, GLint at, const GLint* v, unsigned int n) {
-        p->setUniformLocationWith2iv(at, v, n);
-    });
+    return setUniformInts(
+        L, "setUniformLocationWith2iv", 2,
+        [](GLProgram* p, GLint at, const GLint* v, unsigned int n) { p->setUniformLocationWith2iv(at, v, n); });
 }
 
 int lua_fw_GLProgram_setUniformLocationWith3iv(lua_State* L)
 {
-    return setUniformInts(L, "setUniformLocationWith3iv", 3, [](GLProgram* p, GLint at, const GLint* v, unsigned int n) {
-        p->setUniformLocationWith3iv(at, v, n);
-    });
+    return setUniformInts(
+        L, "setUniformLocationWith3iv", 3,
+        [](GLProgram* p, GLint at, const GLint* v, unsigned int n) { p->setUniformLocationWith3iv(at, v, n); });
 }
 
 int lua_fw_GLProgram_setUniformLocationWith4iv(lua_State* L)
 {
-    return setUniformInts(L, "setUniformLocationWith4iv", 4, [](GLProgram* p, GLint at, const GLint* v, unsigned int n) {
-        p->setUniformLocationWith4iv(at, v, n);
-    });
+    return setUniformInts(
+        L, "setUniformLocationWith4iv", 4,
+        [](GLProgram* p, GLint at, const GLint* v, unsigned int n) { p->setUniformLocationWith4iv(at, v, n); });
 }
 
 int lua_fw_GLProgramState_setVertexAttribPointer(lua_State* L)
@@ -303,8 +303,8 @@ int lua_fw_Texture2D_setTexParameters(lua_State* L)
     auto texture = luabind::self<Texture2D>(L, "fw.Texture2D", "lua_fw_Texture2D_setTexParameters");
     const int argc = lua_gettop(L) - 1;
     if (argc != 4) {
-        return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
-                          argc, 4);
+        return luaL_error(
+            L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n", argc, 4);
     }
     GLuint values[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {

@@ -723,6 +723,36 @@ TEST_F(LaunchTest, TheGridEffectsDemoRipplesSwitchesOffFlipsAndSplitsItsPicture)
     EXPECT_EQ(off, 24);
 }
 
+TEST_F(LaunchTest, TheCameraDemoDrawsEachSquareThroughTheCameraItsMaskNames)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/camera-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("camera-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("camera-demo: the zoom camera has flag 2, depth 1 and a brush of kind 1"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("camera-demo: yellow in view true, magenta in view false"), std::string::npos)
+        << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The default camera's colour brush: (0.08, 0.1, 0.18) in whole bytes.
+    const Rgb background{20, 25, 45};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"the colour brush's background", 20, 20, background},
+                      {"red, through the default camera", 80, 560, {229, 51, 51}},
+                      {"green, through the default camera", 200, 560, {51, 204, 76}},
+                      {"blue, through the default camera", 320, 560, {51, 102, 229}},
+                      {"yellow, twice as large through the zoom camera", 320, 160, {255, 216, 25}},
+                      {"yellow's own place, which the default camera leaves out", 160, 400, background},
+                      {"magenta's place, outside the zoom camera's view", 640, 500, background},
+                  },
+                  3);
+}
+
 // Counts the pixels of one colour (within 3 per channel) in a box of rows
 // counted from the top; glyph edges vary with the rasteriser, solid strokes do not.
 int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb colour)

@@ -1,6 +1,7 @@
 #include "BindingTestSupport.h"
 
 #include "lua_probe_auto.hpp"
+#include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 
 namespace fw::test {
@@ -12,6 +13,8 @@ void BindingTest::SetUp()
     register_all_probe(L());
     // Module fwexp's audio part, which the application registers.
     register_audioengine_module(L());
+    // Module fw's 3D part, which the application registers too.
+    register_all_fw_3d_manual(L());
     ASSERT_EQ(lua_gettop(L()), 0);
 }
 

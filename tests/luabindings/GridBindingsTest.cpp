@@ -33,6 +33,11 @@ TEST_F(GridBindingsTest, EachSignatureShapeRaisesItsOwnText)
         {"fw.Grid3D:new(1)", wrongCountText("fw.Grid3D:Grid3D", 1, 0, " \n")},
         {"fw.ShuffleTiles:create(1, {width = 2, height = 2}, 1):getDelta(1)",
          "invalid arguments in function 'lua_fw_ShuffleTiles_getDelta'"},
+        {"fw.WavesTiles3D:create(1, {width = 10, height = 10}, 3)", wrongCountText("fw.WavesTiles3D:create", 3, 4, "\n ")},
+        {"fw.WavesTiles3D:create(1, 5, 3, 40)", "invalid arguments in function 'lua_fw_WavesTiles3D_create'"},
+        {"fw.JumpTiles3D:new():setAmplitude('high')", "invalid arguments in function 'lua_fw_JumpTiles3D_setAmplitude'"},
+        {"fw.SplitRows:create(1)", wrongCountText("fw.SplitRows:create", 1, 2, "\n ")},
+        {"fw.SplitCols:new(1)", wrongCountText("fw.SplitCols:SplitCols", 1, 0, " \n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -57,6 +62,25 @@ TEST_F(GridBindingsTest, ValuesReadBackAndSettersReturnTheObject)
                         "return r.x == 0 and r.y == 0 and r.width == 0 and r.height == 0 and node:getGrid() == nil"));
     // An empty grid size makes no grid: the creators give nil.
     EXPECT_TRUE(boolean("return fw.Grid3D:create({width = 0, height = 2}) == nil"));
+}
+
+TEST_F(GridBindingsTest, WaveAndJumpTilesKeepTheirAmplitudeAndItsRate)
+{
+    for (const char* kind : {"fw.WavesTiles3D", "fw.JumpTiles3D"}) {
+        SCOPED_TRACE(kind);
+        let("tiles", std::string(kind) + ":new()");
+        EXPECT_TRUE(boolean("return tiles:setAmplitude(2.5) == tiles and tiles:getAmplitude() == 2.5"));
+        EXPECT_TRUE(boolean("return tiles:setAmplitudeRate(0.5) == tiles and tiles:getAmplitudeRate() == 0.5"));
+        // Initialising sets the amplitude given and the rate back to 1.
+        EXPECT_TRUE(boolean("return tiles:initWithDuration(1, {width = 10, height = 10}, 3, 40)"));
+        EXPECT_TRUE(boolean("return tiles:getAmplitude() == 40 and tiles:getAmplitudeRate() == 1"));
+        EXPECT_EQ(text("return tolua.type(" + std::string(kind) + ":create(1, {width = 4, height = 4}, 2, 8))"), kind);
+    }
+    for (const char* kind : {"fw.SplitRows", "fw.SplitCols"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(text("return tolua.type(" + std::string(kind) + ":create(1, 3))"), kind);
+        EXPECT_TRUE(boolean("return " + std::string(kind) + ":new():initWithDuration(1, 3)"));
+    }
 }
 
 TEST_F(GridBindingsTest, ARunningEffectMakesANewGridOfItsKindEachTime)

@@ -5,6 +5,7 @@
 #include "base/fwLog.h"
 #include "lua_ZQHandlerHelper.h"
 #include "platform/IPlatform.h"
+#include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
 
@@ -41,7 +42,6 @@ int register_scenebuilder_module(lua_State*) { return 0; }
 int register_atelier_module(lua_State*) { return 0; }
 int register_ui_module(lua_State*) { return 0; }
 int register_extension_module(lua_State*) { return 0; }
-int register_all_fw_3d_manual(lua_State*) { return 0; }
 int register_all_fw_physics3d_manual(lua_State*) { return 0; }
 int register_all_fw_navmesh_manual(lua_State*) { return 0; }
 
@@ -120,7 +120,7 @@ int lua_module_register(lua_State* L)
     // The sinew module also registers the studio's sinew additions, so those
     // run twice: once here and once in their own place below.
     run("register_sinew_module", notyet::register_sinew_module, L);
-    run("register_all_fw_3d_manual", notyet::register_all_fw_3d_manual, L);
+    run("register_all_fw_3d_manual", register_all_fw_3d_manual, L);
     run("register_audioengine_module", register_audioengine_module, L);
     run("register_all_fw_physics3d_manual", notyet::register_all_fw_physics3d_manual, L);
     run("register_all_fw_navmesh_manual", notyet::register_all_fw_navmesh_manual, L);

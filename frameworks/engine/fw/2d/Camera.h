@@ -45,6 +45,9 @@ public:
         ORTHOGRAPHIC = 2,
     };
 
+    // Not set up: flag 1, depth -1, a depth brush; an init function follows.
+    Camera();
+
     // Set up for the director's projection, depth 0.
     static Camera* create();
     static Camera* createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
@@ -110,6 +113,11 @@ public:
     bool isBrushValid();
     void clearBackground();
 
+    // The part of an off-screen render target the camera draws to, as
+    // fractions of its size (the screen uses the default viewport).
+    const CameraViewport& getViewport() const { return _viewport; }
+    void setViewport(const CameraViewport& viewport) { _viewport = viewport; }
+
     // The render target (retained); null draws to the screen.
     void setFrameBufferObject(experimental::FrameBuffer* fbo);
     experimental::FrameBuffer* getFrameBufferObject() const { return _fbo; }
@@ -138,7 +146,6 @@ public:
 protected:
     friend class Scene;
 
-    Camera();
     ~Camera() override;
 
     Scene* _scene = nullptr;

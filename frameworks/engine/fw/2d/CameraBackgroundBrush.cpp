@@ -106,6 +106,10 @@ bool CameraBackgroundDepthBrush::init()
 
 void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/)
 {
+    // A brush made without init() has no program to draw with.
+    if (!_glProgramState) {
+        return;
+    }
     const GLboolean colorWrite = _clearColor ? GL_TRUE : GL_FALSE;
     glColorMask(colorWrite, colorWrite, colorWrite, colorWrite);
     glStencilMask(0);
@@ -244,6 +248,9 @@ bool CameraBackgroundSkyBoxBrush::init()
     FW_SAFE_RELEASE(_glProgramState);
     _glProgramState = state;
     _glProgramState->retain();
+    if (_texture) {
+        _glProgramState->setUniformTexture("u_Env", _texture->getName());
+    }
     initBuffer();
     return true;
 }
@@ -305,12 +312,15 @@ void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture)
     FW_SAFE_RETAIN(texture);
     FW_SAFE_RELEASE(_texture);
     _texture = texture;
-    _glProgramState->setUniformTexture("u_Env", _texture ? _texture->getName() : 0);
+    // Without init() there is no program yet: init() hands it the texture.
+    if (_glProgramState) {
+        _glProgramState->setUniformTexture("u_Env", _texture ? _texture->getName() : 0);
+    }
 }
 
 void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
 {
-    if (!_actived) {
+    if (!_actived || !camera || !_glProgramState) {
         return;
     }
     Mat4 cameraModelMat = camera->getNodeToWorldTransform();

@@ -38,6 +38,8 @@ public:
                                                           const std::string& positiveZ,
                                                           const std::string& negativeZ);
 
+    // Not initialised: it draws nothing until init() has run.
+    CameraBackgroundBrush() = default;
     ~CameraBackgroundBrush() override;
 
     virtual BrushType getBrushType() const { return BrushType::NONE; }
@@ -49,8 +51,6 @@ public:
     GLProgramState* getGLProgramState() const { return _glProgramState; }
 
 protected:
-    CameraBackgroundBrush() = default;
-
     GLProgramState* _glProgramState = nullptr;
 };
 
@@ -58,6 +58,8 @@ protected:
 class CameraBackgroundDepthBrush : public CameraBackgroundBrush {
 public:
     static CameraBackgroundDepthBrush* create(float depth);
+
+    CameraBackgroundDepthBrush() = default;
 
     BrushType getBrushType() const override { return BrushType::DEPTH; }
     void drawBackground(Camera* camera) override;
@@ -67,8 +69,6 @@ public:
     float getDepth() const { return _depth; }
 
 protected:
-    CameraBackgroundDepthBrush() = default;
-
     float _depth = 0.0f;
     bool _clearColor = false;
     V3F_C4B_T2F_Quad _quad;
@@ -79,12 +79,11 @@ class CameraBackgroundColorBrush : public CameraBackgroundDepthBrush {
 public:
     static CameraBackgroundColorBrush* create(const Color4F& color, float depth);
 
+    CameraBackgroundColorBrush() = default;
+
     BrushType getBrushType() const override { return BrushType::COLOR; }
     bool init() override;
     void setColor(const Color4F& color);
-
-protected:
-    CameraBackgroundColorBrush() = default;
 };
 
 // A cube map drawn on the far plane around the camera, turned by the camera's
@@ -98,6 +97,7 @@ public:
     // Without a texture.
     static CameraBackgroundSkyBoxBrush* create();
 
+    CameraBackgroundSkyBoxBrush() = default;
     ~CameraBackgroundSkyBoxBrush() override;
 
     BrushType getBrushType() const override { return BrushType::SKYBOX; }
@@ -112,7 +112,6 @@ public:
     void setTextureValid(bool valid) { _textureValid = valid; }
 
 protected:
-    CameraBackgroundSkyBoxBrush() = default;
     void initBuffer();
 
     GLuint _vao = 0;

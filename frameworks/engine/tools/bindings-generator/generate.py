@@ -693,9 +693,10 @@ def emit_group(group, resolver):
     return stem, "\n".join(hpp), "\n".join(cpp)
 
 
-def registration_order(groups, where_module):
+def registration_order(groups, where_module, part=False):
     """Every class after its base (when the base is in the set), else in file
-    and table order."""
+    and table order. A named part of a module may derive from the module's
+    classes that another part registers first."""
     classes = [k for g in groups for k in g.classes]
     by_type = {}
     for k in classes:
@@ -715,7 +716,7 @@ def registration_order(groups, where_module):
         if k.base:
             base = by_type.get(k.base)
             if base is None:
-                if k.base.startswith(where_module + "."):
+                if k.base.startswith(where_module + ".") and not part:
                     raise DataError(f"{k.where}: the base {k.base} of {k.name} is not bound in this module")
             else:
                 visit(base)
@@ -727,11 +728,12 @@ def registration_order(groups, where_module):
     return ordered
 
 
-def listed_order(groups, module):
+def listed_order(groups, module, part=False):
     """The registration order when a table file lists it (None otherwise):
     every class of the tables at its place, each other listed class as a bare
     class of the listing file. Checks that the list holds each class once,
-    after its base, with the base its table names."""
+    after its base, with the base its table names. In a named part a base of
+    the module that the part neither lists nor binds comes from another part."""
     listing = [g for g in groups if g.order]
     if not listing:
         return None
@@ -747,10 +749,13 @@ def listed_order(groups, module):
                 raise DataError(f"{k.where}: class {k.name} is also defined at {tables[k.name].where}")
             tables[k.name] = k
     ordered, placed = [], {}
+    listed = {name for name, _, _ in order_group.order}
     for name, base, where in order_group.order:
         if name in placed:
             raise DataError(f"{where}: {name} is listed twice in the registration order")
-        if base and base.startswith(module + ".") and base[len(module) + 1 :] not in placed:
+        own = base[len(module) + 1 :]
+        elsewhere = part and own not in listed and own not in tables
+        if base and base.startswith(module + ".") and own not in placed and not elsewhere:
             raise DataError(f"{where}: {name} is listed before its base {base}")
         klass = tables.get(name)
         if klass is None:
@@ -912,9 +917,10 @@ def main(argv):
                 types[f"{g.module}.{k.name}"] = k.ctype
         resolvers = {g.stem: Resolver(g, namespaces, types) for g in groups}
         check(groups, resolvers)
-        ordered = listed_order(groups, args.module)
+        part = prefix != args.module
+        ordered = listed_order(groups, args.module, part)
         if ordered is None:
-            ordered = registration_order(groups, args.module)
+            ordered = registration_order(groups, args.module, part)
         outputs = [emit_group(g, resolvers[g.stem]) for g in groups]
         outputs.append(emit_module(args.module, prefix, groups, ordered))
         outputs.append(emit_manifest(args.module, prefix, groups, ordered))

@@ -181,6 +181,21 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("not an identifier", message)
 
+    def test_a_named_part_derives_from_classes_another_part_registers(self):
+        table = "class Cube : Texture2D\nnew ()\nclass Box\n"
+        part = ("--module", "fw", "--name", "fw_3d")
+        for texts in ((table,), ("register Cube : Texture2D\nregister Box\n", table)):
+            with self.subTest(listed=len(texts) > 1):
+                status, message, files = self.run_tables(*texts, options=part)
+                self.assertEqual(status, 0, message)
+                self.assertIn('registerClass<fw::Cube>(L, "Cube", "fw.Cube", "fw.Texture2D"',
+                              files["lua_fw_3d_group%d_auto.cpp" % (len(texts) - 1)])
+                self.assertNotIn("lua_register_fw_3d_Texture2D", files["lua_fw_3d_auto.cpp"])
+        # The whole module, or a base the part lists after its class, still needs its base first.
+        self.assertIn("not bound in this module", self.run_tables(table)[1])
+        status, message, _ = self.run_tables("register Cube : Texture2D\nregister Texture2D\n", table, options=part)
+        self.assertIn("before its base", message)
+
     ORDER = "register Ref\nregister Node : Ref\nregister Layer : Node\n"
 
     def test_a_listed_order_places_table_classes_and_registers_the_rest_bare(self):

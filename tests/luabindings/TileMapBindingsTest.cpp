@@ -182,19 +182,39 @@ TEST_F(TileMapBindingsTest, TilePropertiesComeByGlobalId)
     EXPECT_TRUE(raises("map:getPropertiesForGID()", wrongCountText("fw.TMXTiledMap:getPropertiesForGID", 0, 1, " \n")));
 }
 
-TEST_F(TileMapBindingsTest, CoordinatesOutsideAMapAreIgnored)
+TEST_F(TileMapBindingsTest, CoordinatesOutsideAMapAreRefused)
 {
-    run("layer:setTileGID(2, {x = 7, y = -3})");
-    run("layer:removeTileAt({x = 3, y = 0})");
-    EXPECT_TRUE(isNil("return layer:getTileAt({x = -1, y = 0})"));
-    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 1e12, y = 0}))"), 0);
-    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 0, y = 0}))"), 1);
-
     writeFile("map.tga", tgaImage(2, 1, 24, {{3, 4, 5}, {0, 0, 0}}));
     let("atlas", "fw.TileMapAtlas:create('tiles.png', 'map.tga', 8, 8)");
     EXPECT_EQ(number("return atlas:getTileAt({x = 0, y = 0}).g"), 4);
-    run("atlas:setTile({r = 1, g = 2, b = 3}, {x = 9, y = 9})");
-    EXPECT_EQ(number("return atlas:getTileAt({x = 9, y = 9}).r"), 0);
+    EXPECT_EQ(number("return atlas:getTileAt({x = 1, y = 0}).r"), 0) << "an empty cell inside the map";
+    auto* layer = object<TMXLayer>("layer");
+    const std::vector<uint32_t> before(layer->getTiles(), layer->getTiles() + 6);
+    const struct {
+        const char* call;
+        std::string error;
+    } cases[] = {
+        {"layer:setTileGID(2, {x = 7, y = -3})", wrongCountText("fw.TMXLayer:setTileGID", 2, 2, " \n")},
+        {"layer:setTileGID(2, {x = 3, y = 0}, 0)", wrongCountText("fw.TMXLayer:setTileGID", 3, 2, " \n")},
+        {"layer:removeTileAt({x = 3, y = 0})", "invalid arguments in function 'lua_fw_TMXLayer_removeTileAt'"},
+        {"layer:getTileAt({x = -1, y = 0})", "invalid arguments in function 'lua_fw_TMXLayer_getTileAt'"},
+        {"layer:getTileGIDAt({x = 1e12, y = 0})", "invalid arguments in function 'lua_fw_TMXLayer_getTileGIDAt'"},
+        {"layer:getTileGIDAt({x = 0, y = 2}, 0)", "invalid arguments in function 'lua_fw_TMXLayer_getTileGIDAt'"},
+        {"fw.TMXLayer:new():getTileAt({x = 0, y = 0})", "invalid arguments in function 'lua_fw_TMXLayer_getTileAt'"},
+        {"atlas:getTileAt({x = 2, y = 0})", "invalid arguments in function 'lua_fw_TileMapAtlas_getTileAt'"},
+        {"atlas:setTile({r = 1, g = 2, b = 3}, {x = 9, y = 9})",
+         "invalid arguments in function 'lua_fw_TileMapAtlas_setTile'"},
+        {"fw.TileMapAtlas:new():getTileAt({x = 0, y = 0})",
+         "invalid arguments in function 'lua_fw_TileMapAtlas_getTileAt'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_TRUE(raises(c.call, c.error));
+    }
+    EXPECT_EQ(std::vector<uint32_t>(layer->getTiles(), layer->getTiles() + 6), before);
+    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 2, y = 1}))"), 1) << "the last cell";
+    EXPECT_TRUE(raises("fw.TMXLayer:create(layer:getTileSet(), fw.TMXLayerInfo:new(), nil)",
+                       "invalid arguments in function 'lua_fw_TMXLayer_create'"));
 }
 
 } // namespace

@@ -423,6 +423,11 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
     return value & TMXTileGIDMask;
 }
 
+bool TMXLayer::hasCell(const Vec2& pos) const
+{
+    return tmx::cellIndex(pos, _layerSize, _tileCount) >= 0;
+}
+
 Sprite* TMXLayer::getTileAt(const Vec2& pos)
 {
     const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);

@@ -38,6 +38,8 @@ public:
     // The cell as a child sprite that takes over its quad (the same sprite on
     // later calls); null for empty and undrawable cells and cells outside.
     Sprite* getTileAt(const Vec2& tileCoordinate);
+    // Whether the coordinate names a cell of the layer's tile ids.
+    bool hasCell(const Vec2& tileCoordinate) const;
     // gid 0 removes the tile. Cells outside the layer are ignored.
     void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
     void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags);

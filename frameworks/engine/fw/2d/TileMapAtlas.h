@@ -27,6 +27,8 @@ public:
     // Changes a non-empty cell and redraws its quad; empty cells, cells
     // outside the map and positions between cells are ignored.
     void setTile(const Color3B& tile, const Vec2& position);
+    // Whether the position lies on a cell of the map image (false without one).
+    bool hasCell(const Vec2& position) const { return pixelAt(position) != nullptr; }
     // Frees the map image; every cell reads empty afterwards.
     void releaseMap();
 

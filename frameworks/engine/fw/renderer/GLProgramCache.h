@@ -18,6 +18,9 @@ public:
     static GLProgramCache* getInstance();
     static void destroyInstance();
 
+    // An empty cache of its own, without the built-in programs.
+    GLProgramCache() = default;
+
     // Null when the key is not present; no reference is added.
     GLProgram* getGLProgram(const std::string& key) const;
     // Replaces (and releases) what the key held; a null program is allowed.
@@ -37,7 +40,6 @@ public:
     ~GLProgramCache() override;
 
 private:
-    GLProgramCache() = default;
     bool init();
     // Builds the program as built-in type `type`; other types do nothing.
     void loadDefaultGLProgram(GLProgram* program, int type);

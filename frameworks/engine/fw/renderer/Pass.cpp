@@ -94,8 +94,10 @@ GLProgramState* Pass::drawingProgramState() const
     if (_glProgramState) {
         return _glProgramState;
     }
-    auto* technique = static_cast<Technique*>(_parent);
-    auto* material = technique ? static_cast<Material*>(technique->getParent()) : nullptr;
+    // A script may hang a pass under any render state: look the levels up
+    // by their kind.
+    auto* technique = dynamic_cast<Technique*>(_parent);
+    auto* material = technique ? dynamic_cast<Material*>(technique->getParent()) : nullptr;
     if (material && material->getTarget() && s_nodeProgramStateResolver) {
         return s_nodeProgramStateResolver(material->getTarget());
     }

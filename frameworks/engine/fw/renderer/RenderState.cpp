@@ -161,6 +161,24 @@ RenderState* RenderState::getTopmost(RenderState* below)
     return nullptr;
 }
 
+void RenderState::setParent(RenderState* parent)
+{
+    if (parent && parent->hasInChain(this)) {
+        return;
+    }
+    _parent = parent;
+}
+
+bool RenderState::hasInChain(const RenderState* state) const
+{
+    for (const RenderState* level = this; level; level = level->_parent) {
+        if (level == state) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void RenderState::bind(Pass* pass)
 {
     if (!pass) {

@@ -122,6 +122,15 @@ public:
     // the root, with the root the child on the way down to this state.
     RenderState* getTopmost(RenderState* below);
     RenderState* getParent() const { return _parent; }
+    // Stores the level above, not retained (that level owns this one). A
+    // parent that has this state in its own chain would close a loop, which
+    // every walk up the chain would follow for ever: it is ignored.
+    void setParent(RenderState* parent);
+    // Whether state is this one or one of the levels above it.
+    bool hasInChain(const RenderState* state) const;
+
+    // The name of this level; techniques and materials keep their own.
+    const std::string& getName() const { return _name; }
 
     // Binds the pass's texture and the blocks of its chain: first the
     // defaults of what no level sets, then material, technique and pass.
@@ -140,6 +149,7 @@ protected:
     // Not retained: the level above owns this one.
     RenderState* _parent = nullptr;
     Texture2D* _texture = nullptr;
+    std::string _name;
 };
 
 } // namespace fw

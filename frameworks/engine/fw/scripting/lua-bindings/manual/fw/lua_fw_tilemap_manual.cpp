@@ -25,7 +25,9 @@ int lua_fw_TMXLayer_getTileGIDAt(lua_State* L)
     }
     Vec2 cell;
     int unused = 0;
-    if (!luaval_to_vec2(L, 2, &cell, binding) || (argc == 2 && !luaval_to_int32(L, 3, &unused, binding))) {
+    // A cell outside the layer is refused like the generated tile functions do.
+    if (!luaval_to_vec2(L, 2, &cell, binding) || (argc == 2 && !luaval_to_int32(L, 3, &unused, binding)) ||
+        !layer->hasCell(cell)) {
         return fw::luabind::invalidArguments(L, binding);
     }
     // The second argument (a number) only asks for the flags; its value is

@@ -19,7 +19,7 @@
 #include "MainView.h"
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
-#include "platform/ios/FWEAGLView-ios.h"
+#include "app/FWEAGLView-ios.h"
 #include "platform/linux-host/DeviceDirectories.h"
 #include "renderer/Renderer.h"
 

@@ -4,7 +4,7 @@
 // around the background, telling the scripts.
 #pragma once
 
-#include "platform/Application.h"
+#include "app/Application.h"
 
 class AppDelegate : public fw::Application {
 public:

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "2d/Director.h"
-#include "platform/ios/Application-ios.h"
-#include "platform/ios/FWEAGLView-ios.h"
-#include "platform/ios/GLViewImpl-ios.h"
+#include "app/Application-ios.h"
+#include "app/FWEAGLView-ios.h"
+#include "app/GLViewImpl-ios.h"
 
 fw::FWEAGLView* openMainView(const char* program, const fw::Size& screenSize, bool windowed, bool multipleTouch)
 {

@@ -25,7 +25,7 @@
 #include "base/fwLog.h"
 #include "platform/Image.h"
 #include "platform/linux-host/DeviceDirectories.h"
-#include "platform/ios/FWEAGLView-ios.h"
+#include "app/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
 

@@ -28,7 +28,7 @@
 #include "base/ScriptSupport.h"
 #include "base/Value.h"
 #include "base/fwLog.h"
-#include "platform/Application.h"
+#include "app/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"

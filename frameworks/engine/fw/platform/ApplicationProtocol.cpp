@@ -2,7 +2,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
-#include "platform/Application.h"
+#include "app/Application.h"
 
 namespace fw {
 

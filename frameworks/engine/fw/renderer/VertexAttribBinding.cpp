@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "3d/MeshVertexIndexData.h"
+#include "renderer/MeshVertexIndexData.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"

@@ -1,4 +1,4 @@
-#include "platform/ios/Application-ios.h"
+#include "app/Application-ios.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +15,7 @@
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/DeviceDirectories.h"
-#include "platform/ios/FWEAGLView-ios.h"
+#include "app/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/ScreenSettings.h"
 

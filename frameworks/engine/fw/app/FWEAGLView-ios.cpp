@@ -1,4 +1,4 @@
-#include "platform/ios/FWEAGLView-ios.h"
+#include "app/FWEAGLView-ios.h"
 
 #include <cmath>
 #include <new>
@@ -7,7 +7,7 @@
 #include "2d/Director.h"
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
-#include "platform/Application.h"
+#include "app/Application.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/ScreenSettings.h"
 

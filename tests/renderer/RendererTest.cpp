@@ -464,7 +464,7 @@ const unsigned char* extensionsWithoutMapping(unsigned int name)
 
 TEST_F(RenderTest, WithoutBufferMappingTheVerticesAreCopied)
 {
-    if (!host::glExt().genVertexArraysOES) {
+    if (!glExt().genVertexArraysOES) {
         GTEST_SKIP() << "this context has no vertex-array objects";
     }
     Configuration::getInstance()->gatherGPUInfo(

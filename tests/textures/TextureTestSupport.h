@@ -24,7 +24,7 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
@@ -80,7 +80,7 @@ private:
             *why = test->_gl.why;
             return nullptr;
         }
-        fw::host::loadGLExtensions();
+        fw::loadHostGLExtensions();
         return test;
     }
 

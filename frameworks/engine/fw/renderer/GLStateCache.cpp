@@ -1,7 +1,7 @@
 #include "renderer/GLStateCache.h"
 
 #include "base/Configuration.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/DirectorBridge.h"
 
 namespace fw::GL {
@@ -138,7 +138,7 @@ void bindVAO(GLuint vaoId)
     }
     // A driver that names the extension but lacks the entry point gets no call
     // rather than a jump through null.
-    const auto bindVertexArray = fw::host::glExt().bindVertexArrayOES;
+    const auto bindVertexArray = glExt().bindVertexArrayOES;
     if (!bindVertexArray) {
         return;
     }

@@ -9,7 +9,7 @@
 
 #include "base/Configuration.h"
 #include "base/fwLog.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/DirectorBridge.h"
@@ -156,7 +156,7 @@ Renderer::~Renderer()
         glDeleteBuffers(2, _buffersVBO);
     }
     if (_buffersVAO != 0) {
-        if (const auto deleteVertexArrays = host::glExt().deleteVertexArraysOES) {
+        if (const auto deleteVertexArrays = glExt().deleteVertexArraysOES) {
             deleteVertexArrays(1, &_buffersVAO);
         }
         GL::bindVAO(0);
@@ -175,7 +175,7 @@ void Renderer::initGLView()
 void Renderer::setupBuffer()
 {
     const Configuration* configuration = Configuration::getInstance();
-    const host::GLExtFunctions& ext = host::glExt();
+    const GLExtFunctions& ext = glExt();
     _useVAO = configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
               ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
     // Buffer mapping only where the context names the extension and gave its
@@ -192,7 +192,7 @@ void Renderer::setupBuffer()
 
 void Renderer::setupVBOAndVAO()
 {
-    host::glExt().genVertexArraysOES(1, &_buffersVAO);
+    glExt().genVertexArraysOES(1, &_buffersVAO);
     GL::bindVAO(_buffersVAO);
 
     glGenBuffers(2, _buffersVBO);
@@ -582,7 +582,7 @@ void Renderer::drawBatchedTriangles()
         bool uploaded = false;
         if (_useMapBuffer && vertexBytes > 0) {
             glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
-            const host::GLExtFunctions& ext = host::glExt();
+            const GLExtFunctions& ext = glExt();
             if (void* mapped = ext.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
                 std::memcpy(mapped, _verts, static_cast<size_t>(vertexBytes));
                 uploaded = ext.unmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "app/HostGLExtensions.h"
 #include "renderer/GLExtensions.h"
 
 namespace fw {
@@ -52,6 +53,8 @@ TEST(GLExtensions, AnExtensionCountsOnlyWithAllItsEntryPoints)
     }
     // A platform that answers nothing leaves the table empty.
     EXPECT_EQ(loadGLExtensions(GLExtensionSource{nullptr, nullptr}).genVertexArraysOES, nullptr);
+    // The other tests' context gets its real table back.
+    loadHostGLExtensions();
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "2d/Director.h"
 
-#include "platform/ios/FWAccelerometerDispatcher.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -27,8 +25,10 @@
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "base/Value.h"
+#include "base/EventTouch.h"
 #include "base/fwLog.h"
-#include "app/Application.h"
+#include "platform/ApplicationProtocol.h"
+#include "platform/Device.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
@@ -133,7 +133,7 @@ bool Director::init()
     _eventDispatcher = new (std::nothrow) EventDispatcher();
     // Accelerometer samples arrive on the main thread; this director's
     // dispatcher delivers them until the director goes.
-    FWAccelerometerDispatcher::setEventDispatch([this](Event* event) {
+    Device::setAccelerometerEventDispatch([this](Event* event) {
         if (_eventDispatcher) {
             _eventDispatcher->dispatchEvent(event);
         }
@@ -161,12 +161,13 @@ bool Director::init()
     RenderState::initialize();
     setMatrixStackHost(&_matrixStacks);
     DirectorBridge::set(&_bridge);
+    GLView::setDelegate(&_viewDelegate);
     return true;
 }
 
 Director::~Director()
 {
-    FWAccelerometerDispatcher::setEventDispatch(nullptr);
+    Device::setAccelerometerEventDispatch(nullptr);
     FW_SAFE_RELEASE(_FPSLabel);
     FW_SAFE_RELEASE(_drawnVerticesLabel);
     FW_SAFE_RELEASE(_drawnBatchesLabel);
@@ -195,6 +196,9 @@ Director::~Director()
     }
     if (DirectorBridge::get() == &_bridge) {
         DirectorBridge::set(nullptr);
+    }
+    if (GLView::getDelegate() == &_viewDelegate) {
+        GLView::setDelegate(nullptr);
     }
     s_SharedDirector = nullptr;
 }
@@ -302,7 +306,7 @@ void Director::startAnimation()
     // The application rebuilds its frame loop with the interval. Called
     // through the protocol: the application class itself lives above the
     // scene graph.
-    if (ApplicationProtocol* application = Application::getInstance()) {
+    if (ApplicationProtocol* application = ApplicationProtocol::getInstance()) {
         application->setAnimationInterval(_animationInterval);
     }
     _nextDeltaTimeZero = true;
@@ -1134,6 +1138,32 @@ Size Director::getVisibleSize() const
 Vec2 Director::getVisibleOrigin() const
 {
     return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+}
+
+// ---- What the GL view hands the director ----
+
+void Director::ViewDelegate::dispatchTouchEvent(EventTouch& event)
+{
+    if (_director->_eventDispatcher) {
+        _director->_eventDispatcher->dispatchEvent(&event);
+    }
+}
+
+void Director::ViewDelegate::designResolutionChanged(const Size& designSize)
+{
+    _director->_winSizeInPoints = designSize;
+    _director->_isStatusLabelUpdated = true;
+    _director->setProjection(_director->getProjection());
+}
+
+void Director::ViewDelegate::setDefaultViewport(float x, float y, float width, float height)
+{
+    Camera::setDefaultViewport(x, y, width, height);
+}
+
+void Director::ViewDelegate::renderScene(Scene* scene, Renderer* renderer)
+{
+    scene->render(renderer, Mat4::IDENTITY, nullptr);
 }
 
 // ---- What the renderer reads of the cameras ----

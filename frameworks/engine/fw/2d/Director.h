@@ -17,6 +17,7 @@
 #include "math/Mat4.h"
 #include "math/MatrixStackCompat.h"
 #include "math/Vec2.h"
+#include "platform/GLView.h"
 #include "renderer/DirectorBridge.h"
 
 namespace fw {
@@ -180,8 +181,6 @@ public:
     Vec2 getVisibleOrigin() const;
 
 protected:
-    friend class GLView;
-
     Director();
     bool init();
 
@@ -230,6 +229,20 @@ protected:
         bool isDefaultCameraVisiting() const override;
         Vec2 projectWithVisitingCamera(const Vec3& point) const override;
         Rect getVisibleRect() const override;
+
+    private:
+        Director* _director;
+    };
+
+    // What the GL view hands the engine: touches, a new design size, the
+    // default viewport and drawing the scene.
+    class ViewDelegate : public GLViewDelegate {
+    public:
+        explicit ViewDelegate(Director* director) : _director(director) {}
+        void dispatchTouchEvent(EventTouch& event) override;
+        void designResolutionChanged(const Size& designSize) override;
+        void setDefaultViewport(float x, float y, float width, float height) override;
+        void renderScene(Scene* scene, Renderer* renderer) override;
 
     private:
         Director* _director;
@@ -289,6 +302,7 @@ protected:
 
     MatrixStacks _matrixStacks{this};
     Bridge _bridge{this};
+    ViewDelegate _viewDelegate{this};
 };
 
 } // namespace fw

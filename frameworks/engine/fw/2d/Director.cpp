@@ -1166,34 +1166,4 @@ void Director::ViewDelegate::renderScene(Scene* scene, Renderer* renderer)
     scene->render(renderer, Mat4::IDENTITY, nullptr);
 }
 
-// ---- What the renderer reads of the cameras ----
-
-bool Director::Bridge::getVisitingCameraDepth(const Mat4& transform, float* depth) const
-{
-    const Camera* camera = Camera::getVisitingCamera();
-    if (!camera) {
-        return false;
-    }
-    *depth = camera->getDepthInView(transform);
-    return true;
-}
-
-bool Director::Bridge::isDefaultCameraVisiting() const
-{
-    const Scene* scene = _director->getRunningScene();
-    const Camera* camera = Camera::getVisitingCamera();
-    return scene && camera && scene->getDefaultCamera() == camera;
-}
-
-Vec2 Director::Bridge::projectWithVisitingCamera(const Vec3& point) const
-{
-    const Camera* camera = Camera::getVisitingCamera();
-    return camera ? camera->projectGL(point) : Vec2(point.x, point.y);
-}
-
-Rect Director::Bridge::getVisibleRect() const
-{
-    return Rect(_director->getVisibleOrigin(), _director->getVisibleSize());
-}
-
 } // namespace fw

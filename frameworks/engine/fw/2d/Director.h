@@ -225,10 +225,6 @@ protected:
         Renderer* getRenderer() const override { return _director->getRenderer(); }
         float getContentScaleFactor() const override { return _director->getContentScaleFactor(); }
         TextureCache* getTextureCache() const override { return _director->getTextureCache(); }
-        bool getVisitingCameraDepth(const Mat4& transform, float* depth) const override;
-        bool isDefaultCameraVisiting() const override;
-        Vec2 projectWithVisitingCamera(const Vec3& point) const override;
-        Rect getVisibleRect() const override;
 
     private:
         Director* _director;

@@ -9,9 +9,7 @@
 
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
-#include "2d/Camera.h"
 #include "2d/Director.h"
-#include "2d/Scene.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
@@ -19,6 +17,7 @@
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/RenderPassView.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
@@ -840,14 +839,11 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         return;
     }
 
-    Camera* visiting = Camera::getVisitingCamera();
-    Scene* scene = _director ? _director->getRunningScene() : nullptr;
-    Camera* defaultCamera = scene ? scene->getDefaultCamera() : nullptr;
-    // The last answer stands while neither the transform nor the default
-    // camera's view moved; with no camera at all there is nothing to ask, so
-    // test every time.
-    if (visiting != defaultCamera || visiting == nullptr || (flags & FLAGS_TRANSFORM_DIRTY) ||
-        visiting->isViewProjectionUpdated()) {
+    // The last answer stands while the running scene's default camera draws
+    // and neither the transform nor that camera's view moved; in any other
+    // pass, or outside one, the renderer is asked every time.
+    const RenderPassView* view = renderer->getPassView();
+    if (!view || !view->culls || (flags & FLAGS_TRANSFORM_DIRTY) || view->viewChanged) {
         _insideBounds = renderer->checkVisibility(transform, _contentSize);
     }
 

@@ -17,6 +17,7 @@
 #include "renderer/GroupCommand.h"
 #include "renderer/MeshCommand.h"
 #include "renderer/PrimitiveCommand.h"
+#include "renderer/RenderPassView.h"
 #include "renderer/RenderState.h"
 #include "renderer/TrianglesCommand.h"
 
@@ -306,19 +307,19 @@ void Renderer::setDepthTest(bool enable)
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
-    const DirectorBridge* director = DirectorBridge::get();
-    // No running scene, or a camera other than its default one: no culling.
-    if (!director || !director->isDefaultCameraVisiting()) {
+    const RenderPassView* view = _passView;
+    // No pass, or a camera other than the running scene's default one: no culling.
+    if (!view || !view->culls) {
         return true;
     }
 
-    Rect visibleRect = director->getVisibleRect();
+    Rect visibleRect = view->visibleRect;
 
     const float halfW = size.width * 0.5f;
     const float halfH = size.height * 0.5f;
     Vec3 center(halfW, halfH, 0.0f);
     transform.transformPoint(&center);
-    const Vec2 screen = director->projectWithVisitingCamera(center);
+    const Vec2 screen = view->project(center);
 
     const float* m = transform.m;
     const float ex = std::max(std::fabs(halfW * m[0] + halfH * m[4]), std::fabs(halfW * m[0] - halfH * m[4]));

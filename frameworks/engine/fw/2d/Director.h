@@ -137,6 +137,10 @@ public:
     // Matrix stacks.
     void pushMatrix(MATRIX_STACK_TYPE type);
     void popMatrix(MATRIX_STACK_TYPE type);
+    // What a node's visit does with the model-view stack: pushMatrix and
+    // loadMatrix in one copy, its matrix on top while it and its children
+    // draw; popMatrix of the model-view stack takes it off again.
+    void pushModelView(const Mat4& modelView) { _modelViewMatrixStack.push_back(modelView); }
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
     void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);

@@ -993,8 +993,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
     const uint32_t flags = visibleByCamera ? processParentFlags(parentTransform, parentFlags) : parentFlags;
 
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    // Custom draw code and scripts read the node's matrix from the stack.
+    _director->pushModelView(_modelViewTransform);
 
     if (!_children.empty()) {
         sortAllChildren();

@@ -513,8 +513,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     if (_director) {
-        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+        _director->pushModelView(_modelViewTransform);
     }
     draw(renderer, _modelViewTransform, flags);
     if (_director) {

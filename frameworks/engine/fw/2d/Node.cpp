@@ -174,20 +174,20 @@ void Node::sortAllChildren()
 
 void Node::setScaleX(float scaleX)
 {
-    if (_scaleX == scaleX) {
-        return;
+    if (!(_scaleX == scaleX)) {
+        _scaleX = scaleX;
+        markMoved();
     }
-    _scaleX = scaleX;
-    markMoved();
+    onPlacementSet();
 }
 
 void Node::setScaleY(float scaleY)
 {
-    if (_scaleY == scaleY) {
-        return;
+    if (!(_scaleY == scaleY)) {
+        _scaleY = scaleY;
+        markMoved();
     }
-    _scaleY = scaleY;
-    markMoved();
+    onPlacementSet();
 }
 
 void Node::setScaleZ(float scaleZ)
@@ -201,21 +201,21 @@ void Node::setScaleZ(float scaleZ)
 
 void Node::setScale(float scale)
 {
-    if (_scaleX == scale && _scaleY == scale && _scaleZ == scale) {
-        return;
+    if (!(_scaleX == scale && _scaleY == scale && _scaleZ == scale)) {
+        _scaleX = _scaleY = _scaleZ = scale;
+        markMoved();
     }
-    _scaleX = _scaleY = _scaleZ = scale;
-    markMoved();
+    onPlacementSet();
 }
 
 void Node::setScale(float scaleX, float scaleY)
 {
-    if (_scaleX == scaleX && _scaleY == scaleY) {
-        return;
+    if (!(_scaleX == scaleX && _scaleY == scaleY)) {
+        _scaleX = scaleX;
+        _scaleY = scaleY;
+        markMoved();
     }
-    _scaleX = scaleX;
-    _scaleY = scaleY;
-    markMoved();
+    onPlacementSet();
 }
 
 void Node::setPosition(const Vec2& position)
@@ -225,13 +225,13 @@ void Node::setPosition(const Vec2& position)
 
 void Node::setPosition(float x, float y)
 {
-    if (_position.x == x && _position.y == y) {
-        return;
+    if (!(_position.x == x && _position.y == y)) {
+        _position.x = x;
+        _position.y = y;
+        markMoved();
+        _usingNormalizedPosition = false;
     }
-    _position.x = x;
-    _position.y = y;
-    markMoved();
-    _usingNormalizedPosition = false;
+    onPlacementSet();
 }
 
 void Node::getPosition(float* x, float* y) const
@@ -252,11 +252,11 @@ void Node::setPositionY(float y)
 
 void Node::setPositionZ(float positionZ)
 {
-    if (_positionZ == positionZ) {
-        return;
+    if (!(_positionZ == positionZ)) {
+        _positionZ = positionZ;
+        markMoved();
     }
-    _positionZ = positionZ;
-    markMoved();
+    onPlacementSet();
 }
 
 void Node::setPosition3D(const Vec3& position)
@@ -295,30 +295,30 @@ void Node::resolveNormalizedPosition(uint32_t parentFlags)
 
 void Node::setSkewX(float skewX)
 {
-    if (_skewX == skewX) {
-        return;
+    if (!(_skewX == skewX)) {
+        _skewX = skewX;
+        markMoved();
     }
-    _skewX = skewX;
-    markMoved();
+    onPlacementSet();
 }
 
 void Node::setSkewY(float skewY)
 {
-    if (_skewY == skewY) {
-        return;
+    if (!(_skewY == skewY)) {
+        _skewY = skewY;
+        markMoved();
     }
-    _skewY = skewY;
-    markMoved();
+    onPlacementSet();
 }
 
 void Node::setAnchorPoint(const Vec2& anchorPoint)
 {
-    if (anchorPoint.equals(_anchorPoint)) {
-        return;
+    if (!anchorPoint.equals(_anchorPoint)) {
+        _anchorPoint = anchorPoint;
+        _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+        markMoved();
     }
-    _anchorPoint = anchorPoint;
-    _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
-    markMoved();
+    onPlacementSet();
 }
 
 void Node::setContentSize(const Size& contentSize)
@@ -334,13 +334,13 @@ void Node::setContentSize(const Size& contentSize)
 
 void Node::setVisible(bool visible)
 {
-    if (visible == _visible) {
-        return;
+    if (visible != _visible) {
+        _visible = visible;
+        if (_visible) {
+            markMoved();
+        }
     }
-    _visible = visible;
-    if (_visible) {
-        markMoved();
-    }
+    onPlacementSet();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore)
@@ -354,32 +354,32 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore)
 
 void Node::setRotation(float rotation)
 {
-    if (_rotationZ_X == rotation) {
-        return;
+    if (!(_rotationZ_X == rotation)) {
+        _rotationZ_X = _rotationZ_Y = rotation;
+        markMoved();
+        updateRotationQuat();
     }
-    _rotationZ_X = _rotationZ_Y = rotation;
-    markMoved();
-    updateRotationQuat();
+    onPlacementSet();
 }
 
 void Node::setRotationSkewX(float rotationX)
 {
-    if (_rotationZ_X == rotationX) {
-        return;
+    if (!(_rotationZ_X == rotationX)) {
+        _rotationZ_X = rotationX;
+        markMoved();
+        updateRotationQuat();
     }
-    _rotationZ_X = rotationX;
-    markMoved();
-    updateRotationQuat();
+    onPlacementSet();
 }
 
 void Node::setRotationSkewY(float rotationY)
 {
-    if (_rotationZ_Y == rotationY) {
-        return;
+    if (!(_rotationZ_Y == rotationY)) {
+        _rotationZ_Y = rotationY;
+        markMoved();
+        updateRotationQuat();
     }
-    _rotationZ_Y = rotationY;
-    markMoved();
-    updateRotationQuat();
+    onPlacementSet();
 }
 
 void Node::setRotation3D(const Vec3& rotation)

@@ -922,7 +922,7 @@ void Sprite::markDirtyRecursive(bool value)
     }
 }
 
-void Sprite::setDirtyRecursively()
+void Sprite::onPlacementSet()
 {
     if (!_recursiveDirty) {
         _recursiveDirty = true;
@@ -1036,97 +1036,6 @@ void Sprite::sortAllChildren()
         }
     }
     _reorderChildDirty = false;
-}
-
-// ---------------------------------------------------------------- placement
-
-void Sprite::setScaleX(float scaleX)
-{
-    Node::setScaleX(scaleX);
-    setDirtyRecursively();
-}
-
-void Sprite::setScaleY(float scaleY)
-{
-    Node::setScaleY(scaleY);
-    setDirtyRecursively();
-}
-
-void Sprite::setScale(float scale)
-{
-    Node::setScale(scale);
-    setDirtyRecursively();
-}
-
-void Sprite::setScale(float scaleX, float scaleY)
-{
-    Node::setScale(scaleX, scaleY);
-    setDirtyRecursively();
-}
-
-void Sprite::setPosition(const Vec2& position)
-{
-    Node::setPosition(position);
-    setDirtyRecursively();
-}
-
-void Sprite::setPosition(float x, float y)
-{
-    Node::setPosition(x, y);
-    setDirtyRecursively();
-}
-
-void Sprite::setPositionZ(float positionZ)
-{
-    Node::setPositionZ(positionZ);
-    setDirtyRecursively();
-}
-
-void Sprite::setSkewX(float skewX)
-{
-    Node::setSkewX(skewX);
-    setDirtyRecursively();
-}
-
-void Sprite::setSkewY(float skewY)
-{
-    Node::setSkewY(skewY);
-    setDirtyRecursively();
-}
-
-void Sprite::setAnchorPoint(const Vec2& anchor)
-{
-    Node::setAnchorPoint(anchor);
-    setDirtyRecursively();
-}
-
-void Sprite::setVisible(bool visible)
-{
-    Node::setVisible(visible);
-    setDirtyRecursively();
-}
-
-void Sprite::setRotation(float rotation)
-{
-    Node::setRotation(rotation);
-    setDirtyRecursively();
-}
-
-void Sprite::setRotationSkewX(float rotationX)
-{
-    Node::setRotationSkewX(rotationX);
-    setDirtyRecursively();
-}
-
-void Sprite::setRotationSkewY(float rotationY)
-{
-    Node::setRotationSkewY(rotationY);
-    setDirtyRecursively();
-}
-
-void Sprite::setIgnoreAnchorPointForPosition(bool value)
-{
-    Node::setIgnoreAnchorPointForPosition(value);
 }
 
 } // namespace fw

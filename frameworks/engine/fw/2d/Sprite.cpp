@@ -293,13 +293,7 @@ void Sprite::setTexture(Texture2D* texture)
 
 void Sprite::refreshBlendFunc()
 {
-    if (_texture && _texture->hasPremultipliedAlpha()) {
-        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-        setOpacityModifyRGB(true);
-    } else {
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        setOpacityModifyRGB(false);
-    }
+    refreshBlendFuncForTexture(this, &_blendFunc, _texture);
 }
 
 void Sprite::setTextureRect(const Rect& rect)

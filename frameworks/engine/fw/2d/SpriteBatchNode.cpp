@@ -125,14 +125,7 @@ void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas)
 
 void SpriteBatchNode::refreshBlendFunc()
 {
-    Texture2D* texture = getTexture();
-    if (texture && texture->hasPremultipliedAlpha()) {
-        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-        setOpacityModifyRGB(true);
-    } else {
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        setOpacityModifyRGB(false);
-    }
+    refreshBlendFuncForTexture(this, &_blendFunc, getTexture());
 }
 
 std::string SpriteBatchNode::getDescription() const

@@ -68,6 +68,19 @@ size_t GLCallRecorder::uniformUploads()
     return n;
 }
 
+long long GLCallRecorder::uploadedBytes()
+{
+    long long bytes = 0;
+    for (const GLCall& call : recorded()) {
+        if (call.name == "glBufferData" && call.ints[2] != 0) {
+            bytes += call.ints[1];
+        } else if (call.name == "glBufferSubData") {
+            bytes += call.ints[2];
+        }
+    }
+    return bytes;
+}
+
 } // namespace fw::test
 
 using fw::test::floatsOf;

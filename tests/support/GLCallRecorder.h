@@ -1,5 +1,6 @@
-// Records the GL calls the engine makes: the test executable wraps each entry
-// point at link time (--wrap), so calls note themselves and go on to the GL.
+// Records the GL calls the engine makes: a test executable that links the
+// recorder (fw_record_gl_calls in CMake) wraps each entry point at link time
+// (--wrap), so calls note themselves and go on to the GL.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -30,6 +31,8 @@ public:
     static size_t count(const std::string& name);
     // Calls whose name starts with "glUniform".
     static size_t uniformUploads();
+    // Bytes handed to glBufferData (with data) and glBufferSubData.
+    static long long uploadedBytes();
 };
 
 } // namespace fw::test

@@ -1,5 +1,6 @@
-// The recorder's wrappers for the fixed-function state, buffer and draw calls
-// that render states, vertex buffers and the renderer make.
+// The recorder's wrappers for the fixed-function state, buffer, draw and
+// texture upload calls that render states, vertex buffers, the renderer and
+// the textures make.
 #include <GLES2/gl2.h>
 
 #include <cstdint>
@@ -32,6 +33,8 @@ void __real_glBufferData(GLenum, GLsizeiptr, const void*, GLenum);
 void __real_glBufferSubData(GLenum, GLintptr, GLsizeiptr, const void*);
 void __real_glDrawElements(GLenum, GLsizei, GLenum, const void*);
 void __real_glDrawArrays(GLenum, GLint, GLsizei);
+void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+void __real_glPixelStorei(GLenum, GLint);
 
 void __wrap_glDepthMask(GLboolean flag)
 {
@@ -88,6 +91,28 @@ void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     note("glDrawArrays", {mode, first, count});
     __real_glDrawArrays(mode, first, count);
+}
+
+// ints: target, level, internal format, width, height, format, type.
+void __wrap_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                         GLenum format, GLenum type, const void* pixels)
+{
+    note("glTexImage2D", {target, level, internalFormat, width, height, format, type});
+    __real_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+// Only recorded: the GL here has none of the compressed formats the engine
+// ships. ints: target, level, internal format, width, height, size in bytes.
+void __wrap_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+                                   GLint /*border*/, GLsizei imageSize, const void* /*data*/)
+{
+    note("glCompressedTexImage2D", {target, level, internalFormat, width, height, imageSize});
+}
+
+void __wrap_glPixelStorei(GLenum name, GLint value)
+{
+    note("glPixelStorei", {name, value});
+    __real_glPixelStorei(name, value);
 }
 
 } // extern "C"

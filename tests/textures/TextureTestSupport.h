@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "GLRecorder.h"
+#include "GLCallRecorder.h"
 #include "HeadlessGL.h"
 #include "ImageFixtures.h"
 #include "base/AutoreleasePool.h"
@@ -171,7 +171,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         FileUtils::getInstance()->addSearchPath(dir, true);
-        GLRecorder::clear();
+        GLCallRecorder::clear();
     }
 
     void TearDown() override

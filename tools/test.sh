@@ -11,10 +11,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFW_SANITIZE=ON -DFW_B
   -DFW_WERROR="${FW_WERROR:-OFF}" >/dev/null
 cmake --build "$build"
 # Headless GL for the tests that draw. The software rasteriser draws on the
-# calling thread (LP_NUM_THREADS=0): with worker threads, one can still be
-# exiting when the leak checker stops the world at process end, and the
-# checker itself crashes. Drawing on the calling thread keeps every test's
-# exit quiet; the pictures are the same.
+# calling thread (LP_NUM_THREADS=0): its worker threads have been seen still
+# exiting when the leak checker stops the world at process end, which crashes
+# the checker rather than the test. The crash is rare, and with every test
+# run once it would fail the suite for nothing of ours; drawing on the
+# calling thread gives the same pictures without the race.
 export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 # Every test runs once: a test that fails once is a fault to find.

@@ -1,20 +1,33 @@
 // Cost of stepping actions and of visiting an unchanged tree. The action
-// manager's update must not allocate, and a second visit of a static tree
-// must recompute no matrix; a non-zero count fails the benchmark.
+// manager's update must not allocate (also with eased moves and frame
+// animations running), and a second visit of a static tree must recompute
+// no matrix; a non-zero count fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "2d/Action.h"
+#include "2d/ActionEase.h"
 #include "2d/ActionManager.h"
+#include "2d/ActionTransform.h"
+#include "2d/ActionWrappers.h"
+#include "2d/Animate.h"
+#include "2d/Animation.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "base/AutoreleasePool.h"
+#include "platform/Image.h"
+#include "platform/linux-host/GLContext.h"
+#include "renderer/Texture2D.h"
 
 namespace {
 
@@ -91,6 +104,95 @@ void BM_ActionManagerUpdate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ActionManagerUpdate)->Unit(benchmark::kMicrosecond);
+
+// Steps the manager over its nodes' actions and reports the heap
+// allocations made per update; any at all fail the run.
+void stepWithoutAllocating(benchmark::State& state, long actions)
+{
+    fw::ActionManager* manager = fw::Director::getInstance()->getActionManager();
+    const long before = fw::bench::allocationCount();
+    for (auto _ : state) {
+        manager->update(kFrame);
+    }
+    const long allocations = fw::bench::allocationCount() - before;
+    state.counters["allocs_per_update"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * actions);
+    if (allocations != 0) {
+        state.SkipWithError("stepping actions allocated on the heap");
+    }
+}
+
+// 10,000 nodes moving up and down for ever under a back-out ease and its
+// reverse: the sequence and the repeat restart their children as they go.
+void BM_EasedMoves(benchmark::State& state)
+{
+    fw::ActionManager* manager = fw::Director::getInstance()->getActionManager();
+    std::vector<fw::Node*> nodes;
+    nodes.reserve(kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        fw::Node* node = fw::Node::create();
+        node->retain();
+        // Periods of 0.5 to 1.5 s, so that children restart on many frames.
+        auto* up = fw::EaseBackOut::create(fw::MoveBy::create(0.5f + (i % 61) / 60.0f, fw::Vec2(0.0f, 100.0f)));
+        manager->addAction(fw::RepeatForever::create(fw::Sequence::create(up, up->reverse(), nullptr)), node, false);
+        nodes.push_back(node);
+    }
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    manager->update(kFrame);
+
+    stepWithoutAllocating(state, kNodes);
+    for (fw::Node* node : nodes) {
+        node->stopAllActions();
+        node->release();
+    }
+}
+BENCHMARK(BM_EasedMoves)->Unit(benchmark::kMicrosecond);
+
+// 2,000 sprites looping an eight-frame animation that changes frame on every
+// update; sprites need a GL context for their programs and textures.
+void BM_AnimatedSprites(benchmark::State& state)
+{
+    constexpr int kSprites = 2000;
+    std::string why;
+    std::unique_ptr<fw::host::GLContext> context = fw::host::GLContext::createHeadless(&why);
+    if (!context || !context->makeCurrent()) {
+        state.SkipWithError(("no headless GL context: " + why).c_str());
+        return;
+    }
+    std::vector<unsigned char> rgba(64 * 8 * 4, 255);
+    auto* image = new fw::Image();
+    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 64, 8, 8, true);
+    auto* texture = new fw::Texture2D();
+    texture->initWithImage(image);
+    image->release();
+    fw::Vector<fw::SpriteFrame*> pictures;
+    for (int i = 0; i < 8; ++i) {
+        pictures.pushBack(fw::SpriteFrame::createWithTexture(texture, fw::Rect(i * 8.0f, 0, 8, 8)));
+    }
+    fw::Animation* animation = fw::Animation::createWithSpriteFrames(pictures, kFrame);
+
+    fw::ActionManager* manager = fw::Director::getInstance()->getActionManager();
+    std::vector<fw::Sprite*> sprites;
+    sprites.reserve(kSprites);
+    for (int i = 0; i < kSprites; ++i) {
+        fw::Sprite* sprite = fw::Sprite::createWithSpriteFrame(pictures.at(0));
+        sprite->retain();
+        manager->addAction(fw::RepeatForever::create(fw::Animate::create(animation)), sprite, false);
+        sprites.push_back(sprite);
+    }
+    texture->release();
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    manager->update(kFrame);
+
+    stepWithoutAllocating(state, kSprites);
+    for (fw::Sprite* sprite : sprites) {
+        sprite->stopAllActions();
+        sprite->release();
+    }
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+BENCHMARK(BM_AnimatedSprites)->Unit(benchmark::kMicrosecond);
 
 // A static tree of 10,000 nodes (100 branches of 99 leaves under one root),
 // visited once to settle, then again and again unchanged.

@@ -1,6 +1,7 @@
 // The debug console over loopback: how long a logged line takes to reach a
-// client, and the listener's processor use while a half-closed client stays
-// connected (it must be dropped, not polled at full speed).
+// client, command lines answered per second, and the listener's processor use
+// while a half-closed client stays connected (it must be dropped, not polled
+// at full speed).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -115,6 +116,29 @@ void BM_LogLineToClient(benchmark::State& state)
     console->release();
 }
 BENCHMARK(BM_LogLineToClient)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// "version" and its reply, one after another on one connection.
+void BM_CommandRoundTrip(benchmark::State& state)
+{
+    fw::Console* console = startConsole();
+    const int fd = console ? connectTo(s_port) : -1;
+    if (fd < 0 || !readUntil(fd, "> ")) {
+        state.SkipWithError("no console connection");
+        return;
+    }
+    for (auto _ : state) {
+        ::send(fd, "version\n", 8, MSG_NOSIGNAL);
+        if (!readUntil(fd, "> ")) {
+            state.SkipWithError("no reply");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    ::close(fd);
+    fw::setLogSink(nullptr);
+    console->release();
+}
+BENCHMARK(BM_CommandRoundTrip)->Unit(benchmark::kMicrosecond);
 
 double processCpuSeconds()
 {

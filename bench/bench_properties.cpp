@@ -1,4 +1,5 @@
-// Property text: reading a 1 MB material file into its namespace tree.
+// Property text: reading a 1 MB material file into its namespace tree, and
+// resolving the inheritance of 20,000 materials from one defined last.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -44,6 +45,33 @@ void BM_ReadMaterialFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadMaterialFile)->Unit(benchmark::kMillisecond);
+
+std::string writeInheritingFile(int count)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "fwbenchinherit.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::abort();
+    }
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "material m" + std::to_string(i) + " : base {}\n";
+    }
+    text += "material base\n{\n    technique t\n    {\n        pass p {}\n    }\n}\n";
+    const std::string path = pattern + "/inherit.material";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+void BM_InheritFromOneDefinedLast(benchmark::State& state)
+{
+    static const std::string path = writeInheritingFile(20000);
+    for (auto _ : state) {
+        std::unique_ptr<fw::Properties> root(fw::Properties::createNonRefCounted(path));
+        benchmark::DoNotOptimize(root.get());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 20000);
+}
+BENCHMARK(BM_InheritFromOneDefinedLast)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -16,11 +16,11 @@
 
 #include "2d/Director.h"
 #include "AppDelegate.h"
-#include "MainView.h"
+#include "AppHost.h"
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
 #include "app/FWEAGLView-ios.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -65,16 +65,20 @@ int main(int argc, char** argv)
     std::error_code error;
     const fs::path writable = fs::temp_directory_path(error) / "fw-bench-sprite-game";
     fs::create_directories(writable, error);
-    fw::DeviceDirectories::setResourceRoot(FW_SPRITE_GAME_DIR);
-    fw::DeviceDirectories::setDocumentsDirectory(writable.string());
+    plat::DeviceDirectories::setResourceRoot(FW_SPRITE_GAME_DIR);
+    plat::DeviceDirectories::setDocumentsDirectory(writable.string());
 
-    fw::FWEAGLView* view = openMainView("bench_sprite_game", fw::Size(960, 640), false, false);
+    // The app shell's launch, which runs the game once the publisher's
+    // (stand-in) SDK has started.
+    AppHost::Options host;
+    host.screenSize = fw::Size(960, 640);
+    fw::FWEAGLView* view = AppHost::start(host)->glView();
     if (!view) {
+        AppHost::stop();
         return 1;
     }
     fw::Director* director = fw::Director::getInstance();
 
-    fw::Application::getInstance()->run();
     int status = 0;
     if (!s_appDelegate.launched()) {
         std::fprintf(stderr, "bench_sprite_game: the game did not start\n");
@@ -110,6 +114,7 @@ int main(int argc, char** argv)
     director->end();
     director->mainLoop();
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    AppHost::stop();
     fw::setLogSink(nullptr);
     return status;
 }

@@ -44,15 +44,26 @@ function(fw_module name)
   endif()
 endfunction()
 
-# fw_test(<name> SOURCES ... DEPS ...)
+# fw_test(<name> SOURCES ... DEPS ... [STANDALONE])
 # One GoogleTest executable per module, registered with CTest as one test.
+# STANDALONE tests (of plat and the SDK, which stand apart from the engine)
+# get the header-only helpers of tests/support but not the engine's seams.
 function(fw_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STANDALONE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} fw_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
-  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+  if(ARG_STANDALONE)
+    target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  else()
+    target_link_libraries(test_${name} PRIVATE fw_testsupport)
+  endif()
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
+  # The leak checker's walk of dynamically loaded libraries' thread-local
+  # blocks reads a stale range on this glibc and crashes at exit (programs
+  # that load the GL driver and Lua modules); without the interception it
+  # skips those blocks, which hold no engine objects.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     TIMEOUT 600)
 endfunction()
 

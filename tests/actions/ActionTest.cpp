@@ -170,6 +170,14 @@ TEST_F(ActionTest, SpeedForwardsAndReportsMissingParts)
     node->runAction(speed);
     manager()->update(0.1f);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    // So does one that never ran before (scripts make them with "new"): its
+    // refused start still files it under the node.
+    auto* bare = new Speed();
+    bare->autorelease();
+    node->runAction(bare);
+    EXPECT_EQ(bare->getOriginalTarget(), node);
+    manager()->update(0.1f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
     node->onExit();
 }
 

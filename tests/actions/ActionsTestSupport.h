@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <new>
 #include <string>
@@ -65,6 +66,44 @@ public:
 private:
     float _dx = 0.0f;
     float _startX = 0.0f;
+};
+
+// Records "<name> start", "<name> <t>" for each update (t to 4 digits) and
+// "<name> stop". Its clone is named with a trailing "'", its reverse with a
+// leading "-".
+class Recorder : public ActionInterval {
+public:
+    static Recorder* create(float duration, const std::string& name, Log* log)
+    {
+        auto* a = new (std::nothrow) Recorder();
+        a->initWithDuration(duration);
+        a->_name = name;
+        a->_log = log;
+        a->autorelease();
+        return a;
+    }
+    Recorder* clone() const override { return create(_duration, _name + "'", _log); }
+    Recorder* reverse() const override { return create(_duration, "-" + _name, _log); }
+    void startWithTarget(Node* target) override
+    {
+        ActionInterval::startWithTarget(target);
+        _log->push_back(_name + " start");
+    }
+    void update(float t) override
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), " %.4g", static_cast<double>(t));
+        _log->push_back(_name + text);
+    }
+    void stop() override
+    {
+        _log->push_back(_name + " stop");
+        ActionInterval::stop();
+    }
+
+private:
+    std::string _name;
+    Log* _log = nullptr;
 };
 
 // Runs a callback on every step; done after a number of steps (never when

@@ -15,8 +15,8 @@
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/ScreenSettings.h"
 
 namespace fw::test {
 namespace {
@@ -208,7 +208,7 @@ protected:
         }
         Application::setPreferredLanguageOverride("");
         Application::setURLOpener(nullptr);
-        host::ScreenSettings::setIdiom(host::DeviceIdiom::Unspecified);
+        plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Unspecified);
     }
 
     static constexpr const char* kLocaleVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
@@ -267,9 +267,9 @@ TEST_F(ApplicationAnswers, LocaleVariablesAreReadInPrecedenceOrderWithAnOverride
 TEST_F(ApplicationAnswers, TargetPlatformFollowsTheIdiom)
 {
     EXPECT_EQ(app.getTargetPlatform(), ApplicationProtocol::Platform::OS_IPHONE);
-    host::ScreenSettings::setIdiom(host::DeviceIdiom::Phone);
+    plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Phone);
     EXPECT_EQ(static_cast<int>(app.getTargetPlatform()), 4);
-    host::ScreenSettings::setIdiom(host::DeviceIdiom::Pad);
+    plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Pad);
     EXPECT_EQ(static_cast<int>(app.getTargetPlatform()), 5);
 }
 
@@ -278,8 +278,8 @@ TEST_F(ApplicationAnswers, VersionComesFromTheInfoPlistOfTheResourceRoot)
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("fw-app-version-" + std::to_string(getpid()));
     fs::create_directories(root);
-    const std::string previousRoot = DeviceDirectories::getResourceRoot();
-    DeviceDirectories::setResourceRoot(root.string());
+    const std::string previousRoot = plat::DeviceDirectories::getResourceRoot();
+    plat::DeviceDirectories::setResourceRoot(root.string());
     const auto writePlist = [&](const std::string& body) {
         std::ofstream(root / "Info.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << body
@@ -298,7 +298,7 @@ TEST_F(ApplicationAnswers, VersionComesFromTheInfoPlistOfTheResourceRoot)
     FileUtils::getInstance()->purgeCachedEntries();
     EXPECT_EQ(app.getVersion(), "");
 
-    DeviceDirectories::setResourceRoot(previousRoot);
+    plat::DeviceDirectories::setResourceRoot(previousRoot);
     FileUtils::destroyInstance();
     fs::remove_all(root);
 }

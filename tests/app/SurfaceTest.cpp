@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 #include "platform/linux-host/SurfaceFormats.h"
 
 namespace fw::test {
@@ -180,9 +180,9 @@ TEST_F(SurfaceFormatsTest, ViewPointsConvertToSurfacePixels)
 
 TEST_F(SurfaceFormatsTest, NewViewsTakeTheScreenScaleOfTheHost)
 {
-    host::ScreenSettings::setScale(2.0f);
+    plat::ScreenSettings::setScale(2.0f);
     GLViewImpl* glview = GLViewImpl::createWithRect("dense", Rect(0, 0, 50, 40));
-    host::ScreenSettings::setScale(0.0f);
+    plat::ScreenSettings::setScale(0.0f);
     ASSERT_NE(glview, nullptr);
     EXPECT_FLOAT_EQ(glview->getContentScaleFactor(), 2.0f);
     EXPECT_TRUE(glview->isRetinaDisplay());

@@ -2,6 +2,7 @@
 // frustum culling, projection of points and the screen-point hit test.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "2d/Camera.h"
@@ -9,6 +10,7 @@
 #include "2d/Scene.h"
 #include "math/AABB.h"
 #include "CameraTestSupport.h"
+#include "renderer/FrameBuffer.h"
 
 namespace fw::test {
 namespace {
@@ -69,6 +71,53 @@ TEST_F(CameraTest, RenderOrderAndDepth)
     EXPECT_FALSE(scene->orderDirty());
     a->setDepth(3);
     EXPECT_TRUE(scene->orderDirty());
+}
+
+// Off-screen targets order by their identifier (the screen counts as 127),
+// then by depth; the view's own frame buffer is the screen.
+TEST_F(CameraTest, FrameBufferCamerasOrderByTheirTargetsIdentifier)
+{
+    struct Case {
+        int fid; // -1: no frame buffer, -2: the default one
+        int8_t depth;
+        int order;
+    };
+    const Case cases[] = {{-1, 0, 32512}, {-2, 2, 32514}, {0, 0, 0}, {3, -1, 767}, {3, 5, 773}, {200, 0, 51200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fid);
+        Camera* camera = Camera::create();
+        camera->setDepth(c.depth);
+        if (c.fid >= 0) {
+            camera->setFrameBufferObject(experimental::FrameBuffer::create(static_cast<uint8_t>(c.fid), 32, 16));
+        } else if (c.fid == -2) {
+            camera->setFrameBufferObject(experimental::FrameBuffer::getOrCreateDefaultFBO(director->getOpenGLView()));
+        }
+        EXPECT_EQ(camera->getRenderOrder(), c.order);
+    }
+}
+
+TEST_F(CameraTest, AFrameBufferCamerasViewportCoversItsTarget)
+{
+    auto viewport = [] {
+        std::array<GLint, 4> v{};
+        glGetIntegerv(GL_VIEWPORT, v.data());
+        return v;
+    };
+    Camera* camera = Camera::create();
+    camera->setFrameBufferObject(experimental::FrameBuffer::create(1, 128, 48));
+    const std::array<GLint, 4> before = viewport();
+    camera->applyViewport();
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 128, 48}));
+    camera->restoreViewport();
+    EXPECT_EQ(viewport(), before);
+
+    // The view's own frame buffer is drawn through the default viewport.
+    camera->setFrameBufferObject(experimental::FrameBuffer::getOrCreateDefaultFBO(director->getOpenGLView()));
+    camera->applyViewport();
+    const CameraViewport& screen = Camera::getDefaultViewport();
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{static_cast<GLint>(screen.x), static_cast<GLint>(screen.y),
+                                                static_cast<GLint>(screen.width), static_cast<GLint>(screen.height)}));
+    camera->restoreViewport();
 }
 
 TEST_F(CameraTest, ViewMatrixIsRecomputedOnlyAfterAMove)

@@ -370,6 +370,19 @@ TEST_F(UploadTest, DecodesCompleteGroupsIntoTheWritableFolder)
     EXPECT_EQ(contents("three.bin"), "D");
 }
 
+TEST_F(UploadTest, AnUploadSentInPiecesHoldsUpNoOtherClient)
+{
+    auto uploading = connect();
+    auto other = connect();
+    uploading->send("upload pieces.bin QU");
+    uploading->drain(3);
+    other->send("version\n");
+    EXPECT_EQ(other->readUntilEndsWith("> ", pumper()), "fw-3.14.1\n> ");
+    uploading->send("JD\n");
+    EXPECT_EQ(uploading->readUntilEndsWith("> ", pumper()), "> ");
+    EXPECT_EQ(contents("pieces.bin"), "ABC");
+}
+
 TEST_F(UploadTest, RefusesBadNames)
 {
     struct Case {

@@ -2,6 +2,7 @@
 // forwarding, over real loopback connections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -324,6 +325,64 @@ TEST_F(ConsoleTest, ExitClosesTheConnectionWithoutAPrompt)
 
     staying->send("version\n");
     EXPECT_EQ(staying->readUntilEndsWith("> "), "fw-3.14.1\n> ");
+}
+
+TEST_F(ConsoleTest, AHalfSentLineHoldsUpNoOtherClient)
+{
+    auto slow = connect();
+    auto other = connect();
+    slow->send("he");
+    slow->drain(3);
+    other->send("version\n");
+    EXPECT_EQ(other->readUntilEndsWith("> "), "fw-3.14.1\n> ");
+
+    // The slow client's line goes on where it stopped.
+    slow->send("lp\n");
+    EXPECT_EQ(slow->readUntilEndsWith("\n> ").rfind("\nAvailable commands:\n", 0), 0u);
+}
+
+TEST_F(ConsoleTest, LinesCanArriveOneByteAtATime)
+{
+    auto client = connect();
+    const std::string lines = "uploads x\nversion\n";
+    for (char c : lines) {
+        client->send(std::string(1, c));
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 1, 2);
+    }
+    EXPECT_EQ(client->readUntilEndsWith("fw-3.14.1\n> "),
+              "upload: invalid args! Type 'help' for options\n> " + kUnknown + "> fw-3.14.1\n> ");
+}
+
+// A listening descriptor that reads as ready but gives no client (a pipe
+// here; descriptors running out do the same to a socket) must not make the
+// listener spin: it tries again after a pause, and keeps its pace of one
+// pass per 16 ms meanwhile.
+TEST(ConsoleAcceptTest, AFailingAcceptIsRetriedAfterAPause)
+{
+    LogCapture capture;
+    Console* console = new Console();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_EQ(::write(pipeEnds[1], "x", 1), 1);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(console->listenOnFileDescriptor(pipeEnds[0])); // the console closes it when it stops
+    for (int i = 0; i < 30; ++i) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 1, 10);
+    }
+    console->stop();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    ::close(pipeEnds[1]);
+    const uint64_t allowed = 4 + 2 * static_cast<uint64_t>(elapsed / 16);
+    EXPECT_LE(console->getListenerPasses(), allowed) << "in " << elapsed << " ms";
+    const std::vector<std::string> lines = LogCapture::snapshot();
+    const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Console: cannot accept a client", 0) == 0;
+    });
+    EXPECT_EQ(refusals, 1) << "said once, not once per try";
+    console->release();
 }
 
 TEST_F(ConsoleTest, HalfClosedClientIsDroppedAndClosed)

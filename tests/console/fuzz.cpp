@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto* console = new fw::Console();
     fw::addConsoleEngineCommands(console);
-    // Each line consumes at least one byte, so this ends at the end of the stream.
-    while (console->handleClientLine(pair[1])) {
+    // Each call takes at least one byte, so this ends at the end of the stream.
+    while (console->serveClient(pair[1])) {
     }
     console->release();
 

@@ -11,11 +11,11 @@
 #include "platform/Device.h"
 #include "platform/ios/FWAccelerometerDispatcher.h"
 #include "platform/linux-host/AccelerometerSource.h"
-#include "platform/linux-host/MainQueue.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/MainQueue.h"
+#include "plat/ScreenSettings.h"
 
 using namespace fw;
-using host::StatusBarOrientation;
+using plat::StatusBarOrientation;
 
 namespace {
 
@@ -39,13 +39,13 @@ protected:
     {
         FWAccelerometerDispatcher::setEventDispatch(nullptr);
         reset();
-        host::ScreenSettings::setStatusBarOrientation(StatusBarOrientation::Portrait);
+        plat::ScreenSettings::setStatusBarOrientation(StatusBarOrientation::Portrait);
     }
     static void reset()
     {
         FWAccelerometerDispatcher::destroySharedAccelerometerDispatcher();
         host::AccelerometerSource::destroyInstance();
-        host::MainQueue::drain();
+        plat::MainQueue::drain();
     }
     static host::AccelerometerSource* sensor() { return host::AccelerometerSource::getInstance(); }
 
@@ -80,9 +80,9 @@ TEST_F(AccelerometerDispatch, AxesFollowTheStatusBarOrientation)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.orientation));
         seen.clear();
-        host::ScreenSettings::setStatusBarOrientation(c.orientation);
+        plat::ScreenSettings::setStatusBarOrientation(c.orientation);
         sensor()->feed({0.1, 0.2, 0.3, 12.5});
-        host::MainQueue::drain();
+        plat::MainQueue::drain();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_DOUBLE_EQ(seen[0].x, c.x);
         EXPECT_DOUBLE_EQ(seen[0].y, c.y);
@@ -101,7 +101,7 @@ TEST_F(AccelerometerDispatch, SamplesFromTheSensorThreadAreDispatchedOnTheMainTh
     });
     sensorThread.join();
     EXPECT_TRUE(seen.empty());
-    host::MainQueue::drain();
+    plat::MainQueue::drain();
     ASSERT_EQ(seen.size(), 3u);
     for (const Seen& s : seen) {
         EXPECT_EQ(s.thread, std::this_thread::get_id());
@@ -110,7 +110,7 @@ TEST_F(AccelerometerDispatch, SamplesFromTheSensorThreadAreDispatchedOnTheMainTh
 
     Device::setAccelerometerEnabled(false);
     sensor()->feed({1, 1, 1, 9});
-    host::MainQueue::drain();
+    plat::MainQueue::drain();
     EXPECT_EQ(seen.size(), 3u);
 }
 
@@ -124,10 +124,10 @@ TEST_F(AccelerometerDispatch, AnAccelerationListenerGetsTheTurnedSample)
         heard.push_back({a->x, a->y, a->z, a->timestamp, std::this_thread::get_id()});
     }));
     FWAccelerometerDispatcher::setEventDispatch([listener](Event* event) { listener->getOnEvent()(event); });
-    host::ScreenSettings::setStatusBarOrientation(StatusBarOrientation::LandscapeLeft);
+    plat::ScreenSettings::setStatusBarOrientation(StatusBarOrientation::LandscapeLeft);
     Device::setAccelerometerEnabled(true);
     std::thread([] { sensor()->feed({0.1, 0.2, -0.9, 3.25}); }).join();
-    host::MainQueue::drain();
+    plat::MainQueue::drain();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_DOUBLE_EQ(heard[0].x, 0.2);
     EXPECT_DOUBLE_EQ(heard[0].y, -0.1);

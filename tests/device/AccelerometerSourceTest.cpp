@@ -12,12 +12,12 @@
 #include "platform/ios/FWAccelerometerDispatcher.h"
 #include "platform/linux-host/AccelerometerSource.h"
 #include "platform/linux-host/FrameDriver.h"
-#include "platform/linux-host/MainQueue.h"
+#include "plat/MainQueue.h"
 
 using namespace fw;
 using host::AccelerometerSample;
 using host::AccelerometerSource;
-using host::MainQueue;
+using plat::MainQueue;
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "platform/Device.h"
 #include "platform/ios/GCControllerConnectionEventHandler.h"
 #include "platform/linux-host/ControllerConnections.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 #include "platform/linux-host/SystemSounds.h"
 
 using namespace fw;
-using host::DeviceIdiom;
+using plat::DeviceIdiom;
 
 namespace {
 
@@ -32,12 +32,12 @@ TEST_P(DeviceDpi, IsScaleTimesTheIdiomsBaseAndWorkedOutOnce)
     const DpiCase c = GetParam();
     EXPECT_EXIT(
         {
-            host::ScreenSettings::setIdiom(c.idiom);
-            host::ScreenSettings::setScale(c.scale);
+            plat::ScreenSettings::setIdiom(c.idiom);
+            plat::ScreenSettings::setScale(c.scale);
             const int first = Device::getDPI();
             // Later changes to the screen do not move the cached value.
-            host::ScreenSettings::setScale(c.scale + 5.0f);
-            host::ScreenSettings::setIdiom(DeviceIdiom::TV);
+            plat::ScreenSettings::setScale(c.scale + 5.0f);
+            plat::ScreenSettings::setIdiom(DeviceIdiom::TV);
             std::exit(first == c.dpi && Device::getDPI() == first ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, DeviceDpi,
 TEST(DeviceServices, KeepScreenOnSwitchesTheIdleTimer)
 {
     Device::setKeepScreenOn(true);
-    EXPECT_TRUE(host::ScreenSettings::isIdleTimerDisabled());
+    EXPECT_TRUE(plat::ScreenSettings::isIdleTimerDisabled());
     Device::setKeepScreenOn(false);
-    EXPECT_FALSE(host::ScreenSettings::isIdleTimerDisabled());
+    EXPECT_FALSE(plat::ScreenSettings::isIdleTimerDisabled());
 }
 
 TEST(DeviceServices, VibratePlaysTheSoundForTheModel)

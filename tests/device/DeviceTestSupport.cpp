@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/Device.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 
 namespace fw::test {
 
@@ -25,9 +25,9 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "fw-device-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         scratch() = pattern;
-        DeviceDirectories::setDocumentsDirectory(pattern + "/Documents");
-        DeviceDirectories::setCachesDirectory(pattern + "/Caches");
-        DeviceDirectories::setResourceRoot(pattern + "/Bundle");
+        plat::DeviceDirectories::setDocumentsDirectory(pattern + "/Documents");
+        plat::DeviceDirectories::setCachesDirectory(pattern + "/Caches");
+        plat::DeviceDirectories::setResourceRoot(pattern + "/Bundle");
         std::filesystem::create_directories(pattern + "/Bundle");
     }
     void TearDown() override

@@ -104,7 +104,7 @@ public:
     }
     bool isOpenGLReady() override { return _context != nullptr; }
     void swapBuffers() override { ++swaps; }
-    void setIMEKeyboardState(bool) override {}
+    void setIMEKeyboardState(bool open) override { keyboard.push_back(open); }
     void pollEvents() override { ++polls; }
 
     static int& endCalls()
@@ -114,6 +114,8 @@ public:
     }
     int swaps = 0;
     int polls = 0;
+    // Each keyboard state asked for, in order.
+    std::vector<bool> keyboard;
 
 private:
     fw::host::GLContext* _context;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "2d/Action.h"
 #include "2d/ActionManager.h"
 #include "2d/Node.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 #include "FakeScriptEngine.h"
 #include "DirectorTestSupport.h"
 #include "base/Configuration.h"
@@ -15,6 +18,7 @@
 #include "base/Scheduler.h"
 #include "base/Value.h"
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -122,6 +126,35 @@ TEST_F(GLLifecycleTest, PurgeEndsTheView)
     EXPECT_EQ(TestGLView::endCalls(), endsBefore + 1);
     EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr);
     director = Director::getInstance();
+}
+
+// A low-memory purge drops the sprite frames only the cache holds, then the
+// textures nothing holds any more, so a sheet whose frames all went frees
+// its texture in the same purge.
+TEST_F(GLLifecycleTest, PurgeCachedDataDropsUnusedFramesThenTheirTextures)
+{
+    std::vector<unsigned char> pixels(16 * 16 * 4, 200);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 16, 16, 8));
+    Texture2D* sheet = director->getTextureCache()->addImage(image, "sheet");
+    image->release();
+    ASSERT_NE(sheet, nullptr);
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    frames->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(0, 0, 8, 8)), "used");
+    frames->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(8, 0, 8, 8)), "unused");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    SpriteFrame* used = frames->getSpriteFrameByName("used");
+    used->retain();
+
+    director->purgeCachedData();
+    EXPECT_EQ(frames->getSpriteFrameByName("unused"), nullptr);
+    EXPECT_EQ(frames->getSpriteFrameByName("used"), used);
+    EXPECT_EQ(director->getTextureCache()->getTextureForKey("sheet"), sheet) << "a kept frame holds it";
+
+    used->release();
+    director->purgeCachedData();
+    EXPECT_EQ(frames->getSpriteFrameByName("used"), nullptr);
+    EXPECT_EQ(director->getTextureCache()->getTextureForKey("sheet"), nullptr);
 }
 
 struct ConfigCase {

@@ -36,6 +36,14 @@ protected:
         }
         frameCost = 0.0;
     }
+    // Every frame counts `*batches` draws of six vertices each.
+    void countDraws(const int* batches)
+    {
+        director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_VISIT, [this, batches](EventCustom*) {
+            director->getRenderer()->addDrawnBatches(static_cast<uint64_t>(*batches));
+            director->getRenderer()->addDrawnVertices(static_cast<uint64_t>(*batches) * 6);
+        });
+    }
     double frameCost = 0.0;
 };
 
@@ -62,10 +70,7 @@ TEST_F(StatsTest, SteadyTwentyMillisecondFramesSettleAtFifty)
 TEST_F(StatsTest, DrawCountsShowWhenTheyChange)
 {
     int batches = 7;
-    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_VISIT, [&](EventCustom*) {
-        director->getRenderer()->addDrawnBatches(static_cast<uint64_t>(batches));
-        director->getRenderer()->addDrawnVertices(static_cast<uint64_t>(batches) * 6);
-    });
+    countDraws(&batches);
     frame(0.02);
     EXPECT_EQ(director->getDrawnBatchesLabel()->getString(), "GL calls:     7");
     EXPECT_EQ(director->getDrawnVerticesLabel()->getString(), "GL verts:    42");
@@ -73,6 +78,32 @@ TEST_F(StatsTest, DrawCountsShowWhenTheyChange)
     frame(0.02);
     EXPECT_EQ(director->getDrawnBatchesLabel()->getString(), "GL calls:    12");
     EXPECT_EQ(director->getDrawnVerticesLabel()->getString(), "GL verts:    72");
+}
+
+TEST_F(StatsTest, ANewDirectorsLabelsShowTheCountsTheyAreFirstGiven)
+{
+    const int batches = 7;
+    countDraws(&batches);
+    frame(0.02);
+    ASSERT_EQ(director->getDrawnBatchesLabel()->getString(), "GL calls:     7");
+
+    // The next director starts with fresh labels: the same counts must show
+    // on them rather than count as already shown.
+    purgeDirector();
+    // The purge deleted the view's frame buffer with the default one.
+    gl.close();
+    ASSERT_TRUE(gl.open(960, 640));
+    director = Director::getInstance();
+    view = new TestGLView(context.get());
+    view->setFrameSize(960, 640);
+    director->setOpenGLView(view);
+    view->release();
+    director->setDisplayStats(true);
+    director->runWithScene(Scene::create());
+    countDraws(&batches);
+    frame(0.02);
+    EXPECT_EQ(director->getDrawnBatchesLabel()->getString(), "GL calls:     7");
+    EXPECT_EQ(director->getDrawnVerticesLabel()->getString(), "GL verts:    42");
 }
 
 TEST_F(StatsTest, LabelsSitAtTheVisibleOriginAndFollowTheScaleFactor)

@@ -1,6 +1,7 @@
 // Delivery order: the three bands, the scene-graph order by global Z, tree
 // order and local Z, re-ordering only when something changed, and the
 // node life cycle that pauses and resumes scene-graph listeners.
+#include "2d/ProtectedNode.h"
 #include "EventsTestSupport.h"
 
 namespace fw::test {
@@ -72,6 +73,60 @@ TEST_F(DispatchOrder, LocalZDecidesAgainstTheParent)
 
     behind->setLocalZOrder(2);
     EXPECT_EQ(fire(), (Log{"behind", "front", "zero", "parent"}));
+}
+
+// A widget keeps its parts as protected children; listeners on them, or on
+// nodes below them, take the place those parts have in the drawing order.
+TEST_F(DispatchOrder, ProtectedChildrenAreWalkedInDrawingOrder)
+{
+    Scene* scene = runScene();
+    ProtectedNode* owner = ProtectedNode::create();
+    scene->addChild(owner);
+    Node* behind = addNode(owner, -1);
+    Node* front = addNode(owner, 1);
+    Node* partBehind = Node::create();
+    owner->addProtectedChild(partBehind, -1);
+    Node* part = Node::create();
+    owner->addProtectedChild(part, 0);
+    Node* deep = addNode(part);
+    for (auto [tag, node] : {std::pair<const char*, Node*>{"owner", owner}, {"behind", behind}, {"front", front},
+                             {"partBehind", partBehind}, {"part", part}, {"deep", deep}}) {
+        onNode(tag, node);
+    }
+    EXPECT_EQ(fire(), (Log{"front", "deep", "part", "owner", "partBehind", "behind"}));
+
+    part->setLocalZOrder(-2);
+    EXPECT_EQ(fire(), (Log{"front", "owner", "partBehind", "deep", "part", "behind"}))
+        << "a protected child's own order change re-sorts its list";
+
+    // Owners without listeners of their own: moving one must still re-order
+    // the listeners on its parts.
+    ProtectedNode* other = ProtectedNode::create();
+    scene->addChild(other);
+    Node* otherPart = Node::create();
+    other->addProtectedChild(otherPart);
+    onNode("otherPart", otherPart);
+    ASSERT_EQ(fire().front(), "otherPart");
+    owner->setLocalZOrder(1);
+    EXPECT_EQ(fire().front(), "front");
+}
+
+TEST_F(DispatchOrder, RecursiveTargetOperationsReachProtectedDescendants)
+{
+    Scene* scene = runScene();
+    ProtectedNode* owner = ProtectedNode::create();
+    scene->addChild(owner);
+    Node* part = Node::create();
+    owner->addProtectedChild(part);
+    EventListenerCustom* l = onNode("deep", addNode(part));
+
+    dispatcher->pauseEventListenersForTarget(owner, true);
+    EXPECT_TRUE(fire().empty());
+    dispatcher->resumeEventListenersForTarget(owner, true);
+    EXPECT_EQ(fire(), (Log{"deep"}));
+    dispatcher->removeEventListenersForTarget(owner, true);
+    EXPECT_FALSE(l->isRegistered());
+    EXPECT_TRUE(fire().empty());
 }
 
 TEST_F(DispatchOrder, TheSceneIsWalkedOnlyAfterAChange)

@@ -59,6 +59,40 @@ TEST_F(FrameBufferTest, ClearAllClearsColourDepthAndStencilAndKeepsTheBinding)
     EXPECT_EQ(pixel(5, 5), (std::array<int, 4>{0, 255, 0, 255}));
 }
 
+TEST_F(FrameBufferTest, AnOffScreenBufferKeepsItsIdentifierAndSizeAndIsClearedOnlyOnceComplete)
+{
+    FrameBuffer* target = FrameBuffer::create(9, 4, 2);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getFID(), 9);
+    EXPECT_EQ(target->getWidth(), 4u);
+    EXPECT_EQ(target->getHeight(), 2u);
+    EXPECT_FALSE(target->isDefaultFBO());
+    EXPECT_NE(target->getFBO(), 0u);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    FrameBuffer::clearAllFBOs(); // nothing attached to it yet
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    GLuint colour = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, 4, 2);
+    target->applyFBO();
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    target->restoreFBO();
+    target->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 1.0f));
+    FrameBuffer::clearAllFBOs();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    target->applyFBO();
+    unsigned char rgba[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    target->restoreFBO();
+    EXPECT_EQ(rgba[0], 0);
+    glDeleteRenderbuffers(1, &colour);
+}
+
 TEST_F(FrameBufferTest, DirectorClearColourReachesTheDefaultFrameBuffer)
 {
     director->setClearColor(Color4F(1.0f, 0.0f, 0.0f, 1.0f));

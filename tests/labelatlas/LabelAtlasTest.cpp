@@ -29,6 +29,12 @@ public:
     const QuadCommand& command() const { return _quadCommand; }
 };
 
+// An atlas node whose quad command can be inspected after draw.
+class ProbeAtlasNode : public AtlasNode {
+public:
+    const QuadCommand& command() const { return _quadCommand; }
+};
+
 using LabelAtlasTest = GLDirectorTest;
 
 struct QuadCase {
@@ -145,6 +151,27 @@ TEST_F(LabelAtlasTest, DrawQueuesTheQuadsToDrawButNeverMoreThanTheAtlasHolds)
     renderer->render();
 }
 
+TEST_F(LabelAtlasTest, DrawNeverReachesPastTheQuadsInUse)
+{
+    // Room for ten quads, none in use yet.
+    auto* node = new ProbeAtlasNode();
+    node->autorelease();
+    ASSERT_TRUE(node->initWithTexture(makeCharMap(80, 16), 8, 16, 10));
+    EXPECT_EQ(node->getQuadsToDraw(), 10);
+    node->draw(director->getRenderer(), Mat4::IDENTITY, 0);
+    EXPECT_EQ(node->command().getVertexCount(), 0);
+
+    V3F_C4B_T2F_Quad quad{};
+    node->getTextureAtlas()->updateQuad(&quad, 2);
+    node->setQuadsToDraw(-4);
+    node->draw(director->getRenderer(), Mat4::IDENTITY, 0);
+    EXPECT_EQ(node->command().getVertexCount(), 0);
+    node->setQuadsToDraw(7);
+    node->draw(director->getRenderer(), Mat4::IDENTITY, 0);
+    EXPECT_EQ(node->command().getVertexCount(), 12) << "three quads in use";
+    director->getRenderer()->render();
+}
+
 struct ItemCountCase {
     const char* name;
     float scaleFactor;
@@ -253,15 +280,22 @@ TEST_F(LabelAtlasTest, PropertyListItemSizesBecomePoints)
     EXPECT_FLOAT_EQ(label->getTextureAtlas()->getQuads()[1].tl.texCoords.u, 0.5f);
 }
 
-TEST_F(LabelAtlasTest, PropertyListWithoutImageGivesNoLabel)
+TEST_F(LabelAtlasTest, PropertyListWithoutAMapGivesALabelThatShowsNothing)
 {
-    CharMapFiles files("<key>textureFilename</key><string>missing.png</string>"
-                       "<key>itemWidth</key><integer>32</integer><key>itemHeight</key><integer>32</integer>"
-                       "<key>firstChar</key><integer>48</integer>");
-    EXPECT_EQ(LabelAtlas::create("01", files.plist()), nullptr);
+    CharMapFiles missingImage("<key>textureFilename</key><string>missing.png</string>"
+                              "<key>itemWidth</key><integer>32</integer><key>itemHeight</key><integer>32</integer>"
+                              "<key>firstChar</key><integer>48</integer>");
     CharMapFiles empty("");
-    EXPECT_EQ(LabelAtlas::create("01", empty.plist()), nullptr);
-    EXPECT_EQ(LabelAtlas::create("01", "/nonexistent/digits.plist"), nullptr);
+    for (const std::string& plist : {missingImage.plist(), empty.plist(), std::string("/nonexistent/digits.plist")}) {
+        SCOPED_TRACE(plist);
+        LabelAtlas* label = LabelAtlas::create("01", plist);
+        ASSERT_NE(label, nullptr) << "callers always get a label";
+        EXPECT_FALSE(LabelAtlas::create()->initWithString("01", plist));
+        EXPECT_EQ(label->getTextureAtlas(), nullptr);
+        label->setString("123");
+        EXPECT_EQ(label->getString(), "");
+        label->visit(director->getRenderer(), Mat4::IDENTITY, 0);
+    }
 }
 
 } // namespace

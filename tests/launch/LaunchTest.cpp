@@ -1,6 +1,7 @@
 // The farrowind program run as players run it, headless, on game folders the
 // tests write: what its frames show, and how it ends when a game cannot start.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,13 @@ protected:
     // test's own; its output is collected in files.
     Outcome run(std::vector<std::string> args)
     {
+        const pid_t pid = start(std::move(args));
+        return pid > 0 ? finish(pid) : Outcome{};
+    }
+
+    // The same in steps: start, then wait for the end and read the output.
+    pid_t start(std::vector<std::string> args)
+    {
         args.insert(args.begin(), {FARROWIND_PROGRAM, "--writable", (root / "writable").string()});
         std::vector<char*> argv;
         for (std::string& arg : args) {
@@ -140,19 +148,36 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
-        Outcome outcome;
         const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "could not start " << argv[0];
-            return outcome;
+            return 0;
         }
+        return pid;
+    }
+    // With a bound (in polls of 10 ms), a program still running then is
+    // killed and its status is -2.
+    Outcome finish(pid_t pid, int maxPolls = -1)
+    {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        bool ended = false;
+        for (int polls = 0; maxPolls >= 0 && polls < maxPolls && !ended; ++polls) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) {
+                ::usleep(10000);
+            }
         }
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = readText(outFile);
-        outcome.err = readText(errFile);
+        const bool timedOut = maxPolls >= 0 && !ended;
+        if (timedOut) {
+            ::kill(pid, SIGKILL);
+        }
+        while (!ended && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        Outcome outcome;
+        outcome.status = timedOut ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = readText(root / "stdout.txt");
+        outcome.err = readText(root / "stderr.txt");
         return outcome;
     }
 
@@ -228,8 +253,55 @@ fw.Director:getInstance():runWithScene(fw.Scene:create())
 )");
     const Outcome outcome = run({game.string(), "--frames", "1"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    // Relative to the game folder, which is the bundle's root.
-    EXPECT_NE(outcome.out.find("[1]: res/\n[2]: src/\n"), std::string::npos) << outcome.out;
+    // Full paths in the order they are searched: the hot-update folder, then
+    // the bundle's root (the game folder) and its folders.
+    const std::string downloads = (root / "writable" / "Download").string();
+    const std::string base = game.string();
+    EXPECT_NE(outcome.out.find("first match wins:\n[0]: " + downloads + "/src/\n[1]: " + downloads + "/res/\n[2]: " +
+                               downloads + "/\n[3]: " + base + "/\n[4]: " + base + "/res/\n[5]: " + base + "/src/\n"),
+              std::string::npos)
+        << outcome.out;
+}
+
+TEST_F(LaunchTest, HotUpdatedScriptsRunUntilTheBundleChangesItsVersion)
+{
+    const auto setVersion = [this](const char* version) {
+        writeFile("Info.plist", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                            "<key>CFBundleShortVersionString</key><string>") +
+                                    version + "</string></dict></plist>\n");
+    };
+    const auto download = [this](const std::string& relative, const std::string& text) {
+        const fs::path file = root / "writable" / "Download" / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    const fs::path userData = root / "writable" / "UserData.txt";
+    writeFile("src/main.lua", "release_print('from the bundle')");
+    setVersion("1.0");
+    struct Step {
+        const char* what;
+        const char* version;
+        const char* ran;
+        bool downloadsKept;
+    };
+    const Step steps[] = {
+        {"first install", "1.0", "from the bundle", false},
+        {"same version", "1.0", "from the download", true},
+        {"new version", "1.1", "from the bundle", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        setVersion(step.version);
+        download("src/main.lua", "release_print('from the download')");
+        std::ofstream(userData) << "saved";
+        const Outcome outcome = run({game.string(), "--frames", "1"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(outcome.out.find(step.ran), std::string::npos) << outcome.out;
+        EXPECT_EQ(fs::exists(root / "writable" / "Download"), step.downloadsKept);
+        EXPECT_EQ(fs::exists(userData), step.downloadsKept);
+        EXPECT_NE(readText(root / "writable" / "ClientVersionInfo.txt").find(std::string("<string>") + step.version),
+                  std::string::npos);
+    }
 }
 
 TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
@@ -250,6 +322,7 @@ TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
         {"error object that is no text", "error({})\n", {"error object is a table value", "stack traceback:"}},
         {"does not compile", "local = 1\n", {"main.lua\"]:1: '<name>' expected near '='", "cannot start"}},
         {"returns non-zero", "return 3\n", {"returned 3"}},
+        {"returns true", "return true\n", {"\"src/main.lua\" returned true"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +338,78 @@ TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
     }
 }
 
+// Polls for the file a script writes when it is about to hang; bounded.
+bool waitForFile(const fs::path& file)
+{
+    for (int i = 0; i < 2000 && !fs::exists(file); ++i) {
+        ::usleep(10000);
+    }
+    return fs::exists(file);
+}
+
+// A script that never returns, in the first script or in an update: the
+// first quit signal interrupts it after the grace period with a Lua error
+// and the program ends saying so. Where the interruption cannot reach (a loop
+// the JIT compiled) the program ends a grace period later; a second signal
+// ends it at once.
+TEST_F(LaunchTest, AScriptThatNeverReturnsCannotHoldTheProgram)
+{
+    const std::string ready = (root / "ready").string();
+    const std::string hang = "local f = io.open('" + ready + "', 'w') f:write('x') f:close() while true do end\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<int> signals;
+        int status;
+        std::vector<std::string> expectedInError;
+    };
+    const Case cases[] = {
+        {"first script, SIGINT",
+         "jit.off()\n" + hang,
+         {SIGINT},
+         1,
+         {"interrupted: the script did not return within 1000 ms of SIGINT", "main.lua\"]:2: in main chunk",
+          "a script was still running 1000 ms after SIGINT and was interrupted"}},
+        {"an update, SIGTERM",
+         "jit.off()\nlocal scene = fw.Scene:create()\n"
+         "scene:scheduleUpdateWithPriorityLua(function() " + hang + " end, 0)\n"
+         "fw.Director:getInstance():runWithScene(scene)\n",
+         {SIGTERM},
+         1,
+         {"interrupted: the script did not return within 1000 ms of SIGTERM",
+          "a script was still running 1000 ms after SIGTERM and was interrupted"}},
+        {"compiled loop", hang, {SIGINT}, 1, {"could not be interrupted", "ending now"}},
+        {"compiled loop, two signals", hang, {SIGINT, SIGINT}, 128 + SIGINT, {"a second quit signal; ending now"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ready);
+        writeFile("src/main.lua", c.script);
+        const pid_t pid = start({game.string(), "--frames", "0"});
+        ASSERT_GT(pid, 0);
+        if (!waitForFile(ready)) {
+            FAIL() << "the script did not start:\n" << finish(pid, 0).err;
+        }
+        for (size_t i = 0; i < c.signals.size(); ++i) {
+            // Signals of one kind that arrive together count once: the next
+            // goes only once the program has taken the first.
+            for (int polls = 0; i > 0 && polls < 2000; ++polls) {
+                if (readText(root / "stderr.txt").find("quitting") != std::string::npos) {
+                    break;
+                }
+                ::usleep(10000);
+            }
+            ::kill(pid, c.signals[i]);
+        }
+        const Outcome outcome = finish(pid, 3000);
+        ASSERT_NE(outcome.status, -2) << "still running 30 s after the signal:\n" << outcome.err;
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        for (const std::string& text : c.expectedInError) {
+            EXPECT_NE(outcome.err.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << outcome.err;
+        }
+    }
+}
+
 TEST_F(LaunchTest, AMissingFirstScriptIsOneClearLine)
 {
     writeFile("src/other.lua", "return 1");
@@ -273,8 +418,9 @@ TEST_F(LaunchTest, AMissingFirstScriptIsOneClearLine)
     const std::vector<std::string> said = lines(outcome.err);
     ASSERT_EQ(said.size(), 1u) << outcome.err;
     const std::string base = game.string();
-    EXPECT_NE(said[0].find("\"src/main.lua\" is in none of the game's folders: " + base + "/, " + base + "/res/, " +
-                           base + "/src/"),
+    const std::string downloads = (root / "writable" / "Download").string();
+    EXPECT_NE(said[0].find("\"src/main.lua\" is in none of the game's folders: " + downloads + "/src/, " + downloads +
+                           "/res/, " + downloads + "/, " + base + "/, " + base + "/res/, " + base + "/src/"),
               std::string::npos)
         << said[0];
 }
@@ -422,6 +568,383 @@ TEST_F(LaunchTest, TheSpritesDemoShowsItsStageOverItsFirstBackground)
                       {"tinted star", 480, 89, {255, 101, 31}},
                   },
                   3);
+}
+
+TEST_F(LaunchTest, TheParticlesDemoShowsItsEffectsInFullFlow)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/particles-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("particles-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{5, 5, 15};
+    expectColours(image,
+                  {
+                      {"background", 480, 20, background},
+                      {"bottom right corner", 930, 620, background},
+                      // Additive particles saturate where they crowd.
+                      {"the sun's core", 780, 160, {255, 255, 255}},
+                      // Both meteors of the batch node are drawn by its one command.
+                      {"first meteor's head", 648, 492, {255, 255, 255}},
+                      {"second meteor's head", 800, 492, {255, 255, 255}},
+                  },
+                  3);
+    const Rgb fire = image.at(160, 520);
+    EXPECT_GT(fire.r, 200) << "the fire is orange";
+    EXPECT_GT(fire.r, fire.g + 100);
+    // The ring effect read from its property list (its picture embedded):
+    // cyan rings around the middle of the screen.
+    int ringPixels = 0;
+    for (int x = 330; x < 630; ++x) {
+        const Rgb c = image.at(x, 320);
+        ringPixels += c.g > 120 && c.b > 150 && c.r < c.g;
+    }
+    EXPECT_GT(ringPixels, 10);
+    const Rgb galaxy = image.at(180, 160);
+    EXPECT_GT(galaxy.b, 150) << "the galaxy is blue";
+    EXPECT_GT(galaxy.b, galaxy.r + 100);
+}
+
+TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
+{
+    // The first frame puts the scene on; the second is the actions' first
+    // step, which applies their starts.
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/actions-demo", "--size", "960x640", "--frames", "2", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("actions-demo: starting"), std::string::npos) << outcome.out;
+    // The light's first round begins with its script function and that
+    // function's table.
+    EXPECT_NE(outcome.out.find("actions-demo: light round 1, 3 blinks"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The first step of every action applies its start, so the first frame
+    // is the same on every run (rows counted from the top).
+    expectColours(image,
+                  {
+                      {"background", 20, 40, {18, 20, 31}},
+                      {"floor", 480, 620, {51, 61, 81}},
+                      {"slider at the track's left end", 120, 440, {255, 140, 25}},
+                      {"spinner, beside its bar", 200, 170, {25, 191, 178}},
+                      {"hopper on its spot", 330, 240, {242, 76, 89}},
+                      {"outside the round hopper", 355, 215, {18, 20, 31}},
+                      {"pulser", 500, 190, {204, 76, 216}},
+                      {"leaner", 680, 210, {102, 216, 89}},
+                      {"fader, still opaque", 840, 170, {255, 255, 255}},
+                      {"tinter, still white", 840, 280, {255, 255, 255}},
+                      {"light, before its first blink", 680, 310, {255, 255, 153}},
+                      {"marker", 480, 530, {140, 178, 255}},
+                  },
+                  3);
+}
+
+TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
+{
+    // Eleven frames run ten updates: the timers stand at 50 %, the brush has
+    // painted ten dots and the streak's head has moved ten steps.
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/special-nodes-demo", "--size", "960x640", "--frames", "11", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("special-nodes-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{20, 24, 40};
+    const Rgb gauge{140, 230, 120};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"clipped picture, top band", 240, 100, {230, 50, 50}},
+                      {"clipped picture, bottom band", 240, 260, {50, 110, 230}},
+                      {"picture corner, outside the circle", 130, 70, background},
+                      {"canvas, cleared blue", 720, 180, {26, 128, 230}},
+                      {"canvas, the first dot painted", 790, 142, {255, 217, 51}},
+                      {"radial timer, the swept right half", 200, 470, gauge},
+                      {"radial timer, the left half", 120, 470, background},
+                      {"bar timer, the filled left half", 336, 470, gauge},
+                      {"bar timer, the right half", 464, 470, background},
+                      {"below the streak", 700, 600, background},
+                  },
+                  3);
+    // Between the head's last positions the streak has barely faded,
+    // however long the frames took.
+    const Rgb trail = image.at(804, 505);
+    EXPECT_GT(trail.b, 200) << trail;
+    EXPECT_GT(trail.g, 170) << trail;
+    EXPECT_LT(trail.r, trail.g);
+}
+
+TEST_F(LaunchTest, TheGridEffectsDemoRipplesSwitchesOffFlipsAndSplitsItsPicture)
+{
+    // Eleven frames run ten updates: the ripple is a quarter through, half
+    // of the tiles are off, the flip has turned all the way and the rows
+    // have slid 48 pixels apart (0.05 of the window's width).
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/grid-effects-demo", "--size", "960x640", "--frames", "11", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("grid-effects-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{20, 24, 40};
+    const Rgb orange{240, 150, 40};
+    const Rgb green{70, 190, 90};
+    const Rgb blue{60, 110, 230};
+    const Rgb purple{170, 80, 200};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"ripple, a corner beyond its radius", 100, 60, orange},
+                      {"ripple, the opposite corner", 380, 260, purple},
+                      {"ripple, the white block pushed left over the blue", 195, 165, {255, 255, 255}},
+                      {"flip, green now top left", 20, 420, green},
+                      {"flip, orange now top right", 300, 420, orange},
+                      {"flip, purple now bottom left", 20, 620, purple},
+                      {"split, bottom row gone left", 870, 570, background},
+                      {"split, bottom row's left end in the gap", 530, 570, blue},
+                      {"split, second row gone right", 570, 510, background},
+                      {"split, second row's right end past the picture", 900, 510, purple},
+                      {"split, top row gone right", 900, 390, green},
+                  },
+                  3);
+    // Half of the 8 x 6 tiles of 40 x 40 are off; the rest show the picture.
+    int off = 0;
+    for (int column = 0; column < 8; ++column) {
+        for (int row = 0; row < 6; ++row) {
+            const Rgb centre = image.at(580 + 40 * column, 60 + 40 * row);
+            const bool isBackground = std::abs(centre.r - background.r) <= 3 && std::abs(centre.g - background.g) <= 3 &&
+                                      std::abs(centre.b - background.b) <= 3;
+            off += isBackground ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(off, 24);
+}
+
+// Counts the pixels of one colour (within 3 per channel) in a box of rows
+// counted from the top; glyph edges vary with the rasteriser, solid strokes do not.
+int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb colour)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = image.at(x, y);
+            n += std::abs(c.r - colour.r) <= 3 && std::abs(c.g - colour.g) <= 3 && std::abs(c.b - colour.b) <= 3;
+        }
+    }
+    return n;
+}
+
+TEST_F(LaunchTest, TheLabelDemoDrawsEachKindOfText)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/label-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("label-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{26, 31, 56};
+    expectColours(image,
+                  {
+                      {"background", 20, 20, background},
+                      {"bottom right corner", 930, 620, background},
+                      {"first underline", 480, 487, {255, 255, 255}},
+                      {"last underline", 480, 543, {255, 255, 255}},
+                  },
+                  3);
+    // Each text in its own colour, where the sample places it.
+    EXPECT_GT(countColour(image, 290, 35, 670, 65, {255, 210, 90}), 1000) << "the bitmap-font title";
+    EXPECT_GT(countColour(image, 290, 35, 670, 65, {6, 7, 12}), 200) << "the title's shadow";
+    EXPECT_GT(countColour(image, 275, 112, 685, 150, {220, 60, 60}), 800) << "the red outline";
+    EXPECT_GT(countColour(image, 620, 262, 820, 298, {140, 255, 140}), 300) << "the Chinese line";
+}
+
+TEST_F(LaunchTest, TheEasingDemoTracesItsCurvesAndShowsEveryLampFrame)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/easing-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("easing-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{18, 20, 31};
+    // The curves are traced by the ease actions themselves at launch; the
+    // lamp and the strip are frames of one animation (rows from the top).
+    expectColours(image,
+                  {
+                      {"background", 20, 20, background},
+                      {"sine in-out, half way at half time", 135, 140, {242, 114, 89}},
+                      {"exponential in, 0.42 at seven eighths", 399, 150, {242, 191, 63}},
+                      {"exponential in, nothing higher", 399, 140, background},
+                      {"back out, above the panel at half time", 535, 70, {140, 216, 89}},
+                      {"back out's panel edge", 535, 80, {89, 102, 140}},
+                      {"bounce out, 0.77 at half time", 335, 298, {102, 153, 255}},
+                      {"rate 3 in, an eighth at half time", 535, 375, {191, 127, 242}},
+                      {"runner beside the first panel, at its start", 236, 200, {242, 114, 89}},
+                      {"lamp on its first frame", 800, 160, {235, 60, 60}},
+                      {"strip, first frame", 695, 340, {235, 60, 60}},
+                      {"strip, second frame", 765, 340, {245, 170, 40}},
+                      {"strip, third frame", 835, 340, {70, 200, 90}},
+                      {"strip, fourth frame", 905, 340, {70, 130, 240}},
+                      {"card, before its camera turns it", 800, 520, {230, 200, 120}},
+                  },
+                  3);
+}
+
+TEST_F(LaunchTest, TheLayersDemoShowsItsSkyLandscapeAndDigits)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/layers-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("layers-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The first frame shows the land scrolled by its start, -300 points:
+    // each marker post (24 wide, at 600 in its own layer) stands at
+    // 600 - 300 x its depth's ratio. Rows are counted from the top.
+    expectColours(image,
+                  {
+                      // The gradient runs from dark blue at the top towards
+                      // orange at the bottom.
+                      {"sky near the top", 20, 20, {37, 44, 109}},
+                      {"sky lower down", 20, 100, {65, 60, 107}},
+                      {"far mountain", 900, 300, {107, 91, 158}},
+                      {"far tower, a quarter of the scroll", 537, 220, {216, 204, 255}},
+                      {"middle post, half of it", 462, 390, {255, 216, 51}},
+                      {"near post, all of it", 312, 460, {230, 50, 50}},
+                      {"ground", 480, 620, {90, 60, 40}},
+                      // The half-black panel over the sky, and its labels.
+                      {"panel", 640, 60, {25, 26, 54}},
+                      {"the score's 4: its middle bar", 690, 54, {255, 255, 255}},
+                      {"the score's 4: no top bar", 690, 43, {22, 24, 54}},
+                      {"the tinted 1 from the property list", 649, 95, {255, 220, 0}},
+                  },
+                  3);
+}
+
+TEST_F(LaunchTest, TheTileMapDemoShowsItsMeadowAndItsIsland)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/tilemap-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("tilemap-demo: starting"), std::string::npos) << outcome.out;
+    // What the script read back through the bindings.
+    EXPECT_NE(outcome.out.find("meadow 'Meadow', 2 layers, path tile 4"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("island 'Gull Island', pier at (32, 0)"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Cell centres of the meadow (32-point cells from the top-left corner,
+    // not yet scrolled) and of the isometric island placed at (440, 330).
+    expectColours(image,
+                  {
+                      {"wall along the top", 480, 12, {150, 75, 55}},
+                      {"grass", 16, 112, {70, 160, 80}},
+                      {"stone path, row 9", 112, 304, {140, 140, 150}},
+                      {"beach, row 17", 48, 560, {225, 205, 130}},
+                      {"sea, row 19", 48, 624, {40, 90, 200}},
+                      {"chest the script placed", 80, 436, {240, 190, 40}},
+                      {"island's sea, its top cell", 696, 70, {40, 90, 200}},
+                      {"island's beach", 696, 102, {225, 205, 130}},
+                      {"island's rock", 696, 166, {105, 100, 95}},
+                  },
+                  3);
+    // The chest's lid line runs across it; on the chest placed with its axes
+    // swapped it runs down.
+    const Rgb lid{120, 80, 20};
+    auto lidPixels = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const Rgb c = image.at(x, y);
+                n += std::abs(c.r - lid.r) <= 3 && std::abs(c.g - lid.g) <= 3 && std::abs(c.b - lid.b) <= 3;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(lidPixels(64, 436, 95, 436), 0) << "upright chest: no lid in a row below the line";
+    EXPECT_EQ(lidPixels(80, 416, 80, 447), 1) << "upright chest: one lid pixel down its middle";
+    EXPECT_EQ(lidPixels(128, 436, 159, 436), 1) << "turned chest: one lid pixel across its middle";
+    EXPECT_EQ(lidPixels(148, 416, 148, 447), 0) << "turned chest: none down a column beside the line";
+}
+
+TEST_F(LaunchTest, TheAudioDemoPlaysItsNotesOneAfterAnotherFromFinishHandlers)
+{
+    // OpenAL's silent device, where the machine has no sound card.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    // The three notes last 0.1 s each; 120 frames leave them four seconds.
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/audio-demo", "--size", "960x640", "--frames", "120", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("audio-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb finished{69, 199, 89};
+    const Rgb accepted{69, 130, 240};
+    const Rgb refused{219, 61, 61};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"background", 20, 20, {23, 26, 41}},
+                      {"first note, finished", 300, 250, finished},
+                      {"second note, started by the first's handler, finished", 480, 250, finished},
+                      {"third note, finished", 660, 250, finished},
+                      {"first tick under the profile", 300, 450, accepted},
+                      {"second tick under the profile", 480, 450, accepted},
+                      {"third tick, refused by the profile", 660, 450, refused},
+                      {"a missing file", 300, 530, refused},
+                  },
+                  3);
+    EXPECT_GT(countColour(image, 300, 560, 660, 600, {70, 200, 90}), 500) << "the banner shown after the last note";
+}
+
+TEST_F(LaunchTest, TheMenuDemoShowsItsItemsInTheirStates)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/menu-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("menu-demo: starting"), std::string::npos) << outcome.out;
+    // The script switches the sound toggle once, as a tap would; its tap
+    // handler hears the new index.
+    EXPECT_NE(outcome.out.find("menu-demo: sound switch at 1"), std::string::npos) << outcome.out;
+    // The back key the script presses reaches the layer's keypad handler by
+    // its name and the keyboard listener by its code, once each, on release.
+    int keypad = 0;
+    int listener = 0;
+    for (const std::string& line : lines(outcome.out)) {
+        keypad += line.find("menu-demo: backClicked reaches the menu layer") != std::string::npos;
+        listener += line.find("menu-demo: key 6 released") != std::string::npos;
+    }
+    EXPECT_EQ(keypad, 1) << outcome.out;
+    EXPECT_EQ(listener, 1) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The menu's column is centred 30 points below the window's middle (rows
+    // counted from the top): Play, the Start button, the sound switch and
+    // Options.
+    const Rgb background{20, 40, 50};
+    expectColours(image,
+                  {
+                      {"background", 20, 20, background},
+                      {"bottom right corner", 930, 620, background},
+                      {"button, its normal image", 380, 318, {40, 120, 200}},
+                      {"button's rim", 361, 318, {150, 200, 250}},
+                      {"left of the button", 350, 318, background},
+                  },
+                  3);
+    EXPECT_GT(countColour(image, 350, 35, 610, 85, {240, 230, 200}), 600) << "the title";
+    EXPECT_GT(countColour(image, 420, 225, 540, 270, {255, 210, 90}), 100) << "Play, in its item's colour";
+    EXPECT_GT(countColour(image, 440, 300, 520, 340, {255, 255, 255}), 60) << "the button's caption";
+    EXPECT_GT(countColour(image, 380, 370, 580, 410, {230, 90, 90}), 200) << "the switch shows Off";
+    EXPECT_EQ(countColour(image, 380, 370, 580, 410, {120, 220, 120}), 0) << "and not On";
+    EXPECT_GT(countColour(image, 400, 430, 560, 475, {126, 126, 126}), 150) << "Options, disabled grey";
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "BindingTestSupport.h"
+#include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 namespace fw::test {
@@ -22,7 +24,30 @@ using luabind::ManifestClass;
 using luabind::ManifestMethod;
 using luabind::MethodKind;
 
-std::vector<const Manifest*> manifests() { return {&luabind::manifest_fw(), &luabind::manifest_probe()}; }
+std::vector<const Manifest*> manifests()
+{
+    return {&luabind::manifest_fw(), &luabind::manifest_fw_audioengine(), &luabind::manifest_probe()};
+}
+
+// What the modules' hand-written registrations store into a class table.
+std::vector<std::string> handWrittenNames(const char* luaType)
+{
+    std::vector<std::string> names = luamanual::handWrittenNames(luaType);
+    for (const std::string& name : luamanual::audioEngineHandWrittenNames(luaType)) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool isHandWritten(const char* luaType, const char* name)
+{
+    for (const std::string& known : handWrittenNames(luaType)) {
+        if (known == name) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class BindingConformanceTest : public BindingTest {
 protected:
@@ -108,20 +133,20 @@ TEST_F(BindingConformanceTest, ClassTablesHoldExactlyTheBoundRows)
             pushClassTable(*m, c);
             // The hand-written methods stored after the generated ones take
             // their names over and add their own.
-            const std::vector<std::string> handWritten = luamanual::handWrittenNames(c.luaType);
+            const std::vector<std::string> handWritten = handWrittenNames(c.luaType);
             std::set<std::string> named(handWritten.begin(), handWritten.end());
             for (int k = 0; k < c.methodCount; ++k) {
                 const ManifestMethod& method = c.methods[k];
                 lua_pushstring(L(), method.luaName);
                 lua_rawget(L(), -2);
-                if (luamanual::isHandWritten(c.luaType, method.luaName)) {
+                if (isHandWritten(c.luaType, method.luaName)) {
                     EXPECT_TRUE(lua_iscfunction(L(), -1)) << method.luaName << " is hand-written";
                 } else if (method.pending) {
                     EXPECT_TRUE(lua_isnil(L(), -1)) << method.luaName << " is not bound yet";
                 } else {
                     named.insert(method.luaName);
                     EXPECT_EQ(lua_tocfunction(L(), -1), method.function) << method.luaName;
-                    EXPECT_EQ(std::string(method.binding).rfind("lua_" + std::string(m->module) + "_", 0), 0u);
+                    EXPECT_EQ(std::string(method.binding).rfind("lua_" + std::string(m->name) + "_", 0), 0u);
                 }
                 lua_pop(L(), 1);
             }
@@ -150,7 +175,7 @@ TEST_F(BindingConformanceTest, EveryBindingNamesItselfAndItsExpectedCountOnAWron
             const std::string table = std::string(m->module) + "." + c.name;
             for (int k = 0; k < c.methodCount; ++k) {
                 const ManifestMethod& method = c.methods[k];
-                if (method.pending || luamanual::isHandWritten(c.luaType, method.luaName)) {
+                if (method.pending || isHandWritten(c.luaType, method.luaName)) {
                     continue;
                 }
                 SCOPED_TRACE(method.display);
@@ -190,7 +215,7 @@ TEST_F(BindingConformanceTest, MemberBindingsActOnlyOnALiveObjectOfTheirClass)
             for (int k = 0; k < c.methodCount; ++k) {
                 const ManifestMethod& method = c.methods[k];
                 if (method.pending || method.kind != MethodKind::Member ||
-                    luamanual::isHandWritten(c.luaType, method.luaName)) {
+                    isHandWritten(c.luaType, method.luaName)) {
                     continue;
                 }
                 SCOPED_TRACE(method.display);

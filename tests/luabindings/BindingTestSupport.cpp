@@ -1,6 +1,7 @@
 #include "BindingTestSupport.h"
 
 #include "lua_probe_auto.hpp"
+#include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 
 namespace fw::test {
 
@@ -9,6 +10,8 @@ void BindingTest::SetUp()
     LuaStackTest::SetUp();
     ASSERT_NE(_stack, nullptr);
     register_all_probe(L());
+    // Module fwexp's audio part, which the application registers.
+    register_audioengine_module(L());
     ASSERT_EQ(lua_gettop(L()), 0);
 }
 

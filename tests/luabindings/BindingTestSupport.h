@@ -1,5 +1,5 @@
-// A Lua stack with module "fw" registered as the engine registers it and the
-// test module "probe" beside it, plus helpers that run a snippet and read its
+// A Lua stack with module "fw" registered as the engine registers it, the
+// audio part of module "fwexp" and the test module "probe" beside it, plus helpers that run a snippet and read its
 // result or its error text.
 #pragma once
 

@@ -257,9 +257,11 @@ TEST_F(DirectorBindingsTest, SceneCreationAndRender)
     EXPECT_TRUE(boolean("return scene:render(renderer, m) == scene"));
     EXPECT_TRUE(boolean("return scene:render(renderer, m, nil) == scene"));
     EXPECT_TRUE(endsWith(errorOf("scene:render(renderer, m, {})"), wrongCountText("fw.Scene:render", 3, 2, " \n")));
-    // The multi-view form has no Lua arrays: it is refused, never reached.
-    EXPECT_TRUE(endsWith(errorOf("scene:render(renderer, nil, nil, 2)"),
-                         wrongCountText("fw.Scene:render", 4, 2, " \n")));
+    // The multi-view form's arrays have no Lua type: only nil reaches them,
+    // as null arrays. The view count is kept to the director's eye stacks.
+    EXPECT_TRUE(boolean("return scene:render(renderer, nil, nil, 1) == scene"));
+    EXPECT_TRUE(boolean("return scene:render(renderer, nil, nil, 4000000000) == scene"));
+    EXPECT_TRUE(endsWith(errorOf("scene:render(renderer, {}, nil, 1)"), wrongCountText("fw.Scene:render", 4, 2, " \n")));
     EXPECT_TRUE(endsWith(errorOf("scene:render(nil, m)"), wrongCountText("fw.Scene:render", 2, 2, " \n")));
     EXPECT_EQ(director->getProjectionMatrixStackDepth(0), 1u);
 }

@@ -67,18 +67,18 @@ protected:
 
 TEST_F(ModuleRegistrationTest, ModuleFwIsAGlobalWhoseClassesReachTheirBasesFunctions)
 {
-    EXPECT_TRUE(boolean("return type(fw) == 'table' and type(fw.ParallaxNode) == 'table'"));
-    // fw.ParallaxNode has no function of its own yet; it inherits from the
+    EXPECT_TRUE(boolean("return type(fw) == 'table' and type(fw.MotionStreak3D) == 'table'"));
+    // fw.MotionStreak3D has no function of its own yet; it inherits from the
     // class table of fw.Node, which inherits from that of fw.Ref.
-    EXPECT_TRUE(boolean("return rawget(fw.ParallaxNode, 'getTag') == nil and fw.ParallaxNode ~= fw.Node"));
-    EXPECT_TRUE(boolean("return getmetatable(fw.ParallaxNode) == fw.Node and getmetatable(fw.Node) == fw.Ref"));
+    EXPECT_TRUE(boolean("return rawget(fw.MotionStreak3D, 'getTag') == nil and fw.MotionStreak3D ~= fw.Node"));
+    EXPECT_TRUE(boolean("return getmetatable(fw.MotionStreak3D) == fw.Node and getmetatable(fw.Node) == fw.Ref"));
     // An object of the class finds fw.Node's and fw.Ref's functions.
     Node* node = Node::create();
-    tolua_pushusertype(L(), static_cast<Ref*>(node), "fw.ParallaxNode");
-    lua_setglobal(L(), "pn");
-    EXPECT_EQ(number("pn:setTag(4); return pn:getTag()"), 4);
-    EXPECT_EQ(number("pn:retain(); return pn:getReferenceCount()"), 2);
-    EXPECT_EQ(errorOf("pn:release()"), "");
+    tolua_pushusertype(L(), static_cast<Ref*>(node), "fw.MotionStreak3D");
+    lua_setglobal(L(), "bare");
+    EXPECT_EQ(number("bare:setTag(4); return bare:getTag()"), 4);
+    EXPECT_EQ(number("bare:retain(); return bare:getReferenceCount()"), 2);
+    EXPECT_EQ(errorOf("bare:release()"), "");
 }
 
 TEST_F(ModuleRegistrationTest, EveryClassIsRegisteredOnceInItsPlaceAfterItsBase)
@@ -141,19 +141,19 @@ TEST_F(ModuleRegistrationTest, RegisterAllFwReturnsOneAndLeavesTheStackAsItFound
 
 TEST_F(ModuleRegistrationTest, InheritedFunctionsKeepTheirOwnTextsOnABareClass)
 {
-    // An object typed fw.ParallaxNode: fw.Node's bindings accept it as their
+    // An object typed fw.MotionStreak3D: fw.Node's bindings accept it as their
     // self and raise with their own names.
     Node* node = Node::create();
-    tolua_pushusertype(L(), static_cast<Ref*>(node), "fw.ParallaxNode");
-    lua_setglobal(L(), "pn");
-    EXPECT_TRUE(endsWith(errorOf("pn:getTag(1)"), wrongCountText("fw.Node:getTag", 1, 0, " \n")));
-    EXPECT_TRUE(endsWith(errorOf("pn:setTag('four')"), "invalid arguments in function 'lua_fw_Node_setTag'"));
+    tolua_pushusertype(L(), static_cast<Ref*>(node), "fw.MotionStreak3D");
+    lua_setglobal(L(), "bare");
+    EXPECT_TRUE(endsWith(errorOf("bare:getTag(1)"), wrongCountText("fw.Node:getTag", 1, 0, " \n")));
+    EXPECT_TRUE(endsWith(errorOf("bare:setTag('four')"), "invalid arguments in function 'lua_fw_Node_setTag'"));
     // addChild is overloaded: a failed conversion ends in the wrong-count text.
-    const std::string overloaded = errorOf("pn:addChild('child')");
+    const std::string overloaded = errorOf("bare:addChild('child')");
     EXPECT_TRUE(endsWith(overloaded, wrongCountText("fw.Node:addChild", 1, 3, " \n"))) << overloaded;
     EXPECT_EQ(overloaded.find("invalid arguments"), std::string::npos);
     // Statics are not inherited by name: a class without its own create has none.
-    EXPECT_TRUE(boolean("return fw.ParallaxNode.create == nil"));
+    EXPECT_TRUE(boolean("return fw.MotionStreak3D.create == nil"));
 }
 
 TEST_F(ModuleRegistrationTest, EngineObjectsArriveUnderTheirMostDerivedRegisteredClass)
@@ -207,8 +207,7 @@ TEST_F(ModuleRegistrationTest, NewOfAClassWithoutReferenceCountGivesAnObjectThat
     EXPECT_EQ(threadCount(), before + 3);
     EXPECT_EQ(errorOf("pool = nil; collectgarbage('collect'); collectgarbage('collect')"), "");
     EXPECT_EQ(threadCount(), before);
-    // The particle arrays are not in this build: no "new" yet.
-    EXPECT_TRUE(boolean("return fw.ParticleData.new == nil and type(fw.ParticleData) == 'table'"));
+    EXPECT_EQ(typeOf("return fw.ParticleData:new()"), "fw.ParticleData");
 }
 
 } // namespace

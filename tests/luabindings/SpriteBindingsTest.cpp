@@ -12,11 +12,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/fwAutoPolygon.h"
-#include "BindingTestSupport.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
+#include "GLBindingTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
@@ -25,41 +21,25 @@
 namespace fw::test {
 namespace {
 
-class SpriteBindingsTest : public BindingTest {
+class SpriteBindingsTest : public GLBindingTest {
 protected:
     void SetUp() override
     {
-        if (!gl.open(64, 64)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        GLBindingTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        BindingTest::SetUp();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(64, 64);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-
         // An 8 x 4 opaque picture, found through the fixture's search path.
-        std::vector<unsigned char> rgba(8 * 4 * 4, 255);
-        auto* image = new Image();
-        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 8, 4, 8, false));
-        ASSERT_TRUE(image->saveToFile(_dir + "/img.png", false));
-        image->release();
+        writePicture("img.png", 8, 4);
         run("rect = function(x, y, w, h) return {x = x, y = y, width = w, height = h} end");
     }
 
     void TearDown() override
     {
-        if (!gl.context) {
-            return;
+        if (gl.context) {
+            SpriteFrameCache::getInstance()->removeSpriteFrames();
         }
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        gl.close();
+        GLBindingTest::TearDown();
     }
 
     template <class T>
@@ -80,8 +60,6 @@ protected:
     }
 
     Texture2D* imageTexture() { return sprite("img")->getTexture(); }
-
-    HeadlessGL gl;
 };
 
 TEST_F(SpriteBindingsTest, EachSignatureShapeRaisesItsOwnText)

@@ -14,7 +14,7 @@
 #include "TestFiles.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/FileUtils-ios.h"
 
 using fw::Data;
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         _root = fwtest::makeTempDir();
-        fw::DeviceDirectories::setResourceRoot(_root + "/bundle");
+        plat::DeviceDirectories::setResourceRoot(_root + "/bundle");
         std::filesystem::create_directories(_root + "/outside");
         FileUtils::destroyInstance();
         fu = FileUtils::getInstance();
@@ -304,7 +304,7 @@ TEST_F(FileUtilsTest, FileSizes)
 
 TEST_F(FileUtilsTest, WritablePathDefaultsToTheDocumentsFolder)
 {
-    std::string docs = fw::DeviceDirectories::getDocumentsDirectory();
+    std::string docs = plat::DeviceDirectories::getDocumentsDirectory();
     EXPECT_EQ(fu->getWritablePath(), docs + "/");
     struct stat st;
     EXPECT_EQ(::stat(docs.c_str(), &st), 0);
@@ -422,12 +422,13 @@ TEST_F(FileUtilsTest, SinkThatCannotGrowFailsTheRead)
 
 // ------------------------------------------------------------------------ zip
 
-std::string makeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
+std::string makeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members,
+                    int method = Z_DEFLATED)
 {
     zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     for (const auto& m : members) {
-        zipOpenNewFileInZip(zf, m.first.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION);
+        zipOpenNewFileInZip(zf, m.first.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, method,
+                            method == 0 ? 0 : Z_DEFAULT_COMPRESSION);
         zipWriteInFileInZip(zf, m.second.data(), static_cast<unsigned>(m.second.size()));
         zipCloseFileInZip(zf);
     }
@@ -437,13 +438,26 @@ std::string makeZip(const std::string& path, const std::vector<std::pair<std::st
 
 TEST_F(FileUtilsTest, ZipMembersAreReadByExactName)
 {
-    std::string payload(5000, 'q');
-    std::string zip = makeZip(outside("pack.zip"), {{"Dir/File.txt", payload}, {"empty.txt", ""}});
+    // Large enough to need the block grown while it is read.
+    std::string payload;
+    for (int i = 0; payload.size() < 200000; ++i) {
+        payload += std::to_string(i * 7919 % 10007) + ' ';
+    }
+    for (int method : {Z_DEFLATED, 0}) {
+        SCOPED_TRACE(method == 0 ? "stored" : "deflated");
+        std::string zip = makeZip(outside("pack.zip"), {{"Dir/File.txt", payload}, {"empty.txt", ""}}, method);
+        ssize_t size = -1;
+        unsigned char* block = fu->getFileDataFromZip(zip, "Dir/File.txt", &size);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(block), size), payload);
+        std::free(block);
+        block = fu->getFileDataFromZip(zip, "empty.txt", &size);
+        EXPECT_NE(block, nullptr);
+        EXPECT_EQ(size, 0);
+        std::free(block);
+    }
+    std::string zip = outside("pack.zip");
     ssize_t size = -1;
-    unsigned char* block = fu->getFileDataFromZip(zip, "Dir/File.txt", &size);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), size), payload);
-    std::free(block);
 
     const std::pair<std::string, std::string> misses[] = {
         {zip, "dir/file.txt"}, {zip, "nothing"}, {outside("none.zip"), "Dir/File.txt"}, {"", "Dir/File.txt"},
@@ -472,6 +486,59 @@ TEST_F(FileUtilsTest, DamagedZipMembersAreRefused)
     fwtest::writeFile(outside("cut.zip"), bytes.substr(0, bytes.size() / 2));
     EXPECT_EQ(fu->getFileDataFromZip(outside("cut.zip"), "m.txt", &size), nullptr);
     EXPECT_EQ(size, 0);
+}
+
+// A zip whose one member's header claims `declared` bytes (and the CRC of
+// `claimedContent`) while its data holds `content`.
+std::string makeLyingZip(const std::string& path, const std::string& content, uint32_t declared,
+                         const std::string& claimedContent)
+{
+    std::string bytes = fwtest::readFile(makeZip(path, {{"m.bin", content}}));
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(claimedContent.data()), static_cast<uInt>(claimedContent.size())));
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+        }
+    };
+    const size_t local = bytes.find("PK\x03\x04");
+    const size_t central = bytes.find("PK\x01\x02");
+    put32(local + 14, crc);
+    put32(local + 22, declared);
+    put32(central + 16, crc);
+    put32(central + 24, declared);
+    fwtest::writeFile(path, bytes);
+    return path;
+}
+
+// The header's size is outside input: a few bytes may claim gigabytes. A
+// claim past the cap is refused before anything is allocated for it, and a
+// member is only handed out when it holds exactly what its header says.
+TEST_F(FileUtilsTest, ZipMembersMustHoldWhatTheirHeaderClaims)
+{
+    const std::string content = "hello, packed world";
+    struct Case {
+        const char* name;
+        uint32_t declared;
+        std::string claimedContent;
+    };
+    const Case cases[] = {
+        {"nearly 4 GiB", 0xF0000000u, content},
+        {"one byte past the cap", static_cast<uint32_t>(FileUtils::kMaxZipMemberBytes + 1), content},
+        {"under the cap, more than it holds", 200u << 20, content},
+        {"less than it holds, checksum of that part", 5, content.substr(0, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string zip = makeLyingZip(outside("lying.zip"), content, c.declared, c.claimedContent);
+        ssize_t size = -1;
+        fwtest::FileCallCounts::reset();
+        unsigned char* block = fu->getFileDataFromZip(zip, "m.bin", &size);
+        EXPECT_EQ(block, nullptr);
+        std::free(block);
+        EXPECT_EQ(size, 0);
+        EXPECT_LT(fwtest::FileCallCounts::largestAllocation(), size_t(1) << 20);
+    }
 }
 
 // ------------------------------------------------------------- property lists

@@ -9,7 +9,7 @@
 #include "base/fwArray.h"
 #include "base/fwString.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         _root = fwtest::makeTempDir();
-        fw::DeviceDirectories::setResourceRoot(_root);
+        plat::DeviceDirectories::setResourceRoot(_root);
         fw::FileUtils::destroyInstance();
         ASSERT_NE(fw::FileUtils::getInstance(), nullptr);
     }

@@ -85,6 +85,12 @@ TEST(PropertyListXml, MalformedListsAreRefused)
     for (int i = 0; i < 150; ++i) {
         deep += "</array>";
     }
+    // Too many to check for duplicates in reasonable time.
+    std::string attributes = "<dict";
+    for (int i = 0; i < 5000; ++i) {
+        attributes += " a" + std::to_string(i) + "='1'";
+    }
+    attributes += "></dict>";
     const std::string cases[] = {
         "",
         "not xml at all",
@@ -96,6 +102,7 @@ TEST(PropertyListXml, MalformedListsAreRefused)
         wrap("<unknown/>"),
         wrap("<dict><key>a</key><string>unclosed</dict>"),
         wrap(deep),
+        wrap(attributes),
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.substr(0, 80));

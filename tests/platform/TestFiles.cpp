@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux-host/DefaultsStore.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
 
 namespace fwtest {
 
@@ -64,14 +64,14 @@ public:
         const char* inherited = std::getenv("FW_TEST_HOME");
         _owned = inherited == nullptr;
         s_home = _owned ? makeTempDir() : std::string(inherited);
-        fw::DeviceDirectories::setDocumentsDirectory(s_home + "/Documents");
-        fw::DeviceDirectories::setCachesDirectory(s_home + "/Caches");
+        plat::DeviceDirectories::setDocumentsDirectory(s_home + "/Documents");
+        plat::DeviceDirectories::setCachesDirectory(s_home + "/Caches");
         std::filesystem::create_directories(s_home + "/Caches");
     }
     void TearDown() override
     {
         // Save now, while the folder is still there, rather than at exit.
-        fw::DefaultsStore::standard().synchronize();
+        plat::DefaultsStore::standard().synchronize();
         if (_owned) {
             removeTree(s_home);
         }

@@ -1,24 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "FreshProcess.h"
 #include "TestFiles.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
-#include "platform/linux-host/DefaultsStore.h"
-
-extern char** environ;
+#include "plat/DefaultsStore.h"
+#include "plat/Log.h"
 
 using fw::Data;
-using fw::DefaultsStore;
+using plat::DefaultsStore;
 using fw::UserDefault;
 
 namespace {
@@ -132,29 +131,10 @@ TEST_F(UserDefaultTest, ValuesSurviveDestroyInstance)
 
 // ---------------------------------------------------------- process restarts
 
-int runChild(const char* filter)
+int runChild(const char* filter, std::vector<std::string> environment = {})
 {
-    std::string filterArg = std::string("--gtest_filter=") + filter;
-    std::string home = "FW_TEST_HOME=" + fwtest::sharedHome();
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "FW_TEST_HOME=", 13) != 0) {
-            env.push_back(*e);
-        }
-    }
-    env.push_back(home.data());
-    env.push_back(nullptr);
-    char exe[] = "/proc/self/exe";
-    char also[] = "--gtest_also_run_disabled_tests";
-    char brief[] = "--gtest_brief=1";
-    char* argv[] = {exe, filterArg.data(), also, brief, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    environment.push_back("FW_TEST_HOME=" + fwtest::sharedHome());
+    return fw::test::runInFreshProcess(filter, environment);
 }
 
 TEST_F(UserDefaultTest, FlushedValuesSurviveAProcessRestart)
@@ -162,6 +142,44 @@ TEST_F(UserDefaultTest, FlushedValuesSurviveAProcessRestart)
     ud->deleteValueForKey("restart.int");
     EXPECT_EQ(runChild("UserDefaultChild.DISABLED_WriteFlushAndQuit"), 0);
     EXPECT_EQ(runChild("UserDefaultChild.DISABLED_ReadBack"), 0);
+}
+
+// A legacy value that a setter replaces, and a process that ends right after
+// the setter: killed, killed after a flush, or at a normal exit (which saves
+// the store). Neither value may be lost.
+TEST_F(UserDefaultTest, ReplacingALegacyValueSurvivesTheProcessEndingAnyWay)
+{
+    struct Case {
+        const char* end;
+        int expected;
+    };
+    const Case cases[] = {{"kill", 1}, {"flush-then-kill", 5}, {"exit", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        ud->deleteValueForKey("restart.hi");
+        writeLegacy("<restart.hi>1</restart.hi><keep>x</keep>");
+        EXPECT_EQ(runChild("UserDefaultChild.DISABLED_SetFiveAndEnd", {std::string("FW_TEST_END=") + c.end}), 0);
+        EXPECT_EQ(runChild("UserDefaultChild.DISABLED_ReadHi", {"FW_TEST_EXPECT=" + std::to_string(c.expected)}), 0);
+    }
+    ud->deleteValueForKey("restart.hi");
+}
+
+TEST(UserDefaultChild, DISABLED_SetFiveAndEnd)
+{
+    const std::string end = std::getenv("FW_TEST_END");
+    UserDefault::getInstance()->setIntegerForKey("restart.hi", 5);
+    if (end == "exit") {
+        return;
+    }
+    if (end == "flush-then-kill") {
+        UserDefault::getInstance()->flush();
+    }
+    std::_Exit(0); // killed: nothing saved at exit
+}
+
+TEST(UserDefaultChild, DISABLED_ReadHi)
+{
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("restart.hi", -1), std::atoi(std::getenv("FW_TEST_EXPECT")));
 }
 
 TEST(UserDefaultChild, DISABLED_WriteFlushAndQuit)
@@ -183,7 +201,7 @@ TEST_F(UserDefaultTest, LegacyValueMovesIntoTheStore)
     writeLegacy("<legacy.flag>true</legacy.flag><legacy.other>5</legacy.other>");
     EXPECT_TRUE(ud->getBoolForKey("legacy.flag", false));
     bool stored = false;
-    EXPECT_TRUE(DefaultsStore::standard().getBool("legacy.flag", &stored));
+    EXPECT_TRUE(plat::DefaultsStore::standard().getBool("legacy.flag", &stored));
     EXPECT_TRUE(stored);
     EXPECT_EQ(legacy().find("legacy.flag"), std::string::npos);
     EXPECT_NE(legacy().find("<legacy.other>5</legacy.other>"), std::string::npos);
@@ -224,11 +242,15 @@ TEST_F(UserDefaultTest, FileIsDeletedOnceEmpty)
     EXPECT_FALSE(UserDefault::isXMLFileExist());
 }
 
-TEST_F(UserDefaultTest, SetterRemovesTheKeyFromTheFile)
+TEST_F(UserDefaultTest, SetterDropsTheKeyFromTheFileOnceTheStoreIsWritten)
 {
     writeLegacy("<set.key>old</set.key><keep>x</keep>");
     ud->setStringForKey("set.key", "new");
+    EXPECT_EQ(ud->getStringForKey("set.key"), "new");
+    EXPECT_NE(legacy().find("set.key"), std::string::npos) << "dropped before the new value was saved";
+    ud->flush();
     EXPECT_EQ(legacy().find("set.key"), std::string::npos);
+    EXPECT_NE(legacy().find("<keep>x</keep>"), std::string::npos);
     EXPECT_EQ(ud->getStringForKey("set.key"), "new");
 }
 
@@ -273,10 +295,15 @@ protected:
     void SetUp() override { _dir = fwtest::makeTempDir(); }
     void TearDown() override
     {
-        fw::setLogSink(nullptr);
+        plat::setLogSink(nullptr);
         fwtest::removeTree(_dir);
     }
     std::string path() const { return _dir + "/Preferences.xml"; }
+    static void captureStoreLog()
+    {
+        g_lines.clear();
+        plat::setLogSink([](const std::string& line) { g_lines.push_back(line); });
+    }
     std::string _dir;
 };
 
@@ -334,8 +361,7 @@ TEST_F(DefaultsStoreTest, UnsavedChangesAreWrittenWhenTheStoreGoes)
 TEST_F(DefaultsStoreTest, DamagedFileIsSetAsideAndLogged)
 {
     fwtest::writeFile(path(), "<defaults><int key=\"a\">1</int>"); // cut short
-    fw::setLogSink(captureLog);
-    g_lines.clear();
+    captureStoreLog();
     DefaultsStore store(path());
     EXPECT_FALSE(store.has("a"));
     ASSERT_EQ(g_lines.size(), 1u);
@@ -343,12 +369,55 @@ TEST_F(DefaultsStoreTest, DamagedFileIsSetAsideAndLogged)
     EXPECT_EQ(fwtest::readFile(path() + ".damaged"), "<defaults><int key=\"a\">1</int>");
 }
 
+TEST_F(DefaultsStoreTest, SavesCutShortByAKillAreRemovedAtStart)
+{
+    // No process has the largest pid: pids stay far below it.
+    const std::string gone = std::to_string(INT_MAX);
+    const std::string mine = std::to_string(::getpid());
+    const std::pair<std::string, bool> files[] = {
+        {"Preferences.xml.tmp." + gone + ".3", false},
+        {"Preferences.xml.tmp." + gone + ".12", false},
+        {"Preferences.xml.tmp." + mine + ".9", true}, // a running process may be writing it
+        {"Preferences.xml.tmp.notes", true},
+        {"Preferences.xml.tmp." + gone + ".x", true},
+        {"Other.xml.tmp." + gone + ".1", true},
+    };
+    for (const auto& f : files) {
+        fwtest::writeFile(_dir + "/" + f.first, "partial");
+    }
+    fwtest::writeFile(path(), "<defaults><int key=\"a\">1</int></defaults>");
+    captureStoreLog();
+    DefaultsStore store(path());
+    int a = 0;
+    EXPECT_TRUE(store.getInt("a", &a) && a == 1);
+    for (const auto& f : files) {
+        EXPECT_EQ(fwtest::pathExists(_dir + "/" + f.first), f.second) << f.first;
+    }
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("removed 2 unfinished saves"), std::string::npos) << g_lines[0];
+}
+
+TEST_F(DefaultsStoreTest, AFileWithThousandsOfAttributesIsSetAside)
+{
+    std::string text = "<defaults><int key=\"a\"";
+    for (int i = 0; i < 5000; ++i) {
+        text += " x" + std::to_string(i) + "=\"1\"";
+    }
+    text += ">1</int></defaults>";
+    fwtest::writeFile(path(), text);
+    captureStoreLog();
+    DefaultsStore store(path());
+    EXPECT_FALSE(store.has("a"));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("not a defaults file"), std::string::npos);
+    EXPECT_TRUE(fwtest::pathExists(path() + ".damaged"));
+}
+
 TEST_F(DefaultsStoreTest, UnreadableEntriesAreSkipped)
 {
     fwtest::writeFile(path(), "<defaults><int key=\"good\">5</int><int key=\"bad\">five</int>"
                               "<mystery key=\"m\">1</mystery><data key=\"d\">T===</data></defaults>");
-    fw::setLogSink(captureLog);
-    g_lines.clear();
+    captureStoreLog();
     DefaultsStore store(path());
     int i = 0;
     EXPECT_TRUE(store.getInt("good", &i));

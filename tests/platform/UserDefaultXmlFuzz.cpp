@@ -11,7 +11,7 @@
 #include "FuzzSeeds.h"
 #include "base/fwLog.h"
 #include "platform/UserDefault.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ fw::UserDefault* setUp()
         }
         s_dir = dir;
         std::atexit(removeScratch);
-        fw::DeviceDirectories::setCachesDirectory(dir);
-        fw::DeviceDirectories::setDocumentsDirectory(std::string(dir) + "/Documents");
+        plat::DeviceDirectories::setCachesDirectory(dir);
+        plat::DeviceDirectories::setDocumentsDirectory(std::string(dir) + "/Documents");
         fw::setLogSink(quiet);
         return fw::UserDefault::getInstance();
     }();

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "base/fwLog.h"
 #include "platform/SAXParser.h"
 
 using fw::SAXParser;
@@ -326,6 +327,27 @@ TEST(SAXParserDocument, ReplaysTheDocumentWithoutTouchingTheBuffer)
         EXPECT_EQ(p.events, c.events) << c.xml;
         EXPECT_EQ(copy, original);
     }
+}
+
+// The XML library compares each attribute with every earlier one of its
+// element: thousands of them are refused before it starts.
+TEST(SAXParserDocument, AnElementWithThousandsOfAttributesIsRefused)
+{
+    std::string xml = "<map><tile";
+    for (int i = 0; i < 5000; ++i) {
+        xml += " a" + std::to_string(i) + "='1'";
+    }
+    xml += "/></map>";
+    std::vector<std::string> lines;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &lines;
+    fw::setLogSink([](const char* line, size_t length) { sink->emplace_back(line, length); });
+    const Parsed p = document(xml);
+    fw::setLogSink(nullptr);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.events, "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("more than 1024 attributes"), std::string::npos) << lines[0];
 }
 
 TEST(SAXParserDocument, ReadsFilesThroughTheFileUtilities)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -375,6 +376,45 @@ TEST_F(PropertiesTest, InheritanceThatWouldExplodeIsRefused)
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(logged("would grow the tree"));
     EXPECT_STREQ(root->getNamespace("d0")->getString("p5"), "1");
+}
+
+// Each namespace's parent is found through an index: many namespaces that
+// inherit from one defined last do not each walk the whole tree to find it.
+TEST_F(PropertiesTest, ParentsAreFoundWithoutWalkingTheTree)
+{
+    constexpr int kCount = 20000;
+    std::string text;
+    for (int i = 0; i < kCount; ++i) {
+        text += "n d" + std::to_string(i) + " : base {}\n";
+    }
+    text += "n base\n{\n    a = 1\n}\n";
+    const uint64_t before = Properties::getInheritanceLookupSteps();
+    auto root = load(text);
+    ASSERT_NE(root, nullptr);
+    EXPECT_LE(Properties::getInheritanceLookupSteps() - before, uint64_t(4) * kCount);
+    EXPECT_STREQ(root->getNamespace("d0")->getString("a"), "1");
+    EXPECT_STREQ(root->getNamespace("d19999")->getString("a"), "1");
+}
+
+// The parent is the first namespace of its id in depth-first order within
+// the enclosing namespace, counting what earlier inheritance put there.
+TEST_F(PropertiesTest, TheFirstParentInDepthFirstOrderIsTaken)
+{
+    auto root = load("n a\n{\n    n x\n    {\n        k = inner\n    }\n}\n"
+                     "n x\n{\n    k = outer\n}\n"
+                     "n d : x {}\n"
+                     "n q : p\n{\n    n y\n    {\n        j = 2\n    }\n}\n"
+                     "n p\n{\n    n y\n    {\n        k = copied\n    }\n}\n"
+                     "n y\n{\n    k = plain\n}\n"
+                     "n e : y {}\n"
+                     "n s\n{\n    n f : x {}\n    n x\n    {\n        k = scoped\n    }\n}\n");
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->getNamespace("d")->getString("k"), "inner");
+    // q comes before p, and its y has become p's y with q's additions.
+    EXPECT_STREQ(root->getNamespace("e")->getString("k"), "copied");
+    EXPECT_STREQ(root->getNamespace("e")->getString("j"), "2");
+    // Within s only s's own namespaces are searched.
+    EXPECT_STREQ(root->getNamespace("s")->getNamespace("f")->getString("k"), "scoped");
 }
 
 TEST_F(PropertiesTest, DeepNestingIsCutWithALogLine)

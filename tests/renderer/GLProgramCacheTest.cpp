@@ -141,22 +141,36 @@ TEST_F(GLProgramCacheTest, BuiltinsHaveTheirAttributeLocationsAndUniforms)
     EXPECT_EQ(alphaUnit, 1);
 }
 
-TEST_F(GLProgramCacheTest, UniformColorProgramTakesAVertexOrAPositionAtLocationZero)
+TEST_F(GLProgramCacheTest, ProgramsWithTheirOwnAttributeNamesGetTheStandardLocations)
 {
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram("ShaderPosition_uColor");
-    ASSERT_NE(program, nullptr);
-    bool aVertexBound = false;
-    for (const GLCall& call : GLCallRecorder::calls()) {
-        if (call.name == "glBindAttribLocation" && call.text == "aVertex") {
-            aVertexBound = true;
-            EXPECT_EQ(call.ints[1], 0);
+    struct Case {
+        const char* key;
+        const char* attribute;
+        GLint location;
+        const char* active; // the name the program's text reads it by
+    };
+    // Vertex data arrives at the standard locations whatever a program calls
+    // it, so these names are bound there before the link.
+    const Case cases[] = {
+        {"ShaderPosition_uColor", "aVertex", GLProgram::VERTEX_ATTRIB_POSITION, "a_position"},
+        {"ShaderPositionLengthTextureColor", "a_texcoord", GLProgram::VERTEX_ATTRIB_TEX_COORD, "a_texcoord"},
+    };
+    for (const Case& c : cases) {
+        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(c.key);
+        ASSERT_NE(program, nullptr) << c.key;
+        bool bound = false;
+        for (const GLCall& call : GLCallRecorder::calls()) {
+            if (call.name == "glBindAttribLocation" && call.text == c.attribute) {
+                bound = true;
+                EXPECT_EQ(call.ints[1], c.location) << c.key;
+            }
+            if (call.name == "glLinkProgram" && call.ints[0] == program->getProgram()) {
+                EXPECT_TRUE(bound) << c.key << ": \"" << c.attribute << "\" is bound before the link";
+            }
         }
-        if (call.name == "glLinkProgram" && call.ints[0] == program->getProgram()) {
-            EXPECT_TRUE(aVertexBound) << "\"aVertex\" is bound before the link";
-        }
+        EXPECT_TRUE(bound) << c.key;
+        EXPECT_EQ(program->getAttribLocation(c.active), c.location) << c.key;
     }
-    EXPECT_TRUE(aVertexBound);
-    EXPECT_EQ(program->getAttribLocation("a_position"), 0);
 }
 
 TEST_F(GLProgramCacheTest, ConfigLoadedEventRelinksTheLitProgramsInPlace)

@@ -121,8 +121,8 @@ public:
 };
 
 // Installs the context and the director stand-in, starts each test from a
-// forgotten GL state cache and an empty call record, and drops the caches and
-// the autoreleased objects a test leaves behind.
+// forgotten GL state cache, no pending GL error and an empty call record,
+// and drops the caches and the autoreleased objects a test leaves behind.
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,6 +135,10 @@ protected:
         _gl->makeCurrent();
         DirectorBridge::set(&director);
         GL::invalidateStateCache();
+        // A GL error flag stays set until read: an earlier test's must not
+        // show up in this one's checks.
+        while (glGetError() != GL_NO_ERROR) {
+        }
         GLCallRecorder::clear();
     }
 

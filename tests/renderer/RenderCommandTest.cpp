@@ -11,6 +11,7 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include "FreshProcess.h"
 #include "RenderTestSupport.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GroupCommand.h"
@@ -22,12 +23,15 @@ namespace fw::test {
 namespace {
 
 // Quad commands share class-wide state that only grows, so the first-use
-// case must run before any other quad command of the process.
+// case runs in a process of its own, where no other quad command came first.
 TEST(QuadCommandSharedIndices, TheFirstCommandRaisesThePatternAndLaterOnesGrowIt)
 {
-    if (QuadCommand::getSharedIndexCapacity() != -1) {
-        GTEST_SKIP() << "another quad command ran first in this process";
-    }
+    EXPECT_EQ(runInFreshProcess("QuadCommandFirstUse.DISABLED_TheFirstCommandRaisesThePatternAndLaterOnesGrowIt"), 0);
+}
+
+TEST(QuadCommandFirstUse, DISABLED_TheFirstCommandRaisesThePatternAndLaterOnesGrowIt)
+{
+    ASSERT_EQ(QuadCommand::getSharedIndexCapacity(), -1) << "another quad command ran first in this process";
     std::vector<V3F_C4B_T2F_Quad> quads(1000);
 
     QuadCommand first;

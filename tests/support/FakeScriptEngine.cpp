@@ -19,6 +19,11 @@ int FakeScriptEngine::sendEvent(ScriptEvent* evt)
         r.code = *static_cast<int*>(data->value);
         break;
     }
+    case kMenuClickedEvent: {
+        auto* data = static_cast<BasicScriptData*>(evt->data);
+        r.object = data->nativeObject;
+        break;
+    }
     case kScheduleEvent: {
         auto* data = static_cast<SchedulerScriptData*>(evt->data);
         r.handler = data->handler;
@@ -32,12 +37,41 @@ int FakeScriptEngine::sendEvent(ScriptEvent* evt)
         r.code = *data->eventType;
         break;
     }
+    case kTouchEvent: {
+        auto* data = static_cast<TouchScriptData*>(evt->data);
+        r.object = data->nativeObject;
+        r.code = data->actionType;
+        r.value = data->touch;
+        break;
+    }
+    case kTouchesEvent: {
+        auto* data = static_cast<TouchesScriptData*>(evt->data);
+        r.object = data->nativeObject;
+        r.code = data->actionType;
+        r.value = data->touches.empty() ? nullptr : data->touches.front();
+        break;
+    }
+    case kKeypadEvent: {
+        auto* data = static_cast<KeypadScriptData*>(evt->data);
+        r.object = data->nativeObject;
+        r.code = data->actionType;
+        break;
+    }
+    case kAccelerometerEvent: {
+        auto* data = static_cast<BasicScriptData*>(evt->data);
+        r.object = data->nativeObject;
+        r.value = data->value;
+        break;
+    }
     default:
         break;
     }
     events.push_back(r);
     if (onEvent) {
         onEvent(r);
+    }
+    if (reply >= 0) {
+        return reply;
     }
     return (evt->type >= 0 && evt->type <= 9) ? 1 : 0;
 }

@@ -14,10 +14,11 @@ class FakeScriptEngine : public ScriptEngineProtocol {
 public:
     struct Received {
         int kind;
-        void* object;   // the node, action or nothing
-        int code;       // node life-cycle code or action event type
+        void* object;   // the node, action, layer, menu item or nothing
+        int code;       // node life-cycle code, action event type, touch action or key code
         int handler;    // schedule events
         float elapse;   // schedule events
+        void* value = nullptr; // the touch, the first of the touches, or the acceleration
     };
 
     // Set to true on destruction, so tests can see when the holder deleted it.
@@ -40,6 +41,9 @@ public:
     bool inScriptCall = false;
     // Optional hook run on every event, to act from inside a script callback.
     std::function<void(const Received&)> onEvent;
+    // What every event answers when not negative; otherwise 1 for the kinds
+    // a Lua engine handles and 0 for the rest.
+    int reply = -1;
 
 private:
     bool* _destroyed;

@@ -19,6 +19,8 @@ struct GLCall {
     std::vector<float> floats;
     // Shader sources joined, or the attribute name.
     std::string text;
+    // The pixels a glTexSubImage2D carried, rows packed.
+    std::vector<unsigned char> bytes;
 };
 
 class GLCallRecorder {
@@ -31,6 +33,8 @@ public:
     static size_t count(const std::string& name);
     // Calls whose name starts with "glUniform".
     static size_t uniformUploads();
+    // glDrawElements and glDrawArrays calls.
+    static size_t draws();
     // Bytes handed to glBufferData (with data) and glBufferSubData.
     static long long uploadedBytes();
 };

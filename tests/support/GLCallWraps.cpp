@@ -1,6 +1,6 @@
 // The recorder's wrappers for the fixed-function state, buffer, draw and
-// texture upload calls that render states, vertex buffers, the renderer and
-// the textures make.
+// texture upload calls that render states, vertex buffers, the renderer, the
+// textures and the glyph atlases make.
 #include <GLES2/gl2.h>
 
 #include <cstdint>
@@ -10,9 +10,27 @@
 
 namespace {
 
-void note(const char* name, std::vector<long long> ints)
+void note(const char* name, std::vector<long long> ints, std::vector<unsigned char> bytes = {})
 {
-    fw::test::GLCallRecorder::add(fw::test::GLCall{name, std::move(ints), {}, {}});
+    fw::test::GLCallRecorder::add(fw::test::GLCall{name, std::move(ints), {}, {}, std::move(bytes)});
+}
+
+// Bytes per pixel of an upload's format and type; 1 for formats not listed.
+size_t pixelSize(GLenum format, GLenum type)
+{
+    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1) {
+        return 2;
+    }
+    switch (format) {
+    case GL_LUMINANCE_ALPHA:
+        return 2;
+    case GL_RGB:
+        return 3;
+    case GL_RGBA:
+        return 4;
+    default:
+        return 1;
+    }
 }
 
 long long address(const void* pointer)
@@ -34,6 +52,7 @@ void __real_glBufferSubData(GLenum, GLintptr, GLsizeiptr, const void*);
 void __real_glDrawElements(GLenum, GLsizei, GLenum, const void*);
 void __real_glDrawArrays(GLenum, GLint, GLsizei);
 void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+void __real_glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
 void __real_glPixelStorei(GLenum, GLint);
 
 void __wrap_glDepthMask(GLboolean flag)
@@ -99,6 +118,20 @@ void __wrap_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsiz
 {
     note("glTexImage2D", {target, level, internalFormat, width, height, format, type});
     __real_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+// ints: target, level, x, y, width, height, format, type; the pixels are
+// kept as bytes.
+void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                            GLenum type, const void* pixels)
+{
+    std::vector<unsigned char> bytes;
+    if (pixels && width > 0 && height > 0) {
+        const auto* first = static_cast<const unsigned char*>(pixels);
+        bytes.assign(first, first + static_cast<size_t>(width) * static_cast<size_t>(height) * pixelSize(format, type));
+    }
+    note("glTexSubImage2D", {target, level, x, y, width, height, format, type}, std::move(bytes));
+    __real_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
 }
 
 // Only recorded: the GL here has none of the compressed formats the engine

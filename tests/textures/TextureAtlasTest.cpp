@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "GLQueries.h"
 #include "TextureTestSupport.h"
 #include "base/fwMacros.h"
 #include "renderer/GLProgram.h"
@@ -156,29 +157,6 @@ TEST_F(TextureAtlasTest, TheTextureIsHeld)
     texture->release();
 }
 
-// The GL facts of this context, with or without its vertex-array objects.
-const Configuration::GLQueries& queriesWithVAO(bool withVAO)
-{
-    static std::string without;
-    static Configuration::GLQueries real{[](unsigned int name) { return glGetString(name); },
-                                         [](unsigned int name, int* value) { glGetIntegerv(name, value); },
-                                         []() { return static_cast<unsigned int>(glGetError()); }};
-    static Configuration::GLQueries stripped{
-        [](unsigned int name) {
-            if (name != GL_EXTENSIONS) {
-                return glGetString(name);
-            }
-            without = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-            for (size_t at; (at = without.find("vertex_array_object")) != std::string::npos;) {
-                without.replace(at, 19, "no_arrays");
-            }
-            return reinterpret_cast<const GLubyte*>(without.c_str());
-        },
-        [](unsigned int name, int* value) { glGetIntegerv(name, value); },
-        []() { return static_cast<unsigned int>(glGetError()); }};
-    return withVAO ? real : stripped;
-}
-
 class AtlasDrawTest : public TextureAtlasTest, public ::testing::WithParamInterface<bool> {
 protected:
     Texture2D* white = nullptr;
@@ -190,7 +168,7 @@ protected:
         if (!_gl) {
             return;
         }
-        Configuration::getInstance()->gatherGPUInfo(queriesWithVAO(GetParam()));
+        Configuration::getInstance()->gatherGPUInfo(glQueriesWithVAO(GetParam()));
         if (GetParam() && !Configuration::getInstance()->supportsShareableVAO()) {
             GTEST_SKIP() << "this GL has no vertex-array objects";
         }

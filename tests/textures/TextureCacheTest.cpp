@@ -4,11 +4,15 @@
 
 #include <chrono>
 #include <dirent.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "2d/NinePatchImageParser.h"
 #include "NinePatchFixture.h"
 #include "TextureTestSupport.h"
+#include "base/fwLog.h"
+#include "platform/FileUtils.h"
 #include "renderer/TextureCache.h"
 
 namespace fw::test {
@@ -144,6 +148,23 @@ TEST_F(TextureCacheTest, MissingFilesCallBackAtOnceWithoutAThread)
     EXPECT_EQ(reports, (std::vector<std::string>{"nowhere:null"}));
     EXPECT_EQ(threadCount(), threads);
     cache->addImageAsync("nowhere.png", nullptr);
+}
+
+TEST_F(TextureCacheTest, AMissingFileSaysWhereItWasLookedFor)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    setLogSink([](const char* line, size_t length) { lines.emplace_back(line, length); });
+    EXPECT_EQ(cache->addImage("nowhere.png"), nullptr);
+    setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"nowhere.png\""), std::string::npos) << lines[0];
+    // Every search folder is named, as a full path.
+    for (const std::string& folder : FileUtils::getInstance()->getSearchFolders()) {
+        ASSERT_EQ(folder.front(), '/');
+        EXPECT_NE(lines[0].find(folder), std::string::npos) << lines[0];
+    }
+    EXPECT_NE(lines[0].find(dir + "/"), std::string::npos) << lines[0];
 }
 
 TEST_F(TextureCacheTest, UndecodableFilesCallBackWithNullAndStayUncached)

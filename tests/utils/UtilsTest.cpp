@@ -8,6 +8,7 @@
 #include "2d/Sprite.h"
 #include "2d/fwUtils2d.h"
 #include "StencilTestSupport.h"
+#include "base/fwUtils.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
@@ -154,6 +155,18 @@ TEST(ClockTest, SecondsAndMillisecondsAgreeWithTheSystemClock)
     EXPECT_GE(seconds, static_cast<double>(before.tv_sec));
     EXPECT_GE(millis, static_cast<int64_t>(before.tv_sec) * 1000);
     EXPECT_LE(static_cast<double>(millis) / 1000.0 - seconds, 60.0);
+}
+
+TEST(NextPowerOfTwoTest, RoundsUpToThePowerNotBelow)
+{
+    const uint32_t cases[][2] = {
+        {0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {64, 64}, {65, 128}, {200, 256}, {0x80000000u, 0x80000000u},
+        // Nothing in 32 bits lies above 2^31.
+        {0x80000001u, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fwNextPOT(c[0]), c[1]) << c[0];
+    }
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the sprites-demo's pictures and writes them as RGBA PNGs.
+"""Draws the samples' pictures and writes them as RGBA PNGs.
 
-Every image under samples/sprites-demo/res/ and bench/sprite-game/res/ is
-made here, from code, so the samples carry no art of unknown origin. Run it
-again after changing a shape:
+Every image under samples/sprites-demo/res/, samples/easing-demo/res/ and
+bench/sprite-game/res/ is made here, from code, so the samples carry no art
+of unknown origin. Run it again after changing a shape:
 
     python3 tools/sample-art/make_sample_art.py
 
@@ -19,7 +19,7 @@ import zlib
 SUPERSAMPLE = 4
 
 
-def write_png(path, width, height, pixels):
+def png_bytes(width, height, pixels):
     """pixels: rows top first, each a list of (r, g, b, a) tuples, 0..255."""
     raw = bytearray()
     for row in pixels:
@@ -32,11 +32,13 @@ def write_png(path, width, height, pixels):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
+
+
+def write_png(path, width, height, pixels):
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", header))
-        out.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-        out.write(chunk(b"IEND", b""))
+        out.write(png_bytes(width, height, pixels))
 
 
 def render(size, shade):
@@ -145,6 +147,26 @@ def arrow(size=64):
     return size, render(size, shade)
 
 
+# The signal lamp's colours, one per frame of its animation.
+LAMP_COLOURS = ((235, 60, 60), (245, 170, 40), (70, 200, 90), (70, 130, 240))
+
+
+def lamp(colour, size=64):
+    """A signal lamp: a dark housing with a lit disc of one flat colour, so
+    that a check of its centre reads that colour."""
+    cx = cy = size / 2.0
+    radius = size * 0.34
+    rim = 3
+
+    def shade(x, y):
+        if math.hypot(x - cx, y - cy) <= radius:
+            return colour + (255,)
+        inside = rim <= x < size - rim and rim <= y < size - rim
+        return (40, 44, 56, 255) if inside else (90, 96, 116, 255)
+
+    return size, render(size, shade)
+
+
 def main():
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     outputs = [
@@ -153,6 +175,8 @@ def main():
         # The benchmark's sprites are small so that the frame's cost is the
         # engine's and the script's, not the rasteriser's fill rate.
         (os.path.join(root, "bench", "sprite-game", "res"), (("dot.png", lambda: ball(16)),)),
+        (os.path.join(root, "samples", "easing-demo", "res"),
+         tuple(("lamp-%d.png" % i, (lambda c=c: lamp(c))) for i, c in enumerate(LAMP_COLOURS))),
     ]
     for out_dir, images in outputs:
         os.makedirs(out_dir, exist_ok=True)

@@ -3,15 +3,20 @@
 #include <climits>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "2d/Director.h"
+#include "2d/FontAtlasCache.h"
+#include "AppBuildSettings.h"
+#include "CrashReportLua.h"
+#include "LaunchFolders.h"
 #include "LuaModules.h"
+#include "ScriptKey.h"
+#include "ZQHandlerHelper.h"
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "platform/IPlatform.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 extern "C" {
@@ -24,9 +29,6 @@ namespace {
 const char* const kFirstScript = "src/main.lua";
 const char* const kFirstScriptCompiled = "src/main.luac";
 const char* const kTracebackGlobal = "__G__TRACKBACK__";
-
-// The event bridge's identifier of the life-cycle notices to the scripts.
-const int kLuaScriptEvent = 17;
 
 // Script errors reported by the host's own traceback handler, so the launch
 // can tell a first script that failed from one that ran: the Lua stack
@@ -62,58 +64,58 @@ void installErrorReporter(lua_State* L)
     }
 }
 
-// The Lua handler the scripts registered for LUASCRIPT. The event bridge,
-// which keeps the scripts' registrations, is not part of this build yet, so
-// no script can have registered one: 0 names no handler.
-int luaScriptEventHandler()
-{
-    return 0;
-}
-
-// Tells the game's scripts about a life-cycle change: the text goes to the
-// installed script engine as a named event for the LUASCRIPT handler.
-void sendScriptEvent(const char* text)
-{
-    const int handler = luaScriptEventHandler();
-    if (fw::ScriptEngineProtocol* engine = fw::ScriptEngineManager::peekScriptEngine()) {
-        fw::CommonScriptData data(handler, text);
-        fw::ScriptEvent event(fw::kCommonEvent, &data);
-        engine->sendEvent(&event);
-    }
-    if (handler == 0) {
-        fw::log("不存在的回调: %d", kLuaScriptEvent);
-    }
-}
-
-// The search paths as folders a person can look in: relative ones are taken
-// from the bundle's root.
+// The search paths as the folders they name, as a person can look in them.
 std::string joinedSearchPaths()
 {
-    std::string root = fw::DeviceDirectories::getResourceRoot();
-    if (!root.empty() && root.back() != '/') {
-        root += '/';
-    }
     std::string text;
-    for (const std::string& path : fw::FileUtils::getInstance()->getSearchPaths()) {
+    for (const std::string& folder : fw::FileUtils::getInstance()->getSearchFolders()) {
         text += text.empty() ? "" : ", ";
-        text += !path.empty() && path[0] == '/' ? path : root + path;
+        text += folder;
     }
     return text;
 }
 
-// The game's folders after the bundle's root: "res", then "src". The
-// hot-update folder's "src", "res" and itself go in front of them once the
-// version check that clears a previous version's downloads is built; until
-// then nothing downloaded can shadow the game's own files.
-void setGameSearchPaths()
+// The built-in platform configuration items: the partner, channel, loading
+// picture and login key, the version and debug flag.
+void setBuiltInConfigItems(IPlatform* platform)
 {
-    fw::FileUtils* files = fw::FileUtils::getInstance();
-    files->addSearchPath("res");
-    files->addSearchPath("src");
-    const std::vector<std::string>& paths = files->getSearchPaths();
-    for (size_t i = 0; i < paths.size(); ++i) {
-        fw::log("[%d]: %s", static_cast<int>(i), paths[i].c_str());
+    std::string items = "PartnerID=9400|Channel=KD|ChangeBackImage=res/logo_none.png|LoginKey=";
+    items += AppBuildSettings::loginKey();
+    platform->setConfigItems(items);
+    platform->setConfigItems("Version=510");
+    platform->setConfigItems("Debug=0");
+}
+
+// The studio's server-list service and release domain on its login host.
+void setStudioAddressItems(IPlatform* platform)
+{
+    const std::string host = AppBuildSettings::loginHost();
+    platform->setConfigItems("ManageCenter=https://" + host + "/API/ServerList_Client.ashx");
+    platform->setConfigItems("ReleaseDomain=https://" + host + "/");
+}
+
+// What the first script returned, as its author would write it.
+std::string s_firstScriptResult;
+
+std::string describeValue(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TNIL: return "nil";
+    case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
+    case LUA_TNUMBER: return lua_tostring(L, index);
+    case LUA_TSTRING: return std::string("\"") + lua_tostring(L, index) + "\"";
+    default: return std::string("a ") + luaL_typename(L, index);
     }
+}
+
+// Runs the loaded first script (its upvalue) and keeps its result's
+// description; errors go on to the engine's protected call.
+int runFirstChunk(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_call(L, 0, 1);
+    s_firstScriptResult = describeValue(L, -1);
+    return 1;
 }
 
 // Runs the first script; false, after one line on standard error, when it is
@@ -152,16 +154,19 @@ bool runFirstScript(fw::LuaEngine* engine)
         lua_pop(L, 1);
         return false;
     }
-    lua_pop(L, 1);
-
+    // The chunk just loaded runs through the engine's protected call, with
+    // its result kept for the message below.
+    lua_pushcclosure(L, runFirstChunk, 1);
     const int errorsBefore = s_reportedScriptErrors;
-    const int result = engine->executeScriptFile(kFirstScript);
+    s_firstScriptResult.clear();
+    const int result = stack->executeFunction(0);
     if (s_reportedScriptErrors != errorsBefore) {
         std::fprintf(stderr, "farrowind: the game cannot start: \"%s\" raised an error (above)\n", kFirstScript);
         return false;
     }
     if (result != 0) {
-        std::fprintf(stderr, "farrowind: the game does not start: \"%s\" returned %d\n", kFirstScript, result);
+        std::fprintf(stderr, "farrowind: the game does not start: \"%s\" returned %s\n", kFirstScript,
+                     s_firstScriptResult.c_str());
         return false;
     }
     return true;
@@ -177,6 +182,7 @@ void AppDelegate::initGLContextAttrs()
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    _launchRan = true;
     _launched = false;
     fw::Director* director = fw::Director::getInstance();
     director->setAnimationInterval(1.0f / 30.0f);
@@ -193,17 +199,23 @@ bool AppDelegate::applicationDidFinishLaunching()
         return false;
     }
     fw::ScriptEngineManager::getInstance()->setScriptEngine(engine);
-    registerGameLuaModules(engine->getLuaStack()->getLuaState());
+    fw::LuaStack* stack = engine->getLuaStack();
+    lua_State* L = stack->getLuaState();
+    registerGameLuaModules(L);
+    setXXTEAKeyAndSignForScripts(stack);
+    startCrashReporter(L);
 
-    // Still to come in their places here: the script key and sign on the Lua
-    // stack, the crash reporter with its script globals, and the built-in
-    // platform configuration items (partner, channel, version, debug).
+    IPlatform* platform = IPlatform::getInstance();
+    setBuiltInConfigItems(platform);
     director->setDisplayStats(false);
-    // Still to come here: the server-list and release-domain items, and the
-    // version check against the hot-update folder.
-    setGameSearchPaths();
+    setStudioAddressItems(platform);
 
-    installErrorReporter(engine->getLuaStack()->getLuaState());
+    // What an earlier version downloaded goes before the search paths are
+    // set, so a new bundle's scripts run.
+    checkClientVersion(platform->getConfigItem("ClientVersion"));
+    setLaunchSearchPaths();
+
+    installErrorReporter(L);
     engine->executeString("FW_DEBUG=0\n");
     _launched = runFirstScript(engine);
     return _launched;
@@ -212,12 +224,14 @@ bool AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationDidEnterBackground()
 {
     fw::Director::getInstance()->stopAnimation();
-    sendScriptEvent("applicationDidEnterBackground");
+    ZQHandlerHelper::getInstance()->sendEvent(ZQEvent::LUASCRIPT, "applicationDidEnterBackground");
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
-    // The font atlas cache's purge comes first here with the text subsystem.
+    // Glyph textures may not have survived the background: TrueType labels
+    // rebuild their atlases first.
+    fw::FontAtlasCache::purgeCachedData();
     fw::Director::getInstance()->startAnimation();
-    sendScriptEvent("applicationWillEnterForeground");
+    ZQHandlerHelper::getInstance()->sendEvent(ZQEvent::LUASCRIPT, "applicationWillEnterForeground");
 }

@@ -1,7 +1,9 @@
 // The game's application delegate: the one application object. It sets the
-// frame rate and the GL surface's formats, builds the Lua environment and
-// runs the game's first script on launch, and stops and restarts the frames
-// around the background, telling the scripts.
+// frame rate and the GL surface's formats; on launch it builds the Lua
+// environment (modules, script key, crash reporter), sets the platform
+// configuration items, clears downloads of another version, sets the search
+// paths and runs the game's first script; it stops and restarts the frames
+// around the background, telling the scripts (event LUASCRIPT).
 #pragma once
 
 #include "app/Application.h"
@@ -14,16 +16,20 @@ public:
     // 8-bit colour and alpha, 24-bit depth, 8-bit stencil.
     void initGLContextAttrs() override;
     // Frames every 1/30 s; installs the Lua engine, registers the script
-    // modules, sets the search paths and runs "src/main.lua". True when the
-    // script ran to its end without an error and returned nothing (or 0).
+    // modules, sets the search paths and runs "FW_DEBUG=0" and then
+    // "src/main.lua". True when the script ran to its end without an error
+    // and returned nothing (or 0).
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-    // What the last launch answered. The application's run does not pass the
-    // answer on, and the host must still end with an error when it was false.
+    // Whether the launch handler has run, and what it answered. The
+    // application's run does not pass the answer on, and the host must still
+    // end with an error when it was false.
+    bool launchRan() const { return _launchRan; }
     bool launched() const { return _launched; }
 
 private:
+    bool _launchRan = false;
     bool _launched = false;
 };

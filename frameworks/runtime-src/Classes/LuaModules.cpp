@@ -1,6 +1,34 @@
 #include "LuaModules.h"
 
+#include <utility>
+
+#include "base/fwLog.h"
+#include "lua_ZQHandlerHelper.h"
+#include "platform/IPlatform.h"
+#include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
+#include "scripting/lua-bindings/manual/network/lua_network_module.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+
+// The openers of Debian's Lua JSON and MD5 libraries, which are built for
+// the Lua 5.1 interface and linked with LuaJIT, never with another Lua; their
+// headers sit beside another Lua's, so only the openers are declared here.
+int luaopen_cjson(lua_State* L);
+int luaopen_md5_core(lua_State* L);
+}
+
 namespace {
+
+std::function<void(const char*)> s_observer;
+
+void note(const char* name)
+{
+    if (s_observer) {
+        s_observer(name);
+    }
+}
 
 // Registrations whose modules are not part of this build yet. Each one holds
 // its place in the launch order below and registers nothing; when a module
@@ -9,70 +37,113 @@ namespace {
 namespace notyet {
 // The engine's extension modules.
 int register_resonance_module(lua_State*) { return 0; }
-int register_network_module(lua_State*) { return 0; }
 int register_scenebuilder_module(lua_State*) { return 0; }
 int register_atelier_module(lua_State*) { return 0; }
 int register_ui_module(lua_State*) { return 0; }
 int register_extension_module(lua_State*) { return 0; }
-int register_sinew_module(lua_State*) { return 0; }
 int register_all_fw_3d_manual(lua_State*) { return 0; }
-int register_audioengine_module(lua_State*) { return 0; }
 int register_all_fw_physics3d_manual(lua_State*) { return 0; }
 int register_all_fw_navmesh_manual(lua_State*) { return 0; }
 
 // The studio's modules.
 int register_all_zq_actions(lua_State*) { return 0; }
 int register_zq_bezier_action(lua_State*) { return 0; }
-int register_all_fw_zq_sinew(lua_State*) { return 0; }
+int register_all_fw_zq_sinew(lua_State* L)
+{
+    note("register_all_fw_zq_sinew");
+    return 0;
+}
+// The sinew module registers the studio's sinew additions after its own.
+int register_sinew_module(lua_State* L)
+{
+    register_all_fw_zq_sinew(L);
+    return 0;
+}
 int register_all_fw_zq_gcloud_voice_manual(lua_State*) { return 0; }
-// The platform bridge's first use: its singleton is made by this item.
-void setPlatformConfigItems(const char*) {}
 int lua_register_CommunicationDataEncodeClass(lua_State*) { return 0; }
-int register_md5_module(lua_State*) { return 0; }
 int register_all_IPlatform(lua_State*) { return 0; }
 int register_IPlatform_manual(lua_State*) { return 0; }
-int register_all_ZQHandlerHelper(lua_State*) { return 0; }
 int register_all_BattleLogicCalc(lua_State*) { return 0; }
-int register_cjson_module(lua_State*) { return 0; }
 int register_all_SocketManager(lua_State*) { return 0; }
 int register_all_SocketListener(lua_State*) { return 0; }
 } // namespace notyet
 
+// Runs one registration and names it to the observer first.
+template <typename Registration>
+void run(const char* name, Registration registration, lua_State* L)
+{
+    note(name);
+    registration(L);
+}
+
+// Opens a library through its opener in a protected call and stores the
+// table it returns as a global.
+int openAsGlobal(lua_State* L, lua_CFunction opener, const char* global)
+{
+    const int top = lua_gettop(L);
+    lua_pushcfunction(L, opener);
+    if (lua_pcall(L, 0, 1, 0) != 0) {
+        fw::log("The Lua library %s could not be opened: %s", global, lua_tostring(L, -1));
+        lua_settop(L, top);
+        return 0;
+    }
+    lua_setglobal(L, global);
+    lua_settop(L, top);
+    return 1;
+}
+
 } // namespace
+
+int register_md5_module(lua_State* L)
+{
+    return openAsGlobal(L, luaopen_md5_core, "md5Core");
+}
+
+int register_cjson_module(lua_State* L)
+{
+    return openAsGlobal(L, luaopen_cjson, "cjson");
+}
+
+void setLuaRegistrationObserver(std::function<void(const char* name)> observer)
+{
+    s_observer = std::move(observer);
+}
 
 int lua_module_register(lua_State* L)
 {
-    notyet::register_resonance_module(L);
-    notyet::register_network_module(L);
-    notyet::register_scenebuilder_module(L);
-    notyet::register_atelier_module(L);
-    notyet::register_ui_module(L);
-    notyet::register_extension_module(L);
+    run("register_resonance_module", notyet::register_resonance_module, L);
+    run("register_network_module", register_network_module, L);
+    run("register_scenebuilder_module", notyet::register_scenebuilder_module, L);
+    run("register_atelier_module", notyet::register_atelier_module, L);
+    run("register_ui_module", notyet::register_ui_module, L);
+    run("register_extension_module", notyet::register_extension_module, L);
     // The sinew module also registers the studio's sinew additions, so those
     // run twice: once here and once in their own place below.
-    notyet::register_sinew_module(L);
-    notyet::register_all_fw_3d_manual(L);
-    notyet::register_audioengine_module(L);
-    notyet::register_all_fw_physics3d_manual(L);
-    notyet::register_all_fw_navmesh_manual(L);
+    run("register_sinew_module", notyet::register_sinew_module, L);
+    run("register_all_fw_3d_manual", notyet::register_all_fw_3d_manual, L);
+    run("register_audioengine_module", register_audioengine_module, L);
+    run("register_all_fw_physics3d_manual", notyet::register_all_fw_physics3d_manual, L);
+    run("register_all_fw_navmesh_manual", notyet::register_all_fw_navmesh_manual, L);
     return 1;
 }
 
 void registerGameLuaModules(lua_State* L)
 {
-    lua_module_register(L);
-    notyet::register_all_zq_actions(L);
-    notyet::register_zq_bezier_action(L);
+    run("lua_module_register", lua_module_register, L);
+    run("register_all_zq_actions", notyet::register_all_zq_actions, L);
+    run("register_zq_bezier_action", notyet::register_zq_bezier_action, L);
     notyet::register_all_fw_zq_sinew(L);
-    notyet::register_all_fw_zq_gcloud_voice_manual(L);
-    notyet::setPlatformConfigItems("IsSupportVoice=1");
-    notyet::lua_register_CommunicationDataEncodeClass(L);
-    notyet::register_md5_module(L);
-    notyet::register_all_IPlatform(L);
-    notyet::register_IPlatform_manual(L);
-    notyet::register_all_ZQHandlerHelper(L);
-    notyet::register_all_BattleLogicCalc(L);
-    notyet::register_cjson_module(L);
-    notyet::register_all_SocketManager(L);
-    notyet::register_all_SocketListener(L);
+    run("register_all_fw_zq_gcloud_voice_manual", notyet::register_all_fw_zq_gcloud_voice_manual, L);
+    // Not a module: the first use of the platform bridge, which makes it.
+    note("IsSupportVoice=1");
+    IPlatform::getInstance()->setConfigItems("IsSupportVoice=1");
+    run("lua_register_CommunicationDataEncodeClass", notyet::lua_register_CommunicationDataEncodeClass, L);
+    run("md5Core", register_md5_module, L);
+    run("register_all_IPlatform", notyet::register_all_IPlatform, L);
+    run("register_IPlatform_manual", notyet::register_IPlatform_manual, L);
+    run("register_all_ZQHandlerHelper", register_all_ZQHandlerHelper, L);
+    run("register_all_BattleLogicCalc", notyet::register_all_BattleLogicCalc, L);
+    run("cjson", register_cjson_module, L);
+    run("register_all_SocketManager", notyet::register_all_SocketManager, L);
+    run("register_all_SocketListener", notyet::register_all_SocketListener, L);
 }

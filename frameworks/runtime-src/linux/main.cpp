@@ -1,14 +1,15 @@
-// The farrowind program on the Linux host. It does what the device's app
-// shell does at launch: creates the GL surface with the application's
-// formats, wraps it in the engine's GL view, hands that to the director and
-// runs the application, whose launch runs the game's "src/main.lua" and
-// whose frame loop the host then drives, headless (EGL, no display needed) or
-// in a window. The last frame can be saved as a PNG. A game that cannot start
+// The farrowind program on the Linux host. It starts the application the way
+// the device starts the app shell: the shell's delegate builds the GL surface
+// with the application's formats, wraps it in the engine's GL view, hands
+// that to the director and starts the publisher's SDK, whose start completion
+// runs the application; its launch runs the game's "src/main.lua", and the
+// host then drives the frame loop, headless (EGL, no display needed) or in a
+// window. The last frame can be saved as a PNG. A game that cannot start
 // ends the program with status 1.
 #include <strings.h>
 
 #include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,30 +17,32 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "2d/Director.h"
 #include "AppDelegate.h"
-#include "MainView.h"
+#include "AppHost.h"
+#include "QuitSignals.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/MainQueue.h"
+#include "plat/SystemApplication.h"
 #include "platform/Image.h"
-#include "platform/linux-host/DeviceDirectories.h"
 #include "app/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
 
 namespace {
 
 // The one application object, constructed before main as on the device.
 AppDelegate s_appDelegate;
 
-volatile std::sig_atomic_t s_quitSignal = 0;
-
-void onQuitSignal(int)
-{
-    s_quitSignal = 1;
-}
+// How long a script may keep the main thread after a quit signal before it
+// is interrupted.
+constexpr std::chrono::milliseconds kQuitGrace(1000);
 
 struct Options {
     std::string gameDir = FW_DEFAULT_GAME_DIR;
@@ -180,6 +183,18 @@ void shutDown(fw::FWEAGLView* view, void* quitKey)
     director->end();
     director->mainLoop();
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    AppHost::stop();
+}
+
+// Says so on standard error when a script had to be interrupted to quit.
+bool reportInterruptedScript()
+{
+    if (!QuitSignals::interruptedScript()) {
+        return false;
+    }
+    std::fprintf(stderr, "farrowind: a script was still running %lld ms after %s and was interrupted\n",
+                 static_cast<long long>(kQuitGrace.count()), QuitSignals::signalName());
+    return true;
 }
 
 } // namespace
@@ -201,14 +216,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "farrowind: there is no game folder at %s\n", options.gameDir.c_str());
         return 2;
     }
-    fw::DeviceDirectories::setResourceRoot(game.string());
+    plat::DeviceDirectories::setResourceRoot(game.string());
     if (!options.writableDir.empty()) {
         fs::create_directories(options.writableDir, error);
         if (!fs::is_directory(options.writableDir, error)) {
             std::fprintf(stderr, "farrowind: cannot use %s as the writable folder\n", options.writableDir.c_str());
             return 2;
         }
-        fw::DeviceDirectories::setDocumentsDirectory(options.writableDir);
+        plat::DeviceDirectories::setDocumentsDirectory(options.writableDir);
     }
 
     const bool windowed = options.window && fw::host::GLContext::displayAvailable();
@@ -222,42 +237,62 @@ int main(int argc, char** argv)
         frames = -1;
     }
 
-    // The launch of the device's app shell: formats, surface, GL view, director.
-    fw::FWEAGLView* view = openMainView(
-        "farrowind", fw::Size(static_cast<float>(options.width), static_cast<float>(options.height)), windowed, true);
+    QuitSignals::install(kQuitGrace, [] { fw::host::FrameDriver::getInstance()->requestQuit(); });
+    // Made here rather than by the launch so that a first script stuck in a
+    // loop can already be interrupted: the SDK's start may run it at once.
+    if (fw::LuaEngine* engine = fw::LuaEngine::getInstance()) {
+        QuitSignals::watchScripts(engine->getLuaStack()->getLuaState());
+    }
+
+    // The launch of the device's app shell: formats, surface, GL view,
+    // director, then the publisher's SDK, whose start runs the application.
+    AppHost::Options host;
+    host.screenSize = fw::Size(static_cast<float>(options.width), static_cast<float>(options.height));
+    host.windowed = windowed;
+    AppController* controller = AppHost::start(host);
+    fw::FWEAGLView* view = controller->glView();
     if (!view) {
+        QuitSignals::finishScripts();
+        AppHost::stop();
         return 1;
     }
     fw::Director* director = fw::Director::getInstance();
     // Focus and iconify stand for resigning and regaining active state.
     view->surface().setActivationHandler([](bool active) {
         if (active) {
-            fw::Director::getInstance()->resume();
+            plat::SystemApplication::becomeActive();
         } else {
-            fw::Director::getInstance()->pause();
+            plat::SystemApplication::resignActive();
         }
     });
 
-    std::signal(SIGINT, onQuitSignal);
-    std::signal(SIGTERM, onQuitSignal);
     static int quitKey = 0;
     director->getScheduler()->schedulePerFrame(
         [](float) {
-            if (s_quitSignal) {
+            if (QuitSignals::requested()) {
                 fw::host::FrameDriver::getInstance()->requestQuit();
             }
         },
         &quitKey, 0, false);
 
-    fw::Application::getInstance()->run();
+    // The SDK may take its time to start; the main queue runs meanwhile.
+    while (!s_appDelegate.launchRan() && !QuitSignals::requested()) {
+        view->surface().pollEvents();
+        if (plat::MainQueue::drain() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
     if (!s_appDelegate.launched()) {
         // The launch said why on standard error; no frame is drawn.
+        QuitSignals::finishScripts();
         shutDown(view, &quitKey);
+        reportInterruptedScript();
         return 1;
     }
     fw::host::FrameDriver* driver = fw::host::FrameDriver::getInstance();
     driver->setSurfaceView(&view->surface());
     const long long ran = driver->runLoop(frames);
+    QuitSignals::finishScripts();
     fw::log("farrowind: ran %lld frames", ran);
 
     bool ok = true;
@@ -265,6 +300,7 @@ int main(int argc, char** argv)
         ok = writeScreenshot(view, options.screenshot);
     }
 
+    plat::SystemApplication::terminate();
     shutDown(view, &quitKey);
-    return ok ? 0 : 1;
+    return reportInterruptedScript() || !ok ? 1 : 0;
 }

@@ -112,6 +112,11 @@ void Speed::startWithTarget(Node* target)
     if (!target || !_innerAction) {
         log("Speed::startWithTarget error: target(%p) or _innerAction(%p) is nullptr!", static_cast<void*>(target),
             static_cast<void*>(_innerAction));
+        // Filed under the node all the same: the manager finds it there to
+        // drop it, as it reports done at once, instead of stopping it every frame.
+        if (target) {
+            _originalTarget = target;
+        }
         return;
     }
     Action::startWithTarget(target);

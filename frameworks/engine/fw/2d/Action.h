@@ -69,6 +69,9 @@ private:
 // An action with a duration, in seconds.
 class FiniteTimeAction : public Action {
 public:
+    FiniteTimeAction* clone() const override { return nullptr; }
+    FiniteTimeAction* reverse() const override { return nullptr; }
+
     float getDuration() const { return _duration; }
     // Stored as given, without the lower bound the initialisers apply.
     void setDuration(float duration) { _duration = duration; }

@@ -4,6 +4,7 @@
 
 #include "2d/Action.h"
 #include "2d/Node.h"
+#include "base/fwLog.h"
 
 namespace fw {
 
@@ -248,6 +249,11 @@ void ActionManager::resumeTarget(Node* target)
 
 void ActionManager::update(float dt)
 {
+    if (_updating) {
+        log("ActionManager::update error: called while stepping; ignored");
+        return;
+    }
+    _updating = true;
     for (Element* element = _first; element != nullptr;) {
         _currentTarget = element;
         _currentTargetSalvaged = false;
@@ -282,6 +288,7 @@ void ActionManager::update(float dt)
         element = next;
     }
     _currentTarget = nullptr;
+    _updating = false;
 }
 
 } // namespace fw

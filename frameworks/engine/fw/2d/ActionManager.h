@@ -47,7 +47,9 @@ public:
     Vector<Node*> pauseAllRunningActions();
     void resumeTargets(const Vector<Node*>& targetsToResume);
 
-    // Steps every action of every target that is not paused.
+    // Steps every action of every target that is not paused. A call made
+    // while this manager is stepping (from one of its own actions) is ignored:
+    // it would step the calling action again, without end.
     void update(float dt);
 
 private:
@@ -75,6 +77,7 @@ private:
     Element* _last = nullptr;
     Element* _currentTarget = nullptr;
     bool _currentTargetSalvaged = false;
+    bool _updating = false;
 };
 
 } // namespace fw

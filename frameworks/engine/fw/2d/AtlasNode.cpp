@@ -114,9 +114,9 @@ void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     if (!_textureAtlas || !getGLProgramState()) {
         return;
     }
-    // Never hand the renderer more quads than the atlas holds: a count set
-    // by hand may exceed it.
-    const ssize_t count = std::clamp<ssize_t>(_quadsToDraw, 0, _textureAtlas->getCapacity());
+    // Never hand the renderer more quads than the atlas has in use: a count
+    // set by hand may exceed them, and the rest hold nothing to draw.
+    const ssize_t count = std::clamp<ssize_t>(_quadsToDraw, 0, _textureAtlas->getTotalQuads());
     _quadCommand.init(_globalZOrder, _textureAtlas->getTexture(), getGLProgramState(), _blendFunc,
                       _textureAtlas->getQuads(), count, transform, flags);
     renderer->addCommand(&_quadCommand);

@@ -50,7 +50,7 @@ public:
     int getItemHeight() const { return _itemHeight; }
 
     // Queues one quad command over the first quads-to-draw quads (never more
-    // than the atlas holds). No culling.
+    // than the atlas has in use). No culling.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
     // With opacity modifying RGB the node's colour is the set colour scaled
@@ -61,8 +61,11 @@ public:
     void setOpacityModifyRGB(bool value) override;
     bool isOpacityModifyRGB() const override { return _isOpacityModifyRGB; }
 
-protected:
+    // Public so that a script's constructor binding can make a bare node;
+    // it draws nothing until an initialiser has run.
     AtlasNode() = default;
+
+protected:
     ~AtlasNode() override;
 
     void calculateMaxItems();

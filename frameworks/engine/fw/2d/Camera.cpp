@@ -54,30 +54,11 @@ Camera* Camera::createOrthographic(float zoomX, float zoomY, float nearPlane, fl
 
 namespace {
 
-// The frame buffer's 8-bit identifier and pixel size, when its class offers
-// them; a frame buffer without them orders as identifier 0 and fills the
-// default viewport.
-template <typename T>
-auto frameBufferId(const T* fbo, int) -> decltype(static_cast<int>(fbo->getFID()))
+// The off-screen buffer a camera draws into; null for the screen, which the
+// view's own (default) frame buffer also stands for.
+const experimental::FrameBuffer* offScreenTarget(const experimental::FrameBuffer* fbo)
 {
-    return static_cast<int>(fbo->getFID());
-}
-template <typename T>
-int frameBufferId(const T*, long)
-{
-    return 0;
-}
-template <typename T>
-auto frameBufferSize(const T* fbo, unsigned* w, unsigned* h, int) -> decltype(fbo->getWidth(), fbo->getHeight(), bool())
-{
-    *w = static_cast<unsigned>(fbo->getWidth());
-    *h = static_cast<unsigned>(fbo->getHeight());
-    return true;
-}
-template <typename T>
-bool frameBufferSize(const T*, unsigned*, unsigned*, long)
-{
-    return false;
+    return fbo != nullptr && !fbo->isDefaultFBO() ? fbo : nullptr;
 }
 
 } // namespace
@@ -310,8 +291,8 @@ void Camera::setDepth(int8_t depth)
 int Camera::getRenderOrder() const
 {
     // The screen orders as frame buffer 127; equal targets order by depth.
-    const int target = _fbo ? frameBufferId(_fbo, 0) : 127;
-    return target * 256 + _depth;
+    const experimental::FrameBuffer* target = offScreenTarget(_fbo);
+    return (target ? target->getFID() : 127) * 256 + _depth;
 }
 
 void Camera::setScene(Scene* scene)
@@ -383,9 +364,9 @@ void Camera::applyFrameBufferObject()
 void Camera::applyViewport()
 {
     glGetIntegerv(GL_VIEWPORT, _savedViewport);
-    unsigned w = 0;
-    unsigned h = 0;
-    if (_fbo && frameBufferSize(_fbo, &w, &h, 0)) {
+    if (const experimental::FrameBuffer* target = offScreenTarget(_fbo)) {
+        const unsigned w = target->getWidth();
+        const unsigned h = target->getHeight();
         glViewport(static_cast<GLint>(_viewport.x * w), static_cast<GLint>(_viewport.y * h),
                    static_cast<GLsizei>(w * _viewport.width), static_cast<GLsizei>(h * _viewport.height));
     } else {

@@ -8,8 +8,12 @@
 #include "2d/ActionManager.h"
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
+#include "2d/DrawPrimitives.h"
 #include "2d/ConsoleCommands.h"
 #include "2d/EventDispatcher.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
+#include "2d/FontFreeType.h"
 #include "2d/LabelAtlas.h"
 #include "2d/NinePatchImageParser.h"
 #include "2d/Node.h"
@@ -69,7 +73,8 @@ float secondsSince(Clock::TimePoint start, Clock::TimePoint now)
     return static_cast<float>(micros) / 1000000.0f;
 }
 
-// The smoothed values are process-wide: they carry over a restart.
+// The smoothed values are process-wide: they carry over a restart. The draw
+// counts last shown belong to the labels and start again with new ones.
 float s_prevSecondsPerFrame = 0.0f;
 float s_prevDeltaTime = 0.016f;
 unsigned long s_prevCalls = 0;
@@ -672,8 +677,11 @@ void Director::reset()
     FW_SAFE_RELEASE_NULL(_drawnVerticesLabel);
 
     // The engine singletons, in teardown order; each is rebuilt on its next
-    // use. The font cache, the immediate-mode
-    // drawing program and the task pool join this list with their subsystems.
+    // use. The immediate-mode drawing program belongs to the program cache that goes below.
+    DrawPrimitives::free();
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     // Animations hold sprite frames, which hold textures: drop them in that order.
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -728,9 +736,14 @@ void Director::restartDirector()
 void Director::purgeCachedData()
 {
     log("%s\n", "purgeCachedData beg");
-    // The bitmap-font and font-atlas caches join here with the text subsystem.
-    if (_openGLView && _textureCache) {
-        _textureCache->removeUnusedTextures();
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
+    if (_openGLView) {
+        // Frames first: the textures only they held become unused too.
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        if (_textureCache) {
+            _textureCache->removeUnusedTextures();
+        }
     }
     FileUtils::getInstance()->purgeCachedEntries();
     log("%s\n", "purgeCachedData end");
@@ -798,6 +811,10 @@ void Director::createStatsLabel()
             _textureCache->removeTextureForKey(kStatsTextureKey);
         }
         FileUtils::getInstance()->purgeCachedEntries();
+    } else {
+        // Fresh labels show no count yet, whatever an earlier director showed.
+        s_prevCalls = 0;
+        s_prevVerts = 0;
     }
 
     const PixelFormat currentFormat = Texture2D::getDefaultAlphaPixelFormat();

@@ -6,6 +6,7 @@
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
 #include "base/Event.h"
 #include "base/EventCustom.h"
@@ -57,6 +58,21 @@ private:
 };
 
 bool hasFlag(int flags, int flag) { return (flags & flag) != 0; }
+
+// Every child of the node, the protected ones (a widget's own parts) after
+// the ordinary ones: for the walks where the order does not matter.
+template <class Call>
+void forEachChild(Node* node, Call&& call)
+{
+    for (Node* child : node->getChildren()) {
+        call(child);
+    }
+    if (auto* owner = dynamic_cast<ProtectedNode*>(node)) {
+        for (Node* child : owner->getProtectedChildren()) {
+            call(child);
+        }
+    }
+}
 
 bool isEligible(const EventListener* l) { return l->isEnabled() && !l->isPaused() && l->isRegistered(); }
 
@@ -478,9 +494,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     }
 
     if (recursive) {
-        for (Node* child : target->getChildren()) {
-            removeEventListenersForTarget(child, true);
-        }
+        forEachChild(target, [this](Node* child) { removeEventListenersForTarget(child, true); });
     }
 }
 
@@ -540,9 +554,7 @@ void EventDispatcher::setPausedForTarget(Node* target, bool paused, bool recursi
         setDirtyForNode(target);
     }
     if (recursive) {
-        for (Node* child : target->getChildren()) {
-            setPausedForTarget(child, paused, true);
-        }
+        forEachChild(target, [this, paused](Node* child) { setPausedForTarget(child, paused, true); });
     }
 }
 
@@ -583,9 +595,7 @@ void EventDispatcher::setDirtyForNode(Node* node)
     if (_nodeListenersMap.find(node) != _nodeListenersMap.end()) {
         _dirtyNodes.insert(node);
     }
-    for (Node* child : node->getChildren()) {
-        setDirtyForNode(child);
-    }
+    forEachChild(node, [this](Node* child) { setDirtyForNode(child); });
 }
 
 void EventDispatcher::updateDirtyFlagForSceneGraph()
@@ -680,12 +690,21 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener
 
 void EventDispatcher::visitTarget(Node* node, bool isRootNode)
 {
+    // The drawing order of ProtectedNode::visit: ordinary children behind the
+    // node, protected children behind it, the node, the other protected
+    // children, the other ordinary children.
     node->sortAllChildren();
     const auto& children = node->getChildren();
     const ptrdiff_t count = static_cast<ptrdiff_t>(children.size());
+    auto* owner = dynamic_cast<ProtectedNode*>(node);
+    if (owner) {
+        owner->sortAllProtectedChildren();
+    }
+    const Vector<Node*>* protectedChildren = owner ? &owner->getProtectedChildren() : nullptr;
+    const ptrdiff_t protectedCount = protectedChildren ? static_cast<ptrdiff_t>(protectedChildren->size()) : 0;
     ptrdiff_t i = 0;
+    ptrdiff_t j = 0;
 
-    // Children behind the node (negative local Z) are drawn before it.
     for (; i < count; ++i) {
         Node* child = children.at(i);
         if (!child || child->getLocalZOrder() >= 0) {
@@ -693,8 +712,20 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode)
         }
         visitTarget(child, false);
     }
+    for (; j < protectedCount; ++j) {
+        Node* child = protectedChildren->at(j);
+        if (!child || child->getLocalZOrder() >= 0) {
+            break;
+        }
+        visitTarget(child, false);
+    }
     if (_nodeListenersMap.find(node) != _nodeListenersMap.end()) {
         _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
+    }
+    for (; j < protectedCount; ++j) {
+        if (Node* child = protectedChildren->at(j)) {
+            visitTarget(child, false);
+        }
     }
     for (; i < count; ++i) {
         Node* child = children.at(i);

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <new>
 
+#include "2d/CharMapPlist.h"
 #include "2d/Director.h"
 #include "base/fwLog.h"
-#include "base/Value.h"
-#include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
@@ -49,12 +48,16 @@ LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& cha
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& fntFile)
 {
     auto* ret = new (std::nothrow) LabelAtlas();
-    if (ret && ret->initWithString(string, fntFile)) {
-        ret->autorelease();
-        return ret;
+    if (!ret) {
+        return nullptr;
     }
-    delete ret;
-    return nullptr;
+    // Callers get a label whatever the list held; without a map it shows
+    // nothing and ignores its texts.
+    if (!ret->initWithString(string, fntFile)) {
+        log("LabelAtlas: no character map from '%s'", fntFile.c_str());
+    }
+    ret->autorelease();
+    return ret;
 }
 
 bool LabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,
@@ -78,29 +81,17 @@ bool LabelAtlas::initWithString(const std::string& string, Texture2D* texture, i
 
 bool LabelAtlas::initWithString(const std::string& string, const std::string& fntFile)
 {
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(fntFile);
-    const size_t slash = path.rfind('/');
-    const std::string directory = (slash == std::string::npos ? path : path.substr(0, slash)) + "/";
-
-    ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(path);
-    const auto textureIt = dict.find("textureFilename");
-    if (textureIt == dict.end()) {
-        log("LabelAtlas: no character map in '%s'", fntFile.c_str());
+    CharMapPlist charMap;
+    if (!charMap.read(fntFile)) {
         return false;
     }
-    const std::string image = directory + textureIt->second.asString();
     const float scale = Director::getInstance()->getContentScaleFactor();
-    auto toPoints = [scale](const ValueMap& map, const char* key) {
-        const auto it = map.find(key);
-        const float pixels = it == map.end() ? 0.0f : static_cast<float>(it->second.asInt());
+    auto toPoints = [scale](int pixels) {
         // Negative sizes make no tiles; keep them at zero.
-        return static_cast<int>(static_cast<unsigned int>(std::max(0.0f, pixels / scale)));
+        return static_cast<int>(static_cast<unsigned int>(std::max(0.0f, static_cast<float>(pixels) / scale)));
     };
-    const int width = toPoints(dict, "itemWidth");
-    const int height = toPoints(dict, "itemHeight");
-    const auto firstIt = dict.find("firstChar");
-    const int startChar = firstIt == dict.end() ? 0 : firstIt->second.asInt();
-    return initWithString(string, image, width, height, startChar);
+    return initWithString(string, charMap.imagePath, toPoints(charMap.itemWidth), toPoints(charMap.itemHeight),
+                          charMap.firstChar);
 }
 
 void LabelAtlas::setString(const std::string& label)

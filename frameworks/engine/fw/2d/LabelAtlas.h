@@ -19,7 +19,8 @@ public:
     static LabelAtlas* create(const std::string& string, const std::string& charMapFile, int itemWidth,
                               int itemHeight, int startCharMap);
     // From a character-map property list ("textureFilename", "itemWidth",
-    // "itemHeight", "firstChar"); null when it does not give a usable map.
+    // "itemHeight", "firstChar"). A list that gives no usable map still gives
+    // a label (the failure is logged): it shows nothing and ignores setString.
     static LabelAtlas* create(const std::string& string, const std::string& fntFile);
 
     bool initWithString(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
@@ -40,8 +41,10 @@ public:
     void updateAtlasValues() override;
     std::string getDescription() const override;
 
-protected:
+    // Public so that a script's constructor binding can make a bare label.
     LabelAtlas() = default;
+
+protected:
     ~LabelAtlas() override = default;
 
     void updateColor() override;

@@ -1,5 +1,5 @@
 // Interfaces shared by node classes of different families: nodes that blend,
-// nodes that draw a texture, and labels that show a text.
+// nodes that draw a texture, things that play, and labels that show a text.
 #pragma once
 
 #include <string>
@@ -28,6 +28,14 @@ public:
 // node's opacity then modifies its colour) when the texture has it, plain
 // alpha otherwise, and plain alpha without a texture.
 void refreshBlendFuncForTexture(Node* node, BlendFunc* blendFunc, const Texture2D* texture);
+
+// Something that runs until stopped, such as an emitter.
+class PlayableProtocol {
+public:
+    virtual ~PlayableProtocol() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
 
 class LabelProtocol {
 public:

@@ -14,10 +14,10 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "app/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 
 extern char** environ;
 
@@ -205,12 +205,12 @@ LanguageType Application::getCurrentLanguage()
 
 Application::Platform Application::getTargetPlatform()
 {
-    return host::ScreenSettings::getIdiom() == host::DeviceIdiom::Pad ? Platform::OS_IPAD : Platform::OS_IPHONE;
+    return plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad ? Platform::OS_IPAD : Platform::OS_IPHONE;
 }
 
 std::string Application::getVersion()
 {
-    std::string root = DeviceDirectories::getResourceRoot();
+    std::string root = plat::DeviceDirectories::getResourceRoot();
     if (!root.empty() && root.back() != '/') {
         root.push_back('/');
     }

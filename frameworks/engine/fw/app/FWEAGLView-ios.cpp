@@ -10,7 +10,7 @@
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
 #include "platform/GLView.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 
 namespace fw {
 
@@ -82,7 +82,7 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
     config.width = frame.size.width;
     config.height = frame.size.height;
     // The surface gets the main screen's pixel density.
-    config.contentScaleFactor = host::ScreenSettings::reportsScale() ? host::ScreenSettings::getScale() : 1.0f;
+    config.contentScaleFactor = plat::ScreenSettings::reportsScale() ? plat::ScreenSettings::getScale() : 1.0f;
     config.pixelFormat = pixelFormat;
     config.depthFormat = depthFormat;
     config.preserveBackbuffer = preserveBackbuffer;

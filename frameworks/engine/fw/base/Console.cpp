@@ -39,9 +39,14 @@ constexpr int kPassMilliseconds = 16;
 constexpr int kBacklog = 50;
 constexpr size_t kMaxSendPiece = 512;
 constexpr size_t kPrintBufferSize = 16386;
-constexpr int kPrefixLength = 6;
-constexpr int kMaxLineLength = 511;
+constexpr size_t kPrefixLength = 6;
+constexpr size_t kMaxLineLength = 511;
 constexpr size_t kMaxUploadNameLength = 511;
+// What one read of a client takes at most.
+constexpr size_t kReceiveSize = 4096;
+// How long the listener leaves a listening socket alone after accepting from
+// it failed (descriptors ran out): it would read as ready again at once.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 // Texts waiting for the listener; more are dropped, so forwarding with no
 // listener to drain the queue cannot eat the memory.
 constexpr size_t kMaxForwardQueue = 8192;
@@ -408,6 +413,8 @@ bool Console::listenOnFileDescriptor(int fd)
     }
     _listenfd = fd;
     _endThread = false;
+    _passes = 0;
+    _acceptFailing = false;
     // Set here rather than by the thread, so a stop that comes before the
     // thread's first instruction still sees a listener to end.
     _running = true;
@@ -454,9 +461,12 @@ void Console::loop()
     std::vector<pollfd> watched;
     std::vector<int> dropped;
     while (!_endThread) {
+        ++_passes;
         // poll has no descriptor-number limit, unlike a select set.
         watched.clear();
-        watched.push_back(pollfd{_listenfd, POLLIN, 0});
+        // A negative descriptor is not watched: accepting rests for a while.
+        const bool acceptRests = _acceptFailing && std::chrono::steady_clock::now() < _acceptPausedUntil;
+        watched.push_back(pollfd{acceptRests ? -1 : _listenfd, POLLIN, 0});
         watched.push_back(pollfd{_wakefd, POLLIN, 0});
         for (int client : _clients) {
             watched.push_back(pollfd{client, POLLIN, 0});
@@ -493,7 +503,7 @@ void Console::loop()
                 }
                 // A client that closed its end reads as ready with nothing to
                 // read: the read then sees the end of the stream and drops it.
-                if ((events & POLLNVAL) || !handleClientLine(watched[i].fd)) {
+                if ((events & POLLNVAL) || !serveClient(watched[i].fd)) {
                     dropped.push_back(watched[i].fd);
                 }
                 if (_endThread) {
@@ -517,8 +527,22 @@ void Console::acceptClient()
 {
     const int fd = ::accept4(_listenfd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
+        const int error = errno;
+        // A client that gave up before it was accepted is nothing to wait for.
+        if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED) {
+            return;
+        }
+        // Anything else (no descriptors left, above all) leaves the socket
+        // ready and failing: rest instead of spinning on it.
+        if (!_acceptFailing) {
+            fw::log("Console: cannot accept a client (%s); trying again every %d ms", std::strerror(error),
+                static_cast<int>(kAcceptPause.count()));
+        }
+        _acceptFailing = true;
+        _acceptPausedUntil = std::chrono::steady_clock::now() + kAcceptPause;
         return;
     }
+    _acceptFailing = false;
     _clients.push_back(fd);
     {
         std::lock_guard<std::mutex> lock(_liveClients->mutex);
@@ -534,6 +558,7 @@ void Console::dropClient(int fd)
         return;
     }
     _clients.erase(it);
+    _connections.erase(fd);
     std::lock_guard<std::mutex> lock(_liveClients->mutex);
     _liveClients->serials.erase(fd);
     ::close(fd);
@@ -547,6 +572,7 @@ void Console::closeAllClients()
         ::close(fd);
     }
     _clients.clear();
+    _connections.clear();
 }
 
 void Console::flushForwarded()
@@ -569,106 +595,155 @@ void Console::flushForwarded()
 
 // ----------------------------------------------------------- line reading
 
-int Console::receiveByte(int fd, char* byte)
+struct Console::Connection {
+    enum class Stage {
+        Line,        // a command line
+        UploadSpace, // the byte after "upload"
+        UploadName,  // the file name, up to a space
+        UploadData,  // groups of four Base64 characters, up to a line feed
+    };
+    struct FileCloser {
+        void operator()(FILE* file) const { std::fclose(file); }
+    };
+    Stage stage = Stage::Line;
+    std::string line;
+    std::string name;
+    std::string group;
+    std::unique_ptr<FILE, FileCloser> file;
+};
+
+bool Console::serveClient(int fd)
 {
+    std::unique_ptr<Connection>& slot = _connections[fd];
+    if (!slot) {
+        slot = std::make_unique<Connection>();
+    }
+    Connection& connection = *slot;
+    char bytes[kReceiveSize];
     for (;;) {
-        const ssize_t n = ::recv(fd, byte, 1, MSG_DONTWAIT);
-        if (n == 1) {
-            return 1;
+        const ssize_t n = ::recv(fd, bytes, sizeof(bytes), MSG_DONTWAIT);
+        if (n > 0) {
+            // One read per turn: the other clients are served before more.
+            return takeBytes(fd, connection, bytes, static_cast<size_t>(n));
         }
         if (n == 0) {
-            return 0;
+            // The client left; an unfinished line is not run.
+            return false;
         }
         if (errno == EINTR) {
             continue;
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            return -1;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return true;
         }
-        // Waits for the rest of a line as a blocking read would, but a stop
-        // ends the wait within one pass.
-        if (_endThread) {
-            return -1;
+        if (connection.stage == Connection::Stage::Line && connection.line.size() > kPrefixLength) {
+            writePrompt(fd);
+            printToClient(fd, "%s", "Unknown error!\n");
         }
-        pollfd one{fd, POLLIN, 0};
-        if (::poll(&one, 1, kPassMilliseconds) < 0 && errno != EINTR) {
-            return -1;
-        }
-    }
-}
-
-int Console::readPrefix(int fd, char* buffer, int max, bool* more)
-{
-    *more = false;
-    for (int count = 0; count < max;) {
-        char c = 0;
-        const int r = receiveByte(fd, &c);
-        if (r == 0) {
-            return -2;
-        }
-        if (r < 0) {
-            return -1;
-        }
-        buffer[count++] = c;
-        if (c == '\n') {
-            return count - 1;
-        }
-    }
-    *more = true;
-    return max;
-}
-
-bool Console::handleClientLine(int fd)
-{
-    char buffer[kMaxLineLength + 1];
-    bool more = false;
-    const int prefix = readPrefix(fd, buffer, kPrefixLength, &more);
-    if (prefix < 0) {
-        // A read error, or the client left: drop it, nothing to say.
         return false;
     }
+}
 
-    if (more && std::memcmp(buffer, "upload", kPrefixLength) == 0) {
-        char c = 0;
-        const int r = receiveByte(fd, &c);
-        if (r <= 0) {
-            return false;
-        }
-        if (c == ' ') {
-            if (!upload(fd)) {
-                return false;
-            }
-        } else {
-            printToClient(fd, "%s", "upload: invalid args! Type 'help' for options\n");
-        }
-        writePrompt(fd);
-        return true;
-    }
-
-    std::string line;
-    if (!more) {
-        line.assign(buffer, static_cast<size_t>(prefix));
-    } else {
-        int length = kPrefixLength;
-        while (length < kMaxLineLength) {
-            char c = 0;
-            const int r = receiveByte(fd, &c);
-            if (r == 0) {
-                return false;
-            }
-            if (r < 0) {
-                writePrompt(fd);
-                printToClient(fd, "%s", "Unknown error!\n");
-                return false;
-            }
-            buffer[length++] = c;
+bool Console::takeBytes(int fd, Connection& connection, const char* bytes, size_t count)
+{
+    using Stage = Connection::Stage;
+    for (size_t i = 0; i < count && !_endThread; ++i) {
+        const char c = bytes[i];
+        switch (connection.stage) {
+        case Stage::Line: {
+            std::string& line = connection.line;
+            line += c;
             if (c == '\n') {
-                break;
+                // Within the first six bytes the line feed is dropped; after
+                // them it stays part of the line (and is trimmed away).
+                if (line.size() <= kPrefixLength) {
+                    line.pop_back();
+                }
+                const std::string complete = std::move(line);
+                line.clear();
+                if (!runLine(fd, complete)) {
+                    return false;
+                }
+            } else if (line.size() == kPrefixLength && line == "upload") {
+                line.clear();
+                connection.stage = Stage::UploadSpace;
+            } else if (line.size() == kMaxLineLength) {
+                // Cut here; the rest is read as a line of its own.
+                const std::string complete = std::move(line);
+                line.clear();
+                if (!runLine(fd, complete)) {
+                    return false;
+                }
             }
+            break;
         }
-        line.assign(buffer, static_cast<size_t>(length));
+        case Stage::UploadSpace:
+            if (c == ' ') {
+                connection.name.clear();
+                connection.stage = Stage::UploadName;
+            } else {
+                printToClient(fd, "%s", "upload: invalid args! Type 'help' for options\n");
+                writePrompt(fd);
+                connection.stage = Stage::Line;
+            }
+            break;
+        case Stage::UploadName:
+            if (isRefusedNameByte(c)) {
+                printToClient(fd, "%s", "upload: invalid file name!\n");
+                writePrompt(fd);
+                connection.stage = Stage::Line;
+            } else if (c == ' ') {
+                beginUpload(fd, connection);
+            } else {
+                connection.name += c;
+                if (connection.name.size() == kMaxUploadNameLength) {
+                    beginUpload(fd, connection);
+                }
+            }
+            break;
+        case Stage::UploadData:
+            if (c == '\n') {
+                // A group cut short ends the data and is not written.
+                connection.file.reset();
+                connection.stage = Stage::Line;
+                writePrompt(fd);
+            } else {
+                connection.group += c;
+                if (connection.group.size() == 4) {
+                    unsigned char* decoded = nullptr;
+                    const int length =
+                        base64Decode(reinterpret_cast<const unsigned char*>(connection.group.data()), 4, &decoded);
+                    if (decoded != nullptr && length > 0) {
+                        std::fwrite(decoded, 1, static_cast<size_t>(length), connection.file.get());
+                    }
+                    std::free(decoded);
+                    connection.group.clear();
+                }
+            }
+            break;
+        }
     }
+    return true;
+}
 
+void Console::beginUpload(int fd, Connection& connection)
+{
+    const std::string path = resolveUploadPath(connection.name);
+    connection.name.clear();
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        printToClient(fd, "%s", "can't create file!\n");
+        writePrompt(fd);
+        connection.stage = Connection::Stage::Line;
+        return;
+    }
+    connection.file.reset(file);
+    connection.group.clear();
+    connection.stage = Connection::Stage::UploadData;
+}
+
+bool Console::runLine(int fd, const std::string& line)
+{
     std::vector<std::string> words = splitText(line, ' ');
     if (words.empty()) {
         printToClient(fd, "%s", "Unknown command. Type 'help' for options\n");
@@ -712,58 +787,6 @@ bool Console::handleClientLine(int fd)
 }
 
 // ---------------------------------------------------------------- upload
-
-bool Console::upload(int fd)
-{
-    std::string name;
-    while (name.size() < kMaxUploadNameLength) {
-        char c = 0;
-        const int r = receiveByte(fd, &c);
-        if (r <= 0) {
-            // Gone before the name was complete: nothing is created.
-            return false;
-        }
-        if (isRefusedNameByte(c)) {
-            printToClient(fd, "%s", "upload: invalid file name!\n");
-            return true;
-        }
-        if (c == ' ') {
-            break;
-        }
-        name += c;
-    }
-
-    const std::string path = resolveUploadPath(name);
-    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        printToClient(fd, "%s", "can't create file!\n");
-        return true;
-    }
-
-    // Groups of four Base64 characters up to the line feed; a group cut
-    // short ends the data and is not written.
-    bool alive = true;
-    for (;;) {
-        char group[4];
-        bool more = false;
-        const int count = readPrefix(fd, group, 4, &more);
-        if (count < 0) {
-            alive = false;
-            break;
-        }
-        if (!more) {
-            break;
-        }
-        unsigned char* decoded = nullptr;
-        const int length = base64Decode(reinterpret_cast<const unsigned char*>(group), 4, &decoded);
-        if (decoded != nullptr && length > 0) {
-            std::fwrite(decoded, 1, static_cast<size_t>(length), file);
-        }
-        std::free(decoded);
-    }
-    std::fclose(file);
-    return alive;
-}
 
 std::string Console::resolveUploadPath(const std::string& name)
 {

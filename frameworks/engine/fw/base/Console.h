@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -90,6 +91,9 @@ public:
     // Ends the listener and waits for its thread; listening works again after.
     void stop();
     bool isRunning() const { return _running; }
+    // How many passes the listener loop has made since it last started: a
+    // measure of its work (about one per 16 ms when nothing happens).
+    uint64_t getListenerPasses() const { return _passes; }
 
     // The command table. Safe from any thread; the pointers that getCommand
     // and getSubCommand hand out are for setting up commands while the
@@ -112,9 +116,11 @@ public:
     // Takes the queued texts out (oldest first); the listener sends them.
     std::vector<std::string> takeForwardedTexts();
 
-    // Reads one command line from the client and runs it. False when the
-    // client must be dropped (it left, a read failed, or it said "exit").
-    bool handleClientLine(int fd);
+    // Reads what the client has sent, without waiting for more, and runs
+    // every line it completes; a line cut short waits in the connection's
+    // own buffer, so a slow client holds up no other. False when the client
+    // must be dropped (it left, a read failed, or it said "exit").
+    bool serveClient(int fd);
 
     // The main thread: handlers hand engine work to it through the scheduler.
     // The console keeps the scheduler alive while it holds it.
@@ -148,27 +154,36 @@ private:
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
+    // What one client has sent so far of its current line or upload.
+    struct Connection;
+
     void addBuiltinCommands();
     void loop();
     void acceptClient();
     void dropClient(int fd);
     void closeAllClients();
     void flushForwarded();
-    // One byte: 1, 0 at the end of the stream, -1 on an error or a stop.
-    int receiveByte(int fd, char* byte);
-    // Up to max bytes of a line: the count before a line feed, max when the
-    // line goes on (*more set), -1 on an error, -2 at the end of the stream.
-    int readPrefix(int fd, char* buffer, int max, bool* more);
-    // False when the client must be dropped.
-    bool upload(int fd);
+    // Feeds received bytes through the client's line reader; false when the
+    // client must be dropped.
+    bool takeBytes(int fd, Connection& connection, const char* bytes, size_t count);
+    // Looks up and runs one command line; false after "exit".
+    bool runLine(int fd, const std::string& line);
+    void beginUpload(int fd, Connection& connection);
     std::string resolveUploadPath(const std::string& name);
 
     int _listenfd = -1;
     int _wakefd = -1;
     std::vector<int> _clients;
+    // Read state per client descriptor; the listener's own.
+    std::map<int, std::unique_ptr<Connection>> _connections;
+    // While accepting fails (descriptors ran out), the listening socket is
+    // left out of the wait until this time.
+    std::chrono::steady_clock::time_point _acceptPausedUntil;
+    bool _acceptFailing = false;
     std::thread _thread;
     std::atomic<bool> _running{false};
     std::atomic<bool> _endThread{false};
+    std::atomic<uint64_t> _passes{0};
     std::mutex _lifecycleMutex;
 
     mutable std::mutex _commandsMutex;

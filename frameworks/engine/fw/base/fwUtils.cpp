@@ -20,4 +20,17 @@ int64_t getTimeInMilliseconds()
 }
 
 } // namespace utils
+
+uint32_t fwNextPOT(uint32_t x)
+{
+    // Smear the highest set bit of x - 1 into every lower bit, then step up.
+    x = x - 1;
+    x |= x >> 1;
+    x |= x >> 2;
+    x |= x >> 4;
+    x |= x >> 8;
+    x |= x >> 16;
+    return x + 1;
+}
+
 } // namespace fw

@@ -15,4 +15,9 @@ double gettime();
 int64_t getTimeInMilliseconds();
 
 } // namespace utils
+
+// The smallest power of two not below x (x itself when it is one); 0 for 0
+// and for values above 2^31, which have none in 32 bits.
+uint32_t fwNextPOT(uint32_t x);
+
 } // namespace fw

@@ -10,10 +10,11 @@
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unzip.h>
+#include <zlib.h>
 
 #include "base/FileReaders.h"
 #include "base/fwLog.h"
-#include "base/AtomicFile.h"
+#include "plat/AtomicFile.h"
 #include "platform/ios/PropertyList.h"
 
 namespace fw {
@@ -178,6 +179,113 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
     return bytes;
 }
 
+namespace {
+
+// The member's bytes as its header describes them, or false. The member is
+// read raw and inflated here, so that what it holds is checked against the
+// header's size and checksum both ways, and the block only grows with what
+// really arrives: a header's claim alone allocates nothing.
+bool readZipMember(unzFile zip, const unz_file_info64& info, const std::string& where, unsigned char** out)
+{
+    const uint64_t declared = info.uncompressed_size;
+    if (declared > static_cast<uint64_t>(FileUtils::kMaxZipMemberBytes)) {
+        log("FileUtils: %s claims %llu bytes; a member may hold at most %lld", where.c_str(),
+            static_cast<unsigned long long>(declared), static_cast<long long>(FileUtils::kMaxZipMemberBytes));
+        return false;
+    }
+    if ((info.flag & 1) != 0 || (info.compression_method != 0 && info.compression_method != Z_DEFLATED)) {
+        log("FileUtils: %s is encrypted or packed in a way that cannot be read", where.c_str());
+        return false;
+    }
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK) {
+        return false;
+    }
+    const bool deflated = info.compression_method == Z_DEFLATED;
+    z_stream stream{};
+    if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        unzCloseCurrentFile(zip);
+        return false;
+    }
+
+    constexpr size_t kFirstBlock = size_t(1) << 16;
+    size_t capacity = static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(declared, 1), kFirstBlock));
+    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
+    size_t total = 0;
+    bool ok = buffer != nullptr;
+    bool ended = !deflated;
+    unsigned char input[1 << 14];
+    while (ok) {
+        const int n = unzReadCurrentFile(zip, input, sizeof(input));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        const unsigned char* next = input;
+        size_t left = static_cast<size_t>(n);
+        if (deflated) {
+            stream.next_in = input;
+            stream.avail_in = static_cast<uInt>(n);
+        }
+        // Inflating goes on while input is left, or while the output filled
+        // the block (zlib may hold more back until it has room).
+        while (ok && (deflated ? !ended && (stream.avail_in > 0 || total == capacity) : left > 0)) {
+            if (total == capacity) {
+                // Room for one byte past the claim shows a member that holds more.
+                const uint64_t wanted = std::min<uint64_t>(uint64_t(capacity) * 2, declared + 1);
+                auto* grown = wanted > capacity ? static_cast<unsigned char*>(std::realloc(buffer, wanted)) : nullptr;
+                if (grown == nullptr) {
+                    ok = false;
+                    break;
+                }
+                buffer = grown;
+                capacity = static_cast<size_t>(wanted);
+            }
+            if (deflated) {
+                stream.next_out = buffer + total;
+                stream.avail_out = static_cast<uInt>(std::min<size_t>(capacity - total, UINT_MAX));
+                const uInt before = stream.avail_out;
+                const int result = inflate(&stream, Z_NO_FLUSH);
+                const uInt produced = before - stream.avail_out;
+                total += produced;
+                if (result == Z_STREAM_END) {
+                    ended = true;
+                } else if (result == Z_BUF_ERROR && produced == 0) {
+                    break; // needs more input
+                } else if (result != Z_OK && result != Z_BUF_ERROR) {
+                    ok = false;
+                }
+            } else {
+                const size_t piece = std::min(left, capacity - total);
+                std::memcpy(buffer + total, next, piece);
+                next += piece;
+                left -= piece;
+                total += piece;
+            }
+            ok = ok && total <= declared;
+        }
+    }
+    if (deflated) {
+        inflateEnd(&stream);
+    }
+    unzCloseCurrentFile(zip);
+    const bool exact = ok && ended && total == declared &&
+                       crc32(crc32(0, nullptr, 0), buffer, static_cast<uInt>(total)) == info.crc;
+    if (!exact) {
+        log("FileUtils: %s is damaged or does not hold what its header says", where.c_str());
+        std::free(buffer);
+        return false;
+    }
+    *out = buffer;
+    return true;
+}
+
+} // namespace
+
 unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                              ssize_t* size)
 {
@@ -194,39 +302,13 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
         return nullptr;
     }
     unsigned char* buffer = nullptr;
-    do {
-        if (unzLocateFile(zip, filename.c_str(), 1) != UNZ_OK) {
-            break;
-        }
-        char name[260];
-        unz_file_info info;
-        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            break;
-        }
-        if (unzOpenCurrentFile(zip) != UNZ_OK) {
-            break;
-        }
-        size_t expected = info.uncompressed_size;
-        buffer = static_cast<unsigned char*>(std::malloc(expected > 0 ? expected : 1));
-        size_t total = 0;
-        while (buffer != nullptr && total < expected) {
-            size_t chunk = std::min<size_t>(expected - total, INT_MAX / 2);
-            int n = unzReadCurrentFile(zip, buffer + total, static_cast<unsigned>(chunk));
-            if (n <= 0) {
-                break;
-            }
-            total += static_cast<size_t>(n);
-        }
-        // A member shorter than its header claims, or whose checksum does not
-        // match, is a damaged download: hand out nothing rather than garbage.
-        int closed = unzCloseCurrentFile(zip);
-        if (buffer == nullptr || total != expected || closed != UNZ_OK) {
-            std::free(buffer);
-            buffer = nullptr;
-            break;
-        }
-        *size = static_cast<ssize_t>(expected);
-    } while (false);
+    char name[260];
+    unz_file_info64 info;
+    if (unzLocateFile(zip, filename.c_str(), 1) == UNZ_OK &&
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK &&
+        readZipMember(zip, info, "\"" + filename + "\" in " + zipFilePath, &buffer)) {
+        *size = static_cast<ssize_t>(info.uncompressed_size);
+    }
     unzClose(zip);
     return buffer;
 }
@@ -407,6 +489,11 @@ const std::vector<std::string>& FileUtils::getSearchPaths() const
     return _searchPathArray;
 }
 
+std::vector<std::string> FileUtils::getSearchFolders() const
+{
+    return _searchPathArray;
+}
+
 void FileUtils::setWritablePath(const std::string& writablePath)
 {
     _writablePath = writablePath;
@@ -451,7 +538,7 @@ bool FileUtils::writeValueMapToFile(ValueMap& dict, const std::string& fullPath)
     if (!PropertyList::writeXml(Value(dict), &text)) {
         return false;
     }
-    return writeFileAtomically(getSuitableFOpen(fullPath), text.data(), text.size());
+    return plat::writeFileAtomically(getSuitableFOpen(fullPath), text.data(), text.size());
 }
 
 bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath)
@@ -460,7 +547,7 @@ bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::st
     if (!PropertyList::writeXml(Value(vecData), &text)) {
         return false;
     }
-    return writeFileAtomically(getSuitableFOpen(fullPath), text.data(), text.size());
+    return plat::writeFileAtomically(getSuitableFOpen(fullPath), text.data(), text.size());
 }
 
 void FileUtils::valueMapCompact(ValueMap& valueMap)
@@ -488,7 +575,7 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath)
 {
     // Replacing the file in one step keeps the old content when the write
     // fails halfway (a full disk, a crash), and a short write is an error.
-    return writeFileAtomically(getSuitableFOpen(fullPath), data.getBytes(), static_cast<size_t>(data.getSize()));
+    return plat::writeFileAtomically(getSuitableFOpen(fullPath), data.getBytes(), static_cast<size_t>(data.getSize()));
 }
 
 std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const

@@ -10,6 +10,7 @@
 
 #include "base/Data.h"
 #include "base/Value.h"
+#include "platform/ImageLimits.h"
 
 namespace fw {
 
@@ -95,8 +96,13 @@ public:
     // A malloc'ed copy of the file (freed by the caller with free()); null and
     // a size of 0 on any failure. The mode is ignored: files are read binary.
     virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
+    // One member of a zip archive, malloc'ed like getFileData. A member whose
+    // header claims more than kMaxZipMemberBytes, or that does not inflate to
+    // exactly the size and checksum its header gives, is refused.
     virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                               ssize_t* size);
+    // The same cap as the largest decoded image: 256 MiB.
+    static constexpr int64_t kMaxZipMemberBytes = kMaxDecodedImageBytes;
 
     virtual std::string fullPathForFilename(const std::string& filename) const;
     virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);
@@ -108,6 +114,9 @@ public:
     virtual const std::vector<std::string>& getSearchResolutionsOrder() const;
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     virtual const std::vector<std::string>& getSearchPaths() const;
+    // The folders the search paths name, as full paths in search order: what
+    // a message says a file was looked for in.
+    virtual std::vector<std::string> getSearchFolders() const;
 
     virtual std::string getWritablePath() const = 0;
     virtual void setWritablePath(const std::string& writablePath);

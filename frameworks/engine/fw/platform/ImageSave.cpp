@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "base/AtomicFile.h"
+#include "plat/AtomicFile.h"
 
 namespace fw {
 
@@ -181,7 +181,7 @@ bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB)
     png_destroy_write_struct(&png, &info);
     std::free(rows);
     std::free(converted);
-    ok = ok && writeFileAtomically(filePath, out.data, out.size);
+    ok = ok && plat::writeFileAtomically(filePath, out.data, out.size);
     std::free(out.data);
     return ok;
 }
@@ -218,7 +218,7 @@ bool Image::saveImageToJPG(const std::string& filePath)
     bool ok = encodeJpeg(&cinfo, &out, rgb, _width, _height);
     jpeg_destroy_compress(&cinfo);
     std::free(converted);
-    ok = ok && writeFileAtomically(filePath, out.data, out.size);
+    ok = ok && plat::writeFileAtomically(filePath, out.data, out.size);
     if (ok && out.data != buffer) {
         std::free(out.data);
     }

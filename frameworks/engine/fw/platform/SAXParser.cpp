@@ -6,6 +6,7 @@
 
 #include "base/Data.h"
 #include "base/fwLog.h"
+#include "plat/XmlScan.h"
 #include "platform/FileUtils.h"
 
 namespace rapidxml {
@@ -514,6 +515,10 @@ bool SAXParser::parse(const std::string& filename)
 bool SAXParser::parse(const char* xmlData, size_t dataLength)
 {
     if (xmlData == nullptr || dataLength == 0) {
+        return false;
+    }
+    if (plat::largestXmlAttributeCount(xmlData, dataLength) > plat::kMaxXmlAttributesPerElement) {
+        log("SAXParser::parse error: an element has more than %zu attributes", plat::kMaxXmlAttributesPerElement);
         return false;
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);

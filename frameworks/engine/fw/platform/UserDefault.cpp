@@ -6,14 +6,17 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <set>
+#include <string>
 
 #include <tinyxml2.h>
 
 #include "base/base64.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
-#include "platform/linux-host/DefaultsStore.h"
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/XmlScan.h"
 
 namespace fw {
 
@@ -24,9 +27,9 @@ namespace {
 
 const char* const kLegacyFileName = "UserDefault.xml";
 
-DefaultsStore& store()
+plat::DefaultsStore& store()
 {
-    return DefaultsStore::standard();
+    return plat::DefaultsStore::standard();
 }
 
 // The legacy file's element for the key, with the parsed document handed out
@@ -46,6 +49,11 @@ tinyxml2::XMLElement* getXMLNodeForKey(const char* key, std::unique_ptr<tinyxml2
     std::string content = fileUtils->getStringFromFile(path);
     if (content.empty()) {
         log("can not read xml file");
+        return nullptr;
+    }
+    if (plat::largestXmlAttributeCount(content.data(), content.size()) > plat::kMaxXmlAttributesPerElement) {
+        // Too costly to parse, and no file this store ever wrote.
+        log("read root node error");
         return nullptr;
     }
     (*doc)->Parse(content.data(), content.size());
@@ -68,12 +76,8 @@ tinyxml2::XMLElement* getXMLNodeForKey(const char* key, std::unique_ptr<tinyxml2
     return nullptr;
 }
 
-void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node)
+bool saveLegacyDocument(tinyxml2::XMLDocument* doc)
 {
-    if (doc == nullptr || node == nullptr) {
-        return;
-    }
-    node->Parent()->DeleteChild(node);
     tinyxml2::XMLPrinter printer(nullptr, false);
     doc->Print(&printer);
     const std::string& path = UserDefault::getXMLFilePath();
@@ -82,15 +86,79 @@ void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node)
     if (fileUtils == nullptr || !fileUtils->writeStringToFile(text, path)) {
         // The key would come back from the file on its next lookup.
         log("UserDefault: cannot update %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node)
+{
+    if (doc == nullptr || node == nullptr) {
+        return;
+    }
+    node->Parent()->DeleteChild(node);
+    saveLegacyDocument(doc);
+}
+
+// Keys set or deleted since the store was last written whose legacy node may
+// still be in the file. The node goes only once the store holding the new
+// state is on disk: dropped earlier, a kill before the next write would lose
+// both the old value and the new one.
+std::set<std::string>& supersededLegacyKeys()
+{
+    static std::set<std::string> keys;
+    return keys;
+}
+
+void supersedeLegacyKey(const char* key)
+{
+    if (UserDefault::isXMLFileExist()) {
+        supersededLegacyKeys().insert(key);
+    }
+}
+
+// Drops the superseded keys from the legacy file in one pass; called once the
+// store has been written.
+void dropSupersededLegacyKeys()
+{
+    std::set<std::string>& keys = supersededLegacyKeys();
+    if (keys.empty()) {
+        return;
+    }
+    std::unique_ptr<tinyxml2::XMLDocument> doc;
+    // Any key opens the document; the walk below finds all of them.
+    getXMLNodeForKey(keys.begin()->c_str(), &doc);
+    tinyxml2::XMLElement* root = doc ? doc->RootElement() : nullptr;
+    if (root == nullptr) {
+        keys.clear();
+        return;
+    }
+    bool changed = false;
+    for (tinyxml2::XMLElement* node = root->FirstChildElement(); node != nullptr;) {
+        tinyxml2::XMLElement* next = node->NextSiblingElement();
+        if (keys.count(node->Name()) > 0) {
+            root->DeleteChild(node);
+            changed = true;
+        }
+        node = next;
+    }
+    // Kept when the file cannot be saved: the store's state still wins.
+    if (!changed || saveLegacyDocument(doc.get())) {
+        keys.clear();
     }
 }
 
 // Moves the key's legacy value into the store: `migrate` converts the text,
 // stores it and answers whether it could. A migrated key is flushed and
-// removed from the file; a key without text is just removed.
+// removed from the file once the store holding it is written; a key without
+// text is just removed. A key the store already holds was set after the file
+// was written (or its migration was cut short), so the store's value stands.
 template <typename Migrate>
-bool migrateLegacyValue(UserDefault* self, const char* key, Migrate migrate)
+bool migrateLegacyValue(const char* key, Migrate migrate)
 {
+    if (supersededLegacyKeys().count(key) > 0) {
+        return false;
+    }
     std::unique_ptr<tinyxml2::XMLDocument> doc;
     tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
     if (node == nullptr) {
@@ -101,19 +169,19 @@ bool migrateLegacyValue(UserDefault* self, const char* key, Migrate migrate)
         deleteNode(doc.get(), node);
         return false;
     }
+    if (store().has(key)) {
+        supersededLegacyKeys().insert(key);
+        return false;
+    }
     if (!migrate(text->Value())) {
         return false;
     }
-    self->flush();
-    deleteNode(doc.get(), node);
+    if (store().synchronize()) {
+        deleteNode(doc.get(), node);
+    } else {
+        supersededLegacyKeys().insert(key);
+    }
     return true;
-}
-
-void dropLegacyKey(const char* key)
-{
-    std::unique_ptr<tinyxml2::XMLDocument> doc;
-    tinyxml2::XMLElement* node = getXMLNodeForKey(key, &doc);
-    deleteNode(doc.get(), node);
 }
 
 } // namespace
@@ -125,7 +193,7 @@ UserDefault::~UserDefault() = default;
 UserDefault* UserDefault::getInstance()
 {
     if (s_filePath.empty()) {
-        s_filePath = DeviceDirectories::getCachesDirectory() + "/" + kLegacyFileName;
+        s_filePath = plat::DeviceDirectories::getCachesDirectory() + "/" + kLegacyFileName;
     }
     if (s_userDefault == nullptr) {
         s_userDefault = new (std::nothrow) UserDefault();
@@ -158,7 +226,7 @@ bool UserDefault::getBoolForKey(const char* key, bool defaultValue)
         return defaultValue;
     }
     bool value = false;
-    if (migrateLegacyValue(this, key, [&](const char* text) {
+    if (migrateLegacyValue(key, [&](const char* text) {
             value = std::strcmp(text, "true") == 0;
             store().setBool(key, value);
             return true;
@@ -174,7 +242,7 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue)
         return defaultValue;
     }
     int value = 0;
-    if (migrateLegacyValue(this, key, [&](const char* text) {
+    if (migrateLegacyValue(key, [&](const char* text) {
             value = std::atoi(text);
             store().setInt(key, value);
             return true;
@@ -190,7 +258,7 @@ float UserDefault::getFloatForKey(const char* key, float defaultValue)
         return defaultValue;
     }
     float value = 0.0f;
-    if (migrateLegacyValue(this, key, [&](const char* text) {
+    if (migrateLegacyValue(key, [&](const char* text) {
             value = static_cast<float>(std::atof(text));
             store().setFloat(key, value);
             return true;
@@ -206,7 +274,7 @@ double UserDefault::getDoubleForKey(const char* key, double defaultValue)
         return defaultValue;
     }
     double value = 0.0;
-    if (migrateLegacyValue(this, key, [&](const char* text) {
+    if (migrateLegacyValue(key, [&](const char* text) {
             value = std::atof(text);
             store().setDouble(key, value);
             return true;
@@ -222,7 +290,7 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
         return defaultValue;
     }
     std::string value;
-    if (migrateLegacyValue(this, key, [&](const char* text) {
+    if (migrateLegacyValue(key, [&](const char* text) {
             value = text;
             store().setString(key, value);
             return true;
@@ -238,7 +306,7 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
         return defaultValue;
     }
     Data value;
-    if (migrateLegacyValue(this, key, [&](const char* text) {
+    if (migrateLegacyValue(key, [&](const char* text) {
             size_t length = std::strlen(text);
             unsigned char* decoded = nullptr;
             int n = length > UINT_MAX ? 0
@@ -288,15 +356,16 @@ std::string UserDefault::getStringForKey(const char* key)
 }
 
 // ------------------------------------------------------------------ setters
-// Each setter first drops the key from the legacy file so an old value can
-// never come back over the new one.
+// Setters only write the store in memory. The key's legacy node is dropped
+// by the next flush, once the store holding the new value is on disk; until
+// then, and after a restart, the store's value is the one read.
 
 void UserDefault::setBoolForKey(const char* key, bool value)
 {
     if (key == nullptr) {
         return;
     }
-    dropLegacyKey(key);
+    supersedeLegacyKey(key);
     store().setBool(key, value);
 }
 
@@ -305,7 +374,7 @@ void UserDefault::setIntegerForKey(const char* key, int value)
     if (key == nullptr) {
         return;
     }
-    dropLegacyKey(key);
+    supersedeLegacyKey(key);
     store().setInt(key, value);
 }
 
@@ -314,7 +383,7 @@ void UserDefault::setFloatForKey(const char* key, float value)
     if (key == nullptr) {
         return;
     }
-    dropLegacyKey(key);
+    supersedeLegacyKey(key);
     store().setFloat(key, value);
 }
 
@@ -323,7 +392,7 @@ void UserDefault::setDoubleForKey(const char* key, double value)
     if (key == nullptr) {
         return;
     }
-    dropLegacyKey(key);
+    supersedeLegacyKey(key);
     store().setDouble(key, value);
 }
 
@@ -332,7 +401,7 @@ void UserDefault::setStringForKey(const char* key, const std::string& value)
     if (key == nullptr) {
         return;
     }
-    dropLegacyKey(key);
+    supersedeLegacyKey(key);
     store().setString(key, value);
 }
 
@@ -341,7 +410,7 @@ void UserDefault::setDataForKey(const char* key, const Data& value)
     if (key == nullptr) {
         return;
     }
-    dropLegacyKey(key);
+    supersedeLegacyKey(key);
     std::string bytes;
     if (value.getBytes() != nullptr && value.getSize() > 0) {
         bytes.assign(reinterpret_cast<const char*>(value.getBytes()), static_cast<size_t>(value.getSize()));
@@ -351,7 +420,9 @@ void UserDefault::setDataForKey(const char* key, const Data& value)
 
 void UserDefault::flush()
 {
-    store().synchronize();
+    if (store().synchronize()) {
+        dropSupersededLegacyKeys();
+    }
 }
 
 void UserDefault::deleteValueForKey(const char* key)
@@ -359,10 +430,10 @@ void UserDefault::deleteValueForKey(const char* key)
     if (key == nullptr) {
         return;
     }
-    // Gone from the legacy file too, or the old value would return on the
-    // next lookup.
-    dropLegacyKey(key);
     store().remove(key);
+    // Gone from the legacy file too once the store is written, or the old
+    // value would return on the next lookup.
+    supersedeLegacyKey(key);
     flush();
 }
 

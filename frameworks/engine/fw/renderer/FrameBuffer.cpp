@@ -32,6 +32,24 @@ FrameBuffer* FrameBuffer::getOrCreateDefaultFBO(GLView* view)
     return s_defaultFBO;
 }
 
+FrameBuffer* FrameBuffer::create(uint8_t fid, unsigned width, unsigned height)
+{
+    auto* fbo = new (std::nothrow) FrameBuffer();
+    if (fbo == nullptr) {
+        return nullptr;
+    }
+    glGenFramebuffers(1, &fbo->_fbo);
+    if (fbo->_fbo == 0) {
+        delete fbo;
+        return nullptr;
+    }
+    fbo->_fid = fid;
+    fbo->_width = width;
+    fbo->_height = height;
+    fbo->autorelease();
+    return fbo;
+}
+
 void FrameBuffer::clearAllFBOs()
 {
     for (FrameBuffer* fbo : registry()) {
@@ -74,6 +92,12 @@ void FrameBuffer::restoreFBO()
 void FrameBuffer::clearFBO()
 {
     applyFBO();
+    // An off-screen buffer whose render targets are not attached yet has
+    // nothing to clear, and clearing it would be a GL error.
+    if (!_isDefault && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        restoreFBO();
+        return;
+    }
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClearDepthf(_clearDepth);
     glClearStencil(_clearStencil);

@@ -22,6 +22,11 @@ public:
     // buffer bound at that moment. Without a view none is made (null is
     // answered). The object is autoreleased: the caller keeps a reference.
     static FrameBuffer* getOrCreateDefaultFBO(GLView* view);
+    // An off-screen target of width x height pixels with its own GL frame
+    // buffer object, to which the caller attaches render targets through
+    // getFBO; cameras rendering into it order by the identifier and draw
+    // over its whole size. Autoreleased; null when GL made no object.
+    static FrameBuffer* create(uint8_t fid, unsigned width, unsigned height);
     static void clearAllFBOs();
 
     ~FrameBuffer() override;
@@ -39,6 +44,11 @@ public:
 
     GLuint getFBO() const { return _fbo; }
     bool isDefaultFBO() const { return _isDefault; }
+    // The identifier and pixel size given to create; 0 for the default one,
+    // which stands for the view's own frame buffer.
+    uint8_t getFID() const { return _fid; }
+    unsigned getWidth() const { return _width; }
+    unsigned getHeight() const { return _height; }
 
 protected:
     FrameBuffer();
@@ -49,6 +59,9 @@ protected:
     float _clearDepth = 1.0f;
     int8_t _clearStencil = 0;
     bool _isDefault = false;
+    uint8_t _fid = 0;
+    unsigned _width = 0;
+    unsigned _height = 0;
 };
 
 } // namespace experimental

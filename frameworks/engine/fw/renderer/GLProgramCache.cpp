@@ -18,7 +18,9 @@ GLProgramCache* GLProgramCache::s_instance = nullptr;
 
 namespace {
 
-enum class Extra { NONE, A_VERTEX, LIGHTS, LIGHTS_NORMAL_MAPPING };
+// What a built-in needs beyond its texts: an attribute under a name of its own
+// bound at a standard location, or the light-count macros.
+enum class Extra { NONE, A_VERTEX, A_TEXCOORD, LIGHTS, LIGHTS_NORMAL_MAPPING };
 
 struct BuiltinProgram {
     int type;
@@ -54,7 +56,7 @@ const BuiltinProgram kBuiltins[] = {
     {10, &GLProgram::SHADER_NAME_POSITION_U_COLOR, &shaders::position_uColor_vert, &shaders::positionColor_frag,
      Extra::A_VERTEX},
     {11, &GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR, &shaders::positionColorLengthTexture_vert,
-     &shaders::positionColorLengthTexture_frag, Extra::NONE},
+     &shaders::positionColorLengthTexture_frag, Extra::A_TEXCOORD},
     {12, &GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL, &shaders::positionTextureColor_vert,
      &shaders::labelDistanceFieldNormal_frag, Extra::NONE},
     {13, &GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW, &shaders::positionTextureColor_vert,
@@ -224,6 +226,10 @@ void GLProgramCache::loadDefaultGLProgram(GLProgram* program, int type)
         program->initWithByteArrays(*builtin->vertex, *builtin->fragment);
         if (builtin->extra == Extra::A_VERTEX) {
             program->bindAttribLocation("aVertex", GLProgram::VERTEX_ATTRIB_POSITION);
+        } else if (builtin->extra == Extra::A_TEXCOORD) {
+            // Draw nodes feed their texture coordinates at the standard
+            // location; the linker would otherwise place this name anywhere.
+            program->bindAttribLocation("a_texcoord", GLProgram::VERTEX_ATTRIB_TEX_COORD);
         }
     }
     program->link();

@@ -146,6 +146,36 @@ void bindVAO(GLuint vaoId)
     bindVertexArray(vaoId);
 }
 
+bool vertexArrayObjectsAvailable()
+{
+    const Configuration* configuration = Configuration::getInstance();
+    const auto& ext = fw::glExt();
+    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
+           ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
+}
+
+GLuint genVAO()
+{
+    if (!vertexArrayObjectsAvailable()) {
+        return 0;
+    }
+    GLuint vao = 0;
+    fw::glExt().genVertexArraysOES(1, &vao);
+    return vao;
+}
+
+void deleteVAO(GLuint vaoId)
+{
+    const auto deleteVertexArrays = fw::glExt().deleteVertexArraysOES;
+    if (vaoId == 0 || !deleteVertexArrays) {
+        return;
+    }
+    if (s_state.vao == vaoId) {
+        bindVAO(0);
+    }
+    deleteVertexArrays(1, &vaoId);
+}
+
 void enableVertexAttribs(uint32_t flags)
 {
     bindVAO(0);

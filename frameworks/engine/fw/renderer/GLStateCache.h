@@ -79,6 +79,13 @@ void deleteTexture(GLuint textureId);
 
 // Only when the configuration allows shareable vertex-array objects.
 void bindVAO(GLuint vaoId);
+// Whether vertex-array objects can be made and used: the configuration allows
+// them and the context gave every entry point.
+bool vertexArrayObjectsAvailable();
+// A new vertex-array object, 0 when they are not available.
+GLuint genVAO();
+// Deletes it (forgetting it when it is the bound one); nothing for 0.
+void deleteVAO(GLuint vaoId);
 // Binds vertex-array object 0, then toggles arrays 0-15 whose bit changed.
 void enableVertexAttribs(uint32_t flags);
 

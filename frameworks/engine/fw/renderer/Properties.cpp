@@ -5,8 +5,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <new>
+#include <unordered_map>
 
 #include "base/Data.h"
 #include "base/fwLog.h"
@@ -94,6 +97,8 @@ bool isNumeric(const char* s)
     return true;
 }
 
+uint64_t s_inheritanceLookupSteps = 0;
+
 } // namespace
 
 // What one inheritance resolution carries from merge to merge.
@@ -103,6 +108,65 @@ struct Properties::ResolveContext {
     std::vector<Properties*> active;
     // Upper bound of the tree's size, grown by every merge.
     size_t entries = 0;
+
+    // Where each namespace of the tree sits: the child positions from the
+    // root. Compared as sequences these run in depth-first order, and the
+    // namespaces below one are exactly those whose position extends its own.
+    using Position = std::vector<uint32_t>;
+    std::unordered_map<const Properties*, Position> positions;
+    // The namespaces of each id, in depth-first order: finding a parent is a
+    // search in these, not a walk of the tree. Kept up to date as merges
+    // replace the content of the namespaces they resolve.
+    std::unordered_map<std::string, std::map<Position, Properties*>> byId;
+
+    void addBelow(const Properties* p)
+    {
+        // A copy: adding entries may move the map's own.
+        const Position base = positions[p];
+        for (size_t i = 0; i < p->_namespaces.size(); ++i) {
+            Properties* child = p->_namespaces[i];
+            Position position = base;
+            position.push_back(static_cast<uint32_t>(i));
+            byId[child->_id][position] = child;
+            positions[child] = std::move(position);
+            addBelow(child);
+        }
+    }
+    void removeBelow(const Properties* p)
+    {
+        for (const Properties* child : p->_namespaces) {
+            removeBelow(child);
+            auto found = positions.find(child);
+            if (found == positions.end()) {
+                continue;
+            }
+            auto sameId = byId.find(child->_id);
+            if (sameId != byId.end()) {
+                sameId->second.erase(found->second);
+                if (sameId->second.empty()) {
+                    byId.erase(sameId);
+                }
+            }
+            positions.erase(found);
+        }
+    }
+    // The first namespace below scope, in depth-first order, whose id is id.
+    Properties* find(const Properties* scope, const std::string& id)
+    {
+        ++s_inheritanceLookupSteps;
+        auto sameId = byId.find(id);
+        auto at = positions.find(scope);
+        if (sameId == byId.end() || at == positions.end()) {
+            return nullptr;
+        }
+        const Position& base = at->second;
+        auto next = sameId->second.upper_bound(base);
+        if (next == sameId->second.end() || next->first.size() <= base.size() ||
+            !std::equal(base.begin(), base.end(), next->first.begin())) {
+            return nullptr;
+        }
+        return next->second;
+    }
 };
 
 Properties::Properties()
@@ -848,10 +912,17 @@ bool Properties::hasActiveDescendant(const ResolveContext& context) const
     return false;
 }
 
+uint64_t Properties::getInheritanceLookupSteps()
+{
+    return s_inheritanceLookupSteps;
+}
+
 void Properties::resolveInheritance(const char* id)
 {
     ResolveContext context;
     context.entries = countSubtree(this);
+    context.positions[this];
+    context.addBelow(this);
     if (id != nullptr) {
         if (Properties* derived = getNamespace(id, false, true)) {
             resolveOne(derived, &context);
@@ -883,7 +954,7 @@ void Properties::resolveOne(Properties* derived, ResolveContext* context)
     }
     active.push_back(derived);
 
-    Properties* parent = derived->_parentID.empty() ? nullptr : getNamespace(derived->_parentID.c_str(), false, true);
+    Properties* parent = derived->_parentID.empty() ? nullptr : context->find(this, derived->_parentID);
     if (parent != nullptr) {
         // A namespace that inherits from itself, from one of its enclosing
         // namespaces or from one whose resolution is waiting on it would
@@ -916,6 +987,7 @@ void Properties::resolveOne(Properties* derived, ResolveContext* context)
                 inheritedChildren.push_back(new Properties(*child));
             }
             Properties* overrides = new Properties(*derived);
+            context->removeBelow(derived);
             derived->deleteChildren();
             derived->_properties = std::move(inherited);
             derived->_namespaces = std::move(inheritedChildren);
@@ -923,6 +995,7 @@ void Properties::resolveOne(Properties* derived, ResolveContext* context)
             derived->rewind();
             derived->mergeWith(overrides);
             delete overrides;
+            context->addBelow(derived);
         }
     }
 

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -89,6 +91,9 @@ public:
     // parent") with the parent's, overridden by its own; with an id, only
     // that namespace. Cycles are logged and left unresolved.
     void resolveInheritance(const char* id = nullptr);
+    // Namespaces examined to find parents by every resolution so far in the
+    // process: a measure of the work inheritance takes.
+    static uint64_t getInheritanceLookupSteps();
 
     // Deepest nesting read; deeper content ends the read with a log line.
     static constexpr int kMaxNestingDepth = 128;

@@ -80,6 +80,12 @@ Texture2D* TextureCache::addImage(const std::string& path)
 {
     const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullpath.empty()) {
+        std::string folders;
+        for (const std::string& folder : FileUtils::getInstance()->getSearchFolders()) {
+            folders += (folders.empty() ? "" : ", ") + folder;
+        }
+        log("TextureCache: cannot load \"%s\": it is in none of the search folders (%s)", path.c_str(),
+            folders.c_str());
         return nullptr;
     }
     auto it = _textures.find(fullpath);

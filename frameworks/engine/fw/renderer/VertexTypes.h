@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "math/Color.h"
+#include "math/Vec2.h"
 #include "math/Vec3.h"
 
 namespace fw {
@@ -25,6 +26,14 @@ struct V3F_C4B_T2F {
     Tex2F texCoords;
 };
 
+// The flat vertex of draw nodes and progress timers: attribute 0 (2 floats at
+// byte 0), 1 (4 normalised bytes at 8) and 2 (2 floats at 12), stride 20.
+struct V2F_C4B_T2F {
+    Vec2 vertices;
+    Color4B colors;
+    Tex2F texCoords;
+};
+
 // Corners in the order the shared quad index pattern expects.
 struct V3F_C4B_T2F_Quad {
     V3F_C4B_T2F tl;
@@ -36,6 +45,9 @@ struct V3F_C4B_T2F_Quad {
 static_assert(sizeof(V3F_C4B_T2F) == 24, "the GL layout expects 24-byte vertices");
 static_assert(offsetof(V3F_C4B_T2F, colors) == 12 && offsetof(V3F_C4B_T2F, texCoords) == 16,
               "the GL layout expects colour at 12 and texture coordinate at 16");
+static_assert(sizeof(V2F_C4B_T2F) == 20 && offsetof(V2F_C4B_T2F, colors) == 8 &&
+                  offsetof(V2F_C4B_T2F, texCoords) == 12,
+              "the GL layout expects 20-byte flat vertices");
 static_assert(sizeof(V3F_C4B_T2F_Quad) == 96, "a quad is four vertices");
 
 // The shared quad index pattern: quad q (corners at 4q..4q+3) is drawn as the

@@ -1,6 +1,8 @@
-# fw_generate_lua_bindings(MODULE <lua module> OUT_DIR <dir> DATA <tables...>
-#                          SOURCES <var> MANIFEST <var>)
+# fw_generate_lua_bindings(MODULE <lua module> [NAME <c++ name>] OUT_DIR <dir>
+#                          DATA <tables...> SOURCES <var> MANIFEST <var>)
 # Runs the bindings generator over a module's binding tables at build time.
+# NAME (the module by default) is the part of the C++ names, for a module
+# whose classes are registered in several parts (register_all_<NAME>).
 # SOURCES receives the generated binding sources and headers (one pair per
 # table plus the module registration), MANIFEST the manifest source the
 # conformance tests read. Outputs are rewritten only when their text changes,
@@ -9,8 +11,11 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(FW_BINDINGS_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/generate.py)
 
 function(fw_generate_lua_bindings)
-  cmake_parse_arguments(ARG "" "MODULE;OUT_DIR;SOURCES;MANIFEST" "DATA" ${ARGN})
-  set(prefix ${ARG_OUT_DIR}/lua_${ARG_MODULE})
+  cmake_parse_arguments(ARG "" "MODULE;NAME;OUT_DIR;SOURCES;MANIFEST" "DATA" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME ${ARG_MODULE})
+  endif()
+  set(prefix ${ARG_OUT_DIR}/lua_${ARG_NAME})
   set(sources "")
   foreach(table IN LISTS ARG_DATA)
     get_filename_component(stem ${table} NAME_WE)
@@ -21,10 +26,11 @@ function(fw_generate_lua_bindings)
   add_custom_command(
     OUTPUT ${prefix}_bindings.stamp
     BYPRODUCTS ${sources} ${manifest}
-    COMMAND ${Python3_EXECUTABLE} ${FW_BINDINGS_GENERATOR} --module ${ARG_MODULE} --out ${ARG_OUT_DIR} ${ARG_DATA}
+    COMMAND ${Python3_EXECUTABLE} ${FW_BINDINGS_GENERATOR} --module ${ARG_MODULE} --name ${ARG_NAME} --out ${ARG_OUT_DIR}
+            ${ARG_DATA}
     COMMAND ${CMAKE_COMMAND} -E touch ${prefix}_bindings.stamp
     DEPENDS ${FW_BINDINGS_GENERATOR} ${ARG_DATA}
-    COMMENT "Generating the Lua bindings of module ${ARG_MODULE}"
+    COMMENT "Generating the Lua bindings ${ARG_NAME} of module ${ARG_MODULE}"
     VERBATIM
   )
   set(${ARG_SOURCES} ${sources} ${prefix}_bindings.stamp PARENT_SCOPE)

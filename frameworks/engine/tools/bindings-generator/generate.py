@@ -9,6 +9,7 @@ registers every class (bases first), and a manifest that the conformance
 tests walk.
 
     generate.py --module fw --out DIR data/*.txt
+    generate.py --module fwexp --name fw_audioengine --out DIR audio/*.txt
 
 Python 3 standard library only.
 """
@@ -55,6 +56,7 @@ ARGUMENTS = {
     "Value": ("fw::Value", "luaval_to_fwvalue", "&{v}", "{v}"),
     "ValueMap": ("fw::ValueMap", "luaval_to_fwvaluemap", "&{v}", "{v}"),
     "ValueVector": ("fw::ValueVector", "luaval_to_fwvaluevector", "&{v}", "{v}"),
+    "ValueMapIntKey": ("fw::ValueMapIntKey", "luaval_to_fwvaluemapintkey", "&{v}", "{v}"),
     "string list": ("std::vector<std::string>", "luaval_to_std_vector_string", "&{v}", "{v}"),
     "int list": ("std::vector<int>", "luaval_to_std_vector_int", "&{v}", "{v}"),
     "float list": ("std::vector<float>", "luaval_to_std_vector_float", "&{v}", "{v}"),
@@ -90,8 +92,12 @@ RESULTS = {
     "Value": "fwvalue_to_luaval(L, {e});",
     "ValueMap": "fwvaluemap_to_luaval(L, {e});",
     "ValueVector": "fwvaluevector_to_luaval(L, {e});",
+    "ValueMapIntKey": "fwvaluemapintkey_to_luaval(L, {e});",
     "string list": "std_vector_string_to_luaval(L, {e});",
     "float list": "std_vector_float_to_luaval(L, {e});",
+    # Points as an array of {x, y}: a vector of them, or an object holding
+    # them (nil when there is none). Results only.
+    "Vec2 list": "fw::luabind::pushPointList(L, {e});",
     # The native method returns nothing: the value at index 1 is the result.
     "void": "{e};\n{i}lua_settop(L, 1);",
     # A result without a push: the top of the stack (the last argument) is.
@@ -114,12 +120,13 @@ ENDING_TEXT = {MEMBER_END: " \\n", STATIC_END: "\\n ", STATIC_OVERLOAD_END: ""}
 
 class Form:
     """One native signature: its words, how many are required, an optional
-    native-call expression of its own."""
+    native-call expression and an optional result word of its own."""
 
-    def __init__(self, words, required, call):
+    def __init__(self, words, required, call, result=None):
         self.words = words
         self.required = required
         self.call = call
+        self.result = result
 
     def counts(self):
         return range(self.required, len(self.words) + 1)
@@ -137,6 +144,7 @@ class Method:
         self.fn = options.get("fn")
         self.pending = options.get("pending")
         self.guard = options.get("guard")
+        self.keepalive = options.get("keepalive")
         self.constructor = lua_name == "new"
 
 
@@ -153,6 +161,9 @@ class Klass:
         # registered bare: no native type is named, every row is pending.
         self.absent = None
         self.bare = False
+        # A C++ condition on $self that a member call must meet before it
+        # reaches the native object (a singleton still being the current one).
+        self.live = None
 
     @property
     def runtime_name(self):
@@ -173,10 +184,13 @@ class Klass:
 
 
 class Group:
-    def __init__(self, path, module):
+    def __init__(self, path, module, prefix):
         self.path = path
         self.stem = os.path.splitext(os.path.basename(path))[0]
         self.module = module
+        # The C++ names' part (lua_<prefix>_Class_method, register_all_<prefix>):
+        # the Lua module's name unless one module is registered in parts.
+        self.prefix = prefix
         self.namespace = module
         self.includes = []
         self.opaque = set()
@@ -233,17 +247,26 @@ def parse_forms(text, where):
             if not call:
                 raise DataError(f"{where}: '@' without a native call")
             pos = end
-        forms.append(Form(required + optional, len(required), call))
         while pos < len(text) and text[pos].isspace():
             pos += 1
+        # '-> word' before a '|' is this form's own result; after the last
+        # form it is the row's.
+        result = None
+        if text.startswith("->", pos):
+            bar = text.find("|", pos)
+            if bar >= 0 and FORM_RESULT.match(text[pos + 2 : bar].strip()):
+                result = text[pos + 2 : bar].strip()
+                pos = bar
+        forms.append(Form(required + optional, len(required), call, result))
         if pos < len(text) and text[pos] == "|":
             pos += 1
             continue
         return forms, text[pos:]
 
 
+FORM_RESULT = re.compile(r"^[A-Za-z_][\w.<> ]*$")
 ROW_HEAD = re.compile(r"^([A-Za-z_]\w*)(?:=([A-Za-z_]\w*))?\s+(static\s+)?")
-OPTIONS = ("call", "fn", "pending", "guard")
+OPTIONS = ("call", "fn", "pending", "guard", "keepalive")
 
 
 def parse_row(line, where):
@@ -292,27 +315,39 @@ def parse_row(line, where):
         raise DataError(f"{where}: fn= must be a C++ identifier")
     if options.get("guard") and lua_name == "new":
         raise DataError(f"{where}: a constructor takes no guard=")
+    if "keepalive" in options and (options["keepalive"] != "self" or static or lua_name == "new"):
+        raise DataError(f"{where}: keepalive=self is for member rows only")
+    if lua_name == "new" and any(f.result for f in forms):
+        raise DataError(f"{where}: a constructor form has no result of its own")
     return Method(where, lua_name, native, static, forms, result, options)
 
 
 def parse_class(rest, where, group):
     m = re.match(r'^([A-Za-z_]\w*)(?:\s*:\s*([\w.]+))?((?:\s+\w+=(?:"[^"]*"|[^\s"]+))*)\s*$', rest)
     if not m:
-        raise DataError(f"{where}: a class line is 'class Name [: Base] [type=C++Type] [absent=\"why\"]'")
+        raise DataError(
+            f"{where}: a class line is 'class Name [: Base] [type=C++Type] [absent=\"why\"] [live=\"condition\"]'"
+        )
     name, base = m.group(1), m.group(2) or ""
     opts = re.findall(r'(\w+)=("[^"]*"|[^\s"]+)', m.group(3))
     ctype = f"{group.namespace}::{name}"
     absent = None
+    live = None
     for key, value in opts:
         if key == "type":
             ctype = value
         elif key == "absent":
             absent = value.strip('"') or "not in this build"
+        elif key == "live":
+            live = value.strip('"')
+            if not live:
+                raise DataError(f"{where}: live= needs a condition")
         else:
             raise DataError(f"{where}: unknown class option '{key}={value}'")
     if base and "." not in base:
         base = f"{group.module}.{base}"
     klass = Klass(where, name, base, ctype, group)
+    klass.live = live
     if absent:
         klass.absent = absent
         klass.bare = True
@@ -330,8 +365,8 @@ def parse_register(rest, where, group):
     group.order.append((name, base, where))
 
 
-def parse_file(path, module):
-    group = Group(path, module)
+def parse_file(path, module, prefix):
+    group = Group(path, module, prefix)
     klass = None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -426,10 +461,10 @@ class Resolver:
 
 
 def names(klass, method):
-    module = klass.group.module
+    module, prefix = klass.group.module, klass.group.prefix
     if method.constructor:
-        return f"{module}.{klass.name}:{klass.name}", f"lua_{module}_{klass.name}_constructor"
-    binding = method.fn or f"lua_{module}_{klass.name}_{method.native}"
+        return f"{module}.{klass.name}:{klass.name}", f"lua_{prefix}_{klass.name}_constructor"
+    binding = method.fn or f"lua_{prefix}_{klass.name}_{method.native}"
     return f"{module}.{klass.name}:{method.native}", binding
 
 
@@ -486,7 +521,13 @@ def finish(klass, method, form, args, indent, resolver, display):
     call = native_call(klass, method, form, args)
     if method.constructor:
         return [f'{indent}return fw::luabind::pushNew(L, {call}, "{klass.group.module}.{klass.name}");']
-    return [f"{indent}{resolver.push(method.result, call, indent, method.where)}", f"{indent}return 1;"]
+    result = form.result or method.result
+    out = [f"{indent}{resolver.push(result, call, indent, method.where)}"]
+    if method.keepalive and OBJECT_WORD.match(result):
+        # The result belongs to the object it came from: its user data keeps
+        # that object's user data (index 1) from being collected.
+        out.append(f"{indent}fw::luabind::keepAlive(L, -1, 1);")
+    return out + [f"{indent}return 1;"]
 
 
 def emit_binding(klass, method, resolver):
@@ -498,6 +539,13 @@ def emit_binding(klass, method, resolver):
             f'    [[maybe_unused]] const auto self = fw::luabind::self<{klass.ctype}>(L, "{klass.group.module}.{klass.name}", "{binding}");'
         )
     out.append("    const int argc = lua_gettop(L) - 1;")
+    if klass.live and not method.static and not method.constructor:
+        _, _, _, accepted = shape(method)
+        counts = " || ".join(f"argc == {c}" for c in accepted)
+        live = klass.live.replace("$self", "self.get()")
+        out.append(f"    if (({counts}) && !({live})) {{")
+        out.append(f'        return fw::luabind::staleSelf(L, "{binding}");')
+        out.append("    }")
     for form in method.forms:
         for count in form.counts():
             pieces = [resolver.argument(w, i, method.where) for i, w in enumerate(form.words[:count])]
@@ -575,11 +623,11 @@ def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
 
 
 def emit_registration(klass):
-    module = klass.group.module
+    module, prefix = klass.group.module, klass.group.prefix
     if klass.bare:
         # Its type, its base link and its entries in the type-name maps only.
         return [
-            f"int lua_register_{module}_{klass.name}(lua_State* L)",
+            f"int lua_register_{prefix}_{klass.name}(lua_State* L)",
             "{",
             f'    return fw::luabind::registerClassNamed(L, "{klass.name}", "{module}.{klass.name}", "{klass.base}", '
             f"{klass.runtime_name}, nullptr, nullptr, 0);",
@@ -587,7 +635,7 @@ def emit_registration(klass):
         ]
     ordered = [m for m in klass.methods if m.constructor] + [m for m in klass.methods if not m.constructor]
     bound = [m for m in ordered if not m.pending]
-    out = [f"int lua_register_{module}_{klass.name}(lua_State* L)", "{"]
+    out = [f"int lua_register_{prefix}_{klass.name}(lua_State* L)", "{"]
     collector = "nullptr"
     if klass.constructor and not klass.constructor.pending:
         # Decided by the kit at compile time: only user data of classes that
@@ -612,7 +660,7 @@ HEADER_NOTE = "// Generated by frameworks/engine/tools/bindings-generator from {
 
 
 def emit_group(group, resolver):
-    stem = f"lua_{group.module}_{group.stem}_auto"
+    stem = f"lua_{group.prefix}_{group.stem}_auto"
     src = os.path.basename(group.path)
     hpp = [HEADER_NOTE.format(src=src), "#pragma once", "", "struct lua_State;", ""]
     cpp = [HEADER_NOTE.format(src=src), f'#include "{stem}.hpp"', "", "#include <new>", ""]
@@ -621,7 +669,7 @@ def emit_group(group, resolver):
     if group.bare:
         hpp.append("// The classes of the registration order that no table binds yet.")
     for klass in group.classes + group.bare:
-        hpp.append(f"int lua_register_{group.module}_{klass.name}(lua_State* L);")
+        hpp.append(f"int lua_register_{group.prefix}_{klass.name}(lua_State* L);")
         for method in klass.methods:
             if method.pending:
                 continue
@@ -709,37 +757,37 @@ def listed_order(groups, module):
     return ordered
 
 
-def emit_module(module, groups, ordered):
-    stem = f"lua_{module}_auto"
+def emit_module(module, prefix, groups, ordered):
+    stem = f"lua_{prefix}_auto"
     hpp = [
         "// Generated by frameworks/engine/tools/bindings-generator; the registration of module "
         f'"{module}" and every class binding it holds.',
         "#pragma once",
         "",
     ]
-    hpp += [f'#include "lua_{module}_{g.stem}_auto.hpp"' for g in groups]
-    hpp += ["", "struct lua_State;", "", f"int register_all_{module}(lua_State* L);", ""]
+    hpp += [f'#include "lua_{prefix}_{g.stem}_auto.hpp"' for g in groups]
+    hpp += ["", "struct lua_State;", "", f"int register_all_{prefix}(lua_State* L);", ""]
     cpp = [hpp[0], f'#include "{stem}.hpp"', "", '#include "tolua++.h"', ""]
-    cpp += [f"int register_all_{module}(lua_State* L)", "{", "    tolua_open(L);", "    tolua_module(L, nullptr, 0);"]
+    cpp += [f"int register_all_{prefix}(lua_State* L)", "{", "    tolua_open(L);", "    tolua_module(L, nullptr, 0);"]
     cpp += ["    tolua_beginmodule(L, nullptr);", f'    tolua_module(L, "{module}", 0);']
     cpp += [f'    tolua_beginmodule(L, "{module}");']
-    cpp += [f"    lua_register_{module}_{k.name}(L);" for k in ordered]
+    cpp += [f"    lua_register_{prefix}_{k.name}(L);" for k in ordered]
     cpp += ["    tolua_endmodule(L);", "    tolua_endmodule(L);", "    return 1;", "}", ""]
     return stem, "\n".join(hpp), "\n".join(cpp)
 
 
-def emit_manifest(module, groups, ordered):
-    stem = f"lua_{module}_manifest"
+def emit_manifest(module, prefix, groups, ordered):
+    stem = f"lua_{prefix}_manifest"
     note = f'// Generated by frameworks/engine/tools/bindings-generator: what module "{module}" binds, for its tests.'
     hpp = [note, "#pragma once", "", '#include "scripting/lua-bindings/manual/LuaBindingManifest.h"', ""]
-    hpp += ["namespace fw::luabind {", f"const Manifest& manifest_{module}();", "}", ""]
-    cpp = [note, f'#include "{stem}.hpp"', "", "#include <typeinfo>", "", f'#include "lua_{module}_auto.hpp"']
+    hpp += ["namespace fw::luabind {", f"const Manifest& manifest_{prefix}();", "}", ""]
+    cpp = [note, f'#include "{stem}.hpp"', "", "#include <typeinfo>", "", f'#include "lua_{prefix}_auto.hpp"']
     includes = []
     for g in groups:
         includes += [i for i in g.includes if i not in includes]
     cpp += [f'#include "{inc}"' for inc in includes]
     cpp += ["", "namespace fw::luabind {", ""]
-    cpp += [f"const Manifest& manifest_{module}()", "{"]
+    cpp += [f"const Manifest& manifest_{prefix}()", "{"]
     kinds = {True: "MethodKind::Static", False: "MethodKind::Member"}
     for k in ordered:
         ordered_methods = [m for m in k.methods if m.constructor] + [m for m in k.methods if not m.constructor]
@@ -764,11 +812,11 @@ def emit_manifest(module, groups, ordered):
         table = f"{k.name}_methods" if count else "nullptr"
         cpp.append(
             f'        {{"{k.name}", "{module}.{k.name}", "{k.base}", {k.runtime_name}, '
-            f"lua_register_{module}_{k.name}, {table}, {count}, {str(k.bare).lower()}}},"
+            f"lua_register_{prefix}_{k.name}, {table}, {count}, {str(k.bare).lower()}}},"
         )
     cpp.append("    };")
     cpp.append(
-        f'    static const Manifest manifest{{"{module}", register_all_{module}, classes, {len(ordered)}}};'
+        f'    static const Manifest manifest{{"{module}", "{prefix}", register_all_{prefix}, classes, {len(ordered)}}};'
     )
     cpp += ["    return manifest;", "}", "", "} // namespace fw::luabind", ""]
     return stem, "\n".join(hpp), "\n".join(cpp)
@@ -794,6 +842,12 @@ def check(groups, resolvers):
                         resolvers[g.stem].argument(w, i, m.where)
                 if not m.constructor:
                     resolvers[g.stem].push(m.result, "x", "", m.where)
+                    for f in m.forms:
+                        if f.result:
+                            resolvers[g.stem].push(f.result, "x", "", m.where)
+                    results = [f.result or m.result for f in m.forms]
+                    if m.keepalive and not any(OBJECT_WORD.match(r) for r in results):
+                        raise DataError(f"{m.where}: keepalive=self needs an object result")
                     if m.static and m.call and "$self" in m.call:
                         raise DataError(f"{m.where}: a static binding has no $self")
                     if m.static and m.guard and "$self" in m.guard:
@@ -820,13 +874,20 @@ def write(path, text):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--module", required=True, help='Lua module of every class ("fw")')
+    parser.add_argument(
+        "--name",
+        help="the part of the C++ names (register_all_NAME, lua_NAME_Class_method); the module's name by default",
+    )
     parser.add_argument("--out", required=True, help="folder for the generated sources")
     parser.add_argument("data", nargs="+", help="binding tables, one group of classes per file")
     args = parser.parse_args(argv)
     try:
         if not IDENT.match(args.module):
             raise DataError(f"module name '{args.module}' is not an identifier")
-        groups = [parse_file(p, args.module) for p in args.data]
+        prefix = args.name or args.module
+        if not IDENT.match(prefix):
+            raise DataError(f"name '{prefix}' is not an identifier")
+        groups = [parse_file(p, args.module, prefix) for p in args.data]
         stems = [g.stem for g in groups]
         if len(set(stems)) != len(stems):
             raise DataError("two data files have the same name")
@@ -842,8 +903,8 @@ def main(argv):
         if ordered is None:
             ordered = registration_order(groups, args.module)
         outputs = [emit_group(g, resolvers[g.stem]) for g in groups]
-        outputs.append(emit_module(args.module, groups, ordered))
-        outputs.append(emit_manifest(args.module, groups, ordered))
+        outputs.append(emit_module(args.module, prefix, groups, ordered))
+        outputs.append(emit_manifest(args.module, prefix, groups, ordered))
     except DataError as e:
         print(f"bindings-generator: {e}", file=sys.stderr)
         return 1

@@ -14,7 +14,7 @@ HEAD = "include base/Ref.h\nopaque Secret\nclass Ref\n"
 
 
 class GeneratorTest(unittest.TestCase):
-    def run_tables(self, *texts):
+    def run_tables(self, *texts, options=("--module", "fw")):
         """(exit status, stderr text, generated files) for the tables."""
         with tempfile.TemporaryDirectory() as folder:
             paths = []
@@ -29,7 +29,7 @@ class GeneratorTest(unittest.TestCase):
             with open(err_path, "w", encoding="utf-8") as err:
                 sys.stderr = err
                 try:
-                    status = generate.main(["--module", "fw", "--out", out] + paths)
+                    status = generate.main(list(options) + ["--out", out] + paths)
                 finally:
                     sys.stderr = saved
             with open(err_path, encoding="utf-8") as err:
@@ -60,6 +60,10 @@ class GeneratorTest(unittest.TestCase):
             ('getX (int) -> int guard="$1 > 0"', "$1"),
             ('new (int) guard="$0 > 0"', "constructor takes no guard"),
             ('getX static (int) -> int guard="$self != nullptr"', "no $self"),
+            ("getX () -> Vec9 | (int) -> int", "unknown result word 'Vec9'"),
+            ("new () -> int | (int)", "no result of its own"),
+            ("getX () -> int keepalive=self", "needs an object result"),
+            ("getX static () -> fw.Ref keepalive=self", "member rows only"),
         ]
         for row, expected in cases:
             with self.subTest(row=row):
@@ -104,6 +108,31 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("(a0 != 0)", show)
         self.assertEqual(show.count("!= 0"), 1)
 
+    def test_forms_with_results_of_their_own(self):
+        rows = 'find () -> string | (string [, bool]) -> fw.Ref keepalive=self guard="$1 || true"\n'
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        find = source[source.index("int lua_fw_Ref_find(") :]
+        find = find[: find.index("\n}\n")]
+        self.assertIn("fw::luabind::pushString(L, self->find());", find)
+        self.assertIn('pushObject<fw::Ref>(L, "fw.Ref", self->find(a0));', find)
+        # Only an object result is tied to the object it came from.
+        self.assertEqual(find.count("keepAlive(L, -1, 1);"), 2)
+        self.assertIn("(a1 || true)", find)
+
+    def test_a_live_condition_guards_every_member_call_of_an_accepted_count(self):
+        table = 'class Store live="$self == Store::current()"\nget (string [, int]) -> int\nmake static () -> fw.Store\n'
+        status, message, files = self.run_tables(HEAD + table)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        get = source[source.index("int lua_fw_Store_get(") :]
+        self.assertLess(get.index("if ((argc == 1 || argc == 2) && !(self.get() == Store::current())) {"),
+                        get.index("luaval_to_std_string"))
+        self.assertIn('return fw::luabind::staleSelf(L, "lua_fw_Store_get");', get)
+        make = source[source.index("int lua_fw_Store_make(") :]
+        self.assertNotIn("staleSelf", make[: make.index("\n}\n")])
+
     def test_names_and_registration_order(self):
         node = "include 2d/Node.h\nclass Node : Ref\nendToLua=end () -> void\nnew ()\n"
         status, message, files = self.run_tables(node, HEAD + "getId=getID () -> int\n")
@@ -117,6 +146,24 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn('"fw.Ref:getID"', files["lua_fw_group1_auto.cpp"])
         module = files["lua_fw_auto.cpp"]
         self.assertLess(module.index("lua_register_fw_Ref(L)"), module.index("lua_register_fw_Node(L)"))
+
+    def test_a_named_part_of_a_module_keeps_the_lua_names_of_the_module(self):
+        table = "namespace fw::experimental\nclass Profile\nnew ()\nclass Engine\nplay static (string [, fwexp.Profile]) -> int\n"
+        status, message, files = self.run_tables(table, options=("--module", "fwexp", "--name", "fw_audio"))
+        self.assertEqual(status, 0, message)
+        group = files["lua_fw_audio_group0_auto.cpp"]
+        self.assertIn("int lua_fw_audio_Engine_play(lua_State* L)", group)
+        self.assertIn('"fwexp.Engine:play"', group)
+        self.assertIn('invalidArguments(L, "lua_fw_audio_Engine_play")', group)
+        self.assertIn('luaval_to_object<fw::experimental::Profile>(L, 3, "fwexp.Profile"', group)
+        self.assertIn('registerClass<fw::experimental::Profile>(L, "Profile", "fwexp.Profile"', group)
+        module = files["lua_fw_audio_auto.cpp"]
+        self.assertIn("int register_all_fw_audio(lua_State* L)", module)
+        self.assertIn('tolua_module(L, "fwexp", 0);', module)
+        self.assertIn('Manifest manifest{"fwexp", "fw_audio", register_all_fw_audio', files["lua_fw_audio_manifest.cpp"])
+        status, message, _ = self.run_tables(table, options=("--module", "fwexp", "--name", "fw-audio"))
+        self.assertEqual(status, 1)
+        self.assertIn("not an identifier", message)
 
     ORDER = "register Ref\nregister Node : Ref\nregister Layer : Node\n"
 

@@ -11,7 +11,7 @@
 #include "platform/FontDefinition.h"
 #include "platform/ios/FWAccelerometerDispatcher.h"
 #include "platform/ios/TextRasterizer.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 #include "platform/linux-host/SystemSounds.h"
 
 namespace fw {
@@ -43,12 +43,12 @@ const char* fwVersion()
 int Device::getDPI()
 {
     if (s_dpi == -1) {
-        const float scale = host::ScreenSettings::reportsScale() ? host::ScreenSettings::getScale() : 1.0f;
+        const float scale = plat::ScreenSettings::reportsScale() ? plat::ScreenSettings::getScale() : 1.0f;
         float dpi = 160.0f;
-        switch (host::ScreenSettings::getIdiom()) {
-        case host::DeviceIdiom::Pad: dpi = 132.0f; break;
-        case host::DeviceIdiom::Phone:
-        case host::DeviceIdiom::Unspecified: dpi = 163.0f; break;
+        switch (plat::ScreenSettings::getIdiom()) {
+        case plat::DeviceIdiom::Pad: dpi = 132.0f; break;
+        case plat::DeviceIdiom::Phone:
+        case plat::DeviceIdiom::Unspecified: dpi = 163.0f; break;
         default: break;
         }
         s_dpi = static_cast<int>(scale * dpi);
@@ -77,7 +77,7 @@ void Device::setAccelerometerEventDispatch(std::function<void(Event*)> dispatch)
 
 void Device::setKeepScreenOn(bool keepScreenOn)
 {
-    host::ScreenSettings::setIdleTimerDisabled(keepScreenOn);
+    plat::ScreenSettings::setIdleTimerDisabled(keepScreenOn);
 }
 
 void Device::vibrate(float /*duration*/)

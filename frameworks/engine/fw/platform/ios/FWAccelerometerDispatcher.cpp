@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/EventAcceleration.h"
-#include "platform/linux-host/ScreenSettings.h"
+#include "plat/ScreenSettings.h"
 
 namespace fw {
 
@@ -95,21 +95,21 @@ void FWAccelerometerDispatcher::accelerometer(const host::AccelerometerSample& s
     // The sensor's axes are the device's; the game's follow the screen.
     const double x0 = _acceleration->x;
     const double y0 = _acceleration->y;
-    switch (host::ScreenSettings::getStatusBarOrientation()) {
-    case host::StatusBarOrientation::PortraitUpsideDown:
+    switch (plat::ScreenSettings::getStatusBarOrientation()) {
+    case plat::StatusBarOrientation::PortraitUpsideDown:
         _acceleration->x = -y0;
         _acceleration->y = -x0;
         break;
-    case host::StatusBarOrientation::LandscapeRight:
+    case plat::StatusBarOrientation::LandscapeRight:
         _acceleration->x = -y0;
         _acceleration->y = x0;
         break;
-    case host::StatusBarOrientation::LandscapeLeft:
+    case plat::StatusBarOrientation::LandscapeLeft:
         _acceleration->x = y0;
         _acceleration->y = -x0;
         break;
-    case host::StatusBarOrientation::Portrait:
-    case host::StatusBarOrientation::Unknown:
+    case plat::StatusBarOrientation::Portrait:
+    case plat::StatusBarOrientation::Unknown:
         break;
     }
 

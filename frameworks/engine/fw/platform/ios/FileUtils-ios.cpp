@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/linux-host/DeviceDirectories.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/ios/PropertyList.h"
 
 namespace fw {
@@ -50,7 +50,7 @@ bool createDirectoryWithParents(const std::string& path)
 // The application bundle: a folder of read-only resources, located once.
 class FileUtilsApple::Bundle {
 public:
-    Bundle() : _root(DeviceDirectories::getResourceRoot()) {}
+    Bundle() : _root(plat::DeviceDirectories::getResourceRoot()) {}
 
     // Whether the bundle holds something at a path relative to its root (a
     // subfolder part and a name).
@@ -93,7 +93,17 @@ std::string FileUtilsApple::getWritablePath() const
     if (!_writablePath.empty()) {
         return _writablePath;
     }
-    return DeviceDirectories::getDocumentsDirectory() + "/";
+    return plat::DeviceDirectories::getDocumentsDirectory() + "/";
+}
+
+std::vector<std::string> FileUtilsApple::getSearchFolders() const
+{
+    // Relative search paths are inside the bundle.
+    std::vector<std::string> folders;
+    for (const std::string& path : getSearchPaths()) {
+        folders.push_back(isAbsolutePath(path) ? path : _bundle->pathFor(path));
+    }
+    return folders;
 }
 
 bool FileUtilsApple::isFileExistInternal(const std::string& filePath) const

@@ -15,6 +15,7 @@ public:
     ~FileUtilsApple() override;
 
     std::string getWritablePath() const override;
+    std::vector<std::string> getSearchFolders() const override;
     ValueMap getValueMapFromFile(const std::string& filename) override;
     ValueMap getValueMapFromData(const char* filedata, int filesize) override;
     bool writeToFile(ValueMap& dict, const std::string& fullPath) override;

@@ -11,6 +11,9 @@
 
 #include <tinyxml2.h>
 
+#include "base/fwLog.h"
+#include "plat/XmlScan.h"
+
 namespace fw {
 
 namespace {
@@ -177,6 +180,11 @@ bool xmlToValue(const tinyxml2::XMLElement* element, int depth, Value* out)
 
 bool readXml(const char* bytes, size_t size, Value* out)
 {
+    if (plat::largestXmlAttributeCount(bytes, size) > plat::kMaxXmlAttributesPerElement) {
+        log("PropertyList: an element has more than %zu attributes; the list is refused",
+            plat::kMaxXmlAttributesPerElement);
+        return false;
+    }
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(bytes, size) != tinyxml2::XML_SUCCESS) {
         return false;

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/fwClock.h"
-#include "platform/linux-host/MainQueue.h"
+#include "plat/MainQueue.h"
 
 namespace fw::host {
 
@@ -87,7 +87,7 @@ void AccelerometerSource::feed(const AccelerometerSample& sample)
         return;
     }
     const unsigned generation = _updatesGeneration.load();
-    MainQueue::post([sample, generation]() {
+    plat::MainQueue::post([sample, generation]() {
         AccelerometerSource* source = s_instance;
         if (source && source->_updatesGeneration.load() == generation) {
             source->deliver(sample);
@@ -213,7 +213,7 @@ void AccelerometerSource::playReplay(std::vector<Reading> readings)
     _replayGeneration = ++s_generation;
     if (!_replay.empty()) {
         const unsigned generation = _replayGeneration;
-        MainQueue::post([generation]() { replayStep(generation); });
+        plat::MainQueue::post([generation]() { replayStep(generation); });
     }
 }
 
@@ -261,7 +261,7 @@ void AccelerometerSource::replayStep(unsigned generation)
         source->_replay.clear();
         return;
     }
-    MainQueue::post([generation]() { replayStep(generation); });
+    plat::MainQueue::post([generation]() { replayStep(generation); });
 }
 
 } // namespace fw::host

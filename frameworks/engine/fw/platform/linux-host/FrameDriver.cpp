@@ -5,7 +5,7 @@
 #include <new>
 #include <thread>
 
-#include "platform/linux-host/MainQueue.h"
+#include "plat/MainQueue.h"
 #include "platform/linux-host/SurfaceView.h"
 
 namespace fw::host {
@@ -143,7 +143,7 @@ long long FrameDriver::runLoop(long long maxFrames)
         // Work posted for the main thread (sensor samples) runs every
         // refresh, as the device's main queue would, whether or not a frame
         // follows. It may stop the loop or destroy the driver.
-        MainQueue::drain();
+        plat::MainQueue::drain();
         if (!_running || _orphaned) {
             break;
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "base/Ref.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -80,6 +81,13 @@ Self<T> self(lua_State* L, const char* luaType, const char* binding)
     return Self<T>(nullptr);
 }
 
+// A member call on an object that is no longer the one the class stands for
+// (a singleton replaced since the script got it): refused like a dead object.
+inline int staleSelf(lua_State* L, const char* binding)
+{
+    return luaL_error(L, "invalid 'self' in function '%s'", binding);
+}
+
 // An `int` argument. It meets an int parameter as it is, an enumeration
 // parameter as that enumeration and a 16-bit parameter as its low 16 bits,
 // so one converted number serves them all.
@@ -138,6 +146,50 @@ void pushObject(lua_State* L, const char* luaType, T* object)
     } else {
         object_to_luaval_nonref<T>(L, luaType, object);
     }
+}
+
+// Points as an array of {x, y} tables.
+inline void pushPointList(lua_State* L, const std::vector<fw::Vec2>& points)
+{
+    vec2_array_to_luaval(L, points.data(), static_cast<int>(points.size()));
+}
+
+// The points an object holds (its getControlPoints()); nil when there is no
+// object, so a script can tell "no list" from an empty one.
+template <class Holder>
+void pushPointList(lua_State* L, const Holder* holder)
+{
+    if (!holder) {
+        lua_pushnil(L);
+        return;
+    }
+    pushPointList(L, holder->getControlPoints());
+}
+
+// Makes the user data at `index` keep the value at `owner` alive for as long
+// as it lives, through its peer table: an object that belongs to another (a
+// child namespace to its tree) must not outlive its owner's user data. The
+// key is an address, which no script field can name.
+inline void keepAlive(lua_State* L, int index, int owner)
+{
+    static const char key = 0;
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    owner = owner < 0 ? lua_gettop(L) + owner + 1 : owner;
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawequal(L, index, owner)) {
+        return;
+    }
+    lua_getfenv(L, index);
+    // A user data without fields of its own shares the registry as its peer.
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, index);
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_pushvalue(L, owner);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 }
 
 // ---- Constructor binding "new" ---------------------------------------------

@@ -38,6 +38,7 @@ struct ManifestClass {
 
 struct Manifest {
     const char* module;  // "fw"
+    const char* name;    // the C++ names' part: "fw", or "fw_audioengine" for one part of "fwexp"
     lua_CFunction registration;  // opens the module and registers every class
     const ManifestClass* classes;  // in registration order
     int classCount;

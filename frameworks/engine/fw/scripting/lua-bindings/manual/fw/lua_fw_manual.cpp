@@ -8,7 +8,13 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_action_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_listener_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_menu_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_tilemap_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_utils.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -362,12 +368,100 @@ const Entry kScene[] = {
     {"getNavMesh", lua_fw_Scene_getNavMesh},
 };
 
+const Entry kLayer[] = {
+    {"registerScriptTouchHandler", fw::luamanual::lua_fw_Layer_registerScriptTouchHandler},
+    {"unregisterScriptTouchHandler", fw::luamanual::lua_fw_Layer_unregisterScriptTouchHandler},
+    {"registerScriptKeypadHandler", fw::luamanual::lua_fw_Layer_registerScriptKeypadHandler},
+    {"unregisterScriptKeypadHandler", fw::luamanual::lua_fw_Layer_unregisterScriptKeypadHandler},
+    {"registerScriptAccelerateHandler", fw::luamanual::lua_fw_Layer_registerScriptAccelerateHandler},
+    {"unregisterScriptAccelerateHandler", fw::luamanual::lua_fw_Layer_unregisterScriptAccelerateHandler},
+    {"setTouchEnabled", fw::luamanual::lua_fw_Layer_setTouchEnabled},
+    {"isTouchEnabled", fw::luamanual::lua_fw_Layer_isTouchEnabled},
+    {"setTouchMode", fw::luamanual::lua_fw_Layer_setTouchMode},
+    {"getTouchMode", fw::luamanual::lua_fw_Layer_getTouchMode},
+    {"setSwallowsTouches", fw::luamanual::lua_fw_Layer_setSwallowsTouches},
+    {"isSwallowsTouches", fw::luamanual::lua_fw_Layer_isSwallowsTouches},
+    {"setKeyboardEnabled", fw::luamanual::lua_fw_Layer_setKeyboardEnabled},
+    {"isKeyboardEnabled", fw::luamanual::lua_fw_Layer_isKeyboardEnabled},
+    {"setAccelerometerEnabled", fw::luamanual::lua_fw_Layer_setAccelerometerEnabled},
+    {"isAccelerometerEnabled", fw::luamanual::lua_fw_Layer_isAccelerometerEnabled},
+    {"setAccelerometerInterval", fw::luamanual::lua_fw_Layer_setAccelerometerInterval},
+};
+
 const Entry kSprite[] = {
     {"setBlendFunc", fw::luamanual::lua_fw_Sprite_setBlendFunc_manual},
     {"initWithPolygon", fw::luamanual::lua_fw_Sprite_initWithPolygon},
     {"setPolygonInfo", fw::luamanual::lua_fw_Sprite_setPolygonInfo},
     {"create", fw::luamanual::lua_fw_Sprite_create},
 };
+
+const Entry kParticleSystem[] = {
+    {"setBlendFunc", fw::luamanual::lua_fw_ParticleSystem_setBlendFunc_manual},
+};
+
+const Entry kParticleBatchNode[] = {
+    {"setBlendFunc", fw::luamanual::lua_fw_ParticleBatchNode_setBlendFunc_manual},
+};
+
+const Entry kMenuItem[] = {
+    {"registerScriptTapHandler", fw::luamanual::lua_fw_MenuItem_registerScriptTapHandler},
+    {"unregisterScriptTapHandler", fw::luamanual::lua_fw_MenuItem_unregisterScriptTapHandler},
+};
+
+const Entry kMenuItemImage[] = {{"create", fw::luamanual::lua_fw_MenuItemImage_create}};
+const Entry kMenuItemLabel[] = {{"create", fw::luamanual::lua_fw_MenuItemLabel_create}};
+const Entry kMenuItemFont[] = {{"create", fw::luamanual::lua_fw_MenuItemFont_create}};
+const Entry kMenuItemSprite[] = {{"create", fw::luamanual::lua_fw_MenuItemSprite_create}};
+const Entry kMenuItemToggle[] = {{"create", fw::luamanual::lua_fw_MenuItemToggle_create}};
+
+const Entry kMenu[] = {
+    {"create", fw::luamanual::lua_fw_Menu_create},
+    {"alignItemsInRows", fw::luamanual::lua_fw_Menu_alignItemsInRows},
+    {"alignItemsInColumns", fw::luamanual::lua_fw_Menu_alignItemsInColumns},
+};
+
+const Entry kLayerMultiplex[] = {{"create", fw::luamanual::lua_fw_LayerMultiplex_create}};
+
+const Entry kScheduler[] = {
+    {"scheduleScriptFunc", fw::luamanual::lua_fw_Scheduler_scheduleScriptFunc},
+    {"unscheduleScriptEntry", fw::luamanual::lua_fw_Scheduler_unscheduleScriptEntry},
+};
+
+const Entry kSequence[] = {{"create", fw::luamanual::lua_fw_Sequence_create}};
+const Entry kCallFunc[] = {{"create", fw::luamanual::lua_fw_CallFunc_create}};
+const Entry kSpawn[] = {{"create", fw::luamanual::lua_fw_Spawn_create}};
+const Entry kCardinalSplineBy[] = {{"create", fw::luamanual::lua_fw_CardinalSplineBy_create}};
+const Entry kCatmullRomBy[] = {{"create", fw::luamanual::lua_fw_CatmullRomBy_create}};
+const Entry kCatmullRomTo[] = {{"create", fw::luamanual::lua_fw_CatmullRomTo_create}};
+const Entry kBezierBy[] = {{"create", fw::luamanual::lua_fw_BezierBy_create}};
+const Entry kBezierTo[] = {{"create", fw::luamanual::lua_fw_BezierTo_create}};
+
+const Entry kEventListenerKeyboard[] = {
+    {"create", fw::luamanual::lua_fw_EventListenerKeyboard_create},
+    {"registerScriptHandler", fw::luamanual::lua_fw_EventListenerKeyboard_registerScriptHandler},
+    {"clone", fw::luamanual::lua_fw_EventListenerKeyboard_clone},
+};
+const Entry kEventListenerTouchOneByOne[] = {
+    {"create", fw::luamanual::lua_fw_EventListenerTouchOneByOne_create},
+    {"registerScriptHandler", fw::luamanual::lua_fw_EventListenerTouchOneByOne_registerScriptHandler},
+    {"clone", fw::luamanual::lua_fw_EventListenerTouchOneByOne_clone},
+};
+const Entry kEventListenerTouchAllAtOnce[] = {
+    {"create", fw::luamanual::lua_fw_EventListenerTouchAllAtOnce_create},
+    {"registerScriptHandler", fw::luamanual::lua_fw_EventListenerTouchAllAtOnce_registerScriptHandler},
+    {"clone", fw::luamanual::lua_fw_EventListenerTouchAllAtOnce_clone},
+};
+const Entry kEventListenerMouse[] = {
+    {"create", fw::luamanual::lua_fw_EventListenerMouse_create},
+    {"registerScriptHandler", fw::luamanual::lua_fw_EventListenerMouse_registerScriptHandler},
+    {"clone", fw::luamanual::lua_fw_EventListenerMouse_clone},
+};
+const Entry kEventListenerCustom[] = {{"create", fw::luamanual::lua_fw_EventListenerCustom_create}};
+const Entry kEventListenerAcceleration[] = {{"create", fw::luamanual::lua_fw_EventListenerAcceleration_create}};
+
+const Entry kActionCamera[] = {{"reverse", fw::luamanual::lua_fw_ActionCamera_reverse}};
+const Entry kGridAction[] = {{"reverse", fw::luamanual::lua_fw_GridAction_reverse}};
+const Entry kOrbitCamera[] = {{"sphericalRadius", fw::luamanual::lua_fw_OrbitCamera_sphericalRadius}};
 
 const Entry kConsole[] = {
     {"wait", fw::luamanual::lua_fw_Console_wait},
@@ -377,6 +471,11 @@ const Entry kConsole[] = {
 
 const Entry kTextureCache[] = {
     {"addImageAsync", fw::luamanual::lua_fw_TextureCache_addImageAsync},
+};
+
+const Entry kTMXLayer[] = {
+    {"getTileGIDAt", fw::luamanual::lua_fw_TMXLayer_getTileGIDAt},
+    {"setTiles", fw::luamanual::lua_fw_TMXLayer_setTiles},
 };
 
 template <size_t N>
@@ -391,9 +490,39 @@ constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
 const ClassRow kCoreRows[] = {
     row("fw.Node", kNode),
     row("fw.Scene", kScene),
+    row("fw.Layer", kLayer),
     row("fw.Sprite", kSprite),
+    row("fw.ParticleSystem", kParticleSystem),
+    row("fw.ParticleBatchNode", kParticleBatchNode),
+    row("fw.MenuItem", kMenuItem),
+    row("fw.MenuItemImage", kMenuItemImage),
+    row("fw.MenuItemLabel", kMenuItemLabel),
+    row("fw.MenuItemFont", kMenuItemFont),
+    row("fw.MenuItemSprite", kMenuItemSprite),
+    row("fw.MenuItemToggle", kMenuItemToggle),
+    row("fw.Menu", kMenu),
+    row("fw.Scheduler", kScheduler),
+    row("fw.Sequence", kSequence),
+    row("fw.CallFunc", kCallFunc),
+    row("fw.Spawn", kSpawn),
+    row("fw.CardinalSplineBy", kCardinalSplineBy),
+    row("fw.CatmullRomBy", kCatmullRomBy),
+    row("fw.CatmullRomTo", kCatmullRomTo),
+    row("fw.BezierBy", kBezierBy),
+    row("fw.BezierTo", kBezierTo),
+    row("fw.LayerMultiplex", kLayerMultiplex),
+    row("fw.EventListenerKeyboard", kEventListenerKeyboard),
+    row("fw.EventListenerTouchOneByOne", kEventListenerTouchOneByOne),
+    row("fw.EventListenerTouchAllAtOnce", kEventListenerTouchAllAtOnce),
+    row("fw.EventListenerMouse", kEventListenerMouse),
+    row("fw.EventListenerCustom", kEventListenerCustom),
+    row("fw.EventListenerAcceleration", kEventListenerAcceleration),
+    row("fw.ActionCamera", kActionCamera),
+    row("fw.GridAction", kGridAction),
     row("fw.Console", kConsole),
+    row("fw.OrbitCamera", kOrbitCamera),
     row("fw.TextureCache", kTextureCache),
+    row("fw.TMXLayer", kTMXLayer),
 };
 
 } // namespace
@@ -433,5 +562,6 @@ int register_core_manual_bindings(lua_State* L)
     for (const ClassRow& classRow : kCoreRows) {
         fw::luamanual::extendClass(L, classRow);
     }
+    fw::luamanual::registerScriptListenerTypes();
     return 0;
 }

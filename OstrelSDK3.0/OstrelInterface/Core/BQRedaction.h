@@ -1,0 +1,33 @@
+// Secrets kept out of every log line and every stored or uploaded log
+// record: passwords, recovery and verification codes, session ids, tokens,
+// signatures and authorisations, wherever they appear by name in a form body
+// or a reply.
+#pragma once
+
+#include <string>
+
+#include "Core/CVValue.h"
+
+namespace cv {
+
+class BQRedaction {
+public:
+    // What a secret's value is replaced by.
+    static const char* const kMask; // "<redacted>"
+
+    // "password", "oldPwd", "newPwd", "randPwd", "randomPwd", "token",
+    // "sdkToken", "sessionid", "signature", "authorization", "smscode",
+    // "mailcode", "validCode", "LoginInfo"; letter case does not matter.
+    static bool isSecretName(const std::string& name);
+
+    // The form body with the value of every secret pair masked; the other
+    // pairs, their order and their escaping as they were. Names are compared
+    // decoded, so escaping a name does not hide it.
+    static std::string redactFormBody(const std::string& body);
+
+    // A copy in which every dictionary entry under a secret name, at any
+    // depth, holds the mask instead of its value.
+    static Value redactValue(const Value& value);
+};
+
+} // namespace cv

@@ -1,0 +1,523 @@
+#include "Foundation/BQUserInfoCenter.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "plat/Base64.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
+#include "plat/PropertyList.h"
+#include "plat/SecureStore.h"
+
+namespace cv {
+
+namespace {
+
+const char* const kCurrentKey = "CurrentLoginInfo";
+const char* const kListKey = "BrisqaUserListInfo";
+const char* const kOldListKey = "BrisqaUserlist_value";
+const char* const kFacebookKey = "BrisqaUserFcekbookId";
+const char* const kQQKey = "BrisqaUserqqOpenId";
+const char* const kVisitorImageKey = "VisitorInfoImage";
+const char* const kRecoverBindKey = "recoverBind";
+const char* const kReadNewsKey = "ostrel_readedNews";
+const char* const kPaybackKey = "ostrel_paybackinfo";
+const char* const kReissueKey = "ostrel_reissueinfo";
+
+const char* const kSecretFields[] = {"randomPwd", "token", "sessionid"};
+const char* const kSecretService = "com.ostrel.accounts";
+
+plat::DefaultsStore& defaults()
+{
+    return plat::DefaultsStore::standard();
+}
+
+void store(const char* key, const std::optional<Value>& value)
+{
+    defaults().set(key, value);
+    defaults().synchronize();
+}
+
+std::optional<Value> stored(const char* key, Value::Type type)
+{
+    auto v = defaults().get(key);
+    if (!v || v->type() != type) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------- secrets
+
+plat::SecureStore::Query secretItem(const char* account)
+{
+    return plat::SecureStore::Query{plat::SecureStore::ItemClass::GenericPassword, kSecretService, account};
+}
+
+Value loadSecrets(const char* account)
+{
+    std::string bytes;
+    Value secrets;
+    if (plat::SecureStore::standard().load(secretItem(account), &bytes) != plat::SecureStore::Status::Success) {
+        return Value(Value::Dict());
+    }
+    if (!plat::readPropertyList(bytes, &secrets) || !secrets.isDict()) {
+        plat::log("BQUserInfoCenter: the stored secrets of %s cannot be read", account);
+        return Value(Value::Dict());
+    }
+    return secrets;
+}
+
+void saveSecrets(const char* account, const Value& secrets)
+{
+    plat::SecureStore& keychain = plat::SecureStore::standard();
+    keychain.remove(secretItem(account));
+    if (secrets.dictItems().empty()) {
+        return;
+    }
+    std::string bytes;
+    std::string error;
+    if (!plat::writePropertyList(secrets, &bytes, &error) ||
+        keychain.add(secretItem(account), bytes, plat::SecureStore::Accessibility::AfterFirstUnlock) !=
+            plat::SecureStore::Status::Success) {
+        // Never written to the defaults instead: a lost session signs in again.
+        plat::log("BQUserInfoCenter: the secrets of %s could not be kept %s", account, error.c_str());
+    }
+}
+
+// Moves the secret fields out of a record into *secrets.
+Value withoutSecrets(const Value& record, Value* secrets)
+{
+    Value open = record;
+    for (const char* field : kSecretFields) {
+        if (const Value* v = record.find(field)) {
+            secrets->set(field, *v);
+            open.erase(field);
+        }
+    }
+    return open;
+}
+
+void mergeInto(Value* record, const Value* secrets)
+{
+    if (secrets == nullptr) {
+        return;
+    }
+    for (const auto& item : secrets->dictItems()) {
+        record->set(item.first, item.second);
+    }
+}
+
+std::optional<Value> readCurrent()
+{
+    auto record = stored(kCurrentKey, Value::Type::Dict);
+    if (record) {
+        Value secrets = loadSecrets(kCurrentKey);
+        mergeInto(&*record, &secrets);
+    }
+    return record;
+}
+
+void writeCurrent(const Value& record)
+{
+    Value secrets{Value::Dict()};
+    Value open = withoutSecrets(record, &secrets);
+    saveSecrets(kCurrentKey, secrets);
+    store(kCurrentKey, open);
+}
+
+std::optional<Value> readList()
+{
+    auto list = stored(kListKey, Value::Type::Array);
+    if (list) {
+        Value secrets = loadSecrets(kListKey);
+        for (Value& entry : list->mutableArray()) {
+            if (const std::string* name = entry.findString("showname")) {
+                mergeInto(&entry, secrets.find(*name));
+            }
+        }
+    }
+    return list;
+}
+
+void writeList(const Value& list)
+{
+    Value secrets{Value::Dict()};
+    Value open{Value::Array()};
+    for (const Value& entry : list.arrayItems()) {
+        Value entrySecrets{Value::Dict()};
+        open.append(withoutSecrets(entry, &entrySecrets));
+        const std::string* name = entry.findString("showname");
+        if (name != nullptr && !entrySecrets.dictItems().empty()) {
+            secrets.set(*name, entrySecrets);
+        }
+    }
+    saveSecrets(kListKey, secrets);
+    store(kListKey, open);
+}
+
+// ---------------------------------------------------------------- records
+
+Text currentField(const char* key)
+{
+    auto record = readCurrent();
+    return record ? textOf(record->find(key)) : std::nullopt;
+}
+
+// Sets one key of a copy of the current record, then stores the copy as the
+// current record and in the saved-account list.
+void updateCurrent(const char* key, const std::optional<Value>& value)
+{
+    auto record = readCurrent();
+    if (!record) {
+        return;
+    }
+    if (value) {
+        record->set(key, *value);
+    } else {
+        record->erase(key);
+    }
+    BQUserInfoCenter::setCurrentUserInfo(*record);
+    BQUserInfoCenter::addToUserListInfo(*record);
+}
+
+std::optional<Value> optionalText(const Text& text)
+{
+    return text ? std::optional<Value>(Value(*text)) : std::nullopt;
+}
+
+Text bindUsername(const char* type)
+{
+    auto binds = BQUserInfoCenter::getCurrentUserBindInfo();
+    if (!binds) {
+        return std::nullopt;
+    }
+    for (const Value& entry : binds->arrayItems()) {
+        // A type given as the number 4 matches the text "4".
+        if (textOf(entry.find("type")) == type) {
+            return textOf(entry.find("username"));
+        }
+    }
+    return std::nullopt;
+}
+
+const Value* findByText(const Value& list, const char* key, const Text& text)
+{
+    if (!text) {
+        return nullptr;
+    }
+    for (const Value& entry : list.arrayItems()) {
+        if (textOf(entry.find(key)) == text) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void removeFirst(const char* listKey, const char* field, const Text& text)
+{
+    auto list = stored(listKey, Value::Type::Array);
+    if (!list) {
+        return;
+    }
+    auto& items = list->mutableArray();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (text && textOf(it->find(field)) == text) {
+            items.erase(it);
+            break;
+        }
+    }
+    store(listKey, *list);
+}
+
+// Fills the entry pair by pair, stopping at the first missing value.
+Value buildEntry(std::initializer_list<std::pair<const char*, Text>> pairs)
+{
+    Value entry{Value::Dict()};
+    for (const auto& pair : pairs) {
+        if (!pair.second) {
+            break;
+        }
+        entry.set(pair.first, *pair.second);
+    }
+    return entry;
+}
+
+} // namespace
+
+std::optional<Value> BQUserInfoCenter::getCurrentUserInfo()
+{
+    return readCurrent();
+}
+
+void BQUserInfoCenter::setCurrentUserInfo(const Value& record)
+{
+    auto current = readCurrent();
+    Value merged = current && !current->dictItems().empty() ? *current : Value(Value::Dict());
+    for (const auto& item : record.dictItems()) {
+        merged.set(item.first, item.second);
+    }
+    merged.erase("code");
+    merged.erase("message");
+    writeCurrent(merged);
+}
+
+void BQUserInfoCenter::cleanCurrentUserInfo()
+{
+    plat::SecureStore::standard().remove(secretItem(kCurrentKey));
+    store(kCurrentKey, std::nullopt);
+}
+
+Text BQUserInfoCenter::getUserCurrentType() { return currentField("currentType"); }
+Text BQUserInfoCenter::getUserType() { return currentField("currentType"); }
+Text BQUserInfoCenter::getCurrentUserSessionID() { return currentField("sessionid"); }
+Text BQUserInfoCenter::getCurrentUserToken() { return currentField("token"); }
+Text BQUserInfoCenter::getCurrentUserID() { return currentField("userid"); }
+Text BQUserInfoCenter::getCurrentUserShowID() { return currentField("showid"); }
+Text BQUserInfoCenter::getCurrentUserShowName() { return currentField("showname"); }
+Text BQUserInfoCenter::getCurrentUserRandomPwd() { return currentField("randomPwd"); }
+
+void BQUserInfoCenter::setCurrentUserServerInfo(const std::optional<Value>& server)
+{
+    updateCurrent("BrisqaServerInfo", server);
+}
+
+std::optional<Value> BQUserInfoCenter::getCurrentUserServerInfo()
+{
+    auto record = readCurrent();
+    const Value* server = record ? record->find("BrisqaServerInfo") : nullptr;
+    return server ? std::optional<Value>(*server) : std::nullopt;
+}
+
+Text BQUserInfoCenter::getCurrentServerCode()
+{
+    auto server = getCurrentUserServerInfo();
+    return server ? textOf(server->find("servercode")) : std::nullopt;
+}
+
+Text BQUserInfoCenter::getCurrentServerName()
+{
+    auto server = getCurrentUserServerInfo();
+    return server ? textOf(server->find("servername")) : std::nullopt;
+}
+
+void BQUserInfoCenter::setCurrentUserRoleName(const Text& name) { updateCurrent("kBrisqaRoleName", optionalText(name)); }
+void BQUserInfoCenter::setCurrentUserRoleID(const Text& roleId) { updateCurrent("kBrisqaRoleID", optionalText(roleId)); }
+void BQUserInfoCenter::setCurrentUserRoleLevel(const Text& level) { updateCurrent("kBrisqaRoleLevel", optionalText(level)); }
+Text BQUserInfoCenter::getCurrentUserRoleName() { return currentField("kBrisqaRoleName"); }
+Text BQUserInfoCenter::getCurrentUserRoleID() { return currentField("kBrisqaRoleID"); }
+Text BQUserInfoCenter::getCurrentUserRoleLevel() { return currentField("kBrisqaRoleLevel"); }
+
+void BQUserInfoCenter::setCurrentUserBindInfo(const std::optional<Value>& binds)
+{
+    if (binds && binds->isArray() && !binds->arrayItems().empty()) {
+        updateCurrent("data", binds);
+    }
+}
+
+std::optional<Value> BQUserInfoCenter::getCurrentUserBindInfo()
+{
+    auto record = readCurrent();
+    const Value* binds = record ? record->find("data") : nullptr;
+    return binds ? std::optional<Value>(*binds) : std::nullopt;
+}
+
+Text BQUserInfoCenter::getCurrentUserPhone() { return bindUsername("4"); }
+Text BQUserInfoCenter::getCurrentUserEmail() { return bindUsername("3"); }
+
+std::optional<Value> BQUserInfoCenter::getUserListInfo()
+{
+    return readList();
+}
+
+std::optional<Value> BQUserInfoCenter::getLastUserLoginInfo()
+{
+    auto list = readList();
+    if (!list || list->arrayItems().empty()) {
+        return std::nullopt;
+    }
+    return list->arrayItems().back();
+}
+
+void BQUserInfoCenter::addToUserListInfo(const Value& record)
+{
+    const std::string* name = record.findString("showname");
+    if (name == nullptr || name->empty()) {
+        return;
+    }
+    auto list = readList();
+    if (!list || list->arrayItems().empty()) {
+        writeList(Value::array({record}));
+        return;
+    }
+    Value entry = record;
+    if (const Value* found = findByText(*list, "showname", *name)) {
+        Value merged = *found;
+        deleteUser(*name);
+        for (const auto& item : record.dictItems()) {
+            merged.set(item.first, item.second);
+        }
+        if (!merged.dictItems().empty()) {
+            entry = merged;
+        }
+    }
+    list = readList();
+    Value updated = list ? *list : Value(Value::Array());
+    updated.append(entry);
+    writeList(updated);
+}
+
+void BQUserInfoCenter::deleteUser(const Text& showname)
+{
+    auto list = readList();
+    if (!list || list->arrayItems().empty()) {
+        return;
+    }
+    if (const Value* found = findByText(*list, "showname", showname)) {
+        // The first match goes, with every entry equal to it in all fields.
+        const Value victim = *found;
+        auto& items = list->mutableArray();
+        Value::Array kept;
+        for (Value& item : items) {
+            if (!(item == victim)) {
+                kept.push_back(std::move(item));
+            }
+        }
+        items = std::move(kept);
+    }
+    writeList(*list);
+}
+
+std::optional<Value> BQUserInfoCenter::getUserListArray()
+{
+    return defaults().get(kOldListKey);
+}
+
+void BQUserInfoCenter::setFacebookId(const std::optional<Value>& facebookId) { store(kFacebookKey, facebookId); }
+std::optional<Value> BQUserInfoCenter::getFacebookId() { return defaults().get(kFacebookKey); }
+void BQUserInfoCenter::setqqOpenID(const std::optional<Value>& openId) { store(kQQKey, openId); }
+std::optional<Value> BQUserInfoCenter::getqqOpenID() { return defaults().get(kQQKey); }
+
+void BQUserInfoCenter::visitorAccountInfoSaveSuccess(bool saved)
+{
+    store(kVisitorImageKey, Value(saved));
+}
+
+bool BQUserInfoCenter::visitorAccoountInfoAlreadySaved()
+{
+    auto v = defaults().get(kVisitorImageKey);
+    return v && v->boolValue();
+}
+
+void BQUserInfoCenter::setRecoverBindData(const std::optional<Value>& data) { store(kRecoverBindKey, data); }
+std::optional<Value> BQUserInfoCenter::getRecoverBindData() { return defaults().get(kRecoverBindKey); }
+
+void BQUserInfoCenter::setReadedNews(int64_t messageId)
+{
+    auto read = stored(kReadNewsKey, Value::Type::Array);
+    const Value id(static_cast<long long>(messageId));
+    if (!read) {
+        defaults().set(kReadNewsKey, Value::array({id}));
+    } else {
+        const auto& items = read->arrayItems();
+        if (std::find(items.begin(), items.end(), id) == items.end()) {
+            read->append(id);
+            defaults().set(kReadNewsKey, *read);
+        }
+    }
+    defaults().synchronize();
+}
+
+std::optional<Value> BQUserInfoCenter::getReadedNewsArray()
+{
+    return defaults().get(kReadNewsKey);
+}
+
+void BQUserInfoCenter::savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
+    int64_t status, const Text& orderNumber, const Text& appleOrder, const Text& priceLocale, const Text& payPrice,
+    const Text& productID, const Text& currency, const Text& productPrice)
+{
+    addToPaybackArray(buildEntry({
+        {"token", receiptToken()},
+        {"status", std::to_string(status)},
+        {"servercode", getCurrentServerCode()},
+        {"orderNum", orderNumber},
+        {"appleorder", appleOrder},
+        {"priceLocale", priceLocale},
+        {"payPrice", payPrice},
+        {"productID", productID},
+        {"currency", currency},
+        {"productPrice", productPrice},
+    }));
+}
+
+void BQUserInfoCenter::addToPaybackArray(const Value& entry)
+{
+    auto list = stored(kPaybackKey, Value::Type::Array);
+    Value updated = list ? *list : Value(Value::Array());
+    updated.append(entry); // no duplicate check: each confirmation counts
+    store(kPaybackKey, updated);
+}
+
+void BQUserInfoCenter::deletePaybackInfo(const Text& orderNumber)
+{
+    removeFirst(kPaybackKey, "orderNum", orderNumber);
+}
+
+std::optional<Value> BQUserInfoCenter::getPaybackArray()
+{
+    return defaults().get(kPaybackKey);
+}
+
+void BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(const Text& productId, int64_t status,
+                                                                         const Text& appleOrder)
+{
+    addToReissueArray(buildEntry({
+        {"status", std::to_string(status)},
+        {"appleorder", appleOrder},
+        {"productid", productId},
+        {"token", receiptToken()},
+    }));
+}
+
+void BQUserInfoCenter::addToReissueArray(const Value& entry)
+{
+    auto list = stored(kReissueKey, Value::Type::Array);
+    if (!list || list->arrayItems().empty()) {
+        store(kReissueKey, Value::array({entry}));
+        return;
+    }
+    // One entry per App Store transaction.
+    const Value* order = entry.find("appleorder");
+    for (const Value& item : list->arrayItems()) {
+        const Value* other = item.find("appleorder");
+        if (order != nullptr && other != nullptr && *other == *order) {
+            return;
+        }
+    }
+    list->append(entry);
+    store(kReissueKey, *list);
+}
+
+void BQUserInfoCenter::deleteReissueinfo(const Text& appleOrder)
+{
+    removeFirst(kReissueKey, "appleorder", appleOrder);
+}
+
+std::optional<Value> BQUserInfoCenter::getReissueArray()
+{
+    return defaults().get(kReissueKey);
+}
+
+std::string BQUserInfoCenter::receiptToken()
+{
+    std::ifstream in(plat::DeviceDirectories::getAppStoreReceiptPath(), std::ios::binary);
+    if (!in) {
+        return std::string();
+    }
+    return plat::base64Encode(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+} // namespace cv

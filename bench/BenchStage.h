@@ -1,0 +1,64 @@
+// A director with a 960 x 640 view over a headless context, for benchmarks
+// that draw whole frames. A surfaceless context has no frame buffer of its
+// own: one of ours, bound before the view is set, becomes the director's
+// default, so the frames really rasterise.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <string>
+
+#include "2d/Director.h"
+#include "BenchGLView.h"
+#include "base/AutoreleasePool.h"
+#include "platform/linux-host/GLContext.h"
+
+namespace fw::bench {
+
+class BenchStage {
+public:
+    explicit BenchStage(benchmark::State& state)
+    {
+        std::string why;
+        _context = fw::host::GLContext::createHeadless(&why);
+        if (!_context || !_context->makeCurrent()) {
+            state.SkipWithError(("no headless GL context: " + why).c_str());
+            _context.reset();
+            return;
+        }
+        glGenRenderbuffers(1, &_colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, _colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 960, 640);
+        glGenFramebuffers(1, &_frameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
+        auto* view = new BenchGLView(_context.get());
+        fw::Director::getInstance()->setOpenGLView(view);
+        view->release();
+    }
+    ~BenchStage()
+    {
+        if (!_context) {
+            return;
+        }
+        fw::Director::getInstance()->end();
+        fw::Director::getInstance()->mainLoop();
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        glDeleteFramebuffers(1, &_frameBuffer);
+        glDeleteRenderbuffers(1, &_colour);
+    }
+    BenchStage(const BenchStage&) = delete;
+    BenchStage& operator=(const BenchStage&) = delete;
+
+    bool ready() const { return _context != nullptr; }
+
+private:
+    std::unique_ptr<fw::host::GLContext> _context;
+    GLuint _colour = 0;
+    GLuint _frameBuffer = 0;
+};
+
+} // namespace fw::bench

@@ -1,0 +1,81 @@
+#include "2d/ClippingRectangleNode.h"
+
+#include <GLES2/gl2.h>
+
+#include <new>
+
+#include "2d/Director.h"
+#include "platform/GLView.h"
+#include "renderer/Renderer.h"
+
+namespace fw {
+
+ClippingRectangleNode::ClippingRectangleNode()
+{
+    _beforeVisitCmdScissor.func = [this]() { onBeforeVisitScissor(); };
+    _afterVisitCmdScissor.func = [this]() { onAfterVisitScissor(); };
+}
+
+ClippingRectangleNode::~ClippingRectangleNode() = default;
+
+ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion)
+{
+    auto* ret = new (std::nothrow) ClippingRectangleNode();
+    if (ret && ret->init()) {
+        ret->setClippingRegion(clippingRegion);
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+ClippingRectangleNode* ClippingRectangleNode::create()
+{
+    auto* ret = new (std::nothrow) ClippingRectangleNode();
+    if (ret && ret->init()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+void ClippingRectangleNode::onBeforeVisitScissor()
+{
+    if (!_clippingEnabled) {
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+
+    // Only the scales enter: the box stays axis-aligned whatever the turns.
+    float scaleX = _scaleX;
+    float scaleY = _scaleY;
+    for (Node* parent = _parent; parent != nullptr; parent = parent->getParent()) {
+        scaleX *= parent->getScaleX();
+        scaleY *= parent->getScaleY();
+    }
+    const Vec2 origin = convertToWorldSpace(_clippingRegion.origin);
+    if (GLView* glview = _director->getOpenGLView()) {
+        glview->setScissorInPoints(origin.x, origin.y, _clippingRegion.size.width * scaleX,
+                                   _clippingRegion.size.height * scaleY);
+    }
+}
+
+void ClippingRectangleNode::onAfterVisitScissor()
+{
+    if (_clippingEnabled) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void ClippingRectangleNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    _beforeVisitCmdScissor.init(_globalZOrder);
+    renderer->addCommand(&_beforeVisitCmdScissor);
+    Node::visit(renderer, parentTransform, parentFlags);
+    _afterVisitCmdScissor.init(_globalZOrder);
+    renderer->addCommand(&_afterVisitCmdScissor);
+}
+
+} // namespace fw

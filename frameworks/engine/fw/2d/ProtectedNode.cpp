@@ -1,0 +1,292 @@
+#include "2d/ProtectedNode.h"
+
+#include <algorithm>
+#include <new>
+
+#include "2d/Camera.h"
+#include "2d/Director.h"
+
+namespace fw {
+
+ProtectedNode* ProtectedNode::create()
+{
+    auto* ret = new (std::nothrow) ProtectedNode();
+    if (ret && ret->init()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+ProtectedNode::~ProtectedNode()
+{
+    removeAllProtectedChildrenWithCleanup(true);
+}
+
+// ---------------------------------------------------------------- the list
+
+void ProtectedNode::addProtectedChild(Node* child)
+{
+    if (!canAdopt(child)) {
+        return;
+    }
+    addProtectedChild(child, child->getLocalZOrder(), child->getTag());
+}
+
+void ProtectedNode::addProtectedChild(Node* child, int localZOrder)
+{
+    if (!canAdopt(child)) {
+        return;
+    }
+    addProtectedChild(child, localZOrder, child->getTag());
+}
+
+void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag)
+{
+    // Two parents holding one child would leave the tree inconsistent.
+    if (!canAdopt(child)) {
+        return;
+    }
+    if (_protectedChildren.empty()) {
+        _protectedChildren.reserve(4);
+    }
+    _reorderProtectedChildDirty = true;
+    _protectedChildren.pushBack(child);
+    // The public setter, so that the dispatcher hears of the new order.
+    child->setLocalZOrder(localZOrder);
+    child->setTag(tag);
+    child->setParent(this);
+    child->updateOrderOfArrival();
+
+    if (_running) {
+        child->onEnter();
+        if (_transitionFinished) {
+            child->onEnterTransitionDidFinish();
+        }
+    }
+    if (_cascadeColorEnabled) {
+        updateCascadeColor();
+    }
+    if (_cascadeOpacityEnabled) {
+        updateCascadeOpacity();
+    }
+}
+
+Node* ProtectedNode::getProtectedChildByTag(int tag)
+{
+    for (Node* child : _protectedChildren) {
+        if (child->getTag() == tag) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void ProtectedNode::removeProtectedChild(Node* child, bool cleanup)
+{
+    ptrdiff_t index = _protectedChildren.getIndex(child);
+    if (index < 0) {
+        return;
+    }
+    detachChildSteps(child, cleanup);
+    // The exit callbacks may have changed the list; erase the child where it
+    // is now, if it is still there.
+    if (index >= _protectedChildren.size() || _protectedChildren.at(index) != child) {
+        index = _protectedChildren.getIndex(child);
+    }
+    if (index >= 0) {
+        _protectedChildren.erase(index);
+    }
+}
+
+void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup)
+{
+    if (Node* child = getProtectedChildByTag(tag)) {
+        removeProtectedChild(child, cleanup);
+    }
+}
+
+void ProtectedNode::removeAllProtectedChildren()
+{
+    removeAllProtectedChildrenWithCleanup(true);
+}
+
+void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup)
+{
+    // Indexed: a child's exit may remove a sibling, which then leaves the
+    // list on its own.
+    for (ptrdiff_t i = 0; i < _protectedChildren.size(); ++i) {
+        detachChildSteps(_protectedChildren.at(i), cleanup);
+    }
+    _protectedChildren.clear();
+}
+
+void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder)
+{
+    if (!child || !_protectedChildren.contains(child)) {
+        return;
+    }
+    _reorderProtectedChildDirty = true;
+    child->updateOrderOfArrival();
+    // When the order changes the setter also asks this node to reorder the
+    // child among its ordinary children, which gives it one more arrival:
+    // the protected order comes out the same.
+    child->setLocalZOrder(localZOrder);
+}
+
+void ProtectedNode::reorderChild(Node* child, int localZOrder)
+{
+    Node::reorderChild(child, localZOrder);
+    if (child && _protectedChildren.contains(child)) {
+        _reorderProtectedChildDirty = true;
+    }
+}
+
+void ProtectedNode::sortAllProtectedChildren()
+{
+    if (_reorderProtectedChildDirty) {
+        std::sort(_protectedChildren.begin(), _protectedChildren.end(), [](const Node* a, const Node* b) {
+            return a->getLocalZOrderAndArrival() < b->getLocalZOrderAndArrival();
+        });
+        _reorderProtectedChildDirty = false;
+    }
+}
+
+// ---------------------------------------------------------------- visiting
+
+void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible) {
+        return;
+    }
+    resolveNormalizedPosition(parentFlags);
+
+    Camera* camera = Camera::getVisitingCamera();
+    const bool visibleByCamera = !camera || (camera->getCameraFlag() & _cameraMask) != 0;
+    const uint32_t flags = visibleByCamera ? processParentFlags(parentTransform, parentFlags) : parentFlags;
+
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+
+    sortAllChildren();
+    sortAllProtectedChildren();
+
+    // Counts are read once: a list that changes during the visit is drawn
+    // as it was, the way Node's visit does.
+    const ptrdiff_t childCount = _children.size();
+    const ptrdiff_t protectedCount = _protectedChildren.size();
+    ptrdiff_t i = 0;
+    ptrdiff_t j = 0;
+    for (; i < childCount; ++i) {
+        Node* child = _children.at(i);
+        if (child->getLocalZOrder() >= 0) {
+            break;
+        }
+        child->visit(renderer, _modelViewTransform, flags);
+    }
+    for (; j < protectedCount; ++j) {
+        Node* child = _protectedChildren.at(j);
+        if (child->getLocalZOrder() >= 0) {
+            break;
+        }
+        child->visit(renderer, _modelViewTransform, flags);
+    }
+    if (visibleByCamera) {
+        draw(renderer, _modelViewTransform, flags);
+    }
+    for (; j < protectedCount; ++j) {
+        _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
+    }
+    for (; i < childCount; ++i) {
+        _children.at(i)->visit(renderer, _modelViewTransform, flags);
+    }
+
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void ProtectedNode::forEachProtectedChild(void (*call)(Node*))
+{
+    // By index, reading the size anew, as Node walks its children.
+    for (ptrdiff_t i = 0; i < _protectedChildren.size(); ++i) {
+        call(_protectedChildren.at(i));
+    }
+}
+
+void ProtectedNode::onEnter()
+{
+    Node::onEnter();
+    forEachProtectedChild([](Node* child) { child->onEnter(); });
+}
+
+void ProtectedNode::onEnterTransitionDidFinish()
+{
+    Node::onEnterTransitionDidFinish();
+    forEachProtectedChild([](Node* child) { child->onEnterTransitionDidFinish(); });
+}
+
+void ProtectedNode::onExitTransitionDidStart()
+{
+    Node::onExitTransitionDidStart();
+    forEachProtectedChild([](Node* child) { child->onExitTransitionDidStart(); });
+}
+
+void ProtectedNode::onExit()
+{
+    Node::onExit();
+    forEachProtectedChild([](Node* child) { child->onExit(); });
+}
+
+void ProtectedNode::cleanup()
+{
+    Node::cleanup();
+    forEachProtectedChild([](Node* child) { child->cleanup(); });
+}
+
+// ---------------------------------------------------------------- colour and opacity
+
+void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    Node::updateDisplayedOpacity(parentOpacity);
+    for (Node* child : _protectedChildren) {
+        child->updateDisplayedOpacity(_displayedOpacity);
+    }
+}
+
+void ProtectedNode::updateDisplayedColor(const Color3B& parentColor)
+{
+    Node::updateDisplayedColor(parentColor);
+    for (Node* child : _protectedChildren) {
+        child->updateDisplayedColor(_displayedColor);
+    }
+}
+
+void ProtectedNode::disableCascadeOpacity()
+{
+    Node::disableCascadeOpacity();
+    for (Node* child : _protectedChildren) {
+        child->updateDisplayedOpacity(255);
+    }
+}
+
+void ProtectedNode::disableCascadeColor()
+{
+    Node::disableCascadeColor();
+    for (Node* child : _protectedChildren) {
+        child->updateDisplayedColor(Color3B::WHITE);
+    }
+}
+
+void ProtectedNode::setCameraMask(unsigned short mask, bool applyChildren)
+{
+    Node::setCameraMask(mask, applyChildren);
+    if (applyChildren) {
+        for (Node* child : _protectedChildren) {
+            child->setCameraMask(mask, true);
+        }
+    }
+}
+
+} // namespace fw

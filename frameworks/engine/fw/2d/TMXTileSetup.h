@@ -1,0 +1,36 @@
+// What both tile-layer kinds do alike: the layer offset, the automatic
+// vertex Z of a cell, the flips and turns of a tile sprite, and the
+// alpha-tested program of depth-sorted layers.
+#pragma once
+
+#include <cstdint>
+
+#include "math/Geometry.h"
+#include "math/Vec2.h"
+
+namespace fw {
+
+class Node;
+class Sprite;
+
+namespace tmx {
+
+// A layer's offset in tiles turned into pixels. `allOrientations` false
+// places only orthogonal and isometric layers (the fast layer's rule).
+Vec2 layerOffset(const Vec2& offset, const Size& tileSize, int orientation, int staggerAxis, int staggerIndex,
+                 int hexSideLength, bool allOrientations = true);
+
+// The vertex Z of a cell of a layer whose Z follows its rows (or, on
+// isometric maps, its diagonals). `rowsForOthers` gives hexagonal and
+// staggered layers the row rule, else 0.
+int automaticVertexZ(int orientation, const Size& layerSize, int x, int y, bool rowsForOthers);
+
+// Anchors, flips and turns a tile sprite for the flip bits of its GID and
+// gives it the layer's opacity; its position is set by the caller.
+void orientTileSprite(Sprite* sprite, uint32_t gid, uint8_t opacity);
+
+// Switches the node to the alpha-tested program, whose cut-off is `alpha`.
+void useAlphaTestProgram(Node* node, float alpha);
+
+} // namespace tmx
+} // namespace fw

@@ -1,0 +1,87 @@
+// The process-wide HTTP client. Every request runs on a thread of its own,
+// which performs the whole transfer and then hands the answer to the main
+// thread; the request's callback runs there, during the scheduler update
+// after the transfer ended.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fw {
+class Scheduler;
+}
+
+namespace fw::network {
+
+class HttpRequest;
+class HttpResponse;
+
+class HttpClient {
+public:
+    // The size of the error-text buffer a transfer writes into, terminating
+    // zero included.
+    static constexpr size_t kErrorBufferSize = 256;
+
+    // Created on first use; lives until the process ends.
+    static HttpClient* getInstance();
+
+    // Starts the transfer on a new thread and returns at once; a null request
+    // is ignored. The request must stay unchanged until its callback has run.
+    void send(HttpRequest* request);
+
+    // Both apply to every transfer that starts afterwards. The connect
+    // time-out also bounds how long a transfer may go without receiving
+    // anything; 0 leaves both to the transport's defaults.
+    void setConnectTimeout(int32_t seconds);
+    int32_t getConnectTimeout();
+    // Kept for callers that set it; no transfer reads it.
+    void setReadTimeout(int32_t seconds);
+    int32_t getReadTimeout();
+
+    // A DER certificate that becomes the only trust anchor for HTTPS servers
+    // (the host name is still checked). The file is looked up with its
+    // ending replaced by ".der", through the file utilities, and read at
+    // once; an empty name goes back to the system's trust store. Servers are
+    // always verified.
+    void setSSLCAFileName(const std::string& caFile);
+    std::string getSSLCAFileName();
+
+    // The client's own share (1) plus one per request whose thread has not
+    // finished yet.
+    int32_t getThreadCount();
+
+    // The body of a request thread.
+    void networkThreadAlone(HttpRequest* request, HttpResponse* response);
+    // One transfer on the calling thread: fills the response, and on failure
+    // writes the reason, cut to fit, into errorBuffer.
+    static void performTransfer(HttpClient* client, HttpResponse* response, char* errorBuffer);
+
+    virtual ~HttpClient();
+
+private:
+    HttpClient();
+    void adjustThreadCount(int32_t by);
+    void setScheduler(Scheduler* scheduler);
+    void queueDelivery(HttpResponse* response);
+
+    std::mutex _timeoutForConnectMutex;
+    int32_t _timeoutForConnect = 30;
+    std::mutex _timeoutForReadMutex;
+    int32_t _timeoutForRead = 60;
+    std::mutex _threadCountMutex;
+    int32_t _threadCount = 1;
+    // Retained, so an answer can always be queued, and refreshed from the
+    // director at each send, so answers follow a director that was replaced.
+    std::mutex _schedulerMutex;
+    Scheduler* _scheduler = nullptr;
+    std::mutex _sslCaFileMutex;
+    std::string _sslCaFilename;
+    // The certificate's bytes, read when the name was set; empty with a name
+    // set means the file could not be read, and HTTPS transfers then fail.
+    std::vector<unsigned char> _sslCaCertificate;
+};
+
+} // namespace fw::network

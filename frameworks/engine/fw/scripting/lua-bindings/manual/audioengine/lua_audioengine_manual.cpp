@@ -1,0 +1,288 @@
+#include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "audio/AudioEngine.h"
+#include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_auto.hpp"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+namespace {
+
+using fw::LuaEngine;
+using fw::LuaStack;
+using fw::experimental::AudioEngine;
+using fw::experimental::AudioProfile;
+
+constexpr const char* kProfileType = "fwexp.AudioProfile";
+constexpr const char* kEngineType = "fwexp.AudioEngine";
+
+// ---- fwexp.AudioProfile properties -----------------------------------------
+// A write takes the object and the value and does nothing with any other
+// count or with a value that does not convert.
+
+AudioProfile* profileAt(lua_State* L, const char* binding)
+{
+    return fw::luabind::self<AudioProfile>(L, kProfileType, binding).get();
+}
+
+bool isWrite(lua_State* L) { return lua_gettop(L) == 2; }
+
+int lua_get_AudioProfile_name(lua_State* L)
+{
+    const std::string& name = profileAt(L, "lua_get_AudioProfile_name")->name;
+    lua_pushlstring(L, name.data(), name.size());
+    return 1;
+}
+
+int lua_set_AudioProfile_name(lua_State* L)
+{
+    AudioProfile* profile = profileAt(L, "lua_set_AudioProfile_name");
+    std::string value;
+    if (isWrite(L) && luaval_to_std_string(L, 2, &value)) {
+        profile->name = std::move(value);
+    }
+    return 0;
+}
+
+int lua_get_AudioProfile_maxInstances(lua_State* L)
+{
+    lua_pushnumber(L, profileAt(L, "lua_get_AudioProfile_maxInstances")->maxInstances);
+    return 1;
+}
+
+int lua_set_AudioProfile_maxInstances(lua_State* L)
+{
+    AudioProfile* profile = profileAt(L, "lua_set_AudioProfile_maxInstances");
+    unsigned int value = 0;
+    if (isWrite(L) && luaval_to_uint32(L, 2, &value)) {
+        profile->maxInstances = value;
+    }
+    return 0;
+}
+
+int lua_get_AudioProfile_minDelay(lua_State* L)
+{
+    lua_pushnumber(L, profileAt(L, "lua_get_AudioProfile_minDelay")->minDelay);
+    return 1;
+}
+
+int lua_set_AudioProfile_minDelay(lua_State* L)
+{
+    AudioProfile* profile = profileAt(L, "lua_set_AudioProfile_minDelay");
+    double value = 0.0;
+    if (isWrite(L) && luaval_to_number(L, 2, &value)) {
+        profile->minDelay = value;
+    }
+    return 0;
+}
+
+// ---- fwexp.AudioEngine:setFinishCallback -----------------------------------
+
+// One script function given to setFinishCallback, held by the callback the
+// engine keeps. It is called at most once. Its reference is dropped after
+// that call, or as soon as the engine lets go of the callback without
+// calling it (the sound was stopped, uncached or failed, the id was unknown,
+// a newer callback replaced it, the engine ended), so no reference stays
+// behind in the registry.
+class FinishHandler {
+public:
+    explicit FinishHandler(int handler) : _handler(handler) {}
+    ~FinishHandler()
+    {
+        if (_handler != 0) {
+            dropReference(_handler);
+        }
+    }
+    FinishHandler(const FinishHandler&) = delete;
+    FinishHandler& operator=(const FinishHandler&) = delete;
+
+    void call(int audioID, const std::string& filePath)
+    {
+        const int handler = std::exchange(_handler, 0);
+        LuaEngine* engine = LuaEngine::peekInstance();
+        if (handler == 0 || engine == nullptr || engine->getLuaStack() == nullptr) {
+            return;
+        }
+        LuaStack* stack = engine->getLuaStack();
+        stack->pushInt(audioID);
+        stack->pushString(filePath.c_str(), static_cast<int>(filePath.size()));
+        stack->executeFunctionByHandler(handler, 2);
+        dropReference(handler);
+    }
+
+private:
+    // The reference lives in the Lua engine's state; without an engine that
+    // state is gone and so is the reference.
+    static void dropReference(int handler)
+    {
+        if (LuaEngine* engine = LuaEngine::peekInstance()) {
+            engine->removeScriptHandler(handler);
+        }
+    }
+
+    int _handler;
+};
+
+int lua_fw_audioengine_AudioEngine_setFinishCallback(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return fw::luabind::wrongCount(L, "fwexp.AudioEngine:setFinishCallback", argc, 2,
+                                       fw::luabind::kStaticEnd);
+    }
+    // An id that is not a number names no sound: the function is let go at once.
+    int audioID = AudioEngine::INVALID_AUDIO_ID;
+    luaval_to_int32(L, 2, &audioID, "fwexp.AudioEngine:setFinishCallback");
+    const int handler = toluafix_ref_function(L, 3, 0);
+    if (handler == 0) {
+        // Not a function: nothing could be called, so the sound keeps none.
+        AudioEngine::setFinishCallback(audioID, nullptr);
+        return 0;
+    }
+    auto finish = std::make_shared<FinishHandler>(handler);
+    AudioEngine::setFinishCallback(audioID,
+                                   [finish](int id, const std::string& filePath) { finish->call(id, filePath); });
+    return 0;
+}
+
+const fw::luamanual::Entry kEngineEntries[] = {
+    {"setFinishCallback", lua_fw_audioengine_AudioEngine_setFinishCallback},
+};
+const fw::luamanual::ClassRow kAudioRows[] = {
+    {kEngineType, kEngineEntries, 1},
+};
+
+// ---- Profile records the engine frees --------------------------------------
+// getDefaultProfile and getProfile hand scripts the engine's own records.
+// When end() frees them, every state that registered the module makes the
+// user data it holds for them hold null, so that a script still holding one
+// gets an error instead of reading freed memory.
+
+std::vector<lua_State*>& watchingStates()
+{
+    // Never destroyed: a state may close during the process's exit, after
+    // function-local statics are gone.
+    static auto* states = new std::vector<lua_State*>();
+    return *states;
+}
+
+char s_watchKey;
+
+void forgetProfileIn(lua_State* L, AudioProfile* profile)
+{
+    // The user-data cache tolua++ keeps for the class family, or its global one.
+    luaL_getmetatable(L, kProfileType);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, profile);
+        lua_rawget(L, -2);
+        if (lua_type(L, -1) == LUA_TUSERDATA) {
+            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+            // A record made later at the same address gets a user data of its own.
+            lua_pushlightuserdata(L, profile);
+            lua_pushnil(L);
+            lua_rawset(L, -4);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+void onProfileReleased(AudioProfile* profile)
+{
+    for (lua_State* L : watchingStates()) {
+        forgetProfileIn(L, profile);
+    }
+}
+
+// The collector of the state's watch token: the state is closing.
+int unwatchState(lua_State* L)
+{
+    lua_State* watched = *static_cast<lua_State**>(lua_touserdata(L, 1));
+    auto& states = watchingStates();
+    states.erase(std::remove(states.begin(), states.end(), watched), states.end());
+    return 0;
+}
+
+void watchState(lua_State* L)
+{
+    lua_pushlightuserdata(L, &s_watchKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool watched = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (watched) {
+        return;
+    }
+    lua_pushlightuserdata(L, &s_watchKey);
+    *static_cast<lua_State**>(lua_newuserdata(L, sizeof(lua_State*))) = L;
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, unwatchState);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    watchingStates().push_back(L);
+    AudioEngine::setProfileReleaseObserver(onProfileReleased);
+}
+
+} // namespace
+
+namespace fw::luamanual {
+
+std::vector<std::string> audioEngineHandWrittenNames(const char* luaType)
+{
+    std::vector<std::string> names;
+    for (const ClassRow& row : kAudioRows) {
+        if (std::string(row.luaType) == luaType) {
+            for (int i = 0; i < row.count; ++i) {
+                names.emplace_back(row.entries[i].name);
+            }
+        }
+    }
+    return names;
+}
+
+} // namespace fw::luamanual
+
+int register_audioengine_module(lua_State* L)
+{
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        register_all_fw_audioengine(L);
+
+        luaL_getmetatable(L, kProfileType);
+        if (lua_istable(L, -1)) {
+            tolua_variable(L, "name", lua_get_AudioProfile_name, lua_set_AudioProfile_name);
+            tolua_variable(L, "maxInstances", lua_get_AudioProfile_maxInstances, lua_set_AudioProfile_maxInstances);
+            tolua_variable(L, "minDelay", lua_get_AudioProfile_minDelay, lua_set_AudioProfile_minDelay);
+        }
+        lua_pop(L, 1);
+
+        for (const fw::luamanual::ClassRow& row : kAudioRows) {
+            fw::luamanual::extendClass(L, row);
+        }
+        watchState(L);
+    }
+    lua_pop(L, 1);
+    return 1;
+}

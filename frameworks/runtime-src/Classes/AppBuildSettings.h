@@ -1,0 +1,17 @@
+// Values given to the build rather than kept in the source tree (see
+// cmake/BuildSettings.cmake). Never log or show the keys.
+#pragma once
+
+class AppBuildSettings {
+public:
+    // The 36-character login key (a GUID) handed to the scripts as the
+    // configuration item LoginKey.
+    static const char* loginKey();
+    // The 18-character text the script key is derived from.
+    static const char* scriptKeyLiteral();
+    // The application's id at the crash-report service.
+    static const char* crashReportAppId();
+    // The studio's login host (a host name, no scheme or path), for the
+    // server-list and release addresses handed to the scripts.
+    static const char* loginHost();
+};

@@ -1,0 +1,76 @@
+// The game's door to the publisher's SDK: its facade, as the application
+// shell and the studio's SDK layer call it. The facade hears every
+// application event the shell forwards (same arguments as the system gives
+// them), starts the SDK (its start screen, configuration and resources)
+// and calls back once when the game may start, signs players in and out, and
+// asks the game to sign in again through its delegate.
+//
+// Until the SDK's own facade is joined to the game, shareInstance() answers
+// the stand-in below, which starts at once; a facade installed with
+// setInstance() replaces it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "plat/SystemApplication.h"
+#include "plat/Value.h"
+
+// A view the SDK shows its screens in; null means the key window's root
+// view.
+class PublisherView;
+
+class PublisherFacadeDelegate {
+public:
+    virtual ~PublisherFacadeDelegate() = default;
+    // The SDK signed the player out and wants the game to sign in again.
+    virtual void corvanelNeedRelogin() = 0;
+};
+
+class PublisherFacade : public plat::ApplicationDelegate {
+public:
+    // (result, error): exactly one is not null.
+    using Completion = std::function<void(const plat::Value& result, const plat::Value& error)>;
+
+    // The installed facade, else the stand-in.
+    static PublisherFacade* shareInstance();
+    // Not owned; null returns to the stand-in.
+    static void setInstance(PublisherFacade* facade);
+
+    // Shows the start screen over `superview` and calls the completion once,
+    // on the main thread, when the SDK is ready: {"code": "1000",
+    // "message": "finish load message"} and a null error.
+    virtual void corvanelStartWithSuperView(PublisherView* superview, Completion completion) = 0;
+    // Opens a sign-in screen; the completion gets the login record or an error.
+    virtual void corvanelLoginWithSuperView(PublisherView* superview, Completion completion) = 0;
+    // Clears the current sign-in.
+    virtual bool corvanelLogout() = 0;
+
+    // Not owned.
+    virtual void setDelegate(PublisherFacadeDelegate* delegate) = 0;
+    virtual PublisherFacadeDelegate* delegate() const = 0;
+};
+
+// The stand-in: start completes at once; there is no sign-in screen, so a
+// sign-in is logged and never completes; the application events are taken
+// and answered as the SDK answers them.
+class StandInPublisherFacade : public PublisherFacade {
+public:
+    void corvanelStartWithSuperView(PublisherView* superview, Completion completion) override;
+    void corvanelLoginWithSuperView(PublisherView* superview, Completion completion) override;
+    bool corvanelLogout() override { return true; }
+    void setDelegate(PublisherFacadeDelegate* delegate) override { _delegate = delegate; }
+    PublisherFacadeDelegate* delegate() const override { return _delegate; }
+
+    bool didFinishLaunchingWithOptions(const plat::Value& options) override { return true; }
+    bool openURLWithOptions(const std::string& url, const plat::Value& options) override { return true; }
+    bool openURLFromSourceApplication(const std::string& url, const std::string& sourceApplication,
+                                      const plat::Value& annotation) override
+    {
+        return true;
+    }
+    bool handleOpenURL(const std::string& url) override { return true; }
+
+private:
+    PublisherFacadeDelegate* _delegate = nullptr;
+};

@@ -1,0 +1,22 @@
+// Replaces a file's content all at once: the bytes go to a temporary file
+// beside the target, which is then renamed over it, so a crash or a full disk
+// never leaves a half-written file where a good one was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace plat {
+
+// False when anything failed; the target is then untouched and no temporary
+// file is left behind. A mode of -1 keeps a replaced file's permissions (a new
+// file gets the usual ones); any other mode is given to the file exactly,
+// which is how private files stay private.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t size, int mode = -1);
+
+// Removes the temporary files that writes of the path left behind when their
+// process was killed mid-write ("<path>.tmp.<pid>.<n>" of a process that no
+// longer runs). Returns how many were removed.
+int removeStaleTemporaryFiles(const std::string& path);
+
+} // namespace plat

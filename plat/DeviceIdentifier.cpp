@@ -1,0 +1,60 @@
+#include "plat/DeviceIdentifier.h"
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include <uuid/uuid.h>
+
+#include "plat/AtomicFile.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
+
+namespace plat {
+
+namespace {
+std::mutex s_mutex;
+std::optional<std::string> s_configured;
+
+bool looksLikeUUID(const std::string& text)
+{
+    uuid_t parsed;
+    return text.size() == 36 && uuid_parse(text.c_str(), parsed) == 0;
+}
+} // namespace
+
+std::string DeviceIdentifier::makeUUID()
+{
+    uuid_t id;
+    uuid_generate_random(id);
+    char text[37];
+    uuid_unparse_upper(id, text);
+    return text;
+}
+
+std::string DeviceIdentifier::value()
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_configured) {
+        return *s_configured;
+    }
+    const std::string path = DeviceDirectories::getLibraryDirectory() + "/DeviceIdentifier";
+    std::ifstream in(path, std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (looksLikeUUID(kept)) {
+        return kept;
+    }
+    std::string fresh = makeUUID();
+    if (!writeFileAtomically(path, fresh.data(), fresh.size(), 0600)) {
+        log("DeviceIdentifier: cannot keep the identifier in %s", path.c_str());
+    }
+    return fresh;
+}
+
+void DeviceIdentifier::setConfigured(std::optional<std::string> identifier)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_configured = std::move(identifier);
+}
+
+} // namespace plat

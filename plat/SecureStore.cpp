@@ -1,0 +1,209 @@
+#include "plat/SecureStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include "plat/DeviceDirectories.h"
+#include "plat/Log.h"
+#include "plat/PropertyList.h"
+
+namespace plat {
+
+namespace {
+
+const char* const kClassNames[] = {"genp", "inet"};
+const char* const kAccessibilityNames[] = {"ak", "ck", "dk", "aku", "cku"};
+
+template <typename Enum, size_t N>
+bool enumFromName(const std::string* name, const char* const (&names)[N], Enum* out)
+{
+    if (name == nullptr) {
+        return false;
+    }
+    for (size_t i = 0; i < N; ++i) {
+        if (*name == names[i]) {
+            *out = static_cast<Enum>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string standardPath()
+{
+    return DeviceDirectories::getLibraryDirectory() + "/Keychain/keychain.plist";
+}
+
+} // namespace
+
+SecureStore& SecureStore::standard()
+{
+    static SecureStore store(standardPath());
+    unsigned generation = DeviceDirectories::generation();
+    std::lock_guard<std::mutex> lock(store._mutex);
+    if (store._folderGeneration != generation) {
+        store._folderGeneration = generation;
+        store.retargetLocked(standardPath());
+    }
+    return store;
+}
+
+SecureStore::SecureStore(std::string path) : _path(std::move(path)) {}
+
+void SecureStore::retargetLocked(const std::string& path)
+{
+    if (path != _path) {
+        _path = path;
+        _items.clear();
+        _loaded = false;
+    }
+}
+
+void SecureStore::loadLocked()
+{
+    if (_loaded) {
+        return;
+    }
+    _loaded = true;
+    Value root;
+    std::string error;
+    struct stat st;
+    if (::stat(_path.c_str(), &st) != 0 && errno == ENOENT) {
+        return;
+    }
+    if (!readPropertyListFile(_path, &root, &error) || !root.isArray()) {
+        // Kept aside for inspection rather than overwritten by the next add.
+        std::string aside = _path + ".damaged";
+        std::rename(_path.c_str(), aside.c_str());
+        log("SecureStore: %s cannot be read (%s); moved to %s, starting empty", _path.c_str(),
+            error.empty() ? "not a list of items" : error.c_str(), aside.c_str());
+        return;
+    }
+    size_t skipped = 0;
+    for (const Value& entry : root.arrayItems()) {
+        Item item;
+        const Value* data = entry.find("data");
+        const std::string* service = entry.findString("service");
+        const std::string* account = entry.findString("account");
+        if (data == nullptr || !data->isData() || service == nullptr || account == nullptr ||
+            !enumFromName(entry.findString("class"), kClassNames, &item.query.itemClass) ||
+            !enumFromName(entry.findString("accessible"), kAccessibilityNames, &item.accessible)) {
+            ++skipped;
+            continue;
+        }
+        item.query.service = *service;
+        item.query.account = *account;
+        item.data.assign(data->bytes().begin(), data->bytes().end());
+        _items.push_back(std::move(item));
+    }
+    if (skipped > 0) {
+        log("SecureStore: skipped %zu unreadable items of %s", skipped, _path.c_str());
+    }
+}
+
+bool SecureStore::saveLocked()
+{
+    Value root{Value::Array()};
+    for (const Item& item : _items) {
+        root.append(Value::dict({
+            {"class", kClassNames[static_cast<int>(item.query.itemClass)]},
+            {"service", item.query.service},
+            {"account", item.query.account},
+            {"accessible", kAccessibilityNames[static_cast<int>(item.accessible)]},
+            {"data", Value::data(item.data)},
+        }));
+    }
+    std::string folder = _path.substr(0, _path.rfind('/'));
+    ::mkdir(folder.c_str(), 0700);
+    std::string error;
+    if (!writePropertyListFile(_path, root, &error, 0600)) {
+        log("SecureStore: cannot save %s: %s", _path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<SecureStore::Item>::iterator SecureStore::findLocked(const Query& query)
+{
+    loadLocked();
+    for (auto it = _items.begin(); it != _items.end(); ++it) {
+        if (it->query.itemClass == query.itemClass && it->query.service == query.service &&
+            it->query.account == query.account) {
+            return it;
+        }
+    }
+    return _items.end();
+}
+
+SecureStore::Status SecureStore::add(const Query& query, const std::string& data, Accessibility accessible)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_failures[static_cast<int>(Operation::Add)]) {
+        return *_failures[static_cast<int>(Operation::Add)];
+    }
+    if (findLocked(query) != _items.end()) {
+        return Status::DuplicateItem;
+    }
+    _items.push_back(Item{query, accessible, data});
+    if (!saveLocked()) {
+        _items.pop_back();
+        return Status::IOError;
+    }
+    return Status::Success;
+}
+
+SecureStore::Status SecureStore::load(const Query& query, std::string* data, Accessibility* accessible)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_failures[static_cast<int>(Operation::Load)]) {
+        return *_failures[static_cast<int>(Operation::Load)];
+    }
+    auto it = findLocked(query);
+    if (it == _items.end()) {
+        return Status::ItemNotFound;
+    }
+    if (data != nullptr) {
+        *data = it->data;
+    }
+    if (accessible != nullptr) {
+        *accessible = it->accessible;
+    }
+    return Status::Success;
+}
+
+SecureStore::Status SecureStore::remove(const Query& query)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_failures[static_cast<int>(Operation::Remove)]) {
+        return *_failures[static_cast<int>(Operation::Remove)];
+    }
+    auto it = findLocked(query);
+    if (it == _items.end()) {
+        return Status::ItemNotFound;
+    }
+    Item removed = std::move(*it);
+    size_t index = static_cast<size_t>(it - _items.begin());
+    _items.erase(it);
+    if (!saveLocked()) {
+        _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(index), std::move(removed));
+        return Status::IOError;
+    }
+    return Status::Success;
+}
+
+void SecureStore::injectFailure(Operation operation, std::optional<Status> status)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _failures[static_cast<int>(operation)] = status;
+}
+
+std::string SecureStore::getPath() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _path;
+}
+
+} // namespace plat

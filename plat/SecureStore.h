@@ -1,0 +1,82 @@
+// The keychain: small secrets (passwords, tokens, identifiers) kept apart
+// from the user defaults, in one file that only the user can read (0600) in
+// the library folder. An item is found by its class, service and account and
+// records the accessibility it was added with. Writes go to disk at once.
+// Tests can make any operation fail. Safe to use from any thread.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class SecureStore {
+public:
+    enum class ItemClass { GenericPassword, InternetPassword };
+    enum class Accessibility {
+        WhenUnlocked,
+        AfterFirstUnlock,
+        Always,
+        WhenUnlockedThisDeviceOnly,
+        AfterFirstUnlockThisDeviceOnly,
+    };
+    // The codes the device's keychain answers with.
+    enum class Status : int {
+        Success = 0,
+        IOError = -36,
+        NotAvailable = -25291,
+        DuplicateItem = -25299,
+        ItemNotFound = -25300,
+    };
+    enum class Operation { Add, Load, Remove };
+
+    struct Query {
+        ItemClass itemClass = ItemClass::GenericPassword;
+        std::string service;
+        std::string account;
+    };
+
+    // The application's store: "Keychain/keychain.plist" in the library
+    // folder, following the folder when it moves.
+    static SecureStore& standard();
+
+    explicit SecureStore(std::string path);
+    SecureStore(const SecureStore&) = delete;
+    SecureStore& operator=(const SecureStore&) = delete;
+
+    // DuplicateItem when an item with the same class, service and account is
+    // there already.
+    Status add(const Query& query, const std::string& data, Accessibility accessible);
+    // ItemNotFound when there is no such item.
+    Status load(const Query& query, std::string* data, Accessibility* accessible = nullptr);
+    Status remove(const Query& query);
+
+    // From now on the operation answers the status without doing anything;
+    // no status makes it work again.
+    void injectFailure(Operation operation, std::optional<Status> status);
+
+    std::string getPath() const;
+
+private:
+    struct Item {
+        Query query;
+        Accessibility accessible = Accessibility::WhenUnlocked;
+        std::string data;
+    };
+
+    void retargetLocked(const std::string& path);
+    void loadLocked();
+    bool saveLocked();
+    std::vector<Item>::iterator findLocked(const Query& query);
+
+    mutable std::mutex _mutex;
+    std::string _path;
+    bool _loaded = false;
+    std::vector<Item> _items;
+    std::optional<Status> _failures[3];
+    unsigned _folderGeneration = 0;
+};
+
+} // namespace plat

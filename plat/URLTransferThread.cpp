@@ -1,0 +1,457 @@
+#include "plat/URLTransferThread.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "plat/MainLoop.h"
+#include "plat/URLError.h"
+
+namespace plat::detail {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr long kMaxRedirects = 16;
+// The longest the thread sleeps without being woken: a bound, not a tick.
+constexpr int kLongestWaitMs = 1000;
+
+std::string trimmed(const std::string& text)
+{
+    const size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) {
+        return std::string();
+    }
+    const size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+void post(Transfer& transfer, std::function<void()> work)
+{
+    transfer.queue(std::move(work));
+}
+
+CURL* easyOf(const Transfer& transfer)
+{
+    return static_cast<CURL*>(transfer.easy);
+}
+
+// The response as it stands once the body begins (or the transfer ends
+// without one): the last header block is the final answer's, earlier ones
+// (redirects, "100 Continue") having been cleared by the next status line.
+void postResponseOnce(Transfer& transfer)
+{
+    if (transfer.responsePosted) {
+        return;
+    }
+    transfer.responsePosted = true;
+    HTTPURLResponse response;
+    CURL* easy = easyOf(transfer);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    char* url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    response.URL = url ? url : "";
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    response.expectedContentLength = length;
+    response.headerFields = transfer.headerBlock;
+    post(transfer, [task = transfer.task, response] { TaskEvents::response(*task, response); });
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    transfer.lastActivity = SteadyClock::now();
+    const std::string line(data, length);
+    if (line.compare(0, 5, "HTTP/") == 0) {
+        transfer.headerBlock.clear();
+    } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
+        transfer.headerBlock.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+    return length;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    transfer.lastActivity = SteadyClock::now();
+    postResponseOnce(transfer);
+    if (!transfer.download) {
+        post(transfer, [task = transfer.task, bytes = std::string(data, length)] { TaskEvents::data(*task, bytes); });
+        return length;
+    }
+    if (std::fwrite(data, 1, length, transfer.file) != length) {
+        return 0; // the transfer ends with a write error
+    }
+    transfer.written += static_cast<int64_t>(length);
+    curl_off_t expected = -1;
+    curl_easy_getinfo(easyOf(transfer), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    post(transfer, [task = transfer.task, piece = int64_t(length), total = transfer.written, expected] {
+        TaskEvents::progress(*task, piece, total, expected);
+    });
+    return length;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (downNow != transfer.lastDown || upNow != transfer.lastUp) {
+        transfer.lastDown = downNow;
+        transfer.lastUp = upNow;
+        transfer.lastActivity = SteadyClock::now();
+    }
+    return 0;
+}
+
+// The TLS handshake moves bytes too: each of its steps counts as activity,
+// so a slow handshake is not taken for a silent server.
+int handshakeSlot()
+{
+    static const int slot = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return slot;
+}
+
+void onHandshakeStep(const SSL* ssl, int, int)
+{
+    if (auto* transfer = static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), handshakeSlot()))) {
+        transfer->lastActivity = SteadyClock::now();
+    }
+}
+
+CURLcode onTlsContext(CURL*, void* context, void* user)
+{
+    SSL_CTX_set_ex_data(static_cast<SSL_CTX*>(context), handshakeSlot(), user);
+    SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(context), onHandshakeStep);
+    return CURLE_OK;
+}
+
+std::string urlOf(const Transfer& transfer)
+{
+    return transfer.request.URL().value_or(std::string());
+}
+
+} // namespace
+
+struct URLTransferThread::Impl {
+    enum class Command { Start, Cancel, Pause, Resume };
+
+    std::mutex mutex;
+    std::deque<std::pair<Command, std::shared_ptr<Transfer>>> commands;
+    bool stopping = false;
+    CURLM* multi = nullptr;
+    std::thread thread;
+    // Every transfer on the multi handle, by its own address.
+    std::unordered_map<Transfer*, std::shared_ptr<Transfer>> active;
+
+    void send(Command command, std::shared_ptr<Transfer> transfer)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            commands.emplace_back(command, std::move(transfer));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void run();
+    bool setUp(Transfer& transfer);
+    void begin(const std::shared_ptr<Transfer>& transfer);
+    void end(Transfer& transfer, std::optional<Error> error);
+    int nextWaitMs();
+};
+
+bool URLTransferThread::Impl::setUp(Transfer& transfer)
+{
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        return false;
+    }
+    transfer.easy = easy;
+    const std::string url = urlOf(transfer);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A secure request never continues in the clear.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     strncasecmp(url.c_str(), "https:", 6) == 0 ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, onTlsContext);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
+    if (!transfer.transport.caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.transport.caFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    }
+    // Each task on a connection of its own: a task's outcome never depends
+    // on what an earlier one left open.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    // Bodies go out whole, without waiting for a "100 Continue".
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    transfer.headerList = headers;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    const std::string& method = transfer.request.HTTPMethod();
+    const std::string& body = transfer.request.HTTPBody();
+    if (method == "GET" && body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        if (method != "POST") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+    }
+    return true;
+}
+
+void URLTransferThread::Impl::begin(const std::shared_ptr<Transfer>& transfer)
+{
+    const std::string url = urlOf(*transfer);
+    if (transfer->download) {
+        std::string pattern = transfer->downloadFolder + "/URLDownload_XXXXXX.tmp";
+        const int fd = ::mkstemps(pattern.data(), 4);
+        transfer->file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!transfer->file) {
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(pattern.c_str());
+            }
+            end(*transfer, makeURLError(URLErrorCannotCreateFile, url));
+            return;
+        }
+        transfer->filePath = pattern;
+    }
+    if (!setUp(*transfer)) {
+        end(*transfer, makeURLError(URLErrorUnknown, url));
+        return;
+    }
+    transfer->lastActivity = SteadyClock::now();
+    if (curl_multi_add_handle(multi, easyOf(*transfer)) != CURLM_OK) {
+        end(*transfer, makeURLError(URLErrorUnknown, url));
+        return;
+    }
+    active.emplace(transfer.get(), transfer);
+}
+
+// Takes the transfer off the thread and posts its end: the finished file
+// first for a download that succeeded, then the completion.
+void URLTransferThread::Impl::end(Transfer& transfer, std::optional<Error> error)
+{
+    std::shared_ptr<Transfer> keep;
+    if (auto found = active.find(&transfer); found != active.end()) {
+        keep = found->second;
+        active.erase(found);
+    }
+    if (CURL* easy = easyOf(transfer)) {
+        if (!error) {
+            postResponseOnce(transfer);
+        }
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        transfer.easy = nullptr;
+    }
+    curl_slist_free_all(static_cast<curl_slist*>(transfer.headerList));
+    transfer.headerList = nullptr;
+    if (transfer.file) {
+        if (std::fclose(transfer.file) != 0 && !error) {
+            error = makeURLError(URLErrorCannotWriteToFile, urlOf(transfer));
+        }
+        transfer.file = nullptr;
+    }
+    std::shared_ptr<URLSessionTask> task = std::move(transfer.task);
+    if (!error && transfer.download) {
+        post(transfer, [task, path = transfer.filePath] {
+            TaskEvents::finished(*task, path);
+            ::unlink(path.c_str());
+            TaskEvents::completion(*task, std::nullopt);
+        });
+        return;
+    }
+    if (!transfer.filePath.empty()) {
+        ::unlink(transfer.filePath.c_str());
+    }
+    post(transfer, [task, error] { TaskEvents::completion(*task, error); });
+}
+
+int URLTransferThread::Impl::nextWaitMs()
+{
+    long wait = kLongestWaitMs;
+    long curlWait = -1;
+    curl_multi_timeout(multi, &curlWait);
+    if (curlWait >= 0) {
+        wait = std::min(wait, curlWait);
+    }
+    const auto now = SteadyClock::now();
+    for (const auto& entry : active) {
+        const Transfer& transfer = *entry.second;
+        if (transfer.paused) {
+            continue;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(transfer.lastActivity + transfer.timeout - now);
+        wait = std::min<long>(wait, std::max<long>(0, left.count() + 1));
+    }
+    return static_cast<int>(wait);
+}
+
+void URLTransferThread::Impl::run()
+{
+    for (;;) {
+        std::deque<std::pair<Command, std::shared_ptr<Transfer>>> batch;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopping) {
+                return;
+            }
+            batch.swap(commands);
+        }
+        for (auto& [command, transfer] : batch) {
+            const bool running = active.count(transfer.get()) != 0;
+            switch (command) {
+            case Command::Start:
+                begin(transfer);
+                break;
+            case Command::Cancel:
+                if (running) {
+                    end(*transfer, makeURLError(URLErrorCancelled, urlOf(*transfer)));
+                }
+                break;
+            case Command::Pause:
+            case Command::Resume:
+                if (running) {
+                    transfer->paused = command == Command::Pause;
+                    curl_easy_pause(easyOf(*transfer), transfer->paused ? CURLPAUSE_ALL : CURLPAUSE_CONT);
+                    transfer->lastActivity = SteadyClock::now();
+                }
+                break;
+            }
+        }
+
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            const CURLcode result = message->data.result;
+            if (result == CURLE_OK) {
+                end(*transfer, std::nullopt);
+            } else {
+                long osErrno = 0;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_OS_ERRNO, &osErrno);
+                long certificateCheck = 0;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_SSL_VERIFYRESULT, &certificateCheck);
+                const std::string detail = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
+                const int64_t code =
+                    urlErrorCodeForTransferResult(result, static_cast<int>(osErrno), certificateCheck);
+                end(*transfer, makeURLError(code, urlOf(*transfer), detail));
+            }
+        }
+
+        // Requests wait at most their time-out with nothing moving, from the
+        // connection on.
+        const auto now = SteadyClock::now();
+        std::vector<Transfer*> idle;
+        for (const auto& entry : active) {
+            const Transfer& transfer = *entry.second;
+            if (!transfer.paused && now - transfer.lastActivity > transfer.timeout) {
+                idle.push_back(entry.first);
+            }
+        }
+        for (Transfer* transfer : idle) {
+            end(*transfer, makeURLError(URLErrorTimedOut, urlOf(*transfer)));
+        }
+
+        curl_multi_poll(multi, nullptr, 0, nextWaitMs(), nullptr);
+    }
+}
+
+URLTransferThread& URLTransferThread::instance()
+{
+    static URLTransferThread thread;
+    return thread;
+}
+
+URLTransferThread::URLTransferThread() : _impl(new Impl)
+{
+    // The main loop outlives this thread at exit: it was made first.
+    MainLoop::pendingCount();
+    static std::once_flag ready;
+    std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    _impl->multi = curl_multi_init();
+    _impl->thread = std::thread([impl = _impl.get()] { impl->run(); });
+}
+
+URLTransferThread::~URLTransferThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(_impl->mutex);
+        _impl->stopping = true;
+    }
+    curl_multi_wakeup(_impl->multi);
+    _impl->thread.join();
+    for (auto& entry : _impl->active) {
+        Transfer& transfer = *entry.second;
+        curl_multi_remove_handle(_impl->multi, easyOf(transfer));
+        curl_easy_cleanup(easyOf(transfer));
+        curl_slist_free_all(static_cast<curl_slist*>(transfer.headerList));
+        if (transfer.file) {
+            std::fclose(transfer.file);
+            ::unlink(transfer.filePath.c_str());
+        }
+        transfer.task.reset();
+    }
+    _impl->active.clear();
+    curl_multi_cleanup(_impl->multi);
+}
+
+void URLTransferThread::start(std::shared_ptr<Transfer> transfer)
+{
+    _impl->send(Impl::Command::Start, std::move(transfer));
+}
+
+void URLTransferThread::cancel(std::shared_ptr<Transfer> transfer)
+{
+    _impl->send(Impl::Command::Cancel, std::move(transfer));
+}
+
+void URLTransferThread::setPaused(std::shared_ptr<Transfer> transfer, bool paused)
+{
+    _impl->send(paused ? Impl::Command::Pause : Impl::Command::Resume, std::move(transfer));
+}
+
+} // namespace plat::detail

@@ -1,0 +1,171 @@
+#include "plat/ui/Button.h"
+
+#include <algorithm>
+
+namespace plat::ui {
+
+namespace {
+
+template <class T>
+void store(std::map<unsigned, T>& values, std::optional<T> value, unsigned state)
+{
+    if (value) {
+        values[state] = std::move(*value);
+    } else {
+        values.erase(state);
+    }
+}
+
+} // namespace
+
+Button::Button(ButtonType type) : _type(type), _titleLabel(std::make_shared<Label>())
+{
+    _titleLabel->setFont(Font::system(15.0));
+    _titleLabel->setTextAlignment(TextAlignment::Center);
+    // The system button's titles are tinted blue; custom ones start white.
+    _titleColors[ControlState::Normal] = type == ButtonType::System ? Color{0.0, 122.0 / 255, 1.0, 1.0} : Color::white();
+}
+
+template <class T>
+const T* Button::lookup(const std::map<unsigned, T>& values) const
+{
+    const unsigned s = state();
+    if (auto it = values.find(s); it != values.end()) {
+        return &it->second;
+    }
+    if ((s & ControlState::Selected) != 0) {
+        if (auto it = values.find(ControlState::Selected); it != values.end()) {
+            return &it->second;
+        }
+    }
+    if ((s & ControlState::Disabled) != 0) {
+        if (auto it = values.find(ControlState::Disabled); it != values.end()) {
+            return &it->second;
+        }
+    }
+    auto it = values.find(ControlState::Normal);
+    return it == values.end() ? nullptr : &it->second;
+}
+
+void Button::setTitle(std::optional<std::string> title, unsigned state)
+{
+    store(_titles, std::move(title), state);
+    stateChanged();
+}
+
+const std::string* Button::title(unsigned state) const
+{
+    auto it = _titles.find(state);
+    return it == _titles.end() ? nullptr : &it->second;
+}
+
+std::string Button::currentTitle() const
+{
+    const std::string* t = lookup(_titles);
+    return t ? *t : std::string();
+}
+
+void Button::setTitleColor(std::optional<Color> color, unsigned state)
+{
+    store(_titleColors, color, state);
+    stateChanged();
+}
+
+Color Button::currentTitleColor() const
+{
+    const Color* c = lookup(_titleColors);
+    return c ? *c : Color::white();
+}
+
+void Button::setBackgroundImage(std::optional<Image> image, unsigned state)
+{
+    store(_backgrounds, std::move(image), state);
+    invalidateIntrinsicContentSize();
+}
+
+const Image* Button::backgroundImage(unsigned state) const
+{
+    auto it = _backgrounds.find(state);
+    return it == _backgrounds.end() ? nullptr : &it->second;
+}
+
+const Image* Button::currentBackgroundImage() const
+{
+    return lookup(_backgrounds);
+}
+
+void Button::setImage(std::optional<Image> image, unsigned state)
+{
+    store(_images, std::move(image), state);
+    invalidateIntrinsicContentSize();
+}
+
+const Image* Button::image(unsigned state) const
+{
+    auto it = _images.find(state);
+    return it == _images.end() ? nullptr : &it->second;
+}
+
+const Image* Button::currentImage() const
+{
+    return lookup(_images);
+}
+
+void Button::setContentEdgeInsets(const EdgeInsets& insets)
+{
+    _contentInsets = insets;
+    invalidateIntrinsicContentSize();
+}
+
+void Button::stateChanged()
+{
+    _titleLabel->setText(currentTitle());
+    _titleLabel->setTextColor(currentTitleColor());
+    invalidateIntrinsicContentSize();
+}
+
+Rect Button::imageRect() const
+{
+    const Image* picture = currentImage();
+    if (picture == nullptr) {
+        return Rect{};
+    }
+    const Size size = picture->size();
+    const Rect b = bounds();
+    const double left = b.origin.x + _contentInsets.left + _imageInsets.left;
+    const double top = b.origin.y + _contentInsets.top + _imageInsets.top;
+    const double width = b.size.width - _contentInsets.left - _contentInsets.right - _imageInsets.left - _imageInsets.right;
+    const double height = b.size.height - _contentInsets.top - _contentInsets.bottom - _imageInsets.top - _imageInsets.bottom;
+    // Centred in the space left, shrunk to fit it.
+    const double w = std::max(0.0, std::min(size.width, width));
+    const double h = std::max(0.0, std::min(size.height, height));
+    return Rect{{left + (width - w) / 2, top + (height - h) / 2}, {w, h}};
+}
+
+Size Button::intrinsicContentSize() const
+{
+    Size content;
+    if (const Image* picture = currentImage()) {
+        content = picture->size();
+    }
+    const std::string title = currentTitle();
+    if (!title.empty()) {
+        const Size text = _titleLabel->textSize(0.0);
+        content.width += text.width;
+        content.height = std::max(content.height, text.height);
+    }
+    content.width += _contentInsets.left + _contentInsets.right;
+    content.height += _contentInsets.top + _contentInsets.bottom;
+    if (const Image* background = currentBackgroundImage()) {
+        content.width = std::max(content.width, background->size().width);
+        content.height = std::max(content.height, background->size().height);
+    }
+    return content;
+}
+
+std::vector<std::string> Button::texts() const
+{
+    return {currentTitle()};
+}
+
+} // namespace plat::ui

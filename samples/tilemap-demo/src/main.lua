@@ -1,0 +1,14 @@
+-- The tile-map demo's first script. The host runs it once at launch with the
+-- game's "src" and "res" folders in its search paths; it builds the demo's
+-- scene and hands it to the director, which draws it every frame from then on.
+release_print("tilemap-demo: starting")
+
+local TileMapScene = require("TileMapScene")
+
+local director = fw.Director:getInstance()
+local scene = TileMapScene.create(director)
+if director:getRunningScene() then
+    director:replaceScene(scene)
+else
+    director:runWithScene(scene)
+end

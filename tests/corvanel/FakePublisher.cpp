@@ -1,0 +1,257 @@
+#include "FakePublisher.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Core/CVBuildSettings.h"
+#include "Core/CVJson.h"
+#include "Foundation/BQParameters.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/PropertyList.h"
+#include "plat/URLSession.h"
+
+namespace cvtest {
+
+using fw::test::ServerRequest;
+using fw::test::ServerResponse;
+
+namespace {
+
+// Every path the SDK's calls go to, so that each is recorded and checked
+// even when a test scripts nothing for it.
+const char* const kKnownPaths[] = {
+    "/gameQuestion/QA/list", "/gameQuestion/question/list", "/gameQuestion/answer/list", "/mobile/get/config",
+    "/enum/getPhoneArea", "/enum/getCustomerType", "/apple/pay", "/apple/pay4miss", "/adv/openApps",
+    "/errorlog/sdk", "/log/db",
+};
+
+} // namespace
+
+std::string PublisherCall::field(const std::string& name) const
+{
+    for (const auto& pair : form) {
+        if (pair.first == name) {
+            return pair.second;
+        }
+    }
+    return "<absent>";
+}
+
+PublisherReply PublisherReply::json(const cv::Value& body, int status)
+{
+    return jsonText(cv::writeJson(body).value_or("null"), status);
+}
+
+PublisherReply PublisherReply::jsonText(std::string text, int status)
+{
+    PublisherReply reply;
+    reply.response.status = status;
+    reply.response.body = std::move(text);
+    reply.response.headers.emplace_back("Content-Type", "application/json;charset=UTF-8");
+    return reply;
+}
+
+PublisherReply PublisherReply::raw(std::string body, int status, std::string contentType)
+{
+    PublisherReply reply;
+    reply.response.status = status;
+    reply.response.body = std::move(body);
+    reply.response.headers.emplace_back("Content-Type", std::move(contentType));
+    return reply;
+}
+
+PublisherReply PublisherReply::stall()
+{
+    PublisherReply reply = jsonText("{\"code\":\"1000\"}");
+    // Cut short when the server stops.
+    reply.response.delay = std::chrono::hours(1);
+    return reply;
+}
+
+PublisherReply PublisherReply::hangUp()
+{
+    PublisherReply reply;
+    reply.response.hangUp = true;
+    return reply;
+}
+
+PublisherReply PublisherReply::resetMidAnswer(std::string firstBytes)
+{
+    PublisherReply reply;
+    reply.response.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                         std::to_string(firstBytes.size() + 100) + "\r\n\r\n" + firstBytes;
+    reply.response.reset = true;
+    return reply;
+}
+
+PublisherReply PublisherReply::truncatedFile(const std::string& bytes)
+{
+    PublisherReply reply;
+    reply.response.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " +
+                         std::to_string(bytes.size()) + "\r\n\r\n" + bytes.substr(0, bytes.size() - 1);
+    return reply;
+}
+
+PublisherReply PublisherReply::file(std::string bytes)
+{
+    PublisherReply reply;
+    reply.ranged = true;
+    reply.content = std::move(bytes);
+    return reply;
+}
+
+FakePublisher::FakePublisher()
+    : _oracle(cv::CVBuildSettings::signingKey()),
+      _server(std::make_unique<fw::test::LoopbackServer>(_authority.issueForLoopback()))
+{
+    const std::string authorityFile = plat::DeviceDirectories::getTemporaryDirectory() + "/publisher-authority.pem";
+    std::filesystem::create_directories(plat::DeviceDirectories::getTemporaryDirectory());
+    {
+        std::FILE* out = std::fopen(authorityFile.c_str(), "wb");
+        if (!out) {
+            throw std::runtime_error("cannot write " + authorityFile);
+        }
+        std::fwrite(_authority.authorityPem().data(), 1, _authority.authorityPem().size(), out);
+        std::fclose(out);
+    }
+    plat::URLSession::setTransportConfig({authorityFile});
+    for (const char* path : kKnownPaths) {
+        route(path);
+    }
+    for (const std::string& path : _oracle.signedPaths()) {
+        route(path);
+    }
+    pointHostsAt(base());
+}
+
+FakePublisher::~FakePublisher()
+{
+    _server->stop();
+    if (_unknownAuthority) {
+        _unknownAuthority->stop();
+    }
+    plat::URLSession::setTransportConfig({});
+}
+
+std::string FakePublisher::base() const
+{
+    return _server->url("");
+}
+
+void FakePublisher::pointHostsAt(const std::string& base)
+{
+    cv::Value hosts = cv::Value::dict({
+        {"UserDomain", base},
+        {"ServiceDomain", base},
+        {"ConfigDomain", base},
+        {"ActiveDomain", base},
+        {"PayDomain", base},
+        {"AdDomain", base},
+        {"ErrorLogDomain", base + "/errorlog/sdk"},
+        {"NormalLogDomain", base + "/log/db"},
+        {"ConfigHttp", base + "/mobile/get/config"},
+        {"PrivacypolicyURL", base + "/pages/privacy.html"},
+        {"ServicetermURL", base + "/pages/serviceterms.html"},
+        {"StandingrulesURL", base + "/pages/rules.html"},
+    });
+    const std::string path = cv::BQParameters::httpDomainPath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::string error;
+    if (!plat::writePropertyListFile(path, hosts, &error)) {
+        throw std::runtime_error("cannot write the host override file: " + error);
+    }
+}
+
+std::string FakePublisher::unknownAuthorityBase()
+{
+    if (!_unknownAuthority) {
+        fw::test::TestCertificates stranger;
+        _unknownAuthority = std::make_unique<fw::test::LoopbackServer>(stranger.issueForLoopback());
+        _unknownAuthority->route("/", [](const ServerRequest&) { return ServerResponse::text(200, "{}"); });
+    }
+    return _unknownAuthority->url("");
+}
+
+std::string FakePublisher::closedPortBase()
+{
+    fw::test::LoopbackServer closed;
+    const std::string url = "https://127.0.0.1:" + std::to_string(closed.port());
+    closed.stop();
+    return url;
+}
+
+void FakePublisher::route(const std::string& path)
+{
+    _server->route(path, [this](const ServerRequest& request) { return answer(request); });
+}
+
+void FakePublisher::script(const std::string& path, PublisherReply reply)
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _scripts[path].push_back(std::move(reply));
+    }
+    route(path);
+}
+
+ServerResponse FakePublisher::answer(const ServerRequest& request)
+{
+    PublisherCall call;
+    call.method = request.method;
+    call.path = request.path;
+    call.headers = request.headers;
+    call.body = request.body;
+    // A GET carries its fields in the query.
+    call.form = decodeForm(request.method == "GET" ? request.query : request.body);
+
+    std::lock_guard<std::mutex> lock(_mutex);
+    call.signatureAccepted = _oracle.check(request.path, call.form).value_or(true);
+    call.attempt = ++_attempts[request.path];
+    _calls.push_back(call);
+    if (!call.signatureAccepted) {
+        return PublisherReply::json(cv::Value::dict({{"code", kSignatureRejected}, {"message", "bad signature"}}))
+            .response;
+    }
+    auto& queue = _scripts[request.path];
+    if (queue.empty()) {
+        return ServerResponse::text(404, "no scripted reply for " + request.path);
+    }
+    PublisherReply reply = std::move(queue.front());
+    queue.pop_front();
+    return reply.ranged ? ServerResponse::ranged(request, reply.content) : reply.response;
+}
+
+void FakePublisher::expectSignature(const std::string& path, std::vector<std::string> inputs, bool withKey)
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _oracle.expect(path, std::move(inputs), withKey);
+    }
+    route(path);
+}
+
+bool FakePublisher::isSigned(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _oracle.isSigned(path);
+}
+
+std::vector<PublisherCall> FakePublisher::calls() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _calls;
+}
+
+std::vector<PublisherCall> FakePublisher::calls(const std::string& path) const
+{
+    std::vector<PublisherCall> matching;
+    for (const PublisherCall& call : calls()) {
+        if (call.path == path) {
+            matching.push_back(call);
+        }
+    }
+    return matching;
+}
+
+} // namespace cvtest

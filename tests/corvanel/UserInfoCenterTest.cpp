@@ -1,0 +1,228 @@
+#include <vector>
+
+#include "CorvanelTest.h"
+#include "Foundation/BQUserInfoCenter.h"
+
+using cv::BQUserInfoCenter;
+using cv::Value;
+
+namespace {
+
+class UserInfoCenterTest : public cvtest::CorvanelTest {
+protected:
+    static Value account(const std::string& name, std::initializer_list<Value::Dict::value_type> extra = {})
+    {
+        Value record = Value::dict({{"showname", name}, {"userid", "u-" + name}});
+        for (const auto& item : extra) {
+            record.set(item.first, item.second);
+        }
+        return record;
+    }
+
+    static std::vector<std::string> shownames()
+    {
+        std::vector<std::string> names;
+        if (auto list = BQUserInfoCenter::getUserListInfo()) {
+            for (const Value& entry : list->arrayItems()) {
+                names.push_back(entry.find("showname")->string());
+            }
+        }
+        return names;
+    }
+
+    std::string preferencesFile() const
+    {
+        defaults().synchronize();
+        return fwtest::SandboxRoot::read(sandbox.documents() + "/Preferences.xml");
+    }
+};
+
+TEST_F(UserInfoCenterTest, TheListKeepsOneEntryPerAccountMostRecentLast)
+{
+    BQUserInfoCenter::addToUserListInfo(account("A", {{"old", "kept"}, {"userid", "first"}}));
+    BQUserInfoCenter::addToUserListInfo(account("B"));
+    BQUserInfoCenter::addToUserListInfo(account("A", {{"new", "added"}}));
+    EXPECT_EQ(shownames(), (std::vector<std::string>{"B", "A"}));
+    auto last = BQUserInfoCenter::getLastUserLoginInfo();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(*last, account("A", {{"old", "kept"}, {"new", "added"}})); // the new userid won
+}
+
+TEST_F(UserInfoCenterTest, AccountsWithoutANameStayOutOfTheList)
+{
+    for (const Value& record : {account(""), Value::dict({{"userid", "x"}})}) {
+        BQUserInfoCenter::setCurrentUserInfo(record);
+        BQUserInfoCenter::addToUserListInfo(record);
+        EXPECT_EQ(BQUserInfoCenter::getCurrentUserID(), *record.findString("userid"));
+    }
+    EXPECT_EQ(BQUserInfoCenter::getUserListInfo(), std::nullopt);
+    EXPECT_EQ(BQUserInfoCenter::getLastUserLoginInfo(), std::nullopt);
+}
+
+TEST_F(UserInfoCenterTest, DeletingRemovesTheAccountAndItsCopies)
+{
+    BQUserInfoCenter::addToUserListInfo(account("A"));
+    BQUserInfoCenter::addToUserListInfo(account("B"));
+    BQUserInfoCenter::deleteUser(std::string("nobody"));
+    EXPECT_EQ(shownames(), (std::vector<std::string>{"A", "B"}));
+    BQUserInfoCenter::deleteUser(std::string("A"));
+    EXPECT_EQ(shownames(), (std::vector<std::string>{"B"}));
+}
+
+TEST_F(UserInfoCenterTest, TheCurrentRecordMergesUpdatesAndDropsCodeAndMessage)
+{
+    BQUserInfoCenter::setCurrentUserInfo(account("A", {{"code", "1000"}, {"message", "ok"}, {"currentType", "2"}}));
+    BQUserInfoCenter::setCurrentUserInfo(Value::dict({{"showid", "S1"}}));
+    auto record = BQUserInfoCenter::getCurrentUserInfo();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(*record, account("A", {{"currentType", "2"}, {"showid", "S1"}}));
+    EXPECT_EQ(BQUserInfoCenter::getUserType(), "2");
+}
+
+TEST_F(UserInfoCenterTest, FieldUpdatesNeedACurrentRecordAndReachTheList)
+{
+    BQUserInfoCenter::setCurrentUserRoleLevel(std::string("9"));
+    BQUserInfoCenter::setCurrentUserServerInfo(Value::dict({{"servercode", "s1"}}));
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserInfo(), std::nullopt);
+    EXPECT_EQ(BQUserInfoCenter::getUserListInfo(), std::nullopt);
+    EXPECT_EQ(preferencesFile().find("9"), std::string::npos);
+
+    BQUserInfoCenter::setCurrentUserInfo(account("A"));
+    BQUserInfoCenter::setCurrentUserServerInfo(Value::dict({{"servercode", "s1"}, {"servername", "One"}}));
+    BQUserInfoCenter::setCurrentUserRoleName(std::string("Hero"));
+    BQUserInfoCenter::setCurrentUserRoleID(std::string("r7"));
+    BQUserInfoCenter::setCurrentUserRoleLevel(std::string("9"));
+    EXPECT_EQ(BQUserInfoCenter::getCurrentServerCode(), "s1");
+    EXPECT_EQ(BQUserInfoCenter::getCurrentServerName(), "One");
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserRoleLevel(), "9");
+
+    BQUserInfoCenter::cleanCurrentUserInfo();
+    EXPECT_EQ(BQUserInfoCenter::getCurrentServerCode(), std::nullopt);
+    auto last = BQUserInfoCenter::getLastUserLoginInfo();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(*last->find("BrisqaServerInfo")->findString("servercode"), "s1");
+    EXPECT_EQ(*last->findString("kBrisqaRoleName"), "Hero");
+    EXPECT_EQ(*last->findString("kBrisqaRoleID"), "r7");
+}
+
+TEST_F(UserInfoCenterTest, BindListsGivePhoneAndEmail)
+{
+    BQUserInfoCenter::setCurrentUserInfo(account("A"));
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserPhone(), std::nullopt);
+    const Value binds = Value::array({
+        Value::dict({{"username", "no type"}}),
+        Value::dict({{"type", 3}, {"username", "a@b.c"}}),
+        Value::dict({{"type", 4}, {"username", "0912"}}),
+        Value::dict({{"type", "4"}, {"username", "second phone"}}),
+    });
+    BQUserInfoCenter::setCurrentUserBindInfo(binds);
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserEmail(), "a@b.c");
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserPhone(), "0912"); // the number 4 matches "4"
+    BQUserInfoCenter::setCurrentUserBindInfo(Value::array({}));
+    BQUserInfoCenter::setCurrentUserBindInfo(std::nullopt);
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserBindInfo(), binds);
+}
+
+TEST_F(UserInfoCenterTest, PasswordFieldsLiveInTheSecureStoreNotInTheDefaults)
+{
+    const Value reply = account("A", {{"randomPwd", "pw-secret"}, {"token", "tk-secret"}, {"sessionid", "sid-secret"}});
+    BQUserInfoCenter::setCurrentUserInfo(reply);
+    BQUserInfoCenter::addToUserListInfo(reply);
+    BQUserInfoCenter::addToUserListInfo(account("B", {{"token", "tk-b"}}));
+
+    const std::string file = preferencesFile();
+    for (const char* secret : {"pw-secret", "tk-secret", "sid-secret", "tk-b"}) {
+        EXPECT_EQ(file.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserRandomPwd(), "pw-secret");
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserToken(), "tk-secret");
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserSessionID(), "sid-secret");
+    auto list = BQUserInfoCenter::getUserListInfo();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->arrayItems()[0], reply);
+    EXPECT_EQ(*list->arrayItems()[1].findString("token"), "tk-b");
+
+    BQUserInfoCenter::deleteUser(std::string("A"));
+    BQUserInfoCenter::cleanCurrentUserInfo();
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserToken(), std::nullopt);
+    EXPECT_EQ(*BQUserInfoCenter::getLastUserLoginInfo()->findString("token"), "tk-b");
+}
+
+TEST_F(UserInfoCenterTest, ReadMessagesAreKeptOnce)
+{
+    EXPECT_EQ(BQUserInfoCenter::getReadedNewsArray(), std::nullopt);
+    BQUserInfoCenter::setReadedNews(5);
+    BQUserInfoCenter::setReadedNews(7);
+    BQUserInfoCenter::setReadedNews(5);
+    EXPECT_EQ(BQUserInfoCenter::getReadedNewsArray(), Value::array({5, 7}));
+    EXPECT_FALSE(BQUserInfoCenter::visitorAccoountInfoAlreadySaved());
+    BQUserInfoCenter::visitorAccountInfoSaveSuccess(true);
+    EXPECT_TRUE(BQUserInfoCenter::visitorAccoountInfoAlreadySaved());
+}
+
+TEST_F(UserInfoCenterTest, PendingConfirmationsAreAllKeptAndDeletedOneAtATime)
+{
+    fwtest::SandboxRoot::write(sandbox.bundle() + "/StoreKit/receipt", "receipt");
+    BQUserInfoCenter::setCurrentUserInfo(account("A"));
+    BQUserInfoCenter::setCurrentUserServerInfo(Value::dict({{"servercode", "s1"}}));
+    auto save = [](const char* order, const char* apple) {
+        BQUserInfoCenter::savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
+            1, std::string(order), std::string(apple), std::string("zh_TW"), std::string("30"), std::string("p1"),
+            std::string("TWD"), std::string("30.00"));
+    };
+    save("o1", "t1");
+    save("o1", "t2");
+    auto list = BQUserInfoCenter::getPaybackArray();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ(list->arrayItems()[0], Value::dict({{"token", "cmVjZWlwdA=="}, {"status", "1"}, {"servercode", "s1"},
+                                                  {"orderNum", "o1"}, {"appleorder", "t1"}, {"priceLocale", "zh_TW"},
+                                                  {"payPrice", "30"}, {"productID", "p1"}, {"currency", "TWD"},
+                                                  {"productPrice", "30.00"}}));
+    BQUserInfoCenter::deletePaybackInfo(std::string("o1"));
+    list = BQUserInfoCenter::getPaybackArray();
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(*list->arrayItems()[0].findString("appleorder"), "t2");
+    BQUserInfoCenter::deletePaybackInfo(std::string("o9"));
+    EXPECT_EQ(BQUserInfoCenter::getPaybackArray()->size(), 1u);
+}
+
+TEST_F(UserInfoCenterTest, EntriesStopAtTheFirstMissingValue)
+{
+    auto keys = [](const Value& entry) {
+        std::vector<std::string> names;
+        for (const auto& item : entry.dictItems()) {
+            names.push_back(item.first);
+        }
+        return names;
+    };
+    // No server chosen: token and status only.
+    BQUserInfoCenter::savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
+        2, std::string("o1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    // A failed payment has no transaction id: token, status, servercode and orderNum.
+    BQUserInfoCenter::setCurrentUserInfo(account("A"));
+    BQUserInfoCenter::setCurrentUserServerInfo(Value::dict({{"servercode", "s1"}}));
+    BQUserInfoCenter::savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
+        2, std::string("o2"), std::nullopt, std::string("zh_TW"), std::string("30"), std::string("p1"),
+        std::string("TWD"), std::string("30.00"));
+    auto list = BQUserInfoCenter::getPaybackArray();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(keys(list->arrayItems()[0]), (std::vector<std::string>{"status", "token"}));
+    EXPECT_EQ(keys(list->arrayItems()[1]), (std::vector<std::string>{"orderNum", "servercode", "status", "token"}));
+    EXPECT_EQ(*list->arrayItems()[1].findString("token"), ""); // no receipt
+}
+
+TEST_F(UserInfoCenterTest, MissedOrdersAreKeptOncePerTransaction)
+{
+    BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(std::string("p1"), 1, std::string("t1"));
+    BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(std::string("p2"), 1, std::string("t1"));
+    BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(std::string("p3"), 1, std::string("t2"));
+    auto list = BQUserInfoCenter::getReissueArray();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ(*list->arrayItems()[0].findString("productid"), "p1");
+    BQUserInfoCenter::deleteReissueinfo(std::string("t1"));
+    EXPECT_EQ(*BQUserInfoCenter::getReissueArray()->arrayItems()[0].findString("appleorder"), "t2");
+}
+
+} // namespace

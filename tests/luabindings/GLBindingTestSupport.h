@@ -1,0 +1,70 @@
+// Binding tests of classes that draw or load textures: a director with a
+// 64 x 64 view over a headless context, opaque white pictures written under
+// the search path, and the engine objects that Lua globals hold.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "2d/Director.h"
+#include "BindingTestSupport.h"
+#include "HeadlessGL.h"
+#include "HeadlessGLView.h"
+#include "base/AutoreleasePool.h"
+#include "platform/Image.h"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
+
+namespace fw::test {
+
+class GLBindingTest : public BindingTest {
+protected:
+    void SetUp() override
+    {
+        if (!gl.open(64, 64)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        }
+        BindingTest::SetUp();
+        auto* view = new HeadlessGLView();
+        view->setFrameSize(64, 64);
+        Director::getInstance()->setOpenGLView(view);
+        view->release();
+    }
+
+    void TearDown() override
+    {
+        if (!gl.context) {
+            return;
+        }
+        BindingTest::TearDown();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director* director = Director::getInstance();
+        director->end();
+        director->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        gl.close();
+    }
+
+    // An opaque white picture of width x height, found through the search path.
+    void writePicture(const std::string& name, int width, int height)
+    {
+        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 255);
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), width, height, 8, false));
+        ASSERT_TRUE(image->saveToFile(_dir + "/" + name, false));
+        image->release();
+    }
+
+    // The engine object a Lua global holds.
+    template <class T>
+    T* object(const char* name)
+    {
+        lua_getglobal(L(), name);
+        auto* result = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
+        lua_pop(L(), 1);
+        return result;
+    }
+
+    HeadlessGL gl;
+};
+
+} // namespace fw::test

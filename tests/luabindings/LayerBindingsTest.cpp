@@ -1,0 +1,157 @@
+// The layers, parallax, protected and atlas nodes and the character-map
+// label as scripts see them: the texts each signature shape raises and what
+// the calls do to the engine objects.
+#include <string>
+#include <vector>
+
+#include "2d/Director.h"
+#include "2d/LabelAtlas.h"
+#include "2d/LayerColor.h"
+#include "2d/LayerMultiplex.h"
+#include "2d/ParallaxNode.h"
+#include "BindingTestSupport.h"
+#include "HeadlessGL.h"
+#include "HeadlessGLView.h"
+#include "base/AutoreleasePool.h"
+#include "platform/Image.h"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
+
+namespace fw::test {
+namespace {
+
+class LayerBindingsTest : public BindingTest {
+protected:
+    void SetUp() override
+    {
+        if (!gl.open(64, 64)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        }
+        BindingTest::SetUp();
+        auto* view = new HeadlessGLView();
+        view->setFrameSize(64, 64);
+        Director::getInstance()->setOpenGLView(view);
+        view->release();
+        // Ten 4 x 8 items in a row: a digit map.
+        std::vector<unsigned char> rgba(40 * 8 * 4, 255);
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 40, 8, 8, false));
+        ASSERT_TRUE(image->saveToFile(_dir + "/digits.png", false));
+        image->release();
+    }
+    void TearDown() override
+    {
+        if (!gl.context) {
+            return;
+        }
+        BindingTest::TearDown();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director* director = Director::getInstance();
+        director->end();
+        director->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        gl.close();
+    }
+
+    template <class T>
+    T* object(const char* name)
+    {
+        lua_getglobal(L(), name);
+        auto* result = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
+        lua_pop(L(), 1);
+        return result;
+    }
+
+    HeadlessGL gl;
+};
+
+TEST_F(LayerBindingsTest, EachSignatureShapeRaisesItsOwnText)
+{
+    let("layer", "fw.LayerColor:create()");
+    let("multiplex", "fw.LayerMultiplex:new()");
+    const struct {
+        const char* call;
+        std::string error;
+    } cases[] = {
+        {"fw.Layer:create(1)", wrongCountText("fw.Layer:create", 1, 0, "\n ")},
+        {"fw.LayerColor:create({r = 1}, 2)", wrongCountText("fw.LayerColor:create", 2, 1, "")},
+        {"layer:initWithColor({r = 1}, 2)", wrongCountText("fw.LayerColor:initWithColor", 2, 3, " \n")},
+        {"fw.LayerGradient:new(1)", wrongCountText("fw.LayerGradient:LayerGradient", 1, 0, " \n")},
+        {"fw.LayerGradient:create({r = 1})", wrongCountText("fw.LayerGradient:create", 1, 3, "")},
+        {"multiplex:initWithArray(layer)", "invalid arguments in function 'lua_fw_LayerMultiplex_initWithArray'"},
+        {"fw.ParallaxNode:create():addChild(layer, 1)", wrongCountText("fw.ParallaxNode:addChild", 2, 4, " \n")},
+        {"fw.AtlasNode:create('digits.png', 4, 8)", wrongCountText("fw.AtlasNode:create", 3, 4, "\n ")},
+        {"fw.LabelAtlas:_create('1')", wrongCountText("fw.LabelAtlas:create", 1, 2, "")},
+        {"fw.LabelAtlas:new():initWithString('1')", wrongCountText("fw.LabelAtlas:initWithString", 1, 5, " \n")},
+        {"fw.ProtectedNode:create(1)", wrongCountText("fw.ProtectedNode:create", 1, 0, "\n ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string error = errorOf(c.call);
+        EXPECT_TRUE(endsWith(error, c.error)) << error;
+    }
+}
+
+TEST_F(LayerBindingsTest, ColourLayersTakeTheirColoursFromTables)
+{
+    let("red", "fw.LayerColor:create({r = 255, g = 0, b = 0}, 30, 20)");
+    auto* red = object<LayerColor>("red");
+    EXPECT_EQ(red->getDisplayedColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(red->getDisplayedOpacity(), 255) << "a colour without alpha is opaque";
+    EXPECT_EQ(red->getContentSize(), Size(30, 20));
+    EXPECT_TRUE(boolean("return red:changeWidth(5) == red"));
+    EXPECT_EQ(red->getContentSize(), Size(5, 20));
+
+    let("gradient", "fw.LayerGradient:create({r = 0, g = 0, b = 255, a = 255}, {r = 255, g = 0, b = 0, a = 0}, "
+                    "{x = 1, y = 0})");
+    run("gradient:setStartOpacity(300)");
+    EXPECT_EQ(number("return gradient:getStartOpacity()"), 44.0);
+    run("gradient:setEndOpacity(-1)");
+    EXPECT_EQ(object<LayerGradient>("gradient")->getEndOpacity(), 255);
+    EXPECT_TRUE(boolean("local v = gradient:getVector() return v.x == 1 and v.y == 0"));
+    EXPECT_TRUE(boolean("local c = gradient:getEndColor() return c.r == 255 and c.b == 0"));
+    EXPECT_EQ(text("return tolua.type(fw.LayerGradient:create())"), "fw.LayerGradient");
+}
+
+TEST_F(LayerBindingsTest, AMultiplexIsBuiltFromTheLayersOfATable)
+{
+    let("a", "fw.Layer:create()");
+    let("b", "fw.Layer:create()");
+    let("multiplex", "fw.LayerMultiplex:new()");
+    EXPECT_TRUE(boolean("return multiplex:initWithArray({a, 'x', b})"));
+    auto* multiplex = object<LayerMultiplex>("multiplex");
+    EXPECT_EQ(multiplex->getLayerCount(), 2) << "the text is skipped";
+    run("multiplex:switchTo(1)");
+    EXPECT_EQ(multiplex->getChildren().at(0), object<Layer>("b"));
+    run("multiplex:switchTo(9)"); // refused, no error
+    EXPECT_EQ(multiplex->getChildren().at(0), object<Layer>("b"));
+}
+
+TEST_F(LayerBindingsTest, ParallaxChildrenArePlacedByRatioAndOffset)
+{
+    let("parallax", "fw.ParallaxNode:create()");
+    let("child", "fw.Node:create()");
+    run("parallax:setPosition(100, 0) parallax:addChild(child, 1, {x = 0.5, y = 0.5}, {x = 10, y = 0})");
+    EXPECT_EQ(object<Node>("child")->getPosition(), Vec2(-40.0f, 0.0f));
+    EXPECT_TRUE(boolean("return parallax:removeAllChildrenWithCleanup(true) == parallax"));
+    EXPECT_TRUE(object<ParallaxNode>("parallax")->getParallaxEntries().empty());
+}
+
+TEST_F(LayerBindingsTest, CharacterMapLabelsComeFromImagesOrNothing)
+{
+    let("label", "fw.LabelAtlas:_create('0123', 'digits.png', 4, 8, 48)");
+    EXPECT_EQ(text("return label:getString()"), "0123");
+    EXPECT_EQ(object<LabelAtlas>("label")->getContentSize(), Size(16, 8));
+    run("label:setString('98765')");
+    EXPECT_EQ(object<LabelAtlas>("label")->getQuadsToDraw(), 5);
+    EXPECT_TRUE(isNil("return fw.LabelAtlas.create"));
+
+    let("empty", "fw.LabelAtlas:_create()");
+    run("empty:setString('12')");
+    EXPECT_EQ(text("return empty:getString()"), "") << "no map: the text is ignored";
+    EXPECT_TRUE(boolean("return empty:initWithString('7', 'digits.png', 4, 8, 48)"));
+    EXPECT_EQ(text("return empty:getString()"), "7");
+    EXPECT_TRUE(isNil("return fw.LabelAtlas:_create('1', 'missing.png', 4, 8, 48)"));
+}
+
+} // namespace
+} // namespace fw::test

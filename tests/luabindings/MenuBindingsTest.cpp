@@ -1,0 +1,178 @@
+// The menus as scripts see them: the generated item and menu tables, the
+// hand-written creators that take their items as separate arguments, the
+// tap handler a script gives an item, and the grid layouts from counts.
+#include <string>
+#include <vector>
+
+#include "2d/Director.h"
+#include "2d/LayerMultiplex.h"
+#include "2d/Menu.h"
+#include "HeadlessGL.h"
+#include "HeadlessGLView.h"
+#include "LuaEngineTestSupport.h"
+#include "scripting/lua-bindings/manual/LuaRegistrations.h"
+
+namespace fw::test {
+namespace {
+
+class MenuBindingsTest : public LuaEngineTest {
+protected:
+    void SetUp() override
+    {
+        if (!gl.open(96, 64)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        }
+        LuaEngineTest::SetUp();
+        auto* view = new HeadlessGLView();
+        view->setFrameSize(96, 64);
+        Director::getInstance()->setOpenGLView(view);
+        view->release();
+        register_core_manual_bindings(L());
+    }
+    void TearDown() override
+    {
+        if (gl.context) {
+            LuaEngineTest::TearDown();
+            gl.close();
+        }
+    }
+
+    // The error text code raises; "" when it runs.
+    std::string errorOf(const std::string& code)
+    {
+        lua_settop(L(), 0);
+        std::string error;
+        if (luaL_loadstring(L(), code.c_str()) != 0 || lua_pcall(L(), 0, 0, 0) != 0) {
+            error = lua_tostring(L(), -1) ? lua_tostring(L(), -1) : "?";
+        }
+        lua_settop(L(), 0);
+        return error;
+    }
+    // tostring of the first result of code.
+    std::string result(const std::string& code)
+    {
+        lua_settop(L(), 0);
+        EXPECT_EQ(luaL_loadstring(L(), ("return tostring(" + code + ")").c_str()), 0) << code;
+        if (lua_pcall(L(), 0, 1, 0) != 0) {
+            ADD_FAILURE() << lua_tostring(L(), -1);
+            lua_settop(L(), 0);
+            return "";
+        }
+        std::string text = lua_tostring(L(), -1);
+        lua_settop(L(), 0);
+        return text;
+    }
+
+    HeadlessGL gl;
+};
+
+// Ends with the text, after the script position luaL_error puts first.
+::testing::AssertionResult raises(const std::string& error, const std::string& text)
+{
+    if (error.size() >= text.size() && error.compare(error.size() - text.size(), text.size(), text) == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "raised \"" << error << "\"";
+}
+
+TEST_F(MenuBindingsTest, ATapHandlerIsCalledWithTheItemsTagAndTheItem)
+{
+    ASSERT_EQ(errorOf("item = fw.MenuItemImage:create() item:setTag(7)"
+                      " item:registerScriptTapHandler(makeRecorder('tap'))"),
+              "");
+    ASSERT_EQ(errorOf("item:activate()"), "");
+    EXPECT_EQ(calls(), std::vector<std::string>{"tap 7 fw.MenuItemImage"});
+
+    clearCalls();
+    const int held = heldFunctions();
+    ASSERT_EQ(errorOf("item:unregisterScriptTapHandler() item:activate()"), "");
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(heldFunctions(), held - 1);
+    EXPECT_TRUE(raises(errorOf("item:registerScriptTapHandler()"),
+                       "fw.MenuItem:registerScriptTapHandler has wrong number of arguments: 0, was expecting 1\n"));
+    EXPECT_TRUE(raises(errorOf("item:unregisterScriptTapHandler(1)"),
+                       "fw.MenuItem:unregisterScriptTapHandler has wrong number of arguments: 1, was expecting 0\n"));
+}
+
+TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsAndObjectsTheyDoNotTake)
+{
+    ASSERT_EQ(errorOf("n = fw.Node:create() s = fw.Node:create() menu = fw.Menu:create()"), "");
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"fw.MenuItemImage:create('a.png')", "fw.MenuItemImage:create has wrong number of arguments: 1, was expecting 0\n"},
+        {"fw.MenuItemLabel:create()", "fw.MenuItemLabel:create has wrong number of arguments: 0, was expecting 1\n"},
+        {"fw.MenuItemFont:create('a', 'b')", "fw.MenuItemFont:create has wrong number of arguments: 2, was expecting 1\n"},
+        {"fw.MenuItemSprite:create(n, s, nil, 1)",
+         "fw.MenuItemSprite:create has wrong number of arguments: 4, was expecting 3\n"},
+        {"fw.MenuItemToggle:create()", "fw.MenuItemToggle:create has wrong number of arguments: 0, was expecting 1\n"},
+        {"fw.LayerMultiplex:create()", "fw.LayerMultiplex:create has wrong number of arguments: 0, was expecting 1\n"},
+        {"fw.Menu.create()", "create wrong number of arguments: -1, was expecting 0\n"},
+        {"menu:alignItemsInRows()",
+         "'alignItemsInRows' has wrong number of arguments in tolua_fw_Menu_alignItemsInRows: 0, was expecting 1\n"},
+        {"menu:alignItemsInColumns()", "'alignItemsInColumns' has wrong number of arguments in "
+                                       "tolua_fw_Menu_alignItemsInColumns: 0, was expecting 1\n"},
+        {"fw.LayerMultiplex:create(fw.Layer:create(), io.stdout)", "error in tolua_fw_LayerMultiplex_create \n"},
+        {"fw.LayerMultiplex:create(fw.Layer:create(), n)", "error in tolua_fw_LayerMultiplex_create \n"},
+        // Any object of another class is refused: it would be used as the
+        // class the creator takes.
+        {"fw.Menu:create(fw.MenuItemFont:create('a'), n)", "invalid arguments in function 'lua_fw_Menu_create'"},
+        {"fw.MenuItemToggle:create(io.stdout)", "invalid arguments in function 'lua_fw_MenuItemToggle_create'"},
+        {"fw.MenuItemLabel:create(fw.Event:new(0))",
+         "invalid arguments in function 'lua_fw_MenuItemLabel_create'"},
+        {"fw.MenuItemSprite:create(n, s, io.stdout)", "invalid arguments in function 'lua_fw_MenuItemSprite_create'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(raises(errorOf(c.code), c.text)) << c.code;
+    }
+}
+
+TEST_F(MenuBindingsTest, ArgumentListsKeepTheirItemsInOrderAndSkipTheRest)
+{
+    ASSERT_EQ(errorOf("a = fw.MenuItemImage:create() b = fw.MenuItemFont:create('B')"
+                      " menu = fw.Menu:create(a, nil, 'x', {}, b)"
+                      " c = fw.MenuItemImage:create() d = fw.MenuItemImage:create()"
+                      " toggle = fw.MenuItemToggle:create(c, 5, d)"
+                      " sprite = fw.MenuItemSprite:create(fw.Sprite:create(), fw.Sprite:create())"),
+              "");
+    EXPECT_EQ(result("menu:getChildrenCount()"), "2");
+    EXPECT_EQ(result("menu:getChildren()[1] == a and menu:getChildren()[2] == b"), "true");
+    EXPECT_EQ(result("toggle:getSelectedItem() == c and toggle:getChildren()[1] == c"), "true");
+    EXPECT_EQ(result("toggle:getSelectedIndex()"), "0");
+    EXPECT_EQ(result("toggle:activate():getSelectedItem() == d"), "true") << "5 was skipped";
+    EXPECT_EQ(result("tolua.type(fw.Menu:create())"), "fw.Menu");
+    EXPECT_EQ(result("fw.Menu:create():getChildrenCount()"), "0");
+    EXPECT_EQ(result("sprite:getDisabledImage()"), "nil");
+    EXPECT_EQ(result("tolua.type(fw.MenuItemLabel:create(fw.Label:create()):getLabel())"), "fw.Label");
+    EXPECT_EQ(result("fw.LayerMultiplex:create(fw.Layer:create(), 'x', fw.Layer:create()):getDescription()"),
+              "<LayerMultiplex | Tag = -1, Layers = 2");
+}
+
+TEST_F(MenuBindingsTest, GridCountsComeAsSeparateNumbersOrTexts)
+{
+    ASSERT_EQ(errorOf("menu = fw.Menu:create()"
+                      " for i = 1, 5 do local it = fw.MenuItem:new() it:setContentSize(40, 30) menu:addChild(it) end"
+                      " menu:alignItemsInColumns(3, '2')"),
+              "");
+    std::vector<std::string> ys;
+    for (int i = 1; i <= 5; ++i) {
+        ys.push_back(result("menu:getChildren()[" + std::to_string(i) + "]:getPositionY()"));
+    }
+    EXPECT_EQ(ys, (std::vector<std::string>{"17", "17", "17", "-18", "-18"}));
+}
+
+TEST_F(MenuBindingsTest, GeneratedItemsStartUnusableAndChainTheirSetters)
+{
+    EXPECT_EQ(result("fw.MenuItem:new():isEnabled()"), "false");
+    EXPECT_EQ(result("fw.MenuItem:new():setEnabled(true):isEnabled()"), "true");
+    EXPECT_EQ(result("fw.MenuItemToggle:new():getSelectedItem()"), "nil");
+    EXPECT_EQ(result("fw.MenuItemFont:getFontSize()"), "32");
+    EXPECT_EQ(result("fw.MenuItemLabel:new():initWithLabel(fw.Node:create(), 'not read')"), "true");
+    EXPECT_TRUE(raises(errorOf("fw.MenuItem:new():isEnabled(1)"),
+                       "fw.MenuItem:isEnabled has wrong number of arguments: 1, was expecting 0 \n"));
+    EXPECT_EQ(result("fw.Menu:new():initWithArray({fw.MenuItemImage:create(), 'x'})"), "true");
+}
+
+} // namespace
+} // namespace fw::test

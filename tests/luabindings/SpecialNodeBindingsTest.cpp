@@ -1,0 +1,127 @@
+// Clipping nodes, render textures, progress timers and motion streaks as
+// scripts see them: the text each signature shape raises, the forms that
+// overloads pick, and values that read back.
+#include <filesystem>
+#include <string>
+
+#include "2d/Director.h"
+#include "2d/MotionStreak.h"
+#include "2d/RenderTexture.h"
+#include "GLBindingTestSupport.h"
+#include "LuaTestHelpers.h"
+#include "platform/FileUtils.h"
+
+namespace fw::test {
+namespace {
+
+class SpecialNodeBindingsTest : public GLBindingTest {
+protected:
+    void SetUp() override
+    {
+        GLBindingTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        writePicture("spot.png", 4, 4);
+        FileUtils::getInstance()->setWritablePath(_dir + "/");
+        let("colour", "{r = 255, g = 128, b = 0}");
+    }
+};
+
+TEST_F(SpecialNodeBindingsTest, EachSignatureShapeRaisesItsOwnText)
+{
+    let("clip", "fw.ClippingNode:create()");
+    let("streak", "fw.MotionStreak:new()");
+    let("rt", "fw.RenderTexture:create(8, 8)");
+    const struct {
+        const char* call;
+        std::string error;
+    } cases[] = {
+        {"fw.ClippingNode:create(1, 2)", wrongCountText("fw.ClippingNode:create", 2, 0, "")},
+        {"clip:init()", wrongCountText("fw.ClippingNode:init", 0, 1, " \n")},
+        {"clip:setInverted()", wrongCountText("fw.ClippingNode:setInverted", 0, 1, " \n")},
+        {"fw.ClippingRectangleNode:create(1, 2)", wrongCountText("fw.ClippingRectangleNode:create", 2, 1, "")},
+        {"fw.MotionStreak:create(0.5, -1, 8, colour)", wrongCountText("fw.MotionStreak:create", 4, 5, "")},
+        // Neither the texture nor the file form converts a boolean.
+        {"streak:initWithFade(0.5, -1, 8, colour, true)", wrongCountText("fw.MotionStreak:initWithFade", 5, 5, " \n")},
+        {"streak:setStroke('wide')", "invalid arguments in function 'lua_fw_MotionStreak_setStroke'"},
+        {"fw.ProgressTimer:create()", wrongCountText("fw.ProgressTimer:create", 0, 1, "\n ")},
+        {"rt:saveToFile()", wrongCountText("fw.RenderTexture:saveToFile", 0, 1, " \n")},
+        {"rt:endToLua(1)", wrongCountText("fw.RenderTexture:end", 1, 0, " \n")},
+        {"rt:beginWithClear(1, 0, 0)", wrongCountText("fw.RenderTexture:beginWithClear", 3, 6, " \n")},
+        {"fw.RenderTexture:create(8)", wrongCountText("fw.RenderTexture:create", 1, 2, "")},
+        {"rt:setClearColor('red')", "invalid arguments in function 'lua_fw_RenderTexture_setClearColor'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string error = errorOf(c.call);
+        EXPECT_TRUE(endsWith(error, c.error)) << error;
+    }
+}
+
+TEST_F(SpecialNodeBindingsTest, ClippingNodesKeepTheirStencilAndRegion)
+{
+    let("stencil", "fw.Sprite:create('spot.png')");
+    let("clip", "fw.ClippingNode:create(stencil)");
+    EXPECT_TRUE(boolean("return clip:getStencil() == stencil and tolua.type(clip:getStencil()) == 'fw.Sprite'"));
+    EXPECT_TRUE(boolean("return not clip:hasContent() and clip:getAlphaThreshold() == 1"));
+    EXPECT_TRUE(boolean("return clip:setStencil(nil) == clip and clip:getStencil() == nil"));
+    let("box", "fw.ClippingRectangleNode:create({x = 1, y = 2, width = 30, height = 40})");
+    EXPECT_TRUE(boolean("local r = box:getClippingRegion()\n"
+                        "return r.x == 1 and r.y == 2 and r.width == 30 and r.height == 40"));
+    EXPECT_TRUE(boolean("box:setClippingEnabled(false) return not box:isClippingEnabled()"));
+}
+
+TEST_F(SpecialNodeBindingsTest, StreaksComeFromATextureOrAFile)
+{
+    EXPECT_EQ(text("return tolua.type(fw.MotionStreak:create(0.5, -1, 8, colour, fw.Sprite:create('spot.png'):getTexture()))"),
+              "fw.MotionStreak");
+    let("streak", "fw.MotionStreak:create(0.5, -1, 8, colour, 'spot.png')");
+    EXPECT_TRUE(boolean("return streak:getTexture() ~= nil and streak:isFastMode()"));
+    EXPECT_TRUE(boolean("return streak:setStroke(12) == streak and streak:getStroke() == 12"));
+    EXPECT_EQ(object<MotionStreak>("streak")->getColor(), Color3B(255, 128, 0));
+    // A nil texture takes the texture form, with no texture.
+    EXPECT_TRUE(boolean("return fw.MotionStreak:create(0.5, -1, 8, colour, nil):getTexture() == nil"));
+}
+
+TEST_F(SpecialNodeBindingsTest, ProgressTimersTakeTheirTypeAsANumber)
+{
+    let("progress", "fw.ProgressTimer:create(fw.Sprite:create('spot.png'))");
+    EXPECT_EQ(number("return progress:getType()"), 0.0);
+    run("progress:setType(1) progress:setPercentage(250)");
+    EXPECT_EQ(number("return progress:getType()"), 1.0);
+    EXPECT_EQ(number("return progress:getPercentage()"), 100.0);
+    EXPECT_TRUE(boolean("local m = progress:setMidpoint({x = 2, y = 0.25}):getMidpoint()\n"
+                        "return m.x == 1 and m.y == 0.25"));
+}
+
+TEST_F(SpecialNodeBindingsTest, SavesPickTheirSignatureAndNeverCallTheScript)
+{
+    // Held past the frames below, as a scene would hold it.
+    let("rt", "fw.RenderTexture:create(8, 8)");
+    run("rt:retain()");
+    EXPECT_TRUE(boolean("local c = {r = 1, g = 0.5, b = 0, a = 1}\n"
+                        "local got = rt:setClearColor(c):getClearColor()\n"
+                        "return got.r == 1 and got.g == 0.5 and got.b == 0 and got.a == 1"));
+    run("rt:clear(1, 0, 0, 1)");
+    EXPECT_TRUE(boolean("return rt:saveToFile('format.png', 0)"));
+    EXPECT_TRUE(boolean("return rt:saveToFile('flag.png', false, function() error('called') end)"));
+    EXPECT_TRUE(boolean("return rt:saveToFile('plain.jpg')"));
+    EXPECT_FALSE(boolean("return rt:saveToFile('../out.png', true)"));
+    Director::getInstance()->mainLoop();
+    for (const char* name : {"format.png", "flag.png", "plain.jpg"}) {
+        EXPECT_TRUE(std::filesystem::exists(_dir + "/" + name)) << name;
+    }
+
+    // The script owns the image until it releases it.
+    let("image", "rt:newImage()");
+    EXPECT_EQ(text("return tolua.type(image)"), "fw.Image");
+    auto* image = object<Image>("image");
+    Director::getInstance()->mainLoop();
+    ASSERT_EQ(image->getReferenceCount(), 1u);
+    EXPECT_EQ(image->getData()[0], 255) << "red, read back";
+    run("image:release() rt:release()");
+}
+
+} // namespace
+} // namespace fw::test

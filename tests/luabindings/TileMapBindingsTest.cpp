@@ -1,0 +1,155 @@
+// The tile-map classes as scripts see them: property look-ups that answer
+// nil, object lists in and out, overloads and their error texts, setter
+// chains, the hand-written tile-id functions, and coordinates outside a map.
+#include <string>
+#include <vector>
+
+#include "../tilemaps/TMXWriter.h"
+#include "2d/Director.h"
+#include "2d/TMXCells.h"
+#include "BindingTestSupport.h"
+#include "LuaTestHelpers.h"
+#include "HeadlessGL.h"
+#include "HeadlessGLView.h"
+#include "base/AutoreleasePool.h"
+#include "platform/Image.h"
+
+namespace fw::test {
+namespace {
+
+class TileMapBindingsTest : public BindingTest {
+protected:
+    void SetUp() override
+    {
+        if (!gl.open(64, 64)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        }
+        BindingTest::SetUp();
+        auto* view = new HeadlessGLView();
+        view->setFrameSize(64, 64);
+        Director::getInstance()->setOpenGLView(view);
+        view->release();
+        std::vector<unsigned char> rgba(32 * 8 * 4, 255);
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 32, 8, 8, false));
+        ASSERT_TRUE(image->saveToFile(_dir + "/tiles.png", false));
+        image->release();
+        const std::string body = "<properties>" + tmxProperty("music", "calm") + "</properties>" +
+                                 tmxTileset(1, 8, 8, "tiles.png", 32, 8) +
+                                 "<layer name=\"ground\" width=\"3\" height=\"2\"><properties>" +
+                                 tmxProperty("solid", "1") + "</properties>" +
+                                 tmxData({1, 2, 0, 3 | TMXTileHorizontalFlag, 4, 1}, 3, TmxEncoding::Csv) +
+                                 "</layer><objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"8\"/>"
+                                 "</objectgroup>";
+        writeFile("town.tmx", tmxMap("orthogonal", 3, 2, 8, 8, body));
+        let("map", "fw.TMXTiledMap:create('town.tmx')");
+        let("layer", "map:getLayer('ground')");
+    }
+
+    void TearDown() override
+    {
+        if (!gl.context) {
+            return;
+        }
+        BindingTest::TearDown();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director* director = Director::getInstance();
+        director->end();
+        director->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        gl.close();
+    }
+
+    // Whether code raises the text (after the chunk's name and line).
+    ::testing::AssertionResult raises(const std::string& code, const std::string& expected)
+    {
+        const std::string error = errorOf(code);
+        if (endsWith(error, expected)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << error;
+    }
+
+    HeadlessGL gl;
+};
+
+TEST_F(TileMapBindingsTest, PropertiesReadBackOrAnswerNil)
+{
+    EXPECT_EQ(text("return map:getProperty('music')"), "calm");
+    EXPECT_TRUE(isNil("return map:getProperty('weather')"));
+    EXPECT_EQ(text("return layer:getProperty('solid')"), "1");
+    EXPECT_TRUE(isNil("return layer:getProperty('slippery')"));
+    EXPECT_TRUE(isNil("return map:getObjectGroup('spawns'):getProperty('x')"));
+    EXPECT_EQ(text("return map:getObjectGroup('spawns'):getObject('hero').name"), "hero");
+    EXPECT_EQ(number("return #fw.TMXObjectGroup:new():getObjects()"), 0);
+    EXPECT_EQ(number("local n = 0 for _ in pairs(map:getObjectGroup('spawns'):getObject('nobody')) do n = n + 1 end "
+                     "return n"),
+              0);
+    EXPECT_TRUE(isNil("return map:getLayer('spawns')"));
+    EXPECT_EQ(number("return fw.TMXTiledMap:new():getLayerNum()"), 0);
+    EXPECT_EQ(number("return map:getLayerNum()"), 1);
+}
+
+TEST_F(TileMapBindingsTest, ObjectListsKeepTheirOrderAndDropWhatIsNoObject)
+{
+    let("info", "fw.TMXMapInfo:new()");
+    let("a", "fw.TMXLayerInfo:new()");
+    let("b", "fw.TMXLayerInfo:new()");
+    let("c", "fw.TMXLayerInfo:new()");
+    run("info:setLayers({a, 42, b, c})");
+    EXPECT_TRUE(boolean("local l = info:getLayers() return #l == 3 and l[1] == a and l[2] == b and l[3] == c"));
+    run("info:setLayers({})");
+    EXPECT_EQ(number("return #info:getLayers()"), 0);
+    EXPECT_TRUE(raises("info:setLayers(3)", "invalid arguments in function 'lua_fw_TMXMapInfo_setLayers'"));
+    run("info:setTileProperties({['7'] = {kind = 'water'}})");
+    EXPECT_EQ(text("return info:getTileProperties()['7'].kind"), "water");
+}
+
+TEST_F(TileMapBindingsTest, SettersChainAndOverloadsRaiseTheirTexts)
+{
+    EXPECT_EQ(number("return layer:setLayerName('sky'):setLayerSize({width = 5, height = 4}):getLayerSize().width"), 5);
+    EXPECT_EQ(text("return layer:getLayerName()"), "sky");
+    EXPECT_TRUE(raises("layer:setTileGID(2)", wrongCountText("fw.TMXLayer:setTileGID", 1, 2, " \n")));
+    EXPECT_TRUE(
+        raises("layer:setTileGID(2, {x = 0, y = 0}, 'flipped')", wrongCountText("fw.TMXLayer:setTileGID", 3, 2, " \n")));
+    EXPECT_TRUE(raises("fw.TMXTiledMap:create()", wrongCountText("fw.TMXTiledMap:create", 0, 1, "\n ")));
+    EXPECT_TRUE(raises("fw.TMXLayer:create(layer:getTileSet(), nil, fw.TMXMapInfo:new())",
+                       "invalid arguments in function 'lua_fw_TMXLayer_create'"));
+}
+
+TEST_F(TileMapBindingsTest, TileIdsComeBackWithTheirFlags)
+{
+    run("layer:setLayerSize({width = 3, height = 2})");
+    EXPECT_TRUE(boolean("local gid, flags = layer:getTileGIDAt({x = 0, y = 1}, 0) "
+                        "return gid == 3 and flags == 2147483648"));
+    EXPECT_TRUE(boolean("local gid, flags = layer:getTileGIDAt({x = 0, y = 1}) return gid == 3 and flags == 0"));
+    EXPECT_TRUE(raises("layer:getTileGIDAt()", wrongCountText("fw.TMXLayer:getTileGIDAt", 0, 1, " \n")));
+    run("layer:setTileGID(4, {x = 2, y = 0}, 1073741824)");
+    EXPECT_TRUE(boolean("local gid, flags = layer:getTileGIDAt({x = 2, y = 0}, 0) "
+                        "return gid == 4 and flags == 1073741824"));
+    EXPECT_EQ(text("return tolua.type(layer:getTileAt({x = 1, y = 0}))"), "fw.Sprite");
+
+    // A new array of tile ids; cells past its end read empty.
+    EXPECT_TRUE(boolean("return layer:setTiles({4, 3}) == layer"));
+    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 1, y = 0}))"), 3);
+    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 2, y = 1}))"), 0);
+    EXPECT_TRUE(raises("layer:setTiles({})", "Table's len equal 0"));
+}
+
+TEST_F(TileMapBindingsTest, CoordinatesOutsideAMapAreIgnored)
+{
+    run("layer:setTileGID(2, {x = 7, y = -3})");
+    run("layer:removeTileAt({x = 3, y = 0})");
+    EXPECT_TRUE(isNil("return layer:getTileAt({x = -1, y = 0})"));
+    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 1e12, y = 0}))"), 0);
+    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 0, y = 0}))"), 1);
+
+    writeFile("map.tga", tgaImage(2, 1, 24, {{3, 4, 5}, {0, 0, 0}}));
+    let("atlas", "fw.TileMapAtlas:create('tiles.png', 'map.tga', 8, 8)");
+    EXPECT_EQ(number("return atlas:getTileAt({x = 0, y = 0}).g"), 4);
+    run("atlas:setTile({r = 1, g = 2, b = 3}, {x = 9, y = 9})");
+    EXPECT_EQ(number("return atlas:getTileAt({x = 9, y = 9}).r"), 0);
+}
+
+} // namespace
+} // namespace fw::test

@@ -1,0 +1,82 @@
+#include <cstdlib>
+#include <fstream>
+
+#include "TestCertificates.h"
+#include "WebSocketTestSupport.h"
+
+namespace fw::network::test {
+namespace {
+
+using fw::test::TestCertificates;
+using fw::test::TlsIdentity;
+
+const TestCertificates& authority()
+{
+    static TestCertificates certificates;
+    return certificates;
+}
+
+// Secure sockets check servers against the system's trust store, which
+// OpenSSL takes from SSL_CERT_FILE when it is set: for this test program the
+// store holds the test authority alone. Set before any test runs, so before
+// any thread reads it.
+class TestAuthorityAsSystemStore : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/fw-wss-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _folder = pattern;
+        std::ofstream(_folder + "/ca.pem") << authority().authorityPem();
+        setenv("SSL_CERT_FILE", (_folder + "/ca.pem").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::remove((_folder + "/ca.pem").c_str());
+        std::remove(_folder.c_str());
+    }
+
+private:
+    std::string _folder;
+};
+
+::testing::Environment* const g_trust = ::testing::AddGlobalTestEnvironment(new TestAuthorityAsSystemStore);
+
+TEST(WebSocketSecure, ServersAreVerifiedByCertificateAndHostName)
+{
+    struct Case {
+        const char* name;
+        TlsIdentity identity;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"signed by a trusted authority", authority().issueForLoopback(), {"open", "text:secret"}},
+        {"certificate for another host", authority().issue({"elsewhere.test"}, {}), {"error:1", "close"}},
+        {"self-signed", TestCertificates::selfSigned({"localhost"}, {"127.0.0.1"}), {"error:1", "close"}},
+    };
+    for (const Case& c : cases) {
+        WebSocketTestServer server(c.identity);
+        Recorder recorder;
+        auto socket = openSocket(server.url("/echo"), recorder);
+        socket->send("secret");
+        ASSERT_TRUE(pumpUntil([&] { return recorder.events.size() == 2; })) << c.name;
+        EXPECT_EQ(recorder.events, c.events) << c.name;
+    }
+}
+
+TEST(WebSocketSecure, SeveralSecureSocketsConnectAtOnce)
+{
+    WebSocketTestServer server(authority().issueForLoopback());
+    Recorder recorders[4];
+    std::vector<std::unique_ptr<WebSocket>> sockets;
+    for (Recorder& recorder : recorders) {
+        sockets.push_back(connectSocket(server.url("/echo"), recorder));
+    }
+    for (Recorder& recorder : recorders) {
+        ASSERT_TRUE(pumpUntil([&] { return recorder.has("open") || recorder.has("close"); }));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"open"}));
+    }
+}
+
+} // namespace
+} // namespace fw::network::test

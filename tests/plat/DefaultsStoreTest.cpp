@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SandboxRoot.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
+
+using fwtest::SandboxRoot;
+using plat::DefaultsStore;
+using plat::Value;
+
+namespace {
+
+TEST(DefaultsStore, PropertyListValuesSurviveTheFile)
+{
+    SandboxRoot sandbox;
+    const std::string path = sandbox.documents() + "/Preferences.xml";
+    const Value record = Value::dict({
+        {"showname", "A \xe2\x82\xac"},
+        {"data", Value::array({Value::dict({{"type", 4}, {"username", "0912"}}), Value::dict({{"type", "3"}})})},
+        {"weird key\n", Value::data(std::string("\0\1", 2))},
+        {"nothing", Value()},
+        {"big", Value(static_cast<long long>(1) << 40)},
+        {"ratio", 0.25},
+        {"on", true},
+    });
+    {
+        DefaultsStore store(path);
+        store.set("CurrentLoginInfo", record);
+        store.set("list", Value::array({record, Value::array({})}));
+        store.setFloat("f", 0.1f);
+        EXPECT_TRUE(store.synchronize());
+    }
+    DefaultsStore again(path);
+    EXPECT_EQ(again.get("CurrentLoginInfo"), record);
+    EXPECT_EQ(again.get("list"), Value::array({record, Value::array({})}));
+    std::string text;
+    EXPECT_TRUE(again.getString("f", &text));
+    EXPECT_EQ(text, "0.1"); // still printed with float precision
+    // Typed readers see no text or number in a container.
+    int i = 0;
+    EXPECT_FALSE(again.getString("list", &text));
+    EXPECT_FALSE(again.getInt("CurrentLoginInfo", &i));
+}
+
+TEST(DefaultsStore, WritingNothingRemovesTheKey)
+{
+    SandboxRoot sandbox;
+    DefaultsStore store(sandbox.documents() + "/Preferences.xml");
+    store.set("k", Value("v"));
+    EXPECT_TRUE(store.has("k"));
+    store.set("k", std::nullopt);
+    EXPECT_FALSE(store.has("k"));
+    EXPECT_EQ(store.get("k"), std::nullopt);
+}
+
+TEST(DefaultsStore, EarlierFilesAreReadAsTheyWere)
+{
+    SandboxRoot sandbox;
+    const std::string path = sandbox.documents() + "/Preferences.xml";
+    SandboxRoot::write(path, "<?xml version=\"1.0\"?>\n<defaults>\n\t<int key=\"n\">-5</int>\n"
+                             "\t<float key=\"f\">0.5</float>\n\t<string key=\"s\">x</string>\n"
+                             "\t<data key=\"d\">AAE=</data>\n</defaults>\n");
+    DefaultsStore store(path);
+    EXPECT_EQ(store.get("n"), Value(-5));
+    EXPECT_EQ(store.get("f"), Value(0.5));
+    EXPECT_EQ(store.get("s"), Value("x"));
+    EXPECT_EQ(store.get("d"), Value::data(std::string("\0\1", 2)));
+}
+
+TEST(DefaultsStore, BadContainersAreSkippedWhole)
+{
+    SandboxRoot sandbox;
+    const std::string path = sandbox.documents() + "/Preferences.xml";
+    SandboxRoot::write(path, "<defaults><array key=\"a\"><int>1</int><int>x</int></array>"
+                             "<dict key=\"d\"><int>1</int></dict><dict key=\"ok\"><int key=\"n\">2</int></dict>"
+                             "</defaults>");
+    DefaultsStore store(path);
+    EXPECT_FALSE(store.has("a"));
+    EXPECT_FALSE(store.has("d")); // an item of a dictionary needs its key
+    EXPECT_EQ(store.get("ok"), Value::dict({{"n", 2}}));
+}
+
+TEST(DefaultsStore, TheApplicationStoreFollowsTheDocumentsFolder)
+{
+    std::string firstRoot;
+    {
+        SandboxRoot first;
+        firstRoot = first.path();
+        DefaultsStore::standard().set("where", Value("first"));
+        {
+            SandboxRoot second;
+            EXPECT_FALSE(DefaultsStore::standard().has("where"));
+            DefaultsStore::standard().set("where", Value("second"));
+        }
+        plat::DeviceDirectories::setRoot(first.path());
+        EXPECT_EQ(DefaultsStore::standard().get("where"), Value("first"));
+        EXPECT_EQ(DefaultsStore::standard().getPath(), first.documents() + "/Preferences.xml");
+    }
+    EXPECT_FALSE(std::filesystem::exists(firstRoot));
+}
+
+} // namespace

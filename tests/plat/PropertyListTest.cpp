@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "plat/PropertyList.h"
+
+using plat::Value;
+
+namespace {
+
+std::string plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+}
+
+TEST(PropertyList, EveryKindOfValueSurvivesWritingAndReading)
+{
+    Value original = Value::dict({
+        {"text", "caf\xc3\xa9 <&> \"q\" \t tab\r\nline  "},
+        {"empty", ""},
+        {"", "empty key"},
+        {"int", Value(static_cast<long long>(INT64_MIN))},
+        {"big", Value(static_cast<long long>(INT64_MAX))},
+        {"real", 0.1},
+        {"inf", -HUGE_VAL},
+        {"yes", true},
+        {"no", false},
+        {"bytes", Value::data(std::string("\0\xff\x10", 3))},
+        {"list", Value::array({1, Value::array({}), Value::dict({})})},
+    });
+    std::string text;
+    ASSERT_TRUE(plat::writePropertyList(original, &text));
+    Value back;
+    std::string error;
+    ASSERT_TRUE(plat::readPropertyList(text, &back, &error)) << error;
+    EXPECT_EQ(back, original);
+    EXPECT_TRUE(back.find("int")->isInteger());
+    EXPECT_TRUE(back.find("real")->isReal());
+}
+
+TEST(PropertyList, ReadsWhatOtherWritersProduce)
+{
+    Value v;
+    ASSERT_TRUE(plat::readPropertyList(plist("<dict>\n  <key>h</key><integer> 0x1F </integer>\n"
+                                             "  <key>d</key><date>2020-01-02T03:04:05Z</date>\n"
+                                             "  <key>b</key><data>\n  AAEC\n  Aw==\n</data>\n"
+                                             "  <key>c</key><string><![CDATA[<raw>]]></string>\n"
+                                             "  <key>r</key><real>+2.5</real>\n</dict>"),
+                                       &v));
+    EXPECT_EQ(v.find("h")->integerValue(), 31);
+    EXPECT_EQ(v.find("d")->string(), "2020-01-02T03:04:05Z");
+    EXPECT_EQ(v.find("b")->bytes(), (Value::Bytes{0, 1, 2, 3}));
+    EXPECT_EQ(v.find("c")->string(), "<raw>");
+    EXPECT_EQ(v.find("r")->doubleValue(), 2.5);
+    // A bare value without the <plist> wrapper is a property list too.
+    ASSERT_TRUE(plat::readPropertyList("<array><true/></array>", &v));
+    EXPECT_EQ(v, Value::array({true}));
+}
+
+TEST(PropertyList, MalformedListsAreRefusedWithTheReason)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "not XML"},
+        {"<plist><dict><key>a</key>", "not XML"},
+        {plist(""), "no value"},
+        {plist("<string>a</string><string>b</string>"), "more than one value"},
+        {plist("<dict><key>a</key></dict>"), "has no value"},
+        {plist("<dict><string>a</string></dict>"), "where a <key> belongs"},
+        {plist("<integer>12a</integer>"), "<integer> holds"},
+        {plist("<integer></integer>"), "<integer> holds"},
+        {plist("<integer>9223372036854775808</integer>"), "out of range"},
+        {plist("<real>one</real>"), "<real> holds"},
+        {plist("<data>A</data>"), "not Base64"},
+        {plist("<string>a<b/></string>"), "holds an element"},
+        {plist("<set/>"), "unknown element <set>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Value v = "untouched";
+        std::string error;
+        EXPECT_FALSE(plat::readPropertyList(c.first, &v, &error));
+        EXPECT_NE(error.find(c.second), std::string::npos) << error;
+        EXPECT_EQ(v, Value("untouched"));
+    }
+    std::string error;
+    Value v;
+    EXPECT_FALSE(plat::readPropertyList(plist("<array>\n<integer>x</integer></array>"), &v, &error));
+    EXPECT_EQ(error.rfind("line 4:", 0), 0u) << error;
+}
+
+TEST(PropertyList, AnElementWithThousandsOfAttributesIsRefusedBeforeTheXmlReader)
+{
+    // The XML reader's time grows with the square of one element's attributes.
+    std::string many = "<true";
+    for (int i = 0; i < 5000; ++i) {
+        many += " a" + std::to_string(i) + "=''";
+    }
+    Value v = "untouched";
+    std::string error;
+    EXPECT_FALSE(plat::readPropertyList(plist(many + "/>"), &v, &error));
+    EXPECT_NE(error.find("more than 1024 attributes"), std::string::npos) << error;
+    EXPECT_EQ(v, Value("untouched"));
+}
+
+TEST(PropertyList, ValuesWithoutAnXmlFormAreNotWritten)
+{
+    const std::pair<Value, std::string> cases[] = {
+        {Value::array({Value()}), "null"},
+        {Value("bell\x07"), "control character"},
+        {Value::dict({{"\xff", 1}}), "not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "kept";
+        std::string error;
+        EXPECT_FALSE(plat::writePropertyList(c.first, &out, &error));
+        EXPECT_NE(error.find(c.second), std::string::npos) << error;
+        EXPECT_EQ(out, "kept");
+    }
+}
+
+} // namespace

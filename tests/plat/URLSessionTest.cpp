@@ -1,0 +1,348 @@
+// URL sessions against the loopback test servers: answers in pieces on the
+// main loop, downloads to a file, every way a transfer fails as the URL
+// error callers see, cancelling, and how long a session keeps its delegate.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "LoopbackServer.h"
+#include "SandboxRoot.h"
+#include "TestCertificates.h"
+#include "plat/MainLoop.h"
+#include "plat/Reachability.h"
+#include "plat/URLError.h"
+#include "plat/URLSession.h"
+
+using fw::test::LoopbackServer;
+using fw::test::ServerRequest;
+using fw::test::ServerResponse;
+using fw::test::TestCertificates;
+using plat::MainLoop;
+using plat::URLRequest;
+using plat::URLSession;
+using plat::URLSessionTask;
+
+namespace {
+
+constexpr double kWait = 20.0; // real seconds, a bound only
+
+// Everything the delegate hears, in order.
+struct Recorder : plat::URLSessionDelegate {
+    void didReceiveResponse(URLSessionTask&, const plat::HTTPURLResponse& r) override
+    {
+        events += "response ";
+        response = r;
+    }
+    void didReceiveData(URLSessionTask&, const std::string& bytes) override
+    {
+        if (events.empty() || events.compare(events.size() - 5, 5, "data ") != 0) {
+            events += "data ";
+        }
+        body += bytes;
+    }
+    void didWriteData(URLSessionTask&, int64_t written, int64_t total, int64_t expected) override
+    {
+        progress.emplace_back(written, total, expected);
+    }
+    void didFinishDownloadingToURL(URLSessionTask&, const std::string& location) override
+    {
+        events += "finished ";
+        downloadedFile = location;
+        body = fwtest::SandboxRoot::read(location);
+    }
+    void didCompleteWithError(URLSessionTask&, const plat::Error* e) override
+    {
+        events += "complete";
+        ++completions;
+        if (e) {
+            error = *e;
+        }
+    }
+
+    std::string events;
+    std::optional<plat::HTTPURLResponse> response;
+    std::string body;
+    std::vector<std::tuple<int64_t, int64_t, int64_t>> progress;
+    std::string downloadedFile;
+    int completions = 0;
+    std::optional<plat::Error> error;
+};
+
+URLRequest requestFor(const std::string& url, const std::string& method = "GET", const std::string& body = "")
+{
+    URLRequest request;
+    request.setURL(url);
+    request.setHTTPMethod(method);
+    request.setHTTPBody(body);
+    return request;
+}
+
+class URLSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MainLoop::reset(MainLoop::Clock::Real);
+        const std::string caFile = sandbox.path() + "/authority.pem";
+        fwtest::SandboxRoot::write(caFile, authority.authorityPem());
+        URLSession::setTransportConfig({caFile});
+    }
+    void TearDown() override
+    {
+        URLSession::setTransportConfig({});
+        plat::Reachability::reset();
+        MainLoop::reset(MainLoop::Clock::Real);
+    }
+
+    // Runs one task to its end and answers what its delegate heard.
+    std::shared_ptr<Recorder> run(const URLRequest& request, bool download = false,
+                                  plat::URLSessionConfiguration configuration = {})
+    {
+        auto recorder = std::make_shared<Recorder>();
+        auto session = URLSession::sessionWithConfiguration(configuration, recorder);
+        auto task = download ? session->downloadTaskWithRequest(request) : session->dataTaskWithRequest(request);
+        task->resume();
+        session->finishTasksAndInvalidate();
+        EXPECT_TRUE(MainLoop::runUntil([&] { return recorder->completions > 0; }, kWait));
+        return recorder;
+    }
+
+    fwtest::SandboxRoot sandbox;
+    TestCertificates authority;
+    LoopbackServer server{authority.issueForLoopback()};
+};
+
+TEST_F(URLSessionTest, ADataTaskHearsTheResponseThenTheBodyThenItsEnd)
+{
+    server.route("/echo", [](const ServerRequest& request) {
+        ServerResponse response = ServerResponse::text(201, request.method + ":" + request.body + std::string(40000, 'x'));
+        response.gzip = true;
+        response.headers.emplace_back("X-Tag", "t1");
+        return response;
+    });
+    auto heard = run(requestFor(server.url("/echo"), "POST", "a=1&b=2"));
+
+    EXPECT_EQ(heard->events, "response data complete");
+    EXPECT_FALSE(heard->error);
+    EXPECT_EQ(heard->body, "POST:a=1&b=2" + std::string(40000, 'x')); // inflated
+    ASSERT_TRUE(heard->response);
+    EXPECT_EQ(heard->response->statusCode, 201);
+    EXPECT_EQ(heard->response->valueForHTTPHeaderField("x-tag"), "t1");
+    EXPECT_EQ(server.requests().at(0).header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(URLSessionTest, AnEmptyAnswerStillHasItsResponse)
+{
+    server.route("/empty", [](const ServerRequest&) { return ServerResponse::text(204, ""); });
+    auto heard = run(requestFor(server.url("/empty")));
+    EXPECT_EQ(heard->events, "response complete");
+    EXPECT_EQ(heard->response->statusCode, 204);
+}
+
+TEST_F(URLSessionTest, ADownloadReportsProgressAndHandsOverTheFileBeforeItIsRemoved)
+{
+    const std::string content(300000, 'z');
+    server.route("/pkg/a.zip", [&](const ServerRequest&) { return ServerResponse::text(200, content); });
+    auto heard = run(requestFor(server.url("/pkg/a.zip")), true);
+
+    EXPECT_EQ(heard->events, "response finished complete");
+    EXPECT_FALSE(heard->error);
+    EXPECT_EQ(heard->body, content);
+    EXPECT_FALSE(std::filesystem::exists(heard->downloadedFile));
+    ASSERT_FALSE(heard->progress.empty());
+    int64_t sum = 0;
+    for (const auto& [written, total, expected] : heard->progress) {
+        sum += written;
+        EXPECT_EQ(total, sum);
+        EXPECT_EQ(expected, int64_t(content.size()));
+    }
+    EXPECT_EQ(sum, int64_t(content.size()));
+}
+
+TEST_F(URLSessionTest, ASuspendedDownloadContinuesWhereItStoodOnResume)
+{
+    const std::string content(200000, 'q');
+    fw::test::Gate gate;
+    server.route("/pkg/b.zip", [&](const ServerRequest&) {
+        gate.wait();
+        return ServerResponse::text(200, content);
+    });
+    auto recorder = std::make_shared<Recorder>();
+    auto session = URLSession::sessionWithConfiguration({}, recorder);
+    auto task = session->downloadTaskWithRequest(requestFor(server.url("/pkg/b.zip")));
+    task->resume();
+    ASSERT_TRUE(server.waitForActiveRequests(1));
+    task->suspend();
+    EXPECT_EQ(task->state(), URLSessionTask::State::Suspended);
+    gate.open();
+    task->resume();
+    ASSERT_TRUE(MainLoop::runUntil([&] { return recorder->completions > 0; }, kWait));
+    EXPECT_FALSE(recorder->error);
+    EXPECT_EQ(recorder->body, content);
+}
+
+TEST_F(URLSessionTest, EachWayATransferFailsEndsInItsURLError)
+{
+    LoopbackServer untrusted(TestCertificates::selfSigned({"localhost"}, {"127.0.0.1"}));
+    LoopbackServer otherAuthority(TestCertificates().issueForLoopback());
+    LoopbackServer plain;
+    LoopbackServer closed;
+    const std::string closedUrl = closed.url("/x");
+    closed.stop();
+
+    server.route("/stall", [](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, "late");
+        response.delay = std::chrono::seconds(60); // cut short when the server stops
+        return response;
+    });
+    server.route("/hangup", [](const ServerRequest&) {
+        ServerResponse response;
+        response.hangUp = true;
+        return response;
+    });
+    server.route("/reset", [](const ServerRequest&) {
+        ServerResponse response;
+        response.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"code\":";
+        response.reset = true;
+        return response;
+    });
+    server.route("/short", [](const ServerRequest&) {
+        ServerResponse response;
+        response.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"code\":";
+        return response;
+    });
+    server.route("/downgrade", [&](const ServerRequest&) { return ServerResponse::redirect(302, plain.url("/x")); });
+
+    URLRequest quick = requestFor(server.url("/stall"));
+    quick.setTimeoutInterval(0.3);
+    URLRequest noAddress;
+    noAddress.setURL(std::nullopt);
+
+    const struct {
+        const char* name;
+        URLRequest request;
+        int64_t code;
+    } cases[] = {
+        {"nothing arrives within the time-out", quick, plat::URLErrorTimedOut},
+        {"the port is closed", requestFor(closedUrl), plat::URLErrorCannotConnectToHost},
+        {"a certificate that signs itself", requestFor(untrusted.url("/x")), plat::URLErrorServerCertificateUntrusted},
+        {"a certificate from an unknown authority", requestFor(otherAuthority.url("/x")),
+         plat::URLErrorServerCertificateUntrusted},
+        {"the server hangs up without answering", requestFor(server.url("/hangup")),
+         plat::URLErrorNetworkConnectionLost},
+        {"the connection is reset mid-answer", requestFor(server.url("/reset")), plat::URLErrorNetworkConnectionLost},
+        {"the answer stops short", requestFor(server.url("/short")), plat::URLErrorNetworkConnectionLost},
+        {"a redirect into the clear", requestFor(server.url("/downgrade")), plat::URLErrorUnsupportedURL},
+        {"no address", noAddress, plat::URLErrorUnsupportedURL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto heard = run(c.request);
+        ASSERT_TRUE(heard->error);
+        EXPECT_EQ(heard->error->domain, plat::kURLErrorDomain);
+        EXPECT_EQ(heard->error->code, c.code) << heard->error->userInfo.description();
+        EXPECT_EQ(heard->completions, 1);
+        EXPECT_NE(heard->error->localizedDescription(), "");
+    }
+    EXPECT_EQ(plain.requestCount(), 0u);
+}
+
+TEST_F(URLSessionTest, TransferResultsMapToTheURLErrorCodes)
+{
+    const struct {
+        CURLcode result;
+        int osErrno;
+        int64_t code;
+        long certificateCheck = 0;
+    } rows[] = {
+        {CURLE_OPERATION_TIMEDOUT, 0, plat::URLErrorTimedOut},
+        {CURLE_COULDNT_RESOLVE_HOST, 0, plat::URLErrorCannotFindHost},
+        {CURLE_COULDNT_CONNECT, ECONNREFUSED, plat::URLErrorCannotConnectToHost},
+        {CURLE_COULDNT_CONNECT, ENETUNREACH, plat::URLErrorNotConnectedToInternet},
+        {CURLE_GOT_NOTHING, 0, plat::URLErrorNetworkConnectionLost},
+        {CURLE_RECV_ERROR, ECONNRESET, plat::URLErrorNetworkConnectionLost},
+        {CURLE_SEND_ERROR, EPIPE, plat::URLErrorNetworkConnectionLost},
+        {CURLE_PARTIAL_FILE, 0, plat::URLErrorNetworkConnectionLost},
+        {CURLE_PEER_FAILED_VERIFICATION, 0, plat::URLErrorServerCertificateUntrusted},
+        {CURLE_SSL_CONNECT_ERROR, 0, plat::URLErrorSecureConnectionFailed},
+        {CURLE_SSL_CONNECT_ERROR, 0, plat::URLErrorServerCertificateUntrusted, 7 /* bad signature */},
+        {CURLE_TOO_MANY_REDIRECTS, 0, plat::URLErrorHTTPTooManyRedirects},
+        {CURLE_UNSUPPORTED_PROTOCOL, 0, plat::URLErrorUnsupportedURL},
+        {CURLE_URL_MALFORMAT, 0, plat::URLErrorBadURL},
+        {CURLE_WRITE_ERROR, 0, plat::URLErrorCannotWriteToFile},
+        {CURLE_OUT_OF_MEMORY, 0, plat::URLErrorUnknown},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(plat::urlErrorCodeForTransferResult(row.result, row.osErrno, row.certificateCheck), row.code)
+            << curl_easy_strerror(row.result) << " errno " << row.osErrno;
+    }
+}
+
+TEST_F(URLSessionTest, CancellingEndsTheTaskAsCancelledAndDeliversNothingElse)
+{
+    server.route("/slow", [](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, "late");
+        response.delay = std::chrono::seconds(60);
+        return response;
+    });
+    auto recorder = std::make_shared<Recorder>();
+    auto session = URLSession::sessionWithConfiguration({}, recorder);
+    auto running = session->dataTaskWithRequest(requestFor(server.url("/slow")));
+    auto neverStarted = session->dataTaskWithRequest(requestFor(server.url("/slow")));
+    running->resume();
+    ASSERT_TRUE(server.waitForActiveRequests(1));
+    running->cancel();
+    neverStarted->cancel();
+    ASSERT_TRUE(MainLoop::runUntil([&] { return recorder->completions == 2; }, kWait));
+    EXPECT_EQ(recorder->events, "completecomplete");
+    EXPECT_EQ(recorder->error->code, plat::URLErrorCancelled);
+    EXPECT_EQ(running->state(), URLSessionTask::State::Completed);
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(URLSessionTest, ASessionKeepsItsDelegateUntilItsLastTaskHasEnded)
+{
+    server.route("/ok", [](const ServerRequest&) { return ServerResponse::text(200, "ok"); });
+    bool ended = false;
+    struct Watcher : plat::URLSessionDelegate {
+        explicit Watcher(bool& ended) : ended(ended) {}
+        void didCompleteWithError(URLSessionTask&, const plat::Error*) override { ended = true; }
+        bool& ended;
+    };
+    std::weak_ptr<Watcher> watcher;
+    {
+        auto delegate = std::make_shared<Watcher>(ended);
+        watcher = delegate;
+        auto session = URLSession::sessionWithConfiguration({}, delegate);
+        session->dataTaskWithRequest(requestFor(server.url("/ok")))->resume();
+        session->finishTasksAndInvalidate();
+        EXPECT_EQ(session->dataTaskWithRequest(requestFor(server.url("/ok"))), nullptr);
+    }
+    EXPECT_FALSE(watcher.expired());
+    ASSERT_TRUE(MainLoop::runUntil([&] { return ended; }, kWait));
+    EXPECT_TRUE(watcher.expired());
+}
+
+TEST_F(URLSessionTest, ASessionWithoutCellularAccessFailsOnTheCellularNetworkOnly)
+{
+    server.route("/ok", [](const ServerRequest&) { return ServerResponse::text(200, "ok"); });
+    plat::URLSessionConfiguration noCellular;
+    noCellular.allowsCellularAccess = false;
+
+    plat::Reachability::setStatus(plat::Reachability::Status::ReachableViaWWAN);
+    auto refused = run(requestFor(server.url("/ok")), false, noCellular);
+    ASSERT_TRUE(refused->error);
+    EXPECT_EQ(refused->error->code, plat::URLErrorDataNotAllowed);
+
+    plat::Reachability::setStatus(plat::Reachability::Status::ReachableViaWiFi);
+    EXPECT_FALSE(run(requestFor(server.url("/ok")), false, noCellular)->error);
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+} // namespace

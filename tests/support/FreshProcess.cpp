@@ -1,0 +1,53 @@
+#include "FreshProcess.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace fw::test {
+
+int runInFreshProcess(const std::string& filter, const std::vector<std::string>& environment)
+{
+    std::vector<std::string> entries(environment);
+    for (char** e = environ; *e != nullptr; ++e) {
+        const char* equals = std::strchr(*e, '=');
+        const size_t nameLength = equals ? static_cast<size_t>(equals - *e) : std::strlen(*e);
+        bool overridden = false;
+        for (const std::string& given : environment) {
+            overridden = overridden || (given.size() > nameLength && given.compare(0, nameLength, *e, nameLength) == 0 &&
+                                        given[nameLength] == '=');
+        }
+        if (!overridden) {
+            entries.emplace_back(*e);
+        }
+    }
+    std::vector<char*> env;
+    for (std::string& entry : entries) {
+        env.push_back(entry.data());
+    }
+    env.push_back(nullptr);
+
+    std::string exe = "/proc/self/exe";
+    std::string filterArg = "--gtest_filter=" + filter;
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    std::string brief = "--gtest_brief=1";
+    char* argv[] = {exe.data(), filterArg.data(), disabled.data(), brief.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace fw::test

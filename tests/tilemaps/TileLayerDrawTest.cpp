@@ -1,0 +1,89 @@
+// Both layer kinds really draw: each tile's picture in its cell, turned by
+// its flip bits the same way, through the director and the renderer.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include "2d/FastTMXTiledMap.h"
+#include "2d/TMXTiledMap.h"
+#include "TileMapTestSupport.h"
+
+namespace fw::test {
+namespace {
+
+class TileLayerDrawTest : public TileMapTest {
+protected:
+    Color4B pixelAt(int x, int y)
+    {
+        unsigned char rgba[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+};
+
+bool near(const Color4B& a, const Color4B& b)
+{
+    return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
+}
+
+TEST_F(TileLayerDrawTest, TilesAndTheirFlipsLookTheSameInBothLayerKinds)
+{
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
+    director->setClearColor(Color4F(0.5f, 0.5f, 0.5f, 1.0f));
+    writeTilePicture();
+    // The top row shows the four tiles; the bottom row the last one (black
+    // on its left edge) flipped across, flipped upside down and with its
+    // axes swapped, then an empty cell.
+    const std::vector<uint32_t> cells = {1, 2, 3, 4, 4 | TMXTileHorizontalFlag, 4 | TMXTileVerticalFlag,
+                                         4 | TMXTileDiagonalFlag, 0};
+    const std::string xml = mapOf("orthogonal", 4, 2, tmxLayer("l", 4, 2, cells, TmxEncoding::Gzip));
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), yellow(255, 255, 0, 255),
+        black(0, 0, 0, 255);
+    // Cells are 64 pixels (8 x 8 tiles drawn 8 times larger); rows counted
+    // from the bottom of the frame, so the top row spans y 64 to 128.
+    struct Probe {
+        const char* what;
+        int x, y;
+        Color4B colour;
+    };
+    const Probe probes[] = {
+        {"red tile", 32, 96, red},
+        {"green tile", 96, 96, green},
+        {"blue tile", 160, 96, blue},
+        {"yellow tile", 224, 96, yellow},
+        {"its black left edge", 196, 96, black},
+        {"flipped across: black on the right", 60, 32, black},
+        {"flipped across: yellow on the left", 4, 32, yellow},
+        {"upside down: black still on the left", 68, 32, black},
+        {"axes swapped: black along the top", 160, 60, black},
+        {"axes swapped: yellow below", 160, 4, yellow},
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "classic" : "fast");
+        Node* map = kind == 0 ? static_cast<Node*>(TMXTiledMap::createWithXML(xml, folder))
+                              : static_cast<Node*>(experimental::TMXTiledMap::createWithXML(xml, folder));
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->getChildrenCount(), 1);
+        map->setScale(8.0f);
+        Scene* scene = Scene::create();
+        scene->addChild(map);
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
+        frame(0.02);
+        frame(0.02);
+        const Color4B background = pixelAt(600, 300);
+        EXPECT_TRUE(near(pixelAt(224, 32), background)) << "the empty cell shows the background";
+        for (const Probe& p : probes) {
+            const Color4B seen = pixelAt(p.x, p.y);
+            EXPECT_TRUE(near(seen, p.colour)) << p.what << ": (" << int(seen.r) << ", " << int(seen.g) << ", "
+                                              << int(seen.b) << ")";
+        }
+    }
+}
+
+} // namespace
+} // namespace fw::test

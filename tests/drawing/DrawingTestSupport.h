@@ -7,9 +7,9 @@
 
 #include "../director/DirectorTestSupport.h"
 #include "GLQueries.h"
+#include "app/HostGLExtensions.h"
 #include "base/Configuration.h"
 #include "math/Color.h"
-#include "app/HostGLExtensions.h"
 
 namespace fw::test {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "2d/Director.h"
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "platform/linux-host/GLContext.h"
-#include "app/HostGLExtensions.h"
 
 namespace fw::test {
 

@@ -9,8 +9,8 @@
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "ShellTestSupport.h"
-#include "platform/GLView.h"
 #include "app/GLViewImpl-ios.h"
+#include "platform/GLView.h"
 #include "platform/linux-host/SurfaceFormats.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "2d/Director.h"
-#include "plat/DeviceInfo.h"
-#include "plat/MainLoop.h"
-#include "plat/ScreenSettings.h"
 #include "app/Application.h"
 #include "app/FWEAGLView-ios.h"
 #include "app/GLViewImpl-ios.h"
+#include "plat/DeviceInfo.h"
+#include "plat/MainLoop.h"
+#include "plat/ScreenSettings.h"
 #include "sdk/YKSDK.h"
 
 namespace {

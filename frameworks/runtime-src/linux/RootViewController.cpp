@@ -3,8 +3,8 @@
 #include "2d/Director.h"
 #include "LaunchConfigReader.h"
 #include "app/Application.h"
-#include "platform/GLView.h"
 #include "app/FWEAGLView-ios.h"
+#include "platform/GLView.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/ScissorClipping.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
+#include "ui/Layout.h"
 
 namespace fw::ui {
 
@@ -447,12 +447,7 @@ bool Widget::areAncestorsVisible()
     return true;
 }
 
-// Layouts are the widgets that carry the scissor-clipping state, whatever
-// their clipping type.
-Widget* Widget::asLayout(Node* node)
-{
-    return dynamic_cast<ScissorClipping*>(node) ? dynamic_cast<Widget*>(node) : nullptr;
-}
+Layout* Widget::asLayout(Node* node) { return dynamic_cast<Layout*>(node); }
 
 void Widget::setHittingCamera(Camera* camera)
 {

@@ -145,6 +145,7 @@ class Method:
         self.pending = options.get("pending")
         self.guard = options.get("guard")
         self.keepalive = options.get("keepalive")
+        self.nilwhen = options.get("nilwhen")
         self.constructor = lua_name == "new"
 
 
@@ -266,7 +267,7 @@ def parse_forms(text, where):
 
 FORM_RESULT = re.compile(r"^[A-Za-z_][\w.<> ]*$")
 ROW_HEAD = re.compile(r"^([A-Za-z_]\w*)(?:=([A-Za-z_]\w*))?\s+(static\s+)?")
-OPTIONS = ("call", "fn", "pending", "guard", "keepalive")
+OPTIONS = ("call", "fn", "pending", "guard", "keepalive", "nilwhen")
 
 
 def parse_row(line, where):
@@ -298,7 +299,7 @@ def parse_row(line, where):
             if len(value) >= 2 and value[0] == value[-1] == '"':
                 value = value[1:-1]
             value = value or "not bound yet"
-        elif key == "guard" and len(value) >= 2 and value[0] == value[-1] == '"':
+        elif key in ("guard", "nilwhen") and len(value) >= 2 and value[0] == value[-1] == '"':
             value = value[1:-1]
         if not value:
             raise DataError(f"{where}: option '{key}' needs a value")
@@ -317,6 +318,8 @@ def parse_row(line, where):
         raise DataError(f"{where}: a constructor takes no guard=")
     if "keepalive" in options and (options["keepalive"] != "self" or static or lua_name == "new"):
         raise DataError(f"{where}: keepalive=self is for member rows only")
+    if "nilwhen" in options and (lua_name == "new" or result in ("void", "nopush")):
+        raise DataError(f"{where}: nilwhen= is for rows that push a result")
     if lua_name == "new" and any(f.result for f in forms):
         raise DataError(f"{where}: a constructor form has no result of its own")
     return Method(where, lua_name, native, static, forms, result, options)
@@ -502,18 +505,21 @@ def native_call(klass, method, form, args):
     return expr if expr.startswith("::") else owner + expr
 
 
+def substitute_arguments(expression, args):
+    """The expression with $self and $N replaced; None when it names an
+    argument this trial does not have."""
+    if any(int(n) >= len(args) for n in re.findall(r"\$(\d+)", expression)):
+        return None
+    expression = expression.replace("$self", "self.get()")
+    return re.sub(r"\$(\d+)", lambda m: args[int(m.group(1))], expression)
+
+
 def guard_expression(method, args):
     """The guard with its $N and $self replaced; None when the row has none or
     when this trial lacks an argument the guard names (it then runs unguarded)."""
     if not method.guard:
         return None
-    if any(int(n) >= len(args) for n in re.findall(r"\$(\d+)", method.guard)):
-        return None
-
-    def substitute(m):
-        return args[int(m.group(1))]
-
-    return re.sub(r"\$(\d+)", substitute, method.guard.replace("$self", "self.get()"))
+    return substitute_arguments(method.guard, args)
 
 
 def finish(klass, method, form, args, indent, resolver, display):
@@ -522,7 +528,12 @@ def finish(klass, method, form, args, indent, resolver, display):
     if method.constructor:
         return [f'{indent}return fw::luabind::pushNew(L, {call}, "{klass.group.module}.{klass.name}");']
     result = form.result or method.result
-    out = [f"{indent}{resolver.push(result, call, indent, method.where)}"]
+    out = []
+    nil = substitute_arguments(method.nilwhen, args) if method.nilwhen else None
+    if nil:
+        # The state the call would read is not there: nil, and no call.
+        out += [f"{indent}if ({nil}) {{", f"{indent}    lua_pushnil(L);", f"{indent}    return 1;", f"{indent}}}"]
+    out.append(f"{indent}{resolver.push(result, call, indent, method.where)}")
     if method.keepalive and OBJECT_WORD.match(result):
         # The result belongs to the object it came from: its user data keeps
         # that object's user data (index 1) from being collected.
@@ -852,11 +863,13 @@ def check(groups, resolvers):
                         raise DataError(f"{m.where}: a static binding has no $self")
                     if m.static and m.guard and "$self" in m.guard:
                         raise DataError(f"{m.where}: a static binding has no $self")
-                    if m.guard:
-                        widest = max(len(f.words) for f in m.forms)
-                        for n in re.findall(r"\$(\d+)", m.guard):
+                    if m.static and m.nilwhen and "$self" in m.nilwhen:
+                        raise DataError(f"{m.where}: a static binding has no $self")
+                    widest = max(len(f.words) for f in m.forms)
+                    for condition in (m.guard, m.nilwhen):
+                        for n in re.findall(r"\$(\d+)", condition or ""):
                             if int(n) >= widest:
-                                raise DataError(f"{m.where}: ${n} in '{m.guard}' but at most {widest} arguments")
+                                raise DataError(f"{m.where}: ${n} in '{condition}' but at most {widest} arguments")
 
 
 def write(path, text):

@@ -64,6 +64,8 @@ class GeneratorTest(unittest.TestCase):
             ("new () -> int | (int)", "no result of its own"),
             ("getX () -> int keepalive=self", "needs an object result"),
             ("getX static () -> fw.Ref keepalive=self", "member rows only"),
+            ('setX (int) -> void nilwhen="$0 < 0"', "rows that push a result"),
+            ('getX (int) -> int nilwhen="$1 < 0"', "$1"),
         ]
         for row, expected in cases:
             with self.subTest(row=row):
@@ -107,6 +109,20 @@ class GeneratorTest(unittest.TestCase):
         # Overloads: only the trial holding $0 is guarded; the other runs as it is.
         self.assertIn("(a0 != 0)", show)
         self.assertEqual(show.count("!= 0"), 1)
+
+    def test_a_nil_condition_answers_nil_without_the_call(self):
+        rows = 'area () -> Rect nilwhen="!$self->placed()"\nat (int) | () -> int nilwhen="$0 < 0"\n'
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        area = source[source.index("int lua_fw_Ref_area(") :]
+        self.assertLess(area.index("if (!self.get()->placed()) {"), area.index("lua_pushnil(L);"))
+        self.assertLess(area.index("lua_pushnil(L);"), area.index("self->area()"))
+        at = source[source.index("int lua_fw_Ref_at(") :]
+        at = at[: at.index("\n}\n")]
+        # Only the trial holding $0 tests it.
+        self.assertEqual(at.count("lua_pushnil(L);"), 1)
+        self.assertIn("if (a0 < 0) {", at)
 
     def test_forms_with_results_of_their_own(self):
         rows = 'find () -> string | (string [, bool]) -> fw.Ref keepalive=self guard="$1 || true"\n'

@@ -111,5 +111,29 @@ TEST_F(DrawPrimitivesBindingsTest, LinesAndCurvesUseTheDrawColour)
     EXPECT_EQ(colour(70, 50), "255 255 255");
 }
 
+TEST_F(DrawPrimitivesBindingsTest, AHandlerDrawsInItsNodesSpaceOnceItLoadsItsTransform)
+{
+    run(R"(
+        DP = fw.DrawPrimitives
+        fw.Director:getInstance():setClearColor({r = 0, g = 0, b = 0, a = 1})
+        local node = fw.GLNode:create()
+        node:setPosition(50, 20)
+        node:setScale(2)
+        scene:addChild(node)
+        node:registerScriptDrawHandler(function(transform)
+            kmGLPushMatrix()
+            kmGLLoadMatrix(transform)
+            DP.drawSolidRect({x = 0, y = 0}, {x = 10, y = 10}, {r = 1, g = 1, b = 1, a = 1})
+            kmGLPopMatrix()
+        end)
+    )");
+    Director::getInstance()->mainLoop();
+    // The node's 10 x 10 points, scaled by 2, from (50, 20).
+    EXPECT_EQ(colour(52, 22), "255 255 255");
+    EXPECT_EQ(colour(68, 38), "255 255 255");
+    EXPECT_EQ(colour(5, 5), "0 0 0");
+    EXPECT_EQ(colour(72, 30), "0 0 0");
+}
+
 } // namespace
 } // namespace fw::test

@@ -1,18 +1,24 @@
-// Fuzz target: calls a script makes to the gl table and to fw.DrawPrimitives
-// on a headless context with a frame buffer of its own. The input is a run of
-// calls: one byte picks the function, one the argument count, then each
-// argument is a kind byte and its bytes (a small or a negative integer, a
-// fraction, an edge number such as -1, 2^32, NaN or a GL enumeration, a string,
-// a table of numbers, a boolean, nil). Whatever the values, a call returns or
-// raises a Lua error; it never lets GL read or write past what it was given.
+// Fuzz target: calls a script makes to the gl table, fw.DrawPrimitives, the
+// matrix-stack functions, tolua.cast and the older classes (FWPoint, FWRect,
+// FWSize, FWArray, FWString), on a headless context with a frame buffer of its
+// own and the director's matrix stacks. The input is a run of calls: one byte
+// picks the function, one the argument count, then each argument is a kind
+// byte and its bytes (a small or a negative integer, a fraction, an edge
+// number such as -1, 2^32, NaN or a GL enumeration, a string, a table of
+// numbers or points, a boolean, nil, or one of a few objects and class
+// tables). Whatever the values, a call returns or raises a Lua error; it
+// never lets GL read or write past what it was given.
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "FuzzSeeds.h"
+#include "2d/Director.h"
 #include "HeadlessGL.h"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "base/AutoreleasePool.h"
 #include "renderer/GLStateCache.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
@@ -24,6 +30,17 @@ extern "C" {
 }
 
 namespace {
+
+// Reached through their globals, after the gl functions and the drawing ones.
+const char* const kOlder =
+    "return { kmGLPushMatrix, kmGLPopMatrix, kmGLTranslatef, kmGLLoadMatrix, tolua.cast, FWPoint.new, FWRect.new, "
+    "FWSize.new, FWArray.create, FWArray.createWithObject, FWArray.createWithArray, FWArray.createWithCapacity, "
+    "FWArray.count, FWArray.indexOfObject, FWArray.objectAtIndex, FWArray.lastObject, FWArray.addObject, "
+    "FWArray.insertObject, FWArray.removeLastObject, FWArray.removeObjectAtIndex, FWArray.exchangeObjectAtIndex, "
+    "FWArray.replaceObjectAtIndex, FWArray.fastRemoveObjectAtIndex, FWArray.addObjectsFromArray, "
+    "FWArray.removeObjectsInArray, FWString.create, FWString.createWithData, FWString.intValue, FWString.compare, "
+    "FWString.isEqual }, { FWArray:create(), FWString:create('7'), fw.Node:create(), FWArray, FWString, FWPoint, "
+    "fw.Sprite:create() }";
 
 const char* const kDrawPrimitives[] = {
     "drawPoint",       "drawPoints",     "drawLine",       "drawRect",        "drawSolidRect",      "drawPoly",
@@ -41,6 +58,13 @@ const double kEdges[] = {
 struct Stage {
     fw::test::HeadlessGL gl;
     fw::LuaStack* stack = nullptr;
+    // Registry references of the older functions and of the objects.
+    int older = LUA_NOREF;
+    int objects = LUA_NOREF;
+    int olderCount = 0;
+    int objectCount = 0;
+    // The objects' own references, held here for the process's life.
+    std::vector<fw::Ref*> held;
 };
 
 Stage* stage()
@@ -50,8 +74,32 @@ Stage* stage()
         if (!s->gl.open(32, 32)) {
             return s;
         }
+        fw::Director::getInstance();
         s->stack = fw::LuaStack::create();
         s->stack->retain();
+        lua_State* L = s->stack->getLuaState();
+        if (luaL_dostring(L, kOlder) != 0) {
+            std::abort();
+        }
+        // The objects live as long as the state: the table holds their user
+        // data and each is retained once more than the pool will release.
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            fw::Ref* object = fw::luaconv::refAt(L, -1);
+            if (!object && lua_type(L, -1) == LUA_TUSERDATA) {
+                object = static_cast<fw::Ref*>(tolua_tousertype(L, -1, nullptr));
+            }
+            if (object) {
+                object->retain();
+                s->held.push_back(object);
+            }
+            lua_pop(L, 1);
+        }
+        s->objectCount = static_cast<int>(lua_objlen(L, -1));
+        s->objects = luaL_ref(L, LUA_REGISTRYINDEX);
+        s->olderCount = static_cast<int>(lua_objlen(L, -1));
+        s->older = luaL_ref(L, LUA_REGISTRYINDEX);
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
         return s;
     }();
     return shared->stack ? shared : nullptr;
@@ -83,10 +131,10 @@ double numberFrom(Reader& in, uint8_t kind)
     }
 }
 
-void pushArgument(lua_State* L, Reader& in)
+void pushArgument(lua_State* L, Reader& in, const Stage& s)
 {
     const uint8_t kind = in.next();
-    switch (kind % 8) {
+    switch (kind % 9) {
     case 0:
     case 1:
     case 2:
@@ -121,6 +169,11 @@ void pushArgument(lua_State* L, Reader& in)
     case 5:
         lua_pushboolean(L, in.next() & 1);
         break;
+    case 8:
+        lua_rawgeti(L, LUA_REGISTRYINDEX, s.objects);
+        lua_rawgeti(L, -1, 1 + in.next() % s.objectCount);
+        lua_remove(L, -2);
+        break;
     case 6:
         // A point or colour table.
         lua_createtable(L, 0, 4);
@@ -146,20 +199,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lua_State* L = s->stack->getLuaState();
     Reader in(data, size);
     for (int calls = 0; in.more() && calls < 64; ++calls) {
-        const size_t pick = in.next() % (fw::luagl::functionCount() + kDrawPrimitiveCount);
+        const size_t gl = fw::luagl::functionCount();
+        const size_t pick = in.next() % (gl + kDrawPrimitiveCount + static_cast<size_t>(s->olderCount));
         lua_settop(L, 0);
-        if (pick < fw::luagl::functionCount()) {
+        if (pick < gl) {
             lua_pushcfunction(L, fw::luagl::functions()[pick].function);
-        } else {
+        } else if (pick < gl + kDrawPrimitiveCount) {
             lua_getglobal(L, "fw");
             lua_getfield(L, -1, "DrawPrimitives");
-            lua_getfield(L, -1, kDrawPrimitives[pick - fw::luagl::functionCount()]);
+            lua_getfield(L, -1, kDrawPrimitives[pick - gl]);
+            lua_replace(L, 1);
+            lua_settop(L, 1);
+        } else {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, s->older);
+            lua_rawgeti(L, -1, static_cast<int>(pick - gl - kDrawPrimitiveCount) + 1);
             lua_replace(L, 1);
             lua_settop(L, 1);
         }
         const int argc = in.next() % 12;
         for (int i = 0; i < argc; ++i) {
-            pushArgument(L, in);
+            pushArgument(L, in, *s);
         }
         lua_pcall(L, argc, 0, 0);
         lua_settop(L, 0);
@@ -284,6 +343,16 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                         .draw("drawCatmullRom", 2).points(6).small(12)
                         .draw("drawColor4B", 4).small(255).edge(8).small(0).small(255)
                         .bytes());
+    // The older functions come after the drawing ones; objects are argument kind 8.
+    const auto older = [](int index) {
+        return static_cast<uint8_t>(luagl::functionCount() + kDrawPrimitiveCount + index);
+    };
+    seeds.push_back({older(3), 1, 4, 3, 0, 1, 0, 2, 0, 3,   // kmGLLoadMatrix({1, 2, 3})
+                     older(0), 0, older(2), 3, 0, 0, 1, 0, 0, 2, 0, 0, 3, older(1), 0,
+                     older(4), 2, 8, 6, 3, 8, 'F', 'W', 'S', 'p', 'r', 'i', 't', 'e',   // tolua.cast
+                     older(16), 2, 8, 0, 8, 2,   // array:addObject(node)
+                     older(14), 2, 8, 0, 0, 0, 200,   // array:objectAtIndex(200)
+                     older(26), 3, 8, 4, 3, 5, 'a', 'b', 0, 'c', 'd', 0, 0, 99});   // createWithData
     return seeds;
 }
 

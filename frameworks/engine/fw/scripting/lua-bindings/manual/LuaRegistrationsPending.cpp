@@ -10,5 +10,3 @@ int register_all_fw_experimental_manual(lua_State*) { return 0; }
 int register_all_fw_physics(lua_State*) { return 0; }
 int register_all_fw_physics_manual(lua_State*) { return 0; }
 int register_luaobjcbridge(lua_State*) { return 0; }
-int register_deprecated_classes(lua_State*) { return 0; }
-int register_deprecated_functions(lua_State*) { return 0; }

@@ -947,7 +947,7 @@ TEST_F(LaunchTest, TheMenuDemoShowsItsItemsInTheirStates)
     EXPECT_GT(countColour(image, 400, 430, 560, 475, {126, 126, 126}), 150) << "Options, disabled grey";
 }
 
-TEST_F(LaunchTest, TheGLNodeDemoDrawsWithTheGLTableAndTheImmediateShapes)
+TEST_F(LaunchTest, TheGLNodeDemoDrawsWithTheGLTableTheImmediateShapesAndANodesOwnSpace)
 {
     const Outcome outcome =
         run({FW_SAMPLES_DIR "/gl-node-demo", "--size", "960x640", "--frames", "2", "--screenshot", shot().string()});
@@ -975,6 +975,19 @@ TEST_F(LaunchTest, TheGLNodeDemoDrawsWithTheGLTableAndTheImmediateShapes)
     EXPECT_GT(countColour(image, 520, 100, 720, 300, {255, 255, 255}), 300) << "the ring around the disc";
     EXPECT_GT(countColour(image, 550, 430, 910, 530, {255, 255, 255}), 300) << "the curve";
     EXPECT_GT(countColour(image, 525, 55, 935, 585, {102, 255, 102}), 1500) << "the frame";
+    // The second node's square, drawn in its own space after its transform
+    // was loaded: around the node's position (240, 60), turned by 15 degrees,
+    // so its unturned corner is background.
+    expectColours(image,
+                  {
+                      {"turning square, left of its middle", 230, 580, {255, 140, 26}},
+                      {"turning square, where its corner was", 259, 561, background},
+                      {"left of the turning square", 200, 580, background},
+                  },
+                  8);
+    // The captions, in the older system-font label.
+    EXPECT_GT(countColour(image, 170, 10, 310, 50, {235, 235, 235}), 100) << "gl table";
+    EXPECT_GT(countColour(image, 590, 10, 870, 50, {235, 235, 235}), 200) << "fw.DrawPrimitives";
 }
 
 } // namespace

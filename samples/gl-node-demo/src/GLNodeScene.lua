@@ -4,7 +4,11 @@
 --                 table with a program and a vertex buffer of its own;
 --   on the right  shapes of the engine's immediate drawing: a yellow disc, a
 --                 magenta diamond, a ring, a curve, a row of points and a
---                 frame around them.
+--                 frame around them;
+-- below the triangle a second GL node that turns a little each update and
+-- draws its square in its own space, by loading the transform its handler
+-- is given onto the director's matrix stack; and a caption over each half in
+-- the older system-font label.
 local GLNodeScene = {}
 
 GLNodeScene.background = { r = 16 / 255, g = 20 / 255, b = 32 / 255, a = 1 }
@@ -102,6 +106,26 @@ local function drawShapes()
     DP.drawRect({ x = 530, y = 60 }, { x = 930, y = 580 })
 end
 
+-- A square of 40 points around the node's origin with a spoke to its right
+-- edge, drawn in the node's space: the handler's transform is loaded onto
+-- the matrix stack for it and the stack put back after.
+local function drawTurningSquare(transform)
+    local DP = fw.DrawPrimitives
+    kmGLPushMatrix()
+    kmGLLoadMatrix(transform)
+    DP.drawSolidRect({ x = -20, y = -20 }, { x = 20, y = 20 }, { r = 1, g = 0.55, b = 0.1, a = 1 })
+    DP.drawColor4F(1, 1, 1, 1)
+    DP.drawLine({ x = 0, y = 0 }, { x = 20, y = 0 })
+    kmGLPopMatrix()
+end
+
+local function addCaption(scene, text, x)
+    local caption = fw.LabelTTF:create(text, "DejaVu Sans", 28)
+    caption:setFontFillColor({ r = 235, g = 235, b = 235 })
+    caption:setPosition(x, 610)
+    scene:addChild(caption)
+end
+
 function GLNodeScene.create()
     fw.Director:getInstance():setClearColor(GLNodeScene.background)
     local scene = fw.Scene:create()
@@ -111,6 +135,19 @@ function GLNodeScene.create()
         drawShapes()
     end)
     scene:addChild(node)
+
+    local turning = fw.GLNode:create()
+    turning:setPosition(240, 60)
+    turning:registerScriptDrawHandler(drawTurningSquare)
+    scene:addChild(turning)
+    local updates = 0
+    scene:scheduleUpdateWithPriorityLua(function()
+        updates = updates + 1
+        turning:setRotation(updates * 15)
+    end, 0)
+
+    addCaption(scene, "gl table", 240)
+    addCaption(scene, "fw.DrawPrimitives", 730)
     return scene
 end
 

@@ -1,12 +1,14 @@
 // A director with a 960 x 640 view over a headless context, for benchmarks
 // that draw whole frames. A surfaceless context has no frame buffer of its
 // own: one of ours, bound before the view is set, becomes the director's
-// default, so the frames really rasterise.
+// default, so the frames really rasterise. With a stencil it also has an
+// 8-bit stencil (and a depth buffer) for clipping nodes and layouts.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <memory>
 #include <string>
@@ -20,7 +22,7 @@ namespace fw::bench {
 
 class BenchStage {
 public:
-    explicit BenchStage(benchmark::State& state)
+    explicit BenchStage(benchmark::State& state, bool stencil = false)
     {
         std::string why;
         _context = fw::host::GLContext::createHeadless(&why);
@@ -35,6 +37,13 @@ public:
         glGenFramebuffers(1, &_frameBuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
+        if (stencil) {
+            glGenRenderbuffers(1, &_depthStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, 960, 640);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+        }
         auto* view = new BenchGLView(_context.get());
         fw::Director::getInstance()->setOpenGLView(view);
         view->release();
@@ -49,6 +58,9 @@ public:
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
         glDeleteFramebuffers(1, &_frameBuffer);
         glDeleteRenderbuffers(1, &_colour);
+        if (_depthStencil != 0) {
+            glDeleteRenderbuffers(1, &_depthStencil);
+        }
     }
     BenchStage(const BenchStage&) = delete;
     BenchStage& operator=(const BenchStage&) = delete;
@@ -58,6 +70,7 @@ public:
 private:
     std::unique_ptr<fw::host::GLContext> _context;
     GLuint _colour = 0;
+    GLuint _depthStencil = 0;
     GLuint _frameBuffer = 0;
 };
 

@@ -53,13 +53,16 @@ TEST_F(SceneStackTest, TransitionScenesTakeOverTheNeighboursExitAndEnter)
     calls.clear();
     director->replaceScene(t);
     frame(0.016);
-    EXPECT_EQ(calls, (Log{"T:onEnter", "T:onEnterTransitionDidFinish"})) << "A gets no exit calls here";
+    // The director leaves A's exit and B's entry to the transition.
+    EXPECT_EQ(calls, (Log{"T:onEnter", "A:onExitTransitionDidStart", "B:onEnter", "T:onEnterTransitionDidFinish"}));
     EXPECT_FALSE(director->getEventDispatcher()->isEnabled()) << "no events while a transition runs";
 
     calls.clear();
     director->replaceScene(b);
     frame(0.016);
-    EXPECT_EQ(calls, (Log{"T:onExitTransitionDidStart", "T:onExit", "T:cleanup"})) << "B gets no enter calls here";
+    EXPECT_EQ(calls, (Log{"T:onExitTransitionDidStart", "T:onExit", "A:onExit", "B:onEnterTransitionDidFinish",
+                          "T:cleanup"}))
+        << "B gets no second entry from the director";
     EXPECT_EQ(director->getRunningScene(), b);
     EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
 }

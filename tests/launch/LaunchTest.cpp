@@ -990,5 +990,90 @@ TEST_F(LaunchTest, TheGLNodeDemoDrawsWithTheGLTableTheImmediateShapesAndANodesOw
     EXPECT_GT(countColour(image, 590, 10, 870, 50, {235, 235, 235}), 200) << "fw.DrawPrimitives";
 }
 
+TEST_F(LaunchTest, TheTransitionsDemoHoldsItsSlideHalfWayWithTheBarAtFortyPerCent)
+{
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/transitions-demo", "--size", "960x640", "--frames", "40", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("transitions-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("transitions-demo: held at 0.50 s"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Half a second into a two-second slide eased out at rate 2, both
+    // scenes have moved half the way (479.75 points): the second scene
+    // covers the left half and the first scene's left edge, with its white
+    // post, stands in the middle. The bar went from 20 to 40 per cent of its
+    // 320 points, which start 80.25 points from the left. Rows from the top.
+    const Rgb blue{40, 80, 200};
+    const Rgb orange{230, 120, 40};
+    const Rgb white{255, 255, 255};
+    const Rgb yellow{250, 210, 60};
+    const Rgb track{20, 30, 80};
+    expectColours(image,
+                  {
+                      {"second scene", 20, 20, blue},
+                      {"second scene, just before the middle", 470, 600, blue},
+                      {"first scene's post, just after the middle", 490, 600, white},
+                      {"first scene's post, its right end", 515, 20, white},
+                      {"first scene", 530, 20, orange},
+                      {"first scene, the right edge", 950, 620, orange},
+                      {"left of the bar", 70, 320, blue},
+                      {"bar, filled", 85, 320, yellow},
+                      {"bar, filled to its end", 203, 320, yellow},
+                      {"bar, unfilled track", 213, 320, track},
+                      {"bar, the track's right end", 395, 320, track},
+                      {"right of the bar", 410, 320, blue},
+                  },
+                  3);
+    EXPECT_EQ(countColour(image, 0, 0, 960, 640, white), 40 * 640) << "the post, all of it";
+}
+
+TEST_F(LaunchTest, TheWipeDemoHoldsItsRadialWipeWithAQuarterOfThePictureGone)
+{
+    const Outcome outcome = run({FW_SAMPLES_DIR "/wipe-transition-demo", "--size", "960x640", "--frames", "40",
+                                 "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("wipe-transition-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("wipe-transition-demo: held at 0.50 s, 75 per cent left"), std::string::npos)
+        << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Half a second into a two-second wipe, the picture of the first scene
+    // has been swept away from twelve o'clock to nine, counter-clockwise
+    // round the middle: the top left quarter shows the second scene (its
+    // yellow square whole), the rest the picture, with the lower half of the
+    // white post. Rows from the top.
+    const Rgb blue{40, 80, 200};
+    const Rgb orange{230, 120, 40};
+    const Rgb white{255, 255, 255};
+    const Rgb yellow{250, 210, 60};
+    expectColours(image,
+                  {
+                      {"second scene, top left", 5, 5, blue},
+                      {"second scene, where the post was", 20, 300, blue},
+                      {"second scene, left of twelve o'clock", 475, 5, blue},
+                      {"second scene, above nine o'clock", 100, 315, blue},
+                      {"second scene's square", 240, 160, yellow},
+                      {"first scene, right of twelve o'clock", 485, 5, orange},
+                      {"first scene, below nine o'clock", 100, 325, orange},
+                      {"first scene, top right", 950, 5, orange},
+                      {"first scene, bottom right", 950, 635, orange},
+                      {"first scene's post, below nine o'clock", 20, 325, white},
+                      {"first scene's post, its bottom end", 20, 635, white},
+                      {"first scene, right of the post", 45, 500, orange},
+                  },
+                  3);
+    // Edges may land a pixel either way.
+    const int square = countColour(image, 0, 0, 960, 640, yellow);
+    EXPECT_GE(square, 159 * 159) << "the square, all of it";
+    EXPECT_LE(square, 161 * 161);
+    EXPECT_EQ(countColour(image, 0, 0, 960, 320, white), 0) << "none of the post's upper half";
+    const int post = countColour(image, 0, 320, 960, 640, white);
+    EXPECT_GE(post, 38 * 320) << "the post's lower half, all of it";
+    EXPECT_LE(post, 41 * 320);
+}
+
 } // namespace
 } // namespace fw::test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HoldingRelay.h"
 #include "LoopbackServer.h"
 #include "LuaScriptTest.h"
 #include "WebSocketTestServer.h"
@@ -66,8 +67,13 @@ protected:
 
 TEST_F(WebSocketScriptTest, AScriptOpensSendsReceivesAndCloses)
 {
-    run("ws = watch(fw.WebSocket:create(echo))");
+    // The server's handshake answer waits until the script has seen the
+    // socket connecting.
+    HoldingRelay relay(static_cast<uint16_t>(server.port()));
+    run("ws = watch(fw.WebSocket:create('" + relay.url("ws", "/echo") + "'))");
+    ASSERT_TRUE(relay.waitUntilHolding());
     EXPECT_EQ(value("ws:getReadyState()"), "0");
+    relay.release();
     EXPECT_EQ(waitForEvents(1), "open:");
     EXPECT_EQ(value("ws:getReadyState()"), "1");
 

@@ -31,4 +31,19 @@ bool pumpUntil(Pred done, std::chrono::seconds limit = std::chrono::seconds(30))
     return true;
 }
 
+// Waits until done() holds without running a frame, for what the workers do
+// on their own; false when the limit passed first.
+template <class Pred>
+bool waitUntil(Pred done, std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 } // namespace fw::network::test

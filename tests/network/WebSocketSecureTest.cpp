@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "SystemTrustedAuthority.h"
 #include "TestCertificates.h"
 #include "WebSocketTestSupport.h"
 
@@ -10,37 +11,12 @@ namespace {
 using fw::test::TestCertificates;
 using fw::test::TlsIdentity;
 
+// Secure sockets check servers against the system's trust store, which for
+// this test program holds the test authority alone.
 const TestCertificates& authority()
 {
-    static TestCertificates certificates;
-    return certificates;
+    return fw::test::SystemTrustedAuthority::authority();
 }
-
-// Secure sockets check servers against the system's trust store, which
-// OpenSSL takes from SSL_CERT_FILE when it is set: for this test program the
-// store holds the test authority alone. Set before any test runs, so before
-// any thread reads it.
-class TestAuthorityAsSystemStore : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/fw-wss-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _folder = pattern;
-        std::ofstream(_folder + "/ca.pem") << authority().authorityPem();
-        setenv("SSL_CERT_FILE", (_folder + "/ca.pem").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        std::remove((_folder + "/ca.pem").c_str());
-        std::remove(_folder.c_str());
-    }
-
-private:
-    std::string _folder;
-};
-
-::testing::Environment* const g_trust = ::testing::AddGlobalTestEnvironment(new TestAuthorityAsSystemStore);
 
 TEST(WebSocketSecure, ServersAreVerifiedByCertificateAndHostName)
 {

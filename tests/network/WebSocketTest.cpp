@@ -19,7 +19,6 @@ TEST_F(WebSocketTest, TextAndBinaryMessagesGoOutAndComeBack)
 {
     Recorder recorder;
     auto socket = connect(server.url("/echo"), recorder);
-    EXPECT_EQ(socket->getReadyState(), State::CONNECTING);
     ASSERT_TRUE(pumpUntil([&] { return recorder.has("open"); }));
     EXPECT_EQ(socket->getReadyState(), State::OPEN);
     // A socket connects once.
@@ -87,9 +86,15 @@ TEST_F(WebSocketTest, AFragmentedMessageArrivesOnceAndWhole)
 
 TEST_F(WebSocketTest, MessagesAreDroppedUnlessTheSocketIsOpen)
 {
+    // The server's handshake answer is held back until the first message
+    // has been sent, so the socket is still connecting then.
+    HoldingRelay relay(static_cast<uint16_t>(server.port()));
     Recorder recorder;
-    auto socket = connect(server.url("/echo"), recorder);
+    auto socket = connect(relay.url("ws", "/echo"), recorder);
+    ASSERT_TRUE(relay.waitUntilHolding());
+    EXPECT_EQ(socket->getReadyState(), State::CONNECTING);
     socket->send("too early");
+    relay.release();
     ASSERT_TRUE(pumpUntil([&] { return recorder.has("open"); }));
     socket->send("in time");
     ASSERT_TRUE(pumpUntil([&] { return recorder.has("text:in time"); }));
@@ -97,7 +102,10 @@ TEST_F(WebSocketTest, MessagesAreDroppedUnlessTheSocketIsOpen)
     socket->send("too late");
     frame();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"open", "text:in time", "close"}));
-    EXPECT_EQ(server.frames().size(), 1u);
+    // Only "in time" reached the server.
+    std::vector<ReceivedFrame> frames = server.frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].size, std::string("in time").size());
 }
 
 TEST_F(WebSocketTest, OnCloseComesOnceHoweverTheConnectionEnds)
@@ -167,7 +175,8 @@ TEST_F(WebSocketTest, ADestroyedSocketTellsNothing)
         // Its open notification is still queued when it goes.
         Recorder recorder;
         auto socket = connect(server.url("/echo"), recorder);
-        ASSERT_TRUE(server.waitForOpenConnections(1));
+        // No frame runs while the worker opens the connection and posts onOpen.
+        ASSERT_TRUE(waitUntil([&] { return socket->getReadyState() == State::OPEN; }));
         socket.reset();
         frame();
         frame();

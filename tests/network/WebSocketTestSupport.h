@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "HoldingRelay.h"
 #include "MainThreadPump.h"
 #include "WebSocketTestServer.h"
 #include "network/WebSocket.h"
 
 namespace fw::network::test {
 
+using fw::test::HoldingRelay;
 using fw::test::WebSocketTestServer;
 
 // Writes down what the socket tells it, one line per notification.

@@ -563,8 +563,17 @@ void LoopbackServer::serve(int fd, int serial, Worker* worker)
         if (sleepUnlessStopped(response.delay) && !response.hangUp && !(abort && response.raw.empty())) {
             if (!response.raw.empty()) {
                 stream.write(response.raw);
-            } else if (!stream.write(formatResponse(response, request.method))) {
-                keepOpen = false;
+            } else {
+                std::string out = formatResponse(response, request.method);
+                bool written = false;
+                if (response.pauseGate && !response.chunked) {
+                    size_t split = std::min(out.size(), out.find("\r\n\r\n") + 4 + response.pauseAfterBodyBytes);
+                    written = stream.write(out.substr(0, split)) && waitUnlessStopped(*response.pauseGate) &&
+                              stream.write(out.substr(split));
+                } else {
+                    written = stream.write(out);
+                }
+                keepOpen = keepOpen && written;
             }
         } else {
             keepOpen = false;
@@ -613,6 +622,17 @@ bool LoopbackServer::sleepUnlessStopped(std::chrono::milliseconds delay)
         _changed.wait_for(lock, delay, [this] { return _stopping; });
     }
     return !_stopping;
+}
+
+bool LoopbackServer::waitUnlessStopped(Gate& gate)
+{
+    while (!gate.wait(std::chrono::milliseconds(20))) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_stopping) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void LoopbackServer::route(const std::string& path, Handler handler)

@@ -43,6 +43,8 @@ struct ServerRequest {
     bool hasHeader(const std::string& name) const;
 };
 
+class Gate;
+
 // What a handler answers.
 struct ServerResponse {
     int status = 200;
@@ -58,6 +60,11 @@ struct ServerResponse {
     // Abort the connection with a TCP reset instead of closing it, after the
     // raw bytes when there are some (a reset mid-answer), else at once.
     bool reset = false;
+    // When set (plain bodies only): the answer stops after this many bytes of
+    // its body, with the connection open, until the gate opens or the server
+    // stops; then the rest follows.
+    std::shared_ptr<Gate> pauseGate;
+    size_t pauseAfterBodyBytes = 0;
 
     static ServerResponse text(int status, std::string body, std::string reason = "");
     static ServerResponse redirect(int status, const std::string& location);
@@ -132,6 +139,7 @@ private:
     void joinFinishedWorkers();
     ServerResponse dispatch(const ServerRequest& request);
     bool sleepUnlessStopped(std::chrono::milliseconds delay);
+    bool waitUnlessStopped(Gate& gate);
 
     std::unique_ptr<TlsContext> _tls;
     int _listenFd = -1;

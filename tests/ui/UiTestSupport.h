@@ -1,7 +1,6 @@
 // Shared by the widget tests: a fresh director per test (with or without a
 // GL view of 480 x 320 design units on a headless context), a running scene,
-// widgets that record their hooks, and a small clipping container standing
-// in for the layout in trees under test.
+// widgets and layouts that record their hooks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,12 +14,12 @@
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "2d/ScissorClipping.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "ManualClock.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventListenerFocus.h"
+#include "ui/Layout.h"
 #include "ui/Widget.h"
 
 namespace fw::test {
@@ -113,33 +112,26 @@ protected:
     Log* _log = nullptr;
 };
 
-// A widget container that clips its children, as layouts do; answers focus
-// questions by recording them and keeping the focus where it is.
-class ClippingPanel : public Widget, public ScissorClipping {
+// A layout that answers focus questions by recording them and keeping the
+// focus where it is.
+class RecordingLayout : public ui::Layout {
 public:
-    static ClippingPanel* create(const std::string& id = "panel", Log* log = nullptr)
+    static RecordingLayout* create(const std::string& id, Log* log)
     {
-        auto* panel = new (std::nothrow) ClippingPanel();
-        panel->_id = id;
-        panel->_log = log;
-        panel->init();
-        panel->autorelease();
-        return panel;
+        auto* layout = new (std::nothrow) RecordingLayout();
+        layout->_id = id;
+        layout->_log = log;
+        layout->init();
+        layout->autorelease();
+        return layout;
     }
-    bool isClippingEnabled() const override { return clipping; }
     Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override
     {
-        if (_log) {
-            _log->push_back(_id + ":next " + std::to_string(static_cast<int>(direction)));
-        }
+        _log->push_back(_id + ":next " + std::to_string(static_cast<int>(direction)));
         return current;
     }
 
-    bool clipping = false;
-
 private:
-    ClippingPanel() : ScissorClipping(this) {}
-
     std::string _id;
     Log* _log = nullptr;
 };

@@ -90,7 +90,7 @@ TEST_F(WidgetFocus, TheNextWidgetIsAskedOfTheChooserThenOfTheLayouts)
 {
     followFocus();
     Log log;
-    ClippingPanel* layout = ClippingPanel::create("layout", &log);
+    RecordingLayout* layout = RecordingLayout::create("layout", &log);
     Widget* inLayout = named("inLayout");
     layout->addChild(inLayout);
     Widget* loose = named("loose");

@@ -118,12 +118,12 @@ TEST_F(WidgetTouch, PhasesFollowTheFingerAndAClickNeedsItToEndOnTheWidget)
 
 TEST_F(WidgetTouch, OnlyAVisibleEnabledWidgetInsideEveryClippingLayoutTakesATouch)
 {
-    // A (widget) <- N (plain node) <- Q (clipping panel) <- P (clipping panel) <- T
+    // A (widget) <- N (plain node) <- Q (clipping layout) <- P (clipping layout) <- T
     struct Tree {
         Widget* a;
         Node* n;
-        ClippingPanel* q;
-        ClippingPanel* p;
+        ui::Layout* q;
+        ui::Layout* p;
         Widget* t;
     };
     const Vec2 inside(210, 130);
@@ -135,32 +135,32 @@ TEST_F(WidgetTouch, OnlyAVisibleEnabledWidgetInsideEveryClippingLayoutTakesATouc
         bool taken;
     } cases[] = {
         {"plain", [](Tree&) {}, inside, true},
-        {"outside a panel that does not clip", [](Tree&) {}, outsideP, true},
-        {"outside a clipping panel", [](Tree& t) { t.p->clipping = true; }, outsideP, false},
-        {"inside a clipping panel", [](Tree& t) { t.p->clipping = true; }, inside, true},
-        {"cut by an outer clipping panel",
+        {"outside a layout that does not clip", [](Tree&) {}, outsideP, true},
+        {"outside a clipping layout", [](Tree& t) { t.p->setClippingEnabled(true); }, outsideP, false},
+        {"inside a clipping layout", [](Tree& t) { t.p->setClippingEnabled(true); }, inside, true},
+        {"cut by an outer clipping layout",
          [](Tree& t) {
-             t.q->clipping = true;
+             t.q->setClippingEnabled(true);
              t.q->setContentSize(Size(55, 200));
          },
          inside, false},
         {"inside the inner, outside the outer",
          [](Tree& t) {
-             t.p->clipping = true;
-             t.q->clipping = true;
+             t.p->setClippingEnabled(true);
+             t.q->setClippingEnabled(true);
              t.q->setContentSize(Size(55, 200));
          },
          inside, false},
-        {"inside both clipping panels",
+        {"inside both clipping layouts",
          [](Tree& t) {
-             t.p->clipping = true;
-             t.q->clipping = true;
+             t.p->setClippingEnabled(true);
+             t.q->setClippingEnabled(true);
              t.q->setContentSize(Size(55, 200));
          },
          Vec2(202, 130), true},
         {"invisible", [](Tree& t) { t.t->setVisible(false); }, inside, false},
         {"disabled", [](Tree& t) { t.t->setEnabled(false); }, inside, false},
-        {"disabled ancestor panel", [](Tree& t) { t.q->setEnabled(false); }, inside, false},
+        {"disabled ancestor layout", [](Tree& t) { t.q->setEnabled(false); }, inside, false},
         {"disabled ancestor through a plain node", [](Tree& t) { t.a->setEnabled(false); }, inside, false},
         {"invisible plain ancestor", [](Tree& t) { t.n->setVisible(false); }, inside, false},
         {"invisible ancestor widget", [](Tree& t) { t.a->setVisible(false); }, inside, false},
@@ -171,12 +171,12 @@ TEST_F(WidgetTouch, OnlyAVisibleEnabledWidgetInsideEveryClippingLayoutTakesATouc
         tree.a = box(scene, Vec2::ZERO, Size(kWidth, kHeight));
         tree.n = Node::create();
         tree.a->addChild(tree.n);
-        tree.q = ClippingPanel::create();
+        tree.q = ui::Layout::create();
         tree.q->setAnchorPoint(Vec2::ZERO);
         tree.q->setContentSize(Size(200, 200));
         tree.q->setPosition(Vec2(150, 100));
         tree.n->addChild(tree.q);
-        tree.p = ClippingPanel::create();
+        tree.p = ui::Layout::create();
         tree.p->setAnchorPoint(Vec2::ZERO);
         tree.p->setContentSize(Size(60, 60));
         tree.p->setPosition(Vec2(50, 20));

@@ -52,7 +52,10 @@ const Rect& ScissorClipping::getClippingRect()
     const float scissorWidth = contentSize.width * t.a;
     const float scissorHeight = contentSize.height * t.d;
 
-    // The nearest clipping layout above, through an unbroken chain of layouts.
+    // The nearest clipping layout above, through an unbroken chain of layouts;
+    // found anew each time, since the layout may have been moved elsewhere
+    // and the old one freed.
+    _clippingParent = nullptr;
     Node* parent = _owner;
     while ((parent = parent->getParent()) != nullptr) {
         auto* layout = dynamic_cast<ScissorClipping*>(parent);

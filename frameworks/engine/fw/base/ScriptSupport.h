@@ -148,6 +148,9 @@ public:
     virtual void setInScriptCall(bool inCall) {}
     virtual bool isInScriptCall() { return false; }
     virtual bool parseConfig(int type, const std::string& str) { return false; }
+    // A moment to collect the script side's garbage (a scene transition has
+    // just ended); an engine may ignore it.
+    virtual void garbageCollect() {}
 };
 
 // Holds the installed script engine and owns it.

@@ -24,7 +24,9 @@ void discardLogLine(int, const char*) {}
 void quietLibraryLog()
 {
     static std::once_flag once;
-    std::call_once(once, [] { lws_set_log_level(LLL_ERR | LLL_WARN | LLL_NOTICE, discardLogLine); });
+    // No level at all: the library formats every line it lets through into
+    // one shared buffer, which two workers setting up at once would both write.
+    std::call_once(once, [] { lws_set_log_level(0, discardLogLine); });
 }
 
 constexpr size_t kReceiveReserve = 4096;

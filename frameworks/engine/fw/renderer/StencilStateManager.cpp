@@ -1,5 +1,7 @@
 #include "renderer/StencilStateManager.h"
 
+#include <string>
+
 #include "base/fwLog.h"
 #include "math/MatrixStackCompat.h"
 #include "renderer/DirectorBridge.h"
@@ -138,7 +140,9 @@ void StencilStateManager::drawFullScreenQuadClearStencil()
     }
 
     static const GLfloat vertices[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_U_COLOR);
+    // The key is made once: a frame of clipping layers builds no string.
+    static const std::string key = GLProgram::SHADER_NAME_POSITION_U_COLOR;
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(key);
     if (program) {
         const GLint colorLocation = program->getUniformLocation("u_color");
         const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

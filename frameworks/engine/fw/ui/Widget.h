@@ -10,6 +10,7 @@
 // the widget is drawn.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,24 @@ class Texture2D;
 class Touch;
 
 namespace ui {
+
+class Layout;
+
+// Where a widget's image comes from: an image file found through the search
+// paths, or a frame of the sprite-frame cache. Any other value (scripts and
+// editor files can give one) loads nothing.
+enum class TextureSource : int32_t {
+    LOCAL_FILE = 0,
+    SPRITE_FRAME = 1,
+};
+
+// What a widget's file getters report of one of its images.
+struct TextureResource {
+    TextureSource type = TextureSource::LOCAL_FILE;
+    std::string file;
+    // The sheet the frame came from; widgets do not keep it.
+    std::string plist;
+};
 
 class Widget : public ProtectedNode, public LayoutParameterProtocol {
 public:
@@ -92,6 +111,9 @@ public:
     void setContentSize(const Size& contentSize) override;
     // The same as setContentSize.
     virtual void setSize(const Size& size);
+    // With the layout component in use, the percent setters and getters of
+    // size and position go to it (attached on first use) and the widget's own
+    // fields only mirror it.
     virtual void setSizePercent(const Vec2& percent);
     void setSizeType(SizeType type);
     SizeType getSizeType() const { return _sizeType; }
@@ -296,8 +318,8 @@ protected:
     static Widget* findAncestorWidget(Node* node);
     bool areAncestorsEnabled();
     bool areAncestorsVisible();
-    // The node as a layout (a widget that clips its children), or null.
-    static Widget* asLayout(Node* node);
+    // The node as a layout, or null.
+    static Layout* asLayout(Node* node);
     // The content size of the parent widget, else of the node parent.
     Size getParentReferenceSize() const;
     // Retained: a camera removed during a touch must not be used freed.

@@ -7,6 +7,7 @@
 #include "base/EventFocus.h"
 #include "base/EventKeyboard.h"
 #include "base/EventListenerKeyboard.h"
+#include "ui/Layout.h"
 #include "ui/Widget.h"
 
 namespace fw::ui {

@@ -5,9 +5,9 @@
 
 #include "2d/Camera.h"
 #include "2d/EventDispatcher.h"
-#include "2d/ScissorClipping.h"
 #include "base/EventListenerTouch.h"
 #include "base/Touch.h"
+#include "ui/Layout.h"
 #include "ui/Widget.h"
 
 namespace fw::ui {
@@ -74,8 +74,8 @@ bool Widget::isClippingParentContainsPoint(const Vec2& point)
         widget->_affectedByClipping = false;
         Widget* clipping = nullptr;
         for (Node* ancestor = widget->getParent(); ancestor && !clipping; ancestor = ancestor->getParent()) {
-            Widget* layout = asLayout(ancestor);
-            if (layout && dynamic_cast<ScissorClipping*>(layout)->isClippingEnabled()) {
+            Layout* layout = asLayout(ancestor);
+            if (layout && layout->isClippingEnabled()) {
                 clipping = layout;
             }
         }

@@ -1,0 +1,139 @@
+-- The widgets demo's scene, on a 960 x 640 window:
+--
+-- * left, a panel: a layout whose background is res/panel.png nine-sliced
+--   to 360 x 440, holding three buttons sliced from res/button*.png to
+--   240 x 64: "Play" as it normally looks, "Hold" shown pressed (the darker
+--   picture) and "Locked" disabled (the grey picture);
+-- * right, three check boxes with captions: "Music" ticked, "Sound" not
+--   ticked, "Hints" ticked but disabled, so it shows its grey disabled box
+--   and tick (res/check-*-off.png);
+-- * bottom right, clipping: a layout with a gradient background that clips
+--   with the scissor box, holding a row of coloured tiles wider than itself
+--   (the first and the last are cut at its edges), and inside it a layout
+--   that clips with the stencil, holding a bar taller than itself.
+--
+-- Tapping a button or a check box prints what happened.
+local WidgetsScene = {}
+
+local FONT = "Liberation Sans"
+local LOCAL_FILE = 0
+
+local function colour(r, g, b, a)
+    return { r = r, g = g, b = b, a = a or 255 }
+end
+
+local function size(width, height)
+    return { width = width, height = height }
+end
+
+local function caption(text, fontSize)
+    local label = fw.Label:createWithSystemFont(text, FONT, fontSize)
+    label:setTextColor(colour(235, 235, 225))
+    return label
+end
+
+local function button(title, x, y)
+    local b = fwui.Button:create("button.png", "button-down.png", "button-off.png", LOCAL_FILE)
+    b:setScale9Enabled(true)
+    b:setCapInsets({ x = 16, y = 16, width = 32, height = 16 })
+    b:setContentSize(size(240, 64))
+    b:setTitleFontName(FONT)
+    b:setTitleFontSize(28)
+    b:setTitleText(title)
+    b:setPosition(x, y)
+    b:addClickEventListener(function(sender)
+        release_print("widgets-demo: " .. title .. " clicked")
+    end)
+    return b
+end
+
+local function panel()
+    local layout = fwui.Layout:create()
+    layout:setContentSize(size(360, 440))
+    layout:setPosition(60, 120)
+    layout:setBackGroundImageScale9Enabled(true)
+    layout:setBackGroundImage("panel.png", LOCAL_FILE)
+    layout:setBackGroundImageCapInsets({ x = 12, y = 12, width = 24, height = 24 })
+
+    layout:addChild(button("Play", 180, 340))
+    local hold = button("Hold", 180, 220)
+    hold:setHighlighted(true)
+    layout:addChild(hold)
+    local locked = button("Locked", 180, 100)
+    locked:setEnabled(false)
+    layout:addChild(locked)
+    return layout
+end
+
+local function checkBox(parent, text, x, y, selected, enabled)
+    local box = fwui.CheckBox:create("check-box.png", "", "check-cross.png", "check-box-off.png",
+                                     "check-cross-off.png", LOCAL_FILE)
+    box:setPosition(x, y)
+    box:setSelected(selected)
+    box:setEnabled(enabled)
+    box:addEventListener(function(sender, eventType)
+        -- 0 when the box was ticked, 1 when the tick was taken away.
+        release_print("widgets-demo: " .. text .. (eventType == 0 and " on" or " off"))
+    end)
+    parent:addChild(box)
+    local label = caption(text, 30)
+    label:setAnchorPoint({ x = 0, y = 0.5 })
+    label:setPosition(x + 40, y)
+    parent:addChild(label)
+end
+
+local function clippingDemo()
+    local outer = fwui.Layout:create()
+    outer:setContentSize(size(400, 200))
+    outer:setPosition(500, 60)
+    outer:setBackGroundColorType(2)
+    outer:setBackGroundColor(colour(40, 60, 110), colour(20, 25, 40))
+    outer:setClippingType(1)
+    outer:setClippingEnabled(true)
+
+    local tints = {
+        colour(230, 80, 70), colour(240, 170, 60), colour(230, 220, 80), colour(110, 200, 90),
+        colour(70, 190, 200), colour(80, 120, 230), colour(160, 100, 220), colour(220, 100, 170),
+    }
+    for i, tint in ipairs(tints) do
+        local tile = fwui.Layout:create()
+        tile:setContentSize(size(52, 80))
+        tile:setPosition(-40 + (i - 1) * 60, 110)
+        tile:setBackGroundColorType(1)
+        tile:setBackGroundColor(tint)
+        outer:addChild(tile)
+    end
+
+    local inner = fwui.Layout:create()
+    inner:setContentSize(size(300, 60))
+    inner:setPosition(50, 20)
+    inner:setClippingEnabled(true)
+    local bar = fwui.Layout:create()
+    bar:setContentSize(size(340, 200))
+    bar:setPosition(-20, -70)
+    bar:setBackGroundColorType(2)
+    bar:setBackGroundColor(colour(250, 220, 90), colour(230, 90, 60))
+    bar:setBackGroundColorVector({ x = 1, y = 0 })
+    inner:addChild(bar)
+    outer:addChild(inner)
+    return outer
+end
+
+function WidgetsScene.create(director)
+    local win = director:getWinSize()
+    local scene = fw.Scene:create()
+    scene:addChild(fw.LayerColor:create(colour(24, 28, 36), win.width, win.height))
+
+    local title = caption("Widgets", 48)
+    title:setPosition(win.width / 2, win.height - 50)
+    scene:addChild(title)
+
+    scene:addChild(panel())
+    checkBox(scene, "Music", 540, 500, true, true)
+    checkBox(scene, "Sound", 540, 430, false, true)
+    checkBox(scene, "Hints", 540, 360, true, false)
+    scene:addChild(clippingDemo())
+    return scene
+end
+
+return WidgetsScene

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Draws the widgets demo's pictures.
+
+samples/widgets-demo/res/ holds:
+- button.png, button-down.png, button-off.png: one rounded button of 64 x 48
+  pixels in three states (green, dark green, grey), a flat fill inside a
+  lighter rim, made to be nine-sliced with 16-pixel caps;
+- panel.png: a 48 x 48 dark panel with a light 6-pixel frame, nine-sliced
+  with 12-pixel caps as a layout's background;
+- check-box.png: a 40 x 40 light box with a dark rim, and check-box-off.png
+  the same in greys for a disabled box;
+- check-cross.png: a 40 x 40 green tick on a transparent ground, drawn over
+  the box, and check-cross-off.png the same tick in grey.
+
+Run it again after changing a colour or a shape:
+
+    python3 tools/sample-art/make_widgets_art.py
+
+Only the standard library is used. Edges are antialiased by sampling each
+pixel on a 4 x 4 grid.
+"""
+import os
+
+from make_sample_art import write_png
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SUPERSAMPLE = 4
+
+BUTTON_STATES = {
+    "button.png": ((60, 170, 90), (150, 230, 170)),
+    "button-down.png": ((30, 110, 55), (100, 180, 120)),
+    "button-off.png": ((110, 110, 116), (160, 160, 166)),
+}
+
+
+def inside_rounded(x, y, left, top, right, bottom, radius):
+    """Whether (x, y) lies in the rectangle with rounded corners."""
+    cx = min(max(x, left + radius), right - radius)
+    cy = min(max(y, top + radius), bottom - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2 and left <= x <= right and top <= y <= bottom
+
+
+def framed(width, height, radius, rim, fill, rim_colour):
+    """A rounded rectangle: fill inside a rim of the given width."""
+    step = 1.0 / SUPERSAMPLE
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            cover = 0
+            fill_hits = 0
+            for sy in range(SUPERSAMPLE):
+                for sx in range(SUPERSAMPLE):
+                    x = px + (sx + 0.5) * step
+                    y = py + (sy + 0.5) * step
+                    if inside_rounded(x, y, 0, 0, width, height, radius):
+                        cover += 1
+                        if inside_rounded(x, y, rim, rim, width - rim, height - rim, max(radius - rim, 0)):
+                            fill_hits += 1
+            if cover == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            t = fill_hits / cover
+            colour = tuple(round(f * t + r * (1 - t)) for f, r in zip(fill, rim_colour))
+            row.append(colour + (round(255 * cover / (SUPERSAMPLE * SUPERSAMPLE)),))
+        rows.append(row)
+    return rows
+
+
+def distance_to_segment(x, y, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    px, py = ax + t * dx, ay + t * dy
+    return ((x - px) ** 2 + (y - py) ** 2) ** 0.5
+
+
+def tick(size, colour):
+    """A tick of two strokes, 5 pixels thick."""
+    step = 1.0 / SUPERSAMPLE
+    strokes = [(9, 21, 17, 30), (17, 30, 32, 11)]
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            hits = 0
+            for sy in range(SUPERSAMPLE):
+                for sx in range(SUPERSAMPLE):
+                    x = px + (sx + 0.5) * step
+                    y = py + (sy + 0.5) * step
+                    if any(distance_to_segment(x, y, *s) <= 2.5 for s in strokes):
+                        hits += 1
+            alpha = round(255 * hits / (SUPERSAMPLE * SUPERSAMPLE))
+            row.append(colour + (alpha,) if alpha else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def main():
+    out_dir = os.path.join(ROOT, "samples", "widgets-demo", "res")
+    os.makedirs(out_dir, exist_ok=True)
+    pictures = {name: (64, 48, framed(64, 48, 14, 4, fill, rim)) for name, (fill, rim) in BUTTON_STATES.items()}
+    pictures["panel.png"] = (48, 48, framed(48, 48, 10, 6, (36, 44, 60), (170, 180, 200)))
+    pictures["check-box.png"] = (40, 40, framed(40, 40, 6, 3, (235, 235, 225), (70, 70, 80)))
+    pictures["check-box-off.png"] = (40, 40, framed(40, 40, 6, 3, (170, 170, 170), (110, 110, 110)))
+    pictures["check-cross.png"] = (40, 40, tick(40, (40, 150, 60)))
+    pictures["check-cross-off.png"] = (40, 40, tick(40, (120, 120, 120)))
+    for name, (width, height, pixels) in pictures.items():
+        path = os.path.join(out_dir, name)
+        write_png(path, width, height, pixels)
+        print("wrote %s (%d bytes)" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1024,6 +1024,49 @@ TEST_F(LaunchTest, TheMenuDemoShowsItsItemsInTheirStates)
     EXPECT_GT(countColour(image, 400, 430, 560, 475, {126, 126, 126}), 150) << "Options, disabled grey";
 }
 
+TEST_F(LaunchTest, TheGLNodeDemoDrawsWithTheGLTableTheImmediateShapesAndANodesOwnSpace)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/gl-node-demo", "--size", "960x640", "--frames", "2", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("gl-node-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Rows counted from the top. The triangle's colours blend from its
+    // corners: red bottom left, green bottom right, blue at the top.
+    const Rgb background{16, 20, 32};
+    expectColours(image,
+                  {
+                      {"background", 480, 320, background},
+                      {"background above the frame", 700, 20, background},
+                      {"triangle, its middle", 240, 387, {85, 85, 85}},
+                      {"triangle, by the red corner", 100, 510, {236, 13, 6}},
+                      {"triangle, by the green corner", 380, 510, {13, 236, 6}},
+                      {"triangle, by the blue corner", 240, 140, {6, 6, 242}},
+                      {"disc", 620, 200, {255, 220, 40}},
+                      {"diamond", 830, 200, {230, 51, 204}},
+                      {"a point", 580, 370, {77, 230, 255}},
+                  },
+                  8);
+    EXPECT_GT(countColour(image, 520, 100, 720, 300, {255, 255, 255}), 300) << "the ring around the disc";
+    EXPECT_GT(countColour(image, 550, 430, 910, 530, {255, 255, 255}), 300) << "the curve";
+    EXPECT_GT(countColour(image, 525, 55, 935, 585, {102, 255, 102}), 1500) << "the frame";
+    // The second node's square, drawn in its own space after its transform
+    // was loaded: around the node's position (240, 60), turned by 15 degrees,
+    // so its unturned corner is background.
+    expectColours(image,
+                  {
+                      {"turning square, left of its middle", 230, 580, {255, 140, 26}},
+                      {"turning square, where its corner was", 259, 561, background},
+                      {"left of the turning square", 200, 580, background},
+                  },
+                  8);
+    // The captions, in the older system-font label.
+    EXPECT_GT(countColour(image, 170, 10, 310, 50, {235, 235, 235}), 100) << "gl table";
+    EXPECT_GT(countColour(image, 590, 10, 870, 50, {235, 235, 235}), 200) << "fw.DrawPrimitives";
+}
+
 TEST_F(LaunchTest, TheTransitionsDemoHoldsItsSlideHalfWayWithTheBarAtFortyPerCent)
 {
     const Outcome outcome = run(

@@ -236,6 +236,66 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn('"N2fw4DataE", nullptr, nullptr, 0)', files["lua_fw_group0_auto.cpp"])
         self.assertNotIn("fw::Data", files["lua_fw_manifest.cpp"])
 
+    OLDER = (
+        "include 2d/Label.h\nclass Label : Ref style=older\nnew ()\nsetText (string) -> void\n"
+        "setBlend (BlendFunc) -> void raise\nshow ([bool]) -> void\nmove (int) | (int, int) -> void\n"
+        "make static () | (string, string [, float]) -> fw.Label\n"
+    )
+
+    def test_the_older_style_returns_nothing_and_ends_quietly(self):
+        status, message, files = self.run_tables(HEAD + self.OLDER)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+
+        def body(name):
+            text = source[source.index(f"int lua_fw_Label_{name}(") :]
+            return text[: text.index("\n}\n")]
+
+        # No result: no value; a failed conversion: no error and no value.
+        set_text = body("setText")
+        self.assertIn("self->setText(a0);\n                return 0;", set_text)
+        self.assertNotIn("lua_settop", set_text)
+        self.assertNotIn("invalidArguments", set_text)
+        self.assertIn("return 0; // the older bindings end quietly", set_text)
+        # Unless the row raises.
+        self.assertIn('invalidArguments(L, "lua_fw_Label_setBlend")', body("setBlend"))
+        # An overloaded member ends with its count's form; its count text
+        # names the smallest count it takes.
+        move = body("move")
+        self.assertEqual(move.count("return 0; // the older bindings end quietly"), 2)
+        self.assertIn("wrongCount(L, display, argc, 1, fw::luabind::kMemberEnd)", move)
+        # An overloaded static goes on to the wrong-count text.
+        make = body("make")
+        self.assertNotIn("quietly", make)
+        self.assertIn("wrongCount(L, display, argc, 2, fw::luabind::kStaticOverloadEnd)", make)
+        self.assertIn('"fw.Label:new"', source)
+        # Classes of the ordinary style keep their texts.
+        self.assertIn('invalidArguments(L, "lua_fw_Ref_', self.run_tables(HEAD + "setX (int) -> void\n")[2][
+            "lua_fw_group0_auto.cpp"])
+
+    def test_a_class_registered_outside_the_order_is_in_the_manifest_only(self):
+        older = self.OLDER.replace("style=older", 'style=older outside="with the older classes"')
+        status, message, files = self.run_tables(self.ORDER, HEAD, older)
+        self.assertEqual(status, 0, message)
+        self.assertNotIn("lua_register_fw_Label(L)", files["lua_fw_auto.cpp"])
+        self.assertIn("int lua_register_fw_Label(lua_State* L);", files["lua_fw_group2_auto.hpp"])
+        manifest = files["lua_fw_manifest.cpp"]
+        self.assertLess(manifest.index("lua_register_fw_Layer, nullptr"),
+                        manifest.index("lua_register_fw_Label, Label_methods"))
+        cases = [
+            ((self.ORDER + "register Label : Ref\n", HEAD, older), "registered outside the order"),
+            ((self.ORDER, HEAD, older.replace("Label : Ref", "Label : Sprite")), "not in the registration order"),
+            ((HEAD + "setX (int) -> void raise\n",), "'raise' is for classes of style=older"),
+            ((HEAD + "setX (int) -> void raise=yes\n",), "takes no value"),
+            ((HEAD + "class Label style=newer\n",), "the only style is 'older'"),
+            ((HEAD + 'class Label outside=""\n',), "needs the reason"),
+        ]
+        for texts, expected in cases:
+            with self.subTest(texts=texts):
+                status, message, files = self.run_tables(*texts)
+                self.assertEqual(status, 1)
+                self.assertIn(expected, message)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,4 +1,0 @@
-// The application object of the platform the engine is built for.
-#pragma once
-
-#include "platform/ios/Application-ios.h"

@@ -3,7 +3,6 @@
 // exactly the bound rows; each binding's wrong-count text, its expected count
 // and ending; static calls with dot syntax; member calls on anything but a
 // live object of the class.
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,12 +11,10 @@
 #include "BindingTestSupport.h"
 #include "scripting/lua-bindings/auto/fw/3d/lua_fw_3d_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
-#include "scripting/lua-bindings/auto/fwexp/experimental/lua_fw_experimental_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
-#include "scripting/lua-bindings/manual/experimental/lua_fw_experimental_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 namespace fw::test {
@@ -31,7 +28,7 @@ using luabind::MethodKind;
 std::vector<const Manifest*> manifests()
 {
     return {&luabind::manifest_fw(), &luabind::manifest_fw_3d(), &luabind::manifest_fw_audioengine(),
-            &luabind::manifest_fw_experimental(), &luabind::manifest_probe()};
+            &luabind::manifest_probe()};
 }
 
 // What the modules' hand-written registrations store into a class table.
@@ -39,9 +36,6 @@ std::vector<std::string> handWrittenNames(const char* luaType)
 {
     std::vector<std::string> names = luamanual::handWrittenNames(luaType);
     for (const std::string& name : luamanual::audioEngineHandWrittenNames(luaType)) {
-        names.push_back(name);
-    }
-    for (const std::string& name : luamanual::experimentalHandWrittenNames(luaType)) {
         names.push_back(name);
     }
     return names;
@@ -103,14 +97,6 @@ protected:
 
 TEST_F(BindingConformanceTest, ClassesAreRegisteredUnderTheirNamesWithTheirBases)
 {
-    // A short name two modules share (fw.TMXLayer and fwexp.TMXLayer) names
-    // the class registered last in the class-name map.
-    std::map<std::string, std::set<std::string>> typesByName;
-    for (const Manifest* m : manifests()) {
-        for (int i = 0; i < m->classCount; ++i) {
-            typesByName[m->classes[i].name].insert(m->classes[i].luaType);
-        }
-    }
     for (const Manifest* m : manifests()) {
         ASSERT_GT(m->classCount, 0);
         for (int i = 0; i < m->classCount; ++i) {
@@ -135,12 +121,7 @@ TEST_F(BindingConformanceTest, ClassesAreRegisteredUnderTheirNamesWithTheirBases
                 lua_settop(L(), 0);
             }
             EXPECT_EQ(g_luaType[c.runtimeName], c.luaType) << c.runtimeName;
-            const std::set<std::string>& shared = typesByName[c.name];
-            if (shared.size() == 1) {
-                EXPECT_EQ(g_typeCast[c.name], c.luaType);
-            } else {
-                EXPECT_EQ(shared.count(g_typeCast[c.name]), 1u) << g_typeCast[c.name];
-            }
+            EXPECT_EQ(g_typeCast[c.name], c.luaType);
         }
     }
 }

@@ -5,5 +5,7 @@
 
 // register_all_fw is generated with the class bindings (auto/data).
 
+int register_all_fw_experimental_webview(lua_State*) { return 0; }
+int register_all_fw_experimental_manual(lua_State*) { return 0; }
 int register_all_fw_physics(lua_State*) { return 0; }
 int register_all_fw_physics_manual(lua_State*) { return 0; }

@@ -641,7 +641,7 @@ TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
                   3);
 }
 
-TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
+TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsSketchesAndTrails)
 {
     // Eleven frames run ten updates: the timers stand at 50 %, the brush has
     // painted ten dots and the streak's head has moved ten steps.
@@ -667,6 +667,11 @@ TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
                       {"bar timer, the filled left half", 336, 470, gauge},
                       {"bar timer, the right half", 464, 470, background},
                       {"below the streak", 700, 600, background},
+                      {"sketch, the square inside the box", 420, 220, {51, 191, 178}},
+                      {"sketch, the square cut at the box's left side", 365, 220, background},
+                      {"sketch, the triangle inside the box", 535, 200, {242, 102, 166}},
+                      {"sketch, the triangle cut at the box's right side", 575, 235, background},
+                      {"sketch, the segment", 470, 125, {255, 217, 51}},
                   },
                   3);
     // Between the head's last positions the streak has barely faded,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BindingTestSupport.h"
+#include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "lua_probe_manifest.hpp"
@@ -26,7 +27,8 @@ using luabind::MethodKind;
 
 std::vector<const Manifest*> manifests()
 {
-    return {&luabind::manifest_fw(), &luabind::manifest_fw_audioengine(), &luabind::manifest_probe()};
+    return {&luabind::manifest_fw(), &luabind::manifest_fw_textureatlas(), &luabind::manifest_fw_audioengine(),
+            &luabind::manifest_probe()};
 }
 
 // What the modules' hand-written registrations store into a class table.

@@ -136,6 +136,40 @@ TEST_F(LayerBindingsTest, ParallaxChildrenArePlacedByRatioAndOffset)
     EXPECT_TRUE(object<ParallaxNode>("parallax")->getParallaxEntries().empty());
 }
 
+TEST_F(LayerBindingsTest, ProtectedChildrenAreRemovedByTagWithCleanUpUnlessToldOtherwise)
+{
+    let("holder", "fw.ProtectedNode:create()");
+    run("kept = fw.Node:create() gone = fw.Node:create()\n"
+        "for _, child in ipairs({kept, gone}) do child:runAction(fw.DelayTime:create(10)) end\n"
+        "holder:addProtectedChild(kept, 1, 4):addProtectedChild(gone, 2, 5)");
+    EXPECT_TRUE(boolean("return holder:getProtectedChildByTag(5) == gone"));
+    EXPECT_TRUE(boolean("return holder:removeProtectedChildByTag(5) == holder"));
+    EXPECT_TRUE(isNil("return holder:getProtectedChildByTag(5)"));
+    EXPECT_EQ(number("return gone:getNumberOfRunningActions()"), 0) << "cleaned up by default";
+    run("holder:removeProtectedChildByTag('4', false)");
+    EXPECT_EQ(number("return kept:getNumberOfRunningActions()"), 1) << "not cleaned up when told so";
+    EXPECT_TRUE(isNil("return holder:getProtectedChildByTag(4)"));
+    run("kept:stopAllActions()"); // the action manager would hold the node past the test
+
+    const struct {
+        const char* call;
+        std::string error;
+    } cases[] = {
+        {"holder:removeProtectedChildByTag('five')",
+         "invalid arguments in function 'lua_fw_ProtectedNode_removeProtectedChildByTag'"},
+        {"holder:removeProtectedChildByTag(5, 'x')",
+         "invalid arguments in function 'lua_fw_ProtectedNode_removeProtectedChildByTag'"},
+        {"holder:removeProtectedChildByTag()", wrongCountText("fw.ProtectedNode:removeProtectedChildByTag", 0, 1, " \n")},
+        {"holder:removeProtectedChild(kept, true, 1)", wrongCountText("fw.ProtectedNode:removeProtectedChild", 3, 1, " \n")},
+        {"holder:addProtectedChild(kept, 'z')", wrongCountText("fw.ProtectedNode:addProtectedChild", 2, 3, " \n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string error = errorOf(c.call);
+        EXPECT_TRUE(endsWith(error, c.error)) << error;
+    }
+}
+
 TEST_F(LayerBindingsTest, CharacterMapLabelsComeFromImagesOrNothing)
 {
     let("label", "fw.LabelAtlas:_create('0123', 'digits.png', 4, 8, 48)");

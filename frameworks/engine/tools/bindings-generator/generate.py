@@ -682,9 +682,10 @@ def emit_group(group, resolver):
     return stem, "\n".join(hpp), "\n".join(cpp)
 
 
-def registration_order(groups, where_module):
+def registration_order(groups, where_module, whole=True):
     """Every class after its base (when the base is in the set), else in file
-    and table order."""
+    and table order. A part of a module (whole false) may name bases that the
+    module's other parts register."""
     classes = [k for g in groups for k in g.classes]
     by_type = {}
     for k in classes:
@@ -704,7 +705,7 @@ def registration_order(groups, where_module):
         if k.base:
             base = by_type.get(k.base)
             if base is None:
-                if k.base.startswith(where_module + "."):
+                if whole and k.base.startswith(where_module + "."):
                     raise DataError(f"{k.where}: the base {k.base} of {k.name} is not bound in this module")
             else:
                 visit(base)
@@ -716,11 +717,12 @@ def registration_order(groups, where_module):
     return ordered
 
 
-def listed_order(groups, module):
+def listed_order(groups, module, whole=True):
     """The registration order when a table file lists it (None otherwise):
     every class of the tables at its place, each other listed class as a bare
     class of the listing file. Checks that the list holds each class once,
-    after its base, with the base its table names."""
+    after its base (unless a part of the module, whole false, names a base
+    another part registers), with the base its table names."""
     listing = [g for g in groups if g.order]
     if not listing:
         return None
@@ -739,7 +741,7 @@ def listed_order(groups, module):
     for name, base, where in order_group.order:
         if name in placed:
             raise DataError(f"{where}: {name} is listed twice in the registration order")
-        if base and base.startswith(module + ".") and base[len(module) + 1 :] not in placed:
+        if whole and base and base.startswith(module + ".") and base[len(module) + 1 :] not in placed:
             raise DataError(f"{where}: {name} is listed before its base {base}")
         klass = tables.get(name)
         if klass is None:
@@ -899,9 +901,10 @@ def main(argv):
                 types[f"{g.module}.{k.name}"] = k.ctype
         resolvers = {g.stem: Resolver(g, namespaces, types) for g in groups}
         check(groups, resolvers)
-        ordered = listed_order(groups, args.module)
+        whole = prefix == args.module
+        ordered = listed_order(groups, args.module, whole)
         if ordered is None:
-            ordered = registration_order(groups, args.module)
+            ordered = registration_order(groups, args.module, whole)
         outputs = [emit_group(g, resolvers[g.stem]) for g in groups]
         outputs.append(emit_module(args.module, prefix, groups, ordered))
         outputs.append(emit_manifest(args.module, prefix, groups, ordered))

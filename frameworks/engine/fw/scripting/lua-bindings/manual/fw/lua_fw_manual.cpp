@@ -5,10 +5,12 @@
 #include "2d/Camera.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_action_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_listener_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_menu_manual.hpp"
@@ -395,6 +397,10 @@ const Entry kSprite[] = {
     {"create", fw::luamanual::lua_fw_Sprite_create},
 };
 
+const Entry kAtlasNode[] = {{"setBlendFunc", fw::luamanual::lua_fw_AtlasNode_setBlendFunc_manual}};
+const Entry kDrawNode[] = {{"setBlendFunc", fw::luamanual::lua_fw_DrawNode_setBlendFunc_manual}};
+const Entry kLayerColor[] = {{"setBlendFunc", fw::luamanual::lua_fw_LayerColor_setBlendFunc_manual}};
+
 const Entry kParticleSystem[] = {
     {"setBlendFunc", fw::luamanual::lua_fw_ParticleSystem_setBlendFunc_manual},
 };
@@ -492,6 +498,9 @@ const ClassRow kCoreRows[] = {
     row("fw.Scene", kScene),
     row("fw.Layer", kLayer),
     row("fw.Sprite", kSprite),
+    row("fw.AtlasNode", kAtlasNode),
+    row("fw.DrawNode", kDrawNode),
+    row("fw.LayerColor", kLayerColor),
     row("fw.ParticleSystem", kParticleSystem),
     row("fw.ParticleBatchNode", kParticleBatchNode),
     row("fw.MenuItem", kMenuItem),
@@ -559,6 +568,9 @@ int register_core_manual_bindings(lua_State* L)
     if (!L) {
         return 0;
     }
+    // Registered before any script runs, so that the getters of the atlas
+    // owners push their atlas as what it is.
+    register_all_fw_textureatlas(L);
     for (const ClassRow& classRow : kCoreRows) {
         fw::luamanual::extendClass(L, classRow);
     }

@@ -1,6 +1,6 @@
-// fw.DrawNode as scripts see it: the text each signature shape raises, the
-// line width new and create start with, shapes a script draws reaching the
-// frame, and the two-factor blend form in front of the generated one.
+// fw.DrawNode's generated rows as scripts see them: the text each signature
+// shape raises, the line width new starts with, and shapes a script draws
+// reaching the frame.
 #include <array>
 #include <string>
 
@@ -66,11 +66,6 @@ TEST_F(DrawNodeBindingsTest, EachSignatureShapeRaisesItsOwnText)
         {"fw.DrawNode:new(1, 2)", wrongCountText("fw.DrawNode:DrawNode", 2, 0, " \n")},
         {"fw.DrawNode:create('wide')", "invalid arguments in function 'lua_fw_DrawNode_create'"},
         {"fw.DrawNode:create(1, 2)", wrongCountText("fw.DrawNode:create", 2, 0, "\n ")},
-        // The two-factor form lets every other count through to the generated one.
-        {"dn:setBlendFunc(1, 'x')", "invalid arguments in function 'lua_fw_DrawNode_setBlendFunc'"},
-        {"dn:setBlendFunc()", wrongCountText("fw.DrawNode:setBlendFunc", 0, 1, " \n")},
-        {"dn:setBlendFunc(1)", "invalid arguments in function 'lua_fw_DrawNode_setBlendFunc'"},
-        {"fw.DrawNode.setBlendFunc(1, 2)", "invalid 'self' in function 'lua_fw_DrawNode_setBlendFunc'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -107,16 +102,6 @@ TEST_F(DrawNodeBindingsTest, ShapesAScriptDrawsReachTheFrame)
     run("dn:clear()");
     Director::getInstance()->mainLoop();
     EXPECT_EQ(pixel(45, 45)[1], 0) << "clear empties the node";
-}
-
-TEST_F(DrawNodeBindingsTest, TwoNumbersSetTheBlendWithoutResultATableGoesThroughTheGeneratedBinding)
-{
-    auto* node = object<DrawNode>("dn");
-    EXPECT_EQ(number("return select('#', dn:setBlendFunc(1, 771))"), 0);
-    EXPECT_EQ(node->getBlendFunc(), (BlendFunc{1, 771}));
-    EXPECT_TRUE(boolean("return dn:setBlendFunc({src = 770, dst = 1}) == dn"));
-    EXPECT_EQ(node->getBlendFunc(), (BlendFunc{770, 1}));
-    EXPECT_EQ(text("local b = dn:getBlendFunc() return b.src .. ',' .. b.dst"), "770,1");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "2d/ParticleData.h"
 #include "2d/ParticleSystem.h"
 #include "scripting/lua-bindings/auto/lua_fw_particle_system_auto.hpp"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
 
 namespace fw::luamanual {

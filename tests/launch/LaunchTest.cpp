@@ -809,6 +809,10 @@ TEST_F(LaunchTest, TheLabelDemoDrawsEachKindOfText)
     EXPECT_GT(countColour(image, 290, 35, 670, 65, {6, 7, 12}), 200) << "the title's shadow";
     EXPECT_GT(countColour(image, 275, 112, 685, 150, {220, 60, 60}), 800) << "the red outline";
     EXPECT_GT(countColour(image, 620, 262, 820, 298, {140, 255, 140}), 300) << "the Chinese line";
+    // The boxed line spans 280 to 680 and keeps to its right side.
+    EXPECT_GT(countColour(image, 560, 575, 680, 605, {255, 170, 60}), 20) << "the right-aligned line";
+    EXPECT_LT(countColour(image, 560, 575, 680, 605, background), 120 * 30 - 400) << "the right-aligned line";
+    EXPECT_EQ(countColour(image, 270, 575, 390, 605, background), 120 * 30) << "the left of its box";
 }
 
 TEST_F(LaunchTest, TheEasingDemoTracesItsCurvesAndShowsEveryLampFrame)

@@ -1,6 +1,6 @@
 // Nil passes every object conversion as "no object". The nodes scripts make
-// take it where it means something (the empty sprite, no stencil, no label) and
-// refuse it quietly where it does not: an initialiser answers false, a
+// take it where it means something (the empty sprite, no stencil, no label)
+// and refuse it quietly where it does not: an initialiser answers false, a
 // creator nil, a setter leaves the node as it was. None of them uses it.
 #include <string>
 
@@ -44,6 +44,30 @@ TEST_F(NilObjectArgumentsTest, SpritesProgressTimersProtectedAtlasAndClippingNod
         {"fw.AtlasNode:new():setTexture(nil):getTexture()", "nil"},
         {"fw.ClippingNode:create(nil):getStencil()", "nil"},
         {"fw.ClippingNode:create():init(nil)", "true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(text(std::string("return tostring(") + c.call + ")"), c.result);
+    }
+}
+
+TEST_F(NilObjectArgumentsTest, LabelsLayersAndMenus)
+{
+    const struct {
+        const char* call;
+        const char* result; // tostring of the first result
+    } cases[] = {
+        {"fw.Label:create():setCharMap(nil, 4, 8, 48)", "false"},
+        {"fw.Label:createWithCharMap(nil, 4, 8, 48)", "nil"},
+        {"fw.LabelAtlas:new():initWithString('1', nil, 4, 8, 48)", "false"},
+        {"fw.LayerMultiplex:new():addLayer(nil):getChildrenCount()", "0"},
+        {"fw.MenuItemLabel:new():setLabel(nil):getLabel()", "nil"},
+        {"fw.MenuItemLabel:new():initWithLabel(nil, callback)", "true"},
+        {"fw.MenuItemSprite:new():setNormalImage(nil):getNormalImage()", "nil"},
+        {"fw.MenuItemSprite:new():initWithNormalSprite(nil, nil, nil, callback)", "true"},
+        {"fw.MenuItemImage:new():setNormalSpriteFrame(nil):getNormalImage()", "nil"},
+        {"fw.MenuItemToggle:new():initWithItem(nil)", "true"},
+        {"fw.MenuItemToggle:new():addSubItem(nil):getSelectedItem()", "nil"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);

@@ -230,9 +230,9 @@ int tolua_fw_EventListenerFocus_clone(lua_State* L)
     if (!copy) {
         return 0;
     }
-    // Pushed first: from then on the copy's death releases what it holds.
-    object_to_luaval<EventListenerFocus>(L, "fw.EventListenerFocus", copy);
+    // Taking the new reference empties the stack; the copy is pushed after.
     cloneFocusHandler(source, copy);
+    object_to_luaval<EventListenerFocus>(L, "fw.EventListenerFocus", copy);
     return 1;
 }
 

@@ -682,6 +682,31 @@ TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsSketchesAndTrails)
     EXPECT_LT(trail.r, trail.g);
 }
 
+TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/widgets-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("widgets-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Rows counted from the top: the scene's y = 460 is row 179.
+    expectColours(image,
+                  {
+                      {"Play, as it normally looks", 140, 179, {60, 170, 90}},
+                      {"Hold, shown pressed", 140, 299, {30, 110, 55}},
+                      {"Locked, disabled", 140, 419, {110, 110, 116}},
+                      {"Hints, a disabled check box", 530, 279, {122, 122, 122}},
+                      {"left of the scissor clip's edge", 495, 419, {24, 28, 36}},
+                      {"the first tile, inside the clip's edge", 505, 419, {230, 80, 70}},
+                      {"outside the stencil-clipped area", 545, 529, {25, 34, 58}},
+                      {"inside the stencil-clipped bar", 555, 529, {249, 210, 88}},
+                  },
+                  3);
+}
+
 TEST_F(LaunchTest, TheGridEffectsDemoRipplesSwitchesOffFlipsAndSplitsItsPicture)
 {
     // Eleven frames run ten updates: the ripple is a quarter through, half

@@ -2,6 +2,7 @@
 
 #include "lua_probe_auto.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
+#include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
 
@@ -12,6 +13,8 @@ void BindingTest::SetUp()
     register_all_probe(L());
     // Module fwexp's audio part, which the application registers.
     register_audioengine_module(L());
+    // Module fwui, which the application registers.
+    register_ui_module(L());
     ASSERT_EQ(lua_gettop(L()), 0);
 }
 

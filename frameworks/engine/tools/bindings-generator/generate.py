@@ -98,6 +98,9 @@ RESULTS = {
     # Points as an array of {x, y}: a vector of them, or an object holding
     # them (nil when there is none). Results only.
     "Vec2 list": "fw::luabind::pushPointList(L, {e});",
+    # A widget's image record as {type=, file=, plist=}; a table using it
+    # includes scripting/lua-bindings/manual/ui/LuaUiConversions.h. Results only.
+    "TextureResource": "textureresource_to_luaval(L, {e});",
     # The native method returns nothing: the value at index 1 is the result.
     "void": "{e};\n{i}lua_settop(L, 1);",
     # A result without a push: the top of the stack (the last argument) is.

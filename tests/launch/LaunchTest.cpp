@@ -641,7 +641,7 @@ TEST_F(LaunchTest, TheActionsDemoShowsEveryActorAtItsStart)
                   3);
 }
 
-TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
+TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsSketchesAndTrails)
 {
     // Eleven frames run ten updates: the timers stand at 50 %, the brush has
     // painted ten dots and the streak's head has moved ten steps.
@@ -667,6 +667,11 @@ TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
                       {"bar timer, the filled left half", 336, 470, gauge},
                       {"bar timer, the right half", 464, 470, background},
                       {"below the streak", 700, 600, background},
+                      {"sketch, the square inside the box", 420, 220, {51, 191, 178}},
+                      {"sketch, the square cut at the box's left side", 365, 220, background},
+                      {"sketch, the triangle inside the box", 535, 200, {242, 102, 166}},
+                      {"sketch, the triangle cut at the box's right side", 575, 235, background},
+                      {"sketch, the segment", 470, 125, {255, 217, 51}},
                   },
                   3);
     // Between the head's last positions the streak has barely faded,
@@ -675,6 +680,31 @@ TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsAndTrails)
     EXPECT_GT(trail.b, 200) << trail;
     EXPECT_GT(trail.g, 170) << trail;
     EXPECT_LT(trail.r, trail.g);
+}
+
+TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/widgets-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("widgets-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Rows counted from the top: the scene's y = 460 is row 179.
+    expectColours(image,
+                  {
+                      {"Play, as it normally looks", 140, 179, {60, 170, 90}},
+                      {"Hold, shown pressed", 140, 299, {30, 110, 55}},
+                      {"Locked, disabled", 140, 419, {110, 110, 116}},
+                      {"Hints, a disabled check box", 530, 279, {122, 122, 122}},
+                      {"left of the scissor clip's edge", 495, 419, {24, 28, 36}},
+                      {"the first tile, inside the clip's edge", 505, 419, {230, 80, 70}},
+                      {"outside the stencil-clipped area", 545, 529, {25, 34, 58}},
+                      {"inside the stencil-clipped bar", 555, 529, {249, 210, 88}},
+                  },
+                  3);
 }
 
 TEST_F(LaunchTest, TheGridEffectsDemoRipplesSwitchesOffFlipsAndSplitsItsPicture)
@@ -834,6 +864,10 @@ TEST_F(LaunchTest, TheLabelDemoDrawsEachKindOfText)
     EXPECT_GT(countColour(image, 290, 35, 670, 65, {6, 7, 12}), 200) << "the title's shadow";
     EXPECT_GT(countColour(image, 275, 112, 685, 150, {220, 60, 60}), 800) << "the red outline";
     EXPECT_GT(countColour(image, 620, 262, 820, 298, {140, 255, 140}), 300) << "the Chinese line";
+    // The boxed line spans 280 to 680 and keeps to its right side.
+    EXPECT_GT(countColour(image, 560, 575, 680, 605, {255, 170, 60}), 20) << "the right-aligned line";
+    EXPECT_LT(countColour(image, 560, 575, 680, 605, background), 120 * 30 - 400) << "the right-aligned line";
+    EXPECT_EQ(countColour(image, 270, 575, 390, 605, background), 120 * 30) << "the left of its box";
 }
 
 TEST_F(LaunchTest, TheEasingDemoTracesItsCurvesAndShowsEveryLampFrame)

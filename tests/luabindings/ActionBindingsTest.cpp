@@ -60,7 +60,7 @@ TEST_F(ActionBindingsTest, RefusedCallsRaiseTheirTexts)
         {"fw.Place:create(5)", "invalid arguments in function 'lua_fw_Place_create'"},
         {"fw.DrawNode:create():drawLine({x = 0, y = 0}, 1, {})",
          "invalid arguments in function 'lua_fw_DrawNode_drawLine'"},
-        {"fw.DrawNode:create():drawRect({}, {})", wrongCountText("fw.DrawNode:drawRect", 2, 5, " \n")},
+        {"fw.DrawNode:create():drawRect({}, {})", wrongCountText("fw.DrawNode:drawRect", 2, 3, " \n")},
         {"local m = fw.DelayTime:create(1) fw.EaseSineOut:create(m, m)",
          wrongCountText("fw.EaseSineOut:create", 2, 1, "\n ")},
         {"fw.EaseBackIn:create(fw.Node:create())", "invalid arguments in function 'lua_fw_EaseBackIn_create'"},

@@ -10,12 +10,15 @@
 
 #include "BindingTestSupport.h"
 #include "scripting/lua-bindings/auto/fw/3d/lua_fw_3d_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
+#include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+#include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
 namespace {
@@ -27,7 +30,8 @@ using luabind::MethodKind;
 
 std::vector<const Manifest*> manifests()
 {
-    return {&luabind::manifest_fw(), &luabind::manifest_fw_3d(), &luabind::manifest_fw_audioengine(),
+    return {&luabind::manifest_fw(), &luabind::manifest_fw_textureatlas(), &luabind::manifest_fw_3d(),
+            &luabind::manifest_fw_audioengine(), &luabind::manifest_fw_ui(),
             &luabind::manifest_probe()};
 }
 
@@ -36,6 +40,9 @@ std::vector<std::string> handWrittenNames(const char* luaType)
 {
     std::vector<std::string> names = luamanual::handWrittenNames(luaType);
     for (const std::string& name : luamanual::audioEngineHandWrittenNames(luaType)) {
+        names.push_back(name);
+    }
+    for (const std::string& name : luamanual::uiHandWrittenNames(luaType)) {
         names.push_back(name);
     }
     return names;

@@ -3,6 +3,7 @@
 #include "lua_probe_auto.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
+#include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
 
@@ -15,6 +16,8 @@ void BindingTest::SetUp()
     register_audioengine_module(L());
     // Module fw's 3D part, which the application registers too.
     register_all_fw_3d_manual(L());
+    // Module fwui, which the application registers.
+    register_ui_module(L());
     ASSERT_EQ(lua_gettop(L()), 0);
 }
 

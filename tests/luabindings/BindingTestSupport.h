@@ -1,7 +1,7 @@
 // A Lua stack with module "fw" registered as the engine registers it, the
 // parts the application adds (module fw's 3D classes, the audio part of
-// module "fwexp") and the test module "probe" beside it, plus helpers that
-// run a snippet and read its result or its error text.
+// module "fwexp", module "fwui") and the test module "probe" beside it, plus
+// helpers that run a snippet and read its result or its error text.
 #pragma once
 
 #include <string>

@@ -100,13 +100,27 @@ TEST_F(LayerBindingsTest, ColourLayersTakeTheirColoursFromTables)
     EXPECT_EQ(red->getContentSize(), Size(30, 20));
     EXPECT_TRUE(boolean("return red:changeWidth(5) == red"));
     EXPECT_EQ(red->getContentSize(), Size(5, 20));
+    // A colour alone fills the window.
+    let("full", "fw.LayerColor:create({r = 255, g = 0, b = 0})");
+    EXPECT_EQ(object<LayerColor>("full")->getDisplayedColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(object<LayerColor>("full")->getDisplayedOpacity(), 255);
+    EXPECT_EQ(object<LayerColor>("full")->getContentSize(), Size(64, 64));
+    EXPECT_TRUE(boolean("return fw.LayerColor:new():initWithColor({r = 1}, 8, 9) and true"));
 
     let("gradient", "fw.LayerGradient:create({r = 0, g = 0, b = 255, a = 255}, {r = 255, g = 0, b = 0, a = 0}, "
                     "{x = 1, y = 0})");
-    run("gradient:setStartOpacity(300)");
-    EXPECT_EQ(number("return gradient:getStartOpacity()"), 44.0);
-    run("gradient:setEndOpacity(-1)");
-    EXPECT_EQ(object<LayerGradient>("gradient")->getEndOpacity(), 255);
+    // The opacities are the low byte of what the script gives.
+    const struct {
+        const char* given;
+        int kept;
+    } opacities[] = {{"300", 44}, {"-1", 255}, {"256", 0}, {"'7'", 7}, {"12.9", 12}};
+    for (const auto& o : opacities) {
+        SCOPED_TRACE(o.given);
+        run(std::string("gradient:setStartOpacity(") + o.given + ")");
+        EXPECT_EQ(number("return gradient:getStartOpacity()"), o.kept);
+        run(std::string("gradient:setEndOpacity(") + o.given + ")");
+        EXPECT_EQ(object<LayerGradient>("gradient")->getEndOpacity(), o.kept);
+    }
     EXPECT_TRUE(boolean("local v = gradient:getVector() return v.x == 1 and v.y == 0"));
     EXPECT_TRUE(boolean("local c = gradient:getEndColor() return c.r == 255 and c.b == 0"));
     EXPECT_EQ(text("return tolua.type(fw.LayerGradient:create())"), "fw.LayerGradient");
@@ -134,6 +148,40 @@ TEST_F(LayerBindingsTest, ParallaxChildrenArePlacedByRatioAndOffset)
     EXPECT_EQ(object<Node>("child")->getPosition(), Vec2(-40.0f, 0.0f));
     EXPECT_TRUE(boolean("return parallax:removeAllChildrenWithCleanup(true) == parallax"));
     EXPECT_TRUE(object<ParallaxNode>("parallax")->getParallaxEntries().empty());
+}
+
+TEST_F(LayerBindingsTest, ProtectedChildrenAreRemovedByTagWithCleanUpUnlessToldOtherwise)
+{
+    let("holder", "fw.ProtectedNode:create()");
+    run("kept = fw.Node:create() gone = fw.Node:create()\n"
+        "for _, child in ipairs({kept, gone}) do child:runAction(fw.DelayTime:create(10)) end\n"
+        "holder:addProtectedChild(kept, 1, 4):addProtectedChild(gone, 2, 5)");
+    EXPECT_TRUE(boolean("return holder:getProtectedChildByTag(5) == gone"));
+    EXPECT_TRUE(boolean("return holder:removeProtectedChildByTag(5) == holder"));
+    EXPECT_TRUE(isNil("return holder:getProtectedChildByTag(5)"));
+    EXPECT_EQ(number("return gone:getNumberOfRunningActions()"), 0) << "cleaned up by default";
+    run("holder:removeProtectedChildByTag('4', false)");
+    EXPECT_EQ(number("return kept:getNumberOfRunningActions()"), 1) << "not cleaned up when told so";
+    EXPECT_TRUE(isNil("return holder:getProtectedChildByTag(4)"));
+    run("kept:stopAllActions()"); // the action manager would hold the node past the test
+
+    const struct {
+        const char* call;
+        std::string error;
+    } cases[] = {
+        {"holder:removeProtectedChildByTag('five')",
+         "invalid arguments in function 'lua_fw_ProtectedNode_removeProtectedChildByTag'"},
+        {"holder:removeProtectedChildByTag(5, 'x')",
+         "invalid arguments in function 'lua_fw_ProtectedNode_removeProtectedChildByTag'"},
+        {"holder:removeProtectedChildByTag()", wrongCountText("fw.ProtectedNode:removeProtectedChildByTag", 0, 1, " \n")},
+        {"holder:removeProtectedChild(kept, true, 1)", wrongCountText("fw.ProtectedNode:removeProtectedChild", 3, 1, " \n")},
+        {"holder:addProtectedChild(kept, 'z')", wrongCountText("fw.ProtectedNode:addProtectedChild", 2, 3, " \n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string error = errorOf(c.call);
+        EXPECT_TRUE(endsWith(error, c.error)) << error;
+    }
 }
 
 TEST_F(LayerBindingsTest, CharacterMapLabelsComeFromImagesOrNothing)

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "2d/LabelAtlas.h"
 #include "2d/LayerMultiplex.h"
 #include "2d/Menu.h"
+#include "2d/MenuItem.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaEngineTestSupport.h"
+#include "platform/Image.h"
+#include "tolua++.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
 
 namespace fw::test {
@@ -172,6 +176,117 @@ TEST_F(MenuBindingsTest, GeneratedItemsStartUnusableAndChainTheirSetters)
     EXPECT_TRUE(raises(errorOf("fw.MenuItem:new():isEnabled(1)"),
                        "fw.MenuItem:isEnabled has wrong number of arguments: 1, was expecting 0 \n"));
     EXPECT_EQ(result("fw.Menu:new():initWithArray({fw.MenuItemImage:create(), 'x'})"), "true");
+}
+
+// The first character a character-map label was made with.
+class StartCharacter : public LabelAtlas {
+public:
+    static int of(const LabelAtlas* label) { return label->*(&StartCharacter::_mapStartChar); }
+};
+
+TEST_F(MenuBindingsTest, GeneratedRowsRaiseTheirTextsAndCountCallbacksTheyNeverRead)
+{
+    ASSERT_EQ(errorOf("node = fw.Node:create() item = fw.MenuItemLabel:new()"), "");
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"fw.MenuItemFont:setFontSize()", "fw.MenuItemFont:setFontSize has wrong number of arguments: 0, was expecting 1\n "},
+        {"fw.MenuItemFont.getFontName()", "fw.MenuItemFont:getFontName has wrong number of arguments: -1, was expecting 0\n "},
+        {"item:initWithLabel(node)", "fw.MenuItemLabel:initWithLabel has wrong number of arguments: 1, was expecting 2 \n"},
+        {"fw.MenuItemAtlasFont:new():initWithString('1', 'digits.png', 4, 8, 48)",
+         "fw.MenuItemAtlasFont:initWithString has wrong number of arguments: 5, was expecting 6 \n"},
+        {"fw.MenuItemSprite:new():initWithNormalSprite(node, node, node)",
+         "fw.MenuItemSprite:initWithNormalSprite has wrong number of arguments: 3, was expecting 4 \n"},
+        {"fw.MenuItemToggle:new(1)", "fw.MenuItemToggle:MenuItemToggle has wrong number of arguments: 1, was expecting 0 \n"},
+        {"item:setLabel(5)", "invalid arguments in function 'lua_fw_MenuItemLabel_setLabel'"},
+        {"item:setDisabledColor('grey')", "invalid arguments in function 'lua_fw_MenuItemLabel_setDisabledColor'"},
+        {"fw.Menu:new():initWithArray(fw.MenuItem:new())", "invalid arguments in function 'lua_fw_Menu_initWithArray'"},
+        {"fw.MenuItemToggle:new():setSubItems(7)", "invalid arguments in function 'lua_fw_MenuItemToggle_setSubItems'"},
+        {"fw.MenuItemToggle:new():setSelectedIndex('first')",
+         "invalid arguments in function 'lua_fw_MenuItemToggle_setSelectedIndex'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(raises(errorOf(c.code), c.text)) << c.code;
+    }
+
+    // The callback is counted, never read: whatever it is, the item calls nothing.
+    EXPECT_EQ(result("item:initWithLabel(node, nil)"), "true");
+    EXPECT_EQ(result("item:getLabel() == node and item:isEnabled()"), "true");
+    EXPECT_EQ(result("fw.MenuItemLabel:new():initWithLabel(fw.Label:create(), 5)"), "true");
+    ASSERT_EQ(errorOf("labelled = fw.MenuItemLabel:new() labelled:initWithLabel(fw.Label:create(), nil)"), "");
+    EXPECT_EQ(result("tolua.type(labelled:getLabel())"), "fw.Label");
+    EXPECT_EQ(errorOf("labelled:activate()"), "");
+    EXPECT_EQ(result("fw.MenuItem:new():isSelected()"), "false");
+}
+
+TEST_F(MenuBindingsTest, FontItemDefaultsBelongToTheClassAndAreCopiedAtInitialisation)
+{
+    // Class-wide: put back whatever the test leaves.
+    struct Restore {
+        int size = MenuItemFont::getFontSize();
+        std::string name = MenuItemFont::getFontName();
+        ~Restore()
+        {
+            MenuItemFont::setFontSize(size);
+            MenuItemFont::setFontName(name);
+        }
+    } restore;
+    EXPECT_EQ(result("fw.MenuItemFont:setFontSize(24) == fw.MenuItemFont"), "true");
+    EXPECT_EQ(result("fw.MenuItemFont:getFontSize()"), "24");
+    EXPECT_EQ(result("fw.MenuItemFont:setFontName('Sans'):getFontName()"), "Sans");
+    ASSERT_EQ(errorOf("font = fw.MenuItemFont:new()"), "");
+    EXPECT_EQ(result("font:getFontSizeObj() .. '|' .. font:getFontNameObj() .. '|'"), "0||");
+    EXPECT_EQ(result("font:initWithString('Play', function() error('called') end)"), "true");
+    EXPECT_EQ(result("font:getFontSizeObj() .. ' ' .. font:getFontNameObj()"), "24 Sans");
+    ASSERT_EQ(errorOf("fw.MenuItemFont:setFontSize(40) font:setFontSizeObj(30)"), "");
+    EXPECT_EQ(result("font:getFontSizeObj()"), "30") << "a later default leaves the item";
+    EXPECT_EQ(errorOf("font:activate()"), "");
+}
+
+TEST_F(MenuBindingsTest, AtlasFontItemsTakeTheFirstCharacterAsASignedByte)
+{
+    std::vector<unsigned char> rgba(40 * 8 * 4, 255);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 40, 8, 8, false));
+    ASSERT_TRUE(image->saveToFile(dir + "/digits.png", false));
+    image->release();
+    const struct {
+        const char* given;
+        int first;
+    } cases[] = {{"48", 48}, {"304", 48}, {"200", -56}, {"-1", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        ASSERT_EQ(errorOf(std::string("atlasItem = fw.MenuItemAtlasFont:new()"
+                                      " ok = atlasItem:initWithString('12', 'digits.png', 4, 8, ") +
+                          c.given + ", nil)"),
+                  "");
+        EXPECT_EQ(result("ok and tolua.type(atlasItem:getLabel())"), "fw.LabelAtlas");
+        lua_getglobal(L(), "atlasItem");
+        auto* item = static_cast<MenuItemAtlasFont*>(tolua_tousertype(L(), -1, nullptr));
+        lua_pop(L(), 1);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(StartCharacter::of(static_cast<LabelAtlas*>(item->getLabel())), c.first);
+    }
+}
+
+TEST_F(MenuBindingsTest, ListsOfItemsSkipWhatHoldsNoItemAndKeepTheTogglesIndex)
+{
+    ASSERT_EQ(errorOf("a = fw.MenuItemImage:create() b = fw.MenuItemImage:create() c = fw.MenuItemImage:create()"
+                      " menu = fw.Menu:new()"),
+              "");
+    EXPECT_EQ(result("menu:initWithArray({a, 7, 'x', {}, b})"), "true");
+    EXPECT_EQ(result("menu:getChildrenCount()"), "2");
+    EXPECT_EQ(result("fw.Menu:new():initWithArray({})"), "true");
+
+    ASSERT_EQ(errorOf("toggle = fw.MenuItemToggle:create(a, b, c)"), "");
+    EXPECT_EQ(result("toggle:setSelectedIndex(2):getSelectedItem() == c"), "true");
+    EXPECT_EQ(result("toggle:setSubItems({b, 'x'}) == toggle"), "true");
+    EXPECT_EQ(result("toggle:getSelectedIndex()"), "2") << "the index stays";
+    // Past the shorter list there is no selected item (not a read past it).
+    EXPECT_EQ(result("toggle:getSelectedItem()"), "nil");
+    EXPECT_EQ(result("toggle:setSelectedIndex(0):getSelectedItem() == b"), "true");
+    EXPECT_EQ(result("toggle:setSelectedIndex(5):getSelectedIndex()"), "0") << "an index past the list is ignored";
 }
 
 } // namespace

@@ -69,7 +69,11 @@ TEST_F(SpecialNodeBindingsTest, ClippingNodesKeepTheirStencilAndRegion)
     let("box", "fw.ClippingRectangleNode:create({x = 1, y = 2, width = 30, height = 40})");
     EXPECT_TRUE(boolean("local r = box:getClippingRegion()\n"
                         "return r.x == 1 and r.y == 2 and r.width == 30 and r.height == 40"));
-    EXPECT_TRUE(boolean("box:setClippingEnabled(false) return not box:isClippingEnabled()"));
+    EXPECT_TRUE(boolean("return box:setClippingEnabled(false) == box and not box:isClippingEnabled()"));
+    EXPECT_TRUE(boolean("local r = box:getClippingRegion() return r.x == 1 and r.width == 30"))
+        << "the region stays while clipping is off";
+    EXPECT_TRUE(boolean("return box:setClippingRegion({x = 0, y = 0, width = 5, height = 6}):isClippingEnabled() == false"));
+    EXPECT_EQ(text("return tolua.type(fw.ClippingRectangleNode:create())"), "fw.ClippingRectangleNode");
 }
 
 TEST_F(SpecialNodeBindingsTest, StreaksComeFromATextureOrAFile)
@@ -88,9 +92,17 @@ TEST_F(SpecialNodeBindingsTest, ProgressTimersTakeTheirTypeAsANumber)
 {
     let("progress", "fw.ProgressTimer:create(fw.Sprite:create('spot.png'))");
     EXPECT_EQ(number("return progress:getType()"), 0.0);
-    run("progress:setType(1) progress:setPercentage(250)");
+    run("progress:setType(1)");
     EXPECT_EQ(number("return progress:getType()"), 1.0);
-    EXPECT_EQ(number("return progress:getPercentage()"), 100.0);
+    // The percentage is kept within 0 to 100.
+    const struct {
+        const char* given;
+        double kept;
+    } percentages[] = {{"150", 100}, {"-5", 0}, {"42.5", 42.5}, {"'60'", 60}};
+    for (const auto& p : percentages) {
+        SCOPED_TRACE(p.given);
+        EXPECT_EQ(number(std::string("return progress:setPercentage(") + p.given + "):getPercentage()"), p.kept);
+    }
     EXPECT_TRUE(boolean("local m = progress:setMidpoint({x = 2, y = 0.25}):getMidpoint()\n"
                         "return m.x == 1 and m.y == 0.25"));
 }

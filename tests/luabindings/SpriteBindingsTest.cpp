@@ -217,11 +217,16 @@ TEST_F(SpriteBindingsTest, BatchSettersRefuseWhatTheSpriteCouldNotUse)
     batch->addChild(inside);
     Sprite* loose = sprite("loose");
     ASSERT_NE(inside->getTextureAtlas(), nullptr);
+    auto* otherBatch = SpriteBatchNode::createWithTexture(imageTexture(), 8);
+    otherBatch->addChild(sprite("other"));
 
-    // fw.TextureAtlas is registered by no module: its atlas comes as nil,
-    // never as some other value such as the sprite itself.
-    EXPECT_EQ(number("return select('#', inside:getTextureAtlas())"), 1);
-    EXPECT_TRUE(isNil("return inside:getTextureAtlas()"));
+    // A sprite in a batch gives the batch's atlas as what it is; outside one,
+    // nil (never some other value such as the sprite itself).
+    let("atlas", "inside:getTextureAtlas()");
+    EXPECT_EQ(text("return tolua.type(atlas)"), "fw.TextureAtlas");
+    EXPECT_EQ(object<TextureAtlas>("atlas"), batch->getTextureAtlas());
+    EXPECT_EQ(number("return select('#', loose:getTextureAtlas())"), 1);
+    EXPECT_TRUE(isNil("return loose:getTextureAtlas()"));
     EXPECT_TRUE(boolean("return inside:getBatchNode() == batch"));
     EXPECT_TRUE(isNil("return loose:getBatchNode()"));
     EXPECT_EQ(number("return loose:getAtlasIndex()"), -1);
@@ -240,6 +245,11 @@ TEST_F(SpriteBindingsTest, BatchSettersRefuseWhatTheSpriteCouldNotUse)
         {"loose:setBatchNode(nil)", ""},
         {"inside:setBatchNode(batch)", ""},
         {"inside:setTextureAtlas(inside)", "lua_fw_Sprite_setTextureAtlas"},
+        // The field is not retained: only the atlas the sprite's own batch
+        // keeps alive is taken.
+        {"inside:setTextureAtlas(atlas)", ""},
+        {"loose:setTextureAtlas(atlas)", "lua_fw_Sprite_setTextureAtlas"},
+        {"inside:setTextureAtlas(other:getTextureAtlas())", "lua_fw_Sprite_setTextureAtlas"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -256,7 +266,7 @@ TEST_F(SpriteBindingsTest, BatchSettersRefuseWhatTheSpriteCouldNotUse)
     run("inside:setColor({r = 10, g = 20, b = 30})");
     EXPECT_EQ(inside->getTextureAtlas()->getQuads()[3].bl.colors.g, inside->getQuad().bl.colors.g);
 
-    // nil is the only atlas a script can give; the field is written as it is.
+    // Nil is written as it is: the sprite then writes no quad.
     run("inside:setTextureAtlas(nil)");
     EXPECT_EQ(inside->getTextureAtlas(), nullptr);
     EXPECT_EQ(errorOf("inside:setColor({r = 1, g = 2, b = 3})"), "");

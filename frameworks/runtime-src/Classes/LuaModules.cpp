@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
+#include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 extern "C" {
 #include "lauxlib.h"
@@ -40,7 +41,6 @@ namespace notyet {
 int register_resonance_module(lua_State*) { return 0; }
 int register_scenebuilder_module(lua_State*) { return 0; }
 int register_atelier_module(lua_State*) { return 0; }
-int register_ui_module(lua_State*) { return 0; }
 int register_extension_module(lua_State*) { return 0; }
 int register_all_fw_physics3d_manual(lua_State*) { return 0; }
 int register_all_fw_navmesh_manual(lua_State*) { return 0; }
@@ -115,7 +115,7 @@ int lua_module_register(lua_State* L)
     run("register_network_module", register_network_module, L);
     run("register_scenebuilder_module", notyet::register_scenebuilder_module, L);
     run("register_atelier_module", notyet::register_atelier_module, L);
-    run("register_ui_module", notyet::register_ui_module, L);
+    run("register_ui_module", register_ui_module, L);
     run("register_extension_module", notyet::register_extension_module, L);
     // The sinew module also registers the studio's sinew additions, so those
     // run twice: once here and once in their own place below.

@@ -2,7 +2,8 @@
 -- A bitmap-font title (res/fonts/title.fnt, written from DejaVu Sans Bold by
 -- fw_bmfont_writer), TrueType lines with an outline, a shadow and a glow,
 -- Chinese text, system-font text with a stroke and a shadow, and a wrapped,
--- centred, underlined paragraph whose first word's letters bob up and down.
+-- centred, underlined paragraph whose first word's letters bob up and down,
+-- and a line set against the right side of its box.
 -- The TrueType fonts are the ones Debian installs (fonts-dejavu-core,
 -- fonts-wqy-microhei); the system font is found by name (fonts-liberation2).
 release_print("label-demo: starting")
@@ -86,6 +87,19 @@ local paragraph = place(fw.Label:createWithTTF(
     size.width / 2, 140)
 if paragraph then
     paragraph:enableUnderline()
+end
+
+-- A line set against the right side of a 400-point box: the box's width comes
+-- from setWidth, the side from setHorizontalAlignment, the rest as before.
+local RIGHT = 2
+local boxed = fw.Label:create()
+if boxed:initWithTTF({ fontFilePath = SANS, fontSize = 24 }, "right-aligned in its box") then
+    boxed:setWidth(400)
+    boxed:setHorizontalAlignment(RIGHT)
+    boxed:setTextColor({ r = 255, g = 170, b = 60, a = 255 })
+    place(boxed, size.width / 2, 50)
+else
+    release_print("label-demo: a font is missing")
 end
 
 -- The first word's letters bob up and down, frame by frame.

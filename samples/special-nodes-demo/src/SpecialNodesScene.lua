@@ -3,7 +3,9 @@
 --   top right     a render texture that a brush paints a ring of dots into,
 --                 one dot per update, over a blue clear;
 --   bottom left   two progress timers filling up, a radial one and a bar;
---   bottom right  a motion streak trailing a point that weaves to the right.
+--   bottom right  a motion streak trailing a point that weaves to the right;
+--   top middle    shapes of a draw node cut to a box by a scissor clipping
+--                 node (the square and the triangle reach past its sides).
 -- Everything moves by the update count, not the frame time, so a given
 -- frame shows the same picture on every run (only the streak's fading
 -- follows the clock).
@@ -38,6 +40,23 @@ local function addClippedPicture(scene)
     clip:addChild(picture)
     clip:setPosition(240, 460)
     scene:addChild(clip)
+end
+
+-- Shapes drawn across the box from (380, 380) to (560, 540): what lies
+-- outside it is cut away.
+SpecialNodesScene.sketchBox = { x = 380, y = 380, width = 180, height = 160 }
+
+local function addSketch(scene)
+    local sketch = fw.DrawNode:create()
+    sketch:drawSolidRect({ x = 350, y = 360 }, { x = 470, y = 470 }, { r = 0.2, g = 0.75, b = 0.7, a = 1 })
+    sketch:drawTriangle({ x = 480, y = 400 }, { x = 590, y = 400 }, { x = 535, y = 510 },
+        { r = 0.95, g = 0.4, b = 0.65, a = 1 })
+    sketch:drawSegment({ x = 395, y = 515 }, { x = 545, y = 515 }, 6, { r = 1, g = 0.85, b = 0.2, a = 1 })
+    sketch:drawQuadBezier({ x = 390, y = 490 }, { x = 470, y = 560 }, { x = 550, y = 490 }, 24,
+        { r = 1, g = 1, b = 1, a = 1 })
+    local box = fw.ClippingRectangleNode:create(SpecialNodesScene.sketchBox)
+    box:addChild(sketch)
+    scene:addChild(box)
 end
 
 -- A 240 x 240 canvas and the brush that paints into it.
@@ -99,6 +118,7 @@ function SpecialNodesScene.create()
     local scene = fw.Scene:create()
     fw.Director:getInstance():setClearColor(SpecialNodesScene.background)
     addClippedPicture(scene)
+    addSketch(scene)
     local steps = { addCanvas(scene), addTimers(scene), addStreak(scene) }
     local updates = 0
     scene:scheduleUpdateWithPriorityLua(function()

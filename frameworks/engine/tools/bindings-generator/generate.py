@@ -98,6 +98,9 @@ RESULTS = {
     # Points as an array of {x, y}: a vector of them, or an object holding
     # them (nil when there is none). Results only.
     "Vec2 list": "fw::luabind::pushPointList(L, {e});",
+    # A widget's image record as {type=, file=, plist=}; a table using it
+    # includes scripting/lua-bindings/manual/ui/LuaUiConversions.h. Results only.
+    "TextureResource": "textureresource_to_luaval(L, {e});",
     # The native method returns nothing: the value at index 1 is the result.
     "void": "{e};\n{i}lua_settop(L, 1);",
     # A result without a push: the top of the stack (the last argument) is.
@@ -738,10 +741,10 @@ def emit_group(group, resolver):
     return stem, "\n".join(hpp), "\n".join(cpp)
 
 
-def registration_order(groups, where_module, part=False):
+def registration_order(groups, where_module, whole=True):
     """Every class after its base (when the base is in the set), else in file
-    and table order. A named part of a module may derive from the module's
-    classes that another part registers first."""
+    and table order. A part of a module (whole false) may name bases that the
+    module's other parts register."""
     classes = [k for g in groups for k in g.classes]
     by_type = {}
     for k in classes:
@@ -761,7 +764,7 @@ def registration_order(groups, where_module, part=False):
         if k.base:
             base = by_type.get(k.base)
             if base is None:
-                if k.base.startswith(where_module + ".") and not part:
+                if whole and k.base.startswith(where_module + "."):
                     raise DataError(f"{k.where}: the base {k.base} of {k.name} is not bound in this module")
             else:
                 visit(base)
@@ -774,12 +777,13 @@ def registration_order(groups, where_module, part=False):
     return ordered
 
 
-def listed_order(groups, module, part=False):
+def listed_order(groups, module, whole=True):
     """The registration order when a table file lists it (None otherwise):
     every class of the tables at its place, each other listed class as a bare
     class of the listing file. Checks that the list holds each class once,
-    after its base, with the base its table names. In a named part a base of
-    the module that the part neither lists nor binds comes from another part."""
+    after its base (unless a part of the module, whole false, names a base
+    that it neither lists nor binds: another part registers it), with the
+    base its table names."""
     listing = [g for g in groups if g.order]
     if not listing:
         return None
@@ -800,7 +804,8 @@ def listed_order(groups, module, part=False):
         if name in placed:
             raise DataError(f"{where}: {name} is listed twice in the registration order")
         own = base[len(module) + 1 :]
-        elsewhere = part and own not in listed and own not in tables
+        # A part's base that it neither lists nor binds comes from another part.
+        elsewhere = not whole and own not in listed and own not in tables
         if base and base.startswith(module + ".") and own not in placed and not elsewhere:
             raise DataError(f"{where}: {name} is listed before its base {base}")
         klass = tables.get(name)
@@ -970,10 +975,10 @@ def main(argv):
                 types[f"{g.module}.{k.name}"] = k.ctype
         resolvers = {g.stem: Resolver(g, namespaces, types) for g in groups}
         check(groups, resolvers)
-        part = prefix != args.module
-        ordered = listed_order(groups, args.module, part)
+        whole = prefix == args.module
+        ordered = listed_order(groups, args.module, whole)
         if ordered is None:
-            ordered = registration_order(groups, args.module, part)
+            ordered = registration_order(groups, args.module, whole)
         outputs = [emit_group(g, resolvers[g.stem]) for g in groups]
         outputs.append(emit_module(args.module, prefix, groups, ordered))
         # Classes registered outside the order follow it in the manifest.

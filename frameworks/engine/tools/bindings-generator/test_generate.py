@@ -196,6 +196,18 @@ class GeneratorTest(unittest.TestCase):
         status, message, _ = self.run_tables("register Cube : Texture2D\nregister Texture2D\n", table, options=part)
         self.assertIn("before its base", message)
 
+    def test_a_part_may_name_a_base_that_another_part_of_its_module_registers(self):
+        table = "include renderer/TextureAtlas.h\nclass TextureAtlas : Ref\ngetCapacity () -> ssize_t\n"
+        for listing in ((), ("register TextureAtlas : Ref\n",)):
+            with self.subTest(listing=listing):
+                status, message, files = self.run_tables(table, *listing, options=("--module", "fw", "--name", "fw_atlas"))
+                self.assertEqual(status, 0, message)
+                self.assertIn('"TextureAtlas", "fw.TextureAtlas", "fw.Ref"', files["lua_fw_atlas_group0_auto.cpp"])
+                # The whole module must bind every base it names.
+                status, message, _ = self.run_tables(table, *listing)
+                self.assertEqual(status, 1)
+                self.assertIn("base fw.Ref", message)
+
     ORDER = "register Ref\nregister Node : Ref\nregister Layer : Node\n"
 
     def test_a_listed_order_places_table_classes_and_registers_the_rest_bare(self):

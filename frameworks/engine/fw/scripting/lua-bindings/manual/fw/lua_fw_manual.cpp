@@ -5,6 +5,7 @@
 #include "2d/Camera.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
@@ -652,6 +653,9 @@ int register_core_manual_bindings(lua_State* L)
     if (!L) {
         return 0;
     }
+    // Registered before any script runs, so that the getters of the atlas
+    // owners push their atlas as what it is.
+    register_all_fw_textureatlas(L);
     for (const ClassRow& classRow : kCoreRows) {
         fw::luamanual::extendClass(L, classRow);
     }

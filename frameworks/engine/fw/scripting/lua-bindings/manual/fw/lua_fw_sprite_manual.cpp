@@ -72,6 +72,19 @@ bool mayJoinBatch(const Sprite* sprite, const SpriteBatchNode* batchNode)
     return atlas != nullptr && index < atlas->getCapacity();
 }
 
+bool mayUseAtlas(const Sprite* sprite, const TextureAtlas* atlas)
+{
+    if (atlas == nullptr) {
+        return true;
+    }
+    const SpriteBatchNode* batchNode = sprite ? sprite->getBatchNode() : nullptr;
+    if (batchNode == nullptr || batchNode->getTextureAtlas() != atlas) {
+        return false;
+    }
+    const ssize_t index = sprite->getAtlasIndex();
+    return index == -1 || (index >= 0 && index < atlas->getCapacity());
+}
+
 int lua_fw_Sprite_setBlendFunc_manual(lua_State* L)
 {
     return setBlendFuncWithFactors<Sprite>(L, "fw.Sprite", "lua_fw_Sprite_setBlendFunc", lua_fw_Sprite_setBlendFunc);

@@ -12,6 +12,7 @@ extern "C" {
 namespace fw {
 class Sprite;
 class SpriteBatchNode;
+class TextureAtlas;
 } // namespace fw
 
 namespace fw::luamanual {
@@ -23,6 +24,10 @@ bool atlasSlotFits(const Sprite* sprite, ssize_t index);
 // its tree (the sprite keeps an unretained pointer to it) and have a slot for
 // the sprite's current atlas index.
 bool mayJoinBatch(const Sprite* sprite, const SpriteBatchNode* batchNode);
+// Null always may (the sprite then writes no quad). Any other atlas must be
+// that of the sprite's batch node, which keeps it alive for the sprite, and
+// have a slot for the sprite's current atlas index.
+bool mayUseAtlas(const Sprite* sprite, const TextureAtlas* atlas);
 
 // Stored into the class table of fw.Sprite by register_core_manual_bindings.
 int lua_fw_Sprite_setBlendFunc_manual(lua_State* L);

@@ -1,0 +1,326 @@
+#include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
+
+#include <initializer_list>
+
+#include "base/EventListenerFocus.h"
+#include "scripting/lua-bindings/auto/fwui/lua_fw_ui_auto.hpp"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
+#include "scripting/lua-bindings/manual/ui/LuaUiConversions.h"
+#include "ui/CheckBox.h"
+#include "ui/LayoutParameter.h"
+#include "ui/Widget.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+namespace {
+
+using fw::EventListenerFocus;
+using fw::LuaEngine;
+using fw::LuaStack;
+using fw::Ref;
+using fw::ScriptHandlerMgr;
+using fw::luabind::self;
+using fw::ui::CheckBox;
+using fw::ui::LayoutParameter;
+using fw::ui::Margin;
+using fw::ui::Widget;
+using HandlerType = ScriptHandlerMgr::HandlerType;
+
+// The registry files handlers under the object's Ref address, which is what
+// the script engine names when the object dies.
+void* keyOf(Ref* object) { return object; }
+
+int argumentCount(lua_State* L) { return lua_gettop(L) - 1; }
+
+// Calls a script handler on the main Lua state with the values `push` puts
+// there (it returns their number). The stack is put back to where it was
+// rather than emptied: an event raised inside a binding (a focus move that
+// a script's call made) must leave that binding's values alone. A handler
+// that names no function calls nothing; nor does an event raised when no Lua
+// engine exists.
+template <class Push>
+void callHandler(int handler, Push push)
+{
+    LuaEngine* engine = LuaEngine::peekInstance();
+    if (!engine) {
+        return;
+    }
+    LuaStack* stack = engine->getLuaStack();
+    lua_State* L = stack->getLuaState();
+    const int top = lua_gettop(L);
+    if (stack->pushFunctionByHandler(handler)) {
+        stack->executeFunction(push(L));
+    }
+    lua_settop(L, top);
+}
+
+// A widget event: the sender (typed by its class, declared as `declared`)
+// and the event's numbers.
+void callWidgetEventHandler(int handler, Ref* sender, const char* declared, std::initializer_list<int> values)
+{
+    callHandler(handler, [&](lua_State* L) {
+        object_to_luaval<Ref>(L, declared, sender);
+        for (int value : values) {
+            lua_pushinteger(L, value);
+        }
+        return 1 + static_cast<int>(values.size());
+    });
+}
+
+// ---- widget listeners ------------------------------------------------------
+// Each call records its handler under the widget as one more custom handler:
+// a function replaced in the widget stays referenced until the widget dies,
+// which releases them all.
+
+int lua_fw_Widget_addTouchEventListener(lua_State* L)
+{
+    Widget* widget = self<Widget>(L, "fwui.Widget", "lua_fw_Widget_addTouchEventListener").get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, "'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n",
+                          argc, 1);
+    }
+    const int handler = toluafix_ref_function(L, 2, 0);
+    widget->addTouchEventListener([handler](Ref* sender, Widget::TouchEventType type) {
+        callWidgetEventHandler(handler, sender, "fw.Ref", {static_cast<int>(type)});
+    });
+    ScriptHandlerMgr::getInstance()->addCustomHandler(keyOf(widget), handler);
+    return 0;
+}
+
+int lua_fw_Widget_addClickEventListener(lua_State* L)
+{
+    Widget* widget = self<Widget>(L, "fwui.Widget", "lua_fw_Widget_addClickEventListener").get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, "'addClickEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n",
+                          argc, 1);
+    }
+    const int handler = toluafix_ref_function(L, 2, 0);
+    widget->addClickEventListener([handler](Ref* sender) { callWidgetEventHandler(handler, sender, "fw.Ref", {}); });
+    ScriptHandlerMgr::getInstance()->addCustomHandler(keyOf(widget), handler);
+    return 0;
+}
+
+int lua_fw_CheckBox_addEventListener(lua_State* L)
+{
+    CheckBox* box = self<CheckBox>(L, "fwui.CheckBox", "lua_fw_CheckBox_addEventListener").get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, "'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n",
+                          argc, 1);
+    }
+    const int handler = toluafix_ref_function(L, 2, 0);
+    box->addEventListener([handler](Ref* sender, CheckBox::EventType type) {
+        callWidgetEventHandler(handler, sender, "fw.Ref", {static_cast<int>(type)});
+    });
+    ScriptHandlerMgr::getInstance()->addCustomHandler(keyOf(box), handler);
+    return 0;
+}
+
+// ---- layout parameter margin -----------------------------------------------
+
+int lua_fw_LayoutParameter_setMargin(lua_State* L)
+{
+    LayoutParameter* parameter = self<LayoutParameter>(L, "fwui.LayoutParameter", "lua_fw_LayoutParameter_setMargin").get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
+                          argc, 1);
+    }
+    Margin margin;
+    luaval_to_margin(L, 2, &margin);
+    parameter->setMargin(margin);
+    return 0;
+}
+
+int lua_fw_LayoutParameter_getMargin(lua_State* L)
+{
+    LayoutParameter* parameter = self<LayoutParameter>(L, "fwui.LayoutParameter", "lua_fw_LayoutParameter_getMargin").get();
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return luaL_error(L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
+                          argc, 0);
+    }
+    const Margin margin = parameter->getMargin();
+    margin_to_luaval(L, margin);
+    return 1;
+}
+
+// ---- focus listener --------------------------------------------------------
+
+constexpr const char* kFocusCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
+
+// Calls the focus handler with the widget losing the focus and the one
+// getting it (nil for none), through the main Lua state.
+void installFocusCallback(EventListenerFocus* listener, int handler)
+{
+    listener->onFocusChanged = [handler](Widget* lost, Widget* got) {
+        callHandler(handler, [&](lua_State* L) {
+            object_to_luaval<Widget>(L, "fwui.Widget", lost);
+            object_to_luaval<Widget>(L, "fwui.Widget", got);
+            return 2;
+        });
+    };
+}
+
+// Gives the copy a reference of its own to the source's focus handler, so
+// that it keeps working after the source is gone.
+void cloneFocusHandler(EventListenerFocus* source, EventListenerFocus* copy)
+{
+    ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
+    const int handler = registry->getObjectHandler(keyOf(source), HandlerType::FOCUS);
+    LuaEngine* engine = LuaEngine::peekInstance();
+    if (handler == 0 || !engine) {
+        return;
+    }
+    const int own = engine->reallocateScriptHandler(handler);
+    if (own <= 0) {
+        return;
+    }
+    registry->addObjectHandler(keyOf(copy), own, HandlerType::FOCUS);
+    installFocusCallback(copy, own);
+}
+
+int tolua_fw_EventListenerFocus_create(lua_State* L)
+{
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return luaL_error(L, kFocusCountText, "fw.EventListenerFocus:create", argc, 0);
+    }
+    EventListenerFocus* listener = EventListenerFocus::create();
+    if (!listener) {
+        return 0;
+    }
+    object_to_luaval<EventListenerFocus>(L, "fw.EventListenerFocus", listener);
+    return 1;
+}
+
+int tolua_fw_EventListenerFocus_registerScriptHandler(lua_State* L)
+{
+    EventListenerFocus* listener =
+        self<EventListenerFocus>(L, "fw.EventListenerFocus", "tolua_fw_EventListenerFocus_registerScriptHandler").get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, kFocusCountText, "fw.EventListenerFocus:registerScriptHandler", argc, 1);
+    }
+    const int handler = toluafix_ref_function(L, 2, 0);
+    ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(listener), handler, HandlerType::FOCUS);
+    installFocusCallback(listener, handler);
+    return 0;
+}
+
+int tolua_fw_EventListenerFocus_clone(lua_State* L)
+{
+    EventListenerFocus* source =
+        self<EventListenerFocus>(L, "fw.EventListenerFocus", "tolua_fw_EventListenerFocus_clone").get();
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return luaL_error(L, kFocusCountText, "fw.EventListenerFocus:clone", argc, 0);
+    }
+    EventListenerFocus* copy = EventListenerFocus::create();
+    if (!copy) {
+        return 0;
+    }
+    // Taking the new reference empties the stack; the copy is pushed after.
+    cloneFocusHandler(source, copy);
+    object_to_luaval<EventListenerFocus>(L, "fw.EventListenerFocus", copy);
+    return 1;
+}
+
+// ---- registration ----------------------------------------------------------
+
+using fw::luamanual::ClassRow;
+using fw::luamanual::Entry;
+
+const Entry kWidget[] = {
+    {"addTouchEventListener", lua_fw_Widget_addTouchEventListener},
+    {"addClickEventListener", lua_fw_Widget_addClickEventListener},
+};
+const Entry kCheckBox[] = {{"addEventListener", lua_fw_CheckBox_addEventListener}};
+const Entry kLayoutParameter[] = {
+    {"setMargin", lua_fw_LayoutParameter_setMargin},
+    {"getMargin", lua_fw_LayoutParameter_getMargin},
+};
+const Entry kEventListenerFocus[] = {
+    {"create", tolua_fw_EventListenerFocus_create},
+    {"registerScriptHandler", tolua_fw_EventListenerFocus_registerScriptHandler},
+    {"clone", tolua_fw_EventListenerFocus_clone},
+};
+
+template <size_t N>
+constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
+{
+    return ClassRow{luaType, entries, static_cast<int>(N)};
+}
+
+// In registration order. The widget classes whose hand-written listeners are
+// not here (radio buttons, sliders, text fields, the scroll, list and page
+// views, the edit box) get them with their classes.
+const ClassRow kUiRows[] = {
+    row("fwui.Widget", kWidget),
+    row("fwui.CheckBox", kCheckBox),
+    row("fwui.LayoutParameter", kLayoutParameter),
+};
+// Stored last, by register_ui_module itself.
+const ClassRow kFocusRow = row("fw.EventListenerFocus", kEventListenerFocus);
+
+} // namespace
+
+int register_all_fw_ui_manual(lua_State* L)
+{
+    for (const ClassRow& classRow : kUiRows) {
+        fw::luamanual::extendClass(L, classRow);
+    }
+    return 0;
+}
+
+int register_ui_module(lua_State* L)
+{
+    lua_getglobal(L, "_G");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return 1;
+    }
+    register_all_fw_ui(L);
+    register_all_fw_ui_manual(L);
+    // These need fwui.Widget.
+    register_all_fw_experimental_video(L);
+    register_all_fw_experimental_video_manual(L);
+    register_all_fw_experimental(L);
+    register_all_fw_experimental_webview_manual(L);
+    // The focus listener of module fw gains its script handler; this clone
+    // stands before the one it inherits.
+    fw::luamanual::extendClass(L, kFocusRow);
+    lua_pop(L, 1);
+    return 1;
+}
+
+namespace fw::luamanual {
+
+std::vector<std::string> uiHandWrittenNames(const char* luaType)
+{
+    std::vector<std::string> names;
+    auto collect = [&](const ClassRow& classRow) {
+        if (std::string(classRow.luaType) == luaType) {
+            for (int i = 0; i < classRow.count; ++i) {
+                names.emplace_back(classRow.entries[i].name);
+            }
+        }
+    };
+    for (const ClassRow& classRow : kUiRows) {
+        collect(classRow);
+    }
+    collect(kFocusRow);
+    return names;
+}
+
+} // namespace fw::luamanual

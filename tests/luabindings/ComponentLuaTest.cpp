@@ -84,6 +84,33 @@ TEST_F(ComponentLuaTest, EachComponentKeepsItsOwnTableUnderItsOwnKey)
     EXPECT_EQ(text("debug.getregistry().component['" + key + "']"), "nil");
 }
 
+TEST_F(ComponentLuaTest, OneMadeByNewBeforeAnyCreateStillKeepsItsTable)
+{
+    // A fresh state has no table of component tables until a component needs it.
+    ASSERT_EQ(text("debug.getregistry().component"), "nil");
+    ASSERT_EQ(run("c = fw.ComponentLua:new('mover.lua')"), 0);
+    ComponentLua* c = component("c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isLoaded());
+    EXPECT_EQ(text("rawequal(debug.getregistry().component['" + c->getTableKey() + "'], c:getScriptObject())"),
+              "true");
+
+    // update from Lua reaches the script's update with the component and
+    // the step, and returns the component for chaining.
+    EXPECT_EQ(text("rawequal(c:update(0.25), c)"), "true");
+    EXPECT_EQ(text("c:getScriptObject().updates"), "1");
+    EXPECT_EQ(text("c:getScriptObject().dt"), "0.25");
+    EXPECT_EQ(text("rawequal(c:getScriptObject().self, c)"), "true");
+
+    // Another script's update stays its own: the class's update runs each
+    // component's script, whichever was loaded last.
+    writeFile("counter.lua", "local M = {n = 0} function M.update(self, dt) M.n = M.n + dt end return M");
+    ASSERT_EQ(run("d = fw.ComponentLua:create('counter.lua') d:update(2) c:update(0.5)"), 0);
+    EXPECT_EQ(text("d:getScriptObject().n"), "2");
+    EXPECT_EQ(text("c:getScriptObject().updates"), "2");
+    EXPECT_EQ(text("c:getScriptObject().dt"), "0.5");
+}
+
 TEST_F(ComponentLuaTest, AMissingNameTriesTheOtherEnding)
 {
     writeFile("pre.luac", "return {kind = 'compiled'}");

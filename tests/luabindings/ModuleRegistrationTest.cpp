@@ -15,6 +15,7 @@
 #include "2d/Sprite.h"
 #include "BindingTestSupport.h"
 #include "base/AutoreleasePool.h"
+#include "renderer/RenderState.h"
 #include "scripting/lua-bindings/auto/lua_fw_auto.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -84,14 +85,15 @@ TEST_F(ModuleRegistrationTest, ModuleFwIsAGlobalWhoseClassesReachTheirBasesFunct
 TEST_F(ModuleRegistrationTest, EveryClassIsRegisteredOnceInItsPlaceAfterItsBase)
 {
     const luabind::Manifest& m = luabind::manifest_fw();
-    // The 265 of the order, then the two older labels registered outside it.
-    ASSERT_EQ(m.classCount, 267);
+    // The 265 of the order, then those registered outside it: the two older
+    // labels, and the state block and attribute binding of the render states.
+    ASSERT_EQ(m.classCount, 269);
     const struct {
         int place;
         const char* name;
     } anchors[] = {{1, "Ref"},           {5, "Node"},        {16, "Action"},       {99, "DelayTime"},
                    {207, "Follow"},      {227, "ParallaxNode"}, {250, "Sprite"},   {265, "ShatteredTiles3D"},
-                   {266, "LabelBMFont"}, {267, "LabelTTF"}};
+                   {266, "LabelBMFont"}, {267, "LabelTTF"}, {268, "StateBlock"}, {269, "VertexAttribBinding"}};
     for (const auto& anchor : anchors) {
         EXPECT_STREQ(m.classes[anchor.place - 1].name, anchor.name) << anchor.place;
     }
@@ -107,8 +109,12 @@ TEST_F(ModuleRegistrationTest, EveryClassIsRegisteredOnceInItsPlaceAfterItsBase)
         }
         EXPECT_TRUE(registered.insert(c.luaType).second) << "listed once";
         // Bound and bare classes alike are filed under the name the compiler
-        // gives fw::<Name>, so an object of a bare class is typed as it.
-        EXPECT_EQ(std::string(c.runtimeName), "N2fw" + std::to_string(std::strlen(c.name)) + c.name + "E");
+        // gives fw::<Name> (the state block is nested in the render state),
+        // so an object of a bare class is typed as it.
+        const std::string runtimeName = std::string(c.name) == "StateBlock"
+                                            ? typeid(RenderState::StateBlock).name()
+                                            : "N2fw" + std::to_string(std::strlen(c.name)) + c.name + "E";
+        EXPECT_EQ(std::string(c.runtimeName), runtimeName);
     }
     const std::set<std::string> expected = {"Ref",        "TransitionEaseScene", "Director",    "AutoPolygon",
                                             "Application", "AsyncTaskPool",      "Device",      "Properties",

@@ -54,6 +54,47 @@ TEST_F(MaterialTest, TechniquesArePickedByNameAndTheFirstIsTheDefault)
     EXPECT_EQ(pass->getTopmost(pass), nullptr);
 }
 
+TEST_F(MaterialTest, AParentLinkNeverOutlivesItsParentNorClosesALoop)
+{
+    Material* material = load("material m { technique t { pass p {} } }\n");
+    ASSERT_NE(material, nullptr);
+    Technique* technique = material->getTechniqueByIndex(0);
+    Pass* pass = technique->getPassByIndex(0);
+    pass->retain();
+    technique->retain();
+
+    // Levels that would put a state above itself are ignored.
+    for (RenderState* above : {static_cast<RenderState*>(pass), static_cast<RenderState*>(technique)}) {
+        technique->setParent(above);
+        EXPECT_EQ(technique->getParent(), material);
+    }
+    material->setParent(pass);
+    EXPECT_EQ(material->getParent(), nullptr);
+
+    // A parent that goes first leaves its children without one.
+    auto* other = new Material();
+    technique->setParent(other);
+    EXPECT_EQ(pass->getTopmost(nullptr), other);
+    other->release();
+    EXPECT_EQ(technique->getParent(), nullptr);
+    EXPECT_EQ(pass->getTopmost(nullptr), technique);
+    auto* lone = new Technique();
+    Pass* orphan = Pass::create(lone);
+    ASSERT_NE(orphan, nullptr);
+    lone->release();
+    EXPECT_EQ(orphan->getParent(), nullptr);
+    EXPECT_EQ(orphan->getTopmost(nullptr), orphan);
+
+    // Any level may be set above another; a copy keeps it.
+    technique->setParent(orphan);
+    Technique* copy = technique->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getParent(), orphan);
+    EXPECT_EQ(copy->getPassByIndex(0)->getParent(), copy);
+    technique->release();
+    pass->release();
+}
+
 TEST_F(MaterialTest, FilesAndSelectorsThatNameNoMaterialGiveNull)
 {
     const std::string text = "material one { technique a {} }\nmaterial two { technique b {} technique c {} }\n";

@@ -386,7 +386,7 @@ Material* Material::clone() const
     for (Technique* technique : _techniques) {
         Technique* copy = technique->clone();
         if (copy) {
-            copy->_parent = material;
+            copy->setParent(material);
             material->_techniques.pushBack(copy);
         }
     }

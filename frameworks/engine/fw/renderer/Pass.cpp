@@ -55,7 +55,7 @@ bool Pass::init(Technique* technique)
     if (!_state) {
         return false;
     }
-    _parent = technique;
+    setParent(technique);
     return true;
 }
 
@@ -148,7 +148,7 @@ void Pass::unbind()
 Pass* Pass::clone() const
 {
     auto* pass = new (std::nothrow) Pass();
-    if (!pass || !pass->init(static_cast<Technique*>(_parent))) {
+    if (!pass || !pass->init(nullptr)) {
         FW_SAFE_DELETE(pass);
         return nullptr;
     }

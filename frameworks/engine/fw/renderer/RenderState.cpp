@@ -1,5 +1,6 @@
 #include "renderer/RenderState.h"
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 
@@ -122,6 +123,10 @@ RenderState::RenderState() : _state(new (std::nothrow) StateBlock()) {}
 
 RenderState::~RenderState()
 {
+    for (RenderState* dependent : _dependents) {
+        dependent->_parent = nullptr;
+    }
+    setParent(nullptr);
     FW_SAFE_RELEASE(_texture);
     FW_SAFE_RELEASE(_state);
 }
@@ -163,10 +168,17 @@ RenderState* RenderState::getTopmost(RenderState* below)
 
 void RenderState::setParent(RenderState* parent)
 {
-    if (parent && parent->hasInChain(this)) {
+    if (parent == _parent || (parent && parent->hasInChain(this))) {
         return;
     }
+    if (_parent) {
+        auto& siblings = _parent->_dependents;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
     _parent = parent;
+    if (parent) {
+        parent->_dependents.push_back(this);
+    }
 }
 
 bool RenderState::hasInChain(const RenderState* state) const
@@ -214,7 +226,7 @@ void RenderState::cloneInto(RenderState* renderState) const
         _state->cloneInto(renderState->_state);
     }
     renderState->setTexture(_texture);
-    renderState->_parent = _parent;
+    renderState->setParent(_parent);
 }
 
 void RenderState::initialize()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "math/BlendFunc.h"
@@ -122,9 +123,10 @@ public:
     // the root, with the root the child on the way down to this state.
     RenderState* getTopmost(RenderState* below);
     RenderState* getParent() const { return _parent; }
-    // Stores the level above, not retained (that level owns this one). A
-    // parent that has this state in its own chain would close a loop, which
-    // every walk up the chain would follow for ever: it is ignored.
+    // Stores the level above, not retained (that level owns this one); when
+    // that level goes first, this state forgets it. A parent that has this
+    // state in its own chain would close a loop, which every walk up the
+    // chain would follow for ever: it is ignored.
     void setParent(RenderState* parent);
     // Whether state is this one or one of the levels above it.
     bool hasInChain(const RenderState* state) const;
@@ -150,6 +152,10 @@ protected:
     RenderState* _parent = nullptr;
     Texture2D* _texture = nullptr;
     std::string _name;
+
+private:
+    // The states whose parent this one is, told when it goes.
+    std::vector<RenderState*> _dependents;
 };
 
 } // namespace fw

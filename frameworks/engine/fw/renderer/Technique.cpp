@@ -41,7 +41,7 @@ bool Technique::init(Material* parent)
     if (!_state) {
         return false;
     }
-    _parent = parent;
+    setParent(parent);
     return true;
 }
 
@@ -60,7 +60,7 @@ Pass* Technique::getPassByIndex(ptrdiff_t index) const
 Technique* Technique::clone() const
 {
     auto* technique = new (std::nothrow) Technique();
-    if (!technique || !technique->init(static_cast<Material*>(_parent))) {
+    if (!technique || !technique->init(nullptr)) {
         FW_SAFE_DELETE(technique);
         return nullptr;
     }
@@ -69,7 +69,7 @@ Technique* Technique::clone() const
     for (Pass* pass : _passes) {
         Pass* copy = pass->clone();
         if (copy) {
-            copy->_parent = technique;
+            copy->setParent(technique);
             technique->_passes.pushBack(copy);
         }
     }

@@ -55,15 +55,38 @@ std::string swappedEnding(const std::string& name)
     return name;
 }
 
+// Whether the class table at `metatable`, or one it inherits from, binds a
+// function under the name at `key`.
+bool boundFunction(lua_State* L, int metatable, int key)
+{
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, metatable);
+    bool bound = false;
+    while (!bound && lua_istable(L, -1)) {
+        lua_pushvalue(L, key);
+        lua_rawget(L, -2);
+        bound = lua_iscfunction(L, -1) != 0;
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, -1)) {
+            break;
+        }
+        lua_remove(L, -2);
+    }
+    lua_settop(L, top);
+    return bound;
+}
+
 // Names the script's table may not give the shared metatable: tolua++'s own
-// entries and Lua's metamethods, which every component's user data relies on.
-bool reservedField(lua_State* L, int key)
+// entries and Lua's metamethods, which every component's user data relies on,
+// and the class's bound functions, which act on each component's own script
+// (a script's "update" there would run for every component).
+bool reservedField(lua_State* L, int key, int metatable)
 {
     if (lua_type(L, key) != LUA_TSTRING) {
         return true;
     }
     const char* name = lua_tostring(L, key);
-    return name[0] == '.' || (name[0] == '_' && name[1] == '_');
+    return name[0] == '.' || (name[0] == '_' && name[1] == '_') || boundFunction(L, metatable, key);
 }
 
 } // namespace
@@ -142,13 +165,14 @@ void ComponentLua::storeTable(lua_State* L)
     lua_pop(L, 1);
 
     // The script's functions also answer as methods of every component's
-    // user data; a later script's field of the same name replaces them.
+    // user data; a later script's field of the same name replaces them, but
+    // never one of the class's bound functions.
     object_to_luaval<ComponentLua>(L, "fw.ComponentLua", this);
     if (lua_getmetatable(L, -1)) {
         const int metatable = lua_gettop(L);
         lua_pushnil(L);
         while (lua_next(L, table) != 0) {
-            if (!reservedField(L, -2)) {
+            if (!reservedField(L, lua_gettop(L) - 1, metatable)) {
                 lua_pushvalue(L, -2);
                 lua_insert(L, -2);
                 lua_rawset(L, metatable);

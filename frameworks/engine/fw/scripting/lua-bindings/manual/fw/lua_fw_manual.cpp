@@ -6,6 +6,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_auto.hpp"
+#include "scripting/lua-bindings/auto/lua_fw_render_states_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
@@ -648,14 +649,33 @@ bool isHandWritten(const char* luaType, const char* name)
 
 } // namespace fw::luamanual
 
+namespace {
+
+// What the render states hand out beside themselves, registered into module
+// fw so that their getters push it as what it is.
+void registerRenderStateParts(lua_State* L)
+{
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "fw", 0);
+    tolua_beginmodule(L, "fw");
+    lua_register_fw_StateBlock(L);
+    lua_register_fw_VertexAttribBinding(L);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+}
+
+} // namespace
+
 int register_core_manual_bindings(lua_State* L)
 {
     if (!L) {
         return 0;
     }
     // Registered before any script runs, so that the getters of the atlas
-    // owners push their atlas as what it is.
+    // owners and of the render states push what they hand out as what it is.
     register_all_fw_textureatlas(L);
+    registerRenderStateParts(L);
     for (const ClassRow& classRow : kCoreRows) {
         fw::luamanual::extendClass(L, classRow);
     }

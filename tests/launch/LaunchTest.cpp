@@ -984,6 +984,44 @@ TEST_F(LaunchTest, TheTileMapDemoShowsItsMeadowAndItsIsland)
     EXPECT_EQ(lidPixels(148, 416, 148, 447), 0) << "turned chest: none down a column beside the line";
 }
 
+TEST_F(LaunchTest, TheParallaxMapDemoScrollsItsDepthsFromAScriptComponent)
+{
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/parallax-map-demo", "--size", "960x640", "--frames", "3", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("parallax-map-demo: starting"), std::string::npos) << outcome.out;
+    // What the script read back through the bindings.
+    for (const char* line : {"cloud 3 turned from tile 2 to 1; a cell outside the map is refused",
+                             "hills 'hills' drawn with the cached haze program: true",
+                             "ground 60x4 cells, post tile 3 at column 4",
+                             "the scroller's script moved the land"}) {
+        EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
+    }
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The scene runs from the second frame on, so the component has moved the
+    // land twice by 4 points from its start at -100: -108. Each depth stands
+    // at that times its ratio (ground 1, hills 0.5, clouds 0.25). Rows are
+    // counted from the top.
+    const Rgb sky{30, 40, 90};
+    const Rgb hazedHill{107, 144, 153};
+    expectColours(image,
+                  {
+                      {"the post of column 12 (bar at 396 in its map)", 291, 528, {230, 230, 230}},
+                      {"hills behind the ground's empty top row", 300, 528, hazedHill},
+                      {"grass", 480, 560, {70, 160, 80}},
+                      {"soil", 480, 620, {120, 85, 50}},
+                      {"a tall hill, column 6, hazed", 154, 420, hazedHill},
+                      {"its crest, hazed", 154, 386, {122, 159, 163}},
+                      {"sky over a low hill, column 4", 90, 420, sky},
+                      {"the cloud the script whitened, cell 3", 197, 84, {240, 240, 250}},
+                      {"a grey cloud, cell 8", 517, 84, {170, 170, 190}},
+                      {"sky between clouds, cell 2", 133, 84, sky},
+                  },
+                  3);
+}
+
 TEST_F(LaunchTest, TheAudioDemoPlaysItsNotesOneAfterAnotherFromFinishHandlers)
 {
     // OpenAL's silent device, where the machine has no sound card.

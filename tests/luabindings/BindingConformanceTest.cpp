@@ -30,9 +30,9 @@ using luabind::MethodKind;
 
 std::vector<const Manifest*> manifests()
 {
-    return {&luabind::manifest_fw(), &luabind::manifest_fw_textureatlas(), &luabind::manifest_fw_3d(),
-            &luabind::manifest_fw_audioengine(), &luabind::manifest_fw_ui(),
-            &luabind::manifest_probe()};
+    return {&luabind::manifest_fw(),    &luabind::manifest_fw_textureatlas(),
+            &luabind::manifest_fw_3d(), &luabind::manifest_fw_audioengine(),
+            &luabind::manifest_fw_ui(), &luabind::manifest_probe()};
 }
 
 // What the modules' hand-written registrations store into a class table.

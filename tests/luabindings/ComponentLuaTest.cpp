@@ -92,8 +92,7 @@ TEST_F(ComponentLuaTest, OneMadeByNewBeforeAnyCreateStillKeepsItsTable)
     ComponentLua* c = component("c");
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->isLoaded());
-    EXPECT_EQ(text("rawequal(debug.getregistry().component['" + c->getTableKey() + "'], c:getScriptObject())"),
-              "true");
+    EXPECT_EQ(text("rawequal(debug.getregistry().component['" + c->getTableKey() + "'], c:getScriptObject())"), "true");
 
     // update from Lua reaches the script's update with the component and
     // the step, and returns the component for chaining.

@@ -91,9 +91,9 @@ TEST_F(ModuleRegistrationTest, EveryClassIsRegisteredOnceInItsPlaceAfterItsBase)
     const struct {
         int place;
         const char* name;
-    } anchors[] = {{1, "Ref"},           {5, "Node"},        {16, "Action"},       {99, "DelayTime"},
-                   {207, "Follow"},      {227, "ParallaxNode"}, {250, "Sprite"},   {265, "ShatteredTiles3D"},
-                   {266, "LabelBMFont"}, {267, "LabelTTF"}, {268, "StateBlock"}, {269, "VertexAttribBinding"}};
+    } anchors[] = {{1, "Ref"},           {5, "Node"},           {16, "Action"},      {99, "DelayTime"},
+                   {207, "Follow"},      {227, "ParallaxNode"}, {250, "Sprite"},     {265, "ShatteredTiles3D"},
+                   {266, "LabelBMFont"}, {267, "LabelTTF"},     {268, "StateBlock"}, {269, "VertexAttribBinding"}};
     for (const auto& anchor : anchors) {
         EXPECT_STREQ(m.classes[anchor.place - 1].name, anchor.name) << anchor.place;
     }

@@ -16,7 +16,10 @@
 namespace fw::test {
 namespace {
 
-std::string invalid(const std::string& binding) { return "invalid arguments in function '" + binding + "'"; }
+std::string invalid(const std::string& binding)
+{
+    return "invalid arguments in function '" + binding + "'";
+}
 
 const char* const kIdentity = "{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}";
 
@@ -75,8 +78,8 @@ TEST_F(RenderStateBindingsTest, AScriptsCacheIsItsOwnAndTheSharedOneHoldsTheBuil
     // The shared cache goes: the script's value of it is refused, and the
     // next one has the built-in programs again without the script's own.
     EXPECT_TRUE(boolean("return fw.GLProgramCache:destroyInstance() == fw.GLProgramCache"));
-    EXPECT_TRUE(raises("shared:getGLProgram('mine')",
-                       "invalid 'self' in function 'lua_fw_GLProgramCache_getGLProgram'"));
+    EXPECT_TRUE(
+        raises("shared:getGLProgram('mine')", "invalid 'self' in function 'lua_fw_GLProgramCache_getGLProgram'"));
     EXPECT_TRUE(isNil("return fw.GLProgramCache:getInstance():getGLProgram('mine')"));
     EXPECT_FALSE(isNil("return fw.GLProgramCache:getInstance():getGLProgram('ShaderPositionColor')"));
 }
@@ -90,8 +93,8 @@ TEST_F(RenderStateBindingsTest, ListsAndLookUpsAnswerEmptyOrNil)
 
     // Indexes outside the lists, and names nothing has, give nil.
     for (const char* lookUp : {"t:getPassByIndex(1)", "t:getPassByIndex(-1)", "t:getPassByIndex(1e15)",
-                               "m:getTechniqueByIndex(1)", "m:getTechniqueByIndex(-2)",
-                               "m:getTechniqueByName('lit')", "fw.Material:createWithFilename('absent.material')"}) {
+                               "m:getTechniqueByIndex(1)", "m:getTechniqueByIndex(-2)", "m:getTechniqueByName('lit')",
+                               "fw.Material:createWithFilename('absent.material')"}) {
         SCOPED_TRACE(lookUp);
         EXPECT_TRUE(isNil(std::string("return ") + lookUp));
     }
@@ -219,7 +222,8 @@ TEST_F(RenderStateBindingsTest, EachBindingShapeRaisesItsOwnText)
         {"m:getStateBlock():setState('blend')", wrongCountText("fw.StateBlock:setState", 1, 2, " \n")},
         {"fw.GLProgramCache:new(1)", wrongCountText("fw.GLProgramCache:GLProgramCache", 1, 0, " \n")},
         {"fw.GLProgramCache:getInstance():addGLProgram('x', 'k')", invalid("lua_fw_GLProgramCache_addGLProgram")},
-        {"fw.GLProgramCache:getInstance():getGLProgram()", wrongCountText("fw.GLProgramCache:getGLProgram", 0, 1, " \n")},
+        {"fw.GLProgramCache:getInstance():getGLProgram()",
+         wrongCountText("fw.GLProgramCache:getGLProgram", 0, 1, " \n")},
         {"fw.GLProgramCache:getInstance(1)", wrongCountText("fw.GLProgramCache:getInstance", 1, 0, "\n ")},
         {"p:initWithByteArrays('void main() {}', {})", wrongCountText("fw.GLProgram:initWithByteArrays", 2, 4, " \n")},
     };

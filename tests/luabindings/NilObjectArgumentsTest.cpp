@@ -75,5 +75,32 @@ TEST_F(NilObjectArgumentsTest, LabelsLayersAndMenus)
     }
 }
 
+TEST_F(NilObjectArgumentsTest, ParallaxNodesTileMapsAndMaterials)
+{
+    run("m = fw.Material:createWithGLStateProgram(nil)");
+    const struct {
+        const char* call;
+        const char* result; // tostring of the first result
+    } cases[] = {
+        {"fw.ParallaxNode:create():addChild(nil, 1, {x = 1, y = 1}, {x = 0, y = 0}):getChildrenCount()", "0"},
+        {"fw.TMXLayer:new():setTileSet(nil):getTileSet()", "nil"},
+        {"fw.TMXTiledMap:new():setObjectGroups({nil}):getObjectGroups()[1]", "nil"},
+        // A material of a pass without a program state draws with none.
+        {"m:getTechnique():getPassByIndex(0):getGLProgramState()", "nil"},
+        {"m:addTechnique(nil):getTechniqueCount()", "1"},
+        {"m:getTechnique():addPass(nil):getPassCount()", "1"},
+        {"m:setTexture(nil):getTexture()", "nil"},
+        {"m:bind(nil) == m", "true"},
+        {"fw.Pass:create(nil):getTopmost(nil) ~= nil", "true"},
+        {"fw.Technique:createWithGLProgramState(nil, nil):getPassCount()", "1"},
+        {"fw.Material:createWithProperties(nil)", "nil"},
+        {"fw.GLProgramCache:new():addGLProgram(nil, 'k'):getGLProgram('k')", "nil"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(text(std::string("return tostring(") + c.call + ")"), c.result);
+    }
+}
+
 } // namespace
 } // namespace fw::test

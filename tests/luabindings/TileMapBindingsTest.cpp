@@ -215,6 +215,13 @@ TEST_F(TileMapBindingsTest, CoordinatesOutsideAMapAreRefused)
     EXPECT_EQ(number("return (layer:getTileGIDAt({x = 2, y = 1}))"), 1) << "the last cell";
     EXPECT_TRUE(raises("fw.TMXLayer:create(layer:getTileSet(), fw.TMXLayerInfo:new(), nil)",
                        "invalid arguments in function 'lua_fw_TMXLayer_create'"));
+
+    // Once the maps are released no cell is left to read or change.
+    EXPECT_TRUE(raises("layer:releaseMap():getTileAt({x = 0, y = 0})",
+                       "invalid arguments in function 'lua_fw_TMXLayer_getTileAt'"));
+    EXPECT_TRUE(raises("layer:setTileGID(1, {x = 0, y = 0})", wrongCountText("fw.TMXLayer:setTileGID", 2, 2, " \n")));
+    EXPECT_TRUE(raises("atlas:releaseMap():setTile({r = 1, g = 0, b = 0}, {x = 0, y = 0})",
+                       "invalid arguments in function 'lua_fw_TileMapAtlas_setTile'"));
 }
 
 } // namespace

@@ -109,8 +109,12 @@ public:
     {
         gatherConstraints();
         chooseConstrained();
-        for (View* v : _constrained) {
-            addUnknowns(v);
+        // In the tree's order, not the set's: rules of equal priority are
+        // then weighed in the same order on every run.
+        for (View* v : _region.views) {
+            if (_constrained.count(v)) {
+                addUnknowns(v);
+            }
         }
         for (const auto& c : _axisConstraints) {
             addUnknowns(c->firstItem());
@@ -228,6 +232,19 @@ private:
         return {};
     }
 
+    static bool isPosition(Attribute a) { return a != Attribute::Width && a != Attribute::Height; }
+
+    // The nearest view above (or equal to) both.
+    const View* container(const View* a, const View* b) const
+    {
+        for (const View* v = a; v != nullptr; v = v->superview()) {
+            if (b->isDescendantOf(v)) {
+                return v;
+            }
+        }
+        return _region.root;
+    }
+
     void addRule(LinearSystem::Expression e, double constant, bool inequality, float priority, std::string what)
     {
         _rules.push_back(Rule{std::move(e), constant, inequality, priority, static_cast<int>(_rules.size()),
@@ -262,6 +279,13 @@ private:
             if (c->hasSecondItem()) {
                 for (const auto& [unknown, coefficient] : attribute(c->secondItem(), c->secondAttribute())) {
                     e.emplace_back(unknown, -c->multiplier() * coefficient);
+                }
+                // Edges and centres are measured from the nearest view holding
+                // both items, so that "centre = 0.5 x the superview's centre"
+                // means a quarter of the superview's width. With a multiplier
+                // of 1 the offset cancels out.
+                if (c->multiplier() != 1.0 && isPosition(c->firstAttribute())) {
+                    e.emplace_back(minOf(container(c->firstItem(), c->secondItem())), c->multiplier() - 1.0);
                 }
             }
             addRule(std::move(e), c->constant(), c->relation() == Relation::GreaterThanOrEqual, c->priority(),

@@ -3,6 +3,7 @@
 // sizes in the shipped resource bundle.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "CorvanelTest.h"
@@ -25,6 +26,20 @@ protected:
         ASSERT_TRUE(image.writePNG(path));
     }
 
+    // Where the view is on screen once the window is laid out.
+    plat::Rect frameOf(plat::ui::View& view)
+    {
+        driver.layout();
+        return view.frameInWindow();
+    }
+
+    // A screen of another size: the window and its root view follow it.
+    void useScreen(plat::Size bounds)
+    {
+        plat::ScreenSettings::setBounds(bounds);
+        driver.window().followScreen();
+    }
+
     // Made before the driver, so that its window is as large as the screen.
     struct PhoneScreen {
         PhoneScreen()
@@ -35,5 +50,20 @@ protected:
     } screen;
     plat::ui::UiDriver driver;
 };
+
+inline ::testing::AssertionResult sameRect(const plat::Rect& actual, const plat::Rect& expected)
+{
+    const double tolerance = 1e-6;
+    if (std::abs(actual.origin.x - expected.origin.x) < tolerance &&
+        std::abs(actual.origin.y - expected.origin.y) < tolerance &&
+        std::abs(actual.size.width - expected.size.width) < tolerance &&
+        std::abs(actual.size.height - expected.size.height) < tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "{" << actual.origin.x << ", " << actual.origin.y << ", "
+                                         << actual.size.width << ", " << actual.size.height << "} is not {"
+                                         << expected.origin.x << ", " << expected.origin.y << ", "
+                                         << expected.size.width << ", " << expected.size.height << "}";
+}
 
 } // namespace cvtest

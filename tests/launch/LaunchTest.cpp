@@ -772,6 +772,50 @@ int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb col
     return n;
 }
 
+TEST_F(LaunchTest, TheDrawingDemoDrawsPointArraysAddsLightTintsByShaderAndTurnsByAScriptComponent)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/drawing-demo", "--size", "960x640", "--frames", "2", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("drawing-demo: starting"), std::string::npos) << outcome.out;
+    // What the script read back through the bindings.
+    EXPECT_NE(outcome.out.find("drawing-demo: the badge traced into 8 triangles"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("drawing-demo: badge 24x24, alpha 255 at its centre and 0 in a corner"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("drawing-demo: the spinner's script turned its square"), std::string::npos)
+        << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{20, 24, 40};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"hexagon, filled", 130, 140, {40, 170, 160}},
+                      {"hexagon, its top border", 130, 80, {255, 255, 255}},
+                      {"the first large dot", 60, 250, {240, 150, 40}},
+                      // Light adds up: each square over the background, and
+                      // both where they overlap.
+                      {"red square", 100, 560, {255, 24, 40}},
+                      {"green square", 280, 420, {20, 255, 40}},
+                      {"where they overlap", 190, 490, {255, 255, 40}},
+                      {"traced badge, its centre", 720, 160, {255, 255, 255}},
+                      {"traced badge, its disc", 760, 160, {200, 200, 200}},
+                      // Grey tones times the tint (0.4, 0.6, 1).
+                      {"tinted badge, its centre", 600, 480, {102, 153, 255}},
+                      {"tinted badge, its disc", 640, 480, {80, 120, 200}},
+                      // Turned about 45 degrees: a tip above the centre
+                      // where the square had none, and no corner.
+                      {"turned square, its top tip", 840, 430, {230, 90, 60}},
+                      {"turned square, where a corner was", 876, 444, background},
+                  },
+                  3);
+    EXPECT_GT(countColour(image, 250, 60, 390, 180, {250, 220, 60}), 150) << "the triangle's outline";
+    EXPECT_GT(countColour(image, 30, 0, 460, 60, {220, 60, 200}), 300) << "the Catmull-Rom curve";
+    EXPECT_GT(countColour(image, 30, 270, 460, 320, {60, 200, 230}), 300) << "the cardinal spline";
+}
+
 TEST_F(LaunchTest, TheLabelDemoDrawsEachKindOfText)
 {
     const Outcome outcome =
@@ -871,6 +915,8 @@ TEST_F(LaunchTest, TheTileMapDemoShowsItsMeadowAndItsIsland)
     // What the script read back through the bindings.
     EXPECT_NE(outcome.out.find("meadow 'Meadow', 2 layers, path tile 4"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("island 'Gull Island', pier at (32, 0)"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("mirrored chest tile 8, flags -2147483648; the sea is water"), std::string::npos)
+        << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.height(), 640);
@@ -884,6 +930,7 @@ TEST_F(LaunchTest, TheTileMapDemoShowsItsMeadowAndItsIsland)
                       {"beach, row 17", 48, 560, {225, 205, 130}},
                       {"sea, row 19", 48, 624, {40, 90, 200}},
                       {"chest the script placed", 80, 436, {240, 190, 40}},
+                      {"chest the script mirrored", 208, 436, {240, 190, 40}},
                       {"island's sea, its top cell", 696, 70, {40, 90, 200}},
                       {"island's beach", 696, 102, {225, 205, 130}},
                       {"island's rock", 696, 166, {105, 100, 95}},
@@ -980,6 +1027,49 @@ TEST_F(LaunchTest, TheMenuDemoShowsItsItemsInTheirStates)
     EXPECT_GT(countColour(image, 380, 370, 580, 410, {230, 90, 90}), 200) << "the switch shows Off";
     EXPECT_EQ(countColour(image, 380, 370, 580, 410, {120, 220, 120}), 0) << "and not On";
     EXPECT_GT(countColour(image, 400, 430, 560, 475, {126, 126, 126}), 150) << "Options, disabled grey";
+}
+
+TEST_F(LaunchTest, TheGLNodeDemoDrawsWithTheGLTableTheImmediateShapesAndANodesOwnSpace)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/gl-node-demo", "--size", "960x640", "--frames", "2", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("gl-node-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Rows counted from the top. The triangle's colours blend from its
+    // corners: red bottom left, green bottom right, blue at the top.
+    const Rgb background{16, 20, 32};
+    expectColours(image,
+                  {
+                      {"background", 480, 320, background},
+                      {"background above the frame", 700, 20, background},
+                      {"triangle, its middle", 240, 387, {85, 85, 85}},
+                      {"triangle, by the red corner", 100, 510, {236, 13, 6}},
+                      {"triangle, by the green corner", 380, 510, {13, 236, 6}},
+                      {"triangle, by the blue corner", 240, 140, {6, 6, 242}},
+                      {"disc", 620, 200, {255, 220, 40}},
+                      {"diamond", 830, 200, {230, 51, 204}},
+                      {"a point", 580, 370, {77, 230, 255}},
+                  },
+                  8);
+    EXPECT_GT(countColour(image, 520, 100, 720, 300, {255, 255, 255}), 300) << "the ring around the disc";
+    EXPECT_GT(countColour(image, 550, 430, 910, 530, {255, 255, 255}), 300) << "the curve";
+    EXPECT_GT(countColour(image, 525, 55, 935, 585, {102, 255, 102}), 1500) << "the frame";
+    // The second node's square, drawn in its own space after its transform
+    // was loaded: around the node's position (240, 60), turned by 15 degrees,
+    // so its unturned corner is background.
+    expectColours(image,
+                  {
+                      {"turning square, left of its middle", 230, 580, {255, 140, 26}},
+                      {"turning square, where its corner was", 259, 561, background},
+                      {"left of the turning square", 200, 580, background},
+                  },
+                  8);
+    // The captions, in the older system-font label.
+    EXPECT_GT(countColour(image, 170, 10, 310, 50, {235, 235, 235}), 100) << "gl table";
+    EXPECT_GT(countColour(image, 590, 10, 870, 50, {235, 235, 235}), 200) << "fw.DrawPrimitives";
 }
 
 TEST_F(LaunchTest, TheTransitionsDemoHoldsItsSlideHalfWayWithTheBarAtFortyPerCent)

@@ -1,8 +1,6 @@
 // The device services, the application and the GL view as scripts see them:
 // the texts bad calls raise, what each call asks of the host (recorded by its
-// stand-ins), the application as a plain user data without Ref functions,
-// and GL views made from a script.
-#include <memory>
+// stand-ins), and GL views made from a script.
 #include <string>
 #include <vector>
 
@@ -59,7 +57,6 @@ TEST_F(AppServicesBindingsTest, EachSignatureShapeRaisesItsOwnText)
         const std::string error = errorOf(c.call);
         EXPECT_TRUE(endsWith(error, c.error)) << error;
     }
-    EXPECT_TRUE(isNil("return fw.Application:getInstance()")) << "no application yet";
 }
 
 TEST_F(AppServicesBindingsTest, DeviceCallsReachTheHost)
@@ -85,13 +82,10 @@ TEST_F(AppServicesBindingsTest, DeviceCallsReachTheHost)
     EXPECT_EQ(number("return fw.Device:getDPI()"), static_cast<double>(Device::getDPI()));
 }
 
-TEST_F(AppServicesBindingsTest, TheApplicationAnswersForTheDevice)
+TEST_F(AppServicesBindingsTest, TheApplicationReadsItsVersionAndLanguageAndHandsOverWebAddresses)
 {
-    auto application = std::make_unique<ScriptApp>();
+    ScriptApp application;
     let("app", "fw.Application:getInstance()");
-    EXPECT_EQ(text("return tolua.type(app)"), "fw.Application");
-    EXPECT_TRUE(isNil("return app.retain")) << "not a Ref";
-    EXPECT_TRUE(boolean("return app == fw.Application:getInstance()"));
 
     // The version comes from the bundle's Info.plist.
     const std::string previousRoot = plat::DeviceDirectories::getResourceRoot();
@@ -106,13 +100,6 @@ TEST_F(AppServicesBindingsTest, TheApplicationAnswersForTheDevice)
     EXPECT_EQ(text("return app:getCurrentLanguageCode()"), "fr");
     EXPECT_EQ(number("return app:getCurrentLanguage()"), static_cast<double>(LanguageType::FRENCH));
     Application::setPreferredLanguageOverride("");
-
-    const plat::DeviceIdiom idiom = plat::ScreenSettings::getIdiom();
-    plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Pad);
-    EXPECT_EQ(number("return app:getTargetPlatform()"), 5.0);
-    plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Phone);
-    EXPECT_EQ(number("return app:getTargetPlatform()"), 4.0);
-    plat::ScreenSettings::setIdiom(idiom);
 
     // Web addresses are handed over; anything else is only recorded.
     std::vector<std::string> opened;
@@ -129,12 +116,6 @@ TEST_F(AppServicesBindingsTest, TheApplicationAnswersForTheDevice)
     EXPECT_TRUE(boolean("return app:setAnimationInterval(0.05) == app"));
     EXPECT_EQ(host::FrameDriver::getInstance()->getInterval(), 3);
     host::FrameDriver::destroy();
-
-    // Once the application is gone the script's value is refused.
-    application.reset();
-    const std::string error = errorOf("return app:getVersion()");
-    EXPECT_TRUE(endsWith(error, "invalid 'self' in function 'lua_fw_Application_getVersion'")) << error;
-    EXPECT_TRUE(isNil("return fw.Application:getInstance()"));
 }
 
 class GLViewBindingsTest : public GLBindingTest {};

@@ -63,13 +63,24 @@ TEST_F(GridBindingsTest, ARunningEffectMakesANewGridOfItsKindEachTime)
 {
     let("node", "fw.NodeGrid:create()");
     let("waves", "fw.Waves3D:create(1, {width = 4, height = 4}, 1, 5)");
-    EXPECT_TRUE(boolean("return waves:getGrid() == nil")) << "not running yet";
+    // Before the effect runs on a grid node it has no grid to answer from.
+    EXPECT_TRUE(boolean("return waves:getGrid() == nil and waves:getGridRect() == nil"));
     run("node:runAction(waves)");
     EXPECT_EQ(text("return tolua.type(waves:getGrid())"), "fw.Grid3D");
     EXPECT_TRUE(boolean("return waves:getGrid() ~= waves:getGrid()"));
     EXPECT_TRUE(boolean("local r = waves:getGridRect() return r.width == 64 and r.height == 64"));
     let("shuffle", "fw.ShuffleTiles:create(1, {width = 2, height = 2}, 3)");
+    EXPECT_TRUE(boolean("return shuffle:getDelta({width = 0, height = 0}) == nil"));
     run("node:runAction(shuffle)");
+    // Every tile moves by whole tiles, and together they make a permutation.
+    EXPECT_TRUE(boolean("local seen = {}\n"
+                        "for c = 0, 1 do for r = 0, 1 do\n"
+                        "  local d = shuffle:getDelta({width = c, height = r})\n"
+                        "  local k = (c + d.width) .. ',' .. (r + d.height)\n"
+                        "  if seen[k] or d.width % 1 ~= 0 then return false end\n"
+                        "  seen[k] = true\n"
+                        "end end\n"
+                        "return true"));
     EXPECT_EQ(text("return tolua.type(shuffle:getGrid())"), "fw.TiledGrid3D");
     EXPECT_EQ(text("return tolua.type(node:getGrid())"), "fw.TiledGrid3D");
     auto* node = object<NodeGrid>("node");

@@ -84,12 +84,14 @@ TEST_F(ModuleRegistrationTest, ModuleFwIsAGlobalWhoseClassesReachTheirBasesFunct
 TEST_F(ModuleRegistrationTest, EveryClassIsRegisteredOnceInItsPlaceAfterItsBase)
 {
     const luabind::Manifest& m = luabind::manifest_fw();
-    ASSERT_EQ(m.classCount, 265);
+    // The 265 of the order, then the two older labels registered outside it.
+    ASSERT_EQ(m.classCount, 267);
     const struct {
         int place;
         const char* name;
     } anchors[] = {{1, "Ref"},           {5, "Node"},        {16, "Action"},       {99, "DelayTime"},
-                   {207, "Follow"},      {227, "ParallaxNode"}, {250, "Sprite"},   {265, "ShatteredTiles3D"}};
+                   {207, "Follow"},      {227, "ParallaxNode"}, {250, "Sprite"},   {265, "ShatteredTiles3D"},
+                   {266, "LabelBMFont"}, {267, "LabelTTF"}};
     for (const auto& anchor : anchors) {
         EXPECT_STREQ(m.classes[anchor.place - 1].name, anchor.name) << anchor.place;
     }

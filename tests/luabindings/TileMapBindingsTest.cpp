@@ -7,6 +7,8 @@
 #include "../tilemaps/TMXWriter.h"
 #include "2d/Director.h"
 #include "2d/TMXCells.h"
+#include "2d/TMXLayer.h"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
 #include "BindingTestSupport.h"
 #include "LuaTestHelpers.h"
 #include "HeadlessGL.h"
@@ -35,7 +37,9 @@ protected:
         ASSERT_TRUE(image->saveToFile(_dir + "/tiles.png", false));
         image->release();
         const std::string body = "<properties>" + tmxProperty("music", "calm") + "</properties>" +
-                                 tmxTileset(1, 8, 8, "tiles.png", 32, 8) +
+                                 tmxTileset(1, 8, 8, "tiles.png", 32, 8, "",
+                                            "<tile id=\"2\"><properties>" + tmxProperty("kind", "water") +
+                                                "</properties></tile>") +
                                  "<layer name=\"ground\" width=\"3\" height=\"2\"><properties>" +
                                  tmxProperty("solid", "1") + "</properties>" +
                                  tmxData({1, 2, 0, 3 | TMXTileHorizontalFlag, 4, 1}, 3, TmxEncoding::Csv) +
@@ -58,6 +62,16 @@ protected:
         director->mainLoop();
         PoolManager::getInstance()->getCurrentPool()->clear();
         gl.close();
+    }
+
+    // The engine object a Lua global holds.
+    template <class T>
+    T* object(const char* name)
+    {
+        lua_getglobal(L(), name);
+        auto* result = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
+        lua_pop(L(), 1);
+        return result;
     }
 
     // Whether code raises the text (after the chunk's name and line).
@@ -120,20 +134,52 @@ TEST_F(TileMapBindingsTest, SettersChainAndOverloadsRaiseTheirTexts)
 TEST_F(TileMapBindingsTest, TileIdsComeBackWithTheirFlags)
 {
     run("layer:setLayerSize({width = 3, height = 2})");
+    // The flags read as a signed word: the horizontal flip is the top bit.
     EXPECT_TRUE(boolean("local gid, flags = layer:getTileGIDAt({x = 0, y = 1}, 0) "
-                        "return gid == 3 and flags == 2147483648"));
+                        "return gid == 3 and flags == -2147483648"));
     EXPECT_TRUE(boolean("local gid, flags = layer:getTileGIDAt({x = 0, y = 1}) return gid == 3 and flags == 0"));
     EXPECT_TRUE(raises("layer:getTileGIDAt()", wrongCountText("fw.TMXLayer:getTileGIDAt", 0, 1, " \n")));
+    EXPECT_TRUE(raises("layer:getTileGIDAt({x = 0, y = 0}, 'flags')",
+                       "invalid arguments in function 'lua_fw_TMXLayer_getTileGIDAt'"));
     run("layer:setTileGID(4, {x = 2, y = 0}, 1073741824)");
     EXPECT_TRUE(boolean("local gid, flags = layer:getTileGIDAt({x = 2, y = 0}, 0) "
                         "return gid == 4 and flags == 1073741824"));
     EXPECT_EQ(text("return tolua.type(layer:getTileAt({x = 1, y = 0}))"), "fw.Sprite");
+}
 
-    // A new array of tile ids; cells past its end read empty.
-    EXPECT_TRUE(boolean("return layer:setTiles({4, 3}) == layer"));
-    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 1, y = 0}))"), 3);
-    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 2, y = 1}))"), 0);
-    EXPECT_TRUE(raises("layer:setTiles({})", "Table's len equal 0"));
+TEST_F(TileMapBindingsTest, SetTilesTakesOneIdPerCell)
+{
+    auto* layer = object<TMXLayer>("layer");
+    EXPECT_TRUE(boolean("return layer:setTiles({4, 3, 0, 1, 2, 1}) == layer"));
+    EXPECT_EQ(std::vector<uint32_t>(layer->getTiles(), layer->getTiles() + 6),
+              (std::vector<uint32_t>{4, 3, 0, 1, 2, 1}));
+    EXPECT_EQ(number("return (layer:getTileGIDAt({x = 0, y = 1}))"), 1);
+
+    // Anything but one id per cell leaves the layer's tiles as they were.
+    const struct {
+        const char* call;
+        std::string error;
+    } refused[] = {
+        {"layer:setTiles({})", "Table's len equal 0"},
+        {"layer:setTiles({1, 2})", "fw.TMXLayer:setTiles needs one tile id per cell of the layer (6), got 2"},
+        {"layer:setTiles({1, 2, 3, 4, 5, 6, 7})", "needs one tile id per cell of the layer (6), got 7"},
+        {"layer:setTiles(5)", "invalid arguments in function 'lua_fw_TMXLayer_setTiles'"},
+        {"layer:setTiles()", wrongCountText("fw.TMXLayer:setTiles", 0, 1, " \n")},
+        {"fw.TMXLayer:new():setTiles({1})", "needs one tile id per cell of the layer (0), got 1"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.call);
+        EXPECT_TRUE(raises(c.call, c.error));
+    }
+    EXPECT_EQ(layer->getTiles()[0], 4u);
+}
+
+TEST_F(TileMapBindingsTest, TilePropertiesComeByGlobalId)
+{
+    EXPECT_EQ(text("return map:getPropertiesForGID(3).kind"), "water");
+    EXPECT_TRUE(isNil("return map:getPropertiesForGID(1)"));
+    EXPECT_TRUE(isNil("return map:getPropertiesForGID('x')"));
+    EXPECT_TRUE(raises("map:getPropertiesForGID()", wrongCountText("fw.TMXTiledMap:getPropertiesForGID", 0, 1, " \n")));
 }
 
 TEST_F(TileMapBindingsTest, CoordinatesOutsideAMapAreIgnored)

@@ -4,17 +4,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../console/ConsoleTestSupport.h"
 #include "2d/ActionInterval.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "LuaEngineTestSupport.h"
 #include "base/Console.h"
+#include "platform/Image.h"
 #include "base/Scheduler.h"
 #include "renderer/TextureCache.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -58,12 +61,26 @@ T = {1,0,0,0, 0,1,0,0, 0,0,1,0, 1,2,3,1}
 S = {2,0,0,0, 0,2,0,0, 0,0,2,0, 0,0,0,1}
 )";
 
+// The thread the tests run on, which is the engine's main thread.
+std::thread::id mainThreadId()
+{
+    static const std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+
 class UtilsBindingsTest : public LuaEngineTest {
 protected:
     void SetUp() override
     {
+        mainThreadId();
         LuaEngineTest::SetUp();
         ASSERT_EQ(run(kShow), 0);
+        // Whether the calling thread is the main thread.
+        lua_pushcfunction(L(), [](lua_State* L) {
+            lua_pushboolean(L, std::this_thread::get_id() == mainThreadId());
+            return 1;
+        });
+        lua_setglobal(L(), "onMainThread");
     }
 
     // Runs code; "" when it ran (its one result as text in *out), else the
@@ -238,6 +255,80 @@ TEST_F(UtilsBindingsTest, AddImageAsyncAnswersOnceAndReleasesTheFunction)
     EXPECT_EQ(heldFunctions(), before);
 }
 
+// A director drawing into a 32 x 32 headless view.
+class CaptureBindingsTest : public UtilsBindingsTest {
+protected:
+    void SetUp() override
+    {
+        if (!gl.open(32, 32)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        }
+        UtilsBindingsTest::SetUp();
+        auto* view = new HeadlessGLView();
+        view->setFrameSize(32, 32);
+        Director::getInstance()->setOpenGLView(view);
+        view->release();
+    }
+    void TearDown() override
+    {
+        if (gl.context) {
+            UtilsBindingsTest::TearDown();
+            gl.close();
+        }
+    }
+
+    HeadlessGL gl;
+};
+
+TEST_F(CaptureBindingsTest, ACaptureAnswersOnceOnTheMainThreadAfterTheFrame)
+{
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    const bool wasEnabled = dispatcher->isEnabled();
+    dispatcher->setEnabled(true);
+    const int before = heldFunctions();
+    const std::string shot = dir + "/shot.png";
+    ASSERT_EQ(attempt("fw.utils:captureScreen(function(ok, path)\n"
+                      "    calls[#calls + 1] = tostring(ok) .. ' ' .. path .. ' ' .. tostring(onMainThread())\n"
+                      "end, '" + shot + "')"),
+              "");
+    EXPECT_TRUE(calls().empty()) << "nothing before the frame is drawn";
+    dispatcher->dispatchCustomEvent(Director::EVENT_AFTER_DRAW);
+    dispatcher->setEnabled(wasEnabled);
+    // The picture is written on a worker; the answer comes through the
+    // main thread's queue.
+    for (int i = 0; i < 500 && calls().empty(); ++i) {
+        Director::getInstance()->getScheduler()->update(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(calls(), std::vector<std::string>{"true " + shot + " true"});
+    EXPECT_EQ(heldFunctions(), before);
+    Image image;
+    ASSERT_TRUE(image.initWithImageFile(shot));
+    EXPECT_EQ(image.getWidth(), 32);
+}
+
+TEST_F(CaptureBindingsTest, AnImageLoadedInTheBackgroundAnswersOnceOnTheMainThread)
+{
+    std::vector<unsigned char> rgba(4 * 4 * 4, 255);
+    Image picture;
+    ASSERT_TRUE(picture.initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 4, 4, 8, false));
+    ASSERT_TRUE(picture.saveToFile(dir + "/async.png", false));
+    setGlobal("cache", Director::getInstance()->getTextureCache(), "fw.TextureCache");
+    const int before = heldFunctions();
+    ASSERT_EQ(attempt("cache:addImageAsync('async.png', function(texture)\n"
+                      "    calls[#calls + 1] = tolua.type(texture) .. ' ' .. texture:getPixelsWide() .. ' ' .. "
+                      "tostring(onMainThread())\n"
+                      "end)"),
+              "");
+    for (int i = 0; i < 500 && calls().empty(); ++i) {
+        Director::getInstance()->getScheduler()->update(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Director::getInstance()->getScheduler()->update(0.0f);
+    EXPECT_EQ(calls(), std::vector<std::string>{"fw.Texture2D 4 true"});
+    EXPECT_EQ(heldFunctions(), before);
+}
+
 class ConsoleBindingsTest : public UtilsBindingsTest {
 protected:
     void SetUp() override
@@ -290,34 +381,49 @@ TEST_F(ConsoleBindingsTest, WaitAndSend)
     }
 }
 
-TEST_F(ConsoleBindingsTest, CommandRunsItsHandlerOnTheMainThread)
+TEST_F(ConsoleBindingsTest, ACommandFromAClientRunsItsHandlerOnTheMainThread)
 {
-    EXPECT_EQ(shown("rawequal(console:addCommand({name = 'luahello', help = 'says hi'}, makeRecorder('cmd')), "
-                    "console)"),
+    int port = 0;
+    {
+        LogCapture capture;
+        ASSERT_TRUE(console->listenOnTCP(0));
+        port = portFromStartLine(LogCapture::snapshot());
+    }
+    ASSERT_GT(port, 0);
+    // The handler answers the client itself, and notes the thread it ran on.
+    EXPECT_EQ(shown("rawequal(console:addCommand({name = 'hi', help = 'says hi'}, function(fd, args)\n"
+                    "    calls[#calls + 1] = 'hi ' .. args .. ' ' .. tostring(onMainThread())\n"
+                    "    console:send(fd, 'hello ' .. args .. '\\n')\n"
+                    "end), console)"),
               "n=1 true");
-    Console::Command* command = console->getCommand("luahello");
+    Console::Command* command = console->getCommand("hi");
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->getHelp(), "says hi");
 
-    // The listener thread only queues the call.
-    const Console::Callback callback = command->getCallback();
-    std::thread listener([&] { callback(7, "a b"); });
-    listener.join();
-    EXPECT_TRUE(calls().empty());
-    Director::getInstance()->getScheduler()->update(0.0f);
-    EXPECT_EQ(calls(), std::vector<std::string>{"cmd 7 a b"});
+    Client client(port);
+    ASSERT_TRUE(client.connected());
+    auto pump = [] { Director::getInstance()->getScheduler()->update(0.0f); };
+    ASSERT_EQ(client.readUntilEndsWith("> "), "> ");
+    // The listener waits for the main thread, so the answer comes before
+    // the prompt.
+    client.send("hi x\n");
+    EXPECT_EQ(client.readUntilEndsWith("> ", pump), "hello x\n> ");
+    EXPECT_EQ(calls(), std::vector<std::string>{"hi x true"});
 
-    // Once the console's handlers are gone, a queued call finds nothing.
+    // Once the console's handlers are gone, the command finds nothing to
+    // call; the client still gets its prompt.
     clearCalls();
-    callback(8, "late");
     ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(console);
-    Director::getInstance()->getScheduler()->update(0.0f);
+    client.send("hi y\n");
+    EXPECT_EQ(client.readUntilEndsWith("> ", pump), "> ");
     EXPECT_TRUE(calls().empty());
+    client.close();
+    console->stop();
 
     // No table: no command, still self.
-    EXPECT_EQ(shown("rawequal(console:addCommand('luabye', makeRecorder('bye')), console)"), "n=1 true");
-    EXPECT_EQ(console->getCommand("luabye"), nullptr);
-    console->delCommand("luahello");
+    EXPECT_EQ(shown("rawequal(console:addCommand('bye', makeRecorder('bye')), console)"), "n=1 true");
+    EXPECT_EQ(console->getCommand("bye"), nullptr);
+    console->delCommand("hi");
 }
 
 TEST_F(UtilsBindingsTest, DelayTimeWaitsAndIsBoundUnderItsBase)

@@ -78,6 +78,50 @@ TEST_F(LayoutTest, ChangedConstantsAndPrioritiesMoveViews)
     EXPECT_EQ(frameOf(*v).origin.x, 232.5);
 }
 
+TEST_F(LayoutTest, MultipliedEdgesAndCentresCountFromTheViewHoldingBoth)
+{
+    // Two buttons at a quarter and three quarters of a box that does not
+    // start at the window's edge; a box inside it half as far down as the
+    // box's middle.
+    auto box = add(root(), Rect{{40, 100}, {300, 200}});
+    const struct {
+        Attribute attribute;
+        double multiplier;
+        Rect expected; // in the window
+    } cases[] = {
+        {Attribute::CenterX, 0.5, {{105, 100}, {20, 10}}},
+        {Attribute::CenterX, 1.5, {{255, 100}, {20, 10}}},
+        {Attribute::CenterY, 0.5, {{40, 145}, {20, 10}}},
+        {Attribute::Left, 2.0, {{40, 100}, {20, 10}}}, // the box's own left is 0 in its space
+        {Attribute::Right, 0.5, {{170, 100}, {20, 10}}},
+    };
+    for (const auto& c : cases) {
+        auto child = add(*box);
+        size(*child, *child, Attribute::Width, 20);
+        size(*child, *child, Attribute::Height, 10);
+        rule(*box, *child, c.attribute, box.get(), c.attribute, 0, c.multiplier);
+        const bool horizontal = c.attribute == Attribute::CenterX || c.attribute == Attribute::Left ||
+                                c.attribute == Attribute::Right;
+        rule(*box, *child, horizontal ? Attribute::Top : Attribute::Left, box.get(),
+             horizontal ? Attribute::Top : Attribute::Left);
+        EXPECT_TRUE(sameRect(frameOf(*child), c.expected)) << plat::ui::attributeName(c.attribute) << " x "
+                                                           << c.multiplier;
+        child->removeFromSuperview();
+    }
+
+    // Between siblings, both count from their superview.
+    auto a = add(*box);
+    auto b = add(*box);
+    for (View* v : {a.get(), b.get()}) {
+        size(*v, *v, Attribute::Width, 20);
+        size(*v, *v, Attribute::Height, 10);
+        rule(*box, *v, Attribute::Top, box.get(), Attribute::Top);
+    }
+    rule(*box, *a, Attribute::Left, box.get(), Attribute::Left, 30);
+    rule(*box, *b, Attribute::Left, a.get(), Attribute::Left, 0, 2.0);
+    EXPECT_TRUE(sameRect(frameOf(*b), Rect{{100, 100}, {20, 10}}));
+}
+
 TEST_F(LayoutTest, MinimumsHoldAgainstWhatContentAsks)
 {
     // Fixed metrics: a character is half the font size wide, a line 1.2 sizes.

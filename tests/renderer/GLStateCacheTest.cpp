@@ -136,6 +136,38 @@ TEST_F(GLStateCacheTest, InvalidationForgetsStateButKeepsTheActiveUnit)
     glDeleteProgram(program);
 }
 
+TEST_F(GLStateCacheTest, ForgettingReissuesEveryKindWithoutTouchingTheDirector)
+{
+    GLuint program = glCreateProgram();
+    GL::useProgram(program);
+    GL::bindTexture2DN(1, 12);
+    GL::blendFunc(GL_ONE, GL_ONE);
+    GL::enableVertexAttribs(0b11);
+    GLCallRecorder::clear();
+    const int resets = director.matrixResets;
+
+    GL::forgetState();
+    EXPECT_EQ(director.matrixResets, resets);
+    GL::useProgram(program);
+    GL::bindTexture2DN(1, 12);
+    GL::blendFunc(GL_ONE, GL_ONE);
+    // Every array is set, the unchanged ones too: raw GL may have turned any.
+    GL::enableVertexAttribs(0b11);
+    EXPECT_EQ(GLCallRecorder::count("glUseProgram"), 1u);
+    EXPECT_EQ(GLCallRecorder::count("glActiveTexture"), 1u);
+    EXPECT_EQ(GLCallRecorder::count("glBindTexture"), 1u);
+    EXPECT_EQ(GLCallRecorder::count("glBlendFunc"), 1u);
+    EXPECT_EQ(GLCallRecorder::count("glEnableVertexAttribArray"), 2u);
+    EXPECT_EQ(GLCallRecorder::count("glDisableVertexAttribArray"), GL::MAX_ATTRIBUTES - 2);
+
+    GLCallRecorder::clear();
+    GL::enableVertexAttribs(0b11);
+    EXPECT_TRUE(GLCallRecorder::calls().empty()) << "known again";
+    GL::enableVertexAttribs(0);
+    GL::useProgram(0);
+    glDeleteProgram(program);
+}
+
 TEST_F(GLStateCacheTest, DeletingTheCurrentProgramForgetsIt)
 {
     GLuint program = glCreateProgram();

@@ -19,6 +19,9 @@ from make_sample_art import write_png  # noqa: E402
 SUPERSAMPLE = 4
 WHITE = (255, 255, 255, 255)
 BLUE = (42, 139, 214, 255)
+ORANGE = (255, 136, 0, 255)
+LIGHT_GREY = (219, 219, 219, 255)
+ICON_GREY = (150, 150, 150, 255)
 
 
 def render(width, height, shade):
@@ -76,6 +79,149 @@ def strokes(width, height, lines, thickness, colour):
     return render(width, height, shade)
 
 
+def in_rounded(x, y, left, top, right, bottom, radius):
+    cx = min(max(x, left + radius), right - radius)
+    cy = min(max(y, top + radius), bottom - radius)
+    return left <= x <= right and top <= y <= bottom and math.hypot(x - cx, y - cy) <= radius
+
+
+def button(width, height, fill, border=None, border_width=2):
+    """A pill-shaped button face, with a border when asked."""
+    radius = height / 2
+
+    def face(x, y):
+        if not in_rounded(x, y, 0, 0, width, height, radius):
+            return None
+        if border and not in_rounded(x, y, border_width, border_width, width - border_width, height - border_width,
+                                     radius - border_width):
+            return border
+        return fill
+
+    return render(width, height, face)
+
+
+def field(width, height):
+    """The white input frame: a rounded rectangle with a light grey edge."""
+    def shade(x, y):
+        if not in_rounded(x, y, 0, 0, width, height, 12):
+            return None
+        return WHITE if in_rounded(x, y, 2, 2, width - 2, height - 2, 10) else LIGHT_GREY
+
+    return render(width, height, shade)
+
+
+def spinner_frame(size, lit):
+    """Twelve spokes around the centre; spoke `lit` is brightest and the ones
+    behind it fade, so the frames in turn make the wheel go round."""
+    c = size / 2
+    inner, outer = size * 0.22, size * 0.42
+    spokes = []
+    for i in range(12):
+        angle = math.radians(i * 30 - 90)
+        behind = (lit - i) % 12
+        alpha = max(60, 255 - behind * 20)
+        spokes.append(((c + inner * math.cos(angle), c + inner * math.sin(angle),
+                        c + outer * math.cos(angle), c + outer * math.sin(angle)), (255, 255, 255, alpha)))
+
+    def shade(x, y):
+        for line, colour in spokes:
+            if segment_distance(x, y, *line) <= size * 0.045:
+                return colour
+        return None
+
+    return render(size, size, shade)
+
+
+def eye(size, colour, crossed):
+    """An eye outline with its pupil; crossed out while the text is hidden."""
+    c = size / 2
+
+    def shade(x, y):
+        if crossed and segment_distance(x, y, size * 0.18, size * 0.18, size * 0.82, size * 0.82) <= size * 0.05:
+            return colour
+        # Two arcs meeting at the corners of the eye.
+        dy = abs(y - c)
+        half_width = size * 0.4
+        if abs(x - c) <= half_width:
+            lid = size * 0.25 * (1 - ((x - c) / half_width) ** 2)
+            if abs(dy - lid) <= size * 0.04:
+                return colour
+        if math.hypot(x - c, y - c) <= size * 0.12:
+            return colour
+        return None
+
+    return render(size, size, shade)
+
+
+def lock(size, colour):
+    def shade(x, y):
+        if in_rounded(x, y, size * 0.2, size * 0.45, size * 0.8, size * 0.88, size * 0.06):
+            return colour
+        ring = math.hypot(x - size / 2, y - size * 0.42)
+        if y <= size * 0.45 and size * 0.14 <= ring <= size * 0.22:
+            return colour
+        return None
+
+    return render(size, size, shade)
+
+
+def phone(size, colour):
+    def shade(x, y):
+        if in_rounded(x, y, size * 0.28, size * 0.1, size * 0.72, size * 0.9, size * 0.08):
+            inside = in_rounded(x, y, size * 0.34, size * 0.2, size * 0.66, size * 0.74, size * 0.02)
+            dot = math.hypot(x - size / 2, y - size * 0.82) <= size * 0.04
+            return None if inside or dot else colour
+        return None
+
+    return render(size, size, shade)
+
+
+def envelope(width, height, colour, stroke):
+    def shade(x, y):
+        on_frame = (in_rounded(x, y, 0, 0, width, height, stroke * 2)
+                    and not in_rounded(x, y, stroke, stroke, width - stroke, height - stroke, stroke))
+        flap = min(segment_distance(x, y, stroke, stroke, width / 2, height * 0.55),
+                   segment_distance(x, y, width - stroke, stroke, width / 2, height * 0.55)) <= stroke / 2
+        return colour if on_frame or flap else None
+
+    return render(width, height, shade)
+
+
+def badge(size, fill, symbol):
+    """A round badge with a white symbol drawn by `symbol(x, y, size)`."""
+
+    def shade(x, y):
+        if math.hypot(x - size / 2, y - size / 2) > size / 2:
+            return None
+        return WHITE if symbol(x, y, size) else fill
+
+    return render(size, size, shade)
+
+
+def headset(x, y, size):
+    c = size / 2
+    r = math.hypot(x - c, y - c * 1.05)
+    band = y <= c * 1.05 and size * 0.24 <= r <= size * 0.29
+    cups = (in_rounded(x, y, size * 0.2, size * 0.48, size * 0.32, size * 0.68, size * 0.04)
+            or in_rounded(x, y, size * 0.68, size * 0.48, size * 0.8, size * 0.68, size * 0.04))
+    mic = segment_distance(x, y, size * 0.74, size * 0.66, size * 0.56, size * 0.76) <= size * 0.025
+    return band or cups or mic
+
+
+def letter(x, y, size):
+    left, top, right, bottom = size * 0.26, size * 0.34, size * 0.74, size * 0.66
+    stroke = size * 0.035
+    edge = (left <= x <= right and top <= y <= bottom
+            and (x - left <= stroke or right - x <= stroke or y - top <= stroke or bottom - y <= stroke))
+    flap = min(segment_distance(x, y, left, top, size / 2, size * 0.52),
+               segment_distance(x, y, right, top, size / 2, size * 0.52)) <= stroke / 2
+    return edge or flap
+
+
+def line(width, height, colour):
+    return render(width, height, lambda x, y: colour)
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "OstrelSDK3.0", "OstrelInterface",
                         "Resources", "CorvanelResources.bundle", "Images")
@@ -90,7 +236,31 @@ def main():
         # Back chevrons, 12 x 20 points: white on the bar, blue on white.
         "back2.png": (24, 40, strokes(24, 40, [(19, 5, 6, 20), (6, 20, 19, 35)], 5, WHITE)),
         "back.png": (24, 40, strokes(24, 40, [(19, 5, 6, 20), (6, 20, 19, 35)], 5, BLUE)),
+        # The alert's two buttons, 120 x 40 points: white with an orange
+        # title (cancel) and orange with a white one (confirm).
+        "btn-white.png": (240, 80, button(240, 80, WHITE, ORANGE, 3)),
+        "btn-orange2.png": (240, 80, button(240, 80, ORANGE)),
+        # The white frame of a form's input line.
+        "input-white.png": (600, 100, field(600, 100)),
+        # Input icons, 22 points: lock, phone, envelope; the password's eye
+        # (crossed while hidden, open while shown).
+        "icon3.png": (44, 44, lock(44, ICON_GREY)),
+        "icon4.png": (44, 44, phone(44, ICON_GREY)),
+        "icon7.png": (44, 44, envelope(44, 44, ICON_GREY, 4)),
+        "icon2.png": (44, 44, eye(44, ICON_GREY, True)),
+        "icon2-2.png": (44, 44, eye(44, ICON_GREY, False)),
+        # The area list's chevron, 12 points.
+        "icon6.png": (24, 24, strokes(24, 24, [(5, 8, 12, 16), (12, 16, 19, 8)], 3, ICON_GREY)),
+        # Customer service: online (a headset) and e-mail, 50 points.
+        "icon-olkf.png": (100, 100, badge(100, BLUE, headset)),
+        "icon-email.png": (100, 100, badge(100, ORANGE, letter)),
+        # The service window's dividers.
+        "lin1.png": (600, 2, line(600, 2, LIGHT_GREY)),
+        "line2.png": (600, 2, line(600, 2, LIGHT_GREY)),
     }
+    # The loading wheel, 40 points, twelve frames a turn.
+    for frame in range(12):
+        pictures["loading%d.png" % (frame + 1)] = (80, 80, spinner_frame(80, frame))
     for name, (width, height, pixels) in pictures.items():
         write_png(os.path.join(root, name), width, height, pixels)
         print("wrote", name)

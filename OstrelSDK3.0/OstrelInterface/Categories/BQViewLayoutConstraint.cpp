@@ -4,6 +4,7 @@
 
 #include "Categories/BQImageSize.h"
 #include "Categories/BQKeyboardNotificationHandler.h"
+#include "Categories/BQLayoutRules.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "plat/Log.h"
@@ -26,33 +27,10 @@ using plat::ui::View;
 
 namespace {
 
-std::shared_ptr<Constraint> equal(View& a, Attribute aa, View* b, Attribute ba, double constant = 0.0)
-{
-    return Constraint::create(&a, aa, Relation::Equal, b, ba, 1.0, constant);
-}
-
-std::shared_ptr<Constraint> equalTo(View& a, Attribute aa, double constant)
-{
-    return Constraint::create(&a, aa, Relation::Equal, constant);
-}
-
-// The nearest view holding both (either may hold the other).
-View* commonAncestor(View& a, View& b)
-{
-    for (View* v = &a; v != nullptr; v = v->superview()) {
-        if (b.isDescendantOf(v)) {
-            return v;
-        }
-    }
-    return nullptr;
-}
-
-void pinEdges(View& view, View& to, View& holder)
-{
-    for (Attribute a : {Attribute::Top, Attribute::Bottom, Attribute::Left, Attribute::Right}) {
-        holder.addConstraint(equal(view, a, &to, a));
-    }
-}
+using layout::commonAncestor;
+using layout::equal;
+using layout::equalTo;
+using layout::pinEdges;
 
 // A square button as high as the title bar, its picture centred by insets.
 std::shared_ptr<Button> cornerButton(const std::string& imageName, const void* target, std::function<void()> action)

@@ -19,6 +19,7 @@ struct BQLogMessage {
     Text steps;          // the purchase step trail
     Text errorid;        // URL id and the reply's code, or the transport error's absolute code
     Text type;           // "1" crash, "2" purchase step trail, "3" failed request
+    Text actionType;     // of an activity record: what the player did, as decimal text
 };
 
 } // namespace cv

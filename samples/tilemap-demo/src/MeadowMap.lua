@@ -67,7 +67,11 @@ function MeadowMap.text()
             MeadowMap.width, MeadowMap.height, t, t),
         '<properties><property name="title" value="Meadow"/></properties>\n',
         string.format('<tileset firstgid="1" name="terrain" tilewidth="%d" tileheight="%d" spacing="2" margin="1">\n', t, t),
-        '<image source="terrain.png" width="136" height="68"/>\n</tileset>\n',
+        '<image source="terrain.png" width="136" height="68"/>\n',
+        -- What the game knows of a tile, by its id within the set (id - 1).
+        string.format('<tile id="%d"><properties><property name="kind" value="water"/></properties></tile>\n',
+            MeadowMap.WATER - 1),
+        '</tileset>\n',
         layer("ground", groundAt),
         layer("decor", decorAt),
         '</map>\n',

@@ -25,6 +25,8 @@ public:
     // grid node.
     virtual GridBase* getGrid();
     const Size& getGridSize() const { return _gridSize; }
+    // Whether the action has started on a grid node, whose grid it reads.
+    bool hasGridTarget() const { return _gridNodeTarget != nullptr; }
 
     // On a grid node: keeps the node's grid when it is to be reused (and,
     // when active and of this size, makes its deformation the new start);

@@ -799,32 +799,13 @@ std::string Console::resolveUploadPath(const std::string& name)
         return std::string();
     }
 
-    // The resolver reads engine state, so it runs on the main thread; the
-    // state it shares with this wait outlives a wait that gives up.
-    struct Pending {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
-        std::string path;
-    };
-    auto pending = std::make_shared<Pending>();
-    const bool queued = performInMainThread([pending, resolver, name] {
-        std::string path = resolver(name);
-        std::lock_guard<std::mutex> lock(pending->mutex);
-        pending->path = std::move(path);
-        pending->finished = true;
-        pending->done.notify_all();
-    });
-    if (!queued) {
+    // The resolver reads engine state, so it runs on the main thread. The
+    // path outlives a wait that gives up.
+    auto path = std::make_shared<std::string>();
+    if (!runInMainThreadAndWait([path, resolver, name] { *path = resolver(name); })) {
         return std::string();
     }
-
-    const auto deadline = std::chrono::steady_clock::now() + kMainThreadWait;
-    std::unique_lock<std::mutex> lock(pending->mutex);
-    while (!pending->finished && !_endThread && std::chrono::steady_clock::now() < deadline) {
-        pending->done.wait_for(lock, std::chrono::milliseconds(kPassMilliseconds));
-    }
-    return pending->finished ? pending->path : std::string();
+    return *path;
 }
 
 void Console::setUploadPathResolver(const UploadPathResolver& resolver)
@@ -858,6 +839,34 @@ bool Console::performInMainThread(std::function<void()> function)
     }
     _scheduler->performFunctionInEngineThread(std::move(function));
     return true;
+}
+
+bool Console::runInMainThreadAndWait(std::function<void()> function)
+{
+    // Shared with the queued call, which may run after a wait gave up.
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    const bool queued = performInMainThread([pending, function = std::move(function)] {
+        if (function) {
+            function();
+        }
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->finished = true;
+        pending->done.notify_all();
+    });
+    if (!queued) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kMainThreadWait;
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    while (!pending->finished && !_endThread && std::chrono::steady_clock::now() < deadline) {
+        pending->done.wait_for(lock, std::chrono::milliseconds(kPassMilliseconds));
+    }
+    return pending->finished;
 }
 
 Console::Reply Console::replyTo(int fd) const

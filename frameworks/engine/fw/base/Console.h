@@ -127,6 +127,12 @@ public:
     void setScheduler(Scheduler* scheduler);
     // False when there is no scheduler to run it.
     bool performInMainThread(std::function<void()> function);
+    // Runs the function on the main thread and waits until it has run, for a
+    // few seconds at most and only while the listener is not stopping. False
+    // when it did not run in that time (it may still run later) or there is
+    // no scheduler. For the listener thread: the main thread must be free to
+    // run it.
+    bool runInMainThreadAndWait(std::function<void()> function);
     // A handle that answers the client from the main thread.
     Reply replyTo(int fd) const;
 

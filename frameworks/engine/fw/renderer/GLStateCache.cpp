@@ -18,6 +18,8 @@ struct CachedState {
     GLenum blendSrc = kNoEnum;
     GLenum blendDst = kNoEnum;
     uint32_t attributeFlags = 0;
+    // Whether the GL's arrays may differ from attributeFlags.
+    bool attributesUnknown = false;
     GLuint vao = 0;
 
     CachedState()
@@ -51,6 +53,14 @@ void invalidateStateCache()
     s_state = CachedState();
     // The active unit is still what the GL has; forgetting it would only cost a call.
     s_state.activeTexture = activeTexture;
+}
+
+void forgetState()
+{
+    const GLuint vao = s_state.vao;
+    s_state = CachedState();
+    s_state.vao = vao;
+    s_state.attributesUnknown = true;
 }
 
 void useProgram(GLuint program)
@@ -182,7 +192,7 @@ void enableVertexAttribs(uint32_t flags)
     for (GLuint i = 0; i < MAX_ATTRIBUTES; ++i) {
         const uint32_t bit = 1u << i;
         const bool wanted = (flags & bit) != 0;
-        if (wanted != ((s_state.attributeFlags & bit) != 0)) {
+        if (s_state.attributesUnknown || wanted != ((s_state.attributeFlags & bit) != 0)) {
             if (wanted) {
                 glEnableVertexAttribArray(i);
             } else {
@@ -191,6 +201,7 @@ void enableVertexAttribs(uint32_t flags)
         }
     }
     s_state.attributeFlags = flags;
+    s_state.attributesUnknown = false;
 }
 
 void setBlendStateObserver(BlendStateObserver observer)

@@ -48,6 +48,12 @@ constexpr GLuint MAX_ATTRIBUTES = 16;
 // Forgets everything but the active texture unit, after resetting the
 // director's matrix stacks: the next request of each kind reaches the GL.
 void invalidateStateCache();
+// Forgets the program, textures, active unit, blend factors and attribute
+// arrays, touching nothing else: for after GL calls made behind the cache's
+// back (a script's raw GL), whose state the cache's record no longer tells.
+// The next request of each kind reaches the GL; the next enableVertexAttribs
+// sets every array.
+void forgetState();
 
 void useProgram(GLuint program);
 // Deletes in every case; forgets the program when it is the current one.

@@ -1,6 +1,6 @@
 // The layout's creation, children, layout pass with its entrance animation,
 // life cycle and cloning. The background is in LayoutBackground.cpp, the
-// clipping and drawing in LayoutClipping.cpp.
+// clipping and drawing in LayoutClipping.cpp, focus moves in LayoutFocus.cpp.
 #include "ui/Layout.h"
 
 #include <new>
@@ -11,6 +11,8 @@
 #include "base/ObjectFactory.h"
 #include "base/ScriptSupport.h"
 #include "renderer/StencilStateManager.h"
+#include "ui/LinearLayoutManager.h"
+#include "ui/RelativeLayoutManager.h"
 
 namespace fw::ui {
 
@@ -61,6 +63,7 @@ bool Layout::init()
     ignoreContentAdaptWithSize(false);
     setContentSize(Size::ZERO);
     setAnchorPoint(Vec2::ZERO);
+    _passFocusChooser = [this](FocusDirection direction, Widget* base) { return nearestChildIndex(direction, base); };
     return true;
 }
 
@@ -148,9 +151,12 @@ void Layout::forceDoLayout()
 
 LayoutManager* Layout::createLayoutManager()
 {
-    // The linear and relative managers are not part of the engine yet: until
-    // they are, every type keeps its children where they were put.
-    return nullptr;
+    switch (_layoutType) {
+    case Type::VERTICAL: return LinearVerticalLayoutManager::create();
+    case Type::HORIZONTAL: return LinearHorizontalLayoutManager::create();
+    case Type::RELATIVE: return RelativeLayoutManager::create();
+    default: return nullptr;
+    }
 }
 
 void Layout::doLayout()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -122,11 +123,20 @@ public:
     void setClippingType(ClippingType type);
     ClippingType getClippingType() const { return _clippingType; }
 
-    // ---- focus
+    // ---- focus: horizontal layouts move it between their children on LEFT
+    // and RIGHT, vertical ones on UP and DOWN; at an edge the enclosing
+    // layouts are asked. Focus entering a layout goes on to the child nearest
+    // to (or farthest from) the widget that had it.
+    // With loop on, focus wraps around from one end to the other.
     void setLoopFocus(bool loop) { _loopFocus = loop; }
     bool isLoopFocus() const { return _loopFocus; }
+    // With it off, focus entering the layout stays on the layout.
     void setPassFocusToChild(bool pass) { _passFocusToChild = pass; }
     bool isPassFocusToChild() const { return _passFocusToChild; }
+    // The widget that gets the focus next: a child, the layout itself,
+    // something outside it, or current when the focus stays. Focus events
+    // for the move are dispatched on the way.
+    Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
 
     // ---- node
     void onEnter() override;
@@ -144,6 +154,43 @@ protected:
     void onContentSizeChanged() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
+
+    // ---- focus, for the layout and its subclasses
+    // Focus entering the layout: a child chosen by the current rule, entered
+    // when it is a layout; this layout when no child can take the focus.
+    Widget* passFocusToChildWidget(FocusDirection direction, Widget* current);
+    // Entering from the far side of the first leaf picks the nearest child,
+    // otherwise the farthest. Nothing without a base or a leaf.
+    void choosePassFocusRule(FocusDirection direction, Widget* base);
+    // The focusable child whose centre is nearest to (farthest from) the
+    // base's; the lowest index among equals, 0 when none qualifies.
+    int nearestChildIndex(FocusDirection direction, Widget* base);
+    int farthestChildIndex(FocusDirection direction, Widget* base);
+    // Over every focusable widget in this layout and the layouts below it.
+    float nearestDistanceTo(Widget* base);
+    float farthestDistanceTo(Widget* base);
+    // The world point at the middle of the widget (of a layout, of the
+    // average extent of its children across the stacking direction).
+    Vec2 getWorldCenter(Widget* widget) const;
+    Size getAccumulatedLayoutSize() const;
+    int firstFocusableChildIndex() const;
+    // The first widget child at index or after, else the nearest before it.
+    Widget* childWidgetAtOrAfter(int index) const;
+    // Depth first through the layouts below: the first widget that is not a
+    // layout.
+    Widget* firstLeafWidget() const;
+    bool hasFocusableChild() const;
+    Widget* previousFocusWidget(FocusDirection direction, Widget* current);
+    Widget* nextFocusWidget(FocusDirection direction, Widget* current);
+    // The widget is at the end its direction points to in every enclosing
+    // layout that stacks that way, up to the first node that is not a layout.
+    static bool isAtContainerEdge(Widget* widget, FocusDirection direction);
+    // Some enclosing layout stacking along the direction wraps focus around.
+    static bool ancestorLoopsFocus(Widget* widget, FocusDirection direction);
+
+    // Picks the child index for focus entering the layout; init sets it to
+    // the nearest-child rule.
+    std::function<int(FocusDirection, Widget*)> _passFocusChooser;
 
     // The touch interception state that scroll views keep.
     bool _interceptingTouch = false;

@@ -6,6 +6,7 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "ui/Layout.h"
+#include "ui/LayoutComponent.h"
 
 namespace fw::ui {
 
@@ -145,6 +146,14 @@ void Widget::onContentSizeChanged()
 
 void Widget::setSizePercent(const Vec2& percent)
 {
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = LayoutComponent::bindLayoutComponent(this)) {
+            component->setUsingPercentContentSize(true);
+            component->setPercentContentSize(percent);
+            component->refreshLayout();
+        }
+        return;
+    }
     _sizePercent = percent;
     Size candidate = _customSize;
     if (_running) {
@@ -155,9 +164,25 @@ void Widget::setSizePercent(const Vec2& percent)
     _customSize = candidate;
 }
 
-void Widget::setSizeType(SizeType type) { _sizeType = type; }
+void Widget::setSizeType(SizeType type)
+{
+    _sizeType = type;
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = LayoutComponent::bindLayoutComponent(this)) {
+            component->setUsingPercentContentSize(type == SizeType::PERCENT);
+        }
+    }
+}
 
-const Vec2& Widget::getSizePercent() { return _sizePercent; }
+const Vec2& Widget::getSizePercent()
+{
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = LayoutComponent::bindLayoutComponent(this)) {
+            _sizePercent = component->getPercentContentSize();
+        }
+    }
+    return _sizePercent;
+}
 
 void Widget::ignoreContentAdaptWithSize(bool ignore)
 {
@@ -194,6 +219,14 @@ void Widget::setPosition(const Vec2& position)
 
 void Widget::setPositionPercent(const Vec2& percent)
 {
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = LayoutComponent::bindLayoutComponent(this)) {
+            component->setPositionPercentX(percent.x);
+            component->setPositionPercentY(percent.y);
+            component->refreshLayout();
+        }
+        return;
+    }
     _positionPercent = percent;
     if (_running) {
         if (Widget* parent = getParentWidget()) {
@@ -203,9 +236,27 @@ void Widget::setPositionPercent(const Vec2& percent)
     }
 }
 
-const Vec2& Widget::getPositionPercent() { return _positionPercent; }
+const Vec2& Widget::getPositionPercent()
+{
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = LayoutComponent::bindLayoutComponent(this)) {
+            _positionPercent = Vec2(component->getPositionPercentX(), component->getPositionPercentY());
+        }
+    }
+    return _positionPercent;
+}
 
-void Widget::setPositionType(PositionType type) { _positionType = type; }
+void Widget::setPositionType(PositionType type)
+{
+    _positionType = type;
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = LayoutComponent::bindLayoutComponent(this)) {
+            const bool percent = type != PositionType::ABSOLUTE;
+            component->setPositionPercentXEnabled(percent);
+            component->setPositionPercentYEnabled(percent);
+        }
+    }
+}
 
 Vec2 Widget::getWorldPosition() const
 {

@@ -111,6 +111,9 @@ public:
     void setContentSize(const Size& contentSize) override;
     // The same as setContentSize.
     virtual void setSize(const Size& size);
+    // With the layout component in use, the percent setters and getters of
+    // size and position go to it (attached on first use) and the widget's own
+    // fields only mirror it.
     virtual void setSizePercent(const Vec2& percent);
     void setSizeType(SizeType type);
     SizeType getSizeType() const { return _sizeType; }

@@ -145,6 +145,9 @@ class Method:
         self.pending = options.get("pending")
         self.guard = options.get("guard")
         self.keepalive = options.get("keepalive")
+        self.nilwhen = options.get("nilwhen")
+        # In a class of style=older, a failed conversion still raises.
+        self.raise_ = "raise" in options
         self.constructor = lua_name == "new"
 
 
@@ -164,6 +167,11 @@ class Klass:
         # A C++ condition on $self that a member call must meet before it
         # reaches the native object (a singleton still being the current one).
         self.live = None
+        # Why the class is registered outside the module's order (by a
+        # hand-written registration that calls its lua_register_ function).
+        self.outside = None
+        # "older": the shape of the older hand-made bindings (README).
+        self.style = ""
 
     @property
     def runtime_name(self):
@@ -266,7 +274,9 @@ def parse_forms(text, where):
 
 FORM_RESULT = re.compile(r"^[A-Za-z_][\w.<> ]*$")
 ROW_HEAD = re.compile(r"^([A-Za-z_]\w*)(?:=([A-Za-z_]\w*))?\s+(static\s+)?")
-OPTIONS = ("call", "fn", "pending", "guard", "keepalive")
+OPTIONS = ("call", "fn", "pending", "guard", "keepalive", "nilwhen", "raise")
+# Options written without a value.
+FLAGS = ("pending", "raise")
 
 
 def parse_row(line, where):
@@ -284,7 +294,7 @@ def parse_row(line, where):
     if tokens and tokens[0] == "->":
         words = []
         tokens = tokens[1:]
-        while tokens and "=" not in tokens[0] and tokens[0] != "pending":
+        while tokens and "=" not in tokens[0] and tokens[0] not in FLAGS:
             words.append(tokens.pop(0))
         result = " ".join(words)
         if not result:
@@ -294,11 +304,15 @@ def parse_row(line, where):
         key, _, value = token.partition("=")
         if key not in OPTIONS:
             raise DataError(f"{where}: unknown option '{token}' (known: {', '.join(OPTIONS)})")
-        if key == "pending":
+        if key == "raise":
+            if value:
+                raise DataError(f"{where}: 'raise' takes no value")
+            value = "yes"
+        elif key == "pending":
             if len(value) >= 2 and value[0] == value[-1] == '"':
                 value = value[1:-1]
             value = value or "not bound yet"
-        elif key == "guard" and len(value) >= 2 and value[0] == value[-1] == '"':
+        elif key in ("guard", "nilwhen") and len(value) >= 2 and value[0] == value[-1] == '"':
             value = value[1:-1]
         if not value:
             raise DataError(f"{where}: option '{key}' needs a value")
@@ -317,6 +331,8 @@ def parse_row(line, where):
         raise DataError(f"{where}: a constructor takes no guard=")
     if "keepalive" in options and (options["keepalive"] != "self" or static or lua_name == "new"):
         raise DataError(f"{where}: keepalive=self is for member rows only")
+    if "nilwhen" in options and (lua_name == "new" or result in ("void", "nopush")):
+        raise DataError(f"{where}: nilwhen= is for rows that push a result")
     if lua_name == "new" and any(f.result for f in forms):
         raise DataError(f"{where}: a constructor form has no result of its own")
     return Method(where, lua_name, native, static, forms, result, options)
@@ -333,6 +349,8 @@ def parse_class(rest, where, group):
     ctype = f"{group.namespace}::{name}"
     absent = None
     live = None
+    outside = None
+    style = ""
     for key, value in opts:
         if key == "type":
             ctype = value
@@ -342,12 +360,22 @@ def parse_class(rest, where, group):
             live = value.strip('"')
             if not live:
                 raise DataError(f"{where}: live= needs a condition")
+        elif key == "outside":
+            outside = value.strip('"')
+            if not outside:
+                raise DataError(f"{where}: outside= needs the reason")
+        elif key == "style":
+            if value != "older":
+                raise DataError(f"{where}: the only style is 'older'")
+            style = value
         else:
             raise DataError(f"{where}: unknown class option '{key}={value}'")
     if base and "." not in base:
         base = f"{group.module}.{base}"
     klass = Klass(where, name, base, ctype, group)
     klass.live = live
+    klass.outside = outside
+    klass.style = style
     if absent:
         klass.absent = absent
         klass.bare = True
@@ -463,19 +491,24 @@ class Resolver:
 def names(klass, method):
     module, prefix = klass.group.module, klass.group.prefix
     if method.constructor:
-        return f"{module}.{klass.name}:{klass.name}", f"lua_{prefix}_{klass.name}_constructor"
+        shown = "new" if klass.style == "older" else klass.name
+        return f"{module}.{klass.name}:{shown}", f"lua_{prefix}_{klass.name}_constructor"
     binding = method.fn or f"lua_{prefix}_{klass.name}_{method.native}"
     return f"{module}.{klass.name}:{method.native}", binding
 
 
-def shape(method):
+def shape(method, klass=None):
     """(overloaded, expected count, ending, accepted counts)."""
     accepted = sorted({c for f in method.forms for c in f.counts()})
+    older = klass is not None and klass.style == "older"
     if method.constructor:
         return False, min(f.required for f in method.forms), MEMBER_END, accepted
     if len(method.forms) == 1:
         return False, method.forms[0].required, STATIC_END if method.static else MEMBER_END, accepted
     ending = STATIC_OVERLOAD_END if method.static else MEMBER_END
+    if older and not method.static:
+        # The older bindings name the smallest count they take.
+        return True, accepted[0], ending, accepted
     return True, method.forms[-1].required, ending, accepted
 
 
@@ -502,18 +535,21 @@ def native_call(klass, method, form, args):
     return expr if expr.startswith("::") else owner + expr
 
 
+def substitute_arguments(expression, args):
+    """The expression with $self and $N replaced; None when it names an
+    argument this trial does not have."""
+    if any(int(n) >= len(args) for n in re.findall(r"\$(\d+)", expression)):
+        return None
+    expression = expression.replace("$self", "self.get()")
+    return re.sub(r"\$(\d+)", lambda m: args[int(m.group(1))], expression)
+
+
 def guard_expression(method, args):
     """The guard with its $N and $self replaced; None when the row has none or
     when this trial lacks an argument the guard names (it then runs unguarded)."""
     if not method.guard:
         return None
-    if any(int(n) >= len(args) for n in re.findall(r"\$(\d+)", method.guard)):
-        return None
-
-    def substitute(m):
-        return args[int(m.group(1))]
-
-    return re.sub(r"\$(\d+)", substitute, method.guard.replace("$self", "self.get()"))
+    return substitute_arguments(method.guard, args)
 
 
 def finish(klass, method, form, args, indent, resolver, display):
@@ -522,7 +558,15 @@ def finish(klass, method, form, args, indent, resolver, display):
     if method.constructor:
         return [f'{indent}return fw::luabind::pushNew(L, {call}, "{klass.group.module}.{klass.name}");']
     result = form.result or method.result
-    out = [f"{indent}{resolver.push(result, call, indent, method.where)}"]
+    out = []
+    nil = substitute_arguments(method.nilwhen, args) if method.nilwhen else None
+    if nil:
+        # The state the call would read is not there: nil, and no call.
+        out += [f"{indent}if ({nil}) {{", f"{indent}    lua_pushnil(L);", f"{indent}    return 1;", f"{indent}}}"]
+    if result == "void" and klass.style == "older":
+        # The older bindings return no value for a method without a result.
+        return out + [f"{indent}{call};", f"{indent}return 0;"]
+    out.append(f"{indent}{resolver.push(result, call, indent, method.where)}")
     if method.keepalive and OBJECT_WORD.match(result):
         # The result belongs to the object it came from: its user data keeps
         # that object's user data (index 1) from being collected.
@@ -532,7 +576,7 @@ def finish(klass, method, form, args, indent, resolver, display):
 
 def emit_binding(klass, method, resolver):
     display, binding = names(klass, method)
-    overloaded, expected, ending, _ = shape(method)
+    overloaded, expected, ending, _ = shape(method, klass)
     out = [f"int {binding}(lua_State* L)", "{", f'    const char* const display = "{display}";']
     if not method.static and not method.constructor:
         out.append(
@@ -540,7 +584,7 @@ def emit_binding(klass, method, resolver):
         )
     out.append("    const int argc = lua_gettop(L) - 1;")
     if klass.live and not method.static and not method.constructor:
-        _, _, _, accepted = shape(method)
+        _, _, _, accepted = shape(method, klass)
         counts = " || ".join(f"argc == {c}" for c in accepted)
         live = klass.live.replace("$self", "self.get()")
         out.append(f"    if (({counts}) && !({live})) {{")
@@ -591,6 +635,9 @@ def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
         body.append(f"        if ({(' &&' + chr(10) + '            ').join(convs)}) {{")
         body += finish(klass, method, form, args, "            ", resolver, display)
         body.append("        }")
+        if klass.style == "older" and not method.static:
+            # One form per count: a failed conversion ends the call.
+            body.append(f"        {failure(klass, method, binding)}")
         return body
     # One signature: every conversion runs; the error is raised once the
     # block holding the converted values has closed.
@@ -618,8 +665,17 @@ def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
         body += finish(klass, method, form, args, "                ", resolver, display)
         body.append("            }")
     body.append("        }")
-    body.append(f'        return fw::luabind::invalidArguments(L, "{binding}");')
+    body.append(f"        {failure(klass, method, binding)}")
     return body
+
+
+def failure(klass, method, binding):
+    """The statement that ends a binding whose conversion failed: the
+    invalid-arguments text, or, in the older style, nothing at all unless the
+    row says raise."""
+    if klass.style == "older" and not method.raise_:
+        return "return 0; // the older bindings end quietly"
+    return f'return fw::luabind::invalidArguments(L, "{binding}");'
 
 
 def emit_registration(klass):
@@ -712,7 +768,8 @@ def registration_order(groups, where_module):
         ordered.append(k)
 
     for k in classes:
-        visit(k)
+        if not k.outside:
+            visit(k)
     return ordered
 
 
@@ -742,6 +799,8 @@ def listed_order(groups, module):
         if base and base.startswith(module + ".") and base[len(module) + 1 :] not in placed:
             raise DataError(f"{where}: {name} is listed before its base {base}")
         klass = tables.get(name)
+        if klass is not None and klass.outside:
+            raise DataError(f"{klass.where}: {name} is registered outside the order, but {where} lists it")
         if klass is None:
             klass = Klass(where, name, base, f"{order_group.namespace}::{name}", order_group)
             klass.bare = True
@@ -752,7 +811,10 @@ def listed_order(groups, module):
         placed[name] = klass
         ordered.append(klass)
     for name, k in tables.items():
-        if name not in placed:
+        if k.outside:
+            if k.base.startswith(module + ".") and k.base[len(module) + 1 :] not in placed:
+                raise DataError(f"{k.where}: the base {k.base} of {name} is not in the registration order")
+        elif name not in placed:
             raise DataError(f"{k.where}: {name} is not in the registration order ({order_group.path})")
     return ordered
 
@@ -796,7 +858,7 @@ def emit_manifest(module, prefix, groups, ordered):
         cpp.append(f"    static const ManifestMethod {k.name}_methods[] = {{")
         for m in ordered_methods:
             display, binding = names(k, m)
-            overloaded, expected, ending, accepted = shape(m)
+            overloaded, expected, ending, accepted = shape(m, k)
             mask = sum(1 << c for c in accepted)
             kind = "MethodKind::Constructor" if m.constructor else kinds[m.static]
             function = "nullptr" if m.pending else binding
@@ -833,6 +895,8 @@ def check(groups, resolvers):
                 if binding in seen:
                     raise DataError(f"{m.where}: binding {binding} is also made at {seen[binding]}")
                 seen[binding] = m.where
+                if m.raise_ and k.style != "older":
+                    raise DataError(f"{m.where}: 'raise' is for classes of style=older, which otherwise end quietly")
                 if m.pending:
                     continue
                 for f in m.forms:
@@ -852,11 +916,13 @@ def check(groups, resolvers):
                         raise DataError(f"{m.where}: a static binding has no $self")
                     if m.static and m.guard and "$self" in m.guard:
                         raise DataError(f"{m.where}: a static binding has no $self")
-                    if m.guard:
-                        widest = max(len(f.words) for f in m.forms)
-                        for n in re.findall(r"\$(\d+)", m.guard):
+                    if m.static and m.nilwhen and "$self" in m.nilwhen:
+                        raise DataError(f"{m.where}: a static binding has no $self")
+                    widest = max(len(f.words) for f in m.forms)
+                    for condition in (m.guard, m.nilwhen):
+                        for n in re.findall(r"\$(\d+)", condition or ""):
                             if int(n) >= widest:
-                                raise DataError(f"{m.where}: ${n} in '{m.guard}' but at most {widest} arguments")
+                                raise DataError(f"{m.where}: ${n} in '{condition}' but at most {widest} arguments")
 
 
 def write(path, text):
@@ -904,7 +970,9 @@ def main(argv):
             ordered = registration_order(groups, args.module)
         outputs = [emit_group(g, resolvers[g.stem]) for g in groups]
         outputs.append(emit_module(args.module, prefix, groups, ordered))
-        outputs.append(emit_manifest(args.module, prefix, groups, ordered))
+        # Classes registered outside the order follow it in the manifest.
+        outside = [k for g in groups for k in g.classes if k.outside]
+        outputs.append(emit_manifest(args.module, prefix, groups, ordered + outside))
     except DataError as e:
         print(f"bindings-generator: {e}", file=sys.stderr)
         return 1

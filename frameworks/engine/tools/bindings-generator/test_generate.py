@@ -64,6 +64,8 @@ class GeneratorTest(unittest.TestCase):
             ("new () -> int | (int)", "no result of its own"),
             ("getX () -> int keepalive=self", "needs an object result"),
             ("getX static () -> fw.Ref keepalive=self", "member rows only"),
+            ('setX (int) -> void nilwhen="$0 < 0"', "rows that push a result"),
+            ('getX (int) -> int nilwhen="$1 < 0"', "$1"),
         ]
         for row, expected in cases:
             with self.subTest(row=row):
@@ -107,6 +109,20 @@ class GeneratorTest(unittest.TestCase):
         # Overloads: only the trial holding $0 is guarded; the other runs as it is.
         self.assertIn("(a0 != 0)", show)
         self.assertEqual(show.count("!= 0"), 1)
+
+    def test_a_nil_condition_answers_nil_without_the_call(self):
+        rows = 'area () -> Rect nilwhen="!$self->placed()"\nat (int) | () -> int nilwhen="$0 < 0"\n'
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        area = source[source.index("int lua_fw_Ref_area(") :]
+        self.assertLess(area.index("if (!self.get()->placed()) {"), area.index("lua_pushnil(L);"))
+        self.assertLess(area.index("lua_pushnil(L);"), area.index("self->area()"))
+        at = source[source.index("int lua_fw_Ref_at(") :]
+        at = at[: at.index("\n}\n")]
+        # Only the trial holding $0 tests it.
+        self.assertEqual(at.count("lua_pushnil(L);"), 1)
+        self.assertIn("if (a0 < 0) {", at)
 
     def test_forms_with_results_of_their_own(self):
         rows = 'find () -> string | (string [, bool]) -> fw.Ref keepalive=self guard="$1 || true"\n'
@@ -204,6 +220,66 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(status, 0, message)
         self.assertIn('"N2fw4DataE", nullptr, nullptr, 0)', files["lua_fw_group0_auto.cpp"])
         self.assertNotIn("fw::Data", files["lua_fw_manifest.cpp"])
+
+    OLDER = (
+        "include 2d/Label.h\nclass Label : Ref style=older\nnew ()\nsetText (string) -> void\n"
+        "setBlend (BlendFunc) -> void raise\nshow ([bool]) -> void\nmove (int) | (int, int) -> void\n"
+        "make static () | (string, string [, float]) -> fw.Label\n"
+    )
+
+    def test_the_older_style_returns_nothing_and_ends_quietly(self):
+        status, message, files = self.run_tables(HEAD + self.OLDER)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+
+        def body(name):
+            text = source[source.index(f"int lua_fw_Label_{name}(") :]
+            return text[: text.index("\n}\n")]
+
+        # No result: no value; a failed conversion: no error and no value.
+        set_text = body("setText")
+        self.assertIn("self->setText(a0);\n                return 0;", set_text)
+        self.assertNotIn("lua_settop", set_text)
+        self.assertNotIn("invalidArguments", set_text)
+        self.assertIn("return 0; // the older bindings end quietly", set_text)
+        # Unless the row raises.
+        self.assertIn('invalidArguments(L, "lua_fw_Label_setBlend")', body("setBlend"))
+        # An overloaded member ends with its count's form; its count text
+        # names the smallest count it takes.
+        move = body("move")
+        self.assertEqual(move.count("return 0; // the older bindings end quietly"), 2)
+        self.assertIn("wrongCount(L, display, argc, 1, fw::luabind::kMemberEnd)", move)
+        # An overloaded static goes on to the wrong-count text.
+        make = body("make")
+        self.assertNotIn("quietly", make)
+        self.assertIn("wrongCount(L, display, argc, 2, fw::luabind::kStaticOverloadEnd)", make)
+        self.assertIn('"fw.Label:new"', source)
+        # Classes of the ordinary style keep their texts.
+        self.assertIn('invalidArguments(L, "lua_fw_Ref_', self.run_tables(HEAD + "setX (int) -> void\n")[2][
+            "lua_fw_group0_auto.cpp"])
+
+    def test_a_class_registered_outside_the_order_is_in_the_manifest_only(self):
+        older = self.OLDER.replace("style=older", 'style=older outside="with the older classes"')
+        status, message, files = self.run_tables(self.ORDER, HEAD, older)
+        self.assertEqual(status, 0, message)
+        self.assertNotIn("lua_register_fw_Label(L)", files["lua_fw_auto.cpp"])
+        self.assertIn("int lua_register_fw_Label(lua_State* L);", files["lua_fw_group2_auto.hpp"])
+        manifest = files["lua_fw_manifest.cpp"]
+        self.assertLess(manifest.index("lua_register_fw_Layer, nullptr"),
+                        manifest.index("lua_register_fw_Label, Label_methods"))
+        cases = [
+            ((self.ORDER + "register Label : Ref\n", HEAD, older), "registered outside the order"),
+            ((self.ORDER, HEAD, older.replace("Label : Ref", "Label : Sprite")), "not in the registration order"),
+            ((HEAD + "setX (int) -> void raise\n",), "'raise' is for classes of style=older"),
+            ((HEAD + "setX (int) -> void raise=yes\n",), "takes no value"),
+            ((HEAD + "class Label style=newer\n",), "the only style is 'older'"),
+            ((HEAD + 'class Label outside=""\n',), "needs the reason"),
+        ]
+        for texts, expected in cases:
+            with self.subTest(texts=texts):
+                status, message, files = self.run_tables(*texts)
+                self.assertEqual(status, 1)
+                self.assertIn(expected, message)
 
 
 if __name__ == "__main__":

@@ -40,7 +40,7 @@ struct Manifest {
     const char* module;  // "fw"
     const char* name;    // the C++ names' part: "fw", or "fw_audioengine" for one part of "fwexp"
     lua_CFunction registration;  // opens the module and registers every class
-    const ManifestClass* classes;  // in registration order
+    const ManifestClass* classes;  // in registration order, then those registered outside it
     int classCount;
 };
 

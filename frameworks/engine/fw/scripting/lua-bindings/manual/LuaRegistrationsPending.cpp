@@ -5,12 +5,7 @@
 
 // register_all_fw is generated with the class bindings (auto/data).
 
-int register_gl_bindings(lua_State*) { return 0; }
 int register_all_fw_experimental_webview(lua_State*) { return 0; }
 int register_all_fw_experimental_manual(lua_State*) { return 0; }
-int register_glnode_manual_bindings(lua_State*) { return 0; }
 int register_all_fw_physics(lua_State*) { return 0; }
 int register_all_fw_physics_manual(lua_State*) { return 0; }
-int register_luaobjcbridge(lua_State*) { return 0; }
-int register_deprecated_classes(lua_State*) { return 0; }
-int register_deprecated_functions(lua_State*) { return 0; }

@@ -9,10 +9,16 @@
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_action_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_drawnode_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_label_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_listener_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_menu_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_polygon_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_resource_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_shader_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_tilemap_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_utils.hpp"
@@ -30,8 +36,13 @@ void extendClass(lua_State* L, const ClassRow& row)
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1)) {
         for (int i = 0; i < row.count; ++i) {
-            lua_pushstring(L, row.entries[i].name);
-            lua_pushcfunction(L, row.entries[i].function);
+            const Entry& entry = row.entries[i];
+            if (entry.setter) {
+                tolua_variable(L, entry.name, entry.function, entry.setter);
+                continue;
+            }
+            lua_pushstring(L, entry.name);
+            lua_pushcfunction(L, entry.function);
             lua_rawset(L, -3);
         }
     }
@@ -478,6 +489,67 @@ const Entry kTMXLayer[] = {
     {"setTiles", fw::luamanual::lua_fw_TMXLayer_setTiles},
 };
 
+const Entry kDrawNode[] = {
+    {"drawPolygon", fw::luamanual::lua_fw_DrawNode_drawPolygon},
+    {"drawSolidPoly", fw::luamanual::lua_fw_DrawNode_drawSolidPoly},
+    {"drawPoly", fw::luamanual::lua_fw_DrawNode_drawPoly},
+    {"drawCardinalSpline", fw::luamanual::lua_fw_DrawNode_drawCardinalSpline},
+    {"drawCatmullRom", fw::luamanual::lua_fw_DrawNode_drawCatmullRom},
+    {"drawPoints", fw::luamanual::lua_fw_DrawNode_drawPoints},
+    {"setBlendFunc", fw::luamanual::lua_fw_DrawNode_setBlendFunc_manual},
+};
+const Entry kLayerColor[] = {{"setBlendFunc", fw::luamanual::lua_fw_LayerColor_setBlendFunc_manual}};
+const Entry kGLProgram[] = {
+    {"create", fw::luamanual::lua_fw_GLProgram_create},
+    {"getProgram", fw::luamanual::lua_fw_GLProgram_getProgram},
+    {"setUniformLocationF32", fw::luamanual::lua_fw_GLProgram_setUniformLocationF32},
+    {"getUniform", fw::luamanual::lua_fw_GLProgram_getUniform},
+    {"setUniformLocationWithMatrix2fv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWithMatrix2fv},
+    {"setUniformLocationWithMatrix3fv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWithMatrix3fv},
+    {"setUniformLocationWithMatrix4fv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWithMatrix4fv},
+    {"setUniformLocationWith2iv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWith2iv},
+    {"setUniformLocationWith3iv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWith3iv},
+    {"setUniformLocationWith4iv", fw::luamanual::lua_fw_GLProgram_setUniformLocationWith4iv},
+    {"getVertexAttrib", fw::luamanual::lua_fw_GLProgram_getVertexAttrib},
+};
+const Entry kTexture2D[] = {{"setTexParameters", fw::luamanual::lua_fw_Texture2D_setTexParameters}};
+const Entry kSpriteBatchNode[] = {
+    {"getDescendants", fw::luamanual::lua_fw_SpriteBatchNode_getDescendants},
+    {"setBlendFunc", fw::luamanual::lua_fw_SpriteBatchNode_setBlendFunc_manual},
+};
+const Entry kMotionStreak[] = {{"setBlendFunc", fw::luamanual::lua_fw_MotionStreak_setBlendFunc_manual}};
+const Entry kAtlasNode[] = {{"setBlendFunc", fw::luamanual::lua_fw_AtlasNode_setBlendFunc_manual}};
+const Entry kGLProgramState[] = {
+    {"setVertexAttribPointer", fw::luamanual::lua_fw_GLProgramState_setVertexAttribPointer},
+};
+
+const Entry kFileUtils[] = {{"getStringFromFile", fw::luamanual::lua_fw_FileUtils_getStringFromFile}};
+const Entry kUserDefault[] = {{"getInstance", fw::luamanual::lua_fw_UserDefault_getInstance}};
+const Entry kLabel[] = {{"createWithTTF", fw::luamanual::lua_fw_Label_createWithTTF}};
+const Entry kTMXTiledMap[] = {{"getPropertiesForGID", fw::luamanual::lua_fw_TMXTiledMap_getPropertiesForGID}};
+const Entry kApplication[] = {
+    {"isIOS64bit", fw::luamanual::lua_fw_Application_isIOS64bit},
+    {"is64BitIOSDevice", fw::luamanual::lua_fw_Application_is64BitIOSDevice},
+};
+const Entry kGLView[] = {{"getAllTouches", fw::luamanual::lua_fw_GLView_getAllTouches}};
+const Entry kCamera[] = {{"unproject", fw::luamanual::lua_fw_Camera_unproject}};
+
+// The three classes whose user data may own its object: the collector
+// deletes what a script was given to own.
+const Entry kProperties[] = {
+    {"createNonRefCounted", fw::luamanual::lua_fw_Properties_createNonRefCounted},
+    {".collector", fw::luamanual::lua_fw_Properties_collector},
+};
+const Entry kAutoPolygon[] = {
+    {"generatePolygon", fw::luamanual::lua_fw_AutoPolygon_generatePolygon},
+    {".collector", fw::luamanual::lua_fw_AutoPolygon_collector},
+};
+const Entry kPolygonInfo[] = {
+    {"rect", fw::luamanual::lua_get_fw_PolygonInfo_rect, fw::luamanual::lua_set_fw_PolygonInfo_rect},
+    {"filename", fw::luamanual::lua_get_fw_PolygonInfo_filename, fw::luamanual::lua_set_fw_PolygonInfo_filename},
+    {".collector", fw::luamanual::lua_fw_PolygonInfo_collector},
+};
+
 template <size_t N>
 constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
 {
@@ -491,9 +563,6 @@ const ClassRow kCoreRows[] = {
     row("fw.Node", kNode),
     row("fw.Scene", kScene),
     row("fw.Layer", kLayer),
-    row("fw.Sprite", kSprite),
-    row("fw.ParticleSystem", kParticleSystem),
-    row("fw.ParticleBatchNode", kParticleBatchNode),
     row("fw.MenuItem", kMenuItem),
     row("fw.MenuItemImage", kMenuItemImage),
     row("fw.MenuItemLabel", kMenuItemLabel),
@@ -510,7 +579,16 @@ const ClassRow kCoreRows[] = {
     row("fw.CatmullRomTo", kCatmullRomTo),
     row("fw.BezierBy", kBezierBy),
     row("fw.BezierTo", kBezierTo),
+    row("fw.DrawNode", kDrawNode),
+    row("fw.Sprite", kSprite),
+    row("fw.LayerColor", kLayerColor),
     row("fw.LayerMultiplex", kLayerMultiplex),
+    row("fw.ParticleSystem", kParticleSystem),
+    row("fw.FileUtils", kFileUtils),
+    row("fw.UserDefault", kUserDefault),
+    row("fw.GLProgram", kGLProgram),
+    row("fw.Texture2D", kTexture2D),
+    row("fw.SpriteBatchNode", kSpriteBatchNode),
     row("fw.EventListenerKeyboard", kEventListenerKeyboard),
     row("fw.EventListenerTouchOneByOne", kEventListenerTouchOneByOne),
     row("fw.EventListenerTouchAllAtOnce", kEventListenerTouchAllAtOnce),
@@ -519,10 +597,22 @@ const ClassRow kCoreRows[] = {
     row("fw.EventListenerAcceleration", kEventListenerAcceleration),
     row("fw.ActionCamera", kActionCamera),
     row("fw.GridAction", kGridAction),
+    row("fw.MotionStreak", kMotionStreak),
+    row("fw.AtlasNode", kAtlasNode),
+    row("fw.ParticleBatchNode", kParticleBatchNode),
+    row("fw.Label", kLabel),
+    row("fw.TMXTiledMap", kTMXTiledMap),
     row("fw.Console", kConsole),
+    row("fw.GLProgramState", kGLProgramState),
     row("fw.OrbitCamera", kOrbitCamera),
-    row("fw.TextureCache", kTextureCache),
     row("fw.TMXLayer", kTMXLayer),
+    row("fw.Application", kApplication),
+    row("fw.TextureCache", kTextureCache),
+    row("fw.GLView", kGLView),
+    row("fw.Camera", kCamera),
+    row("fw.Properties", kProperties),
+    row("fw.AutoPolygon", kAutoPolygon),
+    row("fw.PolygonInfo", kPolygonInfo),
 };
 
 } // namespace
@@ -535,7 +625,10 @@ std::vector<std::string> handWrittenNames(const char* luaType)
     for (const ClassRow& classRow : kCoreRows) {
         if (std::string(classRow.luaType) == luaType) {
             for (int i = 0; i < classRow.count; ++i) {
-                names.emplace_back(classRow.entries[i].name);
+                const Entry& entry = classRow.entries[i];
+                if (!entry.setter && entry.name[0] != '.') {
+                    names.emplace_back(entry.name);
+                }
             }
         }
     }

@@ -12,10 +12,12 @@ extern "C" {
 
 namespace fw::luamanual {
 
-// One name and function stored into a class table.
+// One name stored into a class table: a function (a method, or the class's
+// ".collector"), or, with a setter, a field whose getter is the function.
 struct Entry {
     const char* name;
     lua_CFunction function;
+    lua_CFunction setter = nullptr;
 };
 
 // One row of the registrar: every entry goes into the class table of luaType,
@@ -27,11 +29,13 @@ struct ClassRow {
 };
 
 // Stores a row's functions into its class table (raw sets, so an existing name
-// is overwritten); a class without a table is skipped silently.
+// is overwritten) and its fields into the table's field getters and setters;
+// a class without a table is skipped silently.
 void extendClass(lua_State* L, const ClassRow& row);
 
-// The names register_core_manual_bindings stores into luaType's class table,
-// in registration order; what it holds there replaces any generated method.
+// The method names register_core_manual_bindings stores into luaType's class
+// table, in registration order; what it holds there replaces any generated
+// method. Fields and the collector are not methods and are not listed.
 std::vector<std::string> handWrittenNames(const char* luaType);
 bool isHandWritten(const char* luaType, const char* name);
 

@@ -6,31 +6,9 @@
 #include "scripting/lua-bindings/auto/lua_fw_particle_system_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
 
 namespace fw::luamanual {
-
-namespace {
-
-// Two numbers are the source and destination factors; any other count is the
-// generated binding's (one BlendFunc table).
-template <class T>
-int setBlendFuncWithFactors(lua_State* L, const char* luaType, const char* binding, lua_CFunction generated)
-{
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return generated(L);
-    }
-    auto object = fw::luabind::self<T>(L, luaType, binding);
-    int src = 0;
-    int dst = 0;
-    if (!luaval_to_int32(L, 2, &src, binding) || !luaval_to_int32(L, 3, &dst, binding)) {
-        return fw::luabind::invalidArguments(L, binding);
-    }
-    object->setBlendFunc(BlendFunc{static_cast<uint32_t>(src), static_cast<uint32_t>(dst)});
-    return 0;
-}
-
-} // namespace
 
 bool mayJoinParticleBatch(const ParticleSystem* system, const ParticleBatchNode* batchNode)
 {

@@ -9,6 +9,7 @@
 #include "scripting/lua-bindings/auto/lua_fw_sprite_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -71,23 +72,9 @@ bool mayJoinBatch(const Sprite* sprite, const SpriteBatchNode* batchNode)
     return atlas != nullptr && index < atlas->getCapacity();
 }
 
-// Two numbers are the source and destination factors; any other count is the
-// generated binding's (one BlendFunc table).
 int lua_fw_Sprite_setBlendFunc_manual(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return lua_fw_Sprite_setBlendFunc(L);
-    }
-    auto sprite = self<Sprite>(L, "fw.Sprite", "lua_fw_Sprite_setBlendFunc");
-    int src = 0;
-    int dst = 0;
-    if (!luaval_to_int32(L, 2, &src, "lua_fw_Sprite_setBlendFunc") ||
-        !luaval_to_int32(L, 3, &dst, "lua_fw_Sprite_setBlendFunc")) {
-        return fw::luabind::invalidArguments(L, "lua_fw_Sprite_setBlendFunc");
-    }
-    sprite->setBlendFunc(BlendFunc{static_cast<uint32_t>(src), static_cast<uint32_t>(dst)});
-    return 0;
+    return setBlendFuncWithFactors<Sprite>(L, "fw.Sprite", "lua_fw_Sprite_setBlendFunc", lua_fw_Sprite_setBlendFunc);
 }
 
 int lua_fw_Sprite_initWithPolygon(lua_State* L)

@@ -1,9 +1,11 @@
 #include "scripting/lua-bindings/manual/fw/lua_fw_tilemap_manual.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "2d/TMXLayer.h"
+#include "2d/TMXTiledMap.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 
@@ -22,14 +24,18 @@ int lua_fw_TMXLayer_getTileGIDAt(lua_State* L)
         return fw::luabind::wrongCount(L, "fw.TMXLayer:getTileGIDAt", argc, 1, fw::luabind::kMemberEnd);
     }
     Vec2 cell;
-    if (!luaval_to_vec2(L, 2, &cell, binding)) {
+    int unused = 0;
+    if (!luaval_to_vec2(L, 2, &cell, binding) || (argc == 2 && !luaval_to_int32(L, 3, &unused, binding))) {
         return fw::luabind::invalidArguments(L, binding);
     }
-    // The second argument only asks for the flags; its value is not read.
+    // The second argument (a number) only asks for the flags; its value is
+    // not read.
     TMXTileFlags flags = static_cast<TMXTileFlags>(0);
     const uint32_t gid = layer->getTileGIDAt(cell, argc == 2 ? &flags : nullptr);
     tolua_pushnumber(L, static_cast<lua_Number>(gid));
-    tolua_pushnumber(L, static_cast<lua_Number>(static_cast<uint32_t>(flags)));
+    // As a signed word: a tile flipped horizontally has the top bit set and
+    // reads as a negative number.
+    tolua_pushnumber(L, static_cast<lua_Number>(static_cast<int32_t>(static_cast<uint32_t>(flags))));
     return 2;
 }
 
@@ -48,6 +54,15 @@ int lua_fw_TMXLayer_setTiles(lua_State* L)
     if (length == 0) {
         return luaL_error(L, "Table's len equal 0");
     }
+    // One id per cell: a shorter array would leave cells without a tile id,
+    // a longer one ids without a cell.
+    const Size layerSize = layer->getLayerSize();
+    const double cells = std::trunc(static_cast<double>(layerSize.width)) *
+                         std::trunc(static_cast<double>(layerSize.height));
+    if (!(static_cast<double>(length) == cells)) {
+        return luaL_error(L, "fw.TMXLayer:setTiles needs one tile id per cell of the layer (%.0f), got %d", cells,
+                          static_cast<int>(length));
+    }
     auto* tiles = static_cast<uint32_t*>(std::malloc(length * sizeof(uint32_t)));
     if (!tiles) {
         return luaL_error(L, "Allocate uint32_t array in the lua_fw_TMXLayer_setTiles failed!");
@@ -59,9 +74,25 @@ int lua_fw_TMXLayer_setTiles(lua_State* L)
         tiles[i] = gid;
         lua_pop(L, 1);
     }
-    // The layer reads no cell past the array's length, whatever its size says.
+    // The layer frees the array it held before.
     layer->setTiles(tiles, static_cast<int64_t>(length));
     lua_settop(L, 1);
+    return 1;
+}
+
+int lua_fw_TMXTiledMap_getPropertiesForGID(lua_State* L)
+{
+    constexpr const char* binding = "lua_fw_TMXTiledMap_getPropertiesForGID";
+    auto map = fw::luabind::self<TMXTiledMap>(L, "fw.TMXTiledMap", binding);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return fw::luabind::wrongCount(L, "fw.TMXTiledMap:getPropertiesForGID", argc, 1, fw::luabind::kMemberEnd);
+    }
+    int gid = 0;
+    if (!luaval_to_int32(L, 2, &gid, binding)) {
+        return 0;
+    }
+    fwvalue_to_luaval(L, map->getPropertiesForGID(gid));
     return 1;
 }
 

@@ -448,17 +448,19 @@ int lua_fw_Console_addCommand(lua_State* L)
         const auto type = ScriptHandlerMgr::getInstance()->addCustomHandler(console.get(), handler);
 
         // Commands run on the console's listener thread, and Lua belongs to
-        // the main thread: the call is queued there. The client gets its
-        // prompt at once and the handler's replies after it. By then the Lua
-        // state or the console may be gone: the registry entry under the
-        // console and the engine's state are checked before the call.
+        // the main thread: the call is made there, and the listener waits
+        // for it, so the client's prompt follows what the handler sent. By
+        // then the Lua state or the console's handler may be gone: the
+        // registry entry under the console and the engine's state are
+        // checked before the call.
         LuaStack* stack = engineStackFor(L);
         lua_State* state = stack ? stack->getLuaState() : nullptr;
         void* key = console.get();
         Console* target = console.get();
-        target->addCommand(Console::Command(name, help, [target, key, handler, type, stack, state](
+        const std::thread::id mainThread = std::this_thread::get_id();
+        target->addCommand(Console::Command(name, help, [target, key, handler, type, stack, state, mainThread](
                                                             int fd, const std::string& args) {
-            target->performInMainThread([key, handler, type, stack, state, fd, args] {
+            auto call = [key, handler, type, stack, state, fd, args] {
                 LuaEngine* engine = LuaEngine::peekInstance();
                 if (!state || !engine || engine->getLuaStack() != stack || stack->getLuaState() != state ||
                     ScriptHandlerMgr::getInstance()->getObjectHandler(key, type) != handler) {
@@ -469,7 +471,12 @@ int lua_fw_Console_addCommand(lua_State* L)
                 lua_pushlstring(state, args.data(), args.size());
                 callHandler(state, handler, 2);
                 lua_settop(state, top);
-            });
+            };
+            if (std::this_thread::get_id() == mainThread) {
+                call();
+            } else {
+                target->runInMainThreadAndWait(call);
+            }
         }));
     }
     lua_settop(L, 1);

@@ -1,0 +1,79 @@
+// The few shapes of constraint the SDK's views are built from, so that a
+// view's layout reads as its table of rules. Internal to the SDK.
+#pragma once
+
+#include <memory>
+
+#include "plat/ui/Constraint.h"
+#include "plat/ui/View.h"
+
+namespace cv::layout {
+
+using plat::ui::Attribute;
+
+// a.attributeA = b.attributeB x multiplier + constant.
+inline std::shared_ptr<plat::ui::Constraint> equal(plat::ui::View& a, Attribute attributeA, plat::ui::View* b,
+                                                   Attribute attributeB, double constant = 0.0,
+                                                   double multiplier = 1.0)
+{
+    return plat::ui::Constraint::create(&a, attributeA, plat::ui::Relation::Equal, b, attributeB, multiplier,
+                                        constant);
+}
+
+// a's width or height = constant.
+inline std::shared_ptr<plat::ui::Constraint> equalTo(plat::ui::View& a, Attribute attribute, double constant)
+{
+    return plat::ui::Constraint::create(&a, attribute, plat::ui::Relation::Equal, constant);
+}
+
+// a's width or height >= constant.
+inline std::shared_ptr<plat::ui::Constraint> atLeast(plat::ui::View& a, Attribute attribute, double constant)
+{
+    return plat::ui::Constraint::create(&a, attribute, plat::ui::Relation::GreaterThanOrEqual, constant);
+}
+
+// The nearest view holding both (either may hold the other), or null.
+inline plat::ui::View* commonAncestor(plat::ui::View& a, plat::ui::View& b)
+{
+    for (plat::ui::View* v = &a; v != nullptr; v = v->superview()) {
+        if (b.isDescendantOf(v)) {
+            return v;
+        }
+    }
+    return nullptr;
+}
+
+// Held by the nearest view above both of its items.
+inline void hold(const std::shared_ptr<plat::ui::Constraint>& constraint)
+{
+    plat::ui::View* a = constraint->firstItem();
+    plat::ui::View* b = constraint->secondItem();
+    plat::ui::View* holder = b != nullptr ? commonAncestor(*a, *b) : a;
+    if (holder != nullptr) {
+        holder->addConstraint(constraint);
+    }
+}
+
+// The view's four edges on another's, held by `holder`.
+inline void pinEdges(plat::ui::View& view, plat::ui::View& to, plat::ui::View& holder)
+{
+    for (Attribute a : {Attribute::Top, Attribute::Bottom, Attribute::Left, Attribute::Right}) {
+        holder.addConstraint(equal(view, a, &to, a));
+    }
+}
+
+// Width and height, held by the view itself.
+inline void setSize(plat::ui::View& view, double width, double height)
+{
+    view.addConstraint(equalTo(view, Attribute::Width, width));
+    view.addConstraint(equalTo(view, Attribute::Height, height));
+}
+
+// Adds the child to the parent, to be placed by constraints.
+inline void addConstrained(plat::ui::View& parent, const std::shared_ptr<plat::ui::View>& child)
+{
+    child->setTranslatesAutoresizingMaskIntoConstraints(false);
+    parent.addSubview(child);
+}
+
+} // namespace cv::layout

@@ -1,0 +1,108 @@
+#include "Service/BQServiceView.h"
+
+#include "Categories/BQImageSize.h"
+#include "Categories/BQLayoutRules.h"
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Foundation/BQImageCenter.h"
+#include "Foundation/BQLanguage.h"
+#include "Foundation/BQPublicFunction.h"
+#include "Log/BQLogHandle.h"
+#include "plat/ui/ImageView.h"
+
+namespace cv {
+
+using layout::equal;
+using layout::equalTo;
+using plat::ui::Attribute;
+using plat::ui::Color;
+using plat::ui::View;
+
+namespace {
+
+double scaled(double points)
+{
+    return points * BQPublicFunction::proportion();
+}
+
+std::shared_ptr<plat::ui::Button> serviceButton(View& window, const std::string& picture, double offsetFromCentre)
+{
+    auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);
+    const double width = BQImageSize::getImageWidth(image);
+    const double height = BQImageSize::getImageHeight(image);
+    auto button = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
+    button->setBackgroundImage(std::move(image), plat::ui::ControlState::Normal);
+    layout::addConstrained(window, button);
+    window.addConstraint(equal(*button, Attribute::CenterX, &window, Attribute::CenterX, offsetFromCentre));
+    window.addConstraint(equal(*button, Attribute::CenterY, &window, Attribute::CenterY));
+    layout::setSize(*button, width, height);
+    return button;
+}
+
+std::shared_ptr<plat::ui::Label> caption(View& window, View& button, const std::string& key)
+{
+    auto label = std::make_shared<plat::ui::Label>();
+    label->setText(BQLanguage::languageStringWithKey(key));
+    label->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    label->setTextColor(Color::rgb255(103, 103, 103));
+    label->setTextAlignment(plat::ui::TextAlignment::Center);
+    layout::addConstrained(window, label);
+    window.addConstraint(equal(*label, Attribute::CenterX, &button, Attribute::CenterX));
+    window.addConstraint(equal(*label, Attribute::Top, &button, Attribute::Bottom, scaled(12)));
+    return label;
+}
+
+std::shared_ptr<plat::ui::ImageView> divider(View& window, const std::string& picture, double margin)
+{
+    auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);
+    const double height = BQImageSize::getImageHeight(image);
+    auto line = std::make_shared<plat::ui::ImageView>(std::move(image));
+    layout::addConstrained(window, line);
+    window.addConstraint(equal(*line, Attribute::Left, &window, Attribute::Left, margin));
+    window.addConstraint(equal(*line, Attribute::Right, &window, Attribute::Right, -margin));
+    line->addConstraint(equalTo(*line, Attribute::Height, height));
+    return line;
+}
+
+} // namespace
+
+std::shared_ptr<BQServiceView> BQServiceView::create()
+{
+    auto window = std::make_shared<BQServiceView>();
+    window->_margin = scaled(10);
+    BQViewLayoutConstraint::addWhiteBackground(*window);
+    BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("customerservice"));
+    std::weak_ptr<View> weakWindow = window;
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow]() {
+        if (auto w = weakWindow.lock()) {
+            BQViewLayoutConstraint::close(*w);
+        }
+    });
+    BQLogHandle::recordUserActivityType(BQLogHandle::kActivityCustomerService);
+    return window;
+}
+
+void BQServiceView::initSubViews()
+{
+    _emailButton = serviceButton(*this, "icon-email.png", _isfromLogin ? 0.0 : -scaled(70));
+    _emailLabel = caption(*this, *_emailButton, "ServiceEmail");
+    if (!_isfromLogin) {
+        _onlineButton = serviceButton(*this, "icon-olkf.png", scaled(70));
+        _onlineLabel = caption(*this, *_onlineButton, "OnlineService");
+    }
+
+    auto upper = divider(*this, "lin1.png", _margin);
+    addConstraint(equal(*upper, Attribute::Bottom, _emailButton.get(), Attribute::Top, -scaled(40)));
+    auto choose = std::make_shared<plat::ui::Label>();
+    choose->setText(BQLanguage::languageStringWithKey("chooseWayContactCS"));
+    choose->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    choose->setTextColor(Color::rgb255(81, 179, 218));
+    choose->setBackgroundColor(Color::white());
+    layout::addConstrained(*this, choose);
+    addConstraint(equal(*choose, Attribute::CenterX, upper.get(), Attribute::CenterX));
+    addConstraint(equal(*choose, Attribute::CenterY, upper.get(), Attribute::CenterY));
+
+    auto lower = divider(*this, "line2.png", _margin);
+    addConstraint(equal(*lower, Attribute::Top, _emailLabel.get(), Attribute::Bottom, scaled(40)));
+}
+
+} // namespace cv

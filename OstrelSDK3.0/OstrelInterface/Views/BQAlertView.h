@@ -1,0 +1,40 @@
+// The SDK's message box: a title and one confirm button on a white box,
+// shown over the whole screen with a fade. The usual way the SDK's screens
+// report an error or a result. Main thread only.
+#pragma once
+
+#include "Views/BQCustomAlertView.h"
+
+namespace cv {
+
+class BQAlertView : public BQCustomAlertView {
+public:
+    explicit BQAlertView(Text title = std::nullopt) : BQCustomAlertView(std::move(title)) {}
+    static std::shared_ptr<BQAlertView> initWithTitle(Text title);
+
+    void initSubViews() override;
+    // Covers the key window's root view whatever view is given (a caller's
+    // own view, a table cell, or none), builds, and fades in over 0.25 s.
+    void showInView(plat::ui::View* view);
+
+    // The block (when set) hears 1; then the box fades to 0.1 over 0.25 s
+    // and leaves the screen.
+    void confirmButtonAction() override;
+
+    static constexpr double kFadeDuration = 0.25;
+    static constexpr double kFadedAlpha = 0.1;
+
+protected:
+    void addTitleLabel(const plat::ui::Font& font) override;
+    void addCancelButton(const plat::ui::Font& font) override {}
+    void cancelButtonLayout() override {}
+    void titleLabelLayout() override;
+    void confirmButtonLayout() override;
+    void backgroundLayout() override;
+
+    // The title's height: its text in the title's font, lines 1.5 points
+    // apart, as much as fits in a 260 by 260 (scaled) area.
+    double titleTextHeight() const;
+};
+
+} // namespace cv

@@ -1,0 +1,61 @@
+// The two-number form of setBlendFunc that eight node classes add in front of
+// their generated one-table form: (src, dst) sets the two factors and returns
+// nothing; any other call is the generated binding's.
+#pragma once
+
+#include <cstdint>
+
+#include "math/BlendFunc.h"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
+
+extern "C" {
+#include "lua.h"
+}
+
+namespace fw::luamanual {
+
+template <class T>
+int setBlendFuncWithFactors(lua_State* L, const char* luaType, const char* binding, lua_CFunction generated)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return generated(L);
+    }
+    auto object = luabind::self<T>(L, luaType, binding);
+    int src = 0;
+    int dst = 0;
+    if (!luaval_to_int32(L, 2, &src, binding) || !luaval_to_int32(L, 3, &dst, binding)) {
+        return luabind::invalidArguments(L, binding);
+    }
+    object->setBlendFunc(BlendFunc{static_cast<uint32_t>(src), static_cast<uint32_t>(dst)});
+    return 0;
+}
+
+// The one-table form, as the generated bindings have it, for a class whose
+// table binds no setBlendFunc of its own yet.
+template <class T>
+int setBlendFuncFromTable(lua_State* L, const char* luaType, const char* display, const char* binding)
+{
+    auto object = luabind::self<T>(L, luaType, binding);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return luabind::wrongCount(L, display, argc, 1, luabind::kMemberEnd);
+    }
+    BlendFunc blend;
+    if (!luaval_to_blendfunc(L, 2, &blend, binding)) {
+        return luabind::invalidArguments(L, binding);
+    }
+    object->setBlendFunc(blend);
+    lua_settop(L, 1);
+    return 1;
+}
+
+// Stored as setBlendFunc of the class tables by register_core_manual_bindings.
+int lua_fw_DrawNode_setBlendFunc_manual(lua_State* L);
+int lua_fw_LayerColor_setBlendFunc_manual(lua_State* L);
+int lua_fw_SpriteBatchNode_setBlendFunc_manual(lua_State* L);
+int lua_fw_MotionStreak_setBlendFunc_manual(lua_State* L);
+int lua_fw_AtlasNode_setBlendFunc_manual(lua_State* L);
+
+} // namespace fw::luamanual

@@ -1,0 +1,523 @@
+// How focus moves among a layout's children, leaves the layout at its edges
+// and enters it from outside.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "ui/Layout.h"
+
+namespace fw::ui {
+
+namespace {
+
+using Direction = Widget::FocusDirection;
+
+bool isKnownDirection(Direction direction)
+{
+    const int value = static_cast<int>(direction);
+    return value >= 0 && value <= 3;
+}
+
+// Distances are compared as whole numbers; a value beyond 32 bits (a layout
+// with nothing to measure answers the largest float) saturates instead of
+// overflowing the conversion.
+float truncatedDistance(float distance)
+{
+    if (std::isnan(distance)) {
+        return 0.0f;
+    }
+    if (distance >= 2147483647.0f) {
+        return 2147483647.0f;
+    }
+    if (distance <= -2147483648.0f) {
+        return -2147483648.0f;
+    }
+    return static_cast<float>(static_cast<int32_t>(distance));
+}
+
+// The questions a layout is answering right now. Answering one can ask the
+// enclosing and the enclosed layouts in turn; a question asked again while
+// it is still open can only lead back to itself (a layout whose chosen child
+// is an empty layout bounces between the two), so it is answered with the
+// focus staying where it is.
+struct FocusQuestion {
+    const Layout* layout;
+    Direction direction;
+    const Widget* current;
+    bool passing;
+    bool operator==(const FocusQuestion& other) const
+    {
+        return layout == other.layout && direction == other.direction && current == other.current &&
+               passing == other.passing;
+    }
+};
+
+std::vector<FocusQuestion>& openQuestions()
+{
+    static std::vector<FocusQuestion> questions;
+    return questions;
+}
+
+class OpenQuestion {
+public:
+    explicit OpenQuestion(const FocusQuestion& question) { openQuestions().push_back(question); }
+    ~OpenQuestion() { openQuestions().pop_back(); }
+    OpenQuestion(const OpenQuestion&) = delete;
+    OpenQuestion& operator=(const OpenQuestion&) = delete;
+};
+
+bool isOpen(const FocusQuestion& question)
+{
+    for (const FocusQuestion& open : openQuestions()) {
+        if (open == question) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each search step along the stack moves at least one child on, or wraps
+// once; where plain nodes or disabled widgets send a step back where it was
+// (the fallback to the widget before an index), the search ends after this
+// many steps with the focus staying.
+ptrdiff_t searchStepLimit(ptrdiff_t childCount) { return 2 * childCount + 2; }
+
+// Where focus that cannot move stays: on the layout it was asked about, else
+// on the focused widget.
+Widget* stay(Widget* current)
+{
+    return dynamic_cast<Layout*>(current) ? current : Widget::getCurrentFocusedWidget();
+}
+
+} // namespace
+
+Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
+{
+    const bool passing = _isFocusPassing || isFocused();
+    const FocusQuestion question{this, direction, current, passing};
+    if (isOpen(question)) {
+        _isFocusPassing = false;
+        return getCurrentFocusedWidget();
+    }
+    OpenQuestion open(question);
+
+    if (passing) {
+        Layout* parent = asLayout(_parent);
+        _isFocusPassing = false;
+        if (!_passFocusToChild) {
+            if (!parent) {
+                return this;
+            }
+            parent->_isFocusPassing = true;
+            return parent->findNextFocusedWidget(direction, this);
+        }
+        Widget* next = passFocusToChildWidget(direction, current);
+        if (!next) {
+            return nullptr;
+        }
+        if (asLayout(next) && parent) {
+            // Nothing inside took the focus: the enclosing layout decides.
+            parent->_isFocusPassing = true;
+            return parent->findNextFocusedWidget(direction, this);
+        }
+        return next;
+    }
+
+    if (!current || (!current->isFocused() && !asLayout(current))) {
+        return current;
+    }
+
+    // Across the stacking direction the focus leaves the layout, unless it
+    // is at the outer edge and nothing above wraps around.
+    auto acrossTheStack = [&]() -> Widget* {
+        if (isAtContainerEdge(this, direction) && !ancestorLoopsFocus(current, direction)) {
+            return current;
+        }
+        return Widget::findNextFocusedWidget(direction, this);
+    };
+    switch (_layoutType) {
+    case Type::HORIZONTAL:
+        switch (direction) {
+        case Direction::LEFT: return previousFocusWidget(direction, current);
+        case Direction::RIGHT: return nextFocusWidget(direction, current);
+        case Direction::UP:
+        case Direction::DOWN: return acrossTheStack();
+        default: return current;
+        }
+    case Type::VERTICAL:
+        switch (direction) {
+        case Direction::UP: return previousFocusWidget(direction, current);
+        case Direction::DOWN: return nextFocusWidget(direction, current);
+        case Direction::LEFT:
+        case Direction::RIGHT: return acrossTheStack();
+        default: return current;
+        }
+    default: return current;
+    }
+}
+
+// ---------------------------------------------------------------- entering
+
+Widget* Layout::passFocusToChildWidget(FocusDirection direction, Widget* current)
+{
+    if (!hasFocusableChild()) {
+        return this;
+    }
+    Widget* base = getCurrentFocusedWidget();
+    choosePassFocusRule(direction, base);
+    const int index = _passFocusChooser ? _passFocusChooser(direction, base) : firstFocusableChildIndex();
+    Widget* child = childWidgetAtOrAfter(index);
+    if (!child) {
+        return this;
+    }
+    if (Layout* layout = asLayout(child)) {
+        layout->_isFocusPassing = true;
+        return layout->findNextFocusedWidget(direction, layout);
+    }
+    dispatchFocusEvent(current, child);
+    return child;
+}
+
+void Layout::choosePassFocusRule(FocusDirection direction, Widget* base)
+{
+    Widget* leaf = base ? firstLeafWidget() : nullptr;
+    if (!leaf) {
+        // No reference point inside (only empty layouts): the last rule holds.
+        return;
+    }
+    const Vec2 b = getWorldCenter(base);
+    const Vec2 f = getWorldCenter(leaf);
+    bool nearest;
+    switch (direction) {
+    case Direction::LEFT: nearest = b.x > f.x; break;
+    case Direction::RIGHT: nearest = b.x <= f.x; break;
+    case Direction::UP: nearest = b.y < f.y; break;
+    case Direction::DOWN: nearest = b.y > f.y; break;
+    default: return;
+    }
+    if (nearest) {
+        _passFocusChooser = [this](FocusDirection d, Widget* w) { return nearestChildIndex(d, w); };
+    } else {
+        _passFocusChooser = [this](FocusDirection d, Widget* w) { return farthestChildIndex(d, w); };
+    }
+}
+
+int Layout::nearestChildIndex(FocusDirection direction, Widget* base)
+{
+    if (!base || base == this) {
+        return firstFocusableChildIndex();
+    }
+    if (!isKnownDirection(direction)) {
+        return 0;
+    }
+    const Vec2 basePoint = getWorldCenter(base);
+    float best = FLT_MAX;
+    int found = 0;
+    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
+        auto* widget = dynamic_cast<Widget*>(_children.at(i));
+        if (!widget || !widget->isFocusEnabled()) {
+            continue;
+        }
+        Layout* layout = asLayout(widget);
+        const float distance =
+            layout ? layout->nearestDistanceTo(base) : (getWorldCenter(widget) - basePoint).length();
+        if (distance < best) {
+            found = static_cast<int>(i);
+            best = distance;
+        }
+    }
+    return found;
+}
+
+int Layout::farthestChildIndex(FocusDirection direction, Widget* base)
+{
+    if (!base || base == this) {
+        return firstFocusableChildIndex();
+    }
+    if (!isKnownDirection(direction)) {
+        return 0;
+    }
+    const Vec2 basePoint = getWorldCenter(base);
+    float best = -FLT_MAX;
+    int found = 0;
+    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
+        auto* widget = dynamic_cast<Widget*>(_children.at(i));
+        if (!widget || !widget->isFocusEnabled()) {
+            continue;
+        }
+        Layout* layout = asLayout(widget);
+        const float distance =
+            layout ? layout->farthestDistanceTo(base) : (getWorldCenter(widget) - basePoint).length();
+        if (distance > best) {
+            found = static_cast<int>(i);
+            best = distance;
+        }
+    }
+    return found;
+}
+
+float Layout::nearestDistanceTo(Widget* base)
+{
+    const Vec2 basePoint = getWorldCenter(base);
+    float best = FLT_MAX;
+    for (Node* child : _children) {
+        float distance;
+        if (Layout* layout = asLayout(child)) {
+            distance = layout->nearestDistanceTo(base);
+        } else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled()) {
+            distance = (getWorldCenter(widget) - basePoint).length();
+        } else {
+            continue;
+        }
+        best = std::fmin(best, truncatedDistance(distance));
+    }
+    return best;
+}
+
+float Layout::farthestDistanceTo(Widget* base)
+{
+    const Vec2 basePoint = getWorldCenter(base);
+    float best = -FLT_MAX;
+    for (Node* child : _children) {
+        float distance;
+        if (Layout* layout = asLayout(child)) {
+            distance = layout->farthestDistanceTo(base);
+        } else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled()) {
+            distance = (getWorldCenter(widget) - basePoint).length();
+        } else {
+            continue;
+        }
+        best = std::fmax(best, truncatedDistance(distance));
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- geometry
+
+Vec2 Layout::getWorldCenter(Widget* widget) const
+{
+    const Layout* layout = asLayout(widget);
+    const Size size = layout ? layout->getAccumulatedLayoutSize() : widget->getContentSize();
+    return widget->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+}
+
+Size Layout::getAccumulatedLayoutSize() const
+{
+    Size total;
+    int count = 0;
+    for (Node* child : _children) {
+        if (const Layout* layout = asLayout(child)) {
+            total = total + layout->getAccumulatedLayoutSize();
+        } else if (auto* widget = dynamic_cast<Widget*>(child)) {
+            Margin margin;
+            if (LayoutParameter* parameter = widget->getLayoutParameter()) {
+                margin = parameter->getMargin();
+            }
+            const Size& size = widget->getContentSize();
+            total.width += size.width + (margin.left + margin.right) * 0.5f;
+            total.height += size.height + (margin.top + margin.bottom) * 0.5f;
+            ++count;
+        }
+    }
+    if (count >= 1) {
+        // Across the stacking direction: the children's average extent.
+        if (_layoutType == Type::VERTICAL) {
+            total.width -= static_cast<float>(count - 1) * (total.width / static_cast<float>(count));
+        } else if (_layoutType == Type::HORIZONTAL) {
+            total.height -= static_cast<float>(count - 1) * (total.height / static_cast<float>(count));
+        }
+    }
+    return total;
+}
+
+// ---------------------------------------------------------------- children
+
+int Layout::firstFocusableChildIndex() const
+{
+    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
+        auto* widget = dynamic_cast<Widget*>(_children.at(i));
+        if (widget && widget->isFocusEnabled()) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+Widget* Layout::childWidgetAtOrAfter(int index) const
+{
+    const ptrdiff_t count = _children.size();
+    const ptrdiff_t start = index < 0 ? 0 : index;
+    for (ptrdiff_t i = start; i < count; ++i) {
+        if (auto* widget = dynamic_cast<Widget*>(_children.at(i))) {
+            return widget;
+        }
+    }
+    for (ptrdiff_t i = std::min(start, count) - 1; i >= 0; --i) {
+        if (auto* widget = dynamic_cast<Widget*>(_children.at(i))) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+Widget* Layout::firstLeafWidget() const
+{
+    for (Node* child : _children) {
+        if (const Layout* layout = asLayout(child)) {
+            if (Widget* leaf = layout->firstLeafWidget()) {
+                return leaf;
+            }
+        } else if (auto* widget = dynamic_cast<Widget*>(child)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool Layout::hasFocusableChild() const
+{
+    for (Node* child : _children) {
+        auto* widget = dynamic_cast<Widget*>(child);
+        if (widget && widget->isFocusEnabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- moving along the stack
+
+Widget* Layout::previousFocusWidget(FocusDirection direction, Widget* current)
+{
+    Widget* const asked = current;
+    for (ptrdiff_t step = 0; step < searchStepLimit(_children.size()); ++step) {
+        const ptrdiff_t index = _children.getIndex(current);
+        ptrdiff_t candidate;
+        if (index > 0) {
+            candidate = index - 1;
+        } else if (!_loopFocus) {
+            if (!isAtContainerEdge(current, direction) || ancestorLoopsFocus(this, direction)) {
+                return Widget::findNextFocusedWidget(direction, this);
+            }
+            return stay(current);
+        } else {
+            if (!hasFocusableChild()) {
+                return stay(current);
+            }
+            candidate = _children.size() - 1;
+        }
+        Widget* widget = childWidgetAtOrAfter(static_cast<int>(candidate));
+        if (!widget) {
+            return current;
+        }
+        if (widget->isFocusEnabled()) {
+            if (Layout* layout = asLayout(widget)) {
+                layout->_isFocusPassing = true;
+                return layout->findNextFocusedWidget(direction, layout);
+            }
+            dispatchFocusEvent(current, widget);
+            return widget;
+        }
+        current = widget; // disabled: skipped without focus events
+    }
+    return stay(asked);
+}
+
+Widget* Layout::nextFocusWidget(FocusDirection direction, Widget* current)
+{
+    Widget* const asked = current;
+    for (ptrdiff_t step = 0; step < searchStepLimit(_children.size()); ++step) {
+        const ptrdiff_t index = _children.getIndex(current) + 1;
+        Widget* widget;
+        if (index < _children.size()) {
+            widget = childWidgetAtOrAfter(static_cast<int>(index));
+        } else if (!_loopFocus) {
+            if (!isAtContainerEdge(current, direction) || ancestorLoopsFocus(this, direction)) {
+                return Widget::findNextFocusedWidget(direction, this);
+            }
+            return stay(current);
+        } else {
+            if (!hasFocusableChild()) {
+                return stay(current);
+            }
+            widget = childWidgetAtOrAfter(0);
+        }
+        if (!widget) {
+            return current;
+        }
+        if (widget->isFocusEnabled()) {
+            if (Layout* layout = asLayout(widget)) {
+                layout->_isFocusPassing = true;
+                return layout->findNextFocusedWidget(direction, layout);
+            }
+            dispatchFocusEvent(current, widget);
+            return widget;
+        }
+        current = widget;
+    }
+    return stay(asked);
+}
+
+// ---------------------------------------------------------------- edges
+
+bool Layout::isAtContainerEdge(Widget* widget, FocusDirection direction)
+{
+    if (!isKnownDirection(direction)) {
+        return false;
+    }
+    Node* node = widget;
+    while (node) {
+        Layout* parent = asLayout(node->getParent());
+        if (!parent) {
+            return true;
+        }
+        const ptrdiff_t index = parent->_children.getIndex(node);
+        const ptrdiff_t last = parent->_children.size() - 1;
+        switch (parent->_layoutType) {
+        case Type::HORIZONTAL:
+            if ((direction == Direction::LEFT && index != 0) || (direction == Direction::RIGHT && index != last)) {
+                return false;
+            }
+            break;
+        case Type::VERTICAL:
+            if ((direction == Direction::UP && index != 0) || (direction == Direction::DOWN && index != last)) {
+                return false;
+            }
+            break;
+        default: return false;
+        }
+        node = parent;
+    }
+    return true;
+}
+
+bool Layout::ancestorLoopsFocus(Widget* widget, FocusDirection direction)
+{
+    for (Node* node = widget ? widget->getParent() : nullptr; node; node = node->getParent()) {
+        Layout* layout = asLayout(node);
+        if (!layout) {
+            return false;
+        }
+        if (!layout->_loopFocus) {
+            continue;
+        }
+        switch (layout->_layoutType) {
+        case Type::HORIZONTAL:
+            if (direction == Direction::LEFT || direction == Direction::RIGHT) {
+                return true;
+            }
+            break;
+        case Type::VERTICAL:
+            if (direction == Direction::UP || direction == Direction::DOWN) {
+                return true;
+            }
+            break;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+} // namespace fw::ui

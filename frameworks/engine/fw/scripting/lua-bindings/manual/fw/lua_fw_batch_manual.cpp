@@ -83,7 +83,10 @@ bool mayRenumberFrom(const SpriteBatchNode* batch, const Sprite* sprite, ssize_t
 
 bool mayReplaceAtlas(const SpriteBatchNode* batch, const TextureAtlas* atlas)
 {
-    return batch != nullptr && (atlas == batch->getTextureAtlas() || batch->getDescendants().empty());
+    if (batch == nullptr) {
+        return false;
+    }
+    return atlas == batch->getTextureAtlas() || (atlas == nullptr && batch->getDescendants().empty());
 }
 
 bool isChildIndex(const Node* node, ssize_t index)

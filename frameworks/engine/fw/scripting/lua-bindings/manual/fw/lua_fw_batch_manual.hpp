@@ -33,8 +33,9 @@ bool mayInsertQuad(const SpriteBatchNode* batch, const Sprite* sprite, ssize_t i
 // A sprite of the batch's tree whose subtree, numbered from the index, keeps
 // within the atlas.
 bool mayRenumberFrom(const SpriteBatchNode* batch, const Sprite* sprite, ssize_t index);
-// A new atlas (or initialisation) only for a batch node without sprites in
-// its atlas: they hold the old one.
+// The atlas the batch node has, or none (or a new one from an initialiser,
+// given as null) while no sprite is in its atlas: those hold the old one.
+// Another node's atlas never: each owner keeps quads at indexes of its own.
 bool mayReplaceAtlas(const SpriteBatchNode* batch, const TextureAtlas* atlas);
 // One of the node's children.
 bool isChildIndex(const Node* node, ssize_t index);

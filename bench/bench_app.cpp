@@ -16,9 +16,9 @@
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventCustom.h"
-#include "platform/Application.h"
-#include "platform/ios/FWEAGLView-ios.h"
-#include "platform/ios/GLViewImpl-ios.h"
+#include "app/Application.h"
+#include "app/FWEAGLView-ios.h"
+#include "app/GLViewImpl-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLProgramStateCache.h"
@@ -60,7 +60,7 @@ void BM_SameMaterialQuads(benchmark::State& state)
         state.SkipWithError(("no headless GL context: " + why).c_str());
         return;
     }
-    fw::host::loadGLExtensions();
+    fw::loadHostGLExtensions();
     fw::Configuration::getInstance()->gatherGPUInfo();
     fw::RenderState::initialize();
     {

@@ -17,9 +17,9 @@
 #include "2d/Director.h"
 #include "AppDelegate.h"
 #include "AppHost.h"
+#include "app/FWEAGLView-ios.h"
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
-#include "platform/ios/FWEAGLView-ios.h"
 #include "plat/DeviceDirectories.h"
 #include "renderer/Renderer.h"
 

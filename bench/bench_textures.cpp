@@ -21,7 +21,7 @@
 #include "base/Configuration.h"
 #include "base/Scheduler.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -82,7 +82,7 @@ std::unique_ptr<fw::host::GLContext> context(benchmark::State& state)
         state.SkipWithError(("no headless GL context: " + why).c_str());
         return gl;
     }
-    fw::host::loadGLExtensions();
+    fw::loadHostGLExtensions();
     fw::Configuration::getInstance()->gatherGPUInfo();
     return gl;
 }

@@ -6,14 +6,17 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash tools/setup/setup.sh
 build="${FW_TEST_BUILD_DIR:-build/test}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFW_SANITIZE=ON -DFW_BUILD_TESTS=ON >/dev/null
+# FW_WERROR=ON (as CI sets it) turns compiler warnings into errors.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFW_SANITIZE=ON -DFW_BUILD_TESTS=ON \
+  -DFW_WERROR="${FW_WERROR:-OFF}" >/dev/null
 cmake --build "$build"
 # Headless GL for the tests that draw. The software rasteriser draws on the
-# calling thread: its worker threads can be mid-exit when the leak checker
-# stops the world at process end, which crashes the checker, not the test.
+# calling thread (LP_NUM_THREADS=0): its worker threads have been seen still
+# exiting when the leak checker stops the world at process end, which crashes
+# the checker rather than the test. The crash is rare, and with every test
+# run once it would fail the suite for nothing of ours; drawing on the
+# calling thread gives the same pictures without the race.
 export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
-# A test that fails is run once more before it counts, so a fault of the
-# machine (a tool crashing at exit) does not pass for one of ours; a real
-# fault fails both times.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+# Every test runs once: a test that fails once is a fault to find.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

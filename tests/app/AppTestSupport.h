@@ -13,10 +13,10 @@
 #include "2d/Director.h"
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
-#include "platform/Application.h"
+#include "app/Application.h"
 #include "platform/GLView.h"
-#include "platform/ios/FWEAGLView-ios.h"
-#include "platform/ios/GLViewImpl-ios.h"
+#include "app/FWEAGLView-ios.h"
+#include "app/GLViewImpl-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
 

@@ -1,8 +1,6 @@
-#include <gtest/gtest.h>
-
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+// The GL enums name the recorded device's answers; nothing here calls GL.
 #include <GLES2/gl2.h>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>
@@ -238,72 +236,3 @@ TEST_F(ConfigurationTest, InfoDumpsTheDictionary)
     }
 }
 
-// A bare headless ES 2.0 context on Mesa, current for the test's duration.
-class HeadlessGL {
-public:
-    HeadlessGL()
-    {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay == nullptr) {
-            _error = "no eglGetPlatformDisplayEXT";
-            return;
-        }
-        _display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (_display == EGL_NO_DISPLAY || !eglInitialize(_display, nullptr, nullptr)) {
-            _error = "no surfaceless EGL display";
-            return;
-        }
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(_display, configAttrs, &config, 1, &count) || count < 1) {
-            _error = "no ES 2.0 config";
-            return;
-        }
-        const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        _context = eglCreateContext(_display, config, EGL_NO_CONTEXT, contextAttrs);
-        if (_context == EGL_NO_CONTEXT || !eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context)) {
-            _error = "no current ES 2.0 context";
-        }
-    }
-    ~HeadlessGL()
-    {
-        if (_context != EGL_NO_CONTEXT) {
-            eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(_display, _context);
-        }
-        // The display stays initialised: terminating it unloads the driver,
-        // which other GL users in this process may still need.
-    }
-    const std::string& error() const { return _error; }
-
-private:
-    EGLDisplay _display = EGL_NO_DISPLAY;
-    EGLContext _context = EGL_NO_CONTEXT;
-    std::string _error;
-};
-
-TEST_F(ConfigurationTest, GathersTheRealDriversFacts)
-{
-    HeadlessGL gl;
-    ASSERT_EQ(gl.error(), "");
-    Configuration* c = Configuration::getInstance();
-    c->gatherGPUInfo();
-
-    EXPECT_EQ(c->getValue("gl.vendor").asString(), reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
-    EXPECT_EQ(c->getValue("gl.renderer").asString(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    EXPECT_EQ(c->getValue("gl.version").asString(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    EXPECT_GT(maxSize, 0);
-    EXPECT_EQ(c->getMaxTextureSize(), maxSize);
-    EXPECT_GT(c->getMaxTextureUnits(), 0);
-    EXPECT_TRUE(c->supportsNPOT());
-    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    EXPECT_EQ(c->supportsShareableVAO(), extensions.find("vertex_array_object") != std::string::npos);
-    EXPECT_EQ(c->supportsOESDepth24(), extensions.find("GL_OES_depth24") != std::string::npos);
-    // Whatever the sample-limit query raised was drained.
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}

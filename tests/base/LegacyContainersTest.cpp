@@ -205,6 +205,9 @@ TEST_F(Legacy, ReplacedObjectOutlivesTheStoreOfItsReplacement)
     EXPECT_EQ(seenAtDeath, replacement);
     EXPECT_EQ(d->objectForKey("k"), replacement);
     EXPECT_EQ(replacement->getReferenceCount(), 1u);
+    // The dictionary, and the replacement with it, goes while `deaths` lives.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(deaths, 2);
 }
 
 TEST_F(Legacy, DictionaryKeepsOneKindOfKey)

@@ -21,6 +21,9 @@ TEST_F(ScriptEngineManagerTest, InstallingTheSameEngineKeepsIt)
     ScriptEngineManager::getInstance()->setScriptEngine(engine);
     EXPECT_FALSE(destroyed);
     EXPECT_EQ(ScriptEngineManager::getInstance()->getScriptEngine(), engine);
+    // The engine writes its flag when it goes: it must go while the flag lives.
+    ScriptEngineManager::destroyInstance();
+    EXPECT_TRUE(destroyed);
 }
 
 TEST_F(ScriptEngineManagerTest, InstallingAnotherEngineDeletesTheOld)

@@ -8,7 +8,7 @@
 #include "2d/Camera.h"
 #include "2d/CameraBackgroundBrush.h"
 #include "2d/Scene.h"
-#include "3d/AABB.h"
+#include "math/AABB.h"
 #include "CameraTestSupport.h"
 #include "renderer/FrameBuffer.h"
 

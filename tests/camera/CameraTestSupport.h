@@ -17,7 +17,7 @@
 #include "base/ScriptSupport.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 
 namespace fw::test {
 
@@ -42,7 +42,7 @@ protected:
         if (!context || !context->makeCurrent()) {
             GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why << ")";
         }
-        fw::host::loadGLExtensions();
+        fw::loadHostGLExtensions();
         glGenRenderbuffers(2, buffers);
         glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, kWidth, kHeight);

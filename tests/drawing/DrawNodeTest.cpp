@@ -8,8 +8,8 @@
 
 #include "2d/ActionSpline.h"
 #include "2d/DrawNode.h"
-#include "BufferUploadCounter.h"
 #include "DrawingTestSupport.h"
+#include "GLCallRecorder.h"
 #include "renderer/Renderer.h"
 
 namespace fw::test {
@@ -202,20 +202,20 @@ TEST_P(DrawNodeTest, UploadsOnlyChangedBuffersAndDrawsEachOnce)
     node->drawDot(Vec2(100, 100), 10, kRed);
     node->drawLine(Vec2(0, 0), Vec2(50, 50), kGreen);
     node->drawPoint(Vec2(200, 200), 3, kBlue);
-    bufferUploads() = 0;
+    GLCallRecorder::clear();
     frame(0.02);
-    EXPECT_EQ(bufferUploads(), 3) << "each changed buffer once";
+    EXPECT_EQ(GLCallRecorder::count("glBufferData"), 3u) << "each changed buffer once";
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), batchesWithoutShapes + 3);
 
-    bufferUploads() = 0;
+    GLCallRecorder::clear();
     frame(0.02);
-    EXPECT_EQ(bufferUploads(), 0) << "an unchanged frame uploads nothing";
+    EXPECT_EQ(GLCallRecorder::count("glBufferData"), 0u) << "an unchanged frame uploads nothing";
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), batchesWithoutShapes + 3);
 
     node->drawLine(Vec2(0, 10), Vec2(50, 60), kGreen);
-    bufferUploads() = 0;
+    GLCallRecorder::clear();
     frame(0.02);
-    EXPECT_EQ(bufferUploads(), 1) << "only the line buffer changed";
+    EXPECT_EQ(GLCallRecorder::count("glBufferData"), 1u) << "only the line buffer changed";
 }
 
 TEST_P(DrawNodeTest, ShapesAreDrawnInNodeSpace)

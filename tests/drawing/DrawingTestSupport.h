@@ -7,9 +7,9 @@
 
 #include "../director/DirectorTestSupport.h"
 #include "GLQueries.h"
+#include "app/HostGLExtensions.h"
 #include "base/Configuration.h"
 #include "math/Color.h"
-#include "platform/linux-host/GLExtensions.h"
 
 namespace fw::test {
 
@@ -29,7 +29,7 @@ protected:
             return;
         }
         // The application's surface loads these; a bare test context does not.
-        fw::host::loadGLExtensions();
+        fw::loadHostGLExtensions();
         view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
     }
     Color4B pixelAt(int x, int y)

@@ -130,3 +130,42 @@ TEST_F(GLViewTouch, MouseDeltaFollowsTheFlipToGLCoordinates)
 
 } // namespace
 } // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// The view outlives the director that listened to it: its fingers and its
+// geometry go on without anyone to tell, and a new director listens again.
+TEST(GLViewDelegate, TheViewOutlivesTheDirectorItTalkedTo)
+{
+    Director* director = Director::getInstance();
+    EXPECT_NE(GLView::getDelegate(), nullptr);
+    director->end();
+    director->mainLoop();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(GLView::getDelegate(), nullptr);
+
+    auto* view = new HeadlessGLView();
+    view->setFrameSize(100, 100);
+    view->setDesignResolutionSize(50, 50, ResolutionPolicy::SHOW_ALL);
+    intptr_t id = 7;
+    float x = 10.0f;
+    float y = 20.0f;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    ASSERT_EQ(view->getAllTouches().size(), 1u);
+    EXPECT_EQ(view->getAllTouches()[0]->getLocationInView(), Vec2(5.0f, 10.0f));
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_TRUE(view->getAllTouches().empty());
+
+    director = Director::getInstance();
+    EXPECT_NE(GLView::getDelegate(), nullptr);
+    view->setDesignResolutionSize(25, 25, ResolutionPolicy::SHOW_ALL);
+    EXPECT_EQ(director->getWinSize(), Size(25, 25));
+    view->release();
+    director->end();
+    director->mainLoop();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+} // namespace
+} // namespace fw::test

@@ -17,6 +17,7 @@
 #include "2d/FontAtlas.h"
 #include "2d/FontFreeType.h"
 #include "FontTestSupport.h"
+#include "GLCallRecorder.h"
 #include "renderer/Texture2D.h"
 
 namespace fw::test {
@@ -47,12 +48,30 @@ std::u16string ideographs(int count)
     return text;
 }
 
+// The uploads the atlas made into its pages since the test began.
+struct Upload {
+    int x, y, width, height;
+    GLenum format;
+    std::vector<unsigned char> pixels;
+};
+
+std::vector<Upload> uploads()
+{
+    std::vector<Upload> out;
+    for (const GLCall& call : GLCallRecorder::callsNamed("glTexSubImage2D")) {
+        out.push_back(Upload{static_cast<int>(call.ints[2]), static_cast<int>(call.ints[3]),
+                             static_cast<int>(call.ints[4]), static_cast<int>(call.ints[5]),
+                             static_cast<GLenum>(call.ints[6]), call.bytes});
+    }
+    return out;
+}
+
 class FontAtlasTest : public GLDirectorTest {
 protected:
     void SetUp() override
     {
         GLDirectorTest::SetUp();
-        uploads().clear();
+        GLCallRecorder::clear();
     }
 };
 
@@ -92,7 +111,7 @@ TEST_F(FontAtlasTest, GlyphPixelsLandWhereTheDefinitionSays)
     ASSERT_TRUE(atlas);
     ASSERT_TRUE(atlas->prepareLetters(u"Ho"));
     ASSERT_EQ(uploads().size(), 1u) << "one upload for the call";
-    const Upload& upload = uploads()[0];
+    const Upload upload = uploads()[0];
     EXPECT_EQ(upload.y, 0);
     EXPECT_EQ(upload.width, 512);
     EXPECT_EQ(upload.format, static_cast<GLenum>(GL_ALPHA));
@@ -211,8 +230,9 @@ TEST_F(FontAtlasTest, FullPageOpensTheNextAndPlacedLettersStay)
     const auto pages = static_cast<size_t>(last.page + 1);
     EXPECT_EQ(atlas->pageTextures().size(), pages);
     // One upload when each page fills up, one at the end.
-    EXPECT_EQ(uploads().size(), pages);
-    EXPECT_EQ(uploads()[0].y + uploads()[0].height, 512);
+    const std::vector<Upload> made = uploads();
+    ASSERT_EQ(made.size(), pages);
+    EXPECT_EQ(made[0].y + made[0].height, 512);
 
     // No two glyphs of a page overlap, and all lie on the page.
     std::vector<LetterDefinition> placed;

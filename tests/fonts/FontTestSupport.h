@@ -1,6 +1,6 @@
 // Shared by the font tests: the installed fonts they draw with, a scratch
-// folder, bitmap-font files written by code (text and binary .fnt, and a
-// page image), and a count of the texture uploads the atlas makes.
+// folder, and bitmap-font files written by code (text and binary .fnt, and a
+// page image).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -126,15 +126,6 @@ inline std::string binaryKerning(uint32_t first, uint32_t second, int amount)
     putU16(r, static_cast<uint32_t>(amount) & 0xFFFF);
     return r;
 }
-
-// The uploads the atlas makes into its pages: glTexSubImage2D is wrapped at
-// link time (see CMakeLists.txt).
-struct Upload {
-    int x, y, width, height;
-    GLenum format;
-    std::vector<unsigned char> pixels;
-};
-std::vector<Upload>& uploads();
 
 } // namespace fw::test
 

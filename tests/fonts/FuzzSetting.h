@@ -8,10 +8,10 @@
 #include <string>
 
 #include "2d/Director.h"
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
 
 namespace fw::test {
 
@@ -24,7 +24,7 @@ struct FontFuzzSetting {
         std::string why;
         context = fw::host::GLContext::createHeadless(&why);
         if (context && context->makeCurrent()) {
-            fw::host::loadGLExtensions();
+            fw::loadHostGLExtensions();
             fw::Configuration::getInstance()->gatherGPUInfo();
         }
         Director::getInstance();

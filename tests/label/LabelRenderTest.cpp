@@ -6,7 +6,7 @@
 #include "2d/DrawNode.h"
 #include "2d/FontAtlas.h"
 #include "2d/Sprite.h"
-#include "GLCallLog.h"
+#include "GLCallRecorder.h"
 #include "LabelTestSupport.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -33,14 +33,16 @@ protected:
         label->setPosition(480, 320);
         scene->addChild(label);
         frame(0.02);
-        glCalls().clear();
+        GLCallRecorder::clear();
         frame(0.02);
     }
+
+    static int drawCalls() { return static_cast<int>(GLCallRecorder::draws()); }
 
     // Draw calls of a frame without the label (the scene's own).
     int emptyFrameDraws()
     {
-        glCalls().clear();
+        GLCallRecorder::clear();
         frame(0.02);
         return drawCalls();
     }
@@ -66,10 +68,10 @@ TEST_F(LabelRenderTest, OutlinedTrueTypeTextDrawsTheOutlineThenTheText)
     const GLint effectType = label->getGLProgram()->getUniformLocation("u_effectType");
     ASSERT_GE(effectType, 0);
     std::vector<int> sequence; // effect types set, and -1 for each draw after the first type
-    for (const GLCall& call : glCalls()) {
-        if (call.kind == GLCall::UNIFORM_1I && call.a == effectType) {
-            sequence.push_back(call.b);
-        } else if (call.kind == GLCall::DRAW && !sequence.empty()) {
+    for (const GLCall& call : GLCallRecorder::calls()) {
+        if (call.name == "glUniform1i" && call.ints[0] == effectType) {
+            sequence.push_back(static_cast<int>(call.ints[1]));
+        } else if ((call.name == "glDrawElements" || call.name == "glDrawArrays") && !sequence.empty()) {
             sequence.push_back(-1);
         }
     }
@@ -90,7 +92,7 @@ TEST_F(LabelRenderTest, BitmapFontIsOneQuadCommandUntilItHasAShadow)
     EXPECT_TRUE(isLight(pixel(480, 320)[0], pixel(480, 320)[1], pixel(480, 320)[2]));
 
     label->enableShadow(Color4B(0, 0, 0, 255), Size(5, -5));
-    glCalls().clear();
+    GLCallRecorder::clear();
     frame(0.02);
     EXPECT_EQ(drawCalls(), base + 2) << "the shadow pass, then the text";
     // The cell spans x 475..485, y 310..330; the shadow is 5 right, 5 down.
@@ -102,7 +104,7 @@ TEST_F(LabelRenderTest, BitmapFontIsOneQuadCommandUntilItHasAShadow)
     EXPECT_NEAR(background[0], 128, 20);
 
     label->disableEffect(TextEffect::SHADOW);
-    glCalls().clear();
+    GLCallRecorder::clear();
     frame(0.02);
     EXPECT_EQ(drawCalls(), base + 1);
 }
@@ -175,11 +177,11 @@ TEST_F(LabelRenderTest, LabelOutsideTheViewQueuesNothing)
     label->setPosition(5000, 5000);
     scene->addChild(label);
     frame(0.02);
-    glCalls().clear();
+    GLCallRecorder::clear();
     frame(0.02);
     EXPECT_EQ(drawCalls(), base);
     label->setPosition(480, 320);
-    glCalls().clear();
+    GLCallRecorder::clear();
     frame(0.02);
     EXPECT_EQ(drawCalls(), base + 1);
 }

@@ -9,8 +9,8 @@
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "ShellTestSupport.h"
+#include "app/GLViewImpl-ios.h"
 #include "platform/GLView.h"
-#include "platform/ios/GLViewImpl-ios.h"
 #include "platform/linux-host/SurfaceFormats.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
+#include "app/Application.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/ScreenSettings.h"
-#include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/FileUtils.h"
 #include "platform/ios/FWAccelerometerDispatcher.h"

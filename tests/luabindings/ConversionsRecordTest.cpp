@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "2d/TTFConfig.h"
-#include "3d/MeshVertexAttrib.h"
+#include "renderer/MeshVertexAttrib.h"
 #include "editor-support/atelier/ActionTimeline/AnimationInfo.h"
 #include "navmesh/NavMeshAgentParameters.h"
 #include "navmesh/OffMeshLinkData.h"

@@ -14,7 +14,7 @@
 #include "base/Event.h"
 #include "base/Touch.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/Texture2D.h"
@@ -214,7 +214,7 @@ public:
         static std::unique_ptr<fw::host::GLContext> context = [] {
             auto made = fw::host::GLContext::createHeadless(&reason);
             if (made) {
-                fw::host::loadGLExtensions();
+                fw::loadHostGLExtensions();
             }
             return made;
         }();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "3d/MeshVertexIndexData.h"
+#include "renderer/MeshVertexIndexData.h"
 #include "RenderTestSupport.h"
 #include "platform/Image.h"
 #include "renderer/Material.h"

@@ -15,7 +15,7 @@
 #include "base/fwLog.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Material.h"
@@ -92,7 +92,7 @@ bool ready()
         if (!context) {
             return false;
         }
-        fw::host::loadGLExtensions();
+        fw::loadHostGLExtensions();
         fw::DirectorBridge::set(&director);
         fw::RenderState::initialize();
         return true;

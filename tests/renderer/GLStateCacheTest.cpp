@@ -199,7 +199,7 @@ TEST_F(GLStateCacheTest, AttributeArraysToggleOnlyWhereTheirBitChanges)
 
 TEST_F(GLStateCacheTest, VertexArrayObjectsAreBoundOnlyWhenTheConfigurationAllowsThem)
 {
-    const auto& ext = fw::host::glExt();
+    const auto& ext = fw::glExt();
     if (!ext.genVertexArraysOES) {
         GTEST_SKIP() << "no GL_OES_vertex_array_object";
     }

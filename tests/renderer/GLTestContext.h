@@ -17,7 +17,7 @@
 #include "base/EventCustom.h"
 #include "base/EventListener.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
@@ -53,7 +53,7 @@ private:
             *why = test->_gl.why;
             return nullptr;
         }
-        fw::host::loadGLExtensions();
+        fw::loadHostGLExtensions();
         return test;
     }
 

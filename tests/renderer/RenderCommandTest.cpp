@@ -174,21 +174,25 @@ TEST(CustomCommandExecute, RunsItsFunctionWhenItHasOne)
 
 using RenderCommandTest = RenderTest;
 
-TEST_F(RenderCommandTest, ThreeDCommandsTakeTheVisitingCamerasDepth)
+TEST_F(RenderCommandTest, ThreeDCommandsTakeTheDrawingCamerasDepth)
 {
     Mat4 transform;
     Mat4::createTranslation(0, 0, -40, &transform);
     CustomCommand command;
+    Renderer* renderer = makeRenderer();
 
-    renderDirector.cameraVisiting = true;
+    // A camera at z = 10: the origin of the transform is 50 in front of it.
+    RenderPassView pass = cameraPass(false);
+    Mat4::createTranslation(0, 0, -10, &pass.view);
+    renderer->setPassView(&pass);
     command.init(0, transform, RenderCommand::FLAGS_RENDER_AS_3D);
     EXPECT_TRUE(command.is3D());
-    EXPECT_FLOAT_EQ(command.getDepth(), 40.0f);
+    EXPECT_FLOAT_EQ(command.getDepth(), 50.0f);
 
-    // Without a visiting camera the depth is kept.
-    renderDirector.cameraVisiting = false;
+    // Outside a camera's pass the depth is kept.
+    renderer->setPassView(nullptr);
     command.init(0, Mat4::IDENTITY, RenderCommand::FLAGS_RENDER_AS_3D);
-    EXPECT_FLOAT_EQ(command.getDepth(), 40.0f);
+    EXPECT_FLOAT_EQ(command.getDepth(), 50.0f);
 
     command.init(3, transform, 0);
     EXPECT_FALSE(command.is3D());

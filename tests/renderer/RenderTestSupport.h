@@ -1,5 +1,5 @@
-// The render tests' director stand-in (renderer, visiting camera, visible
-// rectangle) and a fixture that installs it with the default state block.
+// The render tests' director stand-in (its renderer), a camera pass, and a
+// fixture that installs the stand-in with the default state block.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -12,6 +12,7 @@
 #include "GLTestContext.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"
+#include "renderer/RenderPassView.h"
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 
@@ -20,25 +21,22 @@ namespace fw::test {
 class RenderDirector : public FakeDirector {
 public:
     Renderer* renderer = nullptr;
-    // While true, a camera visits and sees a transform at depth -z of its origin.
-    bool cameraVisiting = false;
-    bool defaultCameraVisiting = false;
-    Rect visibleRect{0.0f, 0.0f, 100.0f, 100.0f};
 
     Renderer* getRenderer() const override { return renderer; }
-    bool getVisitingCameraDepth(const Mat4& transform, float* depth) const override
-    {
-        if (!cameraVisiting) {
-            return false;
-        }
-        *depth = -transform.m[14];
-        return true;
-    }
-    bool isDefaultCameraVisiting() const override { return defaultCameraVisiting; }
-    // An orthographic camera looking down -z: x and y are screen points.
-    Vec2 projectWithVisitingCamera(const Vec3& point) const override { return Vec2(point.x, point.y); }
-    Rect getVisibleRect() const override { return visibleRect; }
 };
+
+// A camera pass as a scene describes it: a camera at the origin looking down
+// -z, whose view-projection maps x and y of a 100 x 100 window onto
+// themselves, culling when `culls`.
+inline RenderPassView cameraPass(bool culls)
+{
+    RenderPassView view;
+    view.winSize = Size(100.0f, 100.0f);
+    view.visibleRect = Rect(0.0f, 0.0f, 100.0f, 100.0f);
+    Mat4::createOrthographicOffCenter(0.0f, 100.0f, 0.0f, 100.0f, -1000.0f, 1000.0f, &view.viewProjection);
+    view.culls = culls;
+    return view;
+}
 
 // Installs the stand-in and a fresh default block; the configuration starts
 // without gathered GPU facts (no vertex-array objects, no buffer mapping)

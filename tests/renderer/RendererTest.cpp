@@ -166,7 +166,8 @@ protected:
 
 TEST_P(RendererTest, ListsAreDrawnNegativeOpaqueTransparentZeroPositive)
 {
-    renderDirector.cameraVisiting = true;
+    const RenderPassView pass = cameraPass(false);
+    renderer->setPassView(&pass);
     constexpr uint32_t k3D = RenderCommand::FLAGS_RENDER_AS_3D;
     renderer->addCommand(marker(2, "positive"));
     renderer->addCommand(marker(0, "zero"));
@@ -342,10 +343,13 @@ TEST_P(RendererTest, OnlyTheDefaultCameraCulls)
     Mat4::createTranslation(40, 40, 0, &inside);
     const Size size(10, 10);
 
-    renderDirector.defaultCameraVisiting = false;
+    EXPECT_TRUE(renderer->checkVisibility(offscreen, size)) << "outside a pass";
+    const RenderPassView otherCamera = cameraPass(false);
+    renderer->setPassView(&otherCamera);
     EXPECT_TRUE(renderer->checkVisibility(offscreen, size));
 
-    renderDirector.defaultCameraVisiting = true;
+    const RenderPassView defaultCamera = cameraPass(true);
+    renderer->setPassView(&defaultCamera);
     EXPECT_FALSE(renderer->checkVisibility(offscreen, size));
     EXPECT_TRUE(renderer->checkVisibility(inside, size));
     // The rectangle grows by the node's half extent: a centre just outside still counts.
@@ -464,7 +468,7 @@ const unsigned char* extensionsWithoutMapping(unsigned int name)
 
 TEST_F(RenderTest, WithoutBufferMappingTheVerticesAreCopied)
 {
-    if (!host::glExt().genVertexArraysOES) {
+    if (!glExt().genVertexArraysOES) {
         GTEST_SKIP() << "this context has no vertex-array objects";
     }
     Configuration::getInstance()->gatherGPUInfo(

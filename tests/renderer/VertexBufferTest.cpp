@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "3d/MeshVertexIndexData.h"
+#include "renderer/MeshVertexIndexData.h"
 #include "RenderTestSupport.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"

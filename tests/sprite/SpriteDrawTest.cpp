@@ -80,6 +80,41 @@ TEST_F(SpriteDrawTest, SpritesOutsideTheViewQueueNothing)
     EXPECT_EQ(director->getRenderer()->getDrawnVertices(), 2 * oneSprite) << "moved into view, it is tested again";
 }
 
+TEST_F(SpriteDrawTest, OnlyTheDefaultCameraCullsAndItsMoveRetestsStillSprites)
+{
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
+    Texture2D* texture = makeTexture(8, 8);
+    Sprite* away = Sprite::createWithTexture(texture);
+    away->setPosition(Vec2(5100, 5100));
+    Scene* scene = Scene::create();
+    scene->addChild(away);
+    director->runWithScene(scene);
+    frame(0.02);
+    frame(0.02);
+    Renderer* renderer = director->getRenderer();
+    EXPECT_EQ(renderer->getDrawnVertices(), 0u) << "out of the default camera's view";
+
+    // The sprite stays where it is; the default camera moves onto it and
+    // away again, and each time the sprite's last answer no longer holds.
+    Camera* camera = scene->getDefaultCamera();
+    const Vec2 home = camera->getPosition();
+    camera->setPosition(home + Vec2(5000, 5000));
+    frame(0.02);
+    const uint64_t oneSprite = renderer->getDrawnVertices();
+    EXPECT_GT(oneSprite, 0u) << "in the moved default camera's view";
+    camera->setPosition(home);
+    frame(0.02);
+    EXPECT_EQ(renderer->getDrawnVertices(), 0u) << "the camera went back";
+
+    // A second camera draws everything its flag reaches: it never culls.
+    Camera* second = Camera::create();
+    second->setCameraFlag(CameraFlag::USER1);
+    scene->addChild(second);
+    away->setCameraMask(static_cast<unsigned short>(CameraFlag::USER1));
+    frame(0.02);
+    EXPECT_EQ(renderer->getDrawnVertices(), oneSprite) << "the second camera does not cull";
+}
+
 TEST_F(SpriteDrawTest, DrawWithoutAnyCameraStillTestsVisibility)
 {
     // No running scene and no visiting camera: drawing must not read a

@@ -266,6 +266,52 @@ TEST_F(SpriteBatchNodeTest, OnlyDirtySpritesRewriteTheirQuads)
     EXPECT_EQ(atlasQuad(1).tr.vertices, Vec3(34, 44, 0));
 }
 
+TEST_F(SpriteBatchNodeTest, EveryPlacementSetterMarksABatchedSpriteAndItsChildren)
+{
+    struct Case {
+        const char* name;
+        void (*set)(Sprite*);
+    };
+    // Each setter given the value the sprite already has: the sprite is
+    // marked all the same.
+    const Case cases[] = {
+        {"setScaleX", [](Sprite* s) { s->setScaleX(s->getScaleX()); }},
+        {"setScaleY", [](Sprite* s) { s->setScaleY(s->getScaleY()); }},
+        {"setScale", [](Sprite* s) { s->setScale(1.0f); }},
+        {"setScale(x, y)", [](Sprite* s) { s->setScale(1.0f, 1.0f); }},
+        {"setPosition", [](Sprite* s) { s->setPosition(s->getPosition()); }},
+        {"setPosition(x, y)", [](Sprite* s) { s->setPosition(s->getPositionX(), s->getPositionY()); }},
+        {"setPositionX", [](Sprite* s) { s->setPositionX(s->getPositionX()); }},
+        {"setPositionZ", [](Sprite* s) { s->setPositionZ(s->getPositionZ()); }},
+        {"setSkewX", [](Sprite* s) { s->setSkewX(s->getSkewX()); }},
+        {"setSkewY", [](Sprite* s) { s->setSkewY(s->getSkewY()); }},
+        {"setAnchorPoint", [](Sprite* s) { s->setAnchorPoint(s->getAnchorPoint()); }},
+        {"setVisible", [](Sprite* s) { s->setVisible(s->isVisible()); }},
+        {"setRotation", [](Sprite* s) { s->setRotation(s->getRotation()); }},
+        {"setRotationSkewX", [](Sprite* s) { s->setRotationSkewX(s->getRotationSkewX()); }},
+        {"setRotationSkewY", [](Sprite* s) { s->setRotationSkewY(s->getRotationSkewY()); }},
+    };
+    Sprite* parent = cell(0);
+    Sprite* child = cell(1);
+    parent->addChild(child);
+    batch->addChild(parent);
+    for (const Case& c : cases) {
+        visitBatch();
+        renderer.clean();
+        ASSERT_FALSE(parent->isDirty()) << c.name;
+        ASSERT_FALSE(child->isDirty()) << c.name;
+        c.set(parent);
+        EXPECT_TRUE(parent->isDirty()) << c.name;
+        EXPECT_TRUE(child->isDirty()) << c.name;
+    }
+    // A change that is no placement leaves the quads alone.
+    visitBatch();
+    renderer.clean();
+    parent->setLocalZOrder(3);
+    parent->setName("moved?");
+    EXPECT_FALSE(parent->isDirty());
+}
+
 TEST_F(SpriteBatchNodeTest, NestedSpritesArePlacedInTheBatchSpace)
 {
     Sprite* parent = cell(0);

@@ -331,14 +331,14 @@ TEST_F(Texture2DTest, CompressedLevelsNeedASupportingDevice)
 {
     const Bytes blocks(32, 0x5A); // one 8 x 8 PVRTC 4 bpp level
     EXPECT_FALSE(texture->initWithData(blocks.data(), 32, PixelFormat::PVRTC4, 8, 8, Size()));
-    EXPECT_TRUE(GLRecorder::named("glCompressedTexImage2D").empty());
+    EXPECT_TRUE(GLCallRecorder::callsNamed("glCompressedTexImage2D").empty());
 
     Configuration::getInstance()->setSupportsPVRTC(true);
     EXPECT_TRUE(texture->initWithData(blocks.data(), 32, PixelFormat::PVRTC4, 8, 8, Size()));
     Configuration::getInstance()->setSupportsPVRTC(false);
-    const auto uploads = GLRecorder::named("glCompressedTexImage2D");
+    const auto uploads = GLCallRecorder::callsNamed("glCompressedTexImage2D");
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].args, (std::vector<long long>{GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 8, 8, 32}));
+    EXPECT_EQ(uploads[0].ints, (std::vector<long long>{GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 8, 8, 32}));
     EXPECT_EQ(unpackAlignment(), 1);
     EXPECT_EQ(texture->getPixelFormat(), PixelFormat::PVRTC4);
 }

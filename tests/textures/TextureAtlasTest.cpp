@@ -203,7 +203,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         program->use();
         program->setUniformsForBuiltins();
-        GLRecorder::clear();
+        GLCallRecorder::clear();
         atlas->drawNumberOfQuads(count, start);
     }
 };
@@ -220,17 +220,17 @@ TEST_P(AtlasDrawTest, RunsDrawInOneCallAndUploadOnlyWhenChanged)
     draw(2, 0);
     EXPECT_EQ(TextureGLContext::pixel(2, 8), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(TextureGLContext::pixel(13, 8), (std::array<int, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(GLRecorder::named("glDrawElements").size(), 1u);
+    EXPECT_EQ(GLCallRecorder::callsNamed("glDrawElements").size(), 1u);
     EXPECT_EQ(director.renderer->getDrawnBatches(), 1u);
     EXPECT_EQ(director.renderer->getDrawnVertices(), 12u);
 
     // Unchanged: nothing is uploaded again. A run from quad 1 starts at
     // index byte 12.
     draw(1, 1);
-    EXPECT_EQ(GLRecorder::uploadedBytes(), 0);
-    const auto draws = GLRecorder::named("glDrawElements");
+    EXPECT_EQ(GLCallRecorder::uploadedBytes(), 0);
+    const auto draws = GLCallRecorder::callsNamed("glDrawElements");
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].args, (std::vector<long long>{GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 12}));
+    EXPECT_EQ(draws[0].ints, (std::vector<long long>{GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 12}));
     EXPECT_EQ(TextureGLContext::pixel(2, 8), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(TextureGLContext::pixel(13, 8), (std::array<int, 4>{0, 255, 0, 255}));
 
@@ -252,10 +252,10 @@ TEST_P(AtlasDrawTest, NothingToDrawMakesNoCallAndCountsNothing)
     atlas = new TextureAtlas();
     ASSERT_TRUE(atlas->initWithTexture(white, 4));
     GL::invalidateStateCache();
-    GLRecorder::clear();
+    GLCallRecorder::clear();
     atlas->drawNumberOfQuads(0, 0);
     atlas->drawQuads(); // none in use
-    EXPECT_TRUE(GLRecorder::calls().empty());
+    EXPECT_TRUE(GLCallRecorder::calls().empty());
     EXPECT_EQ(director.renderer->getDrawnBatches(), 0u);
     EXPECT_EQ(director.renderer->getDrawnVertices(), 0u);
 
@@ -263,7 +263,7 @@ TEST_P(AtlasDrawTest, NothingToDrawMakesNoCallAndCountsNothing)
     const V3F_C4B_T2F_Quad red = band(-1, 1, Color4B(255, 0, 0, 255));
     atlas->updateQuad(&red, 3);
     draw(5, 3);
-    EXPECT_EQ(GLRecorder::named("glDrawElements")[0].args[1], 6);
+    EXPECT_EQ(GLCallRecorder::callsNamed("glDrawElements")[0].ints[1], 6);
     EXPECT_EQ(TextureGLContext::pixel(8, 8), (std::array<int, 4>{255, 0, 0, 255}));
 }
 

@@ -44,10 +44,10 @@ TEST_F(TextureCubeTest, FacesGoToTheirTargetsInFaceOrder)
     ASSERT_NE(cube->getName(), 0u);
     expectFaces(cube->getName());
 
-    const auto uploads = GLRecorder::named("glTexImage2D");
+    const auto uploads = GLCallRecorder::callsNamed("glTexImage2D");
     ASSERT_EQ(uploads.size(), 6u);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(uploads[i].args[0], GL_TEXTURE_CUBE_MAP_POSITIVE_X + i);
+        EXPECT_EQ(uploads[i].ints[0], GL_TEXTURE_CUBE_MAP_POSITIVE_X + i);
     }
 }
 
@@ -57,12 +57,12 @@ TEST_F(TextureCubeTest, JpegFacesUploadAsRgbAndAlphaPngsAsRgba)
     f[0] = file("face.jpg", encodeJpeg(4, 4, 3, Bytes(4 * 4 * 3, 128)));
     auto* cube = new TextureCube();
     EXPECT_TRUE(cube->init(f[0], f[1], f[2], f[3], f[4], f[5]));
-    const auto uploads = GLRecorder::named("glTexImage2D");
+    const auto uploads = GLCallRecorder::callsNamed("glTexImage2D");
     ASSERT_EQ(uploads.size(), 6u);
-    EXPECT_EQ(uploads[0].args[2], GL_RGB);
-    EXPECT_EQ(uploads[0].args[5], GL_RGB);
-    EXPECT_EQ(uploads[1].args[2], GL_RGBA);
-    EXPECT_EQ(uploads[1].args[5], GL_RGBA);
+    EXPECT_EQ(uploads[0].ints[2], GL_RGB);
+    EXPECT_EQ(uploads[0].ints[5], GL_RGB);
+    EXPECT_EQ(uploads[1].ints[2], GL_RGBA);
+    EXPECT_EQ(uploads[1].ints[5], GL_RGBA);
     cube->release();
 }
 
@@ -117,9 +117,9 @@ TEST_F(TextureCubeTest, UnusableFacesFailWithoutTouchingTheCube)
     const std::string notAnImage = file("text.png", Bytes{'h', 'e', 'l', 'l', 'o'});
     const std::string grey = file("grey.png", encodePng(4, 4, PNG_COLOR_TYPE_GRAY, 8, Bytes(16, 3)));
     for (const std::string& bad : {std::string("missing.png"), notAnImage, grey}) {
-        GLRecorder::clear();
+        GLCallRecorder::clear();
         EXPECT_FALSE(cube->init(f[0], f[1], f[2], f[3], f[4], bad)) << bad;
-        EXPECT_TRUE(GLRecorder::named("glTexImage2D").empty()) << bad;
+        EXPECT_TRUE(GLCallRecorder::callsNamed("glTexImage2D").empty()) << bad;
         EXPECT_EQ(cube->getName(), name) << bad;
         EXPECT_EQ(TextureCube::create(bad, f[1], f[2], f[3], f[4], f[5]), nullptr) << bad;
     }

@@ -20,7 +20,7 @@
 #include "base/Configuration.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 #include "renderer/TextureCache.h"
 #include "renderer/TextureCube.h"
 
@@ -36,7 +36,7 @@ struct Setting {
         std::string why;
         context = fw::host::GLContext::createHeadless(&why);
         if (context) {
-            fw::host::loadGLExtensions();
+            fw::loadHostGLExtensions();
             fw::Configuration::getInstance()->gatherGPUInfo();
         }
         fw::TextureCache::setNinePatchCapInsetReader(&fw::NinePatchImageParser::readCapInsetsForTexture);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "GLRecorder.h"
+#include "GLCallRecorder.h"
 #include "HeadlessGL.h"
 #include "ImageFixtures.h"
 #include "base/AutoreleasePool.h"
@@ -24,7 +24,7 @@
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/linux-host/GLContext.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "app/HostGLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
@@ -80,7 +80,7 @@ private:
             *why = test->_gl.why;
             return nullptr;
         }
-        fw::host::loadGLExtensions();
+        fw::loadHostGLExtensions();
         return test;
     }
 
@@ -171,7 +171,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         FileUtils::getInstance()->addSearchPath(dir, true);
-        GLRecorder::clear();
+        GLCallRecorder::clear();
     }
 
     void TearDown() override

@@ -6,7 +6,7 @@
 // around the background, telling the scripts (event LUASCRIPT).
 #pragma once
 
-#include "platform/Application.h"
+#include "app/Application.h"
 
 class AppDelegate : public fw::Application {
 public:

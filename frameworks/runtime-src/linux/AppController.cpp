@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "2d/Director.h"
+#include "app/Application.h"
+#include "app/FWEAGLView-ios.h"
+#include "app/GLViewImpl-ios.h"
 #include "plat/DeviceInfo.h"
 #include "plat/MainLoop.h"
 #include "plat/ScreenSettings.h"
-#include "platform/Application.h"
-#include "platform/ios/FWEAGLView-ios.h"
-#include "platform/ios/GLViewImpl-ios.h"
 #include "sdk/YKSDK.h"
 
 namespace {

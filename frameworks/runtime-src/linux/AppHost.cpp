@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "app/FWEAGLView-ios.h"
 #include "audio/AudioSessionStandIn.h"
 #include "plat/ScreenSettings.h"
 #include "plat/SystemApplication.h"
-#include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 
 namespace {

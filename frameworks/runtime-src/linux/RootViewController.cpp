@@ -2,9 +2,9 @@
 
 #include "2d/Director.h"
 #include "LaunchConfigReader.h"
-#include "platform/Application.h"
+#include "app/Application.h"
+#include "app/FWEAGLView-ios.h"
 #include "platform/GLView.h"
-#include "platform/ios/FWEAGLView-ios.h"
 
 namespace {
 

@@ -106,14 +106,7 @@ void AtlasNode::setTextureAtlas(TextureAtlas* textureAtlas)
 
 void AtlasNode::refreshBlendFunc()
 {
-    Texture2D* texture = getTexture();
-    if (texture && texture->hasPremultipliedAlpha()) {
-        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-        setOpacityModifyRGB(true);
-    } else {
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        setOpacityModifyRGB(false);
-    }
+    refreshBlendFuncForTexture(this, &_blendFunc, getTexture());
 }
 
 void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "2d/Frustum.h"
+#include "math/Frustum.h"
 #include "2d/Node.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"

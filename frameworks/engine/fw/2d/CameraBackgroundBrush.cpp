@@ -6,7 +6,7 @@
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "base/Configuration.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -22,7 +22,7 @@ namespace {
 bool vertexArrayObjectsUsable()
 {
     const Configuration* configuration = Configuration::getInstance();
-    const host::GLExtFunctions& ext = host::glExt();
+    const GLExtFunctions& ext = glExt();
     return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
            ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
 }
@@ -227,7 +227,7 @@ CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush()
     _vertexBuffer = 0;
     _indexBuffer = 0;
     if (_usesVAO && _vao) {
-        host::glExt().deleteVertexArraysOES(1, &_vao);
+        glExt().deleteVertexArraysOES(1, &_vao);
         GL::bindVAO(0);
         _vao = 0;
     }
@@ -261,7 +261,7 @@ void CameraBackgroundSkyBoxBrush::initBuffer()
 
     _usesVAO = vertexArrayObjectsUsable();
     if (_usesVAO) {
-        const host::GLExtFunctions& ext = host::glExt();
+        const GLExtFunctions& ext = glExt();
         if (_vao) {
             ext.deleteVertexArraysOES(1, &_vao);
             GL::bindVAO(0);

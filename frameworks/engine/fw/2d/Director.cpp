@@ -1,7 +1,5 @@
 #include "2d/Director.h"
 
-#include "platform/ios/FWAccelerometerDispatcher.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -31,8 +29,10 @@
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "base/Value.h"
+#include "base/EventTouch.h"
 #include "base/fwLog.h"
-#include "platform/Application.h"
+#include "platform/ApplicationProtocol.h"
+#include "platform/Device.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
@@ -138,7 +138,7 @@ bool Director::init()
     _eventDispatcher = new (std::nothrow) EventDispatcher();
     // Accelerometer samples arrive on the main thread; this director's
     // dispatcher delivers them until the director goes.
-    FWAccelerometerDispatcher::setEventDispatch([this](Event* event) {
+    Device::setAccelerometerEventDispatch([this](Event* event) {
         if (_eventDispatcher) {
             _eventDispatcher->dispatchEvent(event);
         }
@@ -166,12 +166,13 @@ bool Director::init()
     RenderState::initialize();
     setMatrixStackHost(&_matrixStacks);
     DirectorBridge::set(&_bridge);
+    GLView::setDelegate(&_viewDelegate);
     return true;
 }
 
 Director::~Director()
 {
-    FWAccelerometerDispatcher::setEventDispatch(nullptr);
+    Device::setAccelerometerEventDispatch(nullptr);
     FW_SAFE_RELEASE(_FPSLabel);
     FW_SAFE_RELEASE(_drawnVerticesLabel);
     FW_SAFE_RELEASE(_drawnBatchesLabel);
@@ -200,6 +201,9 @@ Director::~Director()
     }
     if (DirectorBridge::get() == &_bridge) {
         DirectorBridge::set(nullptr);
+    }
+    if (GLView::getDelegate() == &_viewDelegate) {
+        GLView::setDelegate(nullptr);
     }
     s_SharedDirector = nullptr;
 }
@@ -307,7 +311,7 @@ void Director::startAnimation()
     // The application rebuilds its frame loop with the interval. Called
     // through the protocol: the application class itself lives above the
     // scene graph.
-    if (ApplicationProtocol* application = Application::getInstance()) {
+    if (ApplicationProtocol* application = ApplicationProtocol::getInstance()) {
         application->setAnimationInterval(_animationInterval);
     }
     _nextDeltaTimeZero = true;
@@ -1153,34 +1157,30 @@ Vec2 Director::getVisibleOrigin() const
     return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
 }
 
-// ---- What the renderer reads of the cameras ----
+// ---- What the GL view hands the director ----
 
-bool Director::Bridge::getVisitingCameraDepth(const Mat4& transform, float* depth) const
+void Director::ViewDelegate::dispatchTouchEvent(EventTouch& event)
 {
-    const Camera* camera = Camera::getVisitingCamera();
-    if (!camera) {
-        return false;
+    if (_director->_eventDispatcher) {
+        _director->_eventDispatcher->dispatchEvent(&event);
     }
-    *depth = camera->getDepthInView(transform);
-    return true;
 }
 
-bool Director::Bridge::isDefaultCameraVisiting() const
+void Director::ViewDelegate::designResolutionChanged(const Size& designSize)
 {
-    const Scene* scene = _director->getRunningScene();
-    const Camera* camera = Camera::getVisitingCamera();
-    return scene && camera && scene->getDefaultCamera() == camera;
+    _director->_winSizeInPoints = designSize;
+    _director->_isStatusLabelUpdated = true;
+    _director->setProjection(_director->getProjection());
 }
 
-Vec2 Director::Bridge::projectWithVisitingCamera(const Vec3& point) const
+void Director::ViewDelegate::setDefaultViewport(float x, float y, float width, float height)
 {
-    const Camera* camera = Camera::getVisitingCamera();
-    return camera ? camera->projectGL(point) : Vec2(point.x, point.y);
+    Camera::setDefaultViewport(x, y, width, height);
 }
 
-Rect Director::Bridge::getVisibleRect() const
+void Director::ViewDelegate::renderScene(Scene* scene, Renderer* renderer)
 {
-    return Rect(_director->getVisibleOrigin(), _director->getVisibleSize());
+    scene->render(renderer, Mat4::IDENTITY, nullptr);
 }
 
 } // namespace fw

@@ -17,6 +17,7 @@
 #include "math/Mat4.h"
 #include "math/MatrixStackCompat.h"
 #include "math/Vec2.h"
+#include "platform/GLView.h"
 #include "renderer/DirectorBridge.h"
 
 namespace fw {
@@ -136,6 +137,10 @@ public:
     // Matrix stacks.
     void pushMatrix(MATRIX_STACK_TYPE type);
     void popMatrix(MATRIX_STACK_TYPE type);
+    // What a node's visit does with the model-view stack: pushMatrix and
+    // loadMatrix in one copy, its matrix on top while it and its children
+    // draw; popMatrix of the model-view stack takes it off again.
+    void pushModelView(const Mat4& modelView) { _modelViewMatrixStack.push_back(modelView); }
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
     void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
@@ -180,8 +185,6 @@ public:
     Vec2 getVisibleOrigin() const;
 
 protected:
-    friend class GLView;
-
     Director();
     bool init();
 
@@ -226,10 +229,20 @@ protected:
         Renderer* getRenderer() const override { return _director->getRenderer(); }
         float getContentScaleFactor() const override { return _director->getContentScaleFactor(); }
         TextureCache* getTextureCache() const override { return _director->getTextureCache(); }
-        bool getVisitingCameraDepth(const Mat4& transform, float* depth) const override;
-        bool isDefaultCameraVisiting() const override;
-        Vec2 projectWithVisitingCamera(const Vec3& point) const override;
-        Rect getVisibleRect() const override;
+
+    private:
+        Director* _director;
+    };
+
+    // What the GL view hands the engine: touches, a new design size, the
+    // default viewport and drawing the scene.
+    class ViewDelegate : public GLViewDelegate {
+    public:
+        explicit ViewDelegate(Director* director) : _director(director) {}
+        void dispatchTouchEvent(EventTouch& event) override;
+        void designResolutionChanged(const Size& designSize) override;
+        void setDefaultViewport(float x, float y, float width, float height) override;
+        void renderScene(Scene* scene, Renderer* renderer) override;
 
     private:
         Director* _director;
@@ -289,6 +302,7 @@ protected:
 
     MatrixStacks _matrixStacks{this};
     Bridge _bridge{this};
+    ViewDelegate _viewDelegate{this};
 };
 
 } // namespace fw

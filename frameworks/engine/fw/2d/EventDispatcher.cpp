@@ -526,26 +526,15 @@ void EventDispatcher::removeAllEventListeners()
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 {
-    if (!target) {
-        return;
-    }
-    auto it = _nodeListenersMap.find(target);
-    if (it != _nodeListenersMap.end()) {
-        for (EventListener* l : *it->second) {
-            l->setPaused(true);
-        }
-    }
-    for (EventListener* l : _toAddedListeners) {
-        if (l->getAssociatedNode() == target) {
-            l->setPaused(true);
-        }
-    }
-    if (recursive) {
-        forEachChild(target, [this](Node* child) { pauseEventListenersForTarget(child, true); });
-    }
+    setPausedForTarget(target, true, recursive);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive)
+{
+    setPausedForTarget(target, false, recursive);
+}
+
+void EventDispatcher::setPausedForTarget(Node* target, bool paused, bool recursive)
 {
     if (!target) {
         return;
@@ -553,17 +542,19 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
     auto it = _nodeListenersMap.find(target);
     if (it != _nodeListenersMap.end()) {
         for (EventListener* l : *it->second) {
-            l->setPaused(false);
+            l->setPaused(paused);
         }
     }
     for (EventListener* l : _toAddedListeners) {
         if (l->getAssociatedNode() == target) {
-            l->setPaused(false);
+            l->setPaused(paused);
         }
     }
-    setDirtyForNode(target);
+    if (!paused) {
+        setDirtyForNode(target);
+    }
     if (recursive) {
-        forEachChild(target, [this](Node* child) { resumeEventListenersForTarget(child, true); });
+        forEachChild(target, [this, paused](Node* child) { setPausedForTarget(child, paused, true); });
     }
 }
 

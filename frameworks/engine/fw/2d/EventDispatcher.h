@@ -72,6 +72,9 @@ public:
     void setDirtyForNode(Node* node);
 
 protected:
+    // Pausing and resuming share one walk; a resumed node's listeners are
+    // sorted again before the next dispatch.
+    void setPausedForTarget(Node* target, bool paused, bool recursive);
     enum class DirtyFlag {
         NONE = 0,
         FIXED_PRIORITY = 1 << 0,

@@ -372,6 +372,13 @@ protected:
     // Called whenever the displayed colour or opacity was recomputed.
     virtual void updateColor() {}
 
+    // Called at the end of each of setScaleX, setScaleY, both setScale,
+    // setPosition (x, y), setPositionZ, setSkewX, setSkewY, setAnchorPoint,
+    // setVisible, setRotation, setRotationSkewX and setRotationSkewY, whether
+    // the value changed or not: a node whose own geometry follows its
+    // placement (a sprite in a batch) marks itself here.
+    virtual void onPlacementSet() {}
+
     // Sets the dirty flags that make the next visit refresh this subtree.
     void markMoved()
     {

@@ -12,7 +12,7 @@
 #include "2d/ParticleBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "base/Configuration.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -30,7 +30,7 @@ constexpr GLsizei kStride = sizeof(V3F_C4B_T2F);
 bool sharesVertexArrays()
 {
     Configuration* configuration = Configuration::getInstance();
-    const auto& ext = fw::host::glExt();
+    const auto& ext = fw::glExt();
     return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
            ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
 }
@@ -155,7 +155,7 @@ void ParticleSystemQuad::createBuffers()
     const bool withVAO = sharesVertexArrays();
     if (withVAO) {
         GL::bindVAO(0);
-        fw::host::glExt().genVertexArraysOES(1, &_VAOname);
+        fw::glExt().genVertexArraysOES(1, &_VAOname);
         GL::bindVAO(_VAOname);
     }
     glGenBuffers(2, _buffersVBO);
@@ -189,7 +189,7 @@ void ParticleSystemQuad::deleteBuffers()
         _buffersVBO[1] = 0;
     }
     if (_VAOname != 0) {
-        fw::host::glExt().deleteVertexArraysOES(1, &_VAOname);
+        fw::glExt().deleteVertexArraysOES(1, &_VAOname);
         GL::bindVAO(0);
         _VAOname = 0;
     }

@@ -8,6 +8,7 @@
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
+#include "renderer/RenderPassView.h"
 #include "renderer/Renderer.h"
 
 namespace fw {
@@ -204,6 +205,21 @@ void beginCameraPass(Director* director, Camera* camera, const Mat4* eyeTransfor
     camera->clearBackground();
 }
 
+// The record of the camera's pass that the renderer reads while it draws.
+// Taken after the camera is applied, so its view-moved flag is this frame's.
+void describePass(Director* director, const Camera* camera, RenderPassView* view)
+{
+    view->viewProjection = camera->getViewProjectionMatrix();
+    view->view = camera->getViewMatrix();
+    view->winSize = director->getWinSize();
+    view->visibleRect = Rect(director->getVisibleOrigin(), director->getVisibleSize());
+    view->cameraFlag = camera->getCameraFlag();
+    view->cameraDepth = camera->getDepth();
+    const Scene* running = director->getRunningScene();
+    view->culls = running && running->getDefaultCamera() == camera;
+    view->viewChanged = camera->isViewProjectionUpdated();
+}
+
 void endCameraPass(Director* director, Camera* camera, unsigned int eyes)
 {
     camera->restore();
@@ -239,6 +255,10 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
     for (Camera** it = first; it != last; ++it) {
         (*it)->retain();
     }
+    // The pass view follows the visiting camera: set with it, kept through
+    // the debug pass below, and given back with it at the end.
+    const RenderPassView* enclosingView = renderer ? renderer->getPassView() : nullptr;
+    RenderPassView passView;
     for (Camera** it = first; it != last; ++it) {
         Camera* camera = *it;
         if (!camera->isVisible()) {
@@ -249,6 +269,10 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
             defaultFlagCamera = camera;
         }
         beginCameraPass(director, camera, eyeTransforms, eyeProjections, multiViewCount);
+        if (renderer) {
+            describePass(director, camera, &passView);
+            renderer->setPassView(&passView);
+        }
         visit(renderer, transform, 0);
         if (_navMesh && _navMeshDebugCamera == camera) {
             _navMesh->debugDraw(renderer);
@@ -268,6 +292,9 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
     }
 
     Camera::setVisitingCamera(nullptr);
+    if (renderer) {
+        renderer->setPassView(enclosingView);
+    }
     for (Camera** it = first; it != last; ++it) {
         (*it)->release();
     }

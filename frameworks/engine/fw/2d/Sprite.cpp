@@ -9,9 +9,7 @@
 
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
-#include "2d/Camera.h"
 #include "2d/Director.h"
-#include "2d/Scene.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
@@ -19,6 +17,7 @@
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/RenderPassView.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
@@ -294,13 +293,7 @@ void Sprite::setTexture(Texture2D* texture)
 
 void Sprite::refreshBlendFunc()
 {
-    if (_texture && _texture->hasPremultipliedAlpha()) {
-        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-        setOpacityModifyRGB(true);
-    } else {
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        setOpacityModifyRGB(false);
-    }
+    refreshBlendFuncForTexture(this, &_blendFunc, _texture);
 }
 
 void Sprite::setTextureRect(const Rect& rect)
@@ -840,14 +833,11 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         return;
     }
 
-    Camera* visiting = Camera::getVisitingCamera();
-    Scene* scene = _director ? _director->getRunningScene() : nullptr;
-    Camera* defaultCamera = scene ? scene->getDefaultCamera() : nullptr;
-    // The last answer stands while neither the transform nor the default
-    // camera's view moved; with no camera at all there is nothing to ask, so
-    // test every time.
-    if (visiting != defaultCamera || visiting == nullptr || (flags & FLAGS_TRANSFORM_DIRTY) ||
-        visiting->isViewProjectionUpdated()) {
+    // The last answer stands while the running scene's default camera draws
+    // and neither the transform nor that camera's view moved; in any other
+    // pass, or outside one, the renderer is asked every time.
+    const RenderPassView* view = renderer->getPassView();
+    if (!view || !view->culls || (flags & FLAGS_TRANSFORM_DIRTY) || view->viewChanged) {
         _insideBounds = renderer->checkVisibility(transform, _contentSize);
     }
 
@@ -926,7 +916,7 @@ void Sprite::markDirtyRecursive(bool value)
     }
 }
 
-void Sprite::setDirtyRecursively()
+void Sprite::onPlacementSet()
 {
     if (!_recursiveDirty) {
         _recursiveDirty = true;
@@ -1040,97 +1030,6 @@ void Sprite::sortAllChildren()
         }
     }
     _reorderChildDirty = false;
-}
-
-// ---------------------------------------------------------------- placement
-
-void Sprite::setScaleX(float scaleX)
-{
-    Node::setScaleX(scaleX);
-    setDirtyRecursively();
-}
-
-void Sprite::setScaleY(float scaleY)
-{
-    Node::setScaleY(scaleY);
-    setDirtyRecursively();
-}
-
-void Sprite::setScale(float scale)
-{
-    Node::setScale(scale);
-    setDirtyRecursively();
-}
-
-void Sprite::setScale(float scaleX, float scaleY)
-{
-    Node::setScale(scaleX, scaleY);
-    setDirtyRecursively();
-}
-
-void Sprite::setPosition(const Vec2& position)
-{
-    Node::setPosition(position);
-    setDirtyRecursively();
-}
-
-void Sprite::setPosition(float x, float y)
-{
-    Node::setPosition(x, y);
-    setDirtyRecursively();
-}
-
-void Sprite::setPositionZ(float positionZ)
-{
-    Node::setPositionZ(positionZ);
-    setDirtyRecursively();
-}
-
-void Sprite::setSkewX(float skewX)
-{
-    Node::setSkewX(skewX);
-    setDirtyRecursively();
-}
-
-void Sprite::setSkewY(float skewY)
-{
-    Node::setSkewY(skewY);
-    setDirtyRecursively();
-}
-
-void Sprite::setAnchorPoint(const Vec2& anchor)
-{
-    Node::setAnchorPoint(anchor);
-    setDirtyRecursively();
-}
-
-void Sprite::setVisible(bool visible)
-{
-    Node::setVisible(visible);
-    setDirtyRecursively();
-}
-
-void Sprite::setRotation(float rotation)
-{
-    Node::setRotation(rotation);
-    setDirtyRecursively();
-}
-
-void Sprite::setRotationSkewX(float rotationX)
-{
-    Node::setRotationSkewX(rotationX);
-    setDirtyRecursively();
-}
-
-void Sprite::setRotationSkewY(float rotationY)
-{
-    Node::setRotationSkewY(rotationY);
-    setDirtyRecursively();
-}
-
-void Sprite::setIgnoreAnchorPointForPosition(bool value)
-{
-    Node::setIgnoreAnchorPointForPosition(value);
 }
 
 } // namespace fw

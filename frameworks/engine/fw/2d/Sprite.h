@@ -127,23 +127,7 @@ public:
 
     // Node.
     std::string getDescription() const override;
-    void setScaleX(float scaleX) override;
-    void setScaleY(float scaleY) override;
-    void setScale(float scale) override;
-    void setScale(float scaleX, float scaleY) override;
-    using Node::setPosition;
-    void setPosition(const Vec2& position) override;
-    void setPosition(float x, float y) override;
-    void setPositionZ(float positionZ) override;
-    void setSkewX(float skewX) override;
-    void setSkewY(float skewY) override;
-    void setAnchorPoint(const Vec2& anchor) override;
     void setContentSize(const Size& size) override;
-    void setVisible(bool visible) override;
-    void setRotation(float rotation) override;
-    void setRotationSkewX(float rotationX) override;
-    void setRotationSkewY(float rotationY) override;
-    void setIgnoreAnchorPointForPosition(bool value) override;
 
     using Node::addChild;
     // In batch mode only sprites are accepted (others are refused with a log
@@ -192,8 +176,8 @@ protected:
     bool admitChild(Node* child);
     void updateStretchFactor();
     void setSliceQuadsVertexColors();
-    // The placement setters' common tail.
-    void setDirtyRecursively();
+    // Every placement setter ends here: the quad follows in batch mode.
+    void onPlacementSet() override;
     // Positions of the quad from the offset position and rect, unscaled.
     void resetQuadPositions();
 

@@ -125,14 +125,7 @@ void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas)
 
 void SpriteBatchNode::refreshBlendFunc()
 {
-    Texture2D* texture = getTexture();
-    if (texture && texture->hasPremultipliedAlpha()) {
-        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-        setOpacityModifyRGB(true);
-    } else {
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        setOpacityModifyRGB(false);
-    }
+    refreshBlendFuncForTexture(this, &_blendFunc, getTexture());
 }
 
 std::string SpriteBatchNode::getDescription() const
@@ -513,8 +506,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     if (_director) {
-        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+        _director->pushModelView(_modelViewTransform);
     }
     draw(renderer, _modelViewTransform, flags);
     if (_director) {

@@ -8,6 +8,7 @@
 
 namespace fw {
 
+class Node;
 class Texture2D;
 
 class BlendProtocol {
@@ -22,6 +23,11 @@ public:
     virtual Texture2D* getTexture() const = 0;
     virtual void setTexture(Texture2D* texture) = 0;
 };
+
+// What a node that draws a texture blends with: premultiplied alpha (and the
+// node's opacity then modifies its colour) when the texture has it, plain
+// alpha otherwise, and plain alpha without a texture.
+void refreshBlendFuncForTexture(Node* node, BlendFunc* blendFunc, const Texture2D* texture);
 
 // Something that runs until stopped, such as an emitter.
 class PlayableProtocol {

@@ -29,7 +29,8 @@ public:
     };
 
     // Reads the driver's strings, limits and extensions. Needs a current GL
-    // context; the director calls it once it has its GL view.
+    // context; the director calls it once it has its GL view. Defined beside
+    // the renderer (fw_renderer): base itself does not link GL.
     void gatherGPUInfo();
     // The same steps through other queries (a recorded device in tests). The
     // extensions text they answer must outlive the record: it is not copied.

@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+// utils::atof, which the math types' text forms share.
+#include "math/NumberText.h"
+
 namespace fw {
 namespace utils {
-
-// Text to number that ignores digits beyond the seventh after the point, so
-// the result does not depend on how long the fraction was written. Null gives
-// 0; text longer than 255 characters is cut.
-double atof(const char* str);
 
 // Wall-clock time since 1970: seconds with the microseconds as a fraction,
 // and whole milliseconds.

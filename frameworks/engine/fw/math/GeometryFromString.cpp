@@ -1,6 +1,6 @@
 #include "math/GeometryFromString.h"
 
-#include "base/fwUtils.h"
+#include "math/NumberText.h"
 
 namespace fw {
 

@@ -38,6 +38,10 @@ public:
         OS_IPAD = 5,
     };
 
+    // The application, or null before one is constructed. The engine below
+    // the application layer reaches it through this protocol.
+    static ApplicationProtocol* getInstance() { return s_sharedApplication; }
+
     // Tears the script engine holder down, then the autorelease pools.
     virtual ~ApplicationProtocol();
 
@@ -53,6 +57,10 @@ public:
     virtual Platform getTargetPlatform() = 0;
     virtual std::string getVersion() = 0;
     virtual bool openURL(const std::string& url) = 0;
+
+protected:
+    // Set and cleared by the application's constructor and destructor.
+    static inline ApplicationProtocol* s_sharedApplication = nullptr;
 };
 
 } // namespace fw

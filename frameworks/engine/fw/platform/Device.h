@@ -3,10 +3,13 @@
 // text with a system or bundled font into an RGBA bitmap for label textures.
 #pragma once
 
+#include <functional>
+
 #include "base/Data.h"
 
 namespace fw {
 
+class Event;
 struct FontDefinition;
 
 class Device {
@@ -18,6 +21,9 @@ public:
     static void setAccelerometerEnabled(bool isEnabled);
     // Seconds between accelerometer samples.
     static void setAccelerometerInterval(float interval);
+    // Where the acceleration events go; the director installs its event
+    // dispatcher here. Until something is installed they reach nobody.
+    static void setAccelerometerEventDispatch(std::function<void(Event*)> dispatch);
 
     // True keeps the screen from dimming and locking while the game runs.
     static void setKeepScreenOn(bool keepScreenOn);

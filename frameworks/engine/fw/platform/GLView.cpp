@@ -1,5 +1,3 @@
-// Built into the 2d module: the view reaches the director, the cameras and
-// the scenes, which sit above the platform module.
 #include "platform/GLView.h"
 
 #include <GLES2/gl2.h>
@@ -9,10 +7,6 @@
 #include <map>
 #include <new>
 
-#include "2d/Camera.h"
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
-#include "2d/Scene.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
 
@@ -53,8 +47,8 @@ bool usableTouchArrays(int num, const intptr_t* ids, const float* xs, const floa
 
 void dispatchTouches(EventTouch& event)
 {
-    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
-        dispatcher->dispatchEvent(&event);
+    if (GLViewDelegate* delegate = GLView::getDelegate()) {
+        delegate->dispatchTouchEvent(event);
     }
 }
 
@@ -117,10 +111,9 @@ void GLView::updateDesignResolutionSize()
     _viewPortRect.setRect((_screenSize.width - viewPortW) / 2, (_screenSize.height - viewPortH) / 2, viewPortW,
                           viewPortH);
 
-    Director* director = Director::getInstance();
-    director->_winSizeInPoints = getDesignResolutionSize();
-    director->_isStatusLabelUpdated = true;
-    director->setProjection(director->getProjection());
+    if (s_delegate) {
+        s_delegate->designResolutionChanged(getDesignResolutionSize());
+    }
 
     // Only a view whose context is up can take GL calls.
     if (isOpenGLReady()) {
@@ -152,8 +145,10 @@ Rect GLView::getVisibleRect() const
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h)
 {
-    Camera::setDefaultViewport(x * _scaleX + _viewPortRect.origin.x, y * _scaleY + _viewPortRect.origin.y,
-                               w * _scaleX, h * _scaleY);
+    if (s_delegate) {
+        s_delegate->setDefaultViewport(x * _scaleX + _viewPortRect.origin.x, y * _scaleY + _viewPortRect.origin.y,
+                                       w * _scaleX, h * _scaleY);
+    }
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)
@@ -180,8 +175,8 @@ void GLView::renderScene(Scene* scene, Renderer* renderer)
 {
     if (_vrImpl) {
         _vrImpl->render(scene, renderer);
-    } else if (scene && renderer) {
-        scene->render(renderer, Mat4::IDENTITY, nullptr);
+    } else if (scene && renderer && s_delegate) {
+        s_delegate->renderScene(scene, renderer);
     }
 }
 

@@ -17,6 +17,7 @@
 
 namespace fw {
 
+class EventTouch;
 class GLView;
 class Renderer;
 class Scene;
@@ -51,8 +52,30 @@ public:
     virtual void render(Scene* scene, Renderer* renderer) = 0;
 };
 
+// What the view needs of the engine drawn in it: where touches go, who
+// adopts a new design size, the cameras' default viewport and how a scene is
+// drawn. The director installs itself when it starts and leaves when it goes;
+// until then the view keeps its answers to itself.
+class GLViewDelegate {
+public:
+    virtual void dispatchTouchEvent(EventTouch& event) = 0;
+    // The design resolution or its policy changed.
+    virtual void designResolutionChanged(const Size& designSize) = 0;
+    // In frame pixels.
+    virtual void setDefaultViewport(float x, float y, float width, float height) = 0;
+    // Draws the scene with the identity eye transform.
+    virtual void renderScene(Scene* scene, Renderer* renderer) = 0;
+
+protected:
+    ~GLViewDelegate() = default;
+};
+
 class GLView : public Ref {
 public:
+    // Process-wide, like the fingers; null removes it. Not owned.
+    static void setDelegate(GLViewDelegate* delegate) { s_delegate = delegate; }
+    static GLViewDelegate* getDelegate() { return s_delegate; }
+
     // The number of fingers tracked at once; slots are 0 to kMaxTouches - 1.
     static constexpr int kMaxTouches = 15;
 
@@ -121,8 +144,8 @@ public:
     float getScaleY() const { return _scaleY; }
     ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
 
-    // The installed VR renderer draws the scene; otherwise the scene renders
-    // itself with the identity eye transform.
+    // The installed VR renderer draws the scene; otherwise the delegate has
+    // the scene render itself with the identity eye transform.
     void renderScene(Scene* scene, Renderer* renderer);
     // Cleans up and deletes the renderer installed before (not when the view
     // itself goes) and sets the new one up with this view.
@@ -149,6 +172,7 @@ protected:
     VRIRenderer* _vrImpl = nullptr;
 
     static GLContextAttrs s_glContextAttrs;
+    static inline GLViewDelegate* s_delegate = nullptr;
 };
 
 } // namespace fw

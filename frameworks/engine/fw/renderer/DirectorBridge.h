@@ -1,14 +1,12 @@
 // What the GL layer reads from the director (matrix stacks, frame clock, event
 // dispatcher, scheduler, renderer, content scale); the director installs it,
-// so the renderer does not link to it.
+// so the renderer does not link to it. What a camera pass needs comes with
+// the pass itself (RenderPassView), not from here.
 #pragma once
 
 #include <cstddef>
 
-#include "math/Geometry.h"
 #include "math/Mat4.h"
-#include "math/Vec2.h"
-#include "math/Vec3.h"
 
 namespace fw {
 
@@ -41,23 +39,6 @@ public:
 
     // The director's renderer; null when it has none.
     virtual Renderer* getRenderer() const { return nullptr; }
-
-    // The camera visiting now (the scene graph's visiting camera), seen from
-    // the renderer. The depth of the transform's origin in that camera's view;
-    // false, and *depth untouched, while no camera visits.
-    virtual bool getVisitingCameraDepth(const Mat4& transform, float* depth) const
-    {
-        (void)transform;
-        (void)depth;
-        return false;
-    }
-    // True only while a running scene's own default camera is the visiting
-    // one: the only case in which drawing is culled.
-    virtual bool isDefaultCameraVisiting() const { return false; }
-    // A world point through the visiting camera, in GL screen coordinates.
-    virtual Vec2 projectWithVisitingCamera(const Vec3& point) const { return Vec2(point.x, point.y); }
-    // The visible part of the design resolution: origin and size.
-    virtual Rect getVisibleRect() const { return Rect(); }
 
     // The director's scheduler (main-thread deliveries such as the texture
     // cache's) and its ratio of pixels to points. The defaults describe a

@@ -1,7 +1,7 @@
 #include "renderer/GLStateCache.h"
 
 #include "base/Configuration.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/DirectorBridge.h"
 
 namespace fw::GL {
@@ -148,7 +148,7 @@ void bindVAO(GLuint vaoId)
     }
     // A driver that names the extension but lacks the entry point gets no call
     // rather than a jump through null.
-    const auto bindVertexArray = fw::host::glExt().bindVertexArrayOES;
+    const auto bindVertexArray = glExt().bindVertexArrayOES;
     if (!bindVertexArray) {
         return;
     }
@@ -159,7 +159,7 @@ void bindVAO(GLuint vaoId)
 bool vertexArrayObjectsAvailable()
 {
     const Configuration* configuration = Configuration::getInstance();
-    const auto& ext = fw::host::glExt();
+    const auto& ext = fw::glExt();
     return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
            ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
 }
@@ -170,13 +170,13 @@ GLuint genVAO()
         return 0;
     }
     GLuint vao = 0;
-    fw::host::glExt().genVertexArraysOES(1, &vao);
+    fw::glExt().genVertexArraysOES(1, &vao);
     return vao;
 }
 
 void deleteVAO(GLuint vaoId)
 {
-    const auto deleteVertexArrays = fw::host::glExt().deleteVertexArraysOES;
+    const auto deleteVertexArrays = fw::glExt().deleteVertexArraysOES;
     if (vaoId == 0 || !deleteVertexArrays) {
         return;
     }

@@ -5,7 +5,7 @@
 #include <xxhash.h>
 
 #include "base/Configuration.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -44,7 +44,7 @@ void countDraw(ptrdiff_t indexCount)
 bool vertexArrayObjectsUsable()
 {
     const Configuration* configuration = Configuration::getInstance();
-    const host::GLExtFunctions& ext = host::glExt();
+    const GLExtFunctions& ext = glExt();
     return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
            ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
 }
@@ -124,7 +124,7 @@ void MeshCommand::buildVAO()
     if (!glProgramState) {
         return;
     }
-    host::glExt().genVertexArraysOES(1, &_vao);
+    glExt().genVertexArraysOES(1, &_vao);
     GL::bindVAO(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     const uint32_t flags = glProgramState->getVertexAttribsFlags();
@@ -145,7 +145,7 @@ void MeshCommand::releaseVAO()
     if (_vao == 0) {
         return;
     }
-    if (const auto deleteVertexArrays = host::glExt().deleteVertexArraysOES) {
+    if (const auto deleteVertexArrays = glExt().deleteVertexArraysOES) {
         deleteVertexArrays(1, &_vao);
     }
     _vao = 0;

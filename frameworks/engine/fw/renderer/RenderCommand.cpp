@@ -1,6 +1,8 @@
 #include "renderer/RenderCommand.h"
 
 #include "renderer/DirectorBridge.h"
+#include "renderer/RenderPassView.h"
+#include "renderer/Renderer.h"
 
 namespace fw {
 
@@ -10,8 +12,12 @@ void RenderCommand::init(float globalZOrder, const Mat4& modelViewTransform, uin
 {
     _globalOrder = globalZOrder;
     if (flags & FLAGS_RENDER_AS_3D) {
-        if (const DirectorBridge* director = DirectorBridge::get()) {
-            director->getVisitingCameraDepth(modelViewTransform, &_depth);
+        // The depth in the view of the camera drawing now; outside a camera's
+        // pass the depth keeps its previous value.
+        const DirectorBridge* director = DirectorBridge::get();
+        const Renderer* renderer = director ? director->getRenderer() : nullptr;
+        if (const RenderPassView* view = renderer ? renderer->getPassView() : nullptr) {
+            _depth = view->depthOf(modelViewTransform);
         }
         set3D(true);
     } else {

@@ -9,7 +9,7 @@
 
 #include "base/Configuration.h"
 #include "base/fwLog.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/DirectorBridge.h"
@@ -17,6 +17,7 @@
 #include "renderer/GroupCommand.h"
 #include "renderer/MeshCommand.h"
 #include "renderer/PrimitiveCommand.h"
+#include "renderer/RenderPassView.h"
 #include "renderer/RenderState.h"
 #include "renderer/TrianglesCommand.h"
 
@@ -156,7 +157,7 @@ Renderer::~Renderer()
         glDeleteBuffers(2, _buffersVBO);
     }
     if (_buffersVAO != 0) {
-        if (const auto deleteVertexArrays = host::glExt().deleteVertexArraysOES) {
+        if (const auto deleteVertexArrays = glExt().deleteVertexArraysOES) {
             deleteVertexArrays(1, &_buffersVAO);
         }
         GL::bindVAO(0);
@@ -175,7 +176,7 @@ void Renderer::initGLView()
 void Renderer::setupBuffer()
 {
     const Configuration* configuration = Configuration::getInstance();
-    const host::GLExtFunctions& ext = host::glExt();
+    const GLExtFunctions& ext = glExt();
     _useVAO = configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
               ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
     // Buffer mapping only where the context names the extension and gave its
@@ -192,7 +193,7 @@ void Renderer::setupBuffer()
 
 void Renderer::setupVBOAndVAO()
 {
-    host::glExt().genVertexArraysOES(1, &_buffersVAO);
+    glExt().genVertexArraysOES(1, &_buffersVAO);
     GL::bindVAO(_buffersVAO);
 
     glGenBuffers(2, _buffersVBO);
@@ -306,19 +307,19 @@ void Renderer::setDepthTest(bool enable)
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
-    const DirectorBridge* director = DirectorBridge::get();
-    // No running scene, or a camera other than its default one: no culling.
-    if (!director || !director->isDefaultCameraVisiting()) {
+    const RenderPassView* view = _passView;
+    // No pass, or a camera other than the running scene's default one: no culling.
+    if (!view || !view->culls) {
         return true;
     }
 
-    Rect visibleRect = director->getVisibleRect();
+    Rect visibleRect = view->visibleRect;
 
     const float halfW = size.width * 0.5f;
     const float halfH = size.height * 0.5f;
     Vec3 center(halfW, halfH, 0.0f);
     transform.transformPoint(&center);
-    const Vec2 screen = director->projectWithVisitingCamera(center);
+    const Vec2 screen = view->project(center);
 
     const float* m = transform.m;
     const float ex = std::max(std::fabs(halfW * m[0] + halfH * m[4]), std::fabs(halfW * m[0] - halfH * m[4]));
@@ -582,7 +583,7 @@ void Renderer::drawBatchedTriangles()
         bool uploaded = false;
         if (_useMapBuffer && vertexBytes > 0) {
             glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
-            const host::GLExtFunctions& ext = host::glExt();
+            const GLExtFunctions& ext = glExt();
             if (void* mapped = ext.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
                 std::memcpy(mapped, _verts, static_cast<size_t>(vertexBytes));
                 uploaded = ext.unmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;

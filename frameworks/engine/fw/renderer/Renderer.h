@@ -20,6 +20,7 @@ namespace fw {
 class GroupCommandManager;
 class MeshCommand;
 class RenderCommand;
+struct RenderPassView;
 class TrianglesCommand;
 
 // One queue's commands in five lists by global order and 3D kind, plus the GL
@@ -105,8 +106,14 @@ public:
     void setDepthTest(bool enable);
     bool getDepthTest() const { return _isDepthTestFor2D; }
 
+    // The camera pass being drawn, as the scene describes it: set when each
+    // camera's pass begins, null outside passes. Not owned.
+    void setPassView(const RenderPassView* view) { _passView = view; }
+    const RenderPassView* getPassView() const { return _passView; }
+
     // False when a node of this size under this transform would fall outside
-    // the visible rectangle; only the running scene's default camera culls.
+    // the visible rectangle; only the running scene's default camera culls
+    // (the pass view says whether it is drawing).
     bool checkVisibility(const Mat4& transform, const Size& size);
 
     void clearDrawStats()
@@ -180,6 +187,7 @@ private:
     bool _isDepthTestFor2D = false;
 
     GroupCommandManager* _groupCommandManager = nullptr;
+    const RenderPassView* _passView = nullptr;
 };
 
 } // namespace fw

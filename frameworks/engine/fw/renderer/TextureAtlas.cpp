@@ -9,7 +9,7 @@
 
 #include "base/Configuration.h"
 #include "base/fwMacros.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
@@ -28,7 +28,7 @@ constexpr GLsizei kStride = sizeof(V3F_C4B_T2F);
 bool vertexArrayObjectsAvailable()
 {
     Configuration* configuration = Configuration::getInstance();
-    const auto& ext = fw::host::glExt();
+    const auto& ext = glExt();
     return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
            ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
 }
@@ -65,8 +65,8 @@ TextureAtlas::~TextureAtlas()
     if (_buffersVBO[0] != 0 || _buffersVBO[1] != 0) {
         glDeleteBuffers(2, _buffersVBO);
     }
-    if (_VAOname != 0 && fw::host::glExt().deleteVertexArraysOES) {
-        fw::host::glExt().deleteVertexArraysOES(1, &_VAOname);
+    if (_VAOname != 0 && glExt().deleteVertexArraysOES) {
+        glExt().deleteVertexArraysOES(1, &_VAOname);
         GL::bindVAO(0);
     }
     FW_SAFE_RELEASE(_texture);
@@ -140,7 +140,7 @@ void TextureAtlas::setupIndices()
 
 void TextureAtlas::setupVBOandVAO()
 {
-    const auto& ext = fw::host::glExt();
+    const auto& ext = glExt();
     if (_VAOname == 0) {
         ext.genVertexArraysOES(1, &_VAOname);
     }
@@ -340,7 +340,7 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start)
             // still reading it, then write the quads in one block.
             glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity * kQuadBytes), nullptr, GL_DYNAMIC_DRAW);
-            const auto& ext = fw::host::glExt();
+            const auto& ext = glExt();
             void* mapped = ext.mapBufferOES ? ext.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES) : nullptr;
             if (mapped) {
                 std::memcpy(mapped, _quads, static_cast<size_t>(_totalQuads) * kQuadBytes);

@@ -5,11 +5,11 @@
 #include <new>
 #include <vector>
 
-#include "3d/MeshVertexIndexData.h"
+#include "renderer/MeshVertexIndexData.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
-#include "platform/linux-host/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/VertexIndexBuffer.h"
@@ -111,7 +111,7 @@ VertexAttribBinding::~VertexAttribBinding()
         // The cache must not keep claiming a deleted object is bound: the
         // name may come back for another one.
         GL::bindVAO(0);
-        if (const auto deleteVertexArrays = host::glExt().deleteVertexArraysOES) {
+        if (const auto deleteVertexArrays = glExt().deleteVertexArraysOES) {
             deleteVertexArrays(1, &_handle);
         }
         _handle = 0;
@@ -153,7 +153,7 @@ bool VertexAttribBinding::init(MeshIndexData* meshIndexData, GLProgramState* glP
     }
 
     Configuration* configuration = Configuration::getInstance();
-    const host::GLExtFunctions& ext = host::glExt();
+    const GLExtFunctions& ext = glExt();
     if (!configuration || !configuration->supportsShareableVAO() || !ext.genVertexArraysOES ||
         !ext.bindVertexArrayOES) {
         return true;

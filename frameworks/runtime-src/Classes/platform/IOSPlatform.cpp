@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/Application.h"
 #include "plat/DeviceInfo.h"
 #include "plat/Reachability.h"
-#include "platform/Application.h"
 
 namespace {
 

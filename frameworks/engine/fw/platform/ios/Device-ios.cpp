@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "base/fwLog.h"
 #include "base/fwUTF8.h"
@@ -67,6 +68,11 @@ void Device::setAccelerometerInterval(float interval)
     if (FWAccelerometerDispatcher* dispatcher = FWAccelerometerDispatcher::sharedAccelerometerDispatcher()) {
         dispatcher->setAccelerometerInterval(interval);
     }
+}
+
+void Device::setAccelerometerEventDispatch(std::function<void(Event*)> dispatch)
+{
+    FWAccelerometerDispatcher::setEventDispatch(std::move(dispatch));
 }
 
 void Device::setKeepScreenOn(bool keepScreenOn)

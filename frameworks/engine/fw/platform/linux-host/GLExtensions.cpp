@@ -8,8 +8,6 @@
 namespace fw::host {
 
 namespace {
-GLExtFunctions s_functions;
-
 template <typename Fn>
 Fn lookUp(const char* name)
 {
@@ -46,33 +44,16 @@ bool hasGLExtension(const char* name)
     return false;
 }
 
-const GLExtFunctions& loadGLExtensions()
+void* glProcAddress(const char* name)
 {
-    GLExtFunctions f;
+    return name ? reinterpret_cast<void*>(eglGetProcAddress(name)) : nullptr;
+}
+
+SurfaceGLFunctions loadSurfaceGLFunctions()
+{
+    SurfaceGLFunctions f;
     if (hasGLExtension("GL_EXT_discard_framebuffer")) {
         f.discardFramebufferEXT = lookUp<PFNGLDISCARDFRAMEBUFFEREXTPROC>("glDiscardFramebufferEXT");
-    }
-    if (hasGLExtension("GL_OES_vertex_array_object")) {
-        f.genVertexArraysOES = lookUp<PFNGLGENVERTEXARRAYSOESPROC>("glGenVertexArraysOES");
-        f.bindVertexArrayOES = lookUp<PFNGLBINDVERTEXARRAYOESPROC>("glBindVertexArrayOES");
-        f.deleteVertexArraysOES = lookUp<PFNGLDELETEVERTEXARRAYSOESPROC>("glDeleteVertexArraysOES");
-        f.isVertexArrayOES = lookUp<PFNGLISVERTEXARRAYOESPROC>("glIsVertexArrayOES");
-        if (!f.genVertexArraysOES || !f.bindVertexArrayOES || !f.deleteVertexArraysOES) {
-            f.genVertexArraysOES = nullptr;
-            f.bindVertexArrayOES = nullptr;
-            f.deleteVertexArraysOES = nullptr;
-            f.isVertexArrayOES = nullptr;
-        }
-    }
-    if (hasGLExtension("GL_OES_mapbuffer")) {
-        f.mapBufferOES = lookUp<PFNGLMAPBUFFEROESPROC>("glMapBufferOES");
-        f.unmapBufferOES = lookUp<PFNGLUNMAPBUFFEROESPROC>("glUnmapBufferOES");
-        f.getBufferPointervOES = lookUp<PFNGLGETBUFFERPOINTERVOESPROC>("glGetBufferPointervOES");
-        if (!f.mapBufferOES || !f.unmapBufferOES) {
-            f.mapBufferOES = nullptr;
-            f.unmapBufferOES = nullptr;
-            f.getBufferPointervOES = nullptr;
-        }
     }
     if (glMajorVersion() >= 3) {
         f.blitFramebuffer = lookUp<PFNGLBLITFRAMEBUFFERANGLEPROC>("glBlitFramebuffer");
@@ -81,13 +62,7 @@ const GLExtFunctions& loadGLExtensions()
     } else if (hasGLExtension("GL_ANGLE_framebuffer_blit")) {
         f.blitFramebuffer = lookUp<PFNGLBLITFRAMEBUFFERANGLEPROC>("glBlitFramebufferANGLE");
     }
-    s_functions = f;
-    return s_functions;
-}
-
-const GLExtFunctions& glExt()
-{
-    return s_functions;
+    return f;
 }
 
 } // namespace fw::host

@@ -1,6 +1,7 @@
-// The OpenGL ES extension entry points the engine uses beyond the core API.
-// The GL library exports only core functions, so these are looked up through
-// EGL once a context is current.
+// What this host answers about the current GL context's extensions, and the
+// few extension entry points the surface itself uses to present frames. The
+// GL library exports only core functions, so entry points are looked up
+// through EGL once a context is current.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -8,32 +9,22 @@
 
 namespace fw::host {
 
+// Whether the current context lists `name` among its extensions (whole-word match).
+bool hasGLExtension(const char* name);
+
+// The entry point of that name, or null.
+void* glProcAddress(const char* name);
+
 // Null entries mean the current context lacks the extension.
-struct GLExtFunctions {
+struct SurfaceGLFunctions {
     // GL_EXT_discard_framebuffer
     PFNGLDISCARDFRAMEBUFFEREXTPROC discardFramebufferEXT = nullptr;
-    // GL_OES_vertex_array_object
-    PFNGLGENVERTEXARRAYSOESPROC genVertexArraysOES = nullptr;
-    PFNGLBINDVERTEXARRAYOESPROC bindVertexArrayOES = nullptr;
-    PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArraysOES = nullptr;
-    PFNGLISVERTEXARRAYOESPROC isVertexArrayOES = nullptr;
-    // GL_OES_mapbuffer
-    PFNGLMAPBUFFEROESPROC mapBufferOES = nullptr;
-    PFNGLUNMAPBUFFEROESPROC unmapBufferOES = nullptr;
-    PFNGLGETBUFFERPOINTERVOESPROC getBufferPointervOES = nullptr;
     // Copying the surface into a window: core in ES 3.0, or the NV/ANGLE
     // extensions on ES 2.0 (same signature and enumerants).
     PFNGLBLITFRAMEBUFFERANGLEPROC blitFramebuffer = nullptr;
 };
 
-// Whether the current context lists `name` among its extensions (whole-word match).
-bool hasGLExtension(const char* name);
-
-// Looks the entry points up for the current context and keeps them as the
-// process-wide table that glExt() answers.
-const GLExtFunctions& loadGLExtensions();
-
-// The table of the most recent loadGLExtensions(); all null before the first.
-const GLExtFunctions& glExt();
+// Looks the surface's entry points up for the current context.
+SurfaceGLFunctions loadSurfaceGLFunctions();
 
 } // namespace fw::host

@@ -38,7 +38,7 @@ std::unique_ptr<SurfaceRenderer> SurfaceRenderer::create(std::unique_ptr<GLConte
     }
     std::unique_ptr<SurfaceRenderer> renderer(new SurfaceRenderer());
     renderer->_context = std::move(context);
-    renderer->_ext = loadGLExtensions();
+    renderer->_ext = loadSurfaceGLFunctions();
     renderer->_depthFormat = depthFormat;
     renderer->_pixelFormat = pixelFormat;
     // Multisampling is turned off here. The surface would resolve through

@@ -32,7 +32,7 @@ public:
     int backingHeight() const { return _backingHeight; }
     GLContext& context() { return *_context; }
     const GLContext& context() const { return *_context; }
-    const GLExtFunctions& extensions() const { return _ext; }
+    const SurfaceGLFunctions& extensions() const { return _ext; }
 
     unsigned defaultFramebuffer() const { return _defaultFramebuffer; }
     unsigned colorRenderbuffer() const { return _colorRenderbuffer; }
@@ -51,7 +51,7 @@ private:
     SurfaceRenderer() = default;
 
     std::unique_ptr<GLContext> _context;
-    GLExtFunctions _ext;
+    SurfaceGLFunctions _ext;
     int _backingWidth = 0;
     int _backingHeight = 0;
     unsigned _samplesToUse = 0;

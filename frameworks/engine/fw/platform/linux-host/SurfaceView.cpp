@@ -172,7 +172,7 @@ bool SurfaceView::shouldClose() const
 void SurfaceView::swapBuffers()
 {
     GLContext& context = _renderer->context();
-    const GLExtFunctions& ext = _renderer->extensions();
+    const SurfaceGLFunctions& ext = _renderer->extensions();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
 

@@ -1,5 +1,5 @@
-// Conversions between Lua values and engine types, and the process-wide maps
-// that name the Lua type an engine class is pushed under.
+// Conversions between Lua values and engine types. The Lua type an engine
+// class is pushed under comes from LuaTypeNames.h.
 //
 // luaval_to_X (L, index, out, ...) reads the Lua value at index into *out and
 // says whether it was of X's kind; it never raises or logs (the calling binding
@@ -31,6 +31,7 @@
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 #include "renderer/Texture2D.h"
+#include "scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace fw {
@@ -48,39 +49,6 @@ struct VertexAttrib;
 
 namespace atelier::timeline {
 struct AnimationInfo;
-}
-
-// Run-time class name (as typeid spells it, "N2fw4NodeE") to Lua type name
-// ("fw.Node"). Filled by every class registration; emptied by the Lua stack's
-// init.
-extern std::unordered_map<std::string, std::string> g_luaType;
-// Class name without namespace ("Node") to Lua type name. Never emptied.
-extern std::unordered_map<std::string, std::string> g_typeCast;
-
-namespace fw::luaconv {
-// The Lua type registered for a run-time class name, or null. Every object
-// push looks one up, and run-time names are often longer than a short
-// string's buffer, so the key goes into a per-thread buffer that is reused
-// instead of a new string each time.
-inline const std::string* registeredLuaType(const char* runtimeName)
-{
-    thread_local std::string key;
-    key.assign(runtimeName);
-    auto found = g_luaType.find(key);
-    return found != g_luaType.end() ? &found->second : nullptr;
-}
-} // namespace fw::luaconv
-
-// The Lua type name of an object's dynamic class when that class is
-// registered, else defaultType; null for a null object.
-template <class T>
-const char* getLuaTypeName(T* object, const char* defaultType)
-{
-    if (!object) {
-        return nullptr;
-    }
-    const std::string* found = fw::luaconv::registeredLuaType(typeid(*object).name());
-    return found ? found->c_str() : defaultType;
 }
 
 // ---- Scalars ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "2d/Director.h"
 #include "2d/Node.h"
@@ -39,6 +40,30 @@ int handlerFor(void* object, ScriptHandlerMgr::HandlerType type)
 {
     ScriptHandlerMgr* mgr = handlers();
     return mgr ? mgr->getObjectHandler(object, type) : 0;
+}
+
+// Every handler call goes the same way: `push` leaves the arguments on the
+// stack and answers how many (or -1 to call nothing at all), the handler runs
+// with them and the stack is emptied. The handler's integer result.
+template <typename Push>
+int callHandler(LuaStack* stack, int handler, Push&& push)
+{
+    const int numArgs = push();
+    if (numArgs < 0) {
+        return 0;
+    }
+    const int ret = stack->executeFunctionByHandler(handler, numArgs);
+    stack->clean();
+    return ret;
+}
+
+// The same with the handler the registry holds for the object and type; 0,
+// with nothing pushed, when there is none.
+template <typename Push>
+int callObjectHandler(LuaStack* stack, void* object, ScriptHandlerMgr::HandlerType type, Push&& push)
+{
+    const int handler = handlerFor(object, type);
+    return handler ? callHandler(stack, handler, std::forward<Push>(push)) : 0;
 }
 
 // A name field of a fixed-size record: read up to its end, terminated or not.
@@ -172,10 +197,10 @@ int LuaEngine::executeNotificationHandler(__NotificationCenter* center, const ch
     if (!handler) {
         return 0;
     }
-    _stack->pushString(name);
-    int ret = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return ret;
+    return callHandler(_stack, handler, [&] {
+        _stack->pushString(name);
+        return 1;
+    });
 }
 
 int LuaEngine::executeSchedule(int handler, float dt, Node* /*node*/)
@@ -183,21 +208,22 @@ int LuaEngine::executeSchedule(int handler, float dt, Node* /*node*/)
     if (handler == 0) {
         return 0;
     }
-    _stack->pushFloat(dt);
-    int ret = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return ret;
+    return callHandler(_stack, handler, [&] {
+        _stack->pushFloat(dt);
+        return 1;
+    });
 }
 
 int LuaEngine::executeEvent(int handler, const char* eventName, Ref* eventSource, const char* eventSourceClassName)
 {
-    _stack->pushString(eventName);
-    if (eventSource) {
+    return callHandler(_stack, handler, [&] {
+        _stack->pushString(eventName);
+        if (!eventSource) {
+            return 1;
+        }
         _stack->pushObject(eventSource, eventSourceClassName ? eventSourceClassName : "fw.Ref");
-    }
-    int ret = _stack->executeFunctionByHandler(handler, eventSource ? 2 : 1);
-    _stack->clean();
-    return ret;
+        return 2;
+    });
 }
 
 // ---------------------------------------------------------------- sendEvent
@@ -239,10 +265,6 @@ int LuaEngine::handleNodeEvent(void* data)
     if (!basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, ScriptHandlerMgr::HandlerType::NODE);
-    if (!handler) {
-        return 0;
-    }
     const char* name = nullptr;
     switch (*static_cast<int*>(basic->value)) {
     case kNodeOnEnter:
@@ -263,10 +285,10 @@ int LuaEngine::handleNodeEvent(void* data)
     default:
         return 0;
     }
-    _stack->pushString(name);
-    int ret = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, basic->nativeObject, ScriptHandlerMgr::HandlerType::NODE, [&] {
+        _stack->pushString(name);
+        return 1;
+    });
 }
 
 int LuaEngine::handleMenuClickedEvent(void* data)
@@ -275,17 +297,13 @@ int LuaEngine::handleMenuClickedEvent(void* data)
     if (!basic->nativeObject) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, ScriptHandlerMgr::HandlerType::MENU_ITEM);
-    if (!handler) {
-        return 0;
-    }
-    // A menu item is a node: its tag is the node's.
-    auto* item = static_cast<Node*>(asRef(basic->nativeObject));
-    _stack->pushInt(item->getTag());
-    _stack->pushObject(item, "fw.MenuItem");
-    int ret = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, basic->nativeObject, ScriptHandlerMgr::HandlerType::MENU_ITEM, [&] {
+        // A menu item is a node: its tag is the node's.
+        auto* item = static_cast<Node*>(asRef(basic->nativeObject));
+        _stack->pushInt(item->getTag());
+        _stack->pushObject(item, "fw.MenuItem");
+        return 2;
+    });
 }
 
 int LuaEngine::handleCallFuncActionEvent(void* data)
@@ -294,18 +312,13 @@ int LuaEngine::handleCallFuncActionEvent(void* data)
     if (!basic->nativeObject) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, ScriptHandlerMgr::HandlerType::CALL_FUNC);
-    if (!handler) {
-        return 0;
-    }
-    int numArgs = 0;
-    if (basic->value) {
+    return callObjectHandler(_stack, basic->nativeObject, ScriptHandlerMgr::HandlerType::CALL_FUNC, [&] {
+        if (!basic->value) {
+            return 0;
+        }
         _stack->pushObject(asRef(basic->value), "fw.Node");
-        numArgs = 1;
-    }
-    int ret = _stack->executeFunctionByHandler(handler, numArgs);
-    _stack->clean();
-    return ret;
+        return 1;
+    });
 }
 
 int LuaEngine::handleScheduler(void* data)
@@ -314,10 +327,10 @@ int LuaEngine::handleScheduler(void* data)
     if (schedule->handler == 0) {
         return 0;
     }
-    _stack->pushFloat(schedule->elapse);
-    int ret = _stack->executeFunctionByHandler(schedule->handler, 1);
-    _stack->clean();
-    return ret;
+    return callHandler(_stack, schedule->handler, [&] {
+        _stack->pushFloat(schedule->elapse);
+        return 1;
+    });
 }
 
 bool LuaEngine::pushTouchActionName(int action)
@@ -336,19 +349,15 @@ int LuaEngine::handleTouchEvent(void* data)
     if (!touchData->nativeObject || !touchData->touch) {
         return 0;
     }
-    const int handler = handlerFor(touchData->nativeObject, ScriptHandlerMgr::HandlerType::LAYER_TOUCHES);
-    if (!handler) {
-        return 0;
-    }
-    if (!pushTouchActionName(touchData->actionType)) {
-        return 0;
-    }
-    const Vec2 pt = Director::getInstance()->convertToGL(touchData->touch->getLocationInView());
-    _stack->pushFloat(pt.x);
-    _stack->pushFloat(pt.y);
-    int ret = _stack->executeFunctionByHandler(handler, 3);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, touchData->nativeObject, ScriptHandlerMgr::HandlerType::LAYER_TOUCHES, [&] {
+        if (!pushTouchActionName(touchData->actionType)) {
+            return -1;
+        }
+        const Vec2 pt = Director::getInstance()->convertToGL(touchData->touch->getLocationInView());
+        _stack->pushFloat(pt.x);
+        _stack->pushFloat(pt.y);
+        return 3;
+    });
 }
 
 int LuaEngine::handleTouchesEvent(void* data)
@@ -357,42 +366,34 @@ int LuaEngine::handleTouchesEvent(void* data)
     if (!touchesData->nativeObject || touchesData->touches.empty()) {
         return 0;
     }
-    const int handler = handlerFor(touchesData->nativeObject, ScriptHandlerMgr::HandlerType::LAYER_TOUCHES);
-    if (!handler) {
-        return 0;
-    }
-    if (!pushTouchActionName(touchesData->actionType)) {
-        return 0;
-    }
-    lua_State* L = _stack->getLuaState();
-    Director* director = Director::getInstance();
-    lua_newtable(L);
-    int index = 1;
-    for (Touch* touch : touchesData->touches) {
-        if (!touch) {
-            continue;
+    return callObjectHandler(_stack, touchesData->nativeObject, ScriptHandlerMgr::HandlerType::LAYER_TOUCHES, [&] {
+        if (!pushTouchActionName(touchesData->actionType)) {
+            return -1;
         }
-        const Vec2 pt = director->convertToGL(touch->getLocationInView());
-        lua_pushnumber(L, pt.x);
-        lua_rawseti(L, -2, index++);
-        lua_pushnumber(L, pt.y);
-        lua_rawseti(L, -2, index++);
-        lua_pushinteger(L, touch->getID());
-        lua_rawseti(L, -2, index++);
-    }
-    int ret = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return ret;
+        lua_State* L = _stack->getLuaState();
+        Director* director = Director::getInstance();
+        lua_newtable(L);
+        int index = 1;
+        for (Touch* touch : touchesData->touches) {
+            if (!touch) {
+                continue;
+            }
+            const Vec2 pt = director->convertToGL(touch->getLocationInView());
+            lua_pushnumber(L, pt.x);
+            lua_rawseti(L, -2, index++);
+            lua_pushnumber(L, pt.y);
+            lua_rawseti(L, -2, index++);
+            lua_pushinteger(L, touch->getID());
+            lua_rawseti(L, -2, index++);
+        }
+        return 2;
+    });
 }
 
 int LuaEngine::handleKeypadEvent(void* data)
 {
     auto* keypad = static_cast<KeypadScriptData*>(data);
     if (!keypad->nativeObject) {
-        return 0;
-    }
-    const int handler = handlerFor(keypad->nativeObject, ScriptHandlerMgr::HandlerType::LAYER_KEYPAD);
-    if (!handler) {
         return 0;
     }
     // Only back and menu have names; a call without its name argument would
@@ -408,10 +409,10 @@ int LuaEngine::handleKeypadEvent(void* data)
     default:
         return 0;
     }
-    _stack->pushString(name);
-    int ret = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, keypad->nativeObject, ScriptHandlerMgr::HandlerType::LAYER_KEYPAD, [&] {
+        _stack->pushString(name);
+        return 1;
+    });
 }
 
 int LuaEngine::handleAccelerometerEvent(void* data)
@@ -420,18 +421,14 @@ int LuaEngine::handleAccelerometerEvent(void* data)
     if (!basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, ScriptHandlerMgr::HandlerType::LAYER_ACCELEROMETER);
-    if (!handler) {
-        return 0;
-    }
-    auto* acc = static_cast<Acceleration*>(basic->value);
-    _stack->pushFloat(static_cast<float>(acc->x));
-    _stack->pushFloat(static_cast<float>(acc->y));
-    _stack->pushFloat(static_cast<float>(acc->z));
-    _stack->pushFloat(static_cast<float>(acc->timestamp));
-    int ret = _stack->executeFunctionByHandler(handler, 4);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, basic->nativeObject, ScriptHandlerMgr::HandlerType::LAYER_ACCELEROMETER, [&] {
+        auto* acc = static_cast<Acceleration*>(basic->value);
+        _stack->pushFloat(static_cast<float>(acc->x));
+        _stack->pushFloat(static_cast<float>(acc->y));
+        _stack->pushFloat(static_cast<float>(acc->z));
+        _stack->pushFloat(static_cast<float>(acc->timestamp));
+        return 4;
+    });
 }
 
 int LuaEngine::handlerControlEvent(void* data)
@@ -452,10 +449,11 @@ int LuaEngine::handlerControlEvent(void* data)
         if (!handler) {
             continue;
         }
-        _stack->pushObject(asRef(basic->nativeObject), "fw.Ref");
-        _stack->pushInt(events);
-        ret = _stack->executeFunctionByHandler(handler, 2);
-        _stack->clean();
+        ret = callHandler(_stack, handler, [&] {
+            _stack->pushObject(asRef(basic->nativeObject), "fw.Ref");
+            _stack->pushInt(events);
+            return 2;
+        });
     }
     return ret;
 }
@@ -466,17 +464,16 @@ int LuaEngine::handleCommonEvent(void* data)
     if (common->handler == 0) {
         return 0;
     }
-    const std::string name = boundedName(common->eventName, sizeof(common->eventName));
-    _stack->pushString(name.c_str(), static_cast<int>(name.size()));
-    int numArgs = 1;
-    if (common->eventSource) {
+    return callHandler(_stack, common->handler, [&] {
+        const std::string name = boundedName(common->eventName, sizeof(common->eventName));
+        _stack->pushString(name.c_str(), static_cast<int>(name.size()));
+        if (!common->eventSource) {
+            return 1;
+        }
         const std::string className = boundedName(common->eventSourceClassName, sizeof(common->eventSourceClassName));
         _stack->pushObject(asRef(common->eventSource), className.empty() ? "fw.Ref" : className.c_str());
-        numArgs = 2;
-    }
-    int ret = _stack->executeFunctionByHandler(common->handler, numArgs);
-    _stack->clean();
-    return ret;
+        return 2;
+    });
 }
 
 // ---------------------------------------------------------------- handleEvent
@@ -545,25 +542,23 @@ int LuaEngine::handleTableViewEvent(ScriptHandlerMgr::HandlerType type, void* da
     if (!basic || !basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, type);
-    if (!handler) {
-        return 0;
-    }
-    auto* record = static_cast<TableViewHandlerData*>(basic->value);
-    Ref* view = asRef(basic->nativeObject);
-    switch (type) {
-    case ScriptHandlerMgr::HandlerType::SCROLLVIEW_SCROLL:
-    case ScriptHandlerMgr::HandlerType::SCROLLVIEW_ZOOM:
-        _stack->pushObject(view, "fw.TableView");
-        return _stack->executeFunctionByHandler(handler, 1);
-    default:
-        if (!record->value) {
-            return 0;
+    return callObjectHandler(_stack, basic->nativeObject, type, [&] {
+        auto* record = static_cast<TableViewHandlerData*>(basic->value);
+        Ref* view = asRef(basic->nativeObject);
+        switch (type) {
+        case ScriptHandlerMgr::HandlerType::SCROLLVIEW_SCROLL:
+        case ScriptHandlerMgr::HandlerType::SCROLLVIEW_ZOOM:
+            _stack->pushObject(view, "fw.TableView");
+            return 1;
+        default:
+            if (!record->value) {
+                return -1;
+            }
+            _stack->pushObject(view, "fw.TableView");
+            _stack->pushObject(asRef(record->value), "fw.TableViewCell");
+            return 2;
         }
-        _stack->pushObject(view, "fw.TableView");
-        _stack->pushObject(asRef(record->value), "fw.TableViewCell");
-        return _stack->executeFunctionByHandler(handler, 2);
-    }
+    });
 }
 
 int LuaEngine::handleTableViewEvent(ScriptHandlerMgr::HandlerType type, void* data, int numResults,
@@ -605,16 +600,13 @@ int LuaEngine::handleAssetsManagerEvent(ScriptHandlerMgr::HandlerType type, void
     if (!basic || !basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, type);
-    if (!handler) {
-        return 0;
-    }
-    auto* record = static_cast<AssetsManagerHandlerData*>(basic->value);
-    if (type == ScriptHandlerMgr::HandlerType::ASSETS_SUCCESS) {
-        return _stack->executeFunctionByHandler(handler, 0);
-    }
-    _stack->pushInt(record->value);
-    return _stack->executeFunctionByHandler(handler, 1);
+    return callObjectHandler(_stack, basic->nativeObject, type, [&] {
+        if (type == ScriptHandlerMgr::HandlerType::ASSETS_SUCCESS) {
+            return 0;
+        }
+        _stack->pushInt(static_cast<AssetsManagerHandlerData*>(basic->value)->value);
+        return 1;
+    });
 }
 
 int LuaEngine::handleArmatureWrapper(ScriptHandlerMgr::HandlerType type, void* data)
@@ -628,15 +620,17 @@ int LuaEngine::handleArmatureWrapper(ScriptHandlerMgr::HandlerType type, void* d
         return 0;
     }
     auto* wrapper = static_cast<ArmatureHandlerData*>(basic->value);
-    if (wrapper->eventData) {
+    callHandler(_stack, handler, [&] {
+        if (!wrapper->eventData) {
+            return -1;
+        }
         switch (wrapper->eventType) {
         case ArmatureHandlerData::MOVEMENT_EVENT: {
             auto* movement = static_cast<ArmatureMovementData*>(wrapper->eventData);
             _stack->pushObject(movement->objTarget, "atl.Armature");
             _stack->pushInt(movement->movementType);
             _stack->pushString(movement->movementID.c_str(), static_cast<int>(movement->movementID.size()));
-            _stack->executeFunctionByHandler(handler, 3);
-            break;
+            return 3;
         }
         case ArmatureHandlerData::FRAME_EVENT: {
             auto* frame = static_cast<ArmatureFrameData*>(wrapper->eventData);
@@ -644,17 +638,16 @@ int LuaEngine::handleArmatureWrapper(ScriptHandlerMgr::HandlerType type, void* d
             _stack->pushString(frame->frameEventName.c_str(), static_cast<int>(frame->frameEventName.size()));
             _stack->pushInt(frame->originFrameIndex);
             _stack->pushInt(frame->currentFrameIndex);
-            _stack->executeFunctionByHandler(handler, 4);
-            break;
+            return 4;
         }
         case ArmatureHandlerData::FILE_ASYNC:
             _stack->pushFloat(*static_cast<float*>(wrapper->eventData));
-            _stack->executeFunctionByHandler(handler, 1);
-            break;
+            return 1;
         default:
-            break;
+            return -1;
         }
-    }
+    });
+    // Armature events answer nothing, and leave the stack empty either way.
     _stack->clean();
     return 0;
 }
@@ -665,23 +658,19 @@ int LuaEngine::handleEventAcc(void* data)
     if (!basic || !basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, ScriptHandlerMgr::HandlerType::LISTENER_ACCELERATION);
-    if (!handler) {
-        return 0;
-    }
     auto* record = static_cast<AccelerationHandlerData*>(basic->value);
     if (!record->acc) {
         return 0;
     }
-    lua_State* L = _stack->getLuaState();
-    _stack->pushObject(record->event, "fw.Event");
-    lua_pushnumber(L, record->acc->x);
-    lua_pushnumber(L, record->acc->y);
-    lua_pushnumber(L, record->acc->z);
-    lua_pushnumber(L, record->acc->timestamp);
-    int ret = _stack->executeFunctionByHandler(handler, 5);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, basic->nativeObject, ScriptHandlerMgr::HandlerType::LISTENER_ACCELERATION, [&] {
+        lua_State* L = _stack->getLuaState();
+        _stack->pushObject(record->event, "fw.Event");
+        lua_pushnumber(L, record->acc->x);
+        lua_pushnumber(L, record->acc->y);
+        lua_pushnumber(L, record->acc->z);
+        lua_pushnumber(L, record->acc->timestamp);
+        return 5;
+    });
 }
 
 int LuaEngine::handleEventCustom(void* data)
@@ -690,14 +679,10 @@ int LuaEngine::handleEventCustom(void* data)
     if (!basic || !basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, ScriptHandlerMgr::HandlerType::LISTENER_CUSTOM);
-    if (!handler) {
-        return 0;
-    }
-    _stack->pushObject(static_cast<EventCustom*>(basic->value), "fw.EventCustom");
-    int ret = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, basic->nativeObject, ScriptHandlerMgr::HandlerType::LISTENER_CUSTOM, [&] {
+        _stack->pushObject(static_cast<EventCustom*>(basic->value), "fw.EventCustom");
+        return 1;
+    });
 }
 
 int LuaEngine::handleEventKeyboard(ScriptHandlerMgr::HandlerType type, void* data)
@@ -706,16 +691,12 @@ int LuaEngine::handleEventKeyboard(ScriptHandlerMgr::HandlerType type, void* dat
     if (!basic || !basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, type);
-    if (!handler) {
-        return 0;
-    }
-    auto* record = static_cast<KeyboardHandlerData*>(basic->value);
-    _stack->pushInt(record->keyCode);
-    _stack->pushObject(record->event, "fw.Event");
-    int ret = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, basic->nativeObject, type, [&] {
+        auto* record = static_cast<KeyboardHandlerData*>(basic->value);
+        _stack->pushInt(record->keyCode);
+        _stack->pushObject(record->event, "fw.Event");
+        return 2;
+    });
 }
 
 int LuaEngine::handleEventTouch(ScriptHandlerMgr::HandlerType type, void* data)
@@ -724,19 +705,15 @@ int LuaEngine::handleEventTouch(ScriptHandlerMgr::HandlerType type, void* data)
     if (!basic || !basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, type);
-    if (!handler) {
-        return 0;
-    }
     auto* record = static_cast<TouchHandlerData*>(basic->value);
     if (!record->touch || !record->event) {
         return 0;
     }
-    _stack->pushObject(record->touch, "fw.Touch");
-    _stack->pushObject(record->event, "fw.Event");
-    int ret = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, basic->nativeObject, type, [&] {
+        _stack->pushObject(record->touch, "fw.Touch");
+        _stack->pushObject(record->event, "fw.Event");
+        return 2;
+    });
 }
 
 int LuaEngine::handleEventTouches(ScriptHandlerMgr::HandlerType type, void* data)
@@ -745,28 +722,24 @@ int LuaEngine::handleEventTouches(ScriptHandlerMgr::HandlerType type, void* data
     if (!basic || !basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, type);
-    if (!handler) {
-        return 0;
-    }
     auto* record = static_cast<TouchesHandlerData*>(basic->value);
     if (!record->event || record->touches.empty()) {
         return 0;
     }
-    lua_State* L = _stack->getLuaState();
-    lua_newtable(L);
-    int index = 1;
-    for (Touch* touch : record->touches) {
-        if (!touch) {
-            continue;
+    return callObjectHandler(_stack, basic->nativeObject, type, [&] {
+        lua_State* L = _stack->getLuaState();
+        lua_newtable(L);
+        int index = 1;
+        for (Touch* touch : record->touches) {
+            if (!touch) {
+                continue;
+            }
+            _stack->pushObject(touch, "fw.Touch");
+            lua_rawseti(L, -2, index++);
         }
-        _stack->pushObject(touch, "fw.Touch");
-        lua_rawseti(L, -2, index++);
-    }
-    _stack->pushObject(record->event, "fw.Event");
-    int ret = _stack->executeFunctionByHandler(handler, 2);
-    _stack->clean();
-    return ret;
+        _stack->pushObject(record->event, "fw.Event");
+        return 2;
+    });
 }
 
 int LuaEngine::handleEventMouse(ScriptHandlerMgr::HandlerType type, void* data)
@@ -775,18 +748,14 @@ int LuaEngine::handleEventMouse(ScriptHandlerMgr::HandlerType type, void* data)
     if (!basic || !basic->nativeObject || !basic->value) {
         return 0;
     }
-    const int handler = handlerFor(basic->nativeObject, type);
-    if (!handler) {
-        return 0;
-    }
     auto* record = static_cast<MouseHandlerData*>(basic->value);
     if (!record->event) {
         return 0;
     }
-    _stack->pushObject(record->event, "fw.Event");
-    int ret = _stack->executeFunctionByHandler(handler, 1);
-    _stack->clean();
-    return ret;
+    return callObjectHandler(_stack, basic->nativeObject, type, [&] {
+        _stack->pushObject(record->event, "fw.Event");
+        return 1;
+    });
 }
 
 } // namespace fw

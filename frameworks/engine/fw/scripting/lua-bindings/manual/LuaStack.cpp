@@ -474,6 +474,27 @@ bool LuaStack::pushFunctionByHandler(int handler)
     return true;
 }
 
+int LuaStack::protectedCall(int numArgs, int numResults, bool* traceback)
+{
+    // The function sits below its arguments; the traceback goes below it, so
+    // an error arrives with the stack it was raised on.
+    const int functionIndex = -(numArgs + 1);
+    int handlerIndex = 0;
+    lua_getglobal(_state, kTraceback);
+    if (lua_isfunction(_state, -1)) {
+        lua_insert(_state, functionIndex - 1);
+        handlerIndex = functionIndex - 1;
+    } else {
+        lua_pop(_state, 1);
+    }
+    *traceback = handlerIndex != 0;
+
+    ++_callDepth;
+    const int error = lua_pcall(_state, numArgs, numResults, handlerIndex);
+    --_callDepth;
+    return error;
+}
+
 int LuaStack::executeFunction(int numArgs)
 {
     if (numArgs < 0) {
@@ -490,20 +511,10 @@ int LuaStack::executeFunction(int numArgs)
         return 0;
     }
 
-    int traceback = 0;
-    lua_getglobal(_state, kTraceback);
-    if (lua_isfunction(_state, -1)) {
-        lua_insert(_state, functionIndex - 1);
-        traceback = functionIndex - 1;
-    } else {
-        lua_pop(_state, 1);
-    }
-
-    ++_callDepth;
-    int error = lua_pcall(_state, numArgs, 1, traceback);
-    --_callDepth;
+    bool traceback = false;
+    const int error = protectedCall(numArgs, 1, &traceback);
     if (error) {
-        lua_pop(_state, traceback == 0 ? 1 : 2);
+        lua_pop(_state, traceback ? 2 : 1);
         return 0;
     }
 
@@ -513,7 +524,7 @@ int LuaStack::executeFunction(int numArgs)
     } else if (lua_isboolean(_state, -1)) {
         ret = lua_toboolean(_state, -1);
     }
-    lua_pop(_state, traceback == 0 ? 1 : 2);
+    lua_pop(_state, traceback ? 2 : 1);
     return ret;
 }
 
@@ -548,20 +559,10 @@ int LuaStack::executeFunction(int handler, int numArgs, int numResults,
         return 0;
     }
 
-    int traceback = 0;
-    lua_getglobal(_state, kTraceback);
-    if (lua_isfunction(_state, -1)) {
-        lua_insert(_state, functionIndex - 1);
-        traceback = functionIndex - 1;
-    } else {
-        lua_pop(_state, 1);
-    }
-
-    ++_callDepth;
-    int error = lua_pcall(_state, numArgs, numResults, traceback);
-    --_callDepth;
+    bool traceback = false;
+    const int error = protectedCall(numArgs, numResults, &traceback);
     if (error) {
-        lua_pop(_state, traceback == 0 ? 1 : 2);
+        lua_pop(_state, traceback ? 2 : 1);
         return 0;
     }
     if (numResults > 0 && reader) {
@@ -594,18 +595,8 @@ int LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResult
         return 0;
     }
 
-    int traceback = 0;
-    lua_getglobal(_state, kTraceback);
-    if (lua_isfunction(_state, -1)) {
-        lua_insert(_state, functionIndex - 1);
-        traceback = functionIndex - 1;
-    } else {
-        lua_pop(_state, 1);
-    }
-
-    ++_callDepth;
-    int error = lua_pcall(_state, numArgs, numResults > 0 ? numResults : 0, traceback);
-    --_callDepth;
+    bool traceback = false;
+    const int error = protectedCall(numArgs, numResults > 0 ? numResults : 0, &traceback);
     if (error || numResults <= 0) {
         lua_settop(_state, base);
         return 0;

@@ -87,6 +87,11 @@ protected:
     LuaStack() = default;
 
     lua_State* _state = nullptr;
+    // lua_pcall of the function below the numArgs arguments on top, with the
+    // global traceback function as message handler when there is one; that
+    // handler then stays on the stack below the results (*traceback says so).
+    int protectedCall(int numArgs, int numResults, bool* traceback);
+
     int _callDepth = 0;
     bool _decryptEnabled = false;
     char* _key = nullptr;

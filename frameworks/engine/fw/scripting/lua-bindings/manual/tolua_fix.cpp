@@ -4,7 +4,8 @@
 #include <string>
 
 #include "base/fwLog.h"
-#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "base/Ref.h"
+#include "scripting/lua-bindings/manual/LuaTypeNames.h"
 
 namespace {
 // Handler identifiers are unique across every Lua state of the process; the

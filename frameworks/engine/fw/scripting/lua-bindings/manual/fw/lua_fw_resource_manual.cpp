@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "2d/Camera.h"
+#include "app/Application.h"
 #include "base/Touch.h"
 #include "base/fwString.h"
-#include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/UserDefault.h"

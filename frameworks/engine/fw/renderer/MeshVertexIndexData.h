@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "3d/MeshVertexAttrib.h"
+#include "renderer/MeshVertexAttrib.h"
 #include "base/Ref.h"
 #include "base/fwMacros.h"
 #include "renderer/VertexIndexBuffer.h"

@@ -14,7 +14,7 @@ std::vector<GLCall>& recorded()
 
 void record(const char* name, std::vector<long long> ints, std::vector<float> floats = {}, std::string text = {})
 {
-    recorded().push_back(GLCall{name, std::move(ints), std::move(floats), std::move(text)});
+    recorded().push_back(GLCall{name, std::move(ints), std::move(floats), std::move(text), {}});
 }
 
 std::vector<float> floatsOf(const GLfloat* values, size_t count)
@@ -66,6 +66,24 @@ size_t GLCallRecorder::uniformUploads()
         n += call.name.compare(0, 9, "glUniform") == 0 ? 1 : 0;
     }
     return n;
+}
+
+size_t GLCallRecorder::draws()
+{
+    return count("glDrawElements") + count("glDrawArrays");
+}
+
+long long GLCallRecorder::uploadedBytes()
+{
+    long long bytes = 0;
+    for (const GLCall& call : recorded()) {
+        if (call.name == "glBufferData" && call.ints[2] != 0) {
+            bytes += call.ints[1];
+        } else if (call.name == "glBufferSubData") {
+            bytes += call.ints[2];
+        }
+    }
+    return bytes;
 }
 
 } // namespace fw::test

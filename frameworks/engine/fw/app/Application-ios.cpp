@@ -1,4 +1,4 @@
-#include "platform/ios/Application-ios.h"
+#include "app/Application-ios.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,14 +10,14 @@
 #include <utility>
 
 #include "2d/Director.h"
+#include "app/FWEAGLView-ios.h"
 #include "base/Value.h"
 #include "base/fwLog.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/ScreenSettings.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "plat/DeviceDirectories.h"
-#include "platform/ios/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
-#include "plat/ScreenSettings.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
 // The application object of the platform the engine is built for.
 #pragma once
 
-#include "platform/ios/Application-ios.h"
+#include "app/Application-ios.h"

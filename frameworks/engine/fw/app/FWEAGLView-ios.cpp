@@ -1,13 +1,14 @@
-#include "platform/ios/FWEAGLView-ios.h"
+#include "app/FWEAGLView-ios.h"
 
 #include <cmath>
 #include <new>
 #include <utility>
 
 #include "2d/Director.h"
+#include "app/Application.h"
+#include "app/HostGLExtensions.h"
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
-#include "platform/Application.h"
 #include "platform/GLView.h"
 #include "plat/ScreenSettings.h"
 
@@ -95,6 +96,9 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
     if (!_surface) {
         return false;
     }
+    // The surface's context is current: the renderer's extension table is
+    // filled from it before anything draws.
+    loadHostGLExtensions();
     _size = Size(static_cast<float>(_surface->getSurfaceWidth()), static_cast<float>(_surface->getSurfaceHeight()));
     _frame = Rect(frame.origin.x, frame.origin.y, _surface->getBoundsWidth(), _surface->getBoundsHeight());
     _originalRect = _frame;

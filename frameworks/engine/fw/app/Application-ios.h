@@ -20,7 +20,7 @@ public:
     ~Application() override;
 
     // The application, or null before one is constructed.
-    static Application* getInstance() { return s_sharedApplication; }
+    static Application* getInstance() { return static_cast<Application*>(s_sharedApplication); }
 
     // Calls applicationDidFinishLaunching and, when it answers true, starts
     // the frame loop. Always answers 0.
@@ -55,9 +55,6 @@ public:
     static void setURLOpener(std::function<bool(const std::string& url)> opener);
     // The URL last given to openURL, whether it was opened or not.
     static const std::string& getLastOpenedURL();
-
-protected:
-    static Application* s_sharedApplication;
 };
 
 } // namespace fw

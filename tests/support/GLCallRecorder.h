@@ -1,5 +1,6 @@
-// Records the GL calls the engine makes: the test executable wraps each entry
-// point at link time (--wrap), so calls note themselves and go on to the GL.
+// Records the GL calls the engine makes: a test executable that links the
+// recorder (fw_record_gl_calls in CMake) wraps each entry point at link time
+// (--wrap), so calls note themselves and go on to the GL.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -18,6 +19,8 @@ struct GLCall {
     std::vector<float> floats;
     // Shader sources joined, or the attribute name.
     std::string text;
+    // The pixels a glTexSubImage2D carried, rows packed.
+    std::vector<unsigned char> bytes;
 };
 
 class GLCallRecorder {
@@ -30,6 +33,10 @@ public:
     static size_t count(const std::string& name);
     // Calls whose name starts with "glUniform".
     static size_t uniformUploads();
+    // glDrawElements and glDrawArrays calls.
+    static size_t draws();
+    // Bytes handed to glBufferData (with data) and glBufferSubData.
+    static long long uploadedBytes();
 };
 
 } // namespace fw::test

@@ -1,4 +1,4 @@
-#include "2d/Frustum.h"
+#include "math/Frustum.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "platform/ios/GLViewImpl-ios.h"
+#include "app/GLViewImpl-ios.h"
 
 #include <new>
 
 #include "base/fwMacros.h"
-#include "platform/ios/FWEAGLView-ios.h"
+#include "app/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/SurfaceFormats.h"
 

@@ -2,7 +2,7 @@
 // matrix, for culling boxes that cannot be seen.
 #pragma once
 
-#include "3d/AABB.h"
+#include "math/AABB.h"
 #include "math/Mat4.h"
 #include "math/Vec3.h"
 

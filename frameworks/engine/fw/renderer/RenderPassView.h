@@ -1,0 +1,56 @@
+// What the scene's render pass tells the renderer about the camera drawing
+// it. The scene fills one record per camera when the pass begins and hands it
+// to the renderer, so drawing reads the camera from there and asks nobody:
+// its matrices, where its projected points land, the visible rectangle, and
+// whether this pass culls.
+#pragma once
+
+#include <cstdint>
+
+#include "math/Geometry.h"
+#include "math/Mat4.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
+
+namespace fw {
+
+struct RenderPassView {
+    // The camera's view-projection (additional projection included) and its
+    // view matrix (world to camera), as they stood when the pass began.
+    Mat4 viewProjection;
+    Mat4 view;
+    // The window in design units, where projected points land, and the part
+    // of it that is visible (the director's visible origin and size).
+    Size winSize;
+    Rect visibleRect;
+    unsigned short cameraFlag = 1;
+    int8_t cameraDepth = 0;
+    // True only while the running scene's own default camera draws: the only
+    // pass that culls.
+    bool culls = false;
+    // The camera's view moved this frame (its view-projection-updated flag):
+    // visibility answers kept from an earlier frame no longer hold.
+    bool viewChanged = false;
+
+    // How far in front of the camera the transform's origin lies.
+    float depthOf(const Mat4& transform) const
+    {
+        const float* v = view.m;
+        const float* t = transform.m;
+        return -(v[2] * t[12] + v[6] * t[13] + v[10] * t[14] + v[14]);
+    }
+
+    // A world point through the camera, in GL screen coordinates (origin at
+    // the bottom left, design units).
+    Vec2 project(const Vec3& point) const
+    {
+        Vec4 clip;
+        viewProjection.transformVector(Vec4(point.x, point.y, point.z, 1.0f), &clip);
+        const float ndcX = clip.x / clip.w;
+        const float ndcY = clip.y / clip.w;
+        return Vec2((ndcX + 1.0f) * 0.5f * winSize.width, (ndcY + 1.0f) * 0.5f * winSize.height);
+    }
+};
+
+} // namespace fw

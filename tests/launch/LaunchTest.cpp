@@ -707,6 +707,41 @@ TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
                   3);
 }
 
+TEST_F(LaunchTest, TheSpriteSheetDemoDrawsFromTheSheetItPainted)
+{
+    // Six frames run five updates: the cells were painted on the first, the
+    // sheet built on the second, and every sprite has since stepped on to
+    // frame (column + row + 5) mod 4 of red, green, blue, yellow.
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/sprite-sheet-demo", "--size", "960x640", "--frames", "6", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("sprite-sheet-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("sprite-sheet-demo: 24 sprites in one batch node, a 4-frame animation, version 1.0.0"),
+              std::string::npos)
+        << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb background{20, 24, 40};
+    const Rgb red{230, 50, 50};
+    const Rgb green{70, 190, 90};
+    const Rgb blue{60, 110, 230};
+    const Rgb yellow{240, 210, 40};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"painter, first cell", 384, 50, red},
+                      {"painter, last cell", 576, 50, yellow},
+                      {"batch, bottom left", 230, 550, green},
+                      {"batch, one to the right", 330, 550, blue},
+                      {"batch, one up", 230, 450, blue},
+                      {"batch, top right", 730, 250, green},
+                      {"between sprites", 280, 500, background},
+                      {"animated sprite", 100, 340, green},
+                  },
+                  3);
+}
+
 TEST_F(LaunchTest, TheGridEffectsDemoRipplesSwitchesOffFlipsAndSplitsItsPicture)
 {
     // Eleven frames run ten updates: the ripple is a quarter through, half

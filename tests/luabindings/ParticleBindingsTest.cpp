@@ -1,6 +1,7 @@
 // The particle classes as scripts see them: the error each signature shape
 // raises, properties that read back, the Lua-owned particle arrays, batch
 // nodes, the two-factor blend forms and the built-in effects.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "2d/ParticleData.h"
 #include "2d/ParticleExamples.h"
 #include "GLBindingTestSupport.h"
+#include "LuaTestHelpers.h"
+#include "platform/FileUtils.h"
 #include "renderer/TextureAtlas.h"
 
 namespace fw::test {
@@ -115,6 +118,32 @@ TEST_F(ParticleBindingsTest, ParticleArraysBelongToLuaAndCopyOnlyBetweenTheirSlo
     EXPECT_EQ(errorOf("data = nil; collectgarbage('collect'); collectgarbage('collect')"), "");
 }
 
+TEST_F(ParticleBindingsTest, QuadSystemsComeFromAFileATableOrNothing)
+{
+    // A property list in a folder of its own, with its texture beside it.
+    std::filesystem::create_directories(_dir + "/fx");
+    writePicture("fx/drop.png", 2, 2);
+    ValueMap list;
+    list["maxParticles"] = 12;
+    list["particleLifespan"] = 2.0;
+    list["textureFileName"] = "drop.png";
+    ASSERT_TRUE(FileUtils::getInstance()->writeValueMapToFile(list, _dir + "/fx/drops.plist"));
+
+    let("file", "fw.ParticleSystemQuad:create('fx/drops.plist')");
+    EXPECT_EQ(text("return tolua.type(file)"), "fw.ParticleSystemQuad");
+    EXPECT_EQ(number("return file:getTotalParticles()"), 12.0);
+    EXPECT_TRUE(endsWith(text("return file:getResourceFile()"), "fx/drops.plist"));
+    EXPECT_TRUE(boolean("return file:getTexture() ~= nil")) << "found beside the list";
+    EXPECT_EQ(number("return fw.ParticleSystemQuad:create(effect):getTotalParticles()"), 5.0);
+    EXPECT_EQ(number("return fw.ParticleSystemQuad:create():getTotalParticles()"), 150.0);
+
+    // The directory names where the texture lies; nil stands for none.
+    let("named", "{maxParticles = 3, textureFileName = 'spot.png'}");
+    let("ps", "fw.ParticleSystemQuad:new()");
+    EXPECT_TRUE(boolean("return ps:initWithDictionary(named, 'elsewhere/') and ps:getTexture() == nil"));
+    EXPECT_TRUE(boolean("return ps:initWithDictionary(named, nil) and ps:getTexture() ~= nil"));
+}
+
 TEST_F(ParticleBindingsTest, BatchNodesTakeACapacityOf500UnlessGiven)
 {
     let("batch", "fw.ParticleBatchNode:create('spot.png')");
@@ -141,6 +170,22 @@ TEST_F(ParticleBindingsTest, EffectsAreMadeWithTheirOwnOrAGivenCount)
     EXPECT_EQ(number("return fw.ParticleSun:createWithTotalParticles(10):getTotalParticles()"), 10.0);
     let("galaxy", "fw.ParticleGalaxy:new()");
     EXPECT_TRUE(boolean("return galaxy:init() and galaxy:getTotalParticles() == 200 and galaxy:isBlendAdditive()"));
+    // Each comes with its effect's settings, whichever way it was made.
+    const struct {
+        const char* make;
+        double total;
+        double speed;
+    } effects[] = {
+        {"fw.ParticleSnow:createWithTotalParticles(500)", 500, 5},
+        {"(function() local r = fw.ParticleRain:new() assert(r:init() == true) return r end)()", 1000, 130},
+        {"(function() local r = fw.ParticleRain:new() assert(r:initWithTotalParticles(8)) return r end)()", 8, 130},
+    };
+    for (const auto& e : effects) {
+        SCOPED_TRACE(e.make);
+        let("effect", e.make);
+        EXPECT_EQ(number("return effect:getTotalParticles()"), e.total);
+        EXPECT_EQ(number("return effect:getSpeed()"), e.speed);
+    }
     // The fire's init comes from fw.Node and reaches the fire's own.
     let("fire", "fw.ParticleFire:new()");
     EXPECT_TRUE(boolean("return fire:init() and fire:getTotalParticles() == 250"));

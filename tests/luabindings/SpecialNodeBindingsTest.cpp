@@ -2,6 +2,7 @@
 // scripts see them: the text each signature shape raises, the forms that
 // overloads pick, and values that read back.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "2d/Director.h"
@@ -133,6 +134,78 @@ TEST_F(SpecialNodeBindingsTest, SavesPickTheirSignatureAndNeverCallTheScript)
     ASSERT_EQ(image->getReferenceCount(), 1u);
     EXPECT_EQ(image->getData()[0], 255) << "red, read back";
     run("image:release() rt:release()");
+}
+
+TEST_F(SpecialNodeBindingsTest, SavedFilesTakeTheirKindFromTheNameAndAlphaFromTheForm)
+{
+    let("rt", "fw.RenderTexture:create(4, 4)");
+    run("rt:retain() rt:clear(1, 0, 0, 1)");
+    // A number in second place is the format form (RGBA unless given), a
+    // boolean the file-name form; the name alone decides PNG or JPEG.
+    const struct {
+        const char* call;
+        const char* file;
+        bool png;
+        bool alpha;
+    } cases[] = {
+        {"rt:saveToFile('format.png', 1)", "format.png", true, true},
+        {"rt:saveToFile('named.png', false)", "named.png", true, false},
+        {"rt:saveToFile('kept.png', true, 'ignored')", "kept.png", true, true},
+        {"rt:saveToFile('UPPER.PNG', 0, false)", "UPPER.PNG", true, false},
+        {"rt:saveToFile('picture.jpg', 1, true, 'ignored')", "picture.jpg", false, false},
+        {"rt:saveToFile('plain.bmp')", "plain.bmp", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(boolean(std::string("return ") + c.call)) << c.call;
+    }
+    Director::getInstance()->mainLoop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::ifstream in(_dir + "/" + c.file, std::ios::binary);
+        std::string head(26, '\0');
+        ASSERT_TRUE(in.read(&head[0], static_cast<std::streamsize>(head.size())));
+        if (c.png) {
+            EXPECT_EQ(head.compare(0, 4, "\x89PNG"), 0);
+            // The header's colour type: 6 with alpha, 2 without.
+            EXPECT_EQ(head[25], c.alpha ? 6 : 2);
+        } else {
+            EXPECT_EQ(head.compare(0, 2, "\xFF\xD8"), 0);
+        }
+    }
+    run("rt:release()");
+}
+
+TEST_F(SpecialNodeBindingsTest, WhatIsDrawnIntoARenderTextureReadsBackTopRowFirst)
+{
+    // Blue over all, a red layer over the lower half.
+    let("rt", "fw.RenderTexture:create(4, 4)");
+    let("layer", "fw.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 4, 2)");
+    run("rt:retain() rt:beginWithClear(0, 0, 1, 1) layer:visit() rt:endToLua()");
+    Director::getInstance()->mainLoop();
+
+    let("flipped", "rt:newImage()");
+    let("asRead", "rt:newImage(false)");
+    Director::getInstance()->mainLoop();
+    const struct {
+        const char* image;
+        int row;
+        Color4B colour;
+    } cases[] = {
+        {"flipped", 0, Color4B(0, 0, 255, 255)},
+        {"flipped", 3, Color4B(255, 0, 0, 255)},
+        {"asRead", 0, Color4B(255, 0, 0, 255)},
+        {"asRead", 3, Color4B(0, 0, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + " row " + std::to_string(c.row));
+        auto* image = object<Image>(c.image);
+        ASSERT_NE(image, nullptr);
+        // The frame has ended: the script still holds the only reference.
+        EXPECT_EQ(image->getReferenceCount(), 1u);
+        const unsigned char* pixel = image->getData() + c.row * 4 * 4;
+        EXPECT_EQ(Color4B(pixel[0], pixel[1], pixel[2], pixel[3]), c.colour);
+    }
+    run("flipped:release() asRead:release() rt:release()");
 }
 
 } // namespace

@@ -89,7 +89,10 @@ bool SpriteFrameCache::init()
 {
     _spriteFrames.reserve(20);
     _spriteFramesAliases.reserve(20);
-    _loadedFileNames = new std::set<std::string>();
+    // A second init (scripts can call it) keeps the sheets already read.
+    if (!_loadedFileNames) {
+        _loadedFileNames = new std::set<std::string>();
+    }
     return true;
 }
 

@@ -9,7 +9,9 @@ namespace fw {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using gridfx::kPi;
+using gridfx::randomOffset;
+using gridfx::wavePhase;
 
 // Calls fn(position, vertex) for every point of a columns x rows mesh, edges
 // included, with the point's base vertex, and writes back what fn leaves in
@@ -29,17 +31,6 @@ void forEachPoint(Grid3D* grid, const Size& gridSize, Fn&& fn)
     }
 }
 
-// A random offset in [-range, range) from the C library's generator; a
-// range below 1 gives 0 (there is nothing to draw from).
-float randomOffset(int range)
-{
-    if (range <= 0) {
-        return 0.0f;
-    }
-    const long long span = 2LL * range;
-    return static_cast<float>(static_cast<int>(std::rand() % span) - range);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- Waves3D
@@ -51,12 +42,10 @@ Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int wave
 
 bool Waves3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 
@@ -71,7 +60,7 @@ void Waves3D::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     forEachPoint(grid, _gridSize, [&](const Vec2&, Vec3& v) {
         v.z += std::sin(phase + (v.y + v.x) * 0.01f) * _amplitude * _amplitudeRate;
     });
@@ -284,14 +273,12 @@ Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& pos
 bool Ripple3D::initWithDuration(float duration, const Size& gridSize, const Vec2& position, float radius,
                                 unsigned int waves, float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _position = position;
     _radius = radius;
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 
@@ -306,7 +293,7 @@ void Ripple3D::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     forEachPoint(grid, _gridSize, [&](const Vec2&, Vec3& v) {
         const float r = _position.distance(Vec2(v.x, v.y));
         if (r < _radius) {
@@ -363,12 +350,10 @@ Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves,
 
 bool Liquid::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 
@@ -383,7 +368,7 @@ void Liquid::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     const float lift = _amplitude * _amplitudeRate;
     const int columns = static_cast<int>(_gridSize.width);
     const int rows = static_cast<int>(_gridSize.height);
@@ -410,12 +395,10 @@ Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, f
 bool Waves::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude,
                              bool horizontal, bool vertical)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     _horizontal = horizontal;
     _vertical = vertical;
     return true;
@@ -432,7 +415,7 @@ void Waves::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     forEachPoint(grid, _gridSize, [&](const Vec2&, Vec3& v) {
         if (_vertical) {
             v.x += std::sin(v.y * 0.01f + phase) * _amplitude * _amplitudeRate;
@@ -454,13 +437,11 @@ Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position,
 bool Twirl::initWithDuration(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,
                              float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _position = position;
     _twirls = twirls;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 

@@ -31,6 +31,42 @@ void forEachPoint(Grid3D* grid, const Size& gridSize, Fn&& fn)
     }
 }
 
+// Half a turn of a one-tile mesh about its vertical axis (alongX) or its
+// horizontal one, at the time (0 to 1) of the run. The edge at the lower
+// grid index swings over while the picture faces the front (its far corner
+// lies further along the axis than its near one), the other edge otherwise;
+// the swinging edge comes forward in depth and the other goes back.
+void flipOneTile(Grid3D* grid, float time, bool alongX)
+{
+    float Vec3::*const axis = alongX ? &Vec3::x : &Vec3::y;
+    const float angle = kPi * time;
+    const float mz = std::sin(angle);
+    const float m = std::cos(angle / 2.0f);
+
+    const float high = grid->getBaseVertex(Vec2(1.0f, 1.0f)).*axis;
+    const float low = grid->getBaseVertex(Vec2(0.0f, 0.0f)).*axis;
+    const bool facingFront = high > low;
+    const float edge = facingFront ? high : low;
+    const float d = edge - edge * m;
+    const float dz = std::fabs(std::floor(edge * mz / 4.0f));
+
+    for (int x = 0; x <= 1; ++x) {
+        for (int y = 0; y <= 1; ++y) {
+            const Vec2 corner(static_cast<float>(x), static_cast<float>(y));
+            const int index = alongX ? x : y;
+            Vec3 v = grid->getBaseVertex(corner);
+            if (index == (facingFront ? 0 : 1)) {
+                v.*axis = d;
+                v.z += dz;
+            } else {
+                v.*axis -= d;
+                v.z -= dz;
+            }
+            grid->setVertex(corner, v);
+        }
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Waves3D
@@ -98,45 +134,8 @@ FlipX3D* FlipX3D::clone() const
 
 void FlipX3D::update(float time)
 {
-    Grid3D* grid = grid3D();
-    if (grid == nullptr) {
-        return;
-    }
-    const float angle = kPi * time;
-    const float mz = std::sin(angle);
-    const float mx = std::cos(angle / 2.0f);
-
-    const float right = grid->getBaseVertex(Vec2(1.0f, 1.0f)).x;
-    const float left = grid->getBaseVertex(Vec2(0.0f, 0.0f)).x;
-    Vec2 a, b, c, d;
-    float x = 0.0f;
-    if (right > left) {
-        a = Vec2(0.0f, 0.0f);
-        b = Vec2(0.0f, 1.0f);
-        c = Vec2(1.0f, 0.0f);
-        d = Vec2(1.0f, 1.0f);
-        x = right;
-    } else {
-        a = Vec2(1.0f, 0.0f);
-        b = Vec2(1.0f, 1.0f);
-        c = Vec2(0.0f, 0.0f);
-        d = Vec2(0.0f, 1.0f);
-        x = left;
-    }
-    const float dx = x - x * mx;
-    const float dz = std::fabs(std::floor(x * mz / 4.0f));
-
-    for (const Vec2& corner : {a, b}) {
-        Vec3 v = grid->getBaseVertex(corner);
-        v.x = dx;
-        v.z += dz;
-        grid->setVertex(corner, v);
-    }
-    for (const Vec2& corner : {c, d}) {
-        Vec3 v = grid->getBaseVertex(corner);
-        v.x -= dx;
-        v.z -= dz;
-        grid->setVertex(corner, v);
+    if (Grid3D* grid = grid3D()) {
+        flipOneTile(grid, time, true);
     }
 }
 
@@ -159,46 +158,8 @@ FlipY3D* FlipY3D::clone() const
 
 void FlipY3D::update(float time)
 {
-    Grid3D* grid = grid3D();
-    if (grid == nullptr) {
-        return;
-    }
-    const float angle = kPi * time;
-    const float mz = std::sin(angle);
-    const float my = std::cos(angle / 2.0f);
-
-    const float top = grid->getBaseVertex(Vec2(1.0f, 1.0f)).y;
-    const float bottom = grid->getBaseVertex(Vec2(0.0f, 0.0f)).y;
-    Vec2 a, b, c, d;
-    float y = 0.0f;
-    if (top > bottom) {
-        a = Vec2(0.0f, 0.0f);
-        b = Vec2(0.0f, 1.0f);
-        c = Vec2(1.0f, 0.0f);
-        d = Vec2(1.0f, 1.0f);
-        y = top;
-    } else {
-        a = Vec2(0.0f, 1.0f);
-        b = Vec2(0.0f, 0.0f);
-        c = Vec2(1.0f, 1.0f);
-        d = Vec2(1.0f, 0.0f);
-        y = bottom;
-    }
-    const float dy = y - y * my;
-    const float dz = std::fabs(std::floor(y * mz / 4.0f));
-
-    // Written a, b, c, d: a and c take the new edge, b and d move back.
-    const Vec2 corners[4] = {a, b, c, d};
-    for (int i = 0; i < 4; ++i) {
-        Vec3 v = grid->getBaseVertex(corners[i]);
-        if (i % 2 == 0) {
-            v.y = dy;
-            v.z += dz;
-        } else {
-            v.y -= dy;
-            v.z -= dz;
-        }
-        grid->setVertex(corners[i], v);
+    if (Grid3D* grid = grid3D()) {
+        flipOneTile(grid, time, false);
     }
 }
 

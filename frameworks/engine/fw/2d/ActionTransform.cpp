@@ -10,11 +10,12 @@ namespace fw {
 
 namespace {
 
-// The start angle reduced into (-360, 360) with the sign it had, and the
-// turn from it to the destination taken the short way, within [-180, 180].
-void shortestTurn(float& start, float& diff, float destination)
+// The start angle reduced into (-period, period) with the sign it had, and
+// the turn from it to the destination taken the short way, within
+// [-180, 180].
+void shortestTurn(float& start, float& diff, float destination, float period = 360.0f)
 {
-    start = start > 0 ? std::fmod(start, 360.0f) : std::fmod(start, -360.0f);
+    start = start > 0 ? std::fmod(start, period) : std::fmod(start, -period);
     diff = destination - start;
     if (diff > 180) {
         diff -= 360;
@@ -298,23 +299,9 @@ void SkewTo::startWithTarget(Node* target)
     }
     // X is reduced modulo 180, Y modulo 360; both turn the short way.
     _startSkewX = target->getSkewX();
-    _startSkewX = _startSkewX > 0 ? std::fmod(_startSkewX, 180.0f) : std::fmod(_startSkewX, -180.0f);
-    _deltaX = _endSkewX - _startSkewX;
-    if (_deltaX > 180) {
-        _deltaX -= 360;
-    }
-    if (_deltaX < -180) {
-        _deltaX += 360;
-    }
+    shortestTurn(_startSkewX, _deltaX, _endSkewX, 180.0f);
     _startSkewY = target->getSkewY();
-    _startSkewY = _startSkewY > 0 ? std::fmod(_startSkewY, 360.0f) : std::fmod(_startSkewY, -360.0f);
-    _deltaY = _endSkewY - _startSkewY;
-    if (_deltaY > 180) {
-        _deltaY -= 360;
-    }
-    if (_deltaY < -180) {
-        _deltaY += 360;
-    }
+    shortestTurn(_startSkewY, _deltaY, _endSkewY);
 }
 
 void SkewTo::update(float time)

@@ -25,6 +25,18 @@ void shortestTurn(float& start, float& diff, float destination, float period = 3
     }
 }
 
+// Where a rotation starts: the node's 3D rotation, or its two skew
+// rotations (the depth part left as it was).
+void readRotation(const Node* target, bool is3D, Vec3& angle)
+{
+    if (is3D) {
+        angle = target->getRotation3D();
+    } else {
+        angle.x = target->getRotationSkewX();
+        angle.y = target->getRotationSkewY();
+    }
+}
+
 // A rotation of both skew angles: one rotation when they agree, else each.
 void applyRotation(Node* target, const Vec3& start, const Vec3& diff, float t, bool is3D)
 {
@@ -90,12 +102,7 @@ void RotateTo::startWithTarget(Node* target)
     if (!target) {
         return;
     }
-    if (_is3D) {
-        _startAngle = target->getRotation3D();
-    } else {
-        _startAngle.x = target->getRotationSkewX();
-        _startAngle.y = target->getRotationSkewY();
-    }
+    readRotation(target, _is3D, _startAngle);
     shortestTurn(_startAngle.x, _diffAngle.x, _dstAngle.x);
     shortestTurn(_startAngle.y, _diffAngle.y, _dstAngle.y);
     shortestTurn(_startAngle.z, _diffAngle.z, _dstAngle.z);
@@ -164,12 +171,7 @@ void RotateBy::startWithTarget(Node* target)
     if (!target) {
         return;
     }
-    if (_is3D) {
-        _startAngle = target->getRotation3D();
-    } else {
-        _startAngle.x = target->getRotationSkewX();
-        _startAngle.y = target->getRotationSkewY();
-    }
+    readRotation(target, _is3D, _startAngle);
 }
 
 void RotateBy::update(float time)

@@ -1,6 +1,7 @@
 #include "2d/ActionTransform.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "2d/ActionCreate.h"
 #include "2d/Node.h"
@@ -48,6 +49,29 @@ void applyRotation(Node* target, const Vec3& start, const Vec3& diff, float t, b
         target->setRotationSkewX(start.x + diff.x * t);
         target->setRotationSkewY(start.y + diff.y * t);
     }
+}
+
+// One step of a position action that stacks with others: whatever else moved
+// the node since the last step moves the path's start along, then the node
+// goes to the start plus this step's offset. V is Vec2 (the node's position)
+// or Vec3 (its position with depth).
+template <class V>
+void stackedStep(Node* target, V& start, V& previous, const V& offset)
+{
+    V current;
+    if constexpr (std::is_same_v<V, Vec3>) {
+        current = target->getPosition3D();
+    } else {
+        current = target->getPosition();
+    }
+    start = start + (current - previous);
+    const V newPos = start + offset;
+    if constexpr (std::is_same_v<V, Vec3>) {
+        target->setPosition3D(newPos);
+    } else {
+        target->setPosition(newPos);
+    }
+    previous = newPos;
 }
 
 float bezierAt(float a, float b, float c, float d, float t)
@@ -228,12 +252,7 @@ void MoveBy::update(float time)
     if (!_target) {
         return;
     }
-    // Whatever moved the node since the last step moves the path along.
-    const Vec3 current = _target->getPosition3D();
-    _startPosition = _startPosition + (current - _previousPosition);
-    const Vec3 newPos = _startPosition + _positionDelta * time;
-    _target->setPosition3D(newPos);
-    _previousPosition = newPos;
+    stackedStep(_target, _startPosition, _previousPosition, _positionDelta * time);
 }
 
 // ---------------------------------------------------------------- MoveTo
@@ -395,12 +414,7 @@ void JumpBy::update(float time)
     const float frac = std::fmod(time * static_cast<float>(_jumps), 1.0f);
     const float y = _height * 4 * frac * (1 - frac) + _delta.y * time;
     const float x = _delta.x * time;
-
-    const Vec2 current = _target->getPosition();
-    _startPosition = _startPosition + (current - _previousPos);
-    const Vec2 newPos = _startPosition + Vec2(x, y);
-    _target->setPosition(newPos);
-    _previousPos = newPos;
+    stackedStep(_target, _startPosition, _previousPos, Vec2(x, y));
 }
 
 // ---------------------------------------------------------------- JumpTo
@@ -477,12 +491,7 @@ void BezierBy::update(float time)
     }
     const float x = bezierAt(0, _config.controlPoint_1.x, _config.controlPoint_2.x, _config.endPosition.x, time);
     const float y = bezierAt(0, _config.controlPoint_1.y, _config.controlPoint_2.y, _config.endPosition.y, time);
-
-    const Vec2 current = _target->getPosition();
-    _startPosition = _startPosition + (current - _previousPosition);
-    const Vec2 newPos = _startPosition + Vec2(x, y);
-    _target->setPosition(newPos);
-    _previousPosition = newPos;
+    stackedStep(_target, _startPosition, _previousPosition, Vec2(x, y));
 }
 
 // ---------------------------------------------------------------- BezierTo

@@ -97,8 +97,6 @@ void BM_GridEffectUpdate(benchmark::State& state)
 {
     fw::bench::BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     Effect effect(makeEffect(static_cast<int>(state.range(0))));
@@ -119,8 +117,6 @@ void BM_GridEffectFrame(benchmark::State& state)
 {
     fw::bench::BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

@@ -6,7 +6,6 @@
 
 #include "AllocationCounter.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,49 +14,17 @@
 #include "2d/LayerColor.h"
 #include "2d/ParallaxNode.h"
 #include "2d/Scene.h"
-#include "BenchGLView.h"
-#include "base/AutoreleasePool.h"
+#include "BenchStage.h"
 #include "platform/Image.h"
-#include "platform/linux-host/GLContext.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
 namespace {
 
-using fw::bench::BenchGLView;
+using fw::bench::BenchStage;
 
 constexpr int kColourLayers = 200;
 constexpr int kGradients = 50;
-
-class Stage {
-public:
-    explicit Stage(benchmark::State& state)
-    {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
-            return;
-        }
-        auto* view = new BenchGLView(_context.get());
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~Stage()
-    {
-        if (!_context) {
-            return;
-        }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    bool ready() const { return _context != nullptr; }
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
-};
 
 // Ten 8 x 16 opaque items in a row.
 fw::Texture2D* digitMap()
@@ -74,10 +41,8 @@ fw::Texture2D* digitMap()
 
 void BM_LayersFrame(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

@@ -7,7 +7,6 @@
 
 #include "AllocationCounter.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,50 +17,18 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/TextFieldTTF.h"
-#include "BenchGLView.h"
-#include "base/AutoreleasePool.h"
+#include "BenchStage.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
 #include "platform/Image.h"
-#include "platform/linux-host/GLContext.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
 namespace {
 
-using fw::bench::BenchGLView;
+using fw::bench::BenchStage;
 
 constexpr int kItems = 40;
-
-class Stage {
-public:
-    explicit Stage(benchmark::State& state)
-    {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
-            return;
-        }
-        auto* view = new BenchGLView(_context.get());
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~Stage()
-    {
-        if (!_context) {
-            return;
-        }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    bool ready() const { return _context != nullptr; }
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
-};
 
 // An opaque 60 x 30 button face.
 fw::Texture2D* buttonFace()
@@ -78,10 +45,8 @@ fw::Texture2D* buttonFace()
 
 void BM_MenuAndTextFieldFrame(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();
@@ -123,10 +88,8 @@ BENCHMARK(BM_MenuAndTextFieldFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuTouchMove(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

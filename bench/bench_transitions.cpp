@@ -59,8 +59,6 @@ void BM_PageTurnUpdate(benchmark::State& state)
 {
     fw::bench::BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     const fw::Size gridSize(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)));
@@ -96,8 +94,6 @@ void BM_TransitionFrame(benchmark::State& state)
 {
     fw::bench::BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

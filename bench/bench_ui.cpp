@@ -60,10 +60,8 @@ Layout* clipping(Layout::ClippingType type, float x, float y, float width, float
 
 void BM_WidgetTreeFrame(benchmark::State& state)
 {
-    fw::bench::BenchStage stage(state, true);
+    fw::bench::BenchStage stage(state, fw::bench::BenchStage::Target::ColourAndStencil);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

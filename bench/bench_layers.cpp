@@ -7,7 +7,6 @@
 #include "AllocationCounter.h"
 
 #include <string>
-#include <vector>
 
 #include "2d/Director.h"
 #include "2d/LabelAtlas.h"
@@ -15,7 +14,7 @@
 #include "2d/ParallaxNode.h"
 #include "2d/Scene.h"
 #include "BenchStage.h"
-#include "platform/Image.h"
+#include "BenchTexture.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -29,14 +28,7 @@ constexpr int kGradients = 50;
 // Ten 8 x 16 opaque items in a row.
 fw::Texture2D* digitMap()
 {
-    std::vector<unsigned char> rgba(80 * 16 * 4, 255);
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 80, 16, 8, true);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::solidTexture(80, 16, 255, true);
 }
 
 void BM_LayersFrame(benchmark::State& state)

@@ -8,7 +8,6 @@
 #include "AllocationCounter.h"
 
 #include <string>
-#include <vector>
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
@@ -18,9 +17,9 @@
 #include "2d/Sprite.h"
 #include "2d/TextFieldTTF.h"
 #include "BenchStage.h"
+#include "BenchTexture.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
-#include "platform/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -33,14 +32,7 @@ constexpr int kItems = 40;
 // An opaque 60 x 30 button face.
 fw::Texture2D* buttonFace()
 {
-    std::vector<unsigned char> rgba(60 * 30 * 4, 200);
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 60, 30, 8, true);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::solidTexture(60, 30, 200, true);
 }
 
 void BM_MenuAndTextFieldFrame(benchmark::State& state)

@@ -17,7 +17,7 @@
 #include "2d/MotionStreak.h"
 #include "2d/Scene.h"
 #include "BenchStage.h"
-#include "platform/Image.h"
+#include "BenchTexture.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -30,14 +30,7 @@ using fw::bench::BenchStage;
 
 fw::Texture2D* whiteTexture()
 {
-    std::vector<unsigned char> rgba(8 * 8 * 4, 255);
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 8, 8, 8, false);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::solidTexture(8, 8, 255, false);
 }
 
 // Where streak s follows on frame f: circles of different radii.

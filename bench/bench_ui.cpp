@@ -14,7 +14,7 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrame.h"
 #include "BenchStage.h"
-#include "platform/Image.h"
+#include "BenchTexture.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "ui/Layout.h"
@@ -39,13 +39,7 @@ fw::Texture2D* framePicture()
             }
         }
     }
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 24, 24, 8, true);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::textureFromPixels(rgba, 24, 24, true);
 }
 
 Layout* clipping(Layout::ClippingType type, float x, float y, float width, float height)

@@ -38,6 +38,23 @@ char32_t accumulate(const uint8_t* source, int length)
     return ch - kOffsetsFromUtf8[length - 1];
 }
 
+// Reads the UTF-8 sequence at source into a code point and its length in
+// bytes. SOURCE_EXHAUSTED when the end cuts it, SOURCE_ILLEGAL when it is
+// malformed, TARGET_EXHAUSTED when it is whole but the target is full.
+ConversionResult readUtf8(const uint8_t* source, const uint8_t* sourceEnd, bool targetFull, char32_t* ch,
+                          int* length)
+{
+    *length = utf8SequenceLength(*source);
+    if (*length > sourceEnd - source) {
+        return ConversionResult::SOURCE_EXHAUSTED;
+    }
+    if (!isLegalUtf8Sequence(source, *length)) {
+        return ConversionResult::SOURCE_ILLEGAL;
+    }
+    *ch = accumulate(source, *length);
+    return targetFull ? ConversionResult::TARGET_EXHAUSTED : ConversionResult::OK;
+}
+
 } // namespace
 
 int utf8SequenceLength(uint8_t leadByte)
@@ -130,18 +147,11 @@ ConversionResult convertUtf8ToUtf16(const uint8_t*& sourceStart, const uint8_t* 
     const uint8_t* source = sourceStart;
     char16_t* target = targetStart;
     while (source < sourceEnd) {
-        const int length = utf8SequenceLength(*source);
-        if (length > sourceEnd - source) {
-            result = ConversionResult::SOURCE_EXHAUSTED;
-            break;
-        }
-        if (!isLegalUtf8Sequence(source, length)) {
-            result = ConversionResult::SOURCE_ILLEGAL;
-            break;
-        }
-        const char32_t ch = accumulate(source, length);
-        if (target >= targetEnd) {
-            result = ConversionResult::TARGET_EXHAUSTED;
+        char32_t ch = 0;
+        int length = 0;
+        const ConversionResult read = readUtf8(source, sourceEnd, target >= targetEnd, &ch, &length);
+        if (read != ConversionResult::OK) {
+            result = read;
             break;
         }
         if (ch <= kMaxBmp) {
@@ -183,18 +193,11 @@ ConversionResult convertUtf8ToUtf32(const uint8_t*& sourceStart, const uint8_t* 
     const uint8_t* source = sourceStart;
     char32_t* target = targetStart;
     while (source < sourceEnd) {
-        const int length = utf8SequenceLength(*source);
-        if (length > sourceEnd - source) {
-            result = ConversionResult::SOURCE_EXHAUSTED;
-            break;
-        }
-        if (!isLegalUtf8Sequence(source, length)) {
-            result = ConversionResult::SOURCE_ILLEGAL;
-            break;
-        }
-        const char32_t ch = accumulate(source, length);
-        if (target >= targetEnd) {
-            result = ConversionResult::TARGET_EXHAUSTED;
+        char32_t ch = 0;
+        int length = 0;
+        const ConversionResult read = readUtf8(source, sourceEnd, target >= targetEnd, &ch, &length);
+        if (read != ConversionResult::OK) {
+            result = read;
             break;
         }
         if (ch <= kMaxLegalUtf32) {

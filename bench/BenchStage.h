@@ -12,10 +12,12 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "2d/Director.h"
+#include "AllocationCounter.h"
 #include "BenchGLView.h"
 #include "base/AutoreleasePool.h"
 #include "platform/linux-host/GLContext.h"
@@ -102,5 +104,14 @@ private:
     GLuint _frameBuffer = 0;
     bool _ended = false;
 };
+
+// The counters of a run of whole frames: the heap allocations since
+// allocationsBefore and the draw calls counted in batches, per frame.
+inline void reportFrameCounters(benchmark::State& state, long allocationsBefore, uint64_t batches)
+{
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - allocationsBefore) / frames;
+    state.counters["draw_calls_per_frame"] = static_cast<double>(batches) / frames;
+}
 
 } // namespace fw::bench

@@ -70,10 +70,7 @@ void BM_MenuAndTextFieldFrame(benchmark::State& state)
         director->mainLoop();
         batches += director->getRenderer()->getDrawnBatches();
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
-    state.counters["draw_calls_per_frame"] = static_cast<double>(batches) / frames;
+    fw::bench::reportFrameCounters(state, allocationsBefore, batches);
     field->detachWithIME();
 }
 BENCHMARK(BM_MenuAndTextFieldFrame)->Unit(benchmark::kMicrosecond);

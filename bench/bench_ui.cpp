@@ -109,10 +109,7 @@ void BM_WidgetTreeFrame(benchmark::State& state)
         director->mainLoop();
         batches += director->getRenderer()->getDrawnBatches();
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
-    state.counters["draw_calls_per_frame"] = static_cast<double>(batches) / frames;
+    fw::bench::reportFrameCounters(state, allocationsBefore, batches);
 }
 BENCHMARK(BM_WidgetTreeFrame)->Unit(benchmark::kMicrosecond);
 

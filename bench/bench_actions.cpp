@@ -70,41 +70,6 @@ public:
 };
 long CountedNode::reads = 0;
 
-// 10,000 nodes with two running actions each.
-void BM_ActionManagerUpdate(benchmark::State& state)
-{
-    fw::ActionManager* manager = fw::Director::getInstance()->getActionManager();
-    std::vector<fw::Node*> nodes;
-    nodes.reserve(kNodes);
-    for (int i = 0; i < kNodes; ++i) {
-        fw::Node* node = fw::Node::create();
-        node->retain();
-        manager->addAction(Drift::create(), node, false);
-        manager->addAction(Drift::create(), node, false);
-        nodes.push_back(node);
-    }
-    fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    manager->update(kFrame);
-
-    const long before = fw::bench::allocationCount();
-    for (auto _ : state) {
-        manager->update(kFrame);
-    }
-    const long allocations = fw::bench::allocationCount() - before;
-
-    state.counters["allocs_per_update"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * kNodes * 2);
-    if (allocations != 0) {
-        state.SkipWithError("stepping actions allocated on the heap");
-    }
-    for (fw::Node* node : nodes) {
-        node->stopAllActions();
-        node->release();
-    }
-}
-BENCHMARK(BM_ActionManagerUpdate)->Unit(benchmark::kMicrosecond);
-
 // Steps the manager over its nodes' actions and reports the heap
 // allocations made per update; any at all fail the run.
 void stepWithoutAllocating(benchmark::State& state, long actions)
@@ -122,6 +87,30 @@ void stepWithoutAllocating(benchmark::State& state, long actions)
         state.SkipWithError("stepping actions allocated on the heap");
     }
 }
+
+// 10,000 nodes with two running actions each.
+void BM_ActionManagerUpdate(benchmark::State& state)
+{
+    fw::ActionManager* manager = fw::Director::getInstance()->getActionManager();
+    std::vector<fw::Node*> nodes;
+    nodes.reserve(kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        fw::Node* node = fw::Node::create();
+        node->retain();
+        manager->addAction(Drift::create(), node, false);
+        manager->addAction(Drift::create(), node, false);
+        nodes.push_back(node);
+    }
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    manager->update(kFrame);
+
+    stepWithoutAllocating(state, kNodes * 2);
+    for (fw::Node* node : nodes) {
+        node->stopAllActions();
+        node->release();
+    }
+}
+BENCHMARK(BM_ActionManagerUpdate)->Unit(benchmark::kMicrosecond);
 
 // 10,000 nodes moving up and down for ever under a back-out ease and its
 // reverse: the sequence and the repeat restart their children as they go.

@@ -8,15 +8,13 @@
 
 #include <GLES2/gl2.h>
 
-#include <memory>
 #include <string>
 
 #include "2d/Director.h"
 #include "2d/DrawNode.h"
 #include "2d/Scene.h"
-#include "BenchGLView.h"
+#include "BenchStage.h"
 #include "base/AutoreleasePool.h"
-#include "platform/linux-host/GLContext.h"
 
 namespace {
 
@@ -45,38 +43,7 @@ void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
 
 namespace {
 
-using fw::bench::BenchGLView;
-
-// A director with a view on a headless context.
-class Stage {
-public:
-    explicit Stage(benchmark::State& state)
-    {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
-            return;
-        }
-        auto* view = new BenchGLView(_context.get());
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~Stage()
-    {
-        if (!_context) {
-            return;
-        }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    bool ready() const { return _context != nullptr; }
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
-};
+using fw::bench::BenchStage;
 
 void appendSegments(fw::DrawNode* node)
 {
@@ -92,10 +59,8 @@ void appendSegments(fw::DrawNode* node)
 // handful (one per doubling of the triangle buffer).
 void BM_DrawNodeAppendSegments(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     long allocations = 0;
@@ -124,10 +89,8 @@ BENCHMARK(BM_DrawNodeAppendSegments)->Unit(benchmark::kMillisecond);
 // 1,000 points, unchanged since the frame before.
 void BM_DrawNodeUnchangedFrame(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

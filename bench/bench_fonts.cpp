@@ -8,18 +8,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "2d/Director.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontFreeType.h"
 #include "2d/GlyphDistanceField.h"
+#include "BenchStage.h"
 #include "base/AutoreleasePool.h"
-#include "BenchGLView.h"
-#include "platform/linux-host/GLContext.h"
 
 namespace {
+
+using fw::bench::BenchStage;
 
 const char* const kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const char* const kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -27,36 +27,6 @@ const char* const kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 long g_uploads = 0;
 long g_uploadedBytes = 0;
 long g_fontOpens = 0;
-
-class Stage {
-public:
-    explicit Stage(benchmark::State& state)
-    {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
-            return;
-        }
-        auto* view = new fw::bench::BenchGLView();
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~Stage()
-    {
-        if (!_context) {
-            return;
-        }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    bool ready() const { return _context != nullptr; }
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
-};
 
 fw::FontAtlas* newAtlas(const char* file, float size)
 {
@@ -66,7 +36,7 @@ fw::FontAtlas* newAtlas(const char* file, float size)
 
 void BM_PrepareCjkLetters(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None, BenchStage::Present::Nothing);
     if (!stage.ready()) {
         return;
     }
@@ -100,7 +70,7 @@ BENCHMARK(BM_PrepareCjkLetters)->Unit(benchmark::kMillisecond);
 
 void BM_DistanceMap48px(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None, BenchStage::Present::Nothing);
     if (!stage.ready()) {
         return;
     }
@@ -120,7 +90,7 @@ BENCHMARK(BM_DistanceMap48px)->Unit(benchmark::kMicrosecond);
 
 void BM_ThreeSizesOfOneFont(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None, BenchStage::Present::Nothing);
     if (!stage.ready()) {
         return;
     }

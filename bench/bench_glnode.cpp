@@ -6,16 +6,12 @@
 // handlers live in Lua's own memory.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
 
 #include "2d/Director.h"
 #include "2d/Scene.h"
 #include "AllocationCounter.h"
-#include "BenchGLView.h"
-#include "base/AutoreleasePool.h"
+#include "BenchStage.h"
 #include "base/ScriptSupport.h"
-#include "platform/linux-host/GLContext.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 
@@ -24,38 +20,29 @@ namespace {
 constexpr int kNodes = 200;
 
 // A director with a view on a headless context and the Lua engine installed.
-class Stage {
+class Stage : public fw::bench::BenchStage {
 public:
-    explicit Stage(benchmark::State& state)
+    explicit Stage(benchmark::State& state) : BenchStage(state, Target::None)
     {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
+        if (!ready()) {
             return;
         }
-        auto* view = new fw::bench::BenchGLView(_context.get());
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
         _engine = fw::LuaEngine::getInstance();
         fw::ScriptEngineManager::getInstance()->setScriptEngine(_engine);
     }
     ~Stage()
     {
-        if (!_context) {
+        if (!ready()) {
             return;
         }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        // The scenes go, and their nodes' handlers with them, while the
+        // engine is still there.
+        end();
         fw::ScriptEngineManager::getInstance()->removeScriptEngine();
     }
-    bool ready() const { return _context != nullptr; }
     bool run(const char* code) { return _engine->executeString(code) == 0; }
 
 private:
-    std::unique_ptr<fw::host::GLContext> _context;
     fw::LuaEngine* _engine = nullptr;
 };
 
@@ -63,8 +50,6 @@ void frames(benchmark::State& state, const char* script)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     if (!stage.run(script)) {
@@ -118,8 +103,6 @@ void BM_BufferData64kFloats(benchmark::State& state)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     if (!stage.run(R"(

@@ -16,7 +16,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "BenchStage.h"
-#include "platform/Image.h"
+#include "BenchTexture.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -34,13 +34,7 @@ fw::Texture2D* picture()
         rgba[i + 2] = 200;
         rgba[i + 3] = 255;
     }
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 64, 64, 8, false);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::textureFromPixels(rgba, 64, 64, false);
 }
 
 // A running scene holding a grid node with a window-sized picture, the
@@ -97,8 +91,6 @@ void BM_GridEffectUpdate(benchmark::State& state)
 {
     fw::bench::BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     Effect effect(makeEffect(static_cast<int>(state.range(0))));
@@ -119,8 +111,6 @@ void BM_GridEffectFrame(benchmark::State& state)
 {
     fw::bench::BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

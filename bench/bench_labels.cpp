@@ -7,16 +7,13 @@
 
 #include <GLES2/gl2.h>
 
-#include <memory>
 #include <string>
 
 #include "2d/Director.h"
 #include "2d/Label.h"
 #include "2d/Scene.h"
+#include "BenchStage.h"
 #include "AllocationCounter.h"
-#include "BenchGLView.h"
-#include "base/AutoreleasePool.h"
-#include "platform/linux-host/GLContext.h"
 
 namespace {
 
@@ -35,37 +32,18 @@ public:
     long layouts = 0;
 };
 
-class Stage {
+// A running scene to put labels in.
+class Stage : public fw::bench::BenchStage {
 public:
-    explicit Stage(benchmark::State& state)
+    explicit Stage(benchmark::State& state) : BenchStage(state, Target::None, Present::Nothing)
     {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
+        if (!ready()) {
             return;
         }
-        auto* view = new fw::bench::BenchGLView();
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
         scene = fw::Scene::create();
         fw::Director::getInstance()->runWithScene(scene);
     }
-    ~Stage()
-    {
-        if (!_context) {
-            return;
-        }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    bool ready() const { return _context != nullptr; }
     fw::Scene* scene = nullptr;
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
 };
 
 // 2,000 characters: Latin words and runs of CJK ideographs.

@@ -6,78 +6,35 @@
 
 #include "AllocationCounter.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "2d/Director.h"
 #include "2d/LabelAtlas.h"
 #include "2d/LayerColor.h"
 #include "2d/ParallaxNode.h"
 #include "2d/Scene.h"
-#include "BenchGLView.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
-#include "platform/linux-host/GLContext.h"
+#include "BenchStage.h"
+#include "BenchTexture.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
 namespace {
 
-using fw::bench::BenchGLView;
+using fw::bench::BenchStage;
 
 constexpr int kColourLayers = 200;
 constexpr int kGradients = 50;
 
-class Stage {
-public:
-    explicit Stage(benchmark::State& state)
-    {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
-            return;
-        }
-        auto* view = new BenchGLView(_context.get());
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~Stage()
-    {
-        if (!_context) {
-            return;
-        }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    bool ready() const { return _context != nullptr; }
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
-};
-
 // Ten 8 x 16 opaque items in a row.
 fw::Texture2D* digitMap()
 {
-    std::vector<unsigned char> rgba(80 * 16 * 4, 255);
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 80, 16, 8, true);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::solidTexture(80, 16, 255, true);
 }
 
 void BM_LayersFrame(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();
@@ -123,10 +80,7 @@ void BM_LayersFrame(benchmark::State& state)
         director->mainLoop();
         batches += director->getRenderer()->getDrawnBatches();
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
-    state.counters["draw_calls_per_frame"] = static_cast<double>(batches) / frames;
+    fw::bench::reportFrameCounters(state, allocationsBefore, batches);
 }
 BENCHMARK(BM_LayersFrame)->Unit(benchmark::kMicrosecond);
 

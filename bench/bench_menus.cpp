@@ -7,9 +7,7 @@
 
 #include "AllocationCounter.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
@@ -18,70 +16,29 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/TextFieldTTF.h"
-#include "BenchGLView.h"
-#include "base/AutoreleasePool.h"
+#include "BenchStage.h"
+#include "BenchTexture.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
-#include "platform/Image.h"
-#include "platform/linux-host/GLContext.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
 namespace {
 
-using fw::bench::BenchGLView;
+using fw::bench::BenchStage;
 
 constexpr int kItems = 40;
-
-class Stage {
-public:
-    explicit Stage(benchmark::State& state)
-    {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
-            return;
-        }
-        auto* view = new BenchGLView(_context.get());
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~Stage()
-    {
-        if (!_context) {
-            return;
-        }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-    bool ready() const { return _context != nullptr; }
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
-};
 
 // An opaque 60 x 30 button face.
 fw::Texture2D* buttonFace()
 {
-    std::vector<unsigned char> rgba(60 * 30 * 4, 200);
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 60, 30, 8, true);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::solidTexture(60, 30, 200, true);
 }
 
 void BM_MenuAndTextFieldFrame(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();
@@ -113,20 +70,15 @@ void BM_MenuAndTextFieldFrame(benchmark::State& state)
         director->mainLoop();
         batches += director->getRenderer()->getDrawnBatches();
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
-    state.counters["draw_calls_per_frame"] = static_cast<double>(batches) / frames;
+    fw::bench::reportFrameCounters(state, allocationsBefore, batches);
     field->detachWithIME();
 }
 BENCHMARK(BM_MenuAndTextFieldFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuTouchMove(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state, BenchStage::Target::None);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

@@ -11,17 +11,13 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "2d/Director.h"
 #include "2d/MotionStreak.h"
 #include "2d/Scene.h"
-#include "BenchGLView.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
-#include "platform/linux-host/GLContext.h"
+#include "BenchStage.h"
+#include "BenchTexture.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -30,61 +26,11 @@ namespace {
 constexpr int kStreaks = 20;
 constexpr float kStep = 1.0f / 60.0f;
 
-using fw::bench::BenchGLView;
-
-// A director with a view over a headless context. A surfaceless context has
-// no frame buffer of its own: one of ours, bound before the view is set,
-// becomes the director's default, so the frames really rasterise.
-class Stage {
-public:
-    explicit Stage(benchmark::State& state)
-    {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
-            return;
-        }
-        glGenRenderbuffers(1, &_colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, _colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 960, 640);
-        glGenFramebuffers(1, &_frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
-        auto* view = new BenchGLView(_context.get());
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~Stage()
-    {
-        if (!_context) {
-            return;
-        }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        glDeleteFramebuffers(1, &_frameBuffer);
-        glDeleteRenderbuffers(1, &_colour);
-    }
-    bool ready() const { return _context != nullptr; }
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
-    GLuint _colour = 0;
-    GLuint _frameBuffer = 0;
-};
+using fw::bench::BenchStage;
 
 fw::Texture2D* whiteTexture()
 {
-    std::vector<unsigned char> rgba(8 * 8 * 4, 255);
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 8, 8, 8, false);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::solidTexture(8, 8, 255, false);
 }
 
 // Where streak s follows on frame f: circles of different radii.
@@ -141,10 +87,8 @@ private:
 // one; fast mode rebuilds one segment of the strip, the other mode all of it.
 void BM_MotionStreakUpdate(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     Streaks streaks(state.range(0) != 0);
@@ -163,10 +107,8 @@ BENCHMARK(BM_MotionStreakUpdate)->Arg(1)->Arg(0)->ArgName("fast")->Unit(benchmar
 // visits and draws the 960 x 640 view (one draw call per streak).
 void BM_MotionStreakFrame(benchmark::State& state)
 {
-    Stage stage(state);
+    BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

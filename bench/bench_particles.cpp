@@ -7,13 +7,10 @@
 // the 33 ms of a frame at 30 fps and allocate nothing. A second benchmark
 // runs the same scene through the director's whole frame, GL drawing on the
 // software rasteriser included.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "2d/Director.h"
@@ -21,9 +18,7 @@
 #include "2d/ParticleExamples.h"
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Scene.h"
-#include "BenchGLView.h"
-#include "base/AutoreleasePool.h"
-#include "platform/linux-host/GLContext.h"
+#include "BenchStage.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -33,7 +28,7 @@ constexpr int kBatched = 10;
 constexpr int kParticles = 1000;
 constexpr float kFrame = 1.0f / 30.0f;
 
-using fw::bench::BenchGLView;
+using fw::bench::BenchStage;
 
 // A system that keeps about kParticles alive: lives of 2 ± 0.5 s at 500 births
 // a second, moving under gravity with some spin and a colour fade.
@@ -60,30 +55,15 @@ void configure(fw::ParticleSystemQuad* system, float x, float y)
     system->setPosition(x, y);
 }
 
-class Stage {
+// The systems in a scene, on a stage with a frame buffer of its own so that
+// the whole-frame benchmark really rasterises.
+class Stage : public BenchStage {
 public:
-    explicit Stage(benchmark::State& state)
+    explicit Stage(benchmark::State& state) : BenchStage(state)
     {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
+        if (!ready()) {
             return;
         }
-        // A surfaceless context has no frame buffer of its own: one of ours,
-        // bound before the view is set, becomes the director's default, so
-        // the whole-frame benchmark really rasterises.
-        glGenRenderbuffers(1, &_colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, _colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 960, 640);
-        glGenFramebuffers(1, &_frameBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
-        auto* view = new BenchGLView(_context.get());
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-
         scene = fw::Scene::create();
         scene->retain();
         fw::Texture2D* spot = fw::particleSpotTexture();
@@ -111,17 +91,10 @@ public:
     }
     ~Stage()
     {
-        if (!_context) {
-            return;
+        if (ready()) {
+            scene->release();
         }
-        scene->release();
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        glDeleteFramebuffers(1, &_frameBuffer);
-        glDeleteRenderbuffers(1, &_colour);
     }
-    bool ready() const { return _context != nullptr; }
 
     long liveParticles() const
     {
@@ -135,11 +108,6 @@ public:
     fw::Scene* scene = nullptr;
     fw::ParticleBatchNode* batch = nullptr;
     std::vector<fw::ParticleSystem*> systems;
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
-    GLuint _frameBuffer = 0;
-    GLuint _colour = 0;
 };
 
 // Update and queue: what the engine does per frame for particles before GL.
@@ -147,8 +115,6 @@ void BM_ParticleFrameUpdateAndQueue(benchmark::State& state)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Renderer renderer;
@@ -187,8 +153,6 @@ void BM_ParticleDirectorFrame(benchmark::State& state)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

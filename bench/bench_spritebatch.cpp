@@ -7,17 +7,13 @@
 
 #include "AllocationCounter.h"
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
-#include "base/AutoreleasePool.h"
-#include "BenchGLView.h"
+#include "BenchStage.h"
 #include "platform/Image.h"
-#include "platform/linux-host/GLContext.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
@@ -26,8 +22,6 @@ namespace {
 
 constexpr int kSprites = 50000;
 constexpr int kDirtyPerFrame = kSprites / 100;
-
-using fw::bench::BenchGLView;
 
 // Counts the quads a frame rewrites: a sprite's updateTransform rewrites its
 // quad only while it is dirty.
@@ -52,21 +46,13 @@ public:
 };
 
 // A director with a view on a headless context, and a texture to batch.
-class Stage {
+class Stage : public fw::bench::BenchStage {
 public:
-    explicit Stage(benchmark::State& state)
+    explicit Stage(benchmark::State& state) : BenchStage(state, Target::None, Present::Nothing)
     {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
+        if (!ready()) {
             return;
         }
-        auto* view = new BenchGLView();
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-
         std::vector<unsigned char> pixels(64 * 64 * 4, 255);
         auto* image = new fw::Image();
         image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 64, 64, 8, true);
@@ -76,15 +62,10 @@ public:
     }
     ~Stage()
     {
-        if (!_context) {
-            return;
+        if (ready()) {
+            texture->release();
         }
-        texture->release();
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
     }
-    bool ready() const { return _context != nullptr; }
 
     // kSprites sprites, retained by the vector's owner until released.
     std::vector<fw::Sprite*> makeSprites() const
@@ -101,9 +82,6 @@ public:
     }
 
     fw::Texture2D* texture = nullptr;
-
-private:
-    std::unique_ptr<fw::host::GLContext> _context;
 };
 
 void releaseAll(std::vector<fw::Sprite*>& sprites)
@@ -120,8 +98,6 @@ void BM_SpriteBatchAppend(benchmark::State& state)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     std::vector<fw::Sprite*> sprites = stage.makeSprites();
@@ -160,8 +136,6 @@ void BM_SpriteBatchFrameOnePercentDirty(benchmark::State& state)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     std::vector<fw::Sprite*> sprites = stage.makeSprites();

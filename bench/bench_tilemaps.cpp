@@ -11,7 +11,6 @@
 #include "AllocationCounter.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,19 +18,16 @@
 #include "2d/FastTMXLayer.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXMapInfo.h"
-#include "BenchGLView.h"
+#include "BenchStage.h"
 #include "TMXWriter.h"
 #include "base/AutoreleasePool.h"
 #include "platform/Image.h"
-#include "platform/linux-host/GLContext.h"
 #include "renderer/Renderer.h"
 
 namespace {
 
 constexpr int kSide = 128;
 constexpr int kCell = 32;
-
-using fw::bench::BenchGLView;
 
 // Reads what the last draw uploaded.
 class FastLayer : public fw::experimental::TMXLayer {
@@ -48,21 +44,13 @@ public:
 
 // A director with a view on a headless context, a tileset picture on disk
 // and the map's text.
-class Stage {
+class Stage : public fw::bench::BenchStage {
 public:
-    explicit Stage(benchmark::State& state)
+    explicit Stage(benchmark::State& state) : BenchStage(state, Target::None, Present::Nothing)
     {
-        std::string why;
-        _context = fw::host::GLContext::createHeadless(&why);
-        if (!_context || !_context->makeCurrent()) {
-            state.SkipWithError(("no headless GL context: " + why).c_str());
-            _context.reset();
+        if (!ready()) {
             return;
         }
-        auto* view = new BenchGLView();
-        fw::Director::getInstance()->setOpenGLView(view);
-        view->release();
-
         _folder = (std::filesystem::temp_directory_path() / "fw_bench_tilemaps").string();
         std::filesystem::create_directories(_folder);
         std::vector<unsigned char> pixels(128 * 32 * 4, 200);
@@ -73,16 +61,13 @@ public:
     }
     ~Stage()
     {
-        if (!_context) {
+        if (!ready()) {
             return;
         }
-        fw::Director::getInstance()->end();
-        fw::Director::getInstance()->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        end();
         std::error_code ignored;
         std::filesystem::remove_all(_folder, ignored);
     }
-    bool ready() const { return _context != nullptr; }
 
     // Every cell filled, its tile cycling through the tileset's four.
     std::string mapText(const std::string& layerProperties = "",
@@ -103,7 +88,6 @@ public:
     }
 
 private:
-    std::unique_ptr<fw::host::GLContext> _context;
     std::string _folder;
 };
 
@@ -124,8 +108,6 @@ void scrollFrames(benchmark::State& state, const std::string& layerProperties)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     FastLayer* layer = FastLayer::make(stage.mapInfo(layerProperties));
@@ -170,8 +152,6 @@ void BM_FastLayerStillFrame(benchmark::State& state)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     FastLayer* layer = FastLayer::make(stage.mapInfo());
@@ -194,8 +174,6 @@ void BM_ClassicLayerSetupTiles(benchmark::State& state)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::TMXMapInfo* info = stage.mapInfo();
@@ -222,8 +200,6 @@ void BM_ReadMap(benchmark::State& state)
 {
     Stage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     const std::string text =

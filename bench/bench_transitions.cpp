@@ -16,7 +16,7 @@
 #include "2d/TransitionFlip.h"
 #include "2d/TransitionMoving.h"
 #include "BenchStage.h"
-#include "platform/Image.h"
+#include "BenchTexture.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -33,13 +33,7 @@ fw::Texture2D* picture()
         rgba[i + 2] = 180;
         rgba[i + 3] = 255;
     }
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 32, 32, 8, false);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::textureFromPixels(rgba, 32, 32, false);
 }
 
 // A scene of `count` sprites spread over the 960 x 640 window.
@@ -59,8 +53,6 @@ void BM_PageTurnUpdate(benchmark::State& state)
 {
     fw::bench::BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     const fw::Size gridSize(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)));
@@ -96,8 +88,6 @@ void BM_TransitionFrame(benchmark::State& state)
 {
     fw::bench::BenchStage stage(state);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();

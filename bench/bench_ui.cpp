@@ -14,7 +14,7 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrame.h"
 #include "BenchStage.h"
-#include "platform/Image.h"
+#include "BenchTexture.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "ui/Layout.h"
@@ -39,13 +39,7 @@ fw::Texture2D* framePicture()
             }
         }
     }
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 24, 24, 8, true);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
-    texture->autorelease();
-    return texture;
+    return fw::bench::textureFromPixels(rgba, 24, 24, true);
 }
 
 Layout* clipping(Layout::ClippingType type, float x, float y, float width, float height)
@@ -60,10 +54,8 @@ Layout* clipping(Layout::ClippingType type, float x, float y, float width, float
 
 void BM_WidgetTreeFrame(benchmark::State& state)
 {
-    fw::bench::BenchStage stage(state, true);
+    fw::bench::BenchStage stage(state, fw::bench::BenchStage::Target::ColourAndStencil);
     if (!stage.ready()) {
-        for (auto _ : state) {
-        }
         return;
     }
     fw::Director* director = fw::Director::getInstance();
@@ -117,10 +109,7 @@ void BM_WidgetTreeFrame(benchmark::State& state)
         director->mainLoop();
         batches += director->getRenderer()->getDrawnBatches();
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
-    state.counters["draw_calls_per_frame"] = static_cast<double>(batches) / frames;
+    fw::bench::reportFrameCounters(state, allocationsBefore, batches);
 }
 BENCHMARK(BM_WidgetTreeFrame)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,7 @@
 
 #include "2d/NinePatchImageParser.h"
 #include "NinePatchPicture.h"
-#include "renderer/DirectorBridge.h"
+#include "ScaleOnlyDirector.h"
 
 namespace fw::test {
 namespace {
@@ -27,29 +27,10 @@ TEST_P(NinePatchNameTest, OnlyNamesEndingInTheExactSuffix)
 
 INSTANTIATE_TEST_SUITE_P(Names, NinePatchNameTest,
                          ::testing::Values(NameCase{"a.9.png", true}, NameCase{"ui/button.9.png", true},
-                                           NameCase{".9.png", false}, NameCase{"A.9.PNG", false},
+                                           NameCase{"ui/btn.9.png", true}, NameCase{".9.png", false},
+                                           NameCase{"A.9.PNG", false}, NameCase{"a.9.PNG", false},
                                            NameCase{"a.png", false}, NameCase{"a.9.png.bak", false},
                                            NameCase{"", false}));
-
-// A director stand-in that only answers the content scale factor.
-class ScaleBridge : public DirectorBridge {
-public:
-    explicit ScaleBridge(float scale) : _scale(scale), _previous(DirectorBridge::get()) { DirectorBridge::set(this); }
-    ~ScaleBridge() override { DirectorBridge::set(_previous); }
-    void resetMatrixStack() override {}
-    Mat4 getMatrix(int) const override { return Mat4::IDENTITY; }
-    size_t getProjectionMatrixStackSize() const override { return 1; }
-    Mat4 getProjectionMatrix(size_t) const override { return Mat4::IDENTITY; }
-    unsigned int getTotalFrames() const override { return 0; }
-    double getAnimationInterval() const override { return 0; }
-    void addEventListenerWithFixedPriority(EventListener*, int) override {}
-    void removeEventListener(EventListener*) override {}
-    float getContentScaleFactor() const override { return _scale; }
-
-private:
-    float _scale;
-    DirectorBridge* _previous;
-};
 
 struct InsetCase {
     const char* name;
@@ -111,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, NinePatchInsetTest, ::testing::ValuesIn(kInsetC
 
 TEST(NinePatchParserTest, InsetsAreDividedByTheContentScaleFactor)
 {
-    ScaleBridge bridge(2.0f);
+    ScaleOnlyDirector director(2.0f);
     NinePatchPicture p(10, 10);
     p.markTop(3, 7);
     p.markLeft(2, 9);

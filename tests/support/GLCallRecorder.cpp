@@ -1,6 +1,9 @@
 #include "GLCallRecorder.h"
 
+#include <cstdint>
 #include <utility>
+
+#include "GLCallWrap.h"
 
 namespace fw::test {
 
@@ -10,16 +13,6 @@ std::vector<GLCall>& recorded()
 {
     static std::vector<GLCall> calls;
     return calls;
-}
-
-void record(const char* name, std::vector<long long> ints, std::vector<float> floats = {}, std::string text = {})
-{
-    recorded().push_back(GLCall{name, std::move(ints), std::move(floats), std::move(text), {}});
-}
-
-std::vector<float> floatsOf(const GLfloat* values, size_t count)
-{
-    return values ? std::vector<float>(values, values + count) : std::vector<float>();
 }
 
 } // namespace
@@ -89,105 +82,33 @@ long long GLCallRecorder::uploadedBytes()
 } // namespace fw::test
 
 using fw::test::floatsOf;
-using fw::test::record;
+using fw::test::recordGLCall;
 
 // The linker sends the engine's calls here (--wrap) and __real_ to the GL.
 extern "C" {
 
-#define FW_REAL(ret, name, params) ret __real_##name params;
+void __real_glShaderSource(GLuint, GLsizei, const GLchar* const*, const GLint*);
 
-FW_REAL(void, glUseProgram, (GLuint))
-FW_REAL(void, glActiveTexture, (GLenum))
-FW_REAL(void, glBindTexture, (GLenum, GLuint))
-FW_REAL(void, glBlendFunc, (GLenum, GLenum))
-FW_REAL(void, glEnable, (GLenum))
-FW_REAL(void, glDisable, (GLenum))
-FW_REAL(void, glEnableVertexAttribArray, (GLuint))
-FW_REAL(void, glDisableVertexAttribArray, (GLuint))
-FW_REAL(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))
-FW_REAL(void, glLinkProgram, (GLuint))
-FW_REAL(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))
-FW_REAL(void, glCompileShader, (GLuint))
-FW_REAL(void, glDeleteProgram, (GLuint))
-FW_REAL(void, glDeleteTextures, (GLsizei, const GLuint*))
-FW_REAL(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))
-FW_REAL(void, glUniform1i, (GLint, GLint))
-FW_REAL(void, glUniform2iv, (GLint, GLsizei, const GLint*))
-FW_REAL(void, glUniform3iv, (GLint, GLsizei, const GLint*))
-FW_REAL(void, glUniform4iv, (GLint, GLsizei, const GLint*))
-FW_REAL(void, glUniform1f, (GLint, GLfloat))
-FW_REAL(void, glUniform2f, (GLint, GLfloat, GLfloat))
-FW_REAL(void, glUniform3f, (GLint, GLfloat, GLfloat, GLfloat))
-FW_REAL(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat))
-FW_REAL(void, glUniform1fv, (GLint, GLsizei, const GLfloat*))
-FW_REAL(void, glUniform2fv, (GLint, GLsizei, const GLfloat*))
-FW_REAL(void, glUniform3fv, (GLint, GLsizei, const GLfloat*))
-FW_REAL(void, glUniform4fv, (GLint, GLsizei, const GLfloat*))
-FW_REAL(void, glUniformMatrix2fv, (GLint, GLsizei, GLboolean, const GLfloat*))
-FW_REAL(void, glUniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))
-FW_REAL(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))
+FW_GL_WRAP(glUseProgram, (GLuint program), (program), {program})
 
-#undef FW_REAL
+FW_GL_WRAP(glActiveTexture, (GLenum texture), (texture), {texture})
 
-void __wrap_glUseProgram(GLuint program)
-{
-    record("glUseProgram", {program});
-    __real_glUseProgram(program);
-}
+FW_GL_WRAP(glBindTexture, (GLenum target, GLuint texture), (target, texture), {target, texture})
 
-void __wrap_glActiveTexture(GLenum texture)
-{
-    record("glActiveTexture", {texture});
-    __real_glActiveTexture(texture);
-}
+FW_GL_WRAP(glBlendFunc, (GLenum sfactor, GLenum dfactor), (sfactor, dfactor), {sfactor, dfactor})
 
-void __wrap_glBindTexture(GLenum target, GLuint texture)
-{
-    record("glBindTexture", {target, texture});
-    __real_glBindTexture(target, texture);
-}
+FW_GL_WRAP(glEnable, (GLenum cap), (cap), {cap})
 
-void __wrap_glBlendFunc(GLenum sfactor, GLenum dfactor)
-{
-    record("glBlendFunc", {sfactor, dfactor});
-    __real_glBlendFunc(sfactor, dfactor);
-}
+FW_GL_WRAP(glDisable, (GLenum cap), (cap), {cap})
 
-void __wrap_glEnable(GLenum cap)
-{
-    record("glEnable", {cap});
-    __real_glEnable(cap);
-}
+FW_GL_WRAP(glEnableVertexAttribArray, (GLuint index), (index), {index})
 
-void __wrap_glDisable(GLenum cap)
-{
-    record("glDisable", {cap});
-    __real_glDisable(cap);
-}
+FW_GL_WRAP(glDisableVertexAttribArray, (GLuint index), (index), {index})
 
-void __wrap_glEnableVertexAttribArray(GLuint index)
-{
-    record("glEnableVertexAttribArray", {index});
-    __real_glEnableVertexAttribArray(index);
-}
+FW_GL_WRAP(glBindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name),
+           {program, index}, {}, name ? name : "")
 
-void __wrap_glDisableVertexAttribArray(GLuint index)
-{
-    record("glDisableVertexAttribArray", {index});
-    __real_glDisableVertexAttribArray(index);
-}
-
-void __wrap_glBindAttribLocation(GLuint program, GLuint index, const GLchar* name)
-{
-    record("glBindAttribLocation", {program, index}, {}, name ? name : "");
-    __real_glBindAttribLocation(program, index, name);
-}
-
-void __wrap_glLinkProgram(GLuint program)
-{
-    record("glLinkProgram", {program});
-    __real_glLinkProgram(program);
-}
+FW_GL_WRAP(glLinkProgram, (GLuint program), (program), {program})
 
 void __wrap_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths)
 {
@@ -199,124 +120,64 @@ void __wrap_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* st
             text += strings[i];
         }
     }
-    record("glShaderSource", {shader, count}, {}, text);
+    recordGLCall("glShaderSource", {shader, count}, {}, text);
     __real_glShaderSource(shader, count, strings, lengths);
 }
 
-void __wrap_glCompileShader(GLuint shader)
-{
-    record("glCompileShader", {shader});
-    __real_glCompileShader(shader);
-}
+FW_GL_WRAP(glCompileShader, (GLuint shader), (shader), {shader})
 
-void __wrap_glDeleteProgram(GLuint program)
-{
-    record("glDeleteProgram", {program});
-    __real_glDeleteProgram(program);
-}
+FW_GL_WRAP(glDeleteProgram, (GLuint program), (program), {program})
 
-void __wrap_glDeleteTextures(GLsizei n, const GLuint* textures)
-{
-    record("glDeleteTextures", {n, n > 0 ? textures[0] : 0});
-    __real_glDeleteTextures(n, textures);
-}
+FW_GL_WRAP(glDeleteTextures, (GLsizei n, const GLuint* textures), (n, textures), {n, n > 0 ? textures[0] : 0})
 
-void __wrap_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
-                                  const void* pointer)
-{
-    record("glVertexAttribPointer",
-           {index, size, type, normalized, stride, static_cast<long long>(reinterpret_cast<intptr_t>(pointer))});
-    __real_glVertexAttribPointer(index, size, type, normalized, stride, pointer);
-}
+FW_GL_WRAP(glVertexAttribPointer,
+           (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),
+           (index, size, type, normalized, stride, pointer),
+           {index, size, type, normalized, stride, static_cast<long long>(reinterpret_cast<intptr_t>(pointer))})
 
-void __wrap_glUniform1i(GLint location, GLint v0)
-{
-    record("glUniform1i", {location, v0});
-    __real_glUniform1i(location, v0);
-}
+FW_GL_WRAP(glUniform1i, (GLint location, GLint v0), (location, v0), {location, v0})
 
-void __wrap_glUniform2iv(GLint location, GLsizei count, const GLint* value)
-{
-    record("glUniform2iv", {location, count});
-    __real_glUniform2iv(location, count, value);
-}
+FW_GL_WRAP(glUniform2iv, (GLint location, GLsizei count, const GLint* value), (location, count, value),
+           {location, count})
 
-void __wrap_glUniform3iv(GLint location, GLsizei count, const GLint* value)
-{
-    record("glUniform3iv", {location, count});
-    __real_glUniform3iv(location, count, value);
-}
+FW_GL_WRAP(glUniform3iv, (GLint location, GLsizei count, const GLint* value), (location, count, value),
+           {location, count})
 
-void __wrap_glUniform4iv(GLint location, GLsizei count, const GLint* value)
-{
-    record("glUniform4iv", {location, count});
-    __real_glUniform4iv(location, count, value);
-}
+FW_GL_WRAP(glUniform4iv, (GLint location, GLsizei count, const GLint* value), (location, count, value),
+           {location, count})
 
-void __wrap_glUniform1f(GLint location, GLfloat v0)
-{
-    record("glUniform1f", {location}, {v0});
-    __real_glUniform1f(location, v0);
-}
+FW_GL_WRAP(glUniform1f, (GLint location, GLfloat v0), (location, v0), {location}, {v0})
 
-void __wrap_glUniform2f(GLint location, GLfloat v0, GLfloat v1)
-{
-    record("glUniform2f", {location}, {v0, v1});
-    __real_glUniform2f(location, v0, v1);
-}
+FW_GL_WRAP(glUniform2f, (GLint location, GLfloat v0, GLfloat v1), (location, v0, v1), {location}, {v0, v1})
 
-void __wrap_glUniform3f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2)
-{
-    record("glUniform3f", {location}, {v0, v1, v2});
-    __real_glUniform3f(location, v0, v1, v2);
-}
+FW_GL_WRAP(glUniform3f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2), (location, v0, v1, v2), {location},
+           {v0, v1, v2})
 
-void __wrap_glUniform4f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3)
-{
-    record("glUniform4f", {location}, {v0, v1, v2, v3});
-    __real_glUniform4f(location, v0, v1, v2, v3);
-}
+FW_GL_WRAP(glUniform4f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3), (location, v0, v1, v2, v3),
+           {location}, {v0, v1, v2, v3})
 
-void __wrap_glUniform1fv(GLint location, GLsizei count, const GLfloat* value)
-{
-    record("glUniform1fv", {location, count}, floatsOf(value, static_cast<size_t>(count)));
-    __real_glUniform1fv(location, count, value);
-}
+FW_GL_WRAP(glUniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value),
+           {location, count}, floatsOf(value, static_cast<size_t>(count)))
 
-void __wrap_glUniform2fv(GLint location, GLsizei count, const GLfloat* value)
-{
-    record("glUniform2fv", {location, count}, floatsOf(value, 2u * static_cast<size_t>(count)));
-    __real_glUniform2fv(location, count, value);
-}
+FW_GL_WRAP(glUniform2fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value),
+           {location, count}, floatsOf(value, 2u * static_cast<size_t>(count)))
 
-void __wrap_glUniform3fv(GLint location, GLsizei count, const GLfloat* value)
-{
-    record("glUniform3fv", {location, count}, floatsOf(value, 3u * static_cast<size_t>(count)));
-    __real_glUniform3fv(location, count, value);
-}
+FW_GL_WRAP(glUniform3fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value),
+           {location, count}, floatsOf(value, 3u * static_cast<size_t>(count)))
 
-void __wrap_glUniform4fv(GLint location, GLsizei count, const GLfloat* value)
-{
-    record("glUniform4fv", {location, count}, floatsOf(value, 4u * static_cast<size_t>(count)));
-    __real_glUniform4fv(location, count, value);
-}
+FW_GL_WRAP(glUniform4fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value),
+           {location, count}, floatsOf(value, 4u * static_cast<size_t>(count)))
 
-void __wrap_glUniformMatrix2fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
-{
-    record("glUniformMatrix2fv", {location, count, transpose}, floatsOf(value, 4u * static_cast<size_t>(count)));
-    __real_glUniformMatrix2fv(location, count, transpose, value);
-}
+FW_GL_WRAP(glUniformMatrix2fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),
+           (location, count, transpose, value), {location, count, transpose},
+           floatsOf(value, 4u * static_cast<size_t>(count)))
 
-void __wrap_glUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
-{
-    record("glUniformMatrix3fv", {location, count, transpose}, floatsOf(value, 9u * static_cast<size_t>(count)));
-    __real_glUniformMatrix3fv(location, count, transpose, value);
-}
+FW_GL_WRAP(glUniformMatrix3fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),
+           (location, count, transpose, value), {location, count, transpose},
+           floatsOf(value, 9u * static_cast<size_t>(count)))
 
-void __wrap_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
-{
-    record("glUniformMatrix4fv", {location, count, transpose}, floatsOf(value, 16u * static_cast<size_t>(count)));
-    __real_glUniformMatrix4fv(location, count, transpose, value);
-}
+FW_GL_WRAP(glUniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),
+           (location, count, transpose, value), {location, count, transpose},
+           floatsOf(value, 16u * static_cast<size_t>(count)))
 
 } // extern "C"

@@ -7,13 +7,9 @@
 #include <utility>
 
 #include "GLCallRecorder.h"
+#include "GLCallWrap.h"
 
 namespace {
-
-void note(const char* name, std::vector<long long> ints, std::vector<unsigned char> bytes = {})
-{
-    fw::test::GLCallRecorder::add(fw::test::GLCall{name, std::move(ints), {}, {}, std::move(bytes)});
-}
 
 // Bytes per pixel of an upload's format and type; 1 for formats not listed.
 size_t pixelSize(GLenum format, GLenum type)
@@ -42,83 +38,38 @@ long long address(const void* pointer)
 
 extern "C" {
 
-void __real_glDepthMask(GLboolean);
-void __real_glDepthFunc(GLenum);
-void __real_glCullFace(GLenum);
-void __real_glFrontFace(GLenum);
-void __real_glBindBuffer(GLenum, GLuint);
-void __real_glBufferData(GLenum, GLsizeiptr, const void*, GLenum);
-void __real_glBufferSubData(GLenum, GLintptr, GLsizeiptr, const void*);
-void __real_glDrawElements(GLenum, GLsizei, GLenum, const void*);
-void __real_glDrawArrays(GLenum, GLint, GLsizei);
-void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
 void __real_glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
-void __real_glPixelStorei(GLenum, GLint);
 
-void __wrap_glDepthMask(GLboolean flag)
-{
-    note("glDepthMask", {flag});
-    __real_glDepthMask(flag);
-}
+FW_GL_WRAP(glDepthMask, (GLboolean flag), (flag), {flag})
 
-void __wrap_glDepthFunc(GLenum func)
-{
-    note("glDepthFunc", {func});
-    __real_glDepthFunc(func);
-}
+FW_GL_WRAP(glDepthFunc, (GLenum func), (func), {func})
 
-void __wrap_glCullFace(GLenum mode)
-{
-    note("glCullFace", {mode});
-    __real_glCullFace(mode);
-}
+FW_GL_WRAP(glCullFace, (GLenum mode), (mode), {mode})
 
-void __wrap_glFrontFace(GLenum mode)
-{
-    note("glFrontFace", {mode});
-    __real_glFrontFace(mode);
-}
+FW_GL_WRAP(glFrontFace, (GLenum mode), (mode), {mode})
 
-void __wrap_glBindBuffer(GLenum target, GLuint buffer)
-{
-    note("glBindBuffer", {target, buffer});
-    __real_glBindBuffer(target, buffer);
-}
+FW_GL_WRAP(glBindBuffer, (GLenum target, GLuint buffer), (target, buffer), {target, buffer})
 
 // ints: target, size in bytes, whether data was given, usage.
-void __wrap_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
-{
-    note("glBufferData", {target, static_cast<long long>(size), data != nullptr ? 1 : 0, usage});
-    __real_glBufferData(target, size, data, usage);
-}
+FW_GL_WRAP(glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage), (target, size, data, usage),
+           {target, static_cast<long long>(size), data != nullptr ? 1 : 0, usage})
 
 // ints: target, byte offset, size in bytes.
-void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
-{
-    note("glBufferSubData", {target, static_cast<long long>(offset), static_cast<long long>(size)});
-    __real_glBufferSubData(target, offset, size, data);
-}
+FW_GL_WRAP(glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),
+           (target, offset, size, data), {target, static_cast<long long>(offset), static_cast<long long>(size)})
 
 // ints: mode, count, type, byte offset.
-void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
-{
-    note("glDrawElements", {mode, count, type, address(indices)});
-    __real_glDrawElements(mode, count, type, indices);
-}
+FW_GL_WRAP(glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices),
+           {mode, count, type, address(indices)})
 
-void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
-{
-    note("glDrawArrays", {mode, first, count});
-    __real_glDrawArrays(mode, first, count);
-}
+FW_GL_WRAP(glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count), {mode, first, count})
 
 // ints: target, level, internal format, width, height, format, type.
-void __wrap_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
-                         GLenum format, GLenum type, const void* pixels)
-{
-    note("glTexImage2D", {target, level, internalFormat, width, height, format, type});
-    __real_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
-}
+FW_GL_WRAP(glTexImage2D,
+           (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+            GLenum format, GLenum type, const void* pixels),
+           (target, level, internalFormat, width, height, border, format, type, pixels),
+           {target, level, internalFormat, width, height, format, type})
 
 // ints: target, level, x, y, width, height, format, type; the pixels are
 // kept as bytes.
@@ -130,7 +81,8 @@ void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsize
         const auto* first = static_cast<const unsigned char*>(pixels);
         bytes.assign(first, first + static_cast<size_t>(width) * static_cast<size_t>(height) * pixelSize(format, type));
     }
-    note("glTexSubImage2D", {target, level, x, y, width, height, format, type}, std::move(bytes));
+    fw::test::GLCallRecorder::add(fw::test::GLCall{
+        "glTexSubImage2D", {target, level, x, y, width, height, format, type}, {}, {}, std::move(bytes)});
     __real_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
 }
 
@@ -139,13 +91,9 @@ void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsize
 void __wrap_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
                                    GLint /*border*/, GLsizei imageSize, const void* /*data*/)
 {
-    note("glCompressedTexImage2D", {target, level, internalFormat, width, height, imageSize});
+    fw::test::recordGLCall("glCompressedTexImage2D", {target, level, internalFormat, width, height, imageSize});
 }
 
-void __wrap_glPixelStorei(GLenum name, GLint value)
-{
-    note("glPixelStorei", {name, value});
-    __real_glPixelStorei(name, value);
-}
+FW_GL_WRAP(glPixelStorei, (GLenum name, GLint value), (name, value), {name, value})
 
 } // extern "C"

@@ -1,34 +1,17 @@
-// The nine-patch parser: which files it takes, the insets it reads from the
-// border markers, rotated atlas areas and pictures it cannot read.
+// The nine-patch parser on pictures with a one-pixel border: the insets it
+// reads from the border markers, rotated atlas areas and pictures it cannot
+// read.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "2d/NinePatchImageParser.h"
 #include "NinePatchFixture.h"
+#include "ScaleOnlyDirector.h"
 #include "platform/Image.h"
-#include "renderer/DirectorBridge.h"
 
 namespace fw::test {
 namespace {
-
-struct NameCase {
-    const char* path;
-    bool ninePatch;
-};
-
-class NinePatchNameTest : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(NinePatchNameTest, OnlyNamesEndingInTheSuffix)
-{
-    EXPECT_EQ(NinePatchImageParser::isNinePatchImage(GetParam().path), GetParam().ninePatch) << GetParam().path;
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, NinePatchNameTest,
-                         ::testing::Values(NameCase{"a.9.png", true}, NameCase{"ui/btn.9.png", true},
-                                           NameCase{".9.png", false}, NameCase{"a.9.PNG", false},
-                                           NameCase{"a.png", false}, NameCase{"a.9.png.bak", false},
-                                           NameCase{"", false}));
 
 Image* imageOf(const NinePatchPicture& p)
 {
@@ -52,30 +35,14 @@ TEST(NinePatchParserTest, InsetsAreTheMarkedRunsFromTheFrameEdge)
     image->release();
 }
 
-// A director stand-in for the content scale factor alone.
-class ScaleOnly : public DirectorBridge {
-public:
-    void resetMatrixStack() override {}
-    Mat4 getMatrix(int) const override { return Mat4::IDENTITY; }
-    size_t getProjectionMatrixStackSize() const override { return 1; }
-    Mat4 getProjectionMatrix(size_t) const override { return Mat4::IDENTITY; }
-    unsigned int getTotalFrames() const override { return 0; }
-    double getAnimationInterval() const override { return 0; }
-    void addEventListenerWithFixedPriority(EventListener*, int) override {}
-    void removeEventListener(EventListener*) override {}
-    float getContentScaleFactor() const override { return 2.0f; }
-};
-
 TEST(NinePatchParserTest, InsetsAreInPoints)
 {
-    ScaleOnly director;
-    DirectorBridge::set(&director);
+    ScaleOnlyDirector director(2.0f);
     const NinePatchPicture p = makeNinePatch(10, 6, 2, 5, 0, 3);
     Image* image = imageOf(p);
     NinePatchImageParser parser(image, Rect(0, 0, static_cast<float>(p.width), static_cast<float>(p.height)), false);
     EXPECT_EQ(parser.parseCapInset(), Rect(1.5f, 0.5f, 2, 2));
     image->release();
-    DirectorBridge::set(nullptr);
 }
 
 // An atlas area holds the picture turned a quarter clockwise; its side

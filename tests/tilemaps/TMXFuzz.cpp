@@ -4,22 +4,19 @@
 // their cells poked from out of range and drawn once.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "2d/Director.h"
-#include "base/Configuration.h"
 #include "2d/FastTMXLayer.h"
 #include "2d/FastTMXTiledMap.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
 #include "FuzzSeeds.h"
-#include "HeadlessGL.h"
 #include "TMXWriter.h"
+#include "TileMapFuzzSupport.h"
 #include "base/AutoreleasePool.h"
 #include "platform/FileUtils.h"
-#include "platform/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCache.h"
 
@@ -30,13 +27,7 @@ namespace {
 const std::string& resourceFolder()
 {
     static const std::string folder = [] {
-        const std::string dir = (std::filesystem::temp_directory_path() / "fw_tmx_fuzz").string();
-        std::filesystem::create_directories(dir);
-        std::vector<unsigned char> rgba(32 * 8 * 4, 200);
-        auto* image = new fw::Image();
-        image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 32, 8, 8);
-        image->saveToFile(dir + "/tiles.png", false);
-        image->release();
+        const std::string dir = fw::test::folderWithPicture("fw_tmx_fuzz", "tiles.png", 32, 8, 200);
         fw::FileUtils::getInstance()->writeStringToFile(
             "<tileset name=\"ext\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>",
             dir + "/set.tsx");
@@ -106,16 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 16)) {
         return 0;
     }
-    static fw::test::HeadlessGL* gl = [] {
-        auto* context = new fw::test::HeadlessGL();
-        if (!context->open(64, 64)) {
-            delete context;
-            return static_cast<fw::test::HeadlessGL*>(nullptr);
-        }
-        // What a GL view would learn of the GL: texture limits, extensions.
-        fw::Configuration::getInstance()->gatherGPUInfo();
-        return context;
-    }();
+    fw::test::HeadlessGL* gl = fw::test::fuzzGL();
     const std::string text(reinterpret_cast<const char*>(data), size);
     fw::TMXMapInfo* info = fw::TMXMapInfo::createWithXML(text, resourceFolder());
     if (!info) {

@@ -3,35 +3,23 @@
 // the image's own stride or refuses the map, then every cell is read and
 // rewritten, inside the map and around it.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "2d/Director.h"
-#include "base/Configuration.h"
 #include "2d/TileMapAtlas.h"
 #include "FuzzSeeds.h"
-#include "HeadlessGL.h"
 #include "TMXWriter.h"
+#include "TileMapFuzzSupport.h"
 #include "base/AutoreleasePool.h"
 #include "platform/FileUtils.h"
-#include "platform/Image.h"
 #include "renderer/TextureCache.h"
 
 namespace {
 
 const std::string& folder()
 {
-    static const std::string dir = [] {
-        const std::string path = (std::filesystem::temp_directory_path() / "fw_tilemapatlas_fuzz").string();
-        std::filesystem::create_directories(path);
-        std::vector<unsigned char> rgba(32 * 16 * 4, 90);
-        auto* image = new fw::Image();
-        image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 32, 16, 8);
-        image->saveToFile(path + "/items.png", false);
-        image->release();
-        return path;
-    }();
+    static const std::string dir = fw::test::folderWithPicture("fw_tilemapatlas_fuzz", "items.png", 32, 16, 90);
     return dir;
 }
 
@@ -57,16 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 16)) {
         return 0;
     }
-    static fw::test::HeadlessGL* gl = [] {
-        auto* context = new fw::test::HeadlessGL();
-        if (!context->open(64, 64)) {
-            delete context;
-            return static_cast<fw::test::HeadlessGL*>(nullptr);
-        }
-        // What a GL view would learn of the GL: texture limits, extensions.
-        fw::Configuration::getInstance()->gatherGPUInfo();
-        return context;
-    }();
+    fw::test::HeadlessGL* gl = fw::test::fuzzGL();
     if (!gl) {
         return 0;
     }

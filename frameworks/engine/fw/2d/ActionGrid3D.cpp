@@ -9,7 +9,9 @@ namespace fw {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using gridfx::kPi;
+using gridfx::randomOffset;
+using gridfx::wavePhase;
 
 // Calls fn(position, vertex) for every point of a columns x rows mesh, edges
 // included, with the point's base vertex, and writes back what fn leaves in
@@ -29,15 +31,40 @@ void forEachPoint(Grid3D* grid, const Size& gridSize, Fn&& fn)
     }
 }
 
-// A random offset in [-range, range) from the C library's generator; a
-// range below 1 gives 0 (there is nothing to draw from).
-float randomOffset(int range)
+// Half a turn of a one-tile mesh about its vertical axis (alongX) or its
+// horizontal one, at the time (0 to 1) of the run. The edge at the lower
+// grid index swings over while the picture faces the front (its far corner
+// lies further along the axis than its near one), the other edge otherwise;
+// the swinging edge comes forward in depth and the other goes back.
+void flipOneTile(Grid3D* grid, float time, bool alongX)
 {
-    if (range <= 0) {
-        return 0.0f;
+    float Vec3::*const axis = alongX ? &Vec3::x : &Vec3::y;
+    const float angle = kPi * time;
+    const float mz = std::sin(angle);
+    const float m = std::cos(angle / 2.0f);
+
+    const float high = grid->getBaseVertex(Vec2(1.0f, 1.0f)).*axis;
+    const float low = grid->getBaseVertex(Vec2(0.0f, 0.0f)).*axis;
+    const bool facingFront = high > low;
+    const float edge = facingFront ? high : low;
+    const float d = edge - edge * m;
+    const float dz = std::fabs(std::floor(edge * mz / 4.0f));
+
+    for (int x = 0; x <= 1; ++x) {
+        for (int y = 0; y <= 1; ++y) {
+            const Vec2 corner(static_cast<float>(x), static_cast<float>(y));
+            const int index = alongX ? x : y;
+            Vec3 v = grid->getBaseVertex(corner);
+            if (index == (facingFront ? 0 : 1)) {
+                v.*axis = d;
+                v.z += dz;
+            } else {
+                v.*axis -= d;
+                v.z -= dz;
+            }
+            grid->setVertex(corner, v);
+        }
     }
-    const long long span = 2LL * range;
-    return static_cast<float>(static_cast<int>(std::rand() % span) - range);
 }
 
 } // namespace
@@ -51,12 +78,10 @@ Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int wave
 
 bool Waves3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 
@@ -71,7 +96,7 @@ void Waves3D::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     forEachPoint(grid, _gridSize, [&](const Vec2&, Vec3& v) {
         v.z += std::sin(phase + (v.y + v.x) * 0.01f) * _amplitude * _amplitudeRate;
     });
@@ -109,45 +134,8 @@ FlipX3D* FlipX3D::clone() const
 
 void FlipX3D::update(float time)
 {
-    Grid3D* grid = grid3D();
-    if (grid == nullptr) {
-        return;
-    }
-    const float angle = kPi * time;
-    const float mz = std::sin(angle);
-    const float mx = std::cos(angle / 2.0f);
-
-    const float right = grid->getBaseVertex(Vec2(1.0f, 1.0f)).x;
-    const float left = grid->getBaseVertex(Vec2(0.0f, 0.0f)).x;
-    Vec2 a, b, c, d;
-    float x = 0.0f;
-    if (right > left) {
-        a = Vec2(0.0f, 0.0f);
-        b = Vec2(0.0f, 1.0f);
-        c = Vec2(1.0f, 0.0f);
-        d = Vec2(1.0f, 1.0f);
-        x = right;
-    } else {
-        a = Vec2(1.0f, 0.0f);
-        b = Vec2(1.0f, 1.0f);
-        c = Vec2(0.0f, 0.0f);
-        d = Vec2(0.0f, 1.0f);
-        x = left;
-    }
-    const float dx = x - x * mx;
-    const float dz = std::fabs(std::floor(x * mz / 4.0f));
-
-    for (const Vec2& corner : {a, b}) {
-        Vec3 v = grid->getBaseVertex(corner);
-        v.x = dx;
-        v.z += dz;
-        grid->setVertex(corner, v);
-    }
-    for (const Vec2& corner : {c, d}) {
-        Vec3 v = grid->getBaseVertex(corner);
-        v.x -= dx;
-        v.z -= dz;
-        grid->setVertex(corner, v);
+    if (Grid3D* grid = grid3D()) {
+        flipOneTile(grid, time, true);
     }
 }
 
@@ -170,46 +158,8 @@ FlipY3D* FlipY3D::clone() const
 
 void FlipY3D::update(float time)
 {
-    Grid3D* grid = grid3D();
-    if (grid == nullptr) {
-        return;
-    }
-    const float angle = kPi * time;
-    const float mz = std::sin(angle);
-    const float my = std::cos(angle / 2.0f);
-
-    const float top = grid->getBaseVertex(Vec2(1.0f, 1.0f)).y;
-    const float bottom = grid->getBaseVertex(Vec2(0.0f, 0.0f)).y;
-    Vec2 a, b, c, d;
-    float y = 0.0f;
-    if (top > bottom) {
-        a = Vec2(0.0f, 0.0f);
-        b = Vec2(0.0f, 1.0f);
-        c = Vec2(1.0f, 0.0f);
-        d = Vec2(1.0f, 1.0f);
-        y = top;
-    } else {
-        a = Vec2(0.0f, 1.0f);
-        b = Vec2(0.0f, 0.0f);
-        c = Vec2(1.0f, 1.0f);
-        d = Vec2(1.0f, 0.0f);
-        y = bottom;
-    }
-    const float dy = y - y * my;
-    const float dz = std::fabs(std::floor(y * mz / 4.0f));
-
-    // Written a, b, c, d: a and c take the new edge, b and d move back.
-    const Vec2 corners[4] = {a, b, c, d};
-    for (int i = 0; i < 4; ++i) {
-        Vec3 v = grid->getBaseVertex(corners[i]);
-        if (i % 2 == 0) {
-            v.y = dy;
-            v.z += dz;
-        } else {
-            v.y -= dy;
-            v.z -= dz;
-        }
-        grid->setVertex(corners[i], v);
+    if (Grid3D* grid = grid3D()) {
+        flipOneTile(grid, time, false);
     }
 }
 
@@ -284,14 +234,12 @@ Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& pos
 bool Ripple3D::initWithDuration(float duration, const Size& gridSize, const Vec2& position, float radius,
                                 unsigned int waves, float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _position = position;
     _radius = radius;
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 
@@ -306,7 +254,7 @@ void Ripple3D::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     forEachPoint(grid, _gridSize, [&](const Vec2&, Vec3& v) {
         const float r = _position.distance(Vec2(v.x, v.y));
         if (r < _radius) {
@@ -363,12 +311,10 @@ Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves,
 
 bool Liquid::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 
@@ -383,7 +329,7 @@ void Liquid::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     const float lift = _amplitude * _amplitudeRate;
     const int columns = static_cast<int>(_gridSize.width);
     const int rows = static_cast<int>(_gridSize.height);
@@ -410,12 +356,10 @@ Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, f
 bool Waves::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude,
                              bool horizontal, bool vertical)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     _horizontal = horizontal;
     _vertical = vertical;
     return true;
@@ -432,7 +376,7 @@ void Waves::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     forEachPoint(grid, _gridSize, [&](const Vec2&, Vec3& v) {
         if (_vertical) {
             v.x += std::sin(v.y * 0.01f + phase) * _amplitude * _amplitudeRate;
@@ -454,13 +398,11 @@ Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position,
 bool Twirl::initWithDuration(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,
                              float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _position = position;
     _twirls = twirls;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 

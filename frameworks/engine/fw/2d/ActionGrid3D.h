@@ -4,21 +4,16 @@
 // radii and amplitudes are in the units of the grid rectangle.
 #pragma once
 
-#include "2d/ActionGrid.h"
+#include "2d/ActionGridAmplitude.h"
 #include "math/Vec2.h"
 
 namespace fw {
 
 // Lifts the points in depth along waves running diagonally over the grid.
-class Waves3D : public Grid3DAction {
+class Waves3D : public AmplitudeGridAction<Grid3DAction> {
 public:
     static Waves3D* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
     bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-
-    float getAmplitude() const { return _amplitude; }
-    void setAmplitude(float amplitude) { _amplitude = amplitude; }
-    float getAmplitudeRate() override { return _amplitudeRate; }
-    void setAmplitudeRate(float amplitudeRate) override { _amplitudeRate = amplitudeRate; }
 
     Waves3D* clone() const override;
     void update(float time) override;
@@ -27,8 +22,6 @@ public:
 
 protected:
     unsigned int _waves = 0;
-    float _amplitude = 0.0f;
-    float _amplitudeRate = 0.0f;
 };
 
 // Turns the picture about its vertical axis, half a turn over the run, on a
@@ -88,7 +81,7 @@ protected:
 };
 
 // Rings spreading in depth from a centre, fading out towards the radius.
-class Ripple3D : public Grid3DAction {
+class Ripple3D : public AmplitudeGridAction<Grid3DAction> {
 public:
     static Ripple3D* create(float duration, const Size& gridSize, const Vec2& position, float radius,
                             unsigned int waves, float amplitude);
@@ -97,10 +90,6 @@ public:
 
     const Vec2& getPosition() const { return _position; }
     void setPosition(const Vec2& position) { _position = position; }
-    float getAmplitude() const { return _amplitude; }
-    void setAmplitude(float amplitude) { _amplitude = amplitude; }
-    float getAmplitudeRate() override { return _amplitudeRate; }
-    void setAmplitudeRate(float amplitudeRate) override { _amplitudeRate = amplitudeRate; }
 
     Ripple3D* clone() const override;
     void update(float time) override;
@@ -111,8 +100,6 @@ protected:
     Vec2 _position;
     float _radius = 0.0f;
     unsigned int _waves = 0;
-    float _amplitude = 0.0f;
-    float _amplitudeRate = 0.0f;
 };
 
 // Moves every point by a fresh random offset of up to `range` each update
@@ -133,15 +120,10 @@ protected:
 };
 
 // Waves through the inside of the picture; its border stays put.
-class Liquid : public Grid3DAction {
+class Liquid : public AmplitudeGridAction<Grid3DAction> {
 public:
     static Liquid* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
     bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-
-    float getAmplitude() const { return _amplitude; }
-    void setAmplitude(float amplitude) { _amplitude = amplitude; }
-    float getAmplitudeRate() override { return _amplitudeRate; }
-    void setAmplitudeRate(float amplitudeRate) override { _amplitudeRate = amplitudeRate; }
 
     Liquid* clone() const override;
     void update(float time) override;
@@ -150,24 +132,17 @@ public:
 
 protected:
     unsigned int _waves = 0;
-    float _amplitude = 0.0f;
-    float _amplitudeRate = 0.0f;
 };
 
 // Waves in the picture's plane: horizontal waves move the points up and down
 // along x, vertical waves move them sideways along y (over the x already
 // moved when both run).
-class Waves : public Grid3DAction {
+class Waves : public AmplitudeGridAction<Grid3DAction> {
 public:
     static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
                          bool vertical);
     bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude,
                           bool horizontal, bool vertical);
-
-    float getAmplitude() const { return _amplitude; }
-    void setAmplitude(float amplitude) { _amplitude = amplitude; }
-    float getAmplitudeRate() override { return _amplitudeRate; }
-    void setAmplitudeRate(float amplitudeRate) override { _amplitudeRate = amplitudeRate; }
 
     Waves* clone() const override;
     void update(float time) override;
@@ -176,8 +151,6 @@ public:
 
 protected:
     unsigned int _waves = 0;
-    float _amplitude = 0.0f;
-    float _amplitudeRate = 0.0f;
     // Sideways movement (x from y) and up-and-down movement (y from x).
     bool _vertical = false;
     bool _horizontal = false;
@@ -185,7 +158,7 @@ protected:
 
 // Swirls the picture about a centre, more the further a point lies from the
 // grid's middle.
-class Twirl : public Grid3DAction {
+class Twirl : public AmplitudeGridAction<Grid3DAction> {
 public:
     static Twirl* create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,
                          float amplitude);
@@ -194,10 +167,6 @@ public:
 
     const Vec2& getPosition() const { return _position; }
     void setPosition(const Vec2& position) { _position = position; }
-    float getAmplitude() const { return _amplitude; }
-    void setAmplitude(float amplitude) { _amplitude = amplitude; }
-    float getAmplitudeRate() override { return _amplitudeRate; }
-    void setAmplitudeRate(float amplitudeRate) override { _amplitudeRate = amplitudeRate; }
 
     Twirl* clone() const override;
     void update(float time) override;
@@ -207,8 +176,6 @@ public:
 protected:
     Vec2 _position;
     unsigned int _twirls = 0;
-    float _amplitude = 0.0f;
-    float _amplitudeRate = 0.0f;
 };
 
 } // namespace fw

@@ -13,7 +13,9 @@ namespace fw {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using gridfx::kPi;
+using gridfx::randomOffset;
+using gridfx::wavePhase;
 
 // The seed that leaves the C library's generator as it is.
 constexpr unsigned int kKeepGenerator = UINT_MAX;
@@ -34,17 +36,6 @@ void forEachTile(TiledGrid3D* grid, const Size& gridSize, Fn&& fn)
             grid->setTile(position, quad);
         }
     }
-}
-
-// A random offset in [-range, range) from the C library's generator; a
-// range below 1 gives 0 (there is nothing to draw from).
-float randomOffset(int range)
-{
-    if (range <= 0) {
-        return 0.0f;
-    }
-    const long long span = 2LL * range;
-    return static_cast<float>(static_cast<int>(std::rand() % span) - range);
 }
 
 // Adds fresh offsets to the corners: every x, then every y, then (when asked)
@@ -466,12 +457,10 @@ WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigne
 
 bool WavesTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _waves = waves;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 
@@ -486,7 +475,7 @@ void WavesTiles3D::update(float time)
     if (grid == nullptr) {
         return;
     }
-    const float phase = kPi * time * static_cast<float>(_waves) * 2.0f;
+    const float phase = wavePhase(time, _waves);
     forEachTile(grid, _gridSize, [&](const Vec2&, GridTileQuad& quad) {
         setZ(quad, std::sin(phase + (quad.bl.y + quad.bl.x) * 0.01f) * _amplitude * _amplitudeRate);
     });
@@ -502,12 +491,10 @@ JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned 
 bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps,
                                    float amplitude)
 {
-    if (!GridAction::initWithDuration(duration, gridSize)) {
+    if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
     }
     _jumps = numberOfJumps;
-    _amplitude = amplitude;
-    _amplitudeRate = 1.0f;
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "2d/ActionGrid.h"
+#include "2d/ActionGridAmplitude.h"
 
 namespace fw {
 
@@ -154,15 +154,10 @@ protected:
 };
 
 // Raises and lowers whole tiles (never tilting them) along diagonal waves.
-class WavesTiles3D : public TiledGrid3DAction {
+class WavesTiles3D : public AmplitudeGridAction<TiledGrid3DAction> {
 public:
     static WavesTiles3D* create(float duration, const Size& gridSize, unsigned int waves, float amplitude);
     bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude);
-
-    float getAmplitude() const { return _amplitude; }
-    void setAmplitude(float amplitude) { _amplitude = amplitude; }
-    float getAmplitudeRate() override { return _amplitudeRate; }
-    void setAmplitudeRate(float amplitudeRate) override { _amplitudeRate = amplitudeRate; }
 
     WavesTiles3D* clone() const override;
     void update(float time) override;
@@ -171,20 +166,13 @@ public:
 
 protected:
     unsigned int _waves = 0;
-    float _amplitude = 0.0f;
-    float _amplitudeRate = 0.0f;
 };
 
 // Makes the tiles jump, neighbours in opposite phase.
-class JumpTiles3D : public TiledGrid3DAction {
+class JumpTiles3D : public AmplitudeGridAction<TiledGrid3DAction> {
 public:
     static JumpTiles3D* create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude);
     bool initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude);
-
-    float getAmplitude() const { return _amplitude; }
-    void setAmplitude(float amplitude) { _amplitude = amplitude; }
-    float getAmplitudeRate() override { return _amplitudeRate; }
-    void setAmplitudeRate(float amplitudeRate) override { _amplitudeRate = amplitudeRate; }
 
     JumpTiles3D* clone() const override;
     void update(float time) override;
@@ -193,8 +181,6 @@ public:
 
 protected:
     unsigned int _jumps = 0;
-    float _amplitude = 0.0f;
-    float _amplitudeRate = 0.0f;
 };
 
 // Slides alternate rows of the picture out to the left and right, by the

@@ -1,6 +1,7 @@
 #include "2d/ActionTransform.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "2d/ActionCreate.h"
 #include "2d/Node.h"
@@ -10,17 +11,30 @@ namespace fw {
 
 namespace {
 
-// The start angle reduced into (-360, 360) with the sign it had, and the
-// turn from it to the destination taken the short way, within [-180, 180].
-void shortestTurn(float& start, float& diff, float destination)
+// The start angle reduced into (-period, period) with the sign it had, and
+// the turn from it to the destination taken the short way, within
+// [-180, 180].
+void shortestTurn(float& start, float& diff, float destination, float period = 360.0f)
 {
-    start = start > 0 ? std::fmod(start, 360.0f) : std::fmod(start, -360.0f);
+    start = start > 0 ? std::fmod(start, period) : std::fmod(start, -period);
     diff = destination - start;
     if (diff > 180) {
         diff -= 360;
     }
     if (diff < -180) {
         diff += 360;
+    }
+}
+
+// Where a rotation starts: the node's 3D rotation, or its two skew
+// rotations (the depth part left as it was).
+void readRotation(const Node* target, bool is3D, Vec3& angle)
+{
+    if (is3D) {
+        angle = target->getRotation3D();
+    } else {
+        angle.x = target->getRotationSkewX();
+        angle.y = target->getRotationSkewY();
     }
 }
 
@@ -35,6 +49,29 @@ void applyRotation(Node* target, const Vec3& start, const Vec3& diff, float t, b
         target->setRotationSkewX(start.x + diff.x * t);
         target->setRotationSkewY(start.y + diff.y * t);
     }
+}
+
+// One step of a position action that stacks with others: whatever else moved
+// the node since the last step moves the path's start along, then the node
+// goes to the start plus this step's offset. V is Vec2 (the node's position)
+// or Vec3 (its position with depth).
+template <class V>
+void stackedStep(Node* target, V& start, V& previous, const V& offset)
+{
+    V current;
+    if constexpr (std::is_same_v<V, Vec3>) {
+        current = target->getPosition3D();
+    } else {
+        current = target->getPosition();
+    }
+    start = start + (current - previous);
+    const V newPos = start + offset;
+    if constexpr (std::is_same_v<V, Vec3>) {
+        target->setPosition3D(newPos);
+    } else {
+        target->setPosition(newPos);
+    }
+    previous = newPos;
 }
 
 float bezierAt(float a, float b, float c, float d, float t)
@@ -89,12 +126,7 @@ void RotateTo::startWithTarget(Node* target)
     if (!target) {
         return;
     }
-    if (_is3D) {
-        _startAngle = target->getRotation3D();
-    } else {
-        _startAngle.x = target->getRotationSkewX();
-        _startAngle.y = target->getRotationSkewY();
-    }
+    readRotation(target, _is3D, _startAngle);
     shortestTurn(_startAngle.x, _diffAngle.x, _dstAngle.x);
     shortestTurn(_startAngle.y, _diffAngle.y, _dstAngle.y);
     shortestTurn(_startAngle.z, _diffAngle.z, _dstAngle.z);
@@ -163,12 +195,7 @@ void RotateBy::startWithTarget(Node* target)
     if (!target) {
         return;
     }
-    if (_is3D) {
-        _startAngle = target->getRotation3D();
-    } else {
-        _startAngle.x = target->getRotationSkewX();
-        _startAngle.y = target->getRotationSkewY();
-    }
+    readRotation(target, _is3D, _startAngle);
 }
 
 void RotateBy::update(float time)
@@ -225,12 +252,7 @@ void MoveBy::update(float time)
     if (!_target) {
         return;
     }
-    // Whatever moved the node since the last step moves the path along.
-    const Vec3 current = _target->getPosition3D();
-    _startPosition = _startPosition + (current - _previousPosition);
-    const Vec3 newPos = _startPosition + _positionDelta * time;
-    _target->setPosition3D(newPos);
-    _previousPosition = newPos;
+    stackedStep(_target, _startPosition, _previousPosition, _positionDelta * time);
 }
 
 // ---------------------------------------------------------------- MoveTo
@@ -298,23 +320,9 @@ void SkewTo::startWithTarget(Node* target)
     }
     // X is reduced modulo 180, Y modulo 360; both turn the short way.
     _startSkewX = target->getSkewX();
-    _startSkewX = _startSkewX > 0 ? std::fmod(_startSkewX, 180.0f) : std::fmod(_startSkewX, -180.0f);
-    _deltaX = _endSkewX - _startSkewX;
-    if (_deltaX > 180) {
-        _deltaX -= 360;
-    }
-    if (_deltaX < -180) {
-        _deltaX += 360;
-    }
+    shortestTurn(_startSkewX, _deltaX, _endSkewX, 180.0f);
     _startSkewY = target->getSkewY();
-    _startSkewY = _startSkewY > 0 ? std::fmod(_startSkewY, 360.0f) : std::fmod(_startSkewY, -360.0f);
-    _deltaY = _endSkewY - _startSkewY;
-    if (_deltaY > 180) {
-        _deltaY -= 360;
-    }
-    if (_deltaY < -180) {
-        _deltaY += 360;
-    }
+    shortestTurn(_startSkewY, _deltaY, _endSkewY);
 }
 
 void SkewTo::update(float time)
@@ -406,12 +414,7 @@ void JumpBy::update(float time)
     const float frac = std::fmod(time * static_cast<float>(_jumps), 1.0f);
     const float y = _height * 4 * frac * (1 - frac) + _delta.y * time;
     const float x = _delta.x * time;
-
-    const Vec2 current = _target->getPosition();
-    _startPosition = _startPosition + (current - _previousPos);
-    const Vec2 newPos = _startPosition + Vec2(x, y);
-    _target->setPosition(newPos);
-    _previousPos = newPos;
+    stackedStep(_target, _startPosition, _previousPos, Vec2(x, y));
 }
 
 // ---------------------------------------------------------------- JumpTo
@@ -488,12 +491,7 @@ void BezierBy::update(float time)
     }
     const float x = bezierAt(0, _config.controlPoint_1.x, _config.controlPoint_2.x, _config.endPosition.x, time);
     const float y = bezierAt(0, _config.controlPoint_1.y, _config.controlPoint_2.y, _config.endPosition.y, time);
-
-    const Vec2 current = _target->getPosition();
-    _startPosition = _startPosition + (current - _previousPosition);
-    const Vec2 newPos = _startPosition + Vec2(x, y);
-    _target->setPosition(newPos);
-    _previousPosition = newPos;
+    stackedStep(_target, _startPosition, _previousPosition, Vec2(x, y));
 }
 
 // ---------------------------------------------------------------- BezierTo

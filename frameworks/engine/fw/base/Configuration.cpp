@@ -116,41 +116,32 @@ void Configuration::gatherGPUInfo(const GLQueries& gl)
     }
     _valueDict["gl.max_samples_allowed"] = Value(_maxSamplesAllowed);
 
-    _supportsETC1 = checkForGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    _valueDict["gl.supports_ETC1"] = Value(_supportsETC1);
-
-    _supportsS3TC = checkForGLExtension("GL_EXT_texture_compression_s3tc");
-    _valueDict["gl.supports_S3TC"] = Value(_supportsS3TC);
-
-    _supportsATITC = checkForGLExtension("GL_AMD_compressed_ATC_texture");
-    _valueDict["gl.supports_ATITC"] = Value(_supportsATITC);
-
-    _supportsPVRTC = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
-    _valueDict["gl.supports_PVRTC"] = Value(_supportsPVRTC);
-
-    // Every ES 2.0 implementation takes non-power-of-two textures (with
-    // clamped, unmipmapped sampling), so there is nothing to ask.
-    _supportsNPOT = true;
-    _valueDict["gl.supports_NPOT"] = Value(_supportsNPOT);
-
-    _supportsBGRA8888 = checkForGLExtension("GL_IMG_texture_format_BGRA8888");
-    _valueDict["gl.supports_BGRA8888"] = Value(_supportsBGRA8888);
-
-    _supportsDiscardFramebuffer = checkForGLExtension("GL_EXT_discard_framebuffer");
-    _valueDict["gl.supports_discard_framebuffer"] = Value(_supportsDiscardFramebuffer);
-
-    // Any vendor's vertex-array-object extension will do.
-    _supportsShareableVAO = checkForGLExtension("vertex_array_object");
-    _valueDict["gl.supports_vertex_array_object"] = Value(_supportsShareableVAO);
-
-    _supportsOESMapBuffer = checkForGLExtension("GL_OES_mapbuffer");
-    _valueDict["gl.supports_OES_map_buffer"] = Value(_supportsOESMapBuffer);
-
-    _supportsOESDepth24 = checkForGLExtension("GL_OES_depth24");
-    _valueDict["gl.supports_OES_depth24"] = Value(_supportsOESDepth24);
-
-    _supportsOESPackedDepthStencil = checkForGLExtension("GL_OES_packed_depth_stencil");
-    _valueDict["gl.supports_OES_packed_depth_stencil"] = Value(_supportsOESPackedDepthStencil);
+    // Each capability from its extension's name, and under its key.
+    static const struct {
+        bool Configuration::*flag;
+        const char* extension;
+        const char* key;
+    } kCapabilities[] = {
+        {&Configuration::_supportsETC1, "GL_OES_compressed_ETC1_RGB8_texture", "gl.supports_ETC1"},
+        {&Configuration::_supportsS3TC, "GL_EXT_texture_compression_s3tc", "gl.supports_S3TC"},
+        {&Configuration::_supportsATITC, "GL_AMD_compressed_ATC_texture", "gl.supports_ATITC"},
+        {&Configuration::_supportsPVRTC, "GL_IMG_texture_compression_pvrtc", "gl.supports_PVRTC"},
+        // Every ES 2.0 implementation takes non-power-of-two textures (with
+        // clamped, unmipmapped sampling), so there is nothing to ask.
+        {&Configuration::_supportsNPOT, nullptr, "gl.supports_NPOT"},
+        {&Configuration::_supportsBGRA8888, "GL_IMG_texture_format_BGRA8888", "gl.supports_BGRA8888"},
+        {&Configuration::_supportsDiscardFramebuffer, "GL_EXT_discard_framebuffer", "gl.supports_discard_framebuffer"},
+        // Any vendor's vertex-array-object extension will do.
+        {&Configuration::_supportsShareableVAO, "vertex_array_object", "gl.supports_vertex_array_object"},
+        {&Configuration::_supportsOESMapBuffer, "GL_OES_mapbuffer", "gl.supports_OES_map_buffer"},
+        {&Configuration::_supportsOESDepth24, "GL_OES_depth24", "gl.supports_OES_depth24"},
+        {&Configuration::_supportsOESPackedDepthStencil, "GL_OES_packed_depth_stencil",
+         "gl.supports_OES_packed_depth_stencil"},
+    };
+    for (const auto& capability : kCapabilities) {
+        this->*capability.flag = capability.extension == nullptr || checkForGLExtension(capability.extension);
+        _valueDict[capability.key] = Value(this->*capability.flag);
+    }
 }
 
 } // namespace fw

@@ -38,6 +38,58 @@ char32_t accumulate(const uint8_t* source, int length)
     return ch - kOffsetsFromUtf8[length - 1];
 }
 
+// Reads the UTF-8 sequence at source into a code point and its length in
+// bytes. SOURCE_EXHAUSTED when the end cuts it, SOURCE_ILLEGAL when it is
+// malformed, TARGET_EXHAUSTED when it is whole but the target is full.
+ConversionResult readUtf8(const uint8_t* source, const uint8_t* sourceEnd, bool targetFull, char32_t* ch,
+                          int* length)
+{
+    *length = utf8SequenceLength(*source);
+    if (*length > sourceEnd - source) {
+        return ConversionResult::SOURCE_EXHAUSTED;
+    }
+    if (!isLegalUtf8Sequence(source, *length)) {
+        return ConversionResult::SOURCE_ILLEGAL;
+    }
+    *ch = accumulate(source, *length);
+    return targetFull ? ConversionResult::TARGET_EXHAUSTED : ConversionResult::OK;
+}
+
+// The loop both conversions from UTF-8 share: each sequence read, a
+// surrogate code point refused (strict) or replaced, any other handed to
+// put(ch, target, targetEnd, &result), which writes it and answers whether
+// the conversion goes on. The pointers are left after what was converted.
+template <class Char, class Put>
+ConversionResult convertFromUtf8(const uint8_t*& sourceStart, const uint8_t* sourceEnd, Char*& targetStart,
+                                 Char* targetEnd, ConversionFlags flags, Put put)
+{
+    ConversionResult result = ConversionResult::OK;
+    const uint8_t* source = sourceStart;
+    Char* target = targetStart;
+    while (source < sourceEnd) {
+        char32_t ch = 0;
+        int length = 0;
+        const ConversionResult read = readUtf8(source, sourceEnd, target >= targetEnd, &ch, &length);
+        if (read != ConversionResult::OK) {
+            result = read;
+            break;
+        }
+        if (isSurrogate(ch)) {
+            if (flags == ConversionFlags::STRICT) {
+                result = ConversionResult::SOURCE_ILLEGAL;
+                break;
+            }
+            *target++ = static_cast<Char>(kReplacementChar);
+        } else if (!put(ch, target, targetEnd, &result)) {
+            break;
+        }
+        source += length;
+    }
+    sourceStart = source;
+    targetStart = target;
+    return result;
+}
+
 } // namespace
 
 int utf8SequenceLength(uint8_t leadByte)
@@ -126,97 +178,44 @@ int utf8CharacterCount(const uint8_t* text)
 ConversionResult convertUtf8ToUtf16(const uint8_t*& sourceStart, const uint8_t* sourceEnd, char16_t*& targetStart,
                                     char16_t* targetEnd, ConversionFlags flags)
 {
-    ConversionResult result = ConversionResult::OK;
-    const uint8_t* source = sourceStart;
-    char16_t* target = targetStart;
-    while (source < sourceEnd) {
-        const int length = utf8SequenceLength(*source);
-        if (length > sourceEnd - source) {
-            result = ConversionResult::SOURCE_EXHAUSTED;
-            break;
-        }
-        if (!isLegalUtf8Sequence(source, length)) {
-            result = ConversionResult::SOURCE_ILLEGAL;
-            break;
-        }
-        const char32_t ch = accumulate(source, length);
-        if (target >= targetEnd) {
-            result = ConversionResult::TARGET_EXHAUSTED;
-            break;
-        }
+    const auto put = [flags](char32_t ch, char16_t*& target, char16_t* targetEnd, ConversionResult* result) {
         if (ch <= kMaxBmp) {
-            if (isSurrogate(ch)) {
-                if (flags == ConversionFlags::STRICT) {
-                    result = ConversionResult::SOURCE_ILLEGAL;
-                    break;
-                }
-                *target++ = static_cast<char16_t>(kReplacementChar);
-            } else {
-                *target++ = static_cast<char16_t>(ch);
-            }
+            *target++ = static_cast<char16_t>(ch);
         } else if (ch > kMaxLegalUtf32) {
             if (flags == ConversionFlags::STRICT) {
-                result = ConversionResult::SOURCE_ILLEGAL;
-                break;
+                *result = ConversionResult::SOURCE_ILLEGAL;
+                return false;
             }
             *target++ = static_cast<char16_t>(kReplacementChar);
         } else {
+            // A surrogate pair.
             if (target + 1 >= targetEnd) {
-                result = ConversionResult::TARGET_EXHAUSTED;
-                break;
+                *result = ConversionResult::TARGET_EXHAUSTED;
+                return false;
             }
             const char32_t v = ch - 0x10000;
             *target++ = static_cast<char16_t>(kSurrogateHighStart + (v >> 10));
             *target++ = static_cast<char16_t>(kSurrogateLowStart + (v & 0x3FF));
         }
-        source += length;
-    }
-    sourceStart = source;
-    targetStart = target;
-    return result;
+        return true;
+    };
+    return convertFromUtf8(sourceStart, sourceEnd, targetStart, targetEnd, flags, put);
 }
 
 ConversionResult convertUtf8ToUtf32(const uint8_t*& sourceStart, const uint8_t* sourceEnd, char32_t*& targetStart,
                                     char32_t* targetEnd, ConversionFlags flags)
 {
-    ConversionResult result = ConversionResult::OK;
-    const uint8_t* source = sourceStart;
-    char32_t* target = targetStart;
-    while (source < sourceEnd) {
-        const int length = utf8SequenceLength(*source);
-        if (length > sourceEnd - source) {
-            result = ConversionResult::SOURCE_EXHAUSTED;
-            break;
-        }
-        if (!isLegalUtf8Sequence(source, length)) {
-            result = ConversionResult::SOURCE_ILLEGAL;
-            break;
-        }
-        const char32_t ch = accumulate(source, length);
-        if (target >= targetEnd) {
-            result = ConversionResult::TARGET_EXHAUSTED;
-            break;
-        }
+    const auto put = [](char32_t ch, char32_t*& target, char32_t*, ConversionResult* result) {
         if (ch <= kMaxLegalUtf32) {
-            if (isSurrogate(ch)) {
-                if (flags == ConversionFlags::STRICT) {
-                    result = ConversionResult::SOURCE_ILLEGAL;
-                    break;
-                }
-                *target++ = kReplacementChar;
-            } else {
-                *target++ = ch;
-            }
+            *target++ = ch;
         } else {
             // Out of range: replaced, reported, and the conversion goes on.
-            result = ConversionResult::SOURCE_ILLEGAL;
+            *result = ConversionResult::SOURCE_ILLEGAL;
             *target++ = kReplacementChar;
         }
-        source += length;
-    }
-    sourceStart = source;
-    targetStart = target;
-    return result;
+        return true;
+    };
+    return convertFromUtf8(sourceStart, sourceEnd, targetStart, targetEnd, flags, put);
 }
 
 ConversionResult convertUtf32ToUtf8(const char32_t*& sourceStart, const char32_t* sourceEnd, uint8_t*& targetStart,

@@ -434,6 +434,7 @@ struct BlockChain {
     unsigned char* data;
     int64_t dataLen;
     PixelFormat renderFormat;
+    int levels;
 };
 
 // Fills the level list of a DDS or KTX chain: the blocks are kept as they are
@@ -456,7 +457,7 @@ bool fillBlockChain(const unsigned char* blocks, int64_t available, const BlockL
             mipmaps[i].address = copy + levels[i].source;
             mipmaps[i].len = static_cast<int>(((w + 3) / 4) * ((h + 3) / 4) * blockSize);
         }
-        *out = BlockChain{copy, available, compressedFormat};
+        *out = BlockChain{copy, available, compressedFormat, n};
         return true;
     }
     int64_t total = 0;
@@ -476,8 +477,30 @@ bool fillBlockChain(const unsigned char* blocks, int64_t available, const BlockL
         mipmaps[i].len = w * h * 4;
         decodedOffset += int64_t(w) * h * 4;
     }
-    *out = BlockChain{pixels, total, PixelFormat::RGBA8888};
+    *out = BlockChain{pixels, total, PixelFormat::RGBA8888, n};
     return true;
+}
+
+// What DDS and KTX share after their headers: the levels whose blocks are
+// there, kept or decoded as the device's configuration says (supports is
+// the configuration's test for the family).
+template <typename Decode>
+bool readBlockChain(const unsigned char* blocks, int64_t available, uint32_t width, uint32_t height,
+                    uint32_t mipmapCount, int blockSize, int64_t sizeWordGap,
+                    bool (Configuration::*supports)() const, PixelFormat compressedFormat, Decode decode,
+                    MipmapInfo* mipmaps, BlockChain* out)
+{
+    BlockLevel levels[Image::MIPMAP_MAX];
+    const int n = blockLevels(width, height, mipmapCount, blockSize, available, sizeWordGap, levels);
+    if (n == 0) {
+        return false;
+    }
+    const Configuration* conf = Configuration::getInstance();
+    if (conf == nullptr) {
+        return false;
+    }
+    return fillBlockChain(blocks, available, levels, n, blockSize, (conf->*supports)(), compressedFormat, decode,
+                          mipmaps, out);
 }
 } // namespace
 
@@ -509,32 +532,20 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
         return false;
     }
     const int blockSize = flag == S3TCDecodeFlag::DXT1 ? 8 : 16;
-    const unsigned char* blocks = data + kHeaderSize;
-    const int64_t available = dataLen - kHeaderSize;
-    BlockLevel levels[MIPMAP_MAX];
-    const int n = blockLevels(width, height, mipmapCount, blockSize, available, 0, levels);
-    if (n == 0) {
-        return false;
-    }
-    const Configuration* conf = Configuration::getInstance();
-    if (conf == nullptr) {
-        return false;
-    }
-
-    _width = static_cast<int>(std::max<uint32_t>(width, 1));
-    _height = static_cast<int>(std::max<uint32_t>(height, 1));
     const auto decode = [flag](const unsigned char* source, unsigned char* target, int w, int h) {
         s3tc_decode(source, target, w, h, flag);
     };
     BlockChain chain;
-    if (!fillBlockChain(blocks, available, levels, n, blockSize, conf->supportsS3TC(), compressedFormat, decode,
-                        _mipmaps, &chain)) {
+    if (!readBlockChain(data + kHeaderSize, dataLen - kHeaderSize, width, height, mipmapCount, blockSize, 0,
+                        &Configuration::supportsS3TC, compressedFormat, decode, _mipmaps, &chain)) {
         return false;
     }
+    _width = static_cast<int>(std::max<uint32_t>(width, 1));
+    _height = static_cast<int>(std::max<uint32_t>(height, 1));
     _renderFormat = chain.renderFormat;
     _data = chain.data;
     _dataLen = chain.dataLen;
-    _numberOfMipmaps = n;
+    _numberOfMipmaps = chain.levels;
     return true;
 }
 
@@ -578,32 +589,20 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
         return false;
     }
     const int blockSize = flag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
-    const unsigned char* blocks = data + firstLevel;
-    const int64_t available = dataLen - firstLevel;
-    BlockLevel levels[MIPMAP_MAX];
-    const int n = blockLevels(width, height, mipmapCount, blockSize, available, 4, levels);
-    if (n == 0) {
-        return false;
-    }
-    const Configuration* conf = Configuration::getInstance();
-    if (conf == nullptr) {
-        return false;
-    }
-
-    _width = static_cast<int>(std::max<uint32_t>(width, 1));
-    _height = static_cast<int>(std::max<uint32_t>(height, 1));
     const auto decode = [flag](const unsigned char* source, unsigned char* target, int w, int h) {
         atitc_decode(source, target, w, h, flag);
     };
     BlockChain chain;
-    if (!fillBlockChain(blocks, available, levels, n, blockSize, conf->supportsATITC(), compressedFormat, decode,
-                        _mipmaps, &chain)) {
+    if (!readBlockChain(data + firstLevel, dataLen - firstLevel, width, height, mipmapCount, blockSize, 4,
+                        &Configuration::supportsATITC, compressedFormat, decode, _mipmaps, &chain)) {
         return false;
     }
+    _width = static_cast<int>(std::max<uint32_t>(width, 1));
+    _height = static_cast<int>(std::max<uint32_t>(height, 1));
     _renderFormat = chain.renderFormat;
     _data = chain.data;
     _dataLen = chain.dataLen;
-    _numberOfMipmaps = n;
+    _numberOfMipmaps = chain.levels;
     return true;
 }
 

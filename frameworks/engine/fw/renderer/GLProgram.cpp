@@ -150,6 +150,35 @@ float randomUnit()
     return std::min(value, std::nextafter(1.0f, 0.0f));
 }
 
+// Calls fn(name, size, type, maxLength) for each active attribute or uniform
+// of a linked program, as getActive (glGetActiveAttrib or glGetActiveUniform)
+// reports it; countName and maxLengthName are the matching program queries.
+// Without any, the program's info log is read (and nothing is called).
+template <class GetActive, class Fn>
+void forEachActive(GLuint program, GLenum countName, GLenum maxLengthName, GetActive getActive, Fn&& fn)
+{
+    GLint count = 0;
+    glGetProgramiv(program, countName, &count);
+    if (count < 1) {
+        GLchar log[1024];
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        return;
+    }
+    GLint maxLength = 0;
+    glGetProgramiv(program, maxLengthName, &maxLength);
+    if (maxLength <= 0) {
+        return;
+    }
+    std::vector<GLchar> name(static_cast<size_t>(maxLength) + 1);
+    for (GLint i = 0; i < count; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        getActive(program, static_cast<GLuint>(i), maxLength, nullptr, &size, &type, name.data());
+        name[static_cast<size_t>(maxLength)] = '\0';
+        fn(name.data(), size, type, maxLength);
+    }
+}
+
 } // namespace
 
 GLProgram::GLProgram()
@@ -341,30 +370,14 @@ bool GLProgram::link()
 
 void GLProgram::parseVertexAttribs()
 {
-    GLint activeAttributes = 0;
-    glGetProgramiv(_program, GL_ACTIVE_ATTRIBUTES, &activeAttributes);
-    if (activeAttributes < 1) {
-        GLchar log[1024];
-        glGetProgramInfoLog(_program, sizeof(log), nullptr, log);
-        return;
-    }
-    GLint maxLength = 0;
-    glGetProgramiv(_program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &maxLength);
-    if (maxLength <= 0) {
-        return;
-    }
-    std::vector<GLchar> name(static_cast<size_t>(maxLength) + 1);
-    for (GLint i = 0; i < activeAttributes; ++i) {
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveAttrib(_program, static_cast<GLuint>(i), maxLength, nullptr, &size, &type, name.data());
-        name[static_cast<size_t>(maxLength)] = '\0';
-        VertexAttrib& attribute = _vertexAttribs[name.data()];
-        attribute.name = name.data();
-        attribute.size = size;
-        attribute.type = type;
-        attribute.index = static_cast<GLuint>(glGetAttribLocation(_program, name.data()));
-    }
+    forEachActive(_program, GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, glGetActiveAttrib,
+                  [this](const GLchar* name, GLint size, GLenum type, GLint) {
+                      VertexAttrib& attribute = _vertexAttribs[name];
+                      attribute.name = name;
+                      attribute.size = size;
+                      attribute.type = type;
+                      attribute.index = static_cast<GLuint>(glGetAttribLocation(_program, name));
+                  });
 }
 
 void GLProgram::parseUniforms()
@@ -375,43 +388,27 @@ void GLProgram::parseUniforms()
         entry.second.location = -1;
     }
 
-    GLint activeUniforms = 0;
-    glGetProgramiv(_program, GL_ACTIVE_UNIFORMS, &activeUniforms);
-    if (activeUniforms < 1) {
-        GLchar log[1024];
-        glGetProgramInfoLog(_program, sizeof(log), nullptr, log);
-        return;
-    }
-    GLint maxLength = 0;
-    glGetProgramiv(_program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
-    if (maxLength <= 0) {
-        return;
-    }
-    std::vector<GLchar> buffer(static_cast<size_t>(maxLength) + 1);
-    for (GLint i = 0; i < activeUniforms; ++i) {
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(_program, static_cast<GLuint>(i), maxLength, nullptr, &size, &type, buffer.data());
-        buffer[static_cast<size_t>(maxLength)] = '\0';
-        std::string name = buffer.data();
-        if (name.compare(0, 3, "FW_") == 0) {
-            continue;
-        }
-        // Arrays are reported as their first element: "u_c[0]" is "u_c".
-        if (maxLength > 3) {
-            const size_t bracket = name.rfind('[');
-            if (bracket != std::string::npos) {
-                name.resize(bracket);
-            }
-        }
-        const GLint location = glGetUniformLocation(_program, name.c_str());
-        glGetError();
-        Uniform& uniform = _userUniforms[name];
-        uniform.location = location;
-        uniform.size = size;
-        uniform.type = type;
-        uniform.name = name;
-    }
+    forEachActive(_program, GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, glGetActiveUniform,
+                  [this](const GLchar* reported, GLint size, GLenum type, GLint maxLength) {
+                      std::string name = reported;
+                      if (name.compare(0, 3, "FW_") == 0) {
+                          return;
+                      }
+                      // Arrays are reported as their first element: "u_c[0]" is "u_c".
+                      if (maxLength > 3) {
+                          const size_t bracket = name.rfind('[');
+                          if (bracket != std::string::npos) {
+                              name.resize(bracket);
+                          }
+                      }
+                      const GLint location = glGetUniformLocation(_program, name.c_str());
+                      glGetError();
+                      Uniform& uniform = _userUniforms[name];
+                      uniform.location = location;
+                      uniform.size = size;
+                      uniform.type = type;
+                      uniform.name = name;
+                  });
 }
 
 void GLProgram::updateUniforms()

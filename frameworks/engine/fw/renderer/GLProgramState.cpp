@@ -54,9 +54,7 @@ void UniformValue::setVec2(const Vec2& value)
 
 void UniformValue::setVec2v(size_t size, const Vec2* pointer)
 {
-    _value.floatv.pointer = reinterpret_cast<const float*>(pointer);
-    _value.floatv.size = static_cast<GLsizei>(size);
-    _kind = Kind::POINTER;
+    setFloatv(size, reinterpret_cast<const float*>(pointer));
 }
 
 void UniformValue::setVec3(const Vec3& value)
@@ -69,9 +67,7 @@ void UniformValue::setVec3(const Vec3& value)
 
 void UniformValue::setVec3v(size_t size, const Vec3* pointer)
 {
-    _value.floatv.pointer = reinterpret_cast<const float*>(pointer);
-    _value.floatv.size = static_cast<GLsizei>(size);
-    _kind = Kind::POINTER;
+    setFloatv(size, reinterpret_cast<const float*>(pointer));
 }
 
 void UniformValue::setVec4(const Vec4& value)
@@ -85,9 +81,7 @@ void UniformValue::setVec4(const Vec4& value)
 
 void UniformValue::setVec4v(size_t size, const Vec4* pointer)
 {
-    _value.floatv.pointer = reinterpret_cast<const float*>(pointer);
-    _value.floatv.size = static_cast<GLsizei>(size);
-    _kind = Kind::POINTER;
+    setFloatv(size, reinterpret_cast<const float*>(pointer));
 }
 
 void UniformValue::setMat4(const Mat4& value)

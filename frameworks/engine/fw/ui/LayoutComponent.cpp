@@ -8,6 +8,33 @@
 
 namespace fw::ui {
 
+namespace {
+
+// What share of the parent's length a length along one axis is. A parent of
+// no length gives 0, and then the length itself becomes 0 when it is to
+// follow the parent.
+float shareOfParent(float& length, float parentLength, bool followsParent)
+{
+    if (parentLength == 0.0f) {
+        if (followsParent) {
+            length = 0.0f;
+        }
+        return 0.0f;
+    }
+    return length / parentLength;
+}
+
+// The gaps between an owner and its parent's two edges along one axis: from
+// the low edge to the owner's low side, and from its high side to the high
+// edge.
+void edgeMargins(float position, float anchor, float extent, float parentExtent, float& low, float& high)
+{
+    low = position - anchor * extent;
+    high = parentExtent - (position + (1.0f - anchor) * extent);
+}
+
+} // namespace
+
 const char* const LayoutComponent::kName = "__ui_layout";
 
 LayoutComponent* LayoutComponent::create()
@@ -53,11 +80,8 @@ void LayoutComponent::refreshHorizontalMargin()
     if (!parent) {
         return;
     }
-    const Vec2& position = _owner->getPosition();
-    const Vec2& anchor = _owner->getAnchorPoint();
-    const Size& size = _owner->getContentSize();
-    _leftMargin = position.x - anchor.x * size.width;
-    _rightMargin = parent->getContentSize().width - (position.x + (1.0f - anchor.x) * size.width);
+    edgeMargins(_owner->getPosition().x, _owner->getAnchorPoint().x, _owner->getContentSize().width,
+                parent->getContentSize().width, _leftMargin, _rightMargin);
 }
 
 void LayoutComponent::refreshVerticalMargin()
@@ -66,11 +90,8 @@ void LayoutComponent::refreshVerticalMargin()
     if (!parent) {
         return;
     }
-    const Vec2& position = _owner->getPosition();
-    const Vec2& anchor = _owner->getAnchorPoint();
-    const Size& size = _owner->getContentSize();
-    _bottomMargin = position.y - anchor.y * size.height;
-    _topMargin = parent->getContentSize().height - (position.y + (1.0f - anchor.y) * size.height);
+    edgeMargins(_owner->getPosition().y, _owner->getAnchorPoint().y, _owner->getContentSize().height,
+                parent->getContentSize().height, _bottomMargin, _topMargin);
 }
 
 void LayoutComponent::setHorizontalEdge(HorizontalEdge edge)
@@ -105,22 +126,10 @@ void LayoutComponent::setPosition(const Vec2& position)
     }
     const Size& parentSize = parent->getContentSize();
     Vec2 target = position;
-    if (parentSize.width == 0.0f) {
-        _positionPercentX = 0.0f;
-        if (_usingPositionPercentX || _horizontalEdge == HorizontalEdge::Center) {
-            target.x = 0.0f;
-        }
-    } else {
-        _positionPercentX = position.x / parentSize.width;
-    }
-    if (parentSize.height == 0.0f) {
-        _positionPercentY = 0.0f;
-        if (_usingPositionPercentY || _verticalEdge == VerticalEdge::Center) {
-            target.y = 0.0f;
-        }
-    } else {
-        _positionPercentY = position.y / parentSize.height;
-    }
+    _positionPercentX =
+        shareOfParent(target.x, parentSize.width, _usingPositionPercentX || _horizontalEdge == HorizontalEdge::Center);
+    _positionPercentY =
+        shareOfParent(target.y, parentSize.height, _usingPositionPercentY || _verticalEdge == VerticalEdge::Center);
     _owner->setPosition(target);
     refreshHorizontalMargin();
     refreshVerticalMargin();
@@ -193,22 +202,12 @@ void LayoutComponent::setSize(const Size& size)
     }
     const Size& parentSize = parent->getContentSize();
     Size target = size;
-    if (parentSize.width == 0.0f) {
-        _percentWidth = 0.0f;
-        if (_usingPercentWidth || (_horizontalEdge != HorizontalEdge::Center && _usingStretchWidth)) {
-            target.width = 0.0f;
-        }
-    } else {
-        _percentWidth = size.width / parentSize.width;
-    }
-    if (parentSize.height == 0.0f) {
-        _percentHeight = 0.0f;
-        if (_usingPercentHeight || (_verticalEdge != VerticalEdge::Center && _usingStretchHeight)) {
-            target.height = 0.0f;
-        }
-    } else {
-        _percentHeight = size.height / parentSize.height;
-    }
+    _percentWidth =
+        shareOfParent(target.width, parentSize.width,
+                      _usingPercentWidth || (_horizontalEdge != HorizontalEdge::Center && _usingStretchWidth));
+    _percentHeight =
+        shareOfParent(target.height, parentSize.height,
+                      _usingPercentHeight || (_verticalEdge != VerticalEdge::Center && _usingStretchHeight));
     _owner->setContentSize(target);
     refreshHorizontalMargin();
     refreshVerticalMargin();
@@ -220,17 +219,8 @@ void LayoutComponent::setSizeWidth(float width)
         return;
     }
     Size target(width, _owner->getContentSize().height);
-    Node* parent = getOwnerParent();
-    if (parent) {
-        const float parentWidth = parent->getContentSize().width;
-        if (parentWidth == 0.0f) {
-            _percentWidth = 0.0f;
-            if (_usingPercentWidth) {
-                target.width = 0.0f;
-            }
-        } else {
-            _percentWidth = width / parentWidth;
-        }
+    if (Node* parent = getOwnerParent()) {
+        _percentWidth = shareOfParent(target.width, parent->getContentSize().width, _usingPercentWidth);
     }
     _owner->setContentSize(target);
     refreshHorizontalMargin();
@@ -242,17 +232,8 @@ void LayoutComponent::setSizeHeight(float height)
         return;
     }
     Size target(_owner->getContentSize().width, height);
-    Node* parent = getOwnerParent();
-    if (parent) {
-        const float parentHeight = parent->getContentSize().height;
-        if (parentHeight == 0.0f) {
-            _percentHeight = 0.0f;
-            if (_usingPercentHeight) {
-                target.height = 0.0f;
-            }
-        } else {
-            _percentHeight = height / parentHeight;
-        }
+    if (Node* parent = getOwnerParent()) {
+        _percentHeight = shareOfParent(target.height, parent->getContentSize().height, _usingPercentHeight);
     }
     _owner->setContentSize(target);
     refreshVerticalMargin();

@@ -91,6 +91,60 @@ Widget* stay(Widget* current)
     return dynamic_cast<Layout*>(current) ? current : Widget::getCurrentFocusedWidget();
 }
 
+// A layout's question "how near (or far) is your nearest (or farthest)
+// widget from this base?", asked again of the layouts inside it.
+using DistanceTo = float (Layout::*)(Widget* base);
+
+// The index of the focusable widget child nearest to the base (or farthest
+// from it): a child layout measured by its own answer to distanceTo, any
+// other widget by its centre (centreOf); the first of equals wins, and 0
+// when no child is focusable.
+template <class CentreOf>
+int extremeChildIndex(const Vector<Node*>& children, Widget* base, bool farthest, DistanceTo distanceTo,
+                      CentreOf centreOf)
+{
+    const Vec2 basePoint = centreOf(base);
+    float best = farthest ? -FLT_MAX : FLT_MAX;
+    int found = 0;
+    for (ptrdiff_t i = 0; i < children.size(); ++i) {
+        auto* widget = dynamic_cast<Widget*>(children.at(i));
+        if (!widget || !widget->isFocusEnabled()) {
+            continue;
+        }
+        Layout* layout = dynamic_cast<Layout*>(widget);
+        const float distance = layout ? (layout->*distanceTo)(base) : (centreOf(widget) - basePoint).length();
+        if (farthest ? distance > best : distance < best) {
+            found = static_cast<int>(i);
+            best = distance;
+        }
+    }
+    return found;
+}
+
+// The distance of the nearest (or farthest) widget under a layout from the
+// base, as whole numbers: child layouts answer distanceTo in turn (enabled
+// for focus or not), other children count when they are widgets enabled for
+// focus. With nothing to measure, the largest float (or its negative).
+template <class CentreOf>
+float extremeChildDistance(const Vector<Node*>& children, Widget* base, bool farthest, DistanceTo distanceTo,
+                           CentreOf centreOf)
+{
+    const Vec2 basePoint = centreOf(base);
+    float best = farthest ? -FLT_MAX : FLT_MAX;
+    for (Node* child : children) {
+        float distance;
+        if (Layout* layout = dynamic_cast<Layout*>(child)) {
+            distance = (layout->*distanceTo)(base);
+        } else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled()) {
+            distance = (centreOf(widget) - basePoint).length();
+        } else {
+            continue;
+        }
+        best = farthest ? std::fmax(best, truncatedDistance(distance)) : std::fmin(best, truncatedDistance(distance));
+    }
+    return best;
+}
+
 } // namespace
 
 Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
@@ -212,23 +266,8 @@ int Layout::nearestChildIndex(FocusDirection direction, Widget* base)
     if (!isKnownDirection(direction)) {
         return 0;
     }
-    const Vec2 basePoint = getWorldCenter(base);
-    float best = FLT_MAX;
-    int found = 0;
-    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
-        auto* widget = dynamic_cast<Widget*>(_children.at(i));
-        if (!widget || !widget->isFocusEnabled()) {
-            continue;
-        }
-        Layout* layout = asLayout(widget);
-        const float distance =
-            layout ? layout->nearestDistanceTo(base) : (getWorldCenter(widget) - basePoint).length();
-        if (distance < best) {
-            found = static_cast<int>(i);
-            best = distance;
-        }
-    }
-    return found;
+    return extremeChildIndex(_children, base, false, &Layout::nearestDistanceTo,
+                             [this](Widget* widget) { return getWorldCenter(widget); });
 }
 
 int Layout::farthestChildIndex(FocusDirection direction, Widget* base)
@@ -239,59 +278,20 @@ int Layout::farthestChildIndex(FocusDirection direction, Widget* base)
     if (!isKnownDirection(direction)) {
         return 0;
     }
-    const Vec2 basePoint = getWorldCenter(base);
-    float best = -FLT_MAX;
-    int found = 0;
-    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
-        auto* widget = dynamic_cast<Widget*>(_children.at(i));
-        if (!widget || !widget->isFocusEnabled()) {
-            continue;
-        }
-        Layout* layout = asLayout(widget);
-        const float distance =
-            layout ? layout->farthestDistanceTo(base) : (getWorldCenter(widget) - basePoint).length();
-        if (distance > best) {
-            found = static_cast<int>(i);
-            best = distance;
-        }
-    }
-    return found;
+    return extremeChildIndex(_children, base, true, &Layout::farthestDistanceTo,
+                             [this](Widget* widget) { return getWorldCenter(widget); });
 }
 
 float Layout::nearestDistanceTo(Widget* base)
 {
-    const Vec2 basePoint = getWorldCenter(base);
-    float best = FLT_MAX;
-    for (Node* child : _children) {
-        float distance;
-        if (Layout* layout = asLayout(child)) {
-            distance = layout->nearestDistanceTo(base);
-        } else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled()) {
-            distance = (getWorldCenter(widget) - basePoint).length();
-        } else {
-            continue;
-        }
-        best = std::fmin(best, truncatedDistance(distance));
-    }
-    return best;
+    return extremeChildDistance(_children, base, false, &Layout::nearestDistanceTo,
+                                [this](Widget* widget) { return getWorldCenter(widget); });
 }
 
 float Layout::farthestDistanceTo(Widget* base)
 {
-    const Vec2 basePoint = getWorldCenter(base);
-    float best = -FLT_MAX;
-    for (Node* child : _children) {
-        float distance;
-        if (Layout* layout = asLayout(child)) {
-            distance = layout->farthestDistanceTo(base);
-        } else if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isFocusEnabled()) {
-            distance = (getWorldCenter(widget) - basePoint).length();
-        } else {
-            continue;
-        }
-        best = std::fmax(best, truncatedDistance(distance));
-    }
-    return best;
+    return extremeChildDistance(_children, base, true, &Layout::farthestDistanceTo,
+                                [this](Widget* widget) { return getWorldCenter(widget); });
 }
 
 // ---------------------------------------------------------------- geometry

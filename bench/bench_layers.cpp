@@ -33,7 +33,7 @@ fw::Texture2D* digitMap()
 
 void BM_LayersFrame(benchmark::State& state)
 {
-    BenchStage stage(state, BenchStage::Target::None);
+    BenchStage stage(state, BenchStage::Target::Colour);
     if (!stage.ready()) {
         return;
     }

@@ -37,7 +37,7 @@ fw::Texture2D* buttonFace()
 
 void BM_MenuAndTextFieldFrame(benchmark::State& state)
 {
-    BenchStage stage(state, BenchStage::Target::None);
+    BenchStage stage(state, BenchStage::Target::Colour);
     if (!stage.ready()) {
         return;
     }
@@ -77,7 +77,7 @@ BENCHMARK(BM_MenuAndTextFieldFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuTouchMove(benchmark::State& state)
 {
-    BenchStage stage(state, BenchStage::Target::None);
+    BenchStage stage(state, BenchStage::Target::Colour);
     if (!stage.ready()) {
         return;
     }

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "2d/Node.h"
-#include "AllocationCounter.h"
+#include "BenchLuaLoop.h"
 #include "base/AutoreleasePool.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
@@ -33,20 +33,7 @@ void runLoop(benchmark::State& state, const char* luaType, const char* loop)
         state.SkipWithError(lua_tostring(L, -1));
         return;
     }
-    const int chunk = lua_gettop(L);
-    long allocations = 0;
-    for (auto _ : state) {
-        lua_pushvalue(L, chunk);
-        const long before = fw::bench::allocationCount();
-        if (lua_pcall(L, 0, 0, 0) != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-        allocations += fw::bench::allocationCount() - before;
-    }
-    state.SetItemsProcessed(state.iterations() * kCalls);
-    state.counters["allocs/call"] = benchmark::Counter(
-        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kCalls));
+    fw::bench::runLuaLoop(state, L, lua_gettop(L), kCalls);
     stack->release();
     // The state is gone before the node: nothing is left to hear of its death.
     node->_luaID = 0;

@@ -2,8 +2,11 @@
 // and matrices refreshed only when something moved.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
@@ -185,6 +188,73 @@ TEST_F(NodeVisitTest, VisitWithoutArgumentsUsesTheDirectorsStack)
     node->draw();
     EXPECT_EQ(node->lastFlags, static_cast<uint32_t>(Node::FLAGS_TRANSFORM_DIRTY));
     EXPECT_EQ(node->lastTransform, translation(107, 8));
+}
+
+// Runs a function while it draws.
+class DrawHook : public Node {
+public:
+    static DrawHook* create(std::function<void()> hook)
+    {
+        auto* n = new (std::nothrow) DrawHook();
+        n->init();
+        n->_hook = std::move(hook);
+        n->autorelease();
+        return n;
+    }
+    void draw(Renderer*, const Mat4&, uint32_t) override { _hook(); }
+
+private:
+    std::function<void()> _hook;
+};
+
+// The visits of nodes that draw nothing of their own leave the stack alone;
+// a draw that reads or changes it still finds every visited ancestor's
+// matrix in its place, and the stack is as before once the visit is over.
+TEST_F(NodeVisitTest, ADrawFindsTheAncestorsMatricesOnTheStack)
+{
+    const auto stackTop = [this] { return director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW); };
+    const auto depth = [this] { return director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW); };
+    const size_t before = depth();
+    const Mat4 outside = stackTop();
+
+    Node* root = Node::create();
+    root->setPosition(10, 0);
+    Node* middle = Node::create();
+    middle->setPosition(0, 5);
+    std::vector<Mat4> seen;
+    std::vector<size_t> depths;
+    DrawHook* leaf = DrawHook::create([&] {
+        depths.push_back(depth());
+        seen.push_back(stackTop());
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        director->multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, translation(1, 1));
+        seen.push_back(stackTop());
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        // Its own matrix off, the middle node's is on top; put it back.
+        const Mat4 own = stackTop();
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        seen.push_back(stackTop());
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, own);
+        depths.push_back(depth());
+    });
+    leaf->setPosition(2, 0);
+    Node* sibling = DrawHook::create([&] { seen.push_back(stackTop()); });
+    sibling->setPosition(0, 3);
+    root->addChild(middle);
+    middle->addChild(leaf);
+    middle->addChild(sibling);
+
+    root->visit(nullptr, Mat4::IDENTITY, 0);
+
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], translation(12, 5)) << "the leaf's own matrix";
+    EXPECT_EQ(seen[1], translation(13, 6)) << "pushed and multiplied";
+    EXPECT_EQ(seen[2], translation(10, 5)) << "the middle node's, under the leaf's";
+    EXPECT_EQ(seen[3], translation(10, 8)) << "the sibling's own";
+    EXPECT_EQ(depths, (std::vector<size_t>{before + 3, before + 3}));
+    EXPECT_EQ(depth(), before);
+    EXPECT_EQ(stackTop(), outside);
 }
 
 } // namespace

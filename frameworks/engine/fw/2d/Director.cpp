@@ -869,6 +869,8 @@ void Director::createStatsLabel()
 
 void Director::resetMatrixStack()
 {
+    _visitModelViews.clear();
+    _visitModelViews.reserve(kMatrixStackRoom);
     _modelViewMatrixStack.clear();
     _projectionMatrixStackList.clear();
     _textureMatrixStack.clear();
@@ -924,8 +926,28 @@ bool popTop(std::vector<Mat4>& stack, const char* what)
 }
 } // namespace
 
+void Director::settleModelViews()
+{
+    for (const Mat4* modelView : _visitModelViews) {
+        _modelViewMatrixStack.push_back(*modelView);
+    }
+    _visitModelViews.clear();
+}
+
+void Director::popModelView()
+{
+    if (_visitModelViews.empty()) {
+        popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    } else {
+        _visitModelViews.pop_back();
+    }
+}
+
 void Director::pushMatrix(MATRIX_STACK_TYPE type)
 {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        settleModelViews();
+    }
     if (auto* stack = selectStack(type, _modelViewMatrixStack, _projectionMatrixStackList, _textureMatrixStack)) {
         pushTop(*stack);
     }
@@ -933,6 +955,9 @@ void Director::pushMatrix(MATRIX_STACK_TYPE type)
 
 void Director::popMatrix(MATRIX_STACK_TYPE type)
 {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        settleModelViews();
+    }
     if (auto* stack = selectStack(type, _modelViewMatrixStack, _projectionMatrixStackList, _textureMatrixStack)) {
         popTop(*stack, "matrix");
     }
@@ -945,6 +970,9 @@ void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
 
 void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        settleModelViews();
+    }
     if (auto* stack = selectStack(type, _modelViewMatrixStack, _projectionMatrixStackList, _textureMatrixStack)) {
         stack->back() = mat;
     }
@@ -952,6 +980,9 @@ void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        settleModelViews();
+    }
     if (auto* stack = selectStack(type, _modelViewMatrixStack, _projectionMatrixStackList, _textureMatrixStack)) {
         stack->back() = stack->back() * mat;
     }
@@ -965,7 +996,7 @@ const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const
     if (type == MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE) {
         return _textureMatrixStack.back();
     }
-    return _modelViewMatrixStack.back();
+    return _visitModelViews.empty() ? _modelViewMatrixStack.back() : *_visitModelViews.back();
 }
 
 namespace {
@@ -1112,7 +1143,7 @@ Vec2 Director::convertToGL(const Vec2& uiPoint) const
     if (!_openGLView) {
         return Vec2::ZERO;
     }
-    const Mat4 transform = getProjectionMatrix(0) * _modelViewMatrixStack.back();
+    const Mat4 transform = getProjectionMatrix(0) * getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     const Mat4 transformInv = transform.getInversed();
 
     // The clip depth of the plane z = 0.
@@ -1131,7 +1162,7 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const
     if (!_openGLView) {
         return Vec2::ZERO;
     }
-    const Mat4 transform = getProjectionMatrix(0) * _modelViewMatrixStack.back();
+    const Mat4 transform = getProjectionMatrix(0) * getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     Vec4 clipCoord;
     transform.transformVector(Vec4(glPoint.x, glPoint.y, 0.0f, 1.0f), &clipCoord);
     clipCoord.x /= clipCoord.w;

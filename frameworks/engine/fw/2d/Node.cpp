@@ -518,7 +518,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         draw(renderer, _modelViewTransform, flags);
     }
 
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 void Node::visit()

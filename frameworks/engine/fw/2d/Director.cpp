@@ -1,6 +1,7 @@
 #include "2d/Director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -64,6 +65,8 @@ Director* s_SharedDirector = nullptr;
 
 // Room the matrix stacks keep, so visits of deep trees push without allocating.
 constexpr size_t kMatrixStackRoom = 32;
+// The window height over the 3D projection's eye distance.
+constexpr float kEyeDistanceDivisor = 1.1566f;
 
 const char* const kStatsTextureKey = "/fw_fps_images";
 
@@ -1115,7 +1118,8 @@ void Director::setProjection(Projection projection)
         const float zeye = getZEye();
         Mat4 matrixPerspective;
         Mat4 matrixLookup;
-        Mat4::createPerspective(60, size.width / size.height, 10, zeye + size.height / 2, &matrixPerspective);
+        Mat4::createPerspective(getFieldOfView3D(), size.width / size.height, 10, zeye + size.height / 2,
+                                &matrixPerspective);
         Vec3 eye(size.width / 2, size.height / 2, zeye);
         Vec3 center(size.width / 2, size.height / 2, 0.0f);
         Vec3 up(0.0f, 1.0f, 0.0f);
@@ -1135,7 +1139,15 @@ void Director::setProjection(Projection projection)
 
 float Director::getZEye() const
 {
-    return _winSizeInPoints.height / 1.1566f;
+    return _winSizeInPoints.height / kEyeDistanceDivisor;
+}
+
+float Director::getFieldOfView3D() const
+{
+    // Half the height over the eye distance is tan(half the angle); the
+    // height cancels out.
+    constexpr double kDegreesPerRadian = 57.29577951308232;
+    return static_cast<float>(2.0 * std::atan(static_cast<double>(kEyeDistanceDivisor) / 2.0) * kDegreesPerRadian);
 }
 
 Vec2 Director::convertToGL(const Vec2& uiPoint) const

@@ -187,6 +187,15 @@ public:
     Projection getProjection() const { return _projection; }
     void setViewport();
     float getZEye() const;
+    // The vertical field of view of the 3D projection, in degrees: the angle
+    // at which the window's height, seen from getZEye(), exactly fills the
+    // view, so the z = 0 plane is shown at one point per point as in the 2D
+    // projection. The eye distance's divisor, 1.1566, is a little more than
+    // 2 tan 30 degrees (1.1547), so this is a little more than 60 degrees; a
+    // field of view of exactly 60 would show the plane 0.16% too large about
+    // the window's centre, moving edges near the window's sides by most of a
+    // pixel.
+    float getFieldOfView3D() const;
     Vec2 convertToGL(const Vec2& point) const;
     Vec2 convertToUI(const Vec2& point) const;
     const Size& getWinSize() const { return _winSizeInPoints; }

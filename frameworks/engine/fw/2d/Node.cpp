@@ -475,7 +475,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
         flags |= FLAGS_CONTENT_SIZE_DIRTY;
     }
     if (flags & FLAGS_DIRTY_MASK) {
-        _modelViewTransform = parentTransform * getNodeToParentTransform();
+        // 2D parents and nodes (the usual case) multiply as 2D transforms.
+        Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     }
     _transformUpdated = false;
     _contentSizeDirty = false;

@@ -358,6 +358,8 @@ protected:
     void forEachChild(void (*call)(Node*));
     void updateRotationQuat();
     void updateRotation3D();
+    // _transform = translation (x, y, z) × the rotation, rotation-skew included.
+    void buildRotatedTransform(float x, float y, float z) const;
     // Applies a pending normalized position against the parent's size.
     void resolveNormalizedPosition(uint32_t parentFlags);
     // The flags a visit passes down: the parent's plus this node's pending

@@ -272,6 +272,31 @@ void Node::updateRotation3D()
 
 // ---------------------------------------------------------------- transforms
 
+void Node::buildRotatedTransform(float x, float y, float z) const
+{
+    Mat4 rotation;
+    Mat4::createRotation(_rotationQuat, &rotation);
+    if (_rotationZ_X != _rotationZ_Y) {
+        // Unequal rotation-skew angles turn the X and Y axes separately.
+        const float radX = _rotationZ_X * kDegToRad;
+        const float radY = _rotationZ_Y * kDegToRad;
+        const float cx = std::cos(radX), sx = std::sin(-radX);
+        const float cy = std::cos(radY), sy = std::sin(-radY);
+        float* m = rotation.m;
+        const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
+        m[0] = cy * m0 - sx * m1;
+        m[4] = cy * m4 - sx * m5;
+        m[8] = cy * m8 - sx * m9;
+        m[1] = sy * m0 + cx * m1;
+        m[5] = sy * m4 + cx * m5;
+        m[9] = sy * m8 + cx * m9;
+    }
+
+    Mat4 translation;
+    Mat4::createTranslation(x, y, z, &translation);
+    _transform = translation * rotation;
+}
+
 const Mat4& Node::getNodeToParentTransform() const
 {
     if (_transformDirty) {
@@ -283,27 +308,17 @@ const Mat4& Node::getNodeToParentTransform() const
             y += _anchorPointInPoints.y;
         }
 
-        Mat4 rotation;
-        Mat4::createRotation(_rotationQuat, &rotation);
-        if (_rotationZ_X != _rotationZ_Y) {
-            // Unequal rotation-skew angles turn the X and Y axes separately.
-            const float radX = _rotationZ_X * kDegToRad;
-            const float radY = _rotationZ_Y * kDegToRad;
-            const float cx = std::cos(radX), sx = std::sin(-radX);
-            const float cy = std::cos(radY), sy = std::sin(-radY);
-            float* m = rotation.m;
-            const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
-            m[0] = cy * m0 - sx * m1;
-            m[4] = cy * m4 - sx * m5;
-            m[8] = cy * m8 - sx * m9;
-            m[1] = sy * m0 + cx * m1;
-            m[5] = sy * m4 + cx * m5;
-            m[9] = sy * m8 + cx * m9;
+        if (_rotationZ_X == _rotationZ_Y && _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f &&
+            _rotationQuat.z == 0.0f && _rotationQuat.w == 1.0f) {
+            // No rotation: the translation alone, which is exactly what the
+            // translation times the identity rotation comes to.
+            _transform = Mat4::IDENTITY;
+            _transform.m[12] = x;
+            _transform.m[13] = y;
+            _transform.m[14] = z;
+        } else {
+            buildRotatedTransform(x, y, z);
         }
-
-        Mat4 translation;
-        Mat4::createTranslation(x, y, z, &translation);
-        _transform = translation * rotation;
 
         float* m = _transform.m;
         if (_scaleX != 1.0f) {

@@ -842,8 +842,15 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     }
 
     if (_insideBounds) {
-        _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, _polygonInfo.triangles,
-                               transform, flags);
+        // The visit's own matrix stays put until the frame is drawn, so the
+        // command reads it there instead of taking a copy.
+        if (&transform == &_modelViewTransform) {
+            _trianglesCommand.initWithStableModelView(_globalZOrder, _texture, getGLProgramState(), _blendFunc,
+                                                      _polygonInfo.triangles, transform, flags);
+        } else {
+            _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, _polygonInfo.triangles,
+                                   transform, flags);
+        }
         renderer->addCommand(&_trianglesCommand);
     }
 }

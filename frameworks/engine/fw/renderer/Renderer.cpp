@@ -313,17 +313,27 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
         return true;
     }
 
-    Rect visibleRect = view->visibleRect;
-
     const float halfW = size.width * 0.5f;
     const float halfH = size.height * 0.5f;
-    Vec3 center(halfW, halfH, 0.0f);
-    transform.transformPoint(&center);
-    const Vec2 screen = view->project(center);
-
     const float* m = transform.m;
     const float ex = std::max(std::fabs(halfW * m[0] + halfH * m[4]), std::fabs(halfW * m[0] - halfH * m[4]));
     const float ey = std::max(std::fabs(halfW * m[1] + halfH * m[5]), std::fabs(halfW * m[1] - halfH * m[5]));
+
+    // A box on the z = 0 plane under a camera that shows that plane as it
+    // is: its centre is tested in world units, without projecting it.
+    if (view->worldCulls && m[2] == 0.0f && m[6] == 0.0f && m[14] == 0.0f && m[3] == 0.0f && m[7] == 0.0f &&
+        m[15] == 1.0f) {
+        const Rect& visible = view->worldVisibleRect;
+        const float x = m[0] * halfW + m[4] * halfH + m[12];
+        const float y = m[1] * halfW + m[5] * halfH + m[13];
+        return x >= visible.origin.x - ex && x <= visible.origin.x + visible.size.width + ex &&
+               y >= visible.origin.y - ey && y <= visible.origin.y + visible.size.height + ey;
+    }
+
+    Rect visibleRect = view->visibleRect;
+    Vec3 center(halfW, halfH, 0.0f);
+    transform.transformPoint(&center);
+    const Vec2 screen = view->project(center);
 
     visibleRect.origin.x -= ex;
     visibleRect.origin.y -= ey;
@@ -506,29 +516,55 @@ void Renderer::flush3D()
     }
 }
 
-void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
+void Renderer::writeVertices(V3F_C4B_T2F* out) const
 {
-    const int vertexCount = cmd->getVertexCount();
-    V3F_C4B_T2F* out = _verts + _filledVertex;
-    if (vertexCount > 0) {
-        std::memcpy(out, cmd->getVertices(), sizeof(V3F_C4B_T2F) * static_cast<size_t>(vertexCount));
+    for (const TrianglesCommand* cmd : _queuedTriangleCommands) {
+        const int count = cmd->getVertexCount();
+        const V3F_C4B_T2F* in = cmd->getVertices();
+        // World space on the CPU, so commands with different model-views
+        // share a draw. A 2D model-view moves x and y by an affine map and
+        // scales z; the arithmetic is that of Mat4::transformPoint without
+        // its terms that are zero.
+        const Mat4& modelView = cmd->getModelView();
+        if (modelView.isFlat()) {
+            const float* m = modelView.m;
+            const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m10 = m[10], m12 = m[12], m13 = m[13];
+            for (int i = 0; i < count; ++i) {
+                const V3F_C4B_T2F& vertex = in[i];
+                const float x = vertex.vertices.x;
+                const float y = vertex.vertices.y;
+                out[i].vertices.x = m0 * x + m4 * y + m12;
+                out[i].vertices.y = m1 * x + m5 * y + m13;
+                out[i].vertices.z = m10 * vertex.vertices.z;
+                out[i].colors = vertex.colors;
+                out[i].texCoords = vertex.texCoords;
+            }
+        } else {
+            if (count > 0) {
+                std::memcpy(out, in, sizeof(V3F_C4B_T2F) * static_cast<size_t>(count));
+            }
+            for (int i = 0; i < count; ++i) {
+                modelView.transformPoint(&out[i].vertices);
+            }
+        }
+        out += count;
     }
-    // World space on the CPU, so commands with different model-views share a draw.
-    const Mat4& modelView = cmd->getModelView();
-    for (int i = 0; i < vertexCount; ++i) {
-        modelView.transformPoint(&out[i].vertices);
-    }
+}
 
-    const unsigned short* indices = cmd->getIndices();
-    const int indexCount = cmd->getIndexCount();
-    const auto base = static_cast<unsigned short>(_filledVertex);
-    GLushort* indexOut = _indices + _filledIndex;
-    for (int i = 0; i < indexCount; ++i) {
-        indexOut[i] = static_cast<GLushort>(base + indices[i]);
+void Renderer::writeIndices()
+{
+    int vertexBase = 0;
+    GLushort* out = _indices;
+    for (const TrianglesCommand* cmd : _queuedTriangleCommands) {
+        const unsigned short* indices = cmd->getIndices();
+        const int count = cmd->getIndexCount();
+        const auto base = static_cast<unsigned short>(vertexBase);
+        for (int i = 0; i < count; ++i) {
+            out[i] = static_cast<GLushort>(base + indices[i]);
+        }
+        out += count;
+        vertexBase += cmd->getVertexCount();
     }
-
-    _filledVertex += vertexCount;
-    _filledIndex += indexCount;
 }
 
 void Renderer::drawBatchedTriangles()
@@ -550,8 +586,8 @@ void Renderer::drawBatchedTriangles()
     for (TrianglesCommand* cmd : _queuedTriangleCommands) {
         const uint32_t materialID = cmd->getMaterialID();
         const bool batchable = !cmd->isSkipBatching();
-
-        fillVerticesAndIndices(cmd);
+        _filledVertex += cmd->getVertexCount();
+        _filledIndex += cmd->getIndexCount();
 
         if (batchable && (firstCommand || (prevBatchable && materialID == prevMaterialID))) {
             _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw += cmd->getIndexCount();
@@ -576,6 +612,9 @@ void Renderer::drawBatchedTriangles()
         firstCommand = false;
     }
 
+    // The vertices are written once, already in world space: straight into
+    // the mapped buffer when mapping works, else into the batch array that
+    // glBufferData copies.
     const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(_verts[0]) * static_cast<size_t>(_filledVertex));
     if (_useVAO) {
         GL::bindVAO(_buffersVAO);
@@ -585,20 +624,23 @@ void Renderer::drawBatchedTriangles()
             glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
             const GLExtFunctions& ext = glExt();
             if (void* mapped = ext.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
-                std::memcpy(mapped, _verts, static_cast<size_t>(vertexBytes));
+                writeVertices(static_cast<V3F_C4B_T2F*>(mapped));
                 uploaded = ext.unmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
             }
         }
         if (!uploaded) {
+            writeVertices(_verts);
             glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
+        writeVertices(_verts);
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
         glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         setVertexPointers();
     }
+    writeIndices();
     const auto indexBytes = static_cast<GLsizeiptr>(sizeof(_indices[0]) * static_cast<size_t>(_filledIndex));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);

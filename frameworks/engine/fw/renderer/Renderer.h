@@ -154,7 +154,10 @@ private:
     void flush2D();
     void flush3D();
     void drawBatchedTriangles();
-    void fillVerticesAndIndices(const TrianglesCommand* cmd);
+    // The queued commands' vertices in world space, one after another from
+    // out; their indices, offset by the vertices before them, into _indices.
+    void writeVertices(V3F_C4B_T2F* out) const;
+    void writeIndices();
     bool acceptsTriangles(const TrianglesCommand* cmd) const;
 
     Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};

@@ -35,6 +35,17 @@ TrianglesCommand::TrianglesCommand() : _mv(Mat4::IDENTITY)
 
 TrianglesCommand::~TrianglesCommand() = default;
 
+void TrianglesCommand::setMaterial(GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType)
+{
+    if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
+        _glProgramState != glProgramState) {
+        _textureID = textureID;
+        _blendType = blendType;
+        _glProgramState = glProgramState;
+        generateMaterialID();
+    }
+}
+
 void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
                             const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
@@ -45,20 +56,29 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
         _triangles.indexCount -= _triangles.indexCount % 3;
     }
     _mv = mv;
-
-    if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
-        _glProgramState != glProgramState) {
-        _textureID = textureID;
-        _blendType = blendType;
-        _glProgramState = glProgramState;
-        generateMaterialID();
-    }
+    _stableModelView = nullptr;
+    setMaterial(textureID, glProgramState, blendType);
 }
 
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
                             BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
     init(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, triangles, mv, flags);
+    _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
+}
+
+void TrianglesCommand::initWithStableModelView(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
+                                               BlendFunc blendType, const Triangles& triangles, const Mat4& mv,
+                                               uint32_t flags)
+{
+    RenderCommand::init(globalOrder, mv, flags);
+
+    _triangles = triangles;
+    if (_triangles.indexCount % 3 != 0) {
+        _triangles.indexCount -= _triangles.indexCount % 3;
+    }
+    _stableModelView = &mv;
+    setMaterial(texture ? texture->getName() : 0, glProgramState, blendType);
     _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
 }
 
@@ -81,7 +101,7 @@ void TrianglesCommand::useMaterial() const
     }
     GL::blendFunc(_blendType.src, _blendType.dst);
     if (_glProgramState) {
-        _glProgramState->apply(_mv);
+        _glProgramState->apply(getModelView());
     }
 }
 

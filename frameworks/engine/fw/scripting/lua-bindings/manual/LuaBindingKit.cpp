@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace fw::luabind {
 
@@ -79,101 +80,288 @@ const void* receiverMetatable(lua_State* L, void** block)
     return metatable;
 }
 
-// Upvalues of the method lookup.
-constexpr int kOriginalIndex = 1;
-constexpr int kGetterKey = 2;
+// ---- Method lookup --------------------------------------------------------
+//
+// A member call `object:method(...)` first finds the method through the
+// index metamethod of the object's class table. tolua++'s own is a C
+// function, and a C metamethod keeps LuaJIT from compiling the lookup: each
+// call leaves compiled code twice (the lookup and the method). The classes
+// registered here get the same lookup written in Lua instead, which the
+// compiler takes into the calling trace: in a loop over sprites the lookup
+// costs a few guarded table reads, and only the method itself is a C call.
+//
+// It answers exactly what tolua++'s does. A user data's own fields (its peer
+// table, which tolua++ keeps as the user data's environment and which Lua
+// code cannot read) come first; the lookup reads them from a mirror, a table
+// from user data to peer that every way of giving a user data a peer keeps
+// up to date: field stores through the class's new-index metamethod,
+// tolua.setpeer, keepAlive, and the script host's pushes and removals
+// (notePeer). Then, class by class up the inheritance, a field of the class
+// table itself; a class with C getters (".get") and numeric keys go to
+// tolua++'s own metamethod, as do class tables themselves. There is no
+// cache: a method a script adds to or replaces in any class is seen at once.
 
-// The index metamethod of a class table registered through the kit. It
-// answers exactly what tolua++'s own does: for a user data, a field of its
-// peer table first; then, class by class up the inheritance, a field of the
-// class table itself and a C getter of the class's ".get" table. It walks
-// with plain raw reads and keys made once, where tolua++'s walk builds a
-// string for every class it passes. Everything else (tables, numeric keys,
-// array variables) goes to tolua++'s own metamethod.
-int indexMethod(lua_State* L)
+// Registry key of the per-state table {index, newindex, peers}.
+const char kDispatchKey = 0;
+
+// Levels of inheritance the lookup walks itself before it hands over to
+// tolua++'s metamethod, which walks any depth.
+constexpr int kUnrolledLevels = 10;
+
+std::string indexSource()
 {
-    const auto original = [L] {
-        lua_settop(L, 2);
-        lua_pushvalue(L, lua_upvalueindex(kOriginalIndex));
-        lua_insert(L, 1);
-        lua_call(L, 2, 1);
-        return 1;
-    };
-    // Called by Lua with exactly the object and the key.
-    if (lua_type(L, 1) != LUA_TUSERDATA || lua_isnumber(L, 2)) {
-        return original();
+    std::string source = R"lua(
+local peers, original = ...
+local rawget, getmetatable, type, byte, tonumber = rawget, getmetatable, type, string.byte, tonumber
+return function(object, key)
+    if type(object) ~= "userdata" then
+        return original(object, key)
+    end
+    local kind = type(key)
+    -- Keys tolua++ takes for numbers (its array access): number-like text
+    -- starts with a digit, a sign, a point, white space, "inf" or "nan".
+    if kind == "number" then
+        return original(object, key)
+    elseif kind == "string" then
+        local first = byte(key)
+        if first ~= nil and (first <= 57 or first == 73 or first == 78 or first == 105 or first == 110)
+                and tonumber(key) ~= nil then
+            return original(object, key)
+        end
+    end
+    local peer = peers[object]
+    if peer ~= nil then
+        local value = peer[key]
+        if value ~= nil then
+            return value
+        end
+    end
+    local class, value = getmetatable(object), nil
+)lua";
+    // Unrolled: a loop inside a metamethod would stop the compiler.
+    for (int i = 0; i < kUnrolledLevels; ++i) {
+        source += R"lua(
+    value = rawget(class, key)
+    if value ~= nil then
+        return value
+    end
+    if rawget(class, ".get") ~= nil then
+        return original(object, key)
+    end
+    class = getmetatable(class)
+    if class == nil then
+        return nil
+    end
+)lua";
     }
-    // The object's own fields: its peer table, unless it shares the registry.
-    lua_getfenv(L, 1);
-    if (!lua_rawequal(L, 3, LUA_REGISTRYINDEX)) {
-        lua_pushvalue(L, 2);
-        lua_gettable(L, 3);
-        if (!lua_isnil(L, 4)) {
-            return 1;
-        }
-        lua_settop(L, 3);
-    }
-    // Stack: object, key, peer, class table.
-    if (!lua_getmetatable(L, 1)) {
-        lua_pushnil(L);
-        return 1;
-    }
-    for (;;) {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, 4);
-        if (!lua_isnil(L, 5)) {
-            return 1;
-        }
-        lua_pushvalue(L, lua_upvalueindex(kGetterKey));
-        lua_rawget(L, 4);
-        if (lua_istable(L, 6)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, 6);
-            if (lua_iscfunction(L, 7)) {
-                lua_pushvalue(L, 1);
-                lua_pushvalue(L, 2);
-                lua_call(L, 2, 1);
-                return 1;
-            }
-            if (lua_istable(L, 7)) {
-                // An array variable: tolua++ builds and caches its proxy.
-                return original();
-            }
-        }
-        // The next class up replaces this one; none left: nil.
-        if (!lua_getmetatable(L, 4)) {
-            lua_pushnil(L);
-            return 1;
-        }
-        lua_replace(L, 4);
-        lua_settop(L, 4);
-    }
+    source += R"lua(
+    return original(object, key)
+end
+)lua";
+    return source;
 }
 
-// Puts the method lookup on the class table of luaType, keeping tolua++'s
-// own as the fallback; a class registered again keeps the one it has.
-void installMethodLookup(lua_State* L, const char* luaType)
+// Pushes the per-state dispatch table, or nil before the first class.
+void pushDispatch(lua_State* L)
 {
-    luaL_getmetatable(L, luaType);
+    lua_pushlightuserdata(L, const_cast<char*>(&kDispatchKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// Records in the mirror the peer of the user data at index (none when its
+// environment is the registry). Nothing before the first class.
+void mirrorPeer(lua_State* L, int index)
+{
+    pushDispatch(L);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return;
     }
-    lua_pushliteral(L, "__index");
+    lua_pushliteral(L, "peers");
     lua_rawget(L, -2);
-    if (!lua_isfunction(L, -1) || lua_tocfunction(L, -1) == &indexMethod) {
-        lua_pop(L, 2);
+    lua_pushvalue(L, index);
+    lua_getfenv(L, index);
+    if (lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+}
+
+// The new-index metamethod of a class table (upvalue 1: tolua++'s own).
+// For a user data it is tolua++'s (a C setter of the class, else a field of
+// the object's peer table), then notes the peer. For a class table, such as
+// `function fw.Node:extra() end` assigns to: a C setter of the table's
+// ".set" when there is one, else the field is stored in the table itself.
+// tolua++'s own hands a class table on to the new-index metamethod of the
+// class above, which is its own again, and runs out of stack for any class
+// that has a base.
+int newindexMethod(lua_State* L)
+{
+    lua_settop(L, 3);
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushvalue(L, 1);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, 3);
+        lua_call(L, 3, 0);
+        mirrorPeer(L, 1);
+        return 0;
+    }
+    if (lua_istable(L, 1) && lua_getmetatable(L, 1)) {
+        lua_pushliteral(L, ".set");
+        lua_rawget(L, -2);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_iscfunction(L, -1)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 3);
+                lua_call(L, 2, 0);
+                return 0;
+            }
+        }
+        lua_settop(L, 3);
+    }
+    lua_rawset(L, 1);
+    return 0;
+}
+
+int setpeerMethod(lua_State* L)
+{
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 0);
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
+        mirrorPeer(L, 1);
+    }
+    return 0;
+}
+
+// The metamethod tolua++ gives every class table (read from the common
+// class it makes when it opens), or null.
+lua_CFunction toluaEvent(lua_State* L, const char* event)
+{
+    luaL_getmetatable(L, "tolua_commonclass");
+    lua_CFunction function = nullptr;
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, event);
+        lua_rawget(L, -2);
+        function = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return function;
+}
+
+// Makes the dispatch table of this state on first use and pushes it; pushes
+// nil when tolua++'s metamethods cannot be found or the lookup cannot be
+// built, and the classes keep tolua++'s own.
+void pushOrMakeDispatch(lua_State* L)
+{
+    pushDispatch(L);
+    if (!lua_isnil(L, -1)) {
         return;
     }
-    lua_pushliteral(L, ".get");
-    lua_pushcclosure(L, &indexMethod, 2);
-    lua_pushliteral(L, "__index");
-    lua_insert(L, -2);
-    lua_rawset(L, -3);
     lua_pop(L, 1);
+    const lua_CFunction originalIndex = toluaEvent(L, "__index");
+    const lua_CFunction originalNewindex = toluaEvent(L, "__newindex");
+    const std::string source = indexSource();
+    if (!originalIndex || !originalNewindex ||
+        luaL_loadbuffer(L, source.data(), source.size(), "=class method lookup") != 0) {
+        lua_settop(L, lua_gettop(L) - (originalIndex && originalNewindex ? 1 : 0));
+        lua_pushnil(L);
+        return;
+    }
+    const int chunk = lua_gettop(L);
+    lua_newtable(L);
+    const int dispatch = lua_gettop(L);
+
+    // The mirror forgets a user data and its peer as soon as either is
+    // unreachable elsewhere, so it never keeps either alive.
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "kv");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, dispatch, "peers");
+
+    lua_pushvalue(L, chunk);
+    lua_insert(L, -2);
+    lua_pushcfunction(L, originalIndex);
+    if (lua_pcall(L, 2, 1, 0) != 0) {
+        lua_settop(L, chunk - 1);
+        lua_pushnil(L);
+        return;
+    }
+    lua_setfield(L, dispatch, "index");
+    lua_pushcfunction(L, originalNewindex);
+    lua_pushcclosure(L, &newindexMethod, 1);
+    lua_setfield(L, dispatch, "newindex");
+
+    // tolua.setpeer gives peers too.
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "setpeer");
+        if (lua_isfunction(L, -1)) {
+            lua_pushcclosure(L, &setpeerMethod, 1);
+            lua_setfield(L, -2, "setpeer");
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+
+    lua_pushlightuserdata(L, const_cast<char*>(&kDispatchKey));
+    lua_pushvalue(L, dispatch);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_remove(L, chunk);
+}
+
+// Gives the class table of luaType the method lookup and the new-index
+// metamethod that keeps the mirror, when it still has tolua++'s own.
+void installMethodLookup(lua_State* L, const char* luaType)
+{
+    pushOrMakeDispatch(L);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    luaL_getmetatable(L, luaType);
+    if (lua_istable(L, -1)) {
+        const lua_CFunction originalIndex = toluaEvent(L, "__index");
+        lua_pushliteral(L, "__index");
+        lua_rawget(L, -2);
+        const bool toluaIndex = lua_tocfunction(L, -1) == originalIndex;
+        lua_pop(L, 1);
+        if (toluaIndex) {
+            lua_pushliteral(L, "__index");
+            lua_pushliteral(L, "index");
+            lua_rawget(L, -4);
+            lua_rawset(L, -3);
+            lua_pushliteral(L, "__newindex");
+            lua_pushliteral(L, "newindex");
+            lua_rawget(L, -4);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 2);
 }
 
 } // namespace
+
+void notePeer(lua_State* L, int index)
+{
+    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    if (lua_type(L, index) != LUA_TUSERDATA) {
+        return;
+    }
+    mirrorPeer(L, index);
+}
 
 void* receiver(lua_State* L, const char* luaType)
 {

@@ -165,6 +165,12 @@ void pushPointList(lua_State* L, const Holder* holder)
     pushPointList(L, holder->getControlPoints());
 }
 
+// Tells the classes' method lookup (see registerClassNamed) that the user
+// data at `index` may have been given a peer table, or lost it, by other
+// means than a field store, tolua.setpeer or keepAlive: any C code that sets
+// a user data's environment calls it afterwards.
+void notePeer(lua_State* L, int index);
+
 // Makes the user data at `index` keep the value at `owner` alive for as long
 // as it lives, through its peer table: an object that belongs to another (a
 // child namespace to its tree) must not outlive its owner's user data. The
@@ -189,6 +195,7 @@ inline void keepAlive(lua_State* L, int index, int owner)
     lua_pushvalue(L, owner);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+    notePeer(L, index);
 }
 
 // ---- Constructor binding "new" ---------------------------------------------
@@ -274,9 +281,11 @@ struct Method {
 //
 // Two things make a member call cheaper than tolua++ alone would: each
 // method is stored with the class's receiver memory (see receiver), and the
-// class table's index metamethod finds a method the class inherits by plain
-// raw reads up the class tables, with the answers tolua++'s own gives (the
-// peer table first; methods and getters added to any class later are seen).
+// class table's index metamethod is written in Lua, so that LuaJIT compiles
+// the lookup into the calling code: a method the class inherits is found by
+// plain table reads up the class tables, with the answers tolua++'s own
+// gives (the object's peer table first; methods added to or replaced in any
+// class later are seen at once).
 int registerClassNamed(lua_State* L, const char* name, const char* luaType, const char* base, const char* runtimeName,
                        lua_CFunction collector, const Method* methods, int count);
 

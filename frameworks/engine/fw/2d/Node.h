@@ -389,47 +389,14 @@ protected:
         _transformUpdated = true;
     }
 
-    // Rotation, degrees.
-    float _rotationX = 0.0f;
-    float _rotationY = 0.0f;
-    float _rotationZ_X = 0.0f;
-    float _rotationZ_Y = 0.0f;
-    Quaternion _rotationQuat;
+    // ---- Fields a frame does not touch (the per-frame ones are last, so
+    // that with a subclass's own per-frame fields placed first they make one
+    // block of a few cache lines).
 
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _scaleZ = 1.0f;
-
-    Vec2 _position;
-    float _positionZ = 0.0f;
     Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
-
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
-
-    Vec2 _anchorPointInPoints;
-    Vec2 _anchorPoint;
-    Size _contentSize;
-    bool _contentSizeDirty = true;
-
-    Mat4 _modelViewTransform;
-    mutable Mat4 _transform;
-    mutable bool _transformDirty = true;
     mutable Mat4 _inverse;
-    mutable bool _inverseDirty = true;
-    // [0] the extra matrix, [1] the node's own matrix without it.
-    mutable Mat4* _additionalTransform = nullptr;
-    bool _transformUpdated = true;
-
     int64_t _localZOrderAndArrival = 0;
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
-
-    Vector<Node*> _children;
     Node* _parent = nullptr;
-    Director* _director = nullptr;
     int _tag = INVALID_TAG;
     std::string _name;
     // A new node's is 0, not the hash of the empty name.
@@ -440,9 +407,6 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
 
     bool _running = false;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _reorderChildDirty = false;
     bool _transitionFinished = false;
 
     // Lua handler of a script per-frame update; 0 when none.
@@ -450,8 +414,6 @@ protected:
     // 1 when made while the Lua host is the script engine: only such nodes
     // send node events.
     int _scriptType = 0;
-
-    unsigned short _cameraMask = 1;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
@@ -467,11 +429,57 @@ protected:
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
 
-    GLProgramState* _glProgramState = nullptr;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
     // Made with the first component; owned.
     ComponentContainer* _componentContainer = nullptr;
+
+    // ---- Fields a frame reads or writes: the visit's matrices and flags,
+    // the placement the local matrix is built from, the children and what
+    // drawing needs.
+
+    Mat4 _modelViewTransform;
+    mutable Mat4 _transform;
+
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _scaleZ = 1.0f;
+
+    // Rotation, degrees.
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    float _rotationZ_X = 0.0f;
+    float _rotationZ_Y = 0.0f;
+    Quaternion _rotationQuat;
+
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    Vec2 _anchorPointInPoints;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+
+    // [0] the extra matrix, [1] the node's own matrix without it.
+    mutable Mat4* _additionalTransform = nullptr;
+
+    Vector<Node*> _children;
+    Director* _director = nullptr;
+    GLProgramState* _glProgramState = nullptr;
+
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    unsigned short _cameraMask = 1;
+
+    bool _visible = true;
+    bool _usingNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+    bool _contentSizeDirty = true;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _transformUpdated = true;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
 
 private:
     Node(const Node&) = delete;

@@ -66,23 +66,6 @@ void setVertexPointers()
 
 // ---- RenderQueue
 
-void RenderQueue::push_back(RenderCommand* command)
-{
-    const float z = command->getGlobalOrder();
-    if (z < 0) {
-        _commands[GLOBALZ_NEG].push_back(command);
-    } else if (z > 0) {
-        _commands[GLOBALZ_POS].push_back(command);
-    } else if (!command->is3D()) {
-        // NaN lands here too: it is neither below nor above 0.
-        _commands[GLOBALZ_ZERO].push_back(command);
-    } else if (command->isTransparent()) {
-        _commands[TRANSPARENT_3D].push_back(command);
-    } else {
-        _commands[OPAQUE_3D].push_back(command);
-    }
-}
-
 size_t RenderQueue::size() const
 {
     size_t total = 0;
@@ -217,14 +200,6 @@ void Renderer::setupVBO()
     glGenBuffers(2, _buffersVBO);
 }
 
-void Renderer::addCommand(RenderCommand* command)
-{
-    if (!command) {
-        return;
-    }
-    _renderGroups[static_cast<size_t>(_commandGroupStack.back())].push_back(command);
-}
-
 void Renderer::pushGroup(int renderQueueID)
 {
     // A group without a valid queue keeps its commands in the main queue, and
@@ -354,6 +329,10 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         // must not be able to invalidate an iterator.
         const std::vector<RenderCommand*>& list = queue._commands[group];
         for (size_t i = 0; i < list.size(); ++i) {
+            // Commands live in their nodes, far apart: ask for one ahead.
+            if (i + 4 < list.size()) {
+                __builtin_prefetch(list[i + 4]);
+            }
             processRenderCommand(list[i]);
         }
         flush();
@@ -516,56 +495,45 @@ void Renderer::flush3D()
     }
 }
 
-void Renderer::writeVertices(V3F_C4B_T2F* out) const
+namespace {
+
+// A command's vertices moved into world space by its model-view, written at
+// out. World space on the CPU lets commands with different model-views share
+// a draw. A 2D model-view moves x and y by an affine map and scales z; the
+// arithmetic is that of Mat4::transformPoint without its terms that are zero.
+void writeVertices(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
 {
-    for (const TrianglesCommand* cmd : _queuedTriangleCommands) {
-        const int count = cmd->getVertexCount();
-        const V3F_C4B_T2F* in = cmd->getVertices();
-        // World space on the CPU, so commands with different model-views
-        // share a draw. A 2D model-view moves x and y by an affine map and
-        // scales z; the arithmetic is that of Mat4::transformPoint without
-        // its terms that are zero.
-        const Mat4& modelView = cmd->getModelView();
-        if (modelView.isFlat()) {
-            const float* m = modelView.m;
-            const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m10 = m[10], m12 = m[12], m13 = m[13];
-            for (int i = 0; i < count; ++i) {
-                const V3F_C4B_T2F& vertex = in[i];
-                const float x = vertex.vertices.x;
-                const float y = vertex.vertices.y;
-                out[i].vertices.x = m0 * x + m4 * y + m12;
-                out[i].vertices.y = m1 * x + m5 * y + m13;
-                out[i].vertices.z = m10 * vertex.vertices.z;
-                out[i].colors = vertex.colors;
-                out[i].texCoords = vertex.texCoords;
-            }
-        } else {
-            if (count > 0) {
-                std::memcpy(out, in, sizeof(V3F_C4B_T2F) * static_cast<size_t>(count));
-            }
-            for (int i = 0; i < count; ++i) {
-                modelView.transformPoint(&out[i].vertices);
-            }
+    const int count = cmd->getVertexCount();
+    const V3F_C4B_T2F* in = cmd->getVertices();
+    const Mat4& modelView = cmd->getModelView();
+    if (modelView.isFlat()) {
+        const float* m = modelView.m;
+        const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m10 = m[10], m12 = m[12], m13 = m[13];
+        for (int i = 0; i < count; ++i) {
+            const V3F_C4B_T2F& vertex = in[i];
+            const float x = vertex.vertices.x;
+            const float y = vertex.vertices.y;
+            out[i].vertices.x = m0 * x + m4 * y + m12;
+            out[i].vertices.y = m1 * x + m5 * y + m13;
+            out[i].vertices.z = m10 * vertex.vertices.z;
+            out[i].colors = vertex.colors;
+            out[i].texCoords = vertex.texCoords;
         }
-        out += count;
+        return;
+    }
+    if (count > 0) {
+        std::memcpy(out, in, sizeof(V3F_C4B_T2F) * static_cast<size_t>(count));
+    }
+    for (int i = 0; i < count; ++i) {
+        modelView.transformPoint(&out[i].vertices);
     }
 }
 
-void Renderer::writeIndices()
-{
-    int vertexBase = 0;
-    GLushort* out = _indices;
-    for (const TrianglesCommand* cmd : _queuedTriangleCommands) {
-        const unsigned short* indices = cmd->getIndices();
-        const int count = cmd->getIndexCount();
-        const auto base = static_cast<unsigned short>(vertexBase);
-        for (int i = 0; i < count; ++i) {
-            out[i] = static_cast<GLushort>(base + indices[i]);
-        }
-        out += count;
-        vertexBase += cmd->getVertexCount();
-    }
-}
+// How many commands ahead the flush asks for the vertices and model-view it
+// will read: they were written during the visit, long before.
+constexpr size_t kPrefetchAhead = 8;
+
+} // namespace
 
 void Renderer::drawBatchedTriangles()
 {
@@ -573,24 +541,52 @@ void Renderer::drawBatchedTriangles()
         return;
     }
 
-    _filledVertex = 0;
-    _filledIndex = 0;
-    _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
+    // The vertices are written once, already in world space: straight into
+    // the mapped buffer when mapping works, else into the batch array that
+    // glBufferData copies. The queue's totals are known from queueing.
+    const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(_verts[0]) * static_cast<size_t>(_filledVertex));
+    V3F_C4B_T2F* vertexOut = _verts;
+    bool mapped = false;
+    if (_useVAO) {
+        GL::bindVAO(_buffersVAO);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        if (_useMapBuffer && vertexBytes > 0) {
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
+            if (void* buffer = glExt().mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
+                vertexOut = static_cast<V3F_C4B_T2F*>(buffer);
+                mapped = true;
+            }
+        }
+    }
 
+    // One pass over the commands: the draw calls (runs of one material),
+    // the vertices and the indices, offset by the vertices before them.
+    _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
     int batchesTotal = 0;
     uint32_t prevMaterialID = 0;
     // The previous command could take company (it did not skip batching).
     bool prevBatchable = false;
     bool firstCommand = true;
-
-    for (TrianglesCommand* cmd : _queuedTriangleCommands) {
+    int vertexBase = 0;
+    GLushort* indexOut = _indices;
+    const size_t commandCount = _queuedTriangleCommands.size();
+    for (size_t c = 0; c < commandCount; ++c) {
+        TrianglesCommand* cmd = _queuedTriangleCommands[c];
+        if (c + kPrefetchAhead < commandCount) {
+            const TrianglesCommand* ahead = _queuedTriangleCommands[c + kPrefetchAhead];
+            // A quad's four vertices span two or three cache lines.
+            const char* vertices = reinterpret_cast<const char*>(ahead->getVertices());
+            __builtin_prefetch(vertices);
+            __builtin_prefetch(vertices + 64);
+            __builtin_prefetch(vertices + 4 * sizeof(V3F_C4B_T2F) - 1);
+            __builtin_prefetch(&ahead->getModelView());
+        }
         const uint32_t materialID = cmd->getMaterialID();
         const bool batchable = !cmd->isSkipBatching();
-        _filledVertex += cmd->getVertexCount();
-        _filledIndex += cmd->getIndexCount();
+        const int indexCount = cmd->getIndexCount();
 
         if (batchable && (firstCommand || (prevBatchable && materialID == prevMaterialID))) {
-            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw += cmd->getIndexCount();
+            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw += indexCount;
             _triBatchesToDraw[static_cast<size_t>(batchesTotal)].cmd = cmd;
         } else {
             if (!firstCommand) {
@@ -599,48 +595,46 @@ void Renderer::drawBatchedTriangles()
                 _triBatchesToDraw[static_cast<size_t>(batchesTotal)].offset = previous.offset + previous.indicesToDraw;
             }
             _triBatchesToDraw[static_cast<size_t>(batchesTotal)].cmd = cmd;
-            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw = cmd->getIndexCount();
+            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw = indexCount;
         }
-
         if (batchesTotal + 1 >= _triBatchesToDrawCapacity) {
             _triBatchesToDrawCapacity = static_cast<int>(static_cast<float>(_triBatchesToDrawCapacity) * 1.4f);
             _triBatchesToDraw.resize(static_cast<size_t>(_triBatchesToDrawCapacity));
         }
-
         prevMaterialID = materialID;
         prevBatchable = batchable;
         firstCommand = false;
+
+        writeVertices(cmd, vertexOut + vertexBase);
+        const unsigned short* indices = cmd->getIndices();
+        const auto base = static_cast<unsigned short>(vertexBase);
+        for (int i = 0; i < indexCount; ++i) {
+            indexOut[i] = static_cast<GLushort>(base + indices[i]);
+        }
+        indexOut += indexCount;
+        vertexBase += cmd->getVertexCount();
     }
 
-    // The vertices are written once, already in world space: straight into
-    // the mapped buffer when mapping works, else into the batch array that
-    // glBufferData copies.
-    const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(_verts[0]) * static_cast<size_t>(_filledVertex));
     if (_useVAO) {
-        GL::bindVAO(_buffersVAO);
-        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        bool uploaded = false;
-        if (_useMapBuffer && vertexBytes > 0) {
-            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
-            const GLExtFunctions& ext = glExt();
-            if (void* mapped = ext.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
-                writeVertices(static_cast<V3F_C4B_T2F*>(mapped));
-                uploaded = ext.unmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
-            }
-        }
+        const bool uploaded = mapped && glExt().unmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
         if (!uploaded) {
-            writeVertices(_verts);
+            // A mapping that could not be kept loses what was written there.
+            if (mapped) {
+                V3F_C4B_T2F* out = _verts;
+                for (const TrianglesCommand* cmd : _queuedTriangleCommands) {
+                    writeVertices(cmd, out);
+                    out += cmd->getVertexCount();
+                }
+            }
             glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
-        writeVertices(_verts);
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
         glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         setVertexPointers();
     }
-    writeIndices();
     const auto indexBytes = static_cast<GLsizeiptr>(sizeof(_indices[0]) * static_cast<size_t>(_filledIndex));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);

@@ -70,11 +70,13 @@ protected:
     void generateMaterialID();
     void setMaterial(GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType);
 
+    // What the renderer reads of every command first: the arrays and their
+    // sizes, right after the command's type.
+    Triangles _triangles;
     uint32_t _materialID = 0;
     GLuint _textureID = 0;
     GLProgramState* _glProgramState = nullptr;
     BlendFunc _blendType = BlendFunc::DISABLE;
-    Triangles _triangles;
     GLuint _alphaTextureID = 0;
     // The caller's model-view (initWithStableModelView), or null when the
     // copy below holds it.

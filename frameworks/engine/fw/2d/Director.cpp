@@ -937,15 +937,6 @@ void Director::settleModelViews()
     _visitModelViews.clear();
 }
 
-void Director::popModelView()
-{
-    if (_visitModelViews.empty()) {
-        popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    } else {
-        _visitModelViews.pop_back();
-    }
-}
-
 void Director::pushMatrix(MATRIX_STACK_TYPE type)
 {
     if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {

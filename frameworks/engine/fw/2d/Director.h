@@ -146,7 +146,14 @@ public:
     // its own moves no matrices, and everyone else sees the stack as if the
     // copy had been made at once.
     void pushModelView(const Mat4& modelView) { _visitModelViews.push_back(&modelView); }
-    void popModelView();
+    void popModelView()
+    {
+        if (_visitModelViews.empty()) {
+            popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        } else {
+            _visitModelViews.pop_back();
+        }
+    }
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
     void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);

@@ -381,6 +381,20 @@ protected:
     // placement (a sprite in a batch) marks itself here.
     virtual void onPlacementSet() {}
 
+    // Asks the processor for the cache lines a visit of this node reads
+    // (its class's pointer, its per-frame block and the first fields after
+    // the node's own, where a subclass keeps its per-frame fields), so that
+    // a parent can ask for a later child while it visits an earlier one.
+    void prefetchForVisit() const
+    {
+        const char* self = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(self);
+        const char* block = reinterpret_cast<const char*>(&_modelViewTransform);
+        for (const char* line = block; line < self + sizeof(Node) + 256; line += 64) {
+            __builtin_prefetch(line);
+        }
+    }
+
     // Sets the dirty flags that make the next visit refresh this subtree.
     void markMoved()
     {
@@ -389,9 +403,22 @@ protected:
         _transformUpdated = true;
     }
 
-    // ---- Fields a frame does not touch (the per-frame ones are last, so
-    // that with a subclass's own per-frame fields placed first they make one
-    // block of a few cache lines).
+    // ---- What a move sets, first, next to the class pointer that its
+    // virtual calls read: moving a node touches one or two cache lines.
+
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    bool _visible = true;
+    bool _usingNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+    bool _contentSizeDirty = true;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _transformUpdated = true;
+
+    // ---- Fields a frame does not touch (the other per-frame ones are last,
+    // so that with a subclass's own per-frame fields placed first they make
+    // one block of a few cache lines).
 
     Vec2 _normalizedPosition;
     mutable Mat4 _inverse;
@@ -441,8 +468,6 @@ protected:
     Mat4 _modelViewTransform;
     mutable Mat4 _transform;
 
-    Vec2 _position;
-    float _positionZ = 0.0f;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _scaleZ = 1.0f;
@@ -471,13 +496,6 @@ protected:
     float _globalZOrder = 0.0f;
     unsigned short _cameraMask = 1;
 
-    bool _visible = true;
-    bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
-    bool _contentSizeDirty = true;
-    mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
-    bool _transformUpdated = true;
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
 

@@ -192,11 +192,13 @@ protected:
     bool _insideBounds = true;
     bool _dirty = false;
     bool _recursiveDirty = false;
-    V3F_C4B_T2F_Quad _quad{};
-    // Its copy of the model-view, used only for other matrices than the
-    // node's own, is its last member.
-    TrianglesCommand _trianglesCommand;
+    // Its triangles (which the command is given every frame) are its last
+    // member, next to the command; the command's copy of the model-view,
+    // used only for other matrices than the node's own, is the command's
+    // last, before the quad the renderer reads.
     PolygonInfo _polygonInfo;
+    TrianglesCommand _trianglesCommand;
+    V3F_C4B_T2F_Quad _quad{};
 
     // ---- The rest.
 

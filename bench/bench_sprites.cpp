@@ -98,6 +98,21 @@ private:
     std::unique_ptr<fw::host::GLContext> _context;
 };
 
+// What the scene's render pass tells the renderer while its default camera
+// draws: the pass that culls, its view unmoved since the last frame.
+fw::RenderPassView defaultCameraPass(const SpriteWorld& world)
+{
+    fw::Camera* camera = world.scene->getDefaultCamera();
+    fw::RenderPassView pass;
+    pass.viewProjection = camera->getViewProjectionMatrix();
+    pass.view = camera->getViewMatrix();
+    pass.winSize = world.director->getWinSize();
+    pass.visibleRect = fw::Rect(world.director->getVisibleOrigin(), world.director->getVisibleSize());
+    pass.culls = true;
+    pass.setUpWorldCulling();
+    return pass;
+}
+
 void skip(benchmark::State& state, const std::string& why)
 {
     state.SkipWithError(("no headless GL context: " + why).c_str());
@@ -117,6 +132,8 @@ void BM_VisitStaticSprites(benchmark::State& state)
     }
     fw::Renderer* renderer = world.director->getRenderer();
     fw::Camera::setVisitingCamera(world.scene->getDefaultCamera());
+    const fw::RenderPassView pass = defaultCameraPass(world);
+    renderer->setPassView(&pass);
 
     g_visibilityChecks = 0;
     const long before = fw::bench::allocationCount();
@@ -125,6 +142,7 @@ void BM_VisitStaticSprites(benchmark::State& state)
         renderer->clean();
     }
     const long allocations = fw::bench::allocationCount() - before;
+    renderer->setPassView(nullptr);
     fw::Camera::setVisitingCamera(nullptr);
 
     const double frames = static_cast<double>(state.iterations());
@@ -152,15 +170,8 @@ void BM_VisitMovedSprites(benchmark::State& state)
         return;
     }
     fw::Renderer* renderer = world.director->getRenderer();
-    fw::Camera* camera = world.scene->getDefaultCamera();
-    fw::Camera::setVisitingCamera(camera);
-    fw::RenderPassView pass;
-    pass.viewProjection = camera->getViewProjectionMatrix();
-    pass.view = camera->getViewMatrix();
-    pass.winSize = world.director->getWinSize();
-    pass.visibleRect = fw::Rect(world.director->getVisibleOrigin(), world.director->getVisibleSize());
-    pass.culls = true;
-    pass.setUpWorldCulling();
+    fw::Camera::setVisitingCamera(world.scene->getDefaultCamera());
+    const fw::RenderPassView pass = defaultCameraPass(world);
     renderer->setPassView(&pass);
     const fw::Vector<fw::Node*>& sprites = world.scene->getChildren();
     float step = 0.5f;

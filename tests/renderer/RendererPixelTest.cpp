@@ -105,15 +105,20 @@ TEST_P(RendererPixelTest, TwoQuadsWithTheirOwnTransformsDrawInOneCall)
 
 // The quad lands where its model-view puts it, whether that is a 2D
 // transform (moved as one), a 3D one, or the caller's own matrix read at draw
-// time rather than copied.
+// time rather than copied. (Blended: the texels are opaque, and a blend that
+// sets its function every time does not depend on the GL's blend state
+// that earlier tests left.)
 TEST_P(RendererPixelTest, EachKindOfModelViewPutsTheQuadWhereItsMatrixSays)
 {
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
     ASSERT_NE(state, nullptr);
     Mat4 turned;
     Mat4::createRotationZ(1.5707964f, &turned);
+    // Not a 2D transform (z moves y), though the quad's own z of 0 keeps
+    // it where the translation puts it.
     Mat4 lifted;
-    Mat4::createTranslation(0.25f, 0.25f, 0.5f, &lifted);
+    Mat4::createTranslation(0.25f, 0.25f, 0.0f, &lifted);
+    lifted.m[9] = 0.5f;
     Mat4 lowerRight;
     Mat4::createTranslation(0.25f, -0.75f, 0.0f, &lowerRight);
     struct Case {
@@ -124,7 +129,7 @@ TEST_P(RendererPixelTest, EachKindOfModelViewPutsTheQuadWhereItsMatrixSays)
     };
     const Case cases[] = {
         {"turned a quarter about z", turned, false, 6, 10},
-        {"lifted off the plane", lifted, false, 12, 12},
+        {"a 3D transform", lifted, false, 12, 12},
         {"read from the caller", lowerRight, true, 12, 4},
     };
     for (const Case& c : cases) {
@@ -135,18 +140,19 @@ TEST_P(RendererPixelTest, EachKindOfModelViewPutsTheQuadWhereItsMatrixSays)
         Mat4 modelView = Mat4::IDENTITY;
         TrianglesCommand command;
         if (c.stable) {
-            command.initWithStableModelView(0, nullptr, state, BlendFunc::DISABLE, triangles, modelView, 0);
+            command.initWithStableModelView(0, 0, 0, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, triangles, modelView,
+                                            0);
             // Read when drawn, not when queued.
             modelView = c.modelView;
         } else {
-            command.init(0, _texture, state, BlendFunc::DISABLE, triangles, c.modelView);
+            command.init(0, _texture, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, triangles, c.modelView);
         }
         renderer->setClearColor(Color4F(0, 0, 1, 1));
         renderer->clear();
         renderer->addCommand(&command);
         renderer->render();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        // The form given no texture samples the empty texture 0: black.
+        // The form given texture 0 samples that empty texture: black.
         const std::array<int, 4> drawn =
             c.stable ? std::array<int, 4>{0, 0, 0, 255} : std::array<int, 4>{200, 100, 50, 255};
         expectNear(GLTestContext::pixel(c.x, c.y), drawn, "covered");

@@ -377,9 +377,20 @@ protected:
     // Called at the end of each of setScaleX, setScaleY, both setScale,
     // setPosition (x, y), setPositionZ, setSkewX, setSkewY, setAnchorPoint,
     // setVisible, setRotation, setRotationSkewX and setRotationSkewY, whether
-    // the value changed or not: a node whose own geometry follows its
+    // the value changed or not, while the placement hook is on (it is unless
+    // the node turns it off): a node whose own geometry follows its
     // placement (a sprite in a batch) marks itself here.
     virtual void onPlacementSet() {}
+    // A node with nothing to do in onPlacementSet until something else
+    // happens turns the hook off, so that a move does not reach into the
+    // rest of the node.
+    void setPlacementHook(bool on) { _placementHook = on; }
+    void notePlacementSet()
+    {
+        if (_placementHook) {
+            onPlacementSet();
+        }
+    }
 
     // Asks the processor for the cache lines a visit of this node reads
     // (its class's pointer, its per-frame block and the first fields after
@@ -388,10 +399,10 @@ protected:
     void prefetchForVisit() const
     {
         const char* self = reinterpret_cast<const char*>(this);
-        __builtin_prefetch(self);
+        __builtin_prefetch(self, 0, 2);
         const char* block = reinterpret_cast<const char*>(&_modelViewTransform);
         for (const char* line = block; line < self + sizeof(Node) + 256; line += 64) {
-            __builtin_prefetch(line);
+            __builtin_prefetch(line, 0, 2);
         }
     }
 
@@ -415,6 +426,7 @@ protected:
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
     bool _transformUpdated = true;
+    bool _placementHook = true;
 
     // ---- Fields a frame does not touch (the other per-frame ones are last,
     // so that with a subclass's own per-frame fields placed first they make

@@ -22,7 +22,7 @@ void Node::setScaleX(float scaleX)
         _scaleX = scaleX;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setScaleY(float scaleY)
@@ -31,7 +31,7 @@ void Node::setScaleY(float scaleY)
         _scaleY = scaleY;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setScaleZ(float scaleZ)
@@ -49,7 +49,7 @@ void Node::setScale(float scale)
         _scaleX = _scaleY = _scaleZ = scale;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setScale(float scaleX, float scaleY)
@@ -59,7 +59,7 @@ void Node::setScale(float scaleX, float scaleY)
         _scaleY = scaleY;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setPosition(const Vec2& position)
@@ -75,7 +75,7 @@ void Node::setPosition(float x, float y)
         markMoved();
         _usingNormalizedPosition = false;
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::getPosition(float* x, float* y) const
@@ -100,7 +100,7 @@ void Node::setPositionZ(float positionZ)
         _positionZ = positionZ;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setPosition3D(const Vec3& position)
@@ -143,7 +143,7 @@ void Node::setSkewX(float skewX)
         _skewX = skewX;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setSkewY(float skewY)
@@ -152,7 +152,7 @@ void Node::setSkewY(float skewY)
         _skewY = skewY;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setAnchorPoint(const Vec2& anchorPoint)
@@ -162,7 +162,7 @@ void Node::setAnchorPoint(const Vec2& anchorPoint)
         _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setContentSize(const Size& contentSize)
@@ -184,7 +184,7 @@ void Node::setVisible(bool visible)
             markMoved();
         }
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore)
@@ -203,7 +203,7 @@ void Node::setRotation(float rotation)
         markMoved();
         updateRotationQuat();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setRotationSkewX(float rotationX)
@@ -213,7 +213,7 @@ void Node::setRotationSkewX(float rotationX)
         markMoved();
         updateRotationQuat();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setRotationSkewY(float rotationY)
@@ -223,7 +223,7 @@ void Node::setRotationSkewY(float rotationY)
         markMoved();
         updateRotationQuat();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setRotation3D(const Vec3& rotation)

@@ -178,6 +178,12 @@ protected:
     void setSliceQuadsVertexColors();
     // Every placement setter ends here: the quad follows in batch mode.
     void onPlacementSet() override;
+    // Its placement hook has work only while it is not marked.
+    void setRecursiveDirty(bool dirty)
+    {
+        _recursiveDirty = dirty;
+        setPlacementHook(!dirty);
+    }
     // Positions of the quad from the offset position and rect, unscaled.
     void resetQuadPositions();
 

@@ -2,6 +2,9 @@
 // row, translation in elements 12 to 14, the layout GL takes for uniforms.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "math/Quaternion.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
@@ -88,8 +91,17 @@ public:
     // 7, 8, 9, 11 and 14 are 0 and element 15 is 1).
     bool isFlat() const
     {
-        return m[2] == 0.0f && m[3] == 0.0f && m[6] == 0.0f && m[7] == 0.0f && m[8] == 0.0f && m[9] == 0.0f &&
-               m[11] == 0.0f && m[14] == 0.0f && m[15] == 1.0f;
+        // The eight zeros tested at once on their bits, with the sign bit
+        // shifted out so that -0 counts as 0 (a NaN or any other value
+        // leaves a bit set).
+        static constexpr int kZeros[8] = {2, 3, 6, 7, 8, 9, 11, 14};
+        uint32_t bits = 0;
+        for (int i : kZeros) {
+            uint32_t element;
+            std::memcpy(&element, &m[i], sizeof(element));
+            bits |= element << 1;
+        }
+        return bits == 0 && m[15] == 1.0f;
     }
     // dst = m1 × m2 for two flat matrices, computing only the elements that
     // are not 0 or 1, with the same arithmetic as multiply (the terms left

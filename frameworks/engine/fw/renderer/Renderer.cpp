@@ -291,8 +291,10 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
     const float halfW = size.width * 0.5f;
     const float halfH = size.height * 0.5f;
     const float* m = transform.m;
-    const float ex = std::max(std::fabs(halfW * m[0] + halfH * m[4]), std::fabs(halfW * m[0] - halfH * m[4]));
-    const float ey = std::max(std::fabs(halfW * m[1] + halfH * m[5]), std::fabs(halfW * m[1] - halfH * m[5]));
+    // The box's half extents along x and y: the larger of |a + b| and
+    // |a - b|, which is |a| + |b| in floating point too.
+    const float ex = std::fabs(halfW * m[0]) + std::fabs(halfH * m[4]);
+    const float ey = std::fabs(halfW * m[1]) + std::fabs(halfH * m[5]);
 
     // A box on the z = 0 plane under a camera that shows that plane as it
     // is: its centre is tested in world units, without projecting it.

@@ -67,21 +67,6 @@ void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramStat
     _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
 }
 
-void TrianglesCommand::initWithStableModelView(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
-                                               BlendFunc blendType, const Triangles& triangles, const Mat4& mv,
-                                               uint32_t flags)
-{
-    RenderCommand::init(globalOrder, mv, flags);
-
-    _triangles = triangles;
-    if (_triangles.indexCount % 3 != 0) {
-        _triangles.indexCount -= _triangles.indexCount % 3;
-    }
-    _stableModelView = &mv;
-    setMaterial(texture ? texture->getName() : 0, glProgramState, blendType);
-    _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
-}
-
 void TrianglesCommand::generateMaterialID()
 {
     unsigned char record[24] = {};

@@ -44,9 +44,24 @@ public:
               const Triangles& triangles, const Mat4& mv, uint32_t flags);
     // The same, reading the model-view where the caller keeps it rather than
     // copying it: mv must stay as it is until the frame is drawn (a node's
-    // own model-view matrix, set by its visit, does).
-    void initWithStableModelView(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
-                                 BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags);
+    // own model-view matrix, set by its visit, does). Takes the texture's
+    // name and its alpha companion's (0 for none).
+    void initWithStableModelView(float globalOrder, GLuint textureID, GLuint alphaTextureID,
+                                 GLProgramState* glProgramState, BlendFunc blendType, const Triangles& triangles,
+                                 const Mat4& mv, uint32_t flags)
+    {
+        RenderCommand::init(globalOrder, mv, flags);
+        _triangles = triangles;
+        if (_triangles.indexCount % 3 != 0) {
+            _triangles.indexCount -= _triangles.indexCount % 3;
+        }
+        _stableModelView = &mv;
+        if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
+            _glProgramState != glProgramState) {
+            setMaterial(textureID, glProgramState, blendType);
+        }
+        _alphaTextureID = alphaTextureID;
+    }
 
     // Binds the texture(s), sets the blend function and applies the program
     // state with the model-view.

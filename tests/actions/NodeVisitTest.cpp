@@ -190,6 +190,51 @@ TEST_F(NodeVisitTest, VisitWithoutArgumentsUsesTheDirectorsStack)
     EXPECT_EQ(node->lastTransform, translation(107, 8));
 }
 
+// A visit that builds a moved node's local matrix itself gives the same
+// model-view as the node's own getNodeToParentTransform would, for every
+// kind of placement; a class with its own local matrix still has it used.
+TEST_F(NodeVisitTest, AMovedNodesModelViewIsItsParentsTimesItsLocalMatrix)
+{
+    struct Case {
+        const char* name;
+        void (*place)(Node*);
+    };
+    const Case cases[] = {
+        {"moved", [](Node* n) { n->setPosition(3.5f, -7.25f); }},
+        {"turned", [](Node* n) { n->setRotation(30.0f); }},
+        {"skewed rotation", [](Node* n) { n->setRotationSkewX(15.0f); }},
+        {"turned in 3D", [](Node* n) { n->setRotation3D(Vec3(10.0f, 20.0f, 30.0f)); }},
+        {"scaled and mirrored", [](Node* n) { n->setScale(2.0f, -1.0f); }},
+        {"skewed", [](Node* n) { n->setSkewX(10.0f); }},
+        {"anchored", [](Node* n) {
+             n->setContentSize(Size(40.0f, 20.0f));
+             n->setAnchorPoint(Vec2(0.5f, 0.25f));
+         }},
+        {"anchor ignored", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+        {"lifted", [](Node* n) { n->setPositionZ(4.0f); }},
+    };
+    Node* parent = Node::create();
+    parent->setPosition(100.0f, 50.0f);
+    parent->setRotation(-12.0f);
+    Node* node = Node::create();
+    parent->addChild(node);
+    for (const Case& c : cases) {
+        c.place(node);
+        node->setPosition(node->getPositionX() + 1.0f, node->getPositionY());
+        parent->visit(nullptr, Mat4::IDENTITY, 0);
+        EXPECT_EQ(node->getModelViewTransform(), parent->getModelViewTransform() * node->getNodeToParentTransform())
+            << c.name;
+    }
+
+    // Its own matrix, whatever its placement says.
+    Drawn* own = Drawn::create("own", nullptr);
+    own->setPosition(9.0f, 9.0f);
+    parent->addChild(own);
+    parent->visit(nullptr, Mat4::IDENTITY, 0);
+    EXPECT_GE(own->localMatrixReads, 1);
+    EXPECT_EQ(own->getModelViewTransform(), parent->getModelViewTransform() * own->getNodeToParentTransform());
+}
+
 // Runs a function while it draws.
 class DrawHook : public Node {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <regex>
 
@@ -47,8 +48,69 @@ Node* Node::create()
     return nullptr;
 }
 
+namespace {
+
+// A pointer to a virtual member function as the Itanium C++ ABI lays it out
+// (GCC and Clang on every platform the engine is built for): the slot of the
+// function in its class's virtual table and a flag that it is virtual.
+struct MemberFunctionPointer {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+};
+
+// The byte offset of getNodeToParentTransform's entry in a virtual table, or
+// -1 where the layout is not one known here (every node then asks).
+ptrdiff_t localTransformSlot()
+{
+    using Getter = const Mat4& (Node::*)() const;
+    static_assert(sizeof(Getter) == sizeof(MemberFunctionPointer), "an Itanium ABI member function pointer");
+    const Getter getter = &Node::getNodeToParentTransform;
+    MemberFunctionPointer raw;
+    std::memcpy(&raw, &getter, sizeof(raw));
+#if defined(__x86_64__) || defined(__i386__)
+    // The flag is the low bit of ptr, which holds 1 + the offset.
+    return (raw.ptr & 1u) != 0 ? static_cast<ptrdiff_t>(raw.ptr - 1) : -1;
+#elif defined(__aarch64__) || defined(__arm__)
+    // The flag is the low bit of adj; ptr holds the offset.
+    return (raw.adj & 1) != 0 ? static_cast<ptrdiff_t>(raw.ptr) : -1;
+#else
+    return -1;
+#endif
+}
+
+const ptrdiff_t s_localTransformSlot = localTransformSlot();
+
+// The entry at that offset of a node's virtual table.
+const void* localTransformEntry(const Node* node)
+{
+    const char* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(node), sizeof(table));
+    const void* entry = nullptr;
+    std::memcpy(&entry, table + s_localTransformSlot, sizeof(entry));
+    return entry;
+}
+
+// Node's own entry, read by the first node's constructor, when the object
+// is still a plain node.
+const void* s_nodesLocalTransform = nullptr;
+
+} // namespace
+
+bool Node::usesNodesLocalTransform() const
+{
+    if (_localTransformKind == 0) {
+        const bool own = s_localTransformSlot >= 0 && s_nodesLocalTransform != nullptr &&
+                         localTransformEntry(this) == s_nodesLocalTransform;
+        _localTransformKind = own ? 1 : 2;
+    }
+    return _localTransformKind == 1;
+}
+
 Node::Node()
 {
+    if (s_localTransformSlot >= 0 && s_nodesLocalTransform == nullptr) {
+        s_nodesLocalTransform = localTransformEntry(this);
+    }
     _director = Director::getInstance();
     _scheduler = _director->getScheduler();
     FW_SAFE_RETAIN(_scheduler);
@@ -476,7 +538,17 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     }
     if (flags & FLAGS_DIRTY_MASK) {
         // 2D parents and nodes (the usual case) multiply as 2D transforms.
-        Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+        if (_transformDirty && !_additionalTransform && usesNodesLocalTransform()) {
+            // A node that moved builds its new local matrix here, where the
+            // product needs it, and leaves its own copy to be built when
+            // something asks for it: a frame of moving sprites then writes
+            // only their model-view matrices.
+            Mat4 local;
+            buildLocalTransform(&local);
+            Mat4::multiplyAffine(parentTransform, local, &_modelViewTransform);
+        } else {
+            Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+        }
     }
     _transformUpdated = false;
     _contentSizeDirty = false;

@@ -358,8 +358,12 @@ protected:
     void forEachChild(void (*call)(Node*));
     void updateRotationQuat();
     void updateRotation3D();
-    // _transform = translation (x, y, z) × the rotation, rotation-skew included.
-    void buildRotatedTransform(float x, float y, float z) const;
+    // The local matrix as getNodeToParentTransform builds it (without the
+    // additional transform), written to out.
+    void buildLocalTransform(Mat4* out) const;
+    // Whether this node's class keeps Node's getNodeToParentTransform, so a
+    // visit may build the local matrix itself rather than ask for it.
+    bool usesNodesLocalTransform() const;
     // Applies a pending normalized position against the parent's size.
     void resolveNormalizedPosition(uint32_t parentFlags);
     // The flags a visit passes down: the parent's plus this node's pending
@@ -427,6 +431,9 @@ protected:
     mutable bool _inverseDirty = true;
     bool _transformUpdated = true;
     bool _placementHook = true;
+    // Whether the class overrides getNodeToParentTransform: 0 not known
+    // yet, 1 it does not, 2 it does (see usesNodesLocalTransform).
+    mutable uint8_t _localTransformKind = 0;
 
     // ---- Fields a frame does not touch (the other per-frame ones are last,
     // so that with a subclass's own per-frame fields placed first they make

@@ -272,85 +272,83 @@ void Node::updateRotation3D()
 
 // ---------------------------------------------------------------- transforms
 
-void Node::buildRotatedTransform(float x, float y, float z) const
+void Node::buildLocalTransform(Mat4* out) const
 {
-    Mat4 rotation;
-    Mat4::createRotation(_rotationQuat, &rotation);
-    if (_rotationZ_X != _rotationZ_Y) {
-        // Unequal rotation-skew angles turn the X and Y axes separately.
-        const float radX = _rotationZ_X * kDegToRad;
-        const float radY = _rotationZ_Y * kDegToRad;
-        const float cx = std::cos(radX), sx = std::sin(-radX);
-        const float cy = std::cos(radY), sy = std::sin(-radY);
-        float* m = rotation.m;
-        const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
-        m[0] = cy * m0 - sx * m1;
-        m[4] = cy * m4 - sx * m5;
-        m[8] = cy * m8 - sx * m9;
-        m[1] = sy * m0 + cx * m1;
-        m[5] = sy * m4 + cx * m5;
-        m[9] = sy * m8 + cx * m9;
+    float x = _position.x;
+    float y = _position.y;
+    const float z = _positionZ;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
     }
 
-    Mat4 translation;
-    Mat4::createTranslation(x, y, z, &translation);
-    _transform = translation * rotation;
+    if (_rotationZ_X == _rotationZ_Y && _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f &&
+        _rotationQuat.z == 0.0f && _rotationQuat.w == 1.0f) {
+        // No rotation: the translation alone, which is exactly what the
+        // translation times the identity rotation comes to.
+        *out = Mat4::IDENTITY;
+        out->m[12] = x;
+        out->m[13] = y;
+        out->m[14] = z;
+    } else {
+        Mat4 rotation;
+        Mat4::createRotation(_rotationQuat, &rotation);
+        if (_rotationZ_X != _rotationZ_Y) {
+            // Unequal rotation-skew angles turn the X and Y axes separately.
+            const float radX = _rotationZ_X * kDegToRad;
+            const float radY = _rotationZ_Y * kDegToRad;
+            const float cx = std::cos(radX), sx = std::sin(-radX);
+            const float cy = std::cos(radY), sy = std::sin(-radY);
+            float* m = rotation.m;
+            const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
+            m[0] = cy * m0 - sx * m1;
+            m[4] = cy * m4 - sx * m5;
+            m[8] = cy * m8 - sx * m9;
+            m[1] = sy * m0 + cx * m1;
+            m[5] = sy * m4 + cx * m5;
+            m[9] = sy * m8 + cx * m9;
+        }
+        Mat4 translation;
+        Mat4::createTranslation(x, y, z, &translation);
+        *out = translation * rotation;
+    }
+
+    float* m = out->m;
+    if (_scaleX != 1.0f) {
+        m[0] *= _scaleX;
+        m[1] *= _scaleX;
+        m[2] *= _scaleX;
+    }
+    if (_scaleY != 1.0f) {
+        m[4] *= _scaleY;
+        m[5] *= _scaleY;
+        m[6] *= _scaleY;
+    }
+    if (_scaleZ != 1.0f) {
+        m[8] *= _scaleZ;
+        m[9] *= _scaleZ;
+        m[10] *= _scaleZ;
+    }
+
+    if (_skewX != 0.0f || _skewY != 0.0f) {
+        Mat4 skew;
+        skew.m[1] = std::tan(_skewY * kDegToRad);
+        skew.m[4] = std::tan(_skewX * kDegToRad);
+        *out = *out * skew;
+    }
+
+    if (_anchorPointInPoints.x != 0.0f || _anchorPointInPoints.y != 0.0f) {
+        const float ax = _anchorPointInPoints.x, ay = _anchorPointInPoints.y;
+        m[12] += -m[0] * ax - m[4] * ay;
+        m[13] += -m[1] * ax - m[5] * ay;
+        m[14] += -m[2] * ax - m[6] * ay;
+    }
 }
 
 const Mat4& Node::getNodeToParentTransform() const
 {
     if (_transformDirty) {
-        float x = _position.x;
-        float y = _position.y;
-        const float z = _positionZ;
-        if (_ignoreAnchorPointForPosition) {
-            x += _anchorPointInPoints.x;
-            y += _anchorPointInPoints.y;
-        }
-
-        if (_rotationZ_X == _rotationZ_Y && _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f &&
-            _rotationQuat.z == 0.0f && _rotationQuat.w == 1.0f) {
-            // No rotation: the translation alone, which is exactly what the
-            // translation times the identity rotation comes to.
-            _transform = Mat4::IDENTITY;
-            _transform.m[12] = x;
-            _transform.m[13] = y;
-            _transform.m[14] = z;
-        } else {
-            buildRotatedTransform(x, y, z);
-        }
-
-        float* m = _transform.m;
-        if (_scaleX != 1.0f) {
-            m[0] *= _scaleX;
-            m[1] *= _scaleX;
-            m[2] *= _scaleX;
-        }
-        if (_scaleY != 1.0f) {
-            m[4] *= _scaleY;
-            m[5] *= _scaleY;
-            m[6] *= _scaleY;
-        }
-        if (_scaleZ != 1.0f) {
-            m[8] *= _scaleZ;
-            m[9] *= _scaleZ;
-            m[10] *= _scaleZ;
-        }
-
-        if (_skewX != 0.0f || _skewY != 0.0f) {
-            Mat4 skew;
-            skew.m[1] = std::tan(_skewY * kDegToRad);
-            skew.m[4] = std::tan(_skewX * kDegToRad);
-            _transform = _transform * skew;
-            m = _transform.m;
-        }
-
-        if (_anchorPointInPoints.x != 0.0f || _anchorPointInPoints.y != 0.0f) {
-            const float ax = _anchorPointInPoints.x, ay = _anchorPointInPoints.y;
-            m[12] += -m[0] * ax - m[4] * ay;
-            m[13] += -m[1] * ax - m[5] * ay;
-            m[14] += -m[2] * ax - m[6] * ay;
-        }
+        buildLocalTransform(&_transform);
     }
 
     if (_additionalTransform) {

@@ -63,6 +63,42 @@ void BM_ObjectResultCall(benchmark::State& state)
 }
 BENCHMARK(BM_ObjectResultCall)->Unit(benchmark::kMillisecond);
 
+// The sprite game's update without the rest of its frame: 10,000 sprites of
+// one texture, each moved by a script through fw.Node:setPosition, the
+// method a sprite inherits. Time per sprite moved.
+void BM_MoveSprites(benchmark::State& state)
+{
+    fw::LuaStack* stack = fw::LuaStack::create();
+    stack->retain();
+    lua_State* L = stack->getLuaState();
+    const char* setUp = "sprites = {} "
+                        "for i = 1, 10000 do local s = fw.Sprite:create() s:retain() sprites[i] = s end";
+    const char* move = "local list = sprites for i = 1, #list do list[i]:setPosition(i * 0.5, i * 0.25) end";
+    if (luaL_dostring(L, setUp) != 0 || luaL_loadstring(L, move) != 0) {
+        state.SkipWithError(lua_tostring(L, -1));
+        stack->release();
+        return;
+    }
+    const int chunk = lua_gettop(L);
+    long allocations = 0;
+    for (auto _ : state) {
+        lua_pushvalue(L, chunk);
+        const long before = fw::bench::allocationCount();
+        if (lua_pcall(L, 0, 0, 0) != 0) {
+            state.SkipWithError(lua_tostring(L, -1));
+            break;
+        }
+        allocations += fw::bench::allocationCount() - before;
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    state.counters["allocs/call"] =
+        benchmark::Counter(static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * 10000));
+    luaL_dostring(L, "for i = 1, #sprites do sprites[i]:release() end sprites = nil");
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    stack->release();
+}
+BENCHMARK(BM_MoveSprites)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -20,6 +20,7 @@
 #include "BenchGLView.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
+#include "renderer/RenderPassView.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -50,7 +51,7 @@ using fw::bench::BenchGLView;
 // spread over the screen (a quarter of them off it), one frame already drawn.
 class SpriteWorld {
 public:
-    bool open(std::string* why)
+    bool open(std::string* why, int sprites = kSprites)
     {
         _context = fw::host::GLContext::createHeadless(why);
         if (!_context || !_context->makeCurrent()) {
@@ -69,7 +70,7 @@ public:
         image->release();
 
         scene = fw::Scene::create();
-        for (int i = 0; i < kSprites; ++i) {
+        for (int i = 0; i < sprites; ++i) {
             fw::Sprite* sprite = fw::Sprite::createWithTexture(texture);
             sprite->setPosition(static_cast<float>((i % 100) * 12), static_cast<float>((i / 100) * 8));
             scene->addChild(sprite);
@@ -97,6 +98,21 @@ private:
     std::unique_ptr<fw::host::GLContext> _context;
 };
 
+// What the scene's render pass tells the renderer while its default camera
+// draws: the pass that culls, its view unmoved since the last frame.
+fw::RenderPassView defaultCameraPass(const SpriteWorld& world)
+{
+    fw::Camera* camera = world.scene->getDefaultCamera();
+    fw::RenderPassView pass;
+    pass.viewProjection = camera->getViewProjectionMatrix();
+    pass.view = camera->getViewMatrix();
+    pass.winSize = world.director->getWinSize();
+    pass.visibleRect = fw::Rect(world.director->getVisibleOrigin(), world.director->getVisibleSize());
+    pass.culls = true;
+    pass.setUpWorldCulling();
+    return pass;
+}
+
 void skip(benchmark::State& state, const std::string& why)
 {
     state.SkipWithError(("no headless GL context: " + why).c_str());
@@ -116,6 +132,8 @@ void BM_VisitStaticSprites(benchmark::State& state)
     }
     fw::Renderer* renderer = world.director->getRenderer();
     fw::Camera::setVisitingCamera(world.scene->getDefaultCamera());
+    const fw::RenderPassView pass = defaultCameraPass(world);
+    renderer->setPassView(&pass);
 
     g_visibilityChecks = 0;
     const long before = fw::bench::allocationCount();
@@ -124,6 +142,7 @@ void BM_VisitStaticSprites(benchmark::State& state)
         renderer->clean();
     }
     const long allocations = fw::bench::allocationCount() - before;
+    renderer->setPassView(nullptr);
     fw::Camera::setVisitingCamera(nullptr);
 
     const double frames = static_cast<double>(state.iterations());
@@ -137,6 +156,43 @@ void BM_VisitStaticSprites(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VisitStaticSprites)->Unit(benchmark::kMicrosecond);
+
+// 50,000 sprites, every one moved before each visit (as the sprite game's
+// script moves them), visited through the running scene's default camera,
+// which culls; the queue is then dropped undrawn. Time per sprite.
+void BM_VisitMovedSprites(benchmark::State& state)
+{
+    constexpr int kMoved = 50000;
+    SpriteWorld world;
+    std::string why;
+    if (!world.open(&why, kMoved)) {
+        skip(state, why);
+        return;
+    }
+    fw::Renderer* renderer = world.director->getRenderer();
+    fw::Camera::setVisitingCamera(world.scene->getDefaultCamera());
+    const fw::RenderPassView pass = defaultCameraPass(world);
+    renderer->setPassView(&pass);
+    const fw::Vector<fw::Node*>& sprites = world.scene->getChildren();
+    float step = 0.5f;
+    const long before = fw::bench::allocationCount();
+    for (auto _ : state) {
+        for (fw::Node* sprite : sprites) {
+            const fw::Vec2& at = sprite->getPosition();
+            sprite->setPosition(at.x + step, at.y);
+        }
+        step = -step;
+        world.scene->visit(renderer, fw::Mat4::IDENTITY, 0);
+        renderer->clean();
+    }
+    const long allocations = fw::bench::allocationCount() - before;
+    renderer->setPassView(nullptr);
+    fw::Camera::setVisitingCamera(nullptr);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kMoved);
+}
+BENCHMARK(BM_VisitMovedSprites)->Unit(benchmark::kMicrosecond);
 
 // The director's whole frame over the same scene: visit, batching and GL.
 void BM_FrameStaticSprites(benchmark::State& state)

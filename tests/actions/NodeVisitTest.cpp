@@ -2,8 +2,11 @@
 // and matrices refreshed only when something moved.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
@@ -185,6 +188,118 @@ TEST_F(NodeVisitTest, VisitWithoutArgumentsUsesTheDirectorsStack)
     node->draw();
     EXPECT_EQ(node->lastFlags, static_cast<uint32_t>(Node::FLAGS_TRANSFORM_DIRTY));
     EXPECT_EQ(node->lastTransform, translation(107, 8));
+}
+
+// A visit that builds a moved node's local matrix itself gives the same
+// model-view as the node's own getNodeToParentTransform would, for every
+// kind of placement; a class with its own local matrix still has it used.
+TEST_F(NodeVisitTest, AMovedNodesModelViewIsItsParentsTimesItsLocalMatrix)
+{
+    struct Case {
+        const char* name;
+        void (*place)(Node*);
+    };
+    const Case cases[] = {
+        {"moved", [](Node* n) { n->setPosition(3.5f, -7.25f); }},
+        {"turned", [](Node* n) { n->setRotation(30.0f); }},
+        {"skewed rotation", [](Node* n) { n->setRotationSkewX(15.0f); }},
+        {"turned in 3D", [](Node* n) { n->setRotation3D(Vec3(10.0f, 20.0f, 30.0f)); }},
+        {"scaled and mirrored", [](Node* n) { n->setScale(2.0f, -1.0f); }},
+        {"skewed", [](Node* n) { n->setSkewX(10.0f); }},
+        {"anchored", [](Node* n) {
+             n->setContentSize(Size(40.0f, 20.0f));
+             n->setAnchorPoint(Vec2(0.5f, 0.25f));
+         }},
+        {"anchor ignored", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+        {"lifted", [](Node* n) { n->setPositionZ(4.0f); }},
+    };
+    Node* parent = Node::create();
+    parent->setPosition(100.0f, 50.0f);
+    parent->setRotation(-12.0f);
+    Node* node = Node::create();
+    parent->addChild(node);
+    for (const Case& c : cases) {
+        c.place(node);
+        node->setPosition(node->getPositionX() + 1.0f, node->getPositionY());
+        parent->visit(nullptr, Mat4::IDENTITY, 0);
+        EXPECT_EQ(node->getModelViewTransform(), parent->getModelViewTransform() * node->getNodeToParentTransform())
+            << c.name;
+    }
+
+    // Its own matrix, whatever its placement says.
+    Drawn* own = Drawn::create("own", nullptr);
+    own->setPosition(9.0f, 9.0f);
+    parent->addChild(own);
+    parent->visit(nullptr, Mat4::IDENTITY, 0);
+    EXPECT_GE(own->localMatrixReads, 1);
+    EXPECT_EQ(own->getModelViewTransform(), parent->getModelViewTransform() * own->getNodeToParentTransform());
+}
+
+// Runs a function while it draws.
+class DrawHook : public Node {
+public:
+    static DrawHook* create(std::function<void()> hook)
+    {
+        auto* n = new (std::nothrow) DrawHook();
+        n->init();
+        n->_hook = std::move(hook);
+        n->autorelease();
+        return n;
+    }
+    void draw(Renderer*, const Mat4&, uint32_t) override { _hook(); }
+
+private:
+    std::function<void()> _hook;
+};
+
+// The visits of nodes that draw nothing of their own leave the stack alone;
+// a draw that reads or changes it still finds every visited ancestor's
+// matrix in its place, and the stack is as before once the visit is over.
+TEST_F(NodeVisitTest, ADrawFindsTheAncestorsMatricesOnTheStack)
+{
+    const auto stackTop = [this] { return director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW); };
+    const auto depth = [this] { return director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW); };
+    const size_t before = depth();
+    const Mat4 outside = stackTop();
+
+    Node* root = Node::create();
+    root->setPosition(10, 0);
+    Node* middle = Node::create();
+    middle->setPosition(0, 5);
+    std::vector<Mat4> seen;
+    std::vector<size_t> depths;
+    DrawHook* leaf = DrawHook::create([&] {
+        depths.push_back(depth());
+        seen.push_back(stackTop());
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        director->multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, translation(1, 1));
+        seen.push_back(stackTop());
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        // Its own matrix off, the middle node's is on top; put it back.
+        const Mat4 own = stackTop();
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        seen.push_back(stackTop());
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, own);
+        depths.push_back(depth());
+    });
+    leaf->setPosition(2, 0);
+    Node* sibling = DrawHook::create([&] { seen.push_back(stackTop()); });
+    sibling->setPosition(0, 3);
+    root->addChild(middle);
+    middle->addChild(leaf);
+    middle->addChild(sibling);
+
+    root->visit(nullptr, Mat4::IDENTITY, 0);
+
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], translation(12, 5)) << "the leaf's own matrix";
+    EXPECT_EQ(seen[1], translation(13, 6)) << "pushed and multiplied";
+    EXPECT_EQ(seen[2], translation(10, 5)) << "the middle node's, under the leaf's";
+    EXPECT_EQ(seen[3], translation(10, 8)) << "the sibling's own";
+    EXPECT_EQ(depths, (std::vector<size_t>{before + 3, before + 3}));
+    EXPECT_EQ(depth(), before);
+    EXPECT_EQ(stackTop(), outside);
 }
 
 } // namespace

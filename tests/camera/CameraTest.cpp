@@ -8,8 +8,8 @@
 #include "2d/Camera.h"
 #include "2d/CameraBackgroundBrush.h"
 #include "2d/Scene.h"
-#include "math/AABB.h"
 #include "CameraTestSupport.h"
+#include "math/AABB.h"
 #include "renderer/FrameBuffer.h"
 
 namespace fw::test {
@@ -177,7 +177,9 @@ TEST_F(CameraTest, ScreenPointInRect)
         Vec2 point;
         bool inside;
     };
-    for (const Case& c : {Case{Vec2(48, 32), true}, Case{Vec2(40, 24), true}, Case{Vec2(10, 10), false}}) {
+    // Edges count as inside, whichever way the unprojection rounds.
+    for (const Case& c : {Case{Vec2(48, 32), true}, Case{Vec2(40, 24), true}, Case{Vec2(56, 40), true},
+                          Case{Vec2(39.99f, 24), false}, Case{Vec2(48, 40.01f), false}, Case{Vec2(10, 10), false}}) {
         Vec3 hit;
         EXPECT_EQ(Camera::isScreenPointInRect(c.point, camera, Mat4::IDENTITY, rect, &hit), c.inside);
         // Unprojecting through a 3D projection loses some float precision.

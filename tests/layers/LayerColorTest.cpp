@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "2d/LayerColor.h"
 #include "LayersTestSupport.h"
@@ -192,6 +194,61 @@ TEST_F(LayerColorTest, AGradientIsDrawnFromItsStartToItsEnd)
     const Rgba middle = pixel(480, 320);
     EXPECT_NEAR(middle.r, 128, kStep);
     EXPECT_NEAR(middle.b, 128, kStep);
+}
+
+// Squares of 40 points whose sides lie between pixel centres, some near the
+// window's sides, where a projection that is slightly off moves edges the
+// most. Under either projection a square covers the 40 columns and rows whose
+// centres it holds.
+TEST_F(LayerColorTest, TheDefaultProjectionCoversThePixelsThe2DOneDoes)
+{
+    struct Corner {
+        float x, y;
+    };
+    const Corner corners[] = {{5.25f, 4.75f}, {163.75f, 300.25f}, {562.25f, 120.75f}, {915.25f, 595.25f}};
+    Scene* scene = Scene::create();
+    for (const Corner& c : corners) {
+        LayerColor* square = LayerColor::create(Color4B(255, 0, 0, 255), 40.0f, 40.0f);
+        square->setPosition(c.x, c.y);
+        scene->addChild(square);
+    }
+    director->runWithScene(scene);
+
+    // The first red pixel at or after `from` along a row (or a column) and
+    // how many follow it.
+    const auto redRun = [this](bool alongRow, int line, int from) {
+        const int length = alongRow ? 960 : 640;
+        std::vector<unsigned char> pixels(static_cast<size_t>(length) * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+        if (alongRow) {
+            glReadPixels(0, line, length, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        } else {
+            glReadPixels(line, 0, 1, length, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        const auto red = [&](int i) { return pixels[i * 4] > 128 && pixels[i * 4 + 2] < 64; };
+        int start = from;
+        while (start < length && !red(start)) {
+            ++start;
+        }
+        int end = start;
+        while (end < length && red(end)) {
+            ++end;
+        }
+        return std::make_pair(start, end - start);
+    };
+
+    for (const Director::Projection projection : {Director::Projection::_3D, Director::Projection::_2D}) {
+        director->setProjection(projection);
+        frame(0.02);
+        for (const Corner& c : corners) {
+            SCOPED_TRACE(testing::Message() << (projection == Director::Projection::_3D ? "3D" : "2D") << " square at "
+                                            << c.x << ", " << c.y);
+            const int firstColumn = static_cast<int>(std::ceil(c.x - 0.5f));
+            const int firstRow = static_cast<int>(std::ceil(c.y - 0.5f));
+            EXPECT_EQ(redRun(true, firstRow + 20, firstColumn - 5), std::make_pair(firstColumn, 40));
+            EXPECT_EQ(redRun(false, firstColumn + 20, firstRow - 5), std::make_pair(firstRow, 40));
+        }
+    }
 }
 
 } // namespace

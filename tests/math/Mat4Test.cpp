@@ -109,6 +109,57 @@ TEST(Mat4, ProductOrderAppliesTheRightFactorFirst)
     expectMatNear(b, t * r, 0);
 }
 
+// 2D transforms (no depth, no perspective) multiply through the short
+// product, which gives exactly what the full one does; anything else takes
+// the full product.
+TEST(Mat4, FlatMatricesMultiplyAsTheFullProductDoes)
+{
+    Mat4 shear;
+    shear.m[1] = 0.2f;
+    shear.m[4] = -0.7f;
+    shear.m[12] = 5.5f;
+    shear.m[10] = 3.0f;
+    Mat4 scale;
+    Mat4::createScale(2.0f, 0.5f, 3.0f, &scale);
+    Mat4 turn;
+    Mat4::createRotationZ(0.3f, &turn);
+    Mat4 moved;
+    Mat4::createTranslation(3.25f, -4.5f, 0.0f, &moved);
+    const Mat4 flat[] = {Mat4::IDENTITY, moved, scale, turn, shear, moved * turn * scale};
+
+    Mat4 lifted;
+    Mat4::createTranslation(1.0f, 2.0f, 0.5f, &lifted);
+    Mat4 tilted;
+    Mat4::createRotationX(0.4f, &tilted);
+    Mat4 perspective;
+    Mat4::createPerspective(60.0f, 1.5f, 1.0f, 100.0f, &perspective);
+    const Mat4 deep[] = {lifted, tilted, perspective};
+
+    for (const Mat4& a : flat) {
+        EXPECT_TRUE(a.isFlat());
+        for (const Mat4& b : flat) {
+            Mat4 full;
+            Mat4::multiply(a, b, &full);
+            Mat4 quick;
+            Mat4::multiplyAffine(a, b, &quick);
+            EXPECT_EQ(quick, full);
+            EXPECT_TRUE(quick.isFlat());
+        }
+        for (const Mat4& b : deep) {
+            EXPECT_FALSE(b.isFlat());
+            Mat4 quick;
+            Mat4::multiplyAffine(a, b, &quick);
+            EXPECT_EQ(quick, a * b);
+            Mat4::multiplyAffine(b, a, &quick);
+            EXPECT_EQ(quick, b * a);
+        }
+    }
+    // The output may be an input.
+    Mat4 same = shear;
+    Mat4::multiplyAffine(same, turn, &same);
+    EXPECT_EQ(same, shear * turn);
+}
+
 TEST(Mat4, MathUtilKernelsTolerateAliasing)
 {
     const float src[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};

@@ -103,6 +103,64 @@ TEST_P(RendererPixelTest, TwoQuadsWithTheirOwnTransformsDrawInOneCall)
     EXPECT_FLOAT_EQ(quads[0].tr.vertices.x, 0.5f);
 }
 
+// The quad lands where its model-view puts it, whether that is a 2D
+// transform (moved as one), a 3D one, or the caller's own matrix read at draw
+// time rather than copied. (Blended: the texels are opaque, and a blend that
+// sets its function every time does not depend on the GL's blend state
+// that earlier tests left.)
+TEST_P(RendererPixelTest, EachKindOfModelViewPutsTheQuadWhereItsMatrixSays)
+{
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    ASSERT_NE(state, nullptr);
+    Mat4 turned;
+    Mat4::createRotationZ(1.5707964f, &turned);
+    // Not a 2D transform (z moves y), though the quad's own z of 0 keeps
+    // it where the translation puts it.
+    Mat4 lifted;
+    Mat4::createTranslation(0.25f, 0.25f, 0.0f, &lifted);
+    lifted.m[9] = 0.5f;
+    Mat4 lowerRight;
+    Mat4::createTranslation(0.25f, -0.75f, 0.0f, &lowerRight);
+    struct Case {
+        const char* name;
+        Mat4 modelView;
+        bool stable;
+        int x, y; // a pixel the quad covers; (8, 8) is outside every one
+    };
+    const Case cases[] = {
+        {"turned a quarter about z", turned, false, 6, 10},
+        {"a 3D transform", lifted, false, 12, 12},
+        {"read from the caller", lowerRight, true, 12, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        V3F_C4B_T2F_Quad quad = unitQuad();
+        unsigned short indices[6] = {0, 1, 2, 3, 2, 1};
+        const TrianglesCommand::Triangles triangles{&quad.tl, indices, 4, 6};
+        Mat4 modelView = Mat4::IDENTITY;
+        TrianglesCommand command;
+        if (c.stable) {
+            command.initWithStableModelView(0, 0, 0, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, triangles, modelView,
+                                            0);
+            // Read when drawn, not when queued.
+            modelView = c.modelView;
+        } else {
+            command.init(0, _texture, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, triangles, c.modelView);
+        }
+        renderer->setClearColor(Color4F(0, 0, 1, 1));
+        renderer->clear();
+        renderer->addCommand(&command);
+        renderer->render();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // The form given texture 0 samples that empty texture: black.
+        const std::array<int, 4> drawn =
+            c.stable ? std::array<int, 4>{0, 0, 0, 255} : std::array<int, 4>{200, 100, 50, 255};
+        expectNear(GLTestContext::pixel(c.x, c.y), drawn, "covered");
+        expectNear(GLTestContext::pixel(8, 8), {0, 0, 255, 255}, "outside");
+        EXPECT_FLOAT_EQ(quad.tr.vertices.x, 0.5f) << "the quad's own array stays in local space";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererPixelTest, ::testing::Bool(), vaoCaseName);
 
 } // namespace

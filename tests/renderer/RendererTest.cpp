@@ -359,6 +359,58 @@ TEST_P(RendererTest, OnlyTheDefaultCameraCulls)
     EXPECT_FALSE(renderer->checkVisibility(edge, size));
 }
 
+// The default camera looks straight at the z = 0 plane and shows it at one
+// unit per unit, so 2D boxes are culled in world units without projecting
+// them; that answers as the projection would, for the orthographic camera
+// and for the perspective one of the 3D projection. A camera that shows the
+// plane at another scale keeps the projected test.
+TEST_P(RendererTest, CullingInWorldUnitsAnswersAsTheProjectionDoes)
+{
+    const float zEye = 100.0f / 1.1566f;
+    RenderPassView perspective = cameraPass(true);
+    Mat4 projection;
+    Mat4::createPerspective(static_cast<float>(2.0 * std::atan(1.1566 / 2.0) * 57.29577951308232), 1.0f, 10.0f,
+                            zEye + 200.0f, &projection);
+    Mat4 view;
+    Mat4::createLookAt(Vec3(50.0f, 50.0f, zEye), Vec3(50.0f, 50.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), &view);
+    perspective.viewProjection = projection * view;
+    const RenderPassView views[] = {cameraPass(true), perspective};
+
+    Mat4 turn;
+    Mat4::createRotationZ(0.6f, &turn);
+    for (const RenderPassView& projected : views) {
+        RenderPassView inWorld = projected;
+        inWorld.setUpWorldCulling();
+        ASSERT_TRUE(inWorld.worldCulls);
+        ASSERT_FALSE(projected.worldCulls);
+        for (float x = -31.37f; x < 135.0f; x += 7.3f) {
+            for (float y = -29.61f; y < 135.0f; y += 6.7f) {
+                Mat4 place;
+                Mat4::createTranslation(x, y, 0.0f, &place);
+                for (const Mat4& transform : {place, place * turn}) {
+                    for (const Size& size : {Size(10.0f, 10.0f), Size(30.0f, 6.0f)}) {
+                        renderer->setPassView(&projected);
+                        const bool expected = renderer->checkVisibility(transform, size);
+                        renderer->setPassView(&inWorld);
+                        EXPECT_EQ(renderer->checkVisibility(transform, size), expected) << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
+
+    // Zoomed in two times: the plane is not shown at one unit per unit.
+    RenderPassView zoomed = cameraPass(true);
+    Mat4::createOrthographicOffCenter(0.0f, 50.0f, 0.0f, 50.0f, -1000.0f, 1000.0f, &zoomed.viewProjection);
+    zoomed.setUpWorldCulling();
+    EXPECT_FALSE(zoomed.worldCulls);
+    // A pass that does not cull never culls in world units either.
+    RenderPassView other = cameraPass(false);
+    other.setUpWorldCulling();
+    EXPECT_FALSE(other.worldCulls);
+    renderer->setPassView(nullptr);
+}
+
 TEST_P(RendererTest, ClearingRecordsDepthWriteOff)
 {
     RenderState::StateBlock::getDefault()->setDepthWrite(true);

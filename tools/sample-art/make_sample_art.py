@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the samples' pictures and writes them as RGBA PNGs.
 
-Every image under samples/sprites-demo/res/, samples/easing-demo/res/ and
-bench/sprite-game/res/ is made here, from code, so the samples carry no art
+Every image under samples/sprites-demo/res/, samples/easing-demo/res/,
+bench/sprite-game/res/ and bench/sprite-game-2px/res/ is made here, from code, so the samples carry no art
 of unknown origin. Run it again after changing a shape:
 
     python3 tools/sample-art/make_sample_art.py
@@ -147,6 +147,13 @@ def arrow(size=64):
     return size, render(size, shade)
 
 
+def dot(size=2):
+    """A flat orange square, as small as a picture gets: at 2 x 2 px a
+    sprite costs the rasteriser next to nothing, so a benchmark of many of
+    them measures the engine's own work per sprite."""
+    return size, [[(235, 110, 30, 255)] * size for _ in range(size)]
+
+
 # The signal lamp's colours, one per frame of its animation.
 LAMP_COLOURS = ((235, 60, 60), (245, 170, 40), (70, 200, 90), (70, 130, 240))
 
@@ -175,6 +182,8 @@ def main():
         # The benchmark's sprites are small so that the frame's cost is the
         # engine's and the script's, not the rasteriser's fill rate.
         (os.path.join(root, "bench", "sprite-game", "res"), (("dot.png", lambda: ball(16)),)),
+        # The same game with 2 x 2 px sprites: the CPU-bound case.
+        (os.path.join(root, "bench", "sprite-game-2px", "res"), (("dot.png", dot),)),
         (os.path.join(root, "samples", "easing-demo", "res"),
          tuple(("lamp-%d.png" % i, (lambda c=c: lamp(c))) for i, c in enumerate(LAMP_COLOURS))),
     ]

@@ -8,10 +8,8 @@
 // ends the program with status 1.
 #include <strings.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -22,6 +20,7 @@
 #include "2d/Director.h"
 #include "AppDelegate.h"
 #include "AppHost.h"
+#include "CommandLineValues.h"
 #include "QuitSignals.h"
 #include "app/FWEAGLView-ios.h"
 #include "base/AutoreleasePool.h"
@@ -69,35 +68,6 @@ void usage(std::FILE* out)
                  FW_DEFAULT_GAME_DIR);
 }
 
-bool parseCount(const char* text, long long max, long long* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 0 || value > max) {
-        return false;
-    }
-    *out = value;
-    return true;
-}
-
-bool parseSize(const std::string& text, int* width, int* height)
-{
-    const size_t x = text.find('x');
-    if (x == std::string::npos) {
-        return false;
-    }
-    long long w = 0;
-    long long h = 0;
-    if (!parseCount(text.substr(0, x).c_str(), 16384, &w) || !parseCount(text.substr(x + 1).c_str(), 16384, &h) ||
-        w == 0 || h == 0) {
-        return false;
-    }
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
-    return true;
-}
-
 // 0 on success, 2 (after a message) for a bad command line, -1 for --help.
 int parseOptions(int argc, char** argv, Options* options)
 {
@@ -123,12 +93,12 @@ int parseOptions(int argc, char** argv, Options* options)
                 return 2;
             }
         } else if (arg == "--size" && hasValue) {
-            if (!parseSize(argv[++i], &options->width, &options->height)) {
+            if (!CommandLineValues::parseSize(argv[++i], &options->width, &options->height)) {
                 std::fprintf(stderr, "farrowind: --size takes WxH with both from 1 to 16384, not \"%s\"\n", argv[i]);
                 return 2;
             }
         } else if (arg == "--frames" && hasValue) {
-            if (!parseCount(argv[++i], 1LL << 40, &options->frames)) {
+            if (!CommandLineValues::parseCount(argv[++i], 0, 1LL << 40, &options->frames)) {
                 std::fprintf(stderr, "farrowind: --frames takes a count of 0 or more, not \"%s\"\n", argv[i]);
                 return 2;
             }

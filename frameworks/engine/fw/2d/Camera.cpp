@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cfloat>
 #include <cstring>
 #include <new>
 
@@ -101,7 +103,8 @@ bool Camera::initDefault()
     switch (director->getProjection()) {
     case Director::Projection::_3D: {
         const float zeye = director->getZEye();
-        initPerspective(60.0f, size.width / size.height, 10.0f, zeye + 2.0f * size.height);
+        // The angle that shows the z = 0 plane at one point per point.
+        initPerspective(director->getFieldOfView3D(), size.width / size.height, 10.0f, zeye + 2.0f * size.height);
         setPosition3D(Vec3(size.width / 2.0f, size.height / 2.0f, zeye));
         lookAt(Vec3(size.width / 2.0f, size.height / 2.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f));
         break;
@@ -426,7 +429,14 @@ bool Camera::isScreenPointInRect(const Vec2& point, const Camera* camera, const 
     if (hit) {
         *hit = p;
     }
-    return rect.containsPoint(Vec2(p.x, p.y));
+    // Edges included: a point taken back through the camera carries the
+    // rounding of the ray's ends (a few units in the last place of their
+    // coordinates), so a point on an edge may land a hair outside it.
+    const float slack = 8.0f * FLT_EPSILON *
+                        (std::fabs(nearPoint.x) + std::fabs(nearPoint.y) + std::fabs(nearPoint.z) +
+                         std::fabs(farPoint.x) + std::fabs(farPoint.y) + std::fabs(farPoint.z));
+    return p.x >= rect.getMinX() - slack && p.x <= rect.getMaxX() + slack && p.y >= rect.getMinY() - slack &&
+           p.y <= rect.getMaxY() + slack;
 }
 
 void Camera::onEnter()

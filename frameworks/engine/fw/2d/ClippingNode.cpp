@@ -201,8 +201,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     resolveNormalizedPosition(parentFlags);
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
 
     _groupCommand.init(_globalZOrder);
     renderer->addCommand(&_groupCommand);
@@ -244,7 +243,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     renderer->addCommand(&_afterVisitCmd);
 
     renderer->popGroup();
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 } // namespace fw

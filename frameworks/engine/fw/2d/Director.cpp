@@ -1,6 +1,7 @@
 #include "2d/Director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -64,6 +65,8 @@ Director* s_SharedDirector = nullptr;
 
 // Room the matrix stacks keep, so visits of deep trees push without allocating.
 constexpr size_t kMatrixStackRoom = 32;
+// The window height over the 3D projection's eye distance.
+constexpr float kEyeDistanceDivisor = 1.1566f;
 
 const char* const kStatsTextureKey = "/fw_fps_images";
 
@@ -869,6 +872,8 @@ void Director::createStatsLabel()
 
 void Director::resetMatrixStack()
 {
+    _visitModelViews.clear();
+    _visitModelViews.reserve(kMatrixStackRoom);
     _modelViewMatrixStack.clear();
     _projectionMatrixStackList.clear();
     _textureMatrixStack.clear();
@@ -924,8 +929,19 @@ bool popTop(std::vector<Mat4>& stack, const char* what)
 }
 } // namespace
 
+void Director::settleModelViews()
+{
+    for (const Mat4* modelView : _visitModelViews) {
+        _modelViewMatrixStack.push_back(*modelView);
+    }
+    _visitModelViews.clear();
+}
+
 void Director::pushMatrix(MATRIX_STACK_TYPE type)
 {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        settleModelViews();
+    }
     if (auto* stack = selectStack(type, _modelViewMatrixStack, _projectionMatrixStackList, _textureMatrixStack)) {
         pushTop(*stack);
     }
@@ -933,6 +949,9 @@ void Director::pushMatrix(MATRIX_STACK_TYPE type)
 
 void Director::popMatrix(MATRIX_STACK_TYPE type)
 {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        settleModelViews();
+    }
     if (auto* stack = selectStack(type, _modelViewMatrixStack, _projectionMatrixStackList, _textureMatrixStack)) {
         popTop(*stack, "matrix");
     }
@@ -945,6 +964,9 @@ void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
 
 void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        settleModelViews();
+    }
     if (auto* stack = selectStack(type, _modelViewMatrixStack, _projectionMatrixStackList, _textureMatrixStack)) {
         stack->back() = mat;
     }
@@ -952,6 +974,9 @@ void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        settleModelViews();
+    }
     if (auto* stack = selectStack(type, _modelViewMatrixStack, _projectionMatrixStackList, _textureMatrixStack)) {
         stack->back() = stack->back() * mat;
     }
@@ -965,7 +990,7 @@ const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const
     if (type == MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE) {
         return _textureMatrixStack.back();
     }
-    return _modelViewMatrixStack.back();
+    return _visitModelViews.empty() ? _modelViewMatrixStack.back() : *_visitModelViews.back();
 }
 
 namespace {
@@ -1084,7 +1109,8 @@ void Director::setProjection(Projection projection)
         const float zeye = getZEye();
         Mat4 matrixPerspective;
         Mat4 matrixLookup;
-        Mat4::createPerspective(60, size.width / size.height, 10, zeye + size.height / 2, &matrixPerspective);
+        Mat4::createPerspective(getFieldOfView3D(), size.width / size.height, 10, zeye + size.height / 2,
+                                &matrixPerspective);
         Vec3 eye(size.width / 2, size.height / 2, zeye);
         Vec3 center(size.width / 2, size.height / 2, 0.0f);
         Vec3 up(0.0f, 1.0f, 0.0f);
@@ -1104,7 +1130,15 @@ void Director::setProjection(Projection projection)
 
 float Director::getZEye() const
 {
-    return _winSizeInPoints.height / 1.1566f;
+    return _winSizeInPoints.height / kEyeDistanceDivisor;
+}
+
+float Director::getFieldOfView3D() const
+{
+    // Half the height over the eye distance is tan(half the angle); the
+    // height cancels out.
+    constexpr double kDegreesPerRadian = 57.29577951308232;
+    return static_cast<float>(2.0 * std::atan(static_cast<double>(kEyeDistanceDivisor) / 2.0) * kDegreesPerRadian);
 }
 
 Vec2 Director::convertToGL(const Vec2& uiPoint) const
@@ -1112,7 +1146,7 @@ Vec2 Director::convertToGL(const Vec2& uiPoint) const
     if (!_openGLView) {
         return Vec2::ZERO;
     }
-    const Mat4 transform = getProjectionMatrix(0) * _modelViewMatrixStack.back();
+    const Mat4 transform = getProjectionMatrix(0) * getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     const Mat4 transformInv = transform.getInversed();
 
     // The clip depth of the plane z = 0.
@@ -1131,7 +1165,7 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const
     if (!_openGLView) {
         return Vec2::ZERO;
     }
-    const Mat4 transform = getProjectionMatrix(0) * _modelViewMatrixStack.back();
+    const Mat4 transform = getProjectionMatrix(0) * getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     Vec4 clipCoord;
     transform.transformVector(Vec4(glPoint.x, glPoint.y, 0.0f, 1.0f), &clipCoord);
     clipCoord.x /= clipCoord.w;

@@ -138,9 +138,22 @@ public:
     void pushMatrix(MATRIX_STACK_TYPE type);
     void popMatrix(MATRIX_STACK_TYPE type);
     // What a node's visit does with the model-view stack: pushMatrix and
-    // loadMatrix in one copy, its matrix on top while it and its children
-    // draw; popMatrix of the model-view stack takes it off again.
-    void pushModelView(const Mat4& modelView) { _modelViewMatrixStack.push_back(modelView); }
+    // loadMatrix in one, its matrix on top while it and its children draw;
+    // popModelView takes it off again. The stack keeps only the address of
+    // the node's matrix, which must not change until the pop, and copies the
+    // matrix in when something changes the stack under it (a custom draw's
+    // push or load, a script's matrix call): a visit that draws nothing of
+    // its own moves no matrices, and everyone else sees the stack as if the
+    // copy had been made at once.
+    void pushModelView(const Mat4& modelView) { _visitModelViews.push_back(&modelView); }
+    void popModelView()
+    {
+        if (_visitModelViews.empty()) {
+            popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        } else {
+            _visitModelViews.pop_back();
+        }
+    }
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
     void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
@@ -159,10 +172,14 @@ public:
     size_t getMatrixStackDepth(MATRIX_STACK_TYPE type) const
     {
         switch (type) {
-        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: return _modelViewMatrixStack.size();
-        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return getProjectionMatrixStackDepth(0);
-        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return _textureMatrixStack.size();
-        default: return 0;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+            return _modelViewMatrixStack.size() + _visitModelViews.size();
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+            return getProjectionMatrixStackDepth(0);
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+            return _textureMatrixStack.size();
+        default:
+            return 0;
         }
     }
     void pushProjectionMatrix(size_t index);
@@ -177,6 +194,15 @@ public:
     Projection getProjection() const { return _projection; }
     void setViewport();
     float getZEye() const;
+    // The vertical field of view of the 3D projection, in degrees: the angle
+    // at which the window's height, seen from getZEye(), exactly fills the
+    // view, so the z = 0 plane is shown at one point per point as in the 2D
+    // projection. The eye distance's divisor, 1.1566, is a little more than
+    // 2 tan 30 degrees (1.1547), so this is a little more than 60 degrees; a
+    // field of view of exactly 60 would show the plane 0.16% too large about
+    // the window's centre, moving edges near the window's sides by most of a
+    // pixel.
+    float getFieldOfView3D() const;
     Vec2 convertToGL(const Vec2& point) const;
     Vec2 convertToUI(const Vec2& point) const;
     const Size& getWinSize() const { return _winSizeInPoints; }
@@ -192,6 +218,9 @@ protected:
     void purgeDirector();
     void restartDirector();
     void setNextScene();
+    // Copies the visits' pending model-view matrices onto the stack, before
+    // anything changes it.
+    void settleModelViews();
     void calculateDeltaTime();
     void calculateMPF();
     void showStats();
@@ -254,6 +283,9 @@ protected:
     // Vectors used as stacks (the top is the back): they keep their room, so
     // pushes and pops during a frame allocate nothing.
     std::vector<Mat4> _modelViewMatrixStack;
+    // The model-view matrices visits pushed (pushModelView) that are not
+    // copied onto _modelViewMatrixStack yet; they sit above it, last on top.
+    std::vector<const Mat4*> _visitModelViews;
     std::vector<std::vector<Mat4>> _projectionMatrixStackList;
     std::vector<Mat4> _textureMatrixStack;
 

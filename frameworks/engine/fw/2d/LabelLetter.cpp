@@ -59,7 +59,7 @@ void LabelLetter::updateTransform()
         if (_textureAtlas && _atlasIndex >= 0 && _atlasIndex < _textureAtlas->getTotalQuads()) {
             _textureAtlas->updateQuad(&_quad, _atlasIndex);
         }
-        _recursiveDirty = false;
+        setRecursiveDirty(false);
         setDirty(false);
     }
     Node::updateTransform();

@@ -72,8 +72,7 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
         return;
     }
 
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
 
     auto drawSelf = [&] {
         if (_textSprite) {
@@ -100,7 +99,7 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
         }
     }
 
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <regex>
 
@@ -47,8 +48,69 @@ Node* Node::create()
     return nullptr;
 }
 
+namespace {
+
+// A pointer to a virtual member function as the Itanium C++ ABI lays it out
+// (GCC and Clang on every platform the engine is built for): the slot of the
+// function in its class's virtual table and a flag that it is virtual.
+struct MemberFunctionPointer {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+};
+
+// The byte offset of getNodeToParentTransform's entry in a virtual table, or
+// -1 where the layout is not one known here (every node then asks).
+ptrdiff_t localTransformSlot()
+{
+    using Getter = const Mat4& (Node::*)() const;
+    static_assert(sizeof(Getter) == sizeof(MemberFunctionPointer), "an Itanium ABI member function pointer");
+    const Getter getter = &Node::getNodeToParentTransform;
+    MemberFunctionPointer raw;
+    std::memcpy(&raw, &getter, sizeof(raw));
+#if defined(__x86_64__) || defined(__i386__)
+    // The flag is the low bit of ptr, which holds 1 + the offset.
+    return (raw.ptr & 1u) != 0 ? static_cast<ptrdiff_t>(raw.ptr - 1) : -1;
+#elif defined(__aarch64__) || defined(__arm__)
+    // The flag is the low bit of adj; ptr holds the offset.
+    return (raw.adj & 1) != 0 ? static_cast<ptrdiff_t>(raw.ptr) : -1;
+#else
+    return -1;
+#endif
+}
+
+const ptrdiff_t s_localTransformSlot = localTransformSlot();
+
+// The entry at that offset of a node's virtual table.
+const void* localTransformEntry(const Node* node)
+{
+    const char* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(node), sizeof(table));
+    const void* entry = nullptr;
+    std::memcpy(&entry, table + s_localTransformSlot, sizeof(entry));
+    return entry;
+}
+
+// Node's own entry, read by the first node's constructor, when the object
+// is still a plain node.
+const void* s_nodesLocalTransform = nullptr;
+
+} // namespace
+
+bool Node::usesNodesLocalTransform() const
+{
+    if (_localTransformKind == 0) {
+        const bool own = s_localTransformSlot >= 0 && s_nodesLocalTransform != nullptr &&
+                         localTransformEntry(this) == s_nodesLocalTransform;
+        _localTransformKind = own ? 1 : 2;
+    }
+    return _localTransformKind == 1;
+}
+
 Node::Node()
 {
+    if (s_localTransformSlot >= 0 && s_nodesLocalTransform == nullptr) {
+        s_nodesLocalTransform = localTransformEntry(this);
+    }
     _director = Director::getInstance();
     _scheduler = _director->getScheduler();
     FW_SAFE_RETAIN(_scheduler);
@@ -475,7 +537,18 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
         flags |= FLAGS_CONTENT_SIZE_DIRTY;
     }
     if (flags & FLAGS_DIRTY_MASK) {
-        _modelViewTransform = parentTransform * getNodeToParentTransform();
+        // 2D parents and nodes (the usual case) multiply as 2D transforms.
+        if (_transformDirty && !_additionalTransform && usesNodesLocalTransform()) {
+            // A node that moved builds its new local matrix here, where the
+            // product needs it, and leaves its own copy to be built when
+            // something asks for it: a frame of moving sprites then writes
+            // only their model-view matrices.
+            Mat4 local;
+            buildLocalTransform(&local);
+            Mat4::multiplyAffine(parentTransform, local, &_modelViewTransform);
+        } else {
+            Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+        }
     }
     _transformUpdated = false;
     _contentSizeDirty = false;
@@ -487,7 +560,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (!_visible) {
         return;
     }
-    resolveNormalizedPosition(parentFlags);
+    if (_usingNormalizedPosition) {
+        resolveNormalizedPosition(parentFlags);
+    }
 
     Camera* camera = Camera::getVisitingCamera();
     const bool visibleByCamera = !camera || (camera->getCameraFlag() & _cameraMask) != 0;
@@ -501,10 +576,18 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         sortAllChildren();
         ptrdiff_t i = 0;
         const ptrdiff_t count = _children.size();
+        // Each child's data is asked for a few children ahead of its visit.
+        constexpr ptrdiff_t kAhead = 8;
+        for (ptrdiff_t k = 0; k < kAhead && k < count; ++k) {
+            _children.at(k)->prefetchForVisit();
+        }
         for (; i < count; ++i) {
             Node* child = _children.at(i);
             if (child->_localZOrder >= 0) {
                 break;
+            }
+            if (i + kAhead < count) {
+                _children.at(i + kAhead)->prefetchForVisit();
             }
             child->visit(renderer, _modelViewTransform, flags);
         }
@@ -512,13 +595,16 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
             draw(renderer, _modelViewTransform, flags);
         }
         for (; i < count; ++i) {
+            if (i + kAhead < count) {
+                _children.at(i + kAhead)->prefetchForVisit();
+            }
             _children.at(i)->visit(renderer, _modelViewTransform, flags);
         }
     } else if (visibleByCamera) {
         draw(renderer, _modelViewTransform, flags);
     }
 
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 void Node::visit()

@@ -358,6 +358,12 @@ protected:
     void forEachChild(void (*call)(Node*));
     void updateRotationQuat();
     void updateRotation3D();
+    // The local matrix as getNodeToParentTransform builds it (without the
+    // additional transform), written to out.
+    void buildLocalTransform(Mat4* out) const;
+    // Whether this node's class keeps Node's getNodeToParentTransform, so a
+    // visit may build the local matrix itself rather than ask for it.
+    bool usesNodesLocalTransform() const;
     // Applies a pending normalized position against the parent's size.
     void resolveNormalizedPosition(uint32_t parentFlags);
     // The flags a visit passes down: the parent's plus this node's pending
@@ -375,9 +381,34 @@ protected:
     // Called at the end of each of setScaleX, setScaleY, both setScale,
     // setPosition (x, y), setPositionZ, setSkewX, setSkewY, setAnchorPoint,
     // setVisible, setRotation, setRotationSkewX and setRotationSkewY, whether
-    // the value changed or not: a node whose own geometry follows its
+    // the value changed or not, while the placement hook is on (it is unless
+    // the node turns it off): a node whose own geometry follows its
     // placement (a sprite in a batch) marks itself here.
     virtual void onPlacementSet() {}
+    // A node with nothing to do in onPlacementSet until something else
+    // happens turns the hook off, so that a move does not reach into the
+    // rest of the node.
+    void setPlacementHook(bool on) { _placementHook = on; }
+    void notePlacementSet()
+    {
+        if (_placementHook) {
+            onPlacementSet();
+        }
+    }
+
+    // Asks the processor for the cache lines a visit of this node reads
+    // (its class's pointer, its per-frame block and the first fields after
+    // the node's own, where a subclass keeps its per-frame fields), so that
+    // a parent can ask for a later child while it visits an earlier one.
+    void prefetchForVisit() const
+    {
+        const char* self = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(self, 0, 2);
+        const char* block = reinterpret_cast<const char*>(&_modelViewTransform);
+        for (const char* line = block; line < self + sizeof(Node) + 256; line += 64) {
+            __builtin_prefetch(line, 0, 2);
+        }
+    }
 
     // Sets the dirty flags that make the next visit refresh this subtree.
     void markMoved()
@@ -387,47 +418,31 @@ protected:
         _transformUpdated = true;
     }
 
-    // Rotation, degrees.
-    float _rotationX = 0.0f;
-    float _rotationY = 0.0f;
-    float _rotationZ_X = 0.0f;
-    float _rotationZ_Y = 0.0f;
-    Quaternion _rotationQuat;
-
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _scaleZ = 1.0f;
+    // ---- What a move sets, first, next to the class pointer that its
+    // virtual calls read: moving a node touches one or two cache lines.
 
     Vec2 _position;
     float _positionZ = 0.0f;
-    Vec2 _normalizedPosition;
+    bool _visible = true;
     bool _usingNormalizedPosition = false;
     bool _normalizedPositionDirty = false;
-
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
-
-    Vec2 _anchorPointInPoints;
-    Vec2 _anchorPoint;
-    Size _contentSize;
     bool _contentSizeDirty = true;
-
-    Mat4 _modelViewTransform;
-    mutable Mat4 _transform;
     mutable bool _transformDirty = true;
-    mutable Mat4 _inverse;
     mutable bool _inverseDirty = true;
-    // [0] the extra matrix, [1] the node's own matrix without it.
-    mutable Mat4* _additionalTransform = nullptr;
     bool _transformUpdated = true;
+    bool _placementHook = true;
+    // Whether the class overrides getNodeToParentTransform: 0 not known
+    // yet, 1 it does not, 2 it does (see usesNodesLocalTransform).
+    mutable uint8_t _localTransformKind = 0;
 
+    // ---- Fields a frame does not touch (the other per-frame ones are last,
+    // so that with a subclass's own per-frame fields placed first they make
+    // one block of a few cache lines).
+
+    Vec2 _normalizedPosition;
+    mutable Mat4 _inverse;
     int64_t _localZOrderAndArrival = 0;
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
-
-    Vector<Node*> _children;
     Node* _parent = nullptr;
-    Director* _director = nullptr;
     int _tag = INVALID_TAG;
     std::string _name;
     // A new node's is 0, not the hash of the empty name.
@@ -438,9 +453,6 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
 
     bool _running = false;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _reorderChildDirty = false;
     bool _transitionFinished = false;
 
     // Lua handler of a script per-frame update; 0 when none.
@@ -448,8 +460,6 @@ protected:
     // 1 when made while the Lua host is the script engine: only such nodes
     // send node events.
     int _scriptType = 0;
-
-    unsigned short _cameraMask = 1;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
@@ -465,11 +475,48 @@ protected:
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
 
-    GLProgramState* _glProgramState = nullptr;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
     // Made with the first component; owned.
     ComponentContainer* _componentContainer = nullptr;
+
+    // ---- Fields a frame reads or writes: the visit's matrices and flags,
+    // the placement the local matrix is built from, the children and what
+    // drawing needs.
+
+    Mat4 _modelViewTransform;
+    mutable Mat4 _transform;
+
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _scaleZ = 1.0f;
+
+    // Rotation, degrees.
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    float _rotationZ_X = 0.0f;
+    float _rotationZ_Y = 0.0f;
+    Quaternion _rotationQuat;
+
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    Vec2 _anchorPointInPoints;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+
+    // [0] the extra matrix, [1] the node's own matrix without it.
+    mutable Mat4* _additionalTransform = nullptr;
+
+    Vector<Node*> _children;
+    Director* _director = nullptr;
+    GLProgramState* _glProgramState = nullptr;
+
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    unsigned short _cameraMask = 1;
+
+    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
 
 private:
     Node(const Node&) = delete;

@@ -22,7 +22,7 @@ void Node::setScaleX(float scaleX)
         _scaleX = scaleX;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setScaleY(float scaleY)
@@ -31,7 +31,7 @@ void Node::setScaleY(float scaleY)
         _scaleY = scaleY;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setScaleZ(float scaleZ)
@@ -49,7 +49,7 @@ void Node::setScale(float scale)
         _scaleX = _scaleY = _scaleZ = scale;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setScale(float scaleX, float scaleY)
@@ -59,7 +59,7 @@ void Node::setScale(float scaleX, float scaleY)
         _scaleY = scaleY;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setPosition(const Vec2& position)
@@ -75,7 +75,7 @@ void Node::setPosition(float x, float y)
         markMoved();
         _usingNormalizedPosition = false;
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::getPosition(float* x, float* y) const
@@ -100,7 +100,7 @@ void Node::setPositionZ(float positionZ)
         _positionZ = positionZ;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setPosition3D(const Vec3& position)
@@ -143,7 +143,7 @@ void Node::setSkewX(float skewX)
         _skewX = skewX;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setSkewY(float skewY)
@@ -152,7 +152,7 @@ void Node::setSkewY(float skewY)
         _skewY = skewY;
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setAnchorPoint(const Vec2& anchorPoint)
@@ -162,7 +162,7 @@ void Node::setAnchorPoint(const Vec2& anchorPoint)
         _anchorPointInPoints = Vec2(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
         markMoved();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setContentSize(const Size& contentSize)
@@ -184,7 +184,7 @@ void Node::setVisible(bool visible)
             markMoved();
         }
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore)
@@ -203,7 +203,7 @@ void Node::setRotation(float rotation)
         markMoved();
         updateRotationQuat();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setRotationSkewX(float rotationX)
@@ -213,7 +213,7 @@ void Node::setRotationSkewX(float rotationX)
         markMoved();
         updateRotationQuat();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setRotationSkewY(float rotationY)
@@ -223,7 +223,7 @@ void Node::setRotationSkewY(float rotationY)
         markMoved();
         updateRotationQuat();
     }
-    onPlacementSet();
+    notePlacementSet();
 }
 
 void Node::setRotation3D(const Vec3& rotation)
@@ -272,17 +272,25 @@ void Node::updateRotation3D()
 
 // ---------------------------------------------------------------- transforms
 
-const Mat4& Node::getNodeToParentTransform() const
+void Node::buildLocalTransform(Mat4* out) const
 {
-    if (_transformDirty) {
-        float x = _position.x;
-        float y = _position.y;
-        const float z = _positionZ;
-        if (_ignoreAnchorPointForPosition) {
-            x += _anchorPointInPoints.x;
-            y += _anchorPointInPoints.y;
-        }
+    float x = _position.x;
+    float y = _position.y;
+    const float z = _positionZ;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
 
+    if (_rotationZ_X == _rotationZ_Y && _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f &&
+        _rotationQuat.z == 0.0f && _rotationQuat.w == 1.0f) {
+        // No rotation: the translation alone, which is exactly what the
+        // translation times the identity rotation comes to.
+        *out = Mat4::IDENTITY;
+        out->m[12] = x;
+        out->m[13] = y;
+        out->m[14] = z;
+    } else {
         Mat4 rotation;
         Mat4::createRotation(_rotationQuat, &rotation);
         if (_rotationZ_X != _rotationZ_Y) {
@@ -300,42 +308,47 @@ const Mat4& Node::getNodeToParentTransform() const
             m[5] = sy * m4 + cx * m5;
             m[9] = sy * m8 + cx * m9;
         }
-
         Mat4 translation;
         Mat4::createTranslation(x, y, z, &translation);
-        _transform = translation * rotation;
+        *out = translation * rotation;
+    }
 
-        float* m = _transform.m;
-        if (_scaleX != 1.0f) {
-            m[0] *= _scaleX;
-            m[1] *= _scaleX;
-            m[2] *= _scaleX;
-        }
-        if (_scaleY != 1.0f) {
-            m[4] *= _scaleY;
-            m[5] *= _scaleY;
-            m[6] *= _scaleY;
-        }
-        if (_scaleZ != 1.0f) {
-            m[8] *= _scaleZ;
-            m[9] *= _scaleZ;
-            m[10] *= _scaleZ;
-        }
+    float* m = out->m;
+    if (_scaleX != 1.0f) {
+        m[0] *= _scaleX;
+        m[1] *= _scaleX;
+        m[2] *= _scaleX;
+    }
+    if (_scaleY != 1.0f) {
+        m[4] *= _scaleY;
+        m[5] *= _scaleY;
+        m[6] *= _scaleY;
+    }
+    if (_scaleZ != 1.0f) {
+        m[8] *= _scaleZ;
+        m[9] *= _scaleZ;
+        m[10] *= _scaleZ;
+    }
 
-        if (_skewX != 0.0f || _skewY != 0.0f) {
-            Mat4 skew;
-            skew.m[1] = std::tan(_skewY * kDegToRad);
-            skew.m[4] = std::tan(_skewX * kDegToRad);
-            _transform = _transform * skew;
-            m = _transform.m;
-        }
+    if (_skewX != 0.0f || _skewY != 0.0f) {
+        Mat4 skew;
+        skew.m[1] = std::tan(_skewY * kDegToRad);
+        skew.m[4] = std::tan(_skewX * kDegToRad);
+        *out = *out * skew;
+    }
 
-        if (_anchorPointInPoints.x != 0.0f || _anchorPointInPoints.y != 0.0f) {
-            const float ax = _anchorPointInPoints.x, ay = _anchorPointInPoints.y;
-            m[12] += -m[0] * ax - m[4] * ay;
-            m[13] += -m[1] * ax - m[5] * ay;
-            m[14] += -m[2] * ax - m[6] * ay;
-        }
+    if (_anchorPointInPoints.x != 0.0f || _anchorPointInPoints.y != 0.0f) {
+        const float ax = _anchorPointInPoints.x, ay = _anchorPointInPoints.y;
+        m[12] += -m[0] * ax - m[4] * ay;
+        m[13] += -m[1] * ax - m[5] * ay;
+        m[14] += -m[2] * ax - m[6] * ay;
+    }
+}
+
+const Mat4& Node::getNodeToParentTransform() const
+{
+    if (_transformDirty) {
+        buildLocalTransform(&_transform);
     }
 
     if (_additionalTransform) {

@@ -318,12 +318,11 @@ void ParticleBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, u
         return;
     }
     if (_director) {
-        _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-        _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+        _director->pushModelView(_modelViewTransform);
     }
     draw(renderer, _modelViewTransform, flags);
     if (_director) {
-        _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        _director->popModelView();
     }
 }
 

@@ -166,8 +166,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     const bool visibleByCamera = !camera || (camera->getCameraFlag() & _cameraMask) != 0;
     const uint32_t flags = visibleByCamera ? processParentFlags(parentTransform, parentFlags) : parentFlags;
 
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
 
     sortAllChildren();
     sortAllProtectedChildren();
@@ -202,7 +201,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
         _children.at(i)->visit(renderer, _modelViewTransform, flags);
     }
 
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 // ---------------------------------------------------------------- life cycle

@@ -218,6 +218,7 @@ void describePass(Director* director, const Camera* camera, RenderPassView* view
     const Scene* running = director->getRunningScene();
     view->culls = running && running->getDefaultCamera() == camera;
     view->viewChanged = camera->isViewProjectionUpdated();
+    view->setUpWorldCulling();
 }
 
 void endCameraPass(Director* director, Camera* camera, unsigned int eyes)

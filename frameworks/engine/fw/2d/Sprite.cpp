@@ -152,7 +152,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     bool result = false;
     if (Node::init()) {
         _batchNode = nullptr;
-        _recursiveDirty = false;
+        setRecursiveDirty(false);
         setDirty(false);
 
         _opacityModifyRGB = true;
@@ -175,7 +175,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         setBatchNode(nullptr);
         result = true;
     }
-    _recursiveDirty = true;
+    setRecursiveDirty(true);
     setDirty(true);
     return result;
 }
@@ -842,8 +842,16 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     }
 
     if (_insideBounds) {
-        _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, _polygonInfo.triangles,
-                               transform, flags);
+        // The visit's own matrix stays put until the frame is drawn, so the
+        // command reads it there instead of taking a copy.
+        if (&transform == &_modelViewTransform) {
+            _trianglesCommand.initWithStableModelView(_globalZOrder, _texture->getName(),
+                                                      _texture->getAlphaTextureName(), getGLProgramState(),
+                                                      _blendFunc, _polygonInfo.triangles, transform, flags);
+        } else {
+            _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, _polygonInfo.triangles,
+                                   transform, flags);
+        }
         renderer->addCommand(&_trianglesCommand);
     }
 }
@@ -857,7 +865,7 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode)
         _renderMode = SpriteRenderMode::QUAD;
         _atlasIndex = -1;
         _textureAtlas = nullptr;
-        _recursiveDirty = false;
+        setRecursiveDirty(false);
         setDirty(false);
         resetQuadPositions();
     } else {
@@ -899,7 +907,7 @@ void Sprite::updateTransform()
         if (_textureAtlas && _atlasIndex >= 0) {
             _textureAtlas->updateQuad(&_quad, _atlasIndex);
         }
-        _recursiveDirty = false;
+        setRecursiveDirty(false);
         setDirty(false);
     }
     Node::updateTransform();
@@ -907,7 +915,7 @@ void Sprite::updateTransform()
 
 void Sprite::markDirtyRecursive(bool value)
 {
-    _recursiveDirty = value;
+    setRecursiveDirty(value);
     setDirty(value);
     for (Node* child : _children) {
         if (auto* sprite = dynamic_cast<Sprite*>(child)) {
@@ -919,7 +927,7 @@ void Sprite::markDirtyRecursive(bool value)
 void Sprite::onPlacementSet()
 {
     if (!_recursiveDirty) {
-        _recursiveDirty = true;
+        setRecursiveDirty(true);
         setDirty(true);
         if (!_children.empty()) {
             markDirtyRecursive(true);

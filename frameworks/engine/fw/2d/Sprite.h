@@ -178,40 +178,58 @@ protected:
     void setSliceQuadsVertexColors();
     // Every placement setter ends here: the quad follows in batch mode.
     void onPlacementSet() override;
+    // Its placement hook has work only while it is not marked.
+    void setRecursiveDirty(bool dirty)
+    {
+        _recursiveDirty = dirty;
+        setPlacementHook(!dirty);
+    }
     // Positions of the quad from the offset position and rect, unscaled.
     void resetQuadPositions();
+
+    // ---- Fields a frame reads or writes, first, so that they follow the
+    // node's own per-frame fields (the last of Node's) in one block: the
+    // material, the quad, the command that draws it and the triangles it
+    // points at.
+
+    Texture2D* _texture = nullptr;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    SpriteRenderMode _renderMode = SpriteRenderMode::QUAD;
+    bool _insideBounds = true;
+    bool _dirty = false;
+    bool _recursiveDirty = false;
+    // Its triangles (which the command is given every frame) are its last
+    // member, next to the command; the command's copy of the model-view,
+    // used only for other matrices than the node's own, is the command's
+    // last, before the quad the renderer reads.
+    PolygonInfo _polygonInfo;
+    TrianglesCommand _trianglesCommand;
+    V3F_C4B_T2F_Quad _quad{};
+
+    // ---- The rest.
 
     TextureAtlas* _textureAtlas = nullptr;
     ssize_t _atlasIndex = -1;
     SpriteBatchNode* _batchNode = nullptr;
-    bool _dirty = false;
-    bool _recursiveDirty = false;
     bool _shouldBeHidden = false;
     Mat4 _transformToBatch;
 
-    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    Texture2D* _texture = nullptr;
     SpriteFrame* _spriteFrame = nullptr;
-    TrianglesCommand _trianglesCommand;
 
     Rect _rect;
     bool _rectRotated = false;
     Rect _centerRectNormalized{0.0f, 0.0f, 1.0f, 1.0f};
-    SpriteRenderMode _renderMode = SpriteRenderMode::QUAD;
     Vec2 _stretchFactor{1.0f, 1.0f};
     Size _originalContentSize;
 
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter;
-    V3F_C4B_T2F_Quad _quad{};
     // Nine quads from malloc while in SLICE9, else null.
     V3F_C4B_T2F_Quad* _trianglesVertex = nullptr;
-    PolygonInfo _polygonInfo;
 
     bool _opacityModifyRGB = false;
     bool _flippedX = false;
     bool _flippedY = false;
-    bool _insideBounds = true;
 
     std::string _fileName;
     int _fileType = 0;

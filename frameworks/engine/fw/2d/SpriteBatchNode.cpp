@@ -510,7 +510,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     }
     draw(renderer, _modelViewTransform, flags);
     if (_director) {
-        _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        _director->popModelView();
     }
 }
 

@@ -41,11 +41,6 @@ public:
     // Signed sum of the triangle areas, positive for counter-clockwise ones.
     float getArea() const;
 
-    TrianglesCommand::Triangles triangles;
-    // True when the two arrays of `triangles` were allocated with new[] here
-    // and are freed by this object.
-    bool isVertsOwner = true;
-
     // The most quads setQuads can point at (the size of the index table).
     static constexpr int MAX_QUADS = 9;
 
@@ -54,6 +49,14 @@ protected:
 
     Rect _rect;
     std::string _filename;
+
+public:
+    // True when the two arrays of `triangles` were allocated with new[] here
+    // and are freed by this object.
+    bool isVertsOwner = true;
+    // Last, so that what a sprite reads of it every frame is next to the
+    // sprite's draw command.
+    TrianglesCommand::Triangles triangles;
 };
 
 class AutoPolygon {

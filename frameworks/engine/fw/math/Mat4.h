@@ -2,6 +2,9 @@
 // row, translation in elements 12 to 14, the layout GL takes for uniforms.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "math/Quaternion.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
@@ -81,6 +84,66 @@ public:
     void multiply(float scalar);
     // dst = m1 × m2; dst may be either input.
     static void multiply(const Mat4& m1, const Mat4& m2, Mat4* dst);
+
+    // Whether the matrix keeps every point in its plane of constant z, the
+    // shape a 2D node's matrices have: x and y are an affine map of x and y
+    // alone, z is only scaled, and there is no perspective (elements 2, 3, 6,
+    // 7, 8, 9, 11 and 14 are 0 and element 15 is 1).
+    bool isFlat() const
+    {
+        // The eight zeros tested at once on their bits, with the sign bit
+        // shifted out so that -0 counts as 0 (a NaN or any other value
+        // leaves a bit set).
+        static constexpr int kZeros[8] = {2, 3, 6, 7, 8, 9, 11, 14};
+        uint32_t bits = 0;
+        for (int i : kZeros) {
+            uint32_t element;
+            std::memcpy(&element, &m[i], sizeof(element));
+            bits |= element << 1;
+        }
+        return bits == 0 && m[15] == 1.0f;
+    }
+    // dst = m1 × m2 for two flat matrices, computing only the elements that
+    // are not 0 or 1, with the same arithmetic as multiply (the terms left
+    // out are zeros); dst may be either input.
+    static void multiplyFlat(const Mat4& m1, const Mat4& m2, Mat4* dst)
+    {
+        const float* a = m1.m;
+        const float* b = m2.m;
+        const float r0 = a[0] * b[0] + a[4] * b[1];
+        const float r1 = a[1] * b[0] + a[5] * b[1];
+        const float r4 = a[0] * b[4] + a[4] * b[5];
+        const float r5 = a[1] * b[4] + a[5] * b[5];
+        const float r10 = a[10] * b[10];
+        const float r12 = a[0] * b[12] + a[4] * b[13] + a[12];
+        const float r13 = a[1] * b[12] + a[5] * b[13] + a[13];
+        float* out = dst->m;
+        out[0] = r0;
+        out[1] = r1;
+        out[2] = 0.0f;
+        out[3] = 0.0f;
+        out[4] = r4;
+        out[5] = r5;
+        out[6] = 0.0f;
+        out[7] = 0.0f;
+        out[8] = 0.0f;
+        out[9] = 0.0f;
+        out[10] = r10;
+        out[11] = 0.0f;
+        out[12] = r12;
+        out[13] = r13;
+        out[14] = 0.0f;
+        out[15] = 1.0f;
+    }
+    // dst = m1 × m2, through multiplyFlat when both are flat.
+    static void multiplyAffine(const Mat4& m1, const Mat4& m2, Mat4* dst)
+    {
+        if (m1.isFlat() && m2.isFlat()) {
+            multiplyFlat(m1, m2, dst);
+        } else {
+            multiply(m1, m2, dst);
+        }
+    }
 
     // this = this × rotation(q).
     void rotate(const Quaternion& q);

@@ -8,22 +8,16 @@ namespace fw {
 
 RenderCommand::~RenderCommand() = default;
 
-void RenderCommand::init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
+void RenderCommand::init3D(const Mat4& modelViewTransform)
 {
-    _globalOrder = globalZOrder;
-    if (flags & FLAGS_RENDER_AS_3D) {
-        // The depth in the view of the camera drawing now; outside a camera's
-        // pass the depth keeps its previous value.
-        const DirectorBridge* director = DirectorBridge::get();
-        const Renderer* renderer = director ? director->getRenderer() : nullptr;
-        if (const RenderPassView* view = renderer ? renderer->getPassView() : nullptr) {
-            _depth = view->depthOf(modelViewTransform);
-        }
-        set3D(true);
-    } else {
-        set3D(false);
-        _depth = 0.0f;
+    // The depth in the view of the camera drawing now; outside a camera's
+    // pass the depth keeps its previous value.
+    const DirectorBridge* director = DirectorBridge::get();
+    const Renderer* renderer = director ? director->getRenderer() : nullptr;
+    if (const RenderPassView* view = renderer ? renderer->getPassView() : nullptr) {
+        _depth = view->depthOf(modelViewTransform);
     }
+    set3D(true);
 }
 
 } // namespace fw

@@ -30,7 +30,16 @@ public:
     // Stores the order; with FLAGS_RENDER_AS_3D takes the depth of the
     // transform in the visiting camera's view (keeping the old depth while no
     // camera visits) and marks the command 3D.
-    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags);
+    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
+    {
+        _globalOrder = globalZOrder;
+        if (flags & FLAGS_RENDER_AS_3D) {
+            init3D(modelViewTransform);
+        } else {
+            _is3D = false;
+            _depth = 0.0f;
+        }
+    }
 
     float getGlobalOrder() const { return _globalOrder; }
     Type getType() const { return _type; }
@@ -44,6 +53,8 @@ public:
 
 protected:
     RenderCommand() = default;
+    // The 3D part of init: the depth and the 3D mark.
+    void init3D(const Mat4& modelViewTransform);
     RenderCommand(const RenderCommand&) = default;
     RenderCommand& operator=(const RenderCommand&) = default;
 

@@ -5,6 +5,7 @@
 // whether this pass culls.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "math/Geometry.h"
@@ -32,6 +33,40 @@ struct RenderPassView {
     // The camera's view moved this frame (its view-projection-updated flag):
     // visibility answers kept from an earlier frame no longer hold.
     bool viewChanged = false;
+
+    // Whether a flat transform (no depth, no perspective) is culled in world
+    // units against worldVisibleRect, with no projection: set by
+    // setUpWorldCulling for a culling pass whose camera looks straight at the
+    // z = 0 plane and shows it at one design unit per design unit (the
+    // default camera, unmoved), where the two tests agree.
+    bool worldCulls = false;
+    // The visible rectangle moved back onto the z = 0 plane.
+    Rect worldVisibleRect;
+
+    // Fills worldCulls and worldVisibleRect from the view-projection, the
+    // window and the visible rectangle.
+    void setUpWorldCulling()
+    {
+        worldCulls = false;
+        const float* vp = viewProjection.m;
+        // On the plane z = 0, w is vp[15]; x and y stay apart and unrotated.
+        if (!culls || vp[1] != 0.0f || vp[4] != 0.0f || vp[3] != 0.0f || vp[7] != 0.0f || !(vp[15] > 0.0f)) {
+            return;
+        }
+        const float scaleX = vp[0] / vp[15] * 0.5f * winSize.width;
+        const float scaleY = vp[5] / vp[15] * 0.5f * winSize.height;
+        const float offsetX = (vp[12] / vp[15] + 1.0f) * 0.5f * winSize.width;
+        const float offsetY = (vp[13] / vp[15] + 1.0f) * 0.5f * winSize.height;
+        constexpr float kUnit = 1e-5f;
+        if (!(std::fabs(scaleX - 1.0f) < kUnit && std::fabs(scaleY - 1.0f) < kUnit)) {
+            return;
+        }
+        worldVisibleRect.origin.x = (visibleRect.origin.x - offsetX) / scaleX;
+        worldVisibleRect.origin.y = (visibleRect.origin.y - offsetY) / scaleY;
+        worldVisibleRect.size.width = visibleRect.size.width / scaleX;
+        worldVisibleRect.size.height = visibleRect.size.height / scaleY;
+        worldCulls = true;
+    }
 
     // How far in front of the camera the transform's origin lies.
     float depthOf(const Mat4& transform) const

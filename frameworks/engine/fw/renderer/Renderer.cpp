@@ -66,23 +66,6 @@ void setVertexPointers()
 
 // ---- RenderQueue
 
-void RenderQueue::push_back(RenderCommand* command)
-{
-    const float z = command->getGlobalOrder();
-    if (z < 0) {
-        _commands[GLOBALZ_NEG].push_back(command);
-    } else if (z > 0) {
-        _commands[GLOBALZ_POS].push_back(command);
-    } else if (!command->is3D()) {
-        // NaN lands here too: it is neither below nor above 0.
-        _commands[GLOBALZ_ZERO].push_back(command);
-    } else if (command->isTransparent()) {
-        _commands[TRANSPARENT_3D].push_back(command);
-    } else {
-        _commands[OPAQUE_3D].push_back(command);
-    }
-}
-
 size_t RenderQueue::size() const
 {
     size_t total = 0;
@@ -217,14 +200,6 @@ void Renderer::setupVBO()
     glGenBuffers(2, _buffersVBO);
 }
 
-void Renderer::addCommand(RenderCommand* command)
-{
-    if (!command) {
-        return;
-    }
-    _renderGroups[static_cast<size_t>(_commandGroupStack.back())].push_back(command);
-}
-
 void Renderer::pushGroup(int renderQueueID)
 {
     // A group without a valid queue keeps its commands in the main queue, and
@@ -313,17 +288,29 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
         return true;
     }
 
-    Rect visibleRect = view->visibleRect;
-
     const float halfW = size.width * 0.5f;
     const float halfH = size.height * 0.5f;
+    const float* m = transform.m;
+    // The box's half extents along x and y: the larger of |a + b| and
+    // |a - b|, which is |a| + |b| in floating point too.
+    const float ex = std::fabs(halfW * m[0]) + std::fabs(halfH * m[4]);
+    const float ey = std::fabs(halfW * m[1]) + std::fabs(halfH * m[5]);
+
+    // A box on the z = 0 plane under a camera that shows that plane as it
+    // is: its centre is tested in world units, without projecting it.
+    if (view->worldCulls && m[2] == 0.0f && m[6] == 0.0f && m[14] == 0.0f && m[3] == 0.0f && m[7] == 0.0f &&
+        m[15] == 1.0f) {
+        const Rect& visible = view->worldVisibleRect;
+        const float x = m[0] * halfW + m[4] * halfH + m[12];
+        const float y = m[1] * halfW + m[5] * halfH + m[13];
+        return x >= visible.origin.x - ex && x <= visible.origin.x + visible.size.width + ex &&
+               y >= visible.origin.y - ey && y <= visible.origin.y + visible.size.height + ey;
+    }
+
+    Rect visibleRect = view->visibleRect;
     Vec3 center(halfW, halfH, 0.0f);
     transform.transformPoint(&center);
     const Vec2 screen = view->project(center);
-
-    const float* m = transform.m;
-    const float ex = std::max(std::fabs(halfW * m[0] + halfH * m[4]), std::fabs(halfW * m[0] - halfH * m[4]));
-    const float ey = std::max(std::fabs(halfW * m[1] + halfH * m[5]), std::fabs(halfW * m[1] - halfH * m[5]));
 
     visibleRect.origin.x -= ex;
     visibleRect.origin.y -= ey;
@@ -344,6 +331,10 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         // must not be able to invalidate an iterator.
         const std::vector<RenderCommand*>& list = queue._commands[group];
         for (size_t i = 0; i < list.size(); ++i) {
+            // Commands live in their nodes, far apart: ask for one ahead.
+            if (i + 4 < list.size()) {
+                __builtin_prefetch(list[i + 4]);
+            }
             processRenderCommand(list[i]);
         }
         flush();
@@ -506,30 +497,45 @@ void Renderer::flush3D()
     }
 }
 
-void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
+namespace {
+
+// A command's vertices moved into world space by its model-view, written at
+// out. World space on the CPU lets commands with different model-views share
+// a draw. A 2D model-view moves x and y by an affine map and scales z; the
+// arithmetic is that of Mat4::transformPoint without its terms that are zero.
+void writeVertices(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
 {
-    const int vertexCount = cmd->getVertexCount();
-    V3F_C4B_T2F* out = _verts + _filledVertex;
-    if (vertexCount > 0) {
-        std::memcpy(out, cmd->getVertices(), sizeof(V3F_C4B_T2F) * static_cast<size_t>(vertexCount));
-    }
-    // World space on the CPU, so commands with different model-views share a draw.
+    const int count = cmd->getVertexCount();
+    const V3F_C4B_T2F* in = cmd->getVertices();
     const Mat4& modelView = cmd->getModelView();
-    for (int i = 0; i < vertexCount; ++i) {
+    if (modelView.isFlat()) {
+        const float* m = modelView.m;
+        const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m10 = m[10], m12 = m[12], m13 = m[13];
+        for (int i = 0; i < count; ++i) {
+            const V3F_C4B_T2F& vertex = in[i];
+            const float x = vertex.vertices.x;
+            const float y = vertex.vertices.y;
+            out[i].vertices.x = m0 * x + m4 * y + m12;
+            out[i].vertices.y = m1 * x + m5 * y + m13;
+            out[i].vertices.z = m10 * vertex.vertices.z;
+            out[i].colors = vertex.colors;
+            out[i].texCoords = vertex.texCoords;
+        }
+        return;
+    }
+    if (count > 0) {
+        std::memcpy(out, in, sizeof(V3F_C4B_T2F) * static_cast<size_t>(count));
+    }
+    for (int i = 0; i < count; ++i) {
         modelView.transformPoint(&out[i].vertices);
     }
-
-    const unsigned short* indices = cmd->getIndices();
-    const int indexCount = cmd->getIndexCount();
-    const auto base = static_cast<unsigned short>(_filledVertex);
-    GLushort* indexOut = _indices + _filledIndex;
-    for (int i = 0; i < indexCount; ++i) {
-        indexOut[i] = static_cast<GLushort>(base + indices[i]);
-    }
-
-    _filledVertex += vertexCount;
-    _filledIndex += indexCount;
 }
+
+// How many commands ahead the flush asks for the vertices and model-view it
+// will read: they were written during the visit, long before.
+constexpr size_t kPrefetchAhead = 8;
+
+} // namespace
 
 void Renderer::drawBatchedTriangles()
 {
@@ -537,24 +543,52 @@ void Renderer::drawBatchedTriangles()
         return;
     }
 
-    _filledVertex = 0;
-    _filledIndex = 0;
-    _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
+    // The vertices are written once, already in world space: straight into
+    // the mapped buffer when mapping works, else into the batch array that
+    // glBufferData copies. The queue's totals are known from queueing.
+    const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(_verts[0]) * static_cast<size_t>(_filledVertex));
+    V3F_C4B_T2F* vertexOut = _verts;
+    bool mapped = false;
+    if (_useVAO) {
+        GL::bindVAO(_buffersVAO);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        if (_useMapBuffer && vertexBytes > 0) {
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
+            if (void* buffer = glExt().mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
+                vertexOut = static_cast<V3F_C4B_T2F*>(buffer);
+                mapped = true;
+            }
+        }
+    }
 
+    // One pass over the commands: the draw calls (runs of one material),
+    // the vertices and the indices, offset by the vertices before them.
+    _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
     int batchesTotal = 0;
     uint32_t prevMaterialID = 0;
     // The previous command could take company (it did not skip batching).
     bool prevBatchable = false;
     bool firstCommand = true;
-
-    for (TrianglesCommand* cmd : _queuedTriangleCommands) {
+    int vertexBase = 0;
+    GLushort* indexOut = _indices;
+    const size_t commandCount = _queuedTriangleCommands.size();
+    for (size_t c = 0; c < commandCount; ++c) {
+        TrianglesCommand* cmd = _queuedTriangleCommands[c];
+        if (c + kPrefetchAhead < commandCount) {
+            const TrianglesCommand* ahead = _queuedTriangleCommands[c + kPrefetchAhead];
+            // A quad's four vertices span two or three cache lines.
+            const char* vertices = reinterpret_cast<const char*>(ahead->getVertices());
+            __builtin_prefetch(vertices);
+            __builtin_prefetch(vertices + 64);
+            __builtin_prefetch(vertices + 4 * sizeof(V3F_C4B_T2F) - 1);
+            __builtin_prefetch(&ahead->getModelView());
+        }
         const uint32_t materialID = cmd->getMaterialID();
         const bool batchable = !cmd->isSkipBatching();
-
-        fillVerticesAndIndices(cmd);
+        const int indexCount = cmd->getIndexCount();
 
         if (batchable && (firstCommand || (prevBatchable && materialID == prevMaterialID))) {
-            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw += cmd->getIndexCount();
+            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw += indexCount;
             _triBatchesToDraw[static_cast<size_t>(batchesTotal)].cmd = cmd;
         } else {
             if (!firstCommand) {
@@ -563,33 +597,37 @@ void Renderer::drawBatchedTriangles()
                 _triBatchesToDraw[static_cast<size_t>(batchesTotal)].offset = previous.offset + previous.indicesToDraw;
             }
             _triBatchesToDraw[static_cast<size_t>(batchesTotal)].cmd = cmd;
-            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw = cmd->getIndexCount();
+            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw = indexCount;
         }
-
         if (batchesTotal + 1 >= _triBatchesToDrawCapacity) {
             _triBatchesToDrawCapacity = static_cast<int>(static_cast<float>(_triBatchesToDrawCapacity) * 1.4f);
             _triBatchesToDraw.resize(static_cast<size_t>(_triBatchesToDrawCapacity));
         }
-
         prevMaterialID = materialID;
         prevBatchable = batchable;
         firstCommand = false;
+
+        writeVertices(cmd, vertexOut + vertexBase);
+        const unsigned short* indices = cmd->getIndices();
+        const auto base = static_cast<unsigned short>(vertexBase);
+        for (int i = 0; i < indexCount; ++i) {
+            indexOut[i] = static_cast<GLushort>(base + indices[i]);
+        }
+        indexOut += indexCount;
+        vertexBase += cmd->getVertexCount();
     }
 
-    const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(_verts[0]) * static_cast<size_t>(_filledVertex));
     if (_useVAO) {
-        GL::bindVAO(_buffersVAO);
-        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        bool uploaded = false;
-        if (_useMapBuffer && vertexBytes > 0) {
-            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
-            const GLExtFunctions& ext = glExt();
-            if (void* mapped = ext.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
-                std::memcpy(mapped, _verts, static_cast<size_t>(vertexBytes));
-                uploaded = ext.unmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
-            }
-        }
+        const bool uploaded = mapped && glExt().unmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
         if (!uploaded) {
+            // A mapping that could not be kept loses what was written there.
+            if (mapped) {
+                V3F_C4B_T2F* out = _verts;
+                for (const TrianglesCommand* cmd : _queuedTriangleCommands) {
+                    writeVertices(cmd, out);
+                    out += cmd->getVertexCount();
+                }
+            }
             glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);

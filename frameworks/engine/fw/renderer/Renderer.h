@@ -13,6 +13,7 @@
 #include "math/Color.h"
 #include "math/Geometry.h"
 #include "math/Mat4.h"
+#include "renderer/RenderCommand.h"
 #include "renderer/VertexTypes.h"
 
 namespace fw {
@@ -41,7 +42,22 @@ public:
         QUEUE_COUNT = 5,
     };
 
-    void push_back(RenderCommand* command);
+    void push_back(RenderCommand* command)
+    {
+        const float z = command->getGlobalOrder();
+        if (z < 0) {
+            _commands[GLOBALZ_NEG].push_back(command);
+        } else if (z > 0) {
+            _commands[GLOBALZ_POS].push_back(command);
+        } else if (!command->is3D()) {
+            // NaN lands here too: it is neither below nor above 0.
+            _commands[GLOBALZ_ZERO].push_back(command);
+        } else if (command->isTransparent()) {
+            _commands[TRANSPARENT_3D].push_back(command);
+        } else {
+            _commands[OPAQUE_3D].push_back(command);
+        }
+    }
     size_t size() const;
     void sort();
     // Empties the lists; their room is kept for the next frame.
@@ -85,7 +101,12 @@ public:
     bool isGLViewAssigned() const { return _glViewAssigned; }
 
     // Files the command into the queue on top of the group stack. Not retained.
-    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command)
+    {
+        if (command) {
+            _renderGroups[static_cast<size_t>(_commandGroupStack.back())].push_back(command);
+        }
+    }
     void pushGroup(int renderQueueID);
     // The bottom entry (the main queue) is never popped.
     void popGroup();
@@ -154,7 +175,6 @@ private:
     void flush2D();
     void flush3D();
     void drawBatchedTriangles();
-    void fillVerticesAndIndices(const TrianglesCommand* cmd);
     bool acceptsTriangles(const TrianglesCommand* cmd) const;
 
     Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};

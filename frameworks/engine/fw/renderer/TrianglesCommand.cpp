@@ -35,6 +35,17 @@ TrianglesCommand::TrianglesCommand() : _mv(Mat4::IDENTITY)
 
 TrianglesCommand::~TrianglesCommand() = default;
 
+void TrianglesCommand::setMaterial(GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType)
+{
+    if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
+        _glProgramState != glProgramState) {
+        _textureID = textureID;
+        _blendType = blendType;
+        _glProgramState = glProgramState;
+        generateMaterialID();
+    }
+}
+
 void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
                             const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
@@ -45,14 +56,8 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
         _triangles.indexCount -= _triangles.indexCount % 3;
     }
     _mv = mv;
-
-    if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
-        _glProgramState != glProgramState) {
-        _textureID = textureID;
-        _blendType = blendType;
-        _glProgramState = glProgramState;
-        generateMaterialID();
-    }
+    _stableModelView = nullptr;
+    setMaterial(textureID, glProgramState, blendType);
 }
 
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
@@ -81,7 +86,7 @@ void TrianglesCommand::useMaterial() const
     }
     GL::blendFunc(_blendType.src, _blendType.dst);
     if (_glProgramState) {
-        _glProgramState->apply(_mv);
+        _glProgramState->apply(getModelView());
     }
 }
 

@@ -42,6 +42,26 @@ public:
     // Also takes the texture's alpha companion (0 when it has none).
     void init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
               const Triangles& triangles, const Mat4& mv, uint32_t flags);
+    // The same, reading the model-view where the caller keeps it rather than
+    // copying it: mv must stay as it is until the frame is drawn (a node's
+    // own model-view matrix, set by its visit, does). Takes the texture's
+    // name and its alpha companion's (0 for none).
+    void initWithStableModelView(float globalOrder, GLuint textureID, GLuint alphaTextureID,
+                                 GLProgramState* glProgramState, BlendFunc blendType, const Triangles& triangles,
+                                 const Mat4& mv, uint32_t flags)
+    {
+        RenderCommand::init(globalOrder, mv, flags);
+        _triangles = triangles;
+        if (_triangles.indexCount % 3 != 0) {
+            _triangles.indexCount -= _triangles.indexCount % 3;
+        }
+        _stableModelView = &mv;
+        if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
+            _glProgramState != glProgramState) {
+            setMaterial(textureID, glProgramState, blendType);
+        }
+        _alphaTextureID = alphaTextureID;
+    }
 
     // Binds the texture(s), sets the blend function and applies the program
     // state with the model-view.
@@ -57,20 +77,27 @@ public:
     const unsigned short* getIndices() const { return _triangles.indices; }
     GLProgramState* getGLProgramState() const { return _glProgramState; }
     BlendFunc getBlendType() const { return _blendType; }
-    const Mat4& getModelView() const { return _mv; }
+    const Mat4& getModelView() const { return _stableModelView ? *_stableModelView : _mv; }
 
 protected:
     // XXH32 (seed 0) of texture name, blend source and destination, four zero
     // bytes and the program state's address: equal materials, equal ids.
     void generateMaterialID();
+    void setMaterial(GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType);
 
+    // What the renderer reads of every command first: the arrays and their
+    // sizes, right after the command's type.
+    Triangles _triangles;
     uint32_t _materialID = 0;
     GLuint _textureID = 0;
     GLProgramState* _glProgramState = nullptr;
     BlendFunc _blendType = BlendFunc::DISABLE;
-    Triangles _triangles;
-    Mat4 _mv;
     GLuint _alphaTextureID = 0;
+    // The caller's model-view (initWithStableModelView), or null when the
+    // copy below holds it.
+    const Mat4* _stableModelView = nullptr;
+    // Last: a command that reads its node's matrix never touches it.
+    Mat4 _mv;
 };
 
 } // namespace fw

@@ -101,8 +101,7 @@ void Layout::visitWithStencil(Renderer* renderer, const Mat4& parentTransform, u
     const bool visibleByCamera = !camera || (camera->getCameraFlag() & _cameraMask) != 0;
     const uint32_t flags = visibleByCamera ? processParentFlags(parentTransform, parentFlags) : parentFlags;
 
-    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
 
     // Everything below lands in the group's own queue, so that the stencil
     // steps bracket exactly this layout's drawing.
@@ -152,7 +151,7 @@ void Layout::visitWithStencil(Renderer* renderer, const Mat4& parentTransform, u
     _afterVisitCmdStencil.init(_globalZOrder);
     renderer->addCommand(&_afterVisitCmdStencil);
     renderer->popGroup();
-    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 void Layout::visitWithScissor(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)

@@ -132,6 +132,16 @@ bool luaval_to_ulong(lua_State* L, int lo, unsigned long* outValue, const char*)
 
 bool luaval_to_number(lua_State* L, int lo, double* outValue, const char*)
 {
+    // The common case, a number (or text that reads as one) at a stack
+    // position, in one call.
+    if (L && outValue && lo > 0) {
+        int isNumber = 0;
+        const lua_Number value = lua_tonumberx(L, lo, &isNumber);
+        if (isNumber) {
+            *outValue = value;
+            return true;
+        }
+    }
     if (!L || !outValue || !isNumberAt(L, lo)) {
         return false;
     }

@@ -58,24 +58,23 @@ private:
     void* _raw;
 };
 
-// Finds the object of a member call. A table whose ".c_instance" holds the
-// user data stands for it and is replaced by it at index 1, so a method
-// without a result returns the user data. Anything that is not a live object
-// of the class (or of a class derived from it) raises instead of reaching the
-// native method: a wrong value there would be used as the wrong type, and a
-// released object's user data holds null.
+// The object of a member call at index 1, or null. A table whose
+// ".c_instance" holds the user data stands for it and is replaced by it at
+// index 1, so a method without a result returns the user data. Anything that
+// is not a live object of luaType (or of a class derived from it) gives null:
+// a wrong value there would be used as the wrong type, and a released
+// object's user data holds null. A method registered through
+// registerClassNamed remembers the metatables that passed, so the same class
+// of object passes the next time by a comparison of metatable pointers
+// rather than tolua++'s test by type names.
+void* receiver(lua_State* L, const char* luaType);
+
+// Finds the object of a member call (see receiver) or raises.
 template <class T>
 Self<T> self(lua_State* L, const char* luaType, const char* binding)
 {
-    if (lua_gettop(L) >= 1 && !lua_isnil(L, 1) && luaconv::isUserType(L, 1, luaType)) {
-        if (lua_istable(L, 1)) {
-            lua_pushliteral(L, ".c_instance");
-            lua_gettable(L, 1);
-            lua_replace(L, 1);
-        }
-        if (void* raw = tolua_tousertype(L, 1, nullptr)) {
-            return Self<T>(raw);
-        }
+    if (void* raw = receiver(L, luaType)) {
+        return Self<T>(raw);
     }
     luaL_error(L, "invalid 'self' in function '%s'", binding);
     return Self<T>(nullptr);
@@ -166,6 +165,12 @@ void pushPointList(lua_State* L, const Holder* holder)
     pushPointList(L, holder->getControlPoints());
 }
 
+// Tells the classes' method lookup (see registerClassNamed) that the user
+// data at `index` may have been given a peer table, or lost it, by other
+// means than a field store, tolua.setpeer or keepAlive: any C code that sets
+// a user data's environment calls it afterwards.
+void notePeer(lua_State* L, int index);
+
 // Makes the user data at `index` keep the value at `owner` alive for as long
 // as it lives, through its peer table: an object that belongs to another (a
 // child namespace to its tree) must not outlive its owner's user data. The
@@ -190,6 +195,7 @@ inline void keepAlive(lua_State* L, int index, int owner)
     lua_pushvalue(L, owner);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+    notePeer(L, index);
 }
 
 // ---- Constructor binding "new" ---------------------------------------------
@@ -272,20 +278,16 @@ struct Method {
 // name its objects have) in the type map and under name in the class-name
 // map. A class that is not bound yet registers this way with no methods, so
 // that classes deriving from it link to it and its objects are typed as it.
-inline int registerClassNamed(lua_State* L, const char* name, const char* luaType, const char* base,
-                              const char* runtimeName, lua_CFunction collector, const Method* methods, int count)
-{
-    tolua_usertype(L, luaType);
-    tolua_cclass(L, name, luaType, base, collector);
-    tolua_beginmodule(L, name);
-    for (int i = 0; i < count; ++i) {
-        tolua_function(L, methods[i].name, methods[i].function);
-    }
-    tolua_endmodule(L);
-    g_luaType[runtimeName] = luaType;
-    g_typeCast[name] = luaType;
-    return 1;
-}
+//
+// Two things make a member call cheaper than tolua++ alone would: each
+// method is stored with the class's receiver memory (see receiver), and the
+// class table's index metamethod is written in Lua, so that LuaJIT compiles
+// the lookup into the calling code: a method the class inherits is found by
+// plain table reads up the class tables, with the answers tolua++'s own
+// gives (the object's peer table first; methods added to or replaced in any
+// class later are seen at once).
+int registerClassNamed(lua_State* L, const char* name, const char* luaType, const char* base, const char* runtimeName,
+                       lua_CFunction collector, const Method* methods, int count);
 
 template <class T>
 int registerClass(lua_State* L, const char* name, const char* luaType, const char* base, lua_CFunction collector,

@@ -5,6 +5,7 @@
 
 #include "base/fwLog.h"
 #include "base/Ref.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaTypeNames.h"
 
 namespace {
@@ -88,6 +89,14 @@ int toluafix_pushusertype_fwobject(lua_State* L, int scriptId, int* luaId, fw::R
     }
 
     tolua_pushusertype(L, ptr, type);
+    // The user data may have changed class (pushed as a more derived type)
+    // with fields stored on it: the class's method lookup must know them.
+    lua_getfenv(L, -1);
+    const bool hasPeer = !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    if (hasPeer) {
+        fw::luabind::notePeer(L, -1);
+    }
 
     // Pin the user data while the object lives: the tolua++ cache holds it
     // weakly, and scripts may keep nothing else.
@@ -175,6 +184,7 @@ int toluafix_remove_object_by_refid(lua_State* L, int refid)
     // Dropping the peer table forgets every field scripts stored on the object.
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
+    fw::luabind::notePeer(L, -1);
 
     void** box = lua_type(L, -1) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(L, -1)) : nullptr;
     if (!box) {

@@ -90,27 +90,29 @@ const void* localTransformEntry(const Node* node)
     return entry;
 }
 
-// Node's own entry, read by the first node's constructor, when the object
-// is still a plain node.
-const void* s_nodesLocalTransform = nullptr;
+// Node's own entry, read by the first node's constructor, while the object
+// is still a plain node; null until then or where the layout is not known.
+const void* nodesLocalTransform(const Node* constructing)
+{
+    static const void* const entry = s_localTransformSlot >= 0 ? localTransformEntry(constructing) : nullptr;
+    return entry;
+}
 
 } // namespace
 
 bool Node::usesNodesLocalTransform() const
 {
     if (_localTransformKind == 0) {
-        const bool own = s_localTransformSlot >= 0 && s_nodesLocalTransform != nullptr &&
-                         localTransformEntry(this) == s_nodesLocalTransform;
-        _localTransformKind = own ? 1 : 2;
+        // Every node was constructed after the first, which read the entry.
+        const void* own = nodesLocalTransform(this);
+        _localTransformKind = own != nullptr && localTransformEntry(this) == own ? 1 : 2;
     }
     return _localTransformKind == 1;
 }
 
 Node::Node()
 {
-    if (s_localTransformSlot >= 0 && s_nodesLocalTransform == nullptr) {
-        s_nodesLocalTransform = localTransformEntry(this);
-    }
+    nodesLocalTransform(this);
     _director = Director::getInstance();
     _scheduler = _director->getScheduler();
     FW_SAFE_RETAIN(_scheduler);

@@ -440,6 +440,9 @@ protected:
     // one block of a few cache lines).
 
     Vec2 _normalizedPosition;
+    // The local matrix, built when asked for (a visit of a moved node builds
+    // its own copy on the stack).
+    mutable Mat4 _transform;
     mutable Mat4 _inverse;
     int64_t _localZOrderAndArrival = 0;
     Node* _parent = nullptr;
@@ -485,7 +488,6 @@ protected:
     // drawing needs.
 
     Mat4 _modelViewTransform;
-    mutable Mat4 _transform;
 
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;

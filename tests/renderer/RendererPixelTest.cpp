@@ -161,6 +161,53 @@ TEST_P(RendererPixelTest, EachKindOfModelViewPutsTheQuadWhereItsMatrixSays)
     }
 }
 
+// A command that asks for no blending draws unblended in every frame, also
+// when the frame's 2D pass has switched blending on behind the state cache
+// and the cache still holds the "no blending" of the frame before.
+TEST_P(RendererPixelTest, UnblendedCommandsStayUnblendedInTheNextFrame)
+{
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    ASSERT_NE(state, nullptr);
+    GLuint halfClear = 0;
+    glGenTextures(1, &halfClear);
+    GL::bindTexture2D(halfClear);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const unsigned char texel[4] = {200, 100, 50, 128};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+
+    V3F_C4B_T2F_Quad quads[2] = {unitQuad(), unitQuad()};
+    unsigned short indices[6] = {0, 1, 2, 3, 2, 1};
+    Mat4 lowerLeft;
+    Mat4::createTranslation(-0.75f, -0.75f, 0.0f, &lowerLeft);
+    Mat4 upperRight;
+    Mat4::createTranslation(0.25f, 0.25f, 0.0f, &upperRight);
+    renderer->setClearColor(Color4F(0, 0, 0, 1));
+
+    // The first frame blends one quad, then draws the other unblended.
+    TrianglesCommand blended;
+    blended.init(0, halfClear, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, {&quads[0].tl, indices, 4, 6}, lowerLeft);
+    TrianglesCommand unblended;
+    unblended.init(0, halfClear, state, BlendFunc::DISABLE, {&quads[1].tl, indices, 4, 6}, upperRight);
+    renderer->clear();
+    renderer->addCommand(&blended);
+    renderer->addCommand(&unblended);
+    renderer->render();
+    EXPECT_NEAR(GLTestContext::pixel(4, 4)[0], 100, 1) << "half of the texel over black";
+    EXPECT_NEAR(GLTestContext::pixel(12, 12)[0], 200, 1) << "the texel as it is";
+
+    // The second frame draws only the unblended quad.
+    TrianglesCommand again;
+    again.init(0, halfClear, state, BlendFunc::DISABLE, {&quads[1].tl, indices, 4, 6}, upperRight);
+    renderer->clear();
+    renderer->addCommand(&again);
+    renderer->render();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_NEAR(GLTestContext::pixel(12, 12)[0], 200, 1) << "the texel as it is, not blended";
+
+    GL::deleteTexture(halfClear);
+}
+
 INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererPixelTest, ::testing::Bool(), vaoCaseName);
 
 } // namespace

@@ -100,6 +100,12 @@ void blendFunc(GLenum sfactor, GLenum dfactor)
     }
 }
 
+void forgetBlendFunc()
+{
+    s_state.blendSrc = kNoEnum;
+    s_state.blendDst = kNoEnum;
+}
+
 void bindTexture2D(GLuint textureId)
 {
     bindTexture2DN(0, textureId);

@@ -62,6 +62,10 @@ void deleteProgram(GLuint program);
 // (GL_ONE, GL_ZERO) means no blending: it disables GL_BLEND instead of
 // setting factors.
 void blendFunc(GLenum sfactor, GLenum dfactor);
+// Forgets the blend factors after GL_BLEND was switched behind the cache's
+// back, so the next blendFunc reaches the GL (a (GL_ONE, GL_ZERO) request
+// would otherwise leave blending on).
+void forgetBlendFunc();
 
 // Unit 0.
 void bindTexture2D(GLuint textureId);

@@ -371,6 +371,7 @@ void Renderer::set2DState()
     enableCap(GL_DEPTH_TEST, depth);
     glDepthMask(depth ? GL_TRUE : GL_FALSE);
     glEnable(GL_BLEND);
+    GL::forgetBlendFunc();
     glDisable(GL_CULL_FACE);
     recordDefault([depth](RenderState::StateBlock* defaults) {
         defaults->setDepthTest(depth);
@@ -385,6 +386,7 @@ void Renderer::set3DState(bool transparent)
     glEnable(GL_DEPTH_TEST);
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
     enableCap(GL_BLEND, transparent);
+    GL::forgetBlendFunc();
     glEnable(GL_CULL_FACE);
     recordDefault([transparent](RenderState::StateBlock* defaults) {
         defaults->setDepthTest(true);

@@ -155,19 +155,8 @@ void ProtectedNode::sortAllProtectedChildren()
 
 // ---------------------------------------------------------------- visiting
 
-void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+void ProtectedNode::visitChildrenAndSelf(Renderer* renderer, uint32_t flags, bool visibleByCamera)
 {
-    if (!_visible) {
-        return;
-    }
-    resolveNormalizedPosition(parentFlags);
-
-    Camera* camera = Camera::getVisitingCamera();
-    const bool visibleByCamera = !camera || (camera->getCameraFlag() & _cameraMask) != 0;
-    const uint32_t flags = visibleByCamera ? processParentFlags(parentTransform, parentFlags) : parentFlags;
-
-    _director->pushModelView(_modelViewTransform);
-
     sortAllChildren();
     sortAllProtectedChildren();
 
@@ -200,6 +189,22 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     for (; i < childCount; ++i) {
         _children.at(i)->visit(renderer, _modelViewTransform, flags);
     }
+}
+
+void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible) {
+        return;
+    }
+    resolveNormalizedPosition(parentFlags);
+
+    Camera* camera = Camera::getVisitingCamera();
+    const bool visibleByCamera = !camera || (camera->getCameraFlag() & _cameraMask) != 0;
+    const uint32_t flags = visibleByCamera ? processParentFlags(parentTransform, parentFlags) : parentFlags;
+
+    _director->pushModelView(_modelViewTransform);
+
+    visitChildrenAndSelf(renderer, flags, visibleByCamera);
 
     _director->popModelView();
 }

@@ -61,6 +61,11 @@ protected:
     // Cleans up and releases the protected children.
     ~ProtectedNode() override;
 
+    // Sorts both child lists and visits them with the node's own draw in
+    // between: children and protected children below z 0, the node (when
+    // its camera sees it), then the rest; under the model-view already pushed.
+    void visitChildrenAndSelf(Renderer* renderer, uint32_t flags, bool visibleByCamera);
+
     Vector<Node*> _protectedChildren;
     bool _reorderProtectedChildDirty = false;
 

@@ -117,36 +117,7 @@ void Layout::visitWithStencil(Renderer* renderer, const Mat4& parentTransform, u
     _afterDrawStencilCmd.init(_globalZOrder);
     renderer->addCommand(&_afterDrawStencilCmd);
 
-    sortAllChildren();
-    sortAllProtectedChildren();
-    // Counts read once, as the node's own visit does.
-    const ptrdiff_t childCount = _children.size();
-    const ptrdiff_t protectedCount = _protectedChildren.size();
-    ptrdiff_t i = 0;
-    ptrdiff_t j = 0;
-    for (; i < childCount; ++i) {
-        Node* child = _children.at(i);
-        if (child->getLocalZOrder() >= 0) {
-            break;
-        }
-        child->visit(renderer, _modelViewTransform, flags);
-    }
-    for (; j < protectedCount; ++j) {
-        Node* child = _protectedChildren.at(j);
-        if (child->getLocalZOrder() >= 0) {
-            break;
-        }
-        child->visit(renderer, _modelViewTransform, flags);
-    }
-    if (visibleByCamera) {
-        draw(renderer, _modelViewTransform, flags);
-    }
-    for (; j < protectedCount; ++j) {
-        _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
-    }
-    for (; i < childCount; ++i) {
-        _children.at(i)->visit(renderer, _modelViewTransform, flags);
-    }
+    visitChildrenAndSelf(renderer, flags, visibleByCamera);
 
     _afterVisitCmdStencil.init(_globalZOrder);
     renderer->addCommand(&_afterVisitCmdStencil);

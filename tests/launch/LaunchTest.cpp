@@ -832,6 +832,38 @@ int countColour(const Screenshot& image, int x0, int y0, int x1, int y1, Rgb col
     return n;
 }
 
+TEST_F(LaunchTest, TheWidgetsDemoShowsItsLoadingBarsPictureAndTextWidgets)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/widgets-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb bar{240, 150, 40};
+    const Rgb track{50, 55, 66};
+    // Rows counted from the top: the bars' centres are at y = 80 and 36.
+    expectColours(image,
+                  {
+                      {"60 %: filled from the left", 130, 560, bar},
+                      {"60 %: the track past the filled part", 240, 560, track},
+                      {"30 %: filled at the right end", 240, 604, bar},
+                      {"30 %: the track before it", 130, 604, track},
+                      {"the picture's sky, stretched", 870, 205, {110, 170, 230}},
+                      {"the picture's grass", 870, 265, {70, 150, 70}},
+                  },
+                  3);
+    // The percents in a small system font: mostly edges, so counted as what
+    // is not the background.
+    const Rgb background{24, 28, 36};
+    EXPECT_LT(countColour(image, 290, 545, 360, 575, background), 70 * 30 - 150) << "60 %";
+    EXPECT_LT(countColour(image, 290, 589, 360, 619, background), 70 * 30 - 150) << "30 %";
+    EXPECT_EQ(countColour(image, 370, 545, 440, 619, background), 70 * 74) << "right of the percents";
+    EXPECT_GT(countColour(image, 730, 75, 930, 115, {255, 255, 255}), 300) << "the bitmap-font score";
+    EXPECT_GT(countColour(image, 785, 135, 875, 165, {255, 190, 60}), 150) << "the character-map counter";
+    EXPECT_GT(countColour(image, 780, 300, 880, 330, {255, 255, 255}), 40) << "the text field's text";
+}
+
 TEST_F(LaunchTest, TheDrawingDemoDrawsPointArraysAddsLightTintsByShaderAndTurnsByAScriptComponent)
 {
     const Outcome outcome =

@@ -11,6 +11,17 @@ samples/widgets-demo/res/ holds:
   the same in greys for a disabled box;
 - check-cross.png: a 40 x 40 green tick on a transparent ground, drawn over
   the box, and check-cross-off.png the same tick in grey.
+- bar.png: a 200 x 24 orange loading bar with a lighter rim, and
+  bar-track.png a 48 x 24 dark track behind it, nine-sliced with 10-pixel
+  caps by an image view;
+- photo.png: a 48 x 48 landscape (sky over grass, a sun) that an image view
+  stretches;
+- digits.png: the character map of a text atlas, the digits 0 to 9 as amber
+  seven-segment figures in cells of 20 x 28 on a transparent ground.
+
+The bitmap font fonts/score.fnt (and its page) is written by the engine's
+fw_bmfont_writer from DejaVu Sans Bold at 28 pixels, characters
+"SCORE 0123456789".
 
 Run it again after changing a colour or a shape:
 
@@ -95,6 +106,54 @@ def tick(size, colour):
     return rows
 
 
+# Segments a to g of each digit, as in the usual seven-segment order.
+DIGIT_SEGMENTS = ["abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"]
+
+
+def digits(cell_width, cell_height, colour):
+    """The digits 0-9 side by side, each as segments 3 pixels thick."""
+    left, right, top, middle, bottom = 4, cell_width - 4, 3, cell_height // 2, cell_height - 3
+    segments = {
+        "a": (left, top, right, top), "b": (right, top, right, middle), "c": (right, middle, right, bottom),
+        "d": (left, bottom, right, bottom), "e": (left, middle, left, bottom), "f": (left, top, left, middle),
+        "g": (left, middle, right, middle),
+    }
+    step = 1.0 / SUPERSAMPLE
+    rows = []
+    for py in range(cell_height):
+        row = []
+        for digit in range(10):
+            strokes = [segments[name] for name in DIGIT_SEGMENTS[digit]]
+            for px in range(cell_width):
+                hits = 0
+                for sy in range(SUPERSAMPLE):
+                    for sx in range(SUPERSAMPLE):
+                        x = px + (sx + 0.5) * step
+                        y = py + (sy + 0.5) * step
+                        if any(distance_to_segment(x, y, *s) <= 1.5 for s in strokes):
+                            hits += 1
+                alpha = round(255 * hits / (SUPERSAMPLE * SUPERSAMPLE))
+                row.append(colour + (alpha,) if alpha else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def photo(size):
+    """Sky over grass with a sun in the upper left."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            if (x - 14) ** 2 + (y - 13) ** 2 <= 36:
+                row.append((250, 220, 80, 255))
+            elif y < size * 0.6:
+                row.append((110, 170, 230, 255))
+            else:
+                row.append((70, 150, 70, 255))
+        rows.append(row)
+    return rows
+
+
 def main():
     out_dir = os.path.join(ROOT, "samples", "widgets-demo", "res")
     os.makedirs(out_dir, exist_ok=True)
@@ -104,6 +163,10 @@ def main():
     pictures["check-box-off.png"] = (40, 40, framed(40, 40, 6, 3, (170, 170, 170), (110, 110, 110)))
     pictures["check-cross.png"] = (40, 40, tick(40, (40, 150, 60)))
     pictures["check-cross-off.png"] = (40, 40, tick(40, (120, 120, 120)))
+    pictures["bar.png"] = (200, 24, framed(200, 24, 8, 3, (240, 150, 40), (255, 200, 120)))
+    pictures["bar-track.png"] = (48, 24, framed(48, 24, 8, 3, (50, 55, 66), (90, 96, 110)))
+    pictures["photo.png"] = (48, 48, photo(48))
+    pictures["digits.png"] = (200, 28, digits(20, 28, (255, 190, 60)))
     for name, (width, height, pixels) in pictures.items():
         path = os.path.join(out_dir, name)
         write_png(path, width, height, pixels)

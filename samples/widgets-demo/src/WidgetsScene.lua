@@ -10,7 +10,13 @@
 -- * bottom right, clipping: a layout with a gradient background that clips
 --   with the scissor box, holding a row of coloured tiles wider than itself
 --   (the first and the last are cut at its edges), and inside it a layout
---   that clips with the stencil, holding a bar taller than itself.
+--   that clips with the stencil, holding a bar taller than itself;
+-- * bottom left, two loading bars over dark tracks (an image view slicing
+--   res/bar-track.png): 60 % filled from the left, 30 % from the right, each
+--   with its percent as a text in a system font;
+-- * top right, a column: "SCORE 1280" in the bitmap font res/fonts/score.fnt,
+--   a counter "0429" from the character map res/digits.png, res/photo.png
+--   stretched by an image view to 120 x 80, and a text field holding "Ada".
 --
 -- Tapping a button or a check box prints what happened.
 local WidgetsScene = {}
@@ -119,6 +125,41 @@ local function clippingDemo()
     return outer
 end
 
+local function progress(parent, x, y, percent, direction)
+    local track = fwui.ImageView:create("bar-track.png", LOCAL_FILE)
+    track:setScale9Enabled(true)
+    track:setCapInsets({ x = 10, y = 8, width = 28, height = 8 })
+    track:setContentSize(size(200, 24))
+    track:setPosition(x, y)
+    parent:addChild(track)
+    local bar = fwui.LoadingBar:create("bar.png", percent)
+    bar:setDirection(direction)
+    bar:setPosition(x, y)
+    parent:addChild(bar)
+    local text = fwui.Text:create(percent .. " %", FONT, 24)
+    text:setTextColor(colour(235, 235, 225))
+    text:setPosition(x + 150, y)
+    parent:addChild(text)
+end
+
+local function pictureColumn(parent)
+    parent:addChild(fwui.TextBMFont:create("SCORE 1280", "fonts/score.fnt"):setPosition(830, 545))
+    parent:addChild(fwui.TextAtlas:create("0429", "digits.png", 20, 28, "0"):setPosition(830, 490))
+
+    local view = fwui.ImageView:create("photo.png", LOCAL_FILE)
+    view:ignoreContentAdaptWithSize(false)
+    view:setContentSize(size(120, 80))
+    view:setPosition(830, 405)
+    parent:addChild(view)
+
+    local field = fwui.TextField:create("Your name", FONT, 26)
+    field:setMaxLengthEnabled(true)
+    field:setMaxLength(12)
+    field:setString("Ada")
+    field:setPosition(830, 325)
+    parent:addChild(field)
+end
+
 function WidgetsScene.create(director)
     local win = director:getWinSize()
     local scene = fw.Scene:create()
@@ -133,6 +174,9 @@ function WidgetsScene.create(director)
     checkBox(scene, "Sound", 540, 430, false, true)
     checkBox(scene, "Hints", 540, 360, true, false)
     scene:addChild(clippingDemo())
+    progress(scene, 170, 80, 60, 0)
+    progress(scene, 170, 36, 30, 1)
+    pictureColumn(scene)
     return scene
 end
 

@@ -1,0 +1,86 @@
+// A progress bar: one image cut to a percentage of its width, growing from
+// the left or (mirrored) from the right. With slicing on, the sliced image
+// is stretched to the filled part of the widget instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/Widget.h"
+
+namespace fw::ui {
+
+class Scale9Sprite;
+
+class LoadingBar : public Widget {
+public:
+    enum class BarDirection : int32_t {
+        LEFT = 0,
+        RIGHT = 1,
+    };
+
+    // Null when init fails.
+    static LoadingBar* create();
+    static LoadingBar* create(const std::string& textureName, float percentage);
+    static LoadingBar* create(const std::string& textureName, TextureSource texType, float percentage);
+    // The object factory's creator.
+    static Ref* createInstance();
+    LoadingBar() = default;
+
+    // "LoadingBar".
+    std::string getDescription() const override;
+
+    // An empty name changes nothing, nor does a frame the frame cache does
+    // not hold; another source than a file or a frame keeps the name and
+    // loads nothing.
+    void loadTexture(const std::string& texture, TextureSource texType = TextureSource::LOCAL_FILE);
+    // Values other than LEFT and RIGHT are kept but move nothing.
+    void setDirection(BarDirection direction);
+    BarDirection getDirection() const { return _direction; }
+    // Clamped to 0 .. 100.
+    void setPercent(float percent);
+    float getPercent() const { return _percent; }
+    void setScale9Enabled(bool enabled);
+    bool isScale9Enabled() const { return _scale9Enabled; }
+    // Kept inside the image; while sliced the full image comes back first.
+    void setCapInsets(const Rect& capInsets);
+    const Rect& getCapInsets() const { return _capInsets; }
+    TextureResource getRenderFile() const;
+
+    // Does nothing while sliced when asked to follow the image.
+    void ignoreContentAdaptWithSize(bool ignore) override;
+    Node* getVirtualRenderer() override;
+    Size getVirtualRendererSize() const override { return _barTextureSize; }
+
+protected:
+    ~LoadingBar() override = default;
+
+    void onContentSizeChanged() override;
+    void initRenderer() override;
+    void adaptRenderers() override;
+    Widget* createCloneInstance() override;
+    void copyExtraProperties(Widget* model) override;
+
+    void applyBarTexture();
+    void applyBarFlip();
+    // Scales or sizes the bar to the widget and places it at its end.
+    void fitBar();
+    // Shows the filled part.
+    void recutBar();
+    void sizeSlicedBar();
+
+    BarDirection _direction = BarDirection::LEFT;
+    float _percent = 100.0f;
+    float _totalLength = 0.0f;
+    Scale9Sprite* _barRenderer = nullptr;
+    TextureSource _barTexType = TextureSource::LOCAL_FILE;
+    Size _barTextureSize;
+    Rect _fullTextureRect;
+    bool _scale9Enabled = false;
+    bool _previousIgnoreSize = true;
+    Rect _capInsets;
+    bool _barAdaptDirty = true;
+    std::string _textureFile;
+};
+
+} // namespace fw::ui

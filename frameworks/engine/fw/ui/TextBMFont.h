@@ -1,0 +1,105 @@
+// Text widgets drawn from pictures of their characters: TextBMFont in a
+// bitmap font (a ".fnt" file and its pages), TextAtlas from a character map
+// (one image of fixed-size cells holding consecutive characters). By default
+// each takes its label's natural size; with a custom size the label is
+// scaled to fill it.
+#pragma once
+
+#include <string>
+
+#include "ui/Widget.h"
+
+namespace fw {
+
+class Label;
+
+namespace ui {
+
+class TextBMFont : public Widget {
+public:
+    // Null when init fails.
+    static TextBMFont* create();
+    static TextBMFont* create(const std::string& text, const std::string& filename);
+    // The object factory's creator.
+    static Ref* createInstance();
+    TextBMFont() = default;
+
+    // "TextBMFont".
+    std::string getDescription() const override;
+
+    // An empty name changes nothing.
+    void setFntFile(const std::string& fileName);
+    // Nothing when the label shows this text already; applied with or
+    // without a font.
+    void setString(const std::string& value);
+    const std::string& getString() const { return _stringValue; }
+    int getStringLength();
+    TextureResource getRenderFile() const;
+    // A new, empty label without a font; the file and text are kept but not
+    // applied again.
+    void resetRender();
+
+    Node* getVirtualRenderer() override;
+    Size getVirtualRendererSize() const override;
+
+protected:
+    ~TextBMFont() override = default;
+
+    void onContentSizeChanged() override;
+    void initRenderer() override;
+    void adaptRenderers() override;
+    Widget* createCloneInstance() override;
+    void copyExtraProperties(Widget* model) override;
+
+    Label* _labelRenderer = nullptr;
+    std::string _fntFileName;
+    std::string _stringValue;
+    bool _labelAdaptDirty = true;
+};
+
+class TextAtlas : public Widget {
+public:
+    // Null when init fails.
+    static TextAtlas* create();
+    // startCharMap's first byte is the character of the first cell.
+    static TextAtlas* create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
+                             int itemHeight, const std::string& startCharMap);
+    // The object factory's creator.
+    static Ref* createInstance();
+    TextAtlas() = default;
+
+    // "TextAtlas".
+    std::string getDescription() const override;
+
+    // The character map, then the text.
+    void setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth, int itemHeight,
+                     const std::string& startCharMap);
+    // Nothing when the label shows this text already.
+    void setString(const std::string& value);
+    std::string getString() const;
+    int getStringLength();
+    TextureResource getRenderFile() const;
+    void adaptRenderers() override;
+
+    Node* getVirtualRenderer() override;
+    Size getVirtualRendererSize() const override;
+
+protected:
+    ~TextAtlas() override = default;
+
+    void onContentSizeChanged() override;
+    void initRenderer() override;
+    Widget* createCloneInstance() override;
+    void copyExtraProperties(Widget* model) override;
+
+    Label* _labelRenderer = nullptr;
+    std::string _stringValue;
+    std::string _charMapFileName;
+    int _itemWidth = 0;
+    int _itemHeight = 0;
+    std::string _startCharMap;
+    bool _labelAdaptDirty = true;
+};
+
+} // namespace ui
+} // namespace fw

@@ -703,6 +703,13 @@ TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
                       {"the first tile, inside the clip's edge", 505, 419, {230, 80, 70}},
                       {"outside the stencil-clipped area", 545, 529, {25, 34, 58}},
                       {"inside the stencil-clipped bar", 555, 529, {249, 210, 88}},
+                      {"scroll view, the row cut at its top edge", 800, 84, {230, 220, 80}},
+                      {"above the scroll view", 800, 74, {24, 28, 36}},
+                      {"scroll view, a row in the middle", 800, 120, {110, 200, 90}},
+                      {"scroll view, the row cut at its bottom edge", 800, 336, {220, 100, 170}},
+                      {"below the scroll view", 800, 344, {24, 28, 36}},
+                      {"scroll bar, halfway down", 910, 210, {250, 200, 60}},
+                      {"beside the scroll bar", 924, 210, {44, 50, 64}},
                   },
                   3);
 }

@@ -10,7 +10,10 @@
 -- * bottom right, clipping: a layout with a gradient background that clips
 --   with the scissor box, holding a row of coloured tiles wider than itself
 --   (the first and the last are cut at its edges), and inside it a layout
---   that clips with the stencil, holding a bar taller than itself.
+--   that clips with the stencil, holding a bar taller than itself;
+-- * top right, a scroll view of ten coloured rows, scrolled halfway down its
+--   container (the rows at its top and bottom edges are cut), with bounce on
+--   and its scroll bar kept shown in yellow at the right edge.
 --
 -- Tapping a button or a check box prints what happened.
 local WidgetsScene = {}
@@ -119,6 +122,38 @@ local function clippingDemo()
     return outer
 end
 
+local function scrollDemo()
+    local view = fwui.ScrollView:create()
+    view:setContentSize(size(200, 260))
+    view:setPosition(730, 300)
+    view:setBackGroundColorType(1)
+    view:setBackGroundColor(colour(44, 50, 64))
+    view:setDirection(1)
+    view:setBounceEnabled(true)
+    view:setInnerContainerSize(size(200, 600))
+
+    local tints = {
+        colour(230, 80, 70), colour(240, 170, 60), colour(230, 220, 80), colour(110, 200, 90),
+        colour(70, 190, 200), colour(80, 120, 230), colour(160, 100, 220), colour(220, 100, 170),
+        colour(200, 200, 200), colour(120, 140, 160),
+    }
+    for i, tint in ipairs(tints) do
+        local row = fwui.Layout:create()
+        row:setContentSize(size(160, 56))
+        row:setPosition(10, 600 - 60 * i + 2)
+        row:setBackGroundColorType(1)
+        row:setBackGroundColor(tint)
+        view:addChild(row)
+    end
+
+    view:setScrollBarEnabled(true)
+    view:setScrollBarColor(colour(250, 200, 60))
+    view:setScrollBarOpacity(255)
+    view:setScrollBarAutoHideEnabled(false)
+    view:jumpToPercentVertical(50)
+    return view
+end
+
 function WidgetsScene.create(director)
     local win = director:getWinSize()
     local scene = fw.Scene:create()
@@ -133,6 +168,7 @@ function WidgetsScene.create(director)
     checkBox(scene, "Sound", 540, 430, false, true)
     checkBox(scene, "Hints", 540, 360, true, false)
     scene:addChild(clippingDemo())
+    scene:addChild(scrollDemo())
     return scene
 end
 

@@ -356,6 +356,29 @@ TEST_F(ScrollViewBasics, ChildrenLiveInTheContainerAndTheBarsStayWhenTheyAreRemo
     EXPECT_EQ(view->getInnerContainer()->getParent(), view);
 }
 
+TEST_F(ScrollViewBasics, FocusMovesAlongTheChildrenOfAStackingContainer)
+{
+    struct Case {
+        ui::Layout::Type type;
+        Widget::FocusDirection along;
+    } cases[] = {
+        {ui::Layout::Type::VERTICAL, Widget::FocusDirection::DOWN},
+        {ui::Layout::Type::HORIZONTAL, Widget::FocusDirection::RIGHT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        view->removeAllChildren();
+        view->setLayoutType(c.type);
+        Widget* a = Widget::create();
+        Widget* b = Widget::create();
+        view->addChild(a);
+        view->addChild(b);
+        a->requestFocus();
+        EXPECT_EQ(view->findNextFocusedWidget(c.along, a), b);
+        EXPECT_TRUE(b->isFocused());
+    }
+}
+
 TEST_F(ScrollViewBasics, ScrollBarsFollowTheDirectionAndMissingBarsGiveDefaults)
 {
     struct Case {

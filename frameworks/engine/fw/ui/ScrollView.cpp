@@ -49,7 +49,7 @@ ScrollView::~ScrollView() = default;
 
 bool ScrollView::init()
 {
-    if (!Layout::init()) {
+    if (!Layout::init() || !_innerContainer) {
         return false;
     }
     setClippingEnabled(true);

@@ -4,6 +4,9 @@
 // gradient backgrounds and ten nine-slice sprites. One column moves every
 // frame, so its clipping rectangles are worked out again. The steady frame
 // allocates nothing.
+//
+// A scroll view of 1000 child widgets flinging, an update at a time, with
+// its scroll bar shown; the motion allocates nothing either.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -19,6 +22,7 @@
 #include "renderer/Texture2D.h"
 #include "ui/Layout.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/ScrollView.h"
 
 namespace {
 
@@ -67,8 +71,8 @@ void BM_WidgetTreeFrame(benchmark::State& state)
         const bool stencil = c % 2 == 0;
         Layout* column = clipping(stencil ? Layout::ClippingType::STENCIL : Layout::ClippingType::SCISSOR,
                                   static_cast<float>(c) * 96.0f, 10.0f, 90.0f, 600.0f);
-        Layout* inner = clipping(stencil ? Layout::ClippingType::SCISSOR : Layout::ClippingType::STENCIL, 5.0f,
-                                 20.0f, 80.0f, 560.0f);
+        Layout* inner = clipping(stencil ? Layout::ClippingType::SCISSOR : Layout::ClippingType::STENCIL, 5.0f, 20.0f,
+                                 80.0f, 560.0f);
         column->addChild(inner);
         widgets += 2;
         for (int r = 0; r < kRowsPerColumn; ++r) {
@@ -112,6 +116,58 @@ void BM_WidgetTreeFrame(benchmark::State& state)
     fw::bench::reportFrameCounters(state, allocationsBefore, batches);
 }
 BENCHMARK(BM_WidgetTreeFrame)->Unit(benchmark::kMicrosecond);
+
+constexpr int kScrollChildren = 1000;
+constexpr int kFlingFrames = 300;
+
+// Each iteration is one fling of 300 frames of 1/60 s, alternately down and
+// up a 1000-row container; the counters are per update.
+void BM_ScrollViewFling(benchmark::State& state)
+{
+    fw::bench::BenchStage stage(state, fw::bench::BenchStage::Target::Colour);
+    if (!stage.ready()) {
+        return;
+    }
+    fw::ui::ScrollView* view = fw::ui::ScrollView::create();
+    view->setContentSize(fw::Size(300.0f, 600.0f));
+    view->setInnerContainerSize(fw::Size(300.0f, 30.0f * kScrollChildren));
+    view->setScrollBarEnabled(true);
+    view->setBounceEnabled(true);
+    for (int i = 0; i < kScrollChildren; ++i) {
+        fw::ui::Widget* row = fw::ui::Widget::create();
+        row->setContentSize(fw::Size(280.0f, 28.0f));
+        row->setPosition(fw::Vec2(150.0f, 30.0f * static_cast<float>(i) + 15.0f));
+        view->addChild(row);
+    }
+    fw::Scene* scene = fw::Scene::create();
+    scene->addChild(view);
+    fw::Director* director = fw::Director::getInstance();
+    director->runWithScene(scene);
+    director->mainLoop();
+
+    constexpr float kFrame = 1.0f / 60.0f;
+    bool down = true;
+    const long allocationsBefore = fw::bench::allocationCount();
+    for (auto _ : state) {
+        // 5 s: still moving at the last of the 300 frames.
+        if (down) {
+            view->scrollToBottom(5.0f, true);
+        } else {
+            view->scrollToTop(5.0f, true);
+        }
+        down = !down;
+        for (int frame = 0; frame < kFlingFrames; ++frame) {
+            view->update(kFrame);
+        }
+    }
+    const double updates = static_cast<double>(state.iterations()) * kFlingFrames;
+    state.counters["allocs_per_update"] =
+        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / updates;
+    // Seconds of CPU per update, shown with an SI prefix ("221n").
+    state.counters["s_per_update"] =
+        benchmark::Counter(updates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScrollViewFling)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -703,6 +703,13 @@ TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
                       {"the first tile, inside the clip's edge", 505, 419, {230, 80, 70}},
                       {"outside the stencil-clipped area", 545, 529, {25, 34, 58}},
                       {"inside the stencil-clipped bar", 555, 529, {249, 210, 88}},
+                      {"scroll view, the row cut at its top edge", 725, 84, {230, 220, 80}},
+                      {"above the scroll view", 725, 74, {24, 28, 36}},
+                      {"scroll view, a row in the middle", 725, 120, {110, 200, 90}},
+                      {"scroll view, the row cut at its bottom edge", 725, 336, {220, 100, 170}},
+                      {"below the scroll view", 725, 344, {24, 28, 36}},
+                      {"scroll bar, halfway down", 765, 210, {250, 200, 60}},
+                      {"beside the scroll bar", 779, 210, {44, 50, 64}},
                   },
                   3);
 }
@@ -859,9 +866,9 @@ TEST_F(LaunchTest, TheWidgetsDemoShowsItsLoadingBarsPictureAndTextWidgets)
     EXPECT_LT(countColour(image, 290, 545, 360, 575, background), 70 * 30 - 150) << "60 %";
     EXPECT_LT(countColour(image, 290, 589, 360, 619, background), 70 * 30 - 150) << "30 %";
     EXPECT_EQ(countColour(image, 370, 545, 440, 619, background), 70 * 74) << "right of the percents";
-    EXPECT_GT(countColour(image, 730, 75, 930, 115, {255, 255, 255}), 300) << "the bitmap-font score";
-    EXPECT_GT(countColour(image, 785, 135, 875, 165, {255, 190, 60}), 150) << "the character-map counter";
-    EXPECT_GT(countColour(image, 780, 300, 880, 330, {255, 255, 255}), 40) << "the text field's text";
+    EXPECT_GT(countColour(image, 790, 75, 950, 115, {255, 255, 255}), 300) << "the bitmap-font score";
+    EXPECT_GT(countColour(image, 825, 135, 915, 165, {255, 190, 60}), 150) << "the character-map counter";
+    EXPECT_GT(countColour(image, 820, 300, 920, 330, {255, 255, 255}), 40) << "the text field's text";
 }
 
 TEST_F(LaunchTest, TheDrawingDemoDrawsPointArraysAddsLightTintsByShaderAndTurnsByAScriptComponent)

@@ -14,9 +14,12 @@
 -- * bottom left, two loading bars over dark tracks (an image view slicing
 --   res/bar-track.png): 60 % filled from the left, 30 % from the right, each
 --   with its percent as a text in a system font;
--- * top right, a column: "SCORE 1280" in the bitmap font res/fonts/score.fnt,
+-- * at the right edge, a column: "SCORE 1280" in the bitmap font res/fonts/score.fnt,
 --   a counter "0429" from the character map res/digits.png, res/photo.png
 --   stretched by an image view to 120 x 80, and a text field holding "Ada".
+-- * right of the check boxes, a narrow scroll view of ten coloured rows, scrolled halfway down its
+--   container (the rows at its top and bottom edges are cut), with bounce on
+--   and its scroll bar kept shown in yellow at the right edge.
 --
 -- Tapping a button or a check box prints what happened.
 local WidgetsScene = {}
@@ -143,21 +146,56 @@ local function progress(parent, x, y, percent, direction)
 end
 
 local function pictureColumn(parent)
-    parent:addChild(fwui.TextBMFont:create("SCORE 1280", "fonts/score.fnt"):setPosition(830, 545))
-    parent:addChild(fwui.TextAtlas:create("0429", "digits.png", 20, 28, "0"):setPosition(830, 490))
+    local score = fwui.TextBMFont:create("SCORE 1280", "fonts/score.fnt")
+    score:setScale(0.75)
+    score:setPosition(872, 545)
+    parent:addChild(score)
+    parent:addChild(fwui.TextAtlas:create("0429", "digits.png", 20, 28, "0"):setPosition(870, 490))
 
     local view = fwui.ImageView:create("photo.png", LOCAL_FILE)
     view:ignoreContentAdaptWithSize(false)
     view:setContentSize(size(120, 80))
-    view:setPosition(830, 405)
+    view:setPosition(870, 405)
     parent:addChild(view)
 
     local field = fwui.TextField:create("Your name", FONT, 26)
     field:setMaxLengthEnabled(true)
     field:setMaxLength(12)
     field:setString("Ada")
-    field:setPosition(830, 325)
+    field:setPosition(870, 325)
     parent:addChild(field)
+end
+
+local function scrollDemo()
+    local view = fwui.ScrollView:create()
+    view:setContentSize(size(100, 260))
+    view:setPosition(685, 300)
+    view:setBackGroundColorType(1)
+    view:setBackGroundColor(colour(44, 50, 64))
+    view:setDirection(1)
+    view:setBounceEnabled(true)
+    view:setInnerContainerSize(size(100, 600))
+
+    local tints = {
+        colour(230, 80, 70), colour(240, 170, 60), colour(230, 220, 80), colour(110, 200, 90),
+        colour(70, 190, 200), colour(80, 120, 230), colour(160, 100, 220), colour(220, 100, 170),
+        colour(200, 200, 200), colour(120, 140, 160),
+    }
+    for i, tint in ipairs(tints) do
+        local row = fwui.Layout:create()
+        row:setContentSize(size(64, 56))
+        row:setPosition(8, 600 - 60 * i + 2)
+        row:setBackGroundColorType(1)
+        row:setBackGroundColor(tint)
+        view:addChild(row)
+    end
+
+    view:setScrollBarEnabled(true)
+    view:setScrollBarColor(colour(250, 200, 60))
+    view:setScrollBarOpacity(255)
+    view:setScrollBarAutoHideEnabled(false)
+    view:jumpToPercentVertical(50)
+    return view
 end
 
 function WidgetsScene.create(director)
@@ -177,6 +215,7 @@ function WidgetsScene.create(director)
     progress(scene, 170, 80, 60, 0)
     progress(scene, 170, 36, 30, 1)
     pictureColumn(scene)
+    scene:addChild(scrollDemo())
     return scene
 end
 

@@ -146,6 +146,40 @@ TEST_F(FacadeTest, SignInOpensTheWindowThatFitsTheStoredAccountsAndOnlyOne)
     }
 }
 
+TEST_F(FacadeTest, CustomerServiceOpensOnceAndItsBackButtonClosesEverythingThenCompletes)
+{
+    installWindows();
+    BQUserInfoCenter::cleanCurrentUserInfo();
+    defaults().remove("BrisqaUserListInfo");
+    facade().corvanelLoginWithSuperViewAndCompletion(nullptr, nullptr);
+    int closed = 0;
+    facade().corvanelCsWithSuperView(nullptr, [&] {
+        EXPECT_EQ(BQRealManager::shareInstance().loginView(), nullptr);
+        ++closed;
+    });
+    cv::BQServiceView* service = BQRealManager::shareInstance().serviceView();
+    ASSERT_NE(service, nullptr);
+    facade().corvanelCsWithSuperView(nullptr, [&] { ADD_FAILURE() << "a second window's completion"; });
+    EXPECT_EQ(BQRealManager::shareInstance().serviceView(), service);
+    EXPECT_EQ(driver->findAll<cv::BQServiceView>().size(), 1u);
+
+    // The back button sits in the window's top left corner.
+    driver->layout();
+    const plat::Rect window = service->frameInWindow();
+    plat::ui::Button* back = driver->find<plat::ui::Button>([&](const plat::ui::Button& b) {
+        const plat::Rect frame = b.frameInWindow();
+        return b.isDescendantOf(service) && frame.origin.x == window.origin.x && frame.origin.y == window.origin.y &&
+               frame.size.width < window.size.width;
+    });
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(driver->tap(back)) << driver->lastRefusal();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(BQRealManager::shareInstance().serviceView(), nullptr);
+    driver->advance(0.1);
+    EXPECT_TRUE(driver->findAll<cv::BQServiceView>().empty());
+    EXPECT_EQ(driver->rootView().viewWithTag(cv::BQViewLayoutConstraint::kMaskTag), nullptr);
+}
+
 TEST_F(FacadeTest, SavingARoleStoresWhatIsGivenAndReportsWhenAllThreeArePresent)
 {
     installServices();

@@ -37,7 +37,7 @@ protected:
         // The session's texts took the downloaded bundle's table: keys there too.
         fwtest::SandboxRoot::write(downloadedBundle() + "/LanguageKit.strings",
                                    fwtest::SandboxRoot::read(shippedBundle() + "/LanguageKit.strings"));
-        for (const char* picture : {"top-blue.png", "mem-close.png"}) {
+        for (const char* picture : {"top-blue.png", "mem-close.png", "back2.png"}) {
             plat::ui::Image image(80, 80);
             const std::string path = shippedBundle() + "/Images/" + picture;
             fwtest::SandboxRoot::write(path, "");

@@ -180,6 +180,23 @@ TEST_F(FacadeTest, CustomerServiceOpensOnceAndItsBackButtonClosesEverythingThenC
     EXPECT_EQ(driver->rootView().viewWithTag(cv::BQViewLayoutConstraint::kMaskTag), nullptr);
 }
 
+TEST_F(FacadeTest, AServerListCallReplacesThePickerOnScreen)
+{
+    std::vector<std::shared_ptr<plat::ui::View>> pickers;
+    BQRealManager::WindowMakers makers;
+    makers.serverList = [&](BQRealManager::ServerBlock) {
+        pickers.push_back(std::make_shared<plat::ui::View>());
+        return BQRealManager::Window{pickers.back(), nullptr};
+    };
+    BQRealManager::shareInstance().setWindowMakers(makers);
+    facade().corvanelServerListWithSuperViewAndCompletion(&driver->rootView(), nullptr);
+    facade().corvanelServerListWithSuperViewAndCompletion(&driver->rootView(), nullptr);
+    ASSERT_EQ(pickers.size(), 2u);
+    EXPECT_EQ(pickers[0]->superview(), nullptr);
+    EXPECT_EQ(pickers[1]->superview(), &driver->rootView());
+    EXPECT_EQ(BQRealManager::shareInstance().serverListView(), pickers[1].get());
+}
+
 TEST_F(FacadeTest, SavingARoleStoresWhatIsGivenAndReportsWhenAllThreeArePresent)
 {
     installServices();

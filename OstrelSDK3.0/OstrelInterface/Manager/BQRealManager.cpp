@@ -136,6 +136,8 @@ void BQRealManager::serverListWithSuperView(plat::ui::View* superview, ServerBlo
     if (!_makers.serverList) {
         return missing("server list");
     }
+    // A new picker takes the place of the one on screen.
+    closeWindow(_serverListView);
     Window window = _makers.serverList(std::move(completion));
     _serverListView = window.view;
     show(window, superview);

@@ -1,7 +1,10 @@
 #include "plat/SystemApplication.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <set>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,56 @@ namespace {
 ApplicationDelegate* s_delegate = nullptr;
 ApplicationState s_state = ApplicationState::Inactive;
 std::vector<std::pair<const void*, SystemApplication::Observer>> s_observers;
+
+struct Requests {
+    std::set<std::string> handledSchemes;
+    std::vector<std::string> opened;
+    int badge = 0;
+    unsigned notificationTypes = 0;
+    int remoteRequests = 0;
+    std::vector<std::string> excluded;
+    SystemApplication::RequestObserver observer;
+};
+
+Requests& requests()
+{
+    static Requests r;
+    return r;
+}
+
+void tell(const std::string& request, const std::string& argument)
+{
+    if (requests().observer) {
+        const auto observer = requests().observer;
+        observer(request, argument);
+    }
+}
+
+void keepLatest(std::vector<std::string>& records, std::string entry)
+{
+    if (records.size() >= SystemApplication::kMaxRecords) {
+        records.erase(records.begin());
+    }
+    records.push_back(std::move(entry));
+}
+
+// The scheme in lower case; empty when the address has none.
+std::string schemeOf(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) {
+        return std::string();
+    }
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') {
+            return std::string();
+        }
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : std::string();
+}
 
 void post(ApplicationNotification notification)
 {
@@ -156,10 +209,9 @@ bool SystemApplication::rotateInterface(InterfaceOrientation orientation)
     if (!root || orientationMaskOf(orientation) == 0 || orientation == from) {
         return false;
     }
-    const bool allowed = systemBeforeVersion6()
-                             ? root->shouldAutorotateToInterfaceOrientation(orientation)
-                             : root->shouldAutorotate() &&
-                                   (root->supportedInterfaceOrientations() & orientationMaskOf(orientation)) != 0;
+    const bool allowed = systemBeforeVersion6() ? root->shouldAutorotateToInterfaceOrientation(orientation)
+                                                : root->shouldAutorotate() && (root->supportedInterfaceOrientations() &
+                                                                               orientationMaskOf(orientation)) != 0;
     if (!allowed) {
         return false;
     }
@@ -178,11 +230,106 @@ InterfaceOrientation SystemApplication::interfaceOrientation()
     return ScreenSettings::getStatusBarOrientation();
 }
 
+bool SystemApplication::canOpenExternalURL(const std::string& url)
+{
+    const std::string scheme = schemeOf(url);
+    if (scheme.empty()) {
+        return false;
+    }
+    return scheme == "http" || scheme == "https" || requests().handledSchemes.count(scheme) != 0;
+}
+
+bool SystemApplication::openExternalURL(const std::string& url)
+{
+    if (!canOpenExternalURL(url)) {
+        return false;
+    }
+    keepLatest(requests().opened, url);
+    tell("openURL", url);
+    return true;
+}
+
+void SystemApplication::setSchemeHandled(const std::string& scheme, bool handled)
+{
+    std::string lower;
+    for (char c : scheme) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (handled) {
+        requests().handledSchemes.insert(lower);
+    } else {
+        requests().handledSchemes.erase(lower);
+    }
+}
+
+std::vector<std::string> SystemApplication::openedExternalURLs()
+{
+    return requests().opened;
+}
+
+void SystemApplication::setApplicationIconBadgeNumber(int number)
+{
+    requests().badge = number;
+    tell("badge", std::to_string(number));
+}
+
+int SystemApplication::applicationIconBadgeNumber()
+{
+    return requests().badge;
+}
+
+void SystemApplication::registerUserNotificationTypes(unsigned types)
+{
+    requests().notificationTypes = types;
+    tell("notificationTypes", std::to_string(types));
+}
+
+unsigned SystemApplication::userNotificationTypes()
+{
+    return requests().notificationTypes;
+}
+
+void SystemApplication::requestRemoteNotifications()
+{
+    ++requests().remoteRequests;
+    tell("remoteNotifications", std::string());
+}
+
+int SystemApplication::remoteNotificationRequests()
+{
+    return requests().remoteRequests;
+}
+
+bool SystemApplication::excludeFromBackup(const std::string& path, std::string* error)
+{
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+        if (error) {
+            *error = "no such file or folder";
+        }
+        return false;
+    }
+    keepLatest(requests().excluded, path);
+    tell("excludeFromBackup", path);
+    return true;
+}
+
+std::vector<std::string> SystemApplication::excludedFromBackup()
+{
+    return requests().excluded;
+}
+
+void SystemApplication::setRequestObserver(RequestObserver observer)
+{
+    requests().observer = std::move(observer);
+}
+
 void SystemApplication::reset()
 {
     s_delegate = nullptr;
     s_observers.clear();
     s_state = ApplicationState::Inactive;
+    requests() = Requests();
 }
 
 } // namespace plat

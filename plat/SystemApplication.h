@@ -9,8 +9,10 @@
 // layer's driver turns the device through it). Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "plat/ScreenSettings.h"
 #include "plat/Value.h"
@@ -71,10 +73,10 @@ public:
 
     // The events. Without a delegate only the state and the observers see them.
     static bool launch(const Value& options = Value(Value::Dict()));
-    static void resignActive();     // -> Inactive
-    static void becomeActive();     // -> Active
-    static void enterBackground();  // -> Background
-    static void enterForeground();  // -> Inactive
+    static void resignActive();    // -> Inactive
+    static void becomeActive();    // -> Active
+    static void enterBackground(); // -> Background
+    static void enterForeground(); // -> Inactive
     static void terminate();
     static void receiveMemoryWarning();
     static bool openURL(const std::string& url, const Value& options = Value(Value::Dict()));
@@ -96,7 +98,42 @@ public:
     static bool rotateInterface(InterfaceOrientation orientation);
     static InterfaceOrientation interfaceOrientation();
 
-    // No delegate, no observers, inactive (tests).
+    // --- What the application asks of the system ----------------------------
+    // Another application's or a web address, as the system opens it: an
+    // address whose scheme some application takes (http and https always; a
+    // scheme of an installed application once declared with
+    // setSchemeHandled) is opened and answered true; anything else false.
+    static bool openExternalURL(const std::string& url);
+    static bool canOpenExternalURL(const std::string& url);
+    static void setSchemeHandled(const std::string& scheme, bool handled);
+    // The addresses opened, oldest first (the latest kMaxRecords).
+    static std::vector<std::string> openedExternalURLs();
+
+    static void setApplicationIconBadgeNumber(int number);
+    static int applicationIconBadgeNumber();
+
+    // The notification kinds the player is asked for (badge 1, sound 2,
+    // alert 4), then the request for a push token, which arrives later
+    // through registerForRemoteNotifications.
+    static void registerUserNotificationTypes(unsigned types);
+    static unsigned userNotificationTypes();
+    static void requestRemoteNotifications();
+    static int remoteNotificationRequests();
+
+    // Marks an existing file or folder as left out of device backups. False,
+    // with the reason, when there is nothing at the path.
+    static bool excludeFromBackup(const std::string& path, std::string* error = nullptr);
+    static std::vector<std::string> excludedFromBackup();
+
+    // Hears each request above as it is made ("openURL", "badge",
+    // "notificationTypes", "remoteNotifications", "excludeFromBackup") with
+    // its argument as text; one observer, null removes it.
+    using RequestObserver = std::function<void(const std::string& request, const std::string& argument)>;
+    static void setRequestObserver(RequestObserver observer);
+
+    static constexpr size_t kMaxRecords = 100;
+
+    // No delegate, no observers, inactive, nothing requested (tests).
     static void reset();
 };
 

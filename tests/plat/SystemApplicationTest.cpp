@@ -95,8 +95,7 @@ TEST_F(SystemApplicationTest, EachEventReachesTheDelegateBeforeTheNotice)
          ApplicationState::Inactive},
         {SystemApplication::receiveMemoryWarning, "memory", ApplicationNotification::DidReceiveMemoryWarning,
          ApplicationState::Inactive},
-        {SystemApplication::terminate, "terminate", ApplicationNotification::WillTerminate,
-         ApplicationState::Inactive},
+        {SystemApplication::terminate, "terminate", ApplicationNotification::WillTerminate, ApplicationState::Inactive},
     };
     const std::vector<std::string> launch = {"launch value", "notice 0"};
     ASSERT_EQ(heard, launch);
@@ -209,6 +208,60 @@ TEST(InterfaceOrientations, ValuesAndTheirMasks)
               24u);
     EXPECT_EQ(plat::orientationMaskOf(InterfaceOrientation::Unknown), 0u);
     EXPECT_EQ(plat::orientationMaskOf(static_cast<InterfaceOrientation>(5)), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemApplicationTest, OutgoingAddressesOpenOnlyWhereSomeApplicationTakesTheirScheme)
+{
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    SystemApplication::setSchemeHandled("LINE", true);
+    for (const Case& c : std::vector<Case>{{"https://store.example/app/1", true},
+                                           {"HTTP://store.example", true},
+                                           {"line://msg/text/hi", true},
+                                           {"other://x", false},
+                                           {"no scheme at all", false},
+                                           {"1line://x", false},
+                                           {"", false}}) {
+        EXPECT_EQ(SystemApplication::canOpenExternalURL(c.url), c.opens) << c.url;
+        EXPECT_EQ(SystemApplication::openExternalURL(c.url), c.opens) << c.url;
+    }
+    EXPECT_EQ(SystemApplication::openedExternalURLs(),
+              (std::vector<std::string>{"https://store.example/app/1", "HTTP://store.example", "line://msg/text/hi"}));
+    SystemApplication::setSchemeHandled("line", false);
+    EXPECT_FALSE(SystemApplication::openExternalURL("line://msg/text/hi"));
+}
+
+TEST_F(SystemApplicationTest, RequestsAreKeptAndHeardInOrderAndResetForgetsThem)
+{
+    std::vector<std::string> heard;
+    SystemApplication::setRequestObserver(
+        [&](const std::string& request, const std::string& argument) { heard.push_back(request + " " + argument); });
+    const std::string folder = ::testing::TempDir();
+    SystemApplication::setApplicationIconBadgeNumber(3);
+    SystemApplication::registerUserNotificationTypes(7);
+    SystemApplication::requestRemoteNotifications();
+    std::string error;
+    EXPECT_TRUE(SystemApplication::excludeFromBackup(folder, &error));
+    EXPECT_FALSE(SystemApplication::excludeFromBackup(folder + "/no-such-thing", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(heard, (std::vector<std::string>{"badge 3", "notificationTypes 7", "remoteNotifications ",
+                                               "excludeFromBackup " + folder}));
+    EXPECT_EQ(SystemApplication::applicationIconBadgeNumber(), 3);
+    EXPECT_EQ(SystemApplication::userNotificationTypes(), 7u);
+    EXPECT_EQ(SystemApplication::remoteNotificationRequests(), 1);
+    EXPECT_EQ(SystemApplication::excludedFromBackup(), std::vector<std::string>{folder});
+
+    SystemApplication::reset();
+    SystemApplication::setApplicationIconBadgeNumber(0);
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_TRUE(SystemApplication::excludedFromBackup().empty());
+    EXPECT_EQ(SystemApplication::remoteNotificationRequests(), 0);
 }
 
 } // namespace

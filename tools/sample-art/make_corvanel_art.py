@@ -218,6 +218,22 @@ def letter(x, y, size):
     return edge or flap
 
 
+def emblem(size, colour):
+    """A ring with a diamond inside: the start screen's logo."""
+    centre = size / 2.0
+
+    def shade(x, y):
+        dx, dy = x - centre, y - centre
+        distance = math.hypot(dx, dy)
+        if size * 0.40 <= distance <= size * 0.46:
+            return colour
+        if abs(dx) + abs(dy) <= size * 0.26:
+            return colour
+        return None
+
+    return render(size, size, shade)
+
+
 def line(width, height, colour):
     return render(width, height, lambda x, y: colour)
 
@@ -254,6 +270,8 @@ def main():
         # Customer service: online (a headset) and e-mail, 50 points.
         "icon-olkf.png": (100, 100, badge(100, BLUE, headset)),
         "icon-email.png": (100, 100, badge(100, ORANGE, letter)),
+        # The start screen's logo, shown scaled to fit the screen.
+        "loading-logo.png": (320, 320, emblem(320, BLUE)),
         # The service window's dividers.
         "lin1.png": (600, 2, line(600, 2, LIGHT_GREY)),
         "line2.png": (600, 2, line(600, 2, LIGHT_GREY)),

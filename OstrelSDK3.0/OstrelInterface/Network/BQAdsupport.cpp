@@ -8,11 +8,11 @@
 
 namespace cv {
 
-void BQAdsupport::openApps()
+std::shared_ptr<BQURLSession> BQAdsupport::openApps()
 {
     BQRequest request = BQRequest::adOpneApps();
     request.setOneRequest(true);
-    BQURLSession::sessionWithRequestComplete(request, [](const Value* reply, const plat::Error* error) {
+    return BQURLSession::sessionWithRequestComplete(request, [](const Value* reply, const plat::Error* error) {
         if (reply) {
             BQDebugLog::write("BQAdsupport::openApps",
                               writeJson(BQRedaction::redactValue(*reply)).value_or(reply->description()));

@@ -71,10 +71,13 @@ std::shared_ptr<BQServiceView> BQServiceView::create()
     window->_margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*window);
     BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("customerservice"));
-    std::weak_ptr<View> weakWindow = window;
+    std::weak_ptr<BQServiceView> weakWindow = window;
     BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow]() {
         if (auto w = weakWindow.lock()) {
             BQViewLayoutConstraint::close(*w);
+            if (auto callback = w->_callback) {
+                callback();
+            }
         }
     });
     BQLogHandle::recordUserActivityType(BQLogHandle::kActivityCustomerService);

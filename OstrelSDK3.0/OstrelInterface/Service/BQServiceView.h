@@ -2,10 +2,11 @@
 // e-mail and, when someone is signed in, the online question service. Made
 // with create (which records the opening in the activity log), told whether
 // it was opened without a signed-in player, placed by its opener with
-// addToSuperViewWithContentSize and then built with initSubViews. Nothing
-// is returned to the opener; its back button closes it.
+// addToSuperViewWithContentSize and then built with initSubViews. Its back
+// button closes it and then tells the opener through the callback.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "plat/ui/Button.h"
@@ -25,6 +26,9 @@ public:
 
     void initSubViews();
 
+    // Heard after the back button closed the window.
+    void setCallback(std::function<void()> callback) { _callback = std::move(callback); }
+
     // Null until built (the online ones stay null without a signed-in player).
     const std::shared_ptr<plat::ui::Button>& emailButton() const { return _emailButton; }
     const std::shared_ptr<plat::ui::Button>& onlineButton() const { return _onlineButton; }
@@ -33,6 +37,7 @@ public:
     double margin() const { return _margin; }
 
 private:
+    std::function<void()> _callback;
     double _margin = 0;
     bool _isfromLogin = false;
     std::shared_ptr<plat::ui::Button> _emailButton;

@@ -1,0 +1,86 @@
+#include "plat/OutsideClients.h"
+
+#include <mutex>
+#include <utility>
+
+namespace plat {
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::vector<OutsideCall> calls;
+    OutsideClients::Observer observer;
+    bool reviewAvailable = true;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void OutsideClients::record(OutsideClient client, std::string call, std::string name, Value values)
+{
+    OutsideCall entry{client, std::move(call), std::move(name), std::move(values)};
+    Observer observer;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        auto& calls = state().calls;
+        if (calls.size() >= kMaxRecords) {
+            calls.erase(calls.begin());
+        }
+        calls.push_back(entry);
+        observer = state().observer;
+    }
+    if (observer) {
+        observer(entry);
+    }
+}
+
+std::vector<OutsideCall> OutsideClients::calls()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().calls;
+}
+
+std::vector<OutsideCall> OutsideClients::calls(OutsideClient client)
+{
+    std::vector<OutsideCall> out;
+    for (OutsideCall& entry : calls()) {
+        if (entry.client == client) {
+            out.push_back(std::move(entry));
+        }
+    }
+    return out;
+}
+
+void OutsideClients::setObserver(Observer observer)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().observer = std::move(observer);
+}
+
+void OutsideClients::setReviewAvailable(bool available)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().reviewAvailable = available;
+}
+
+bool OutsideClients::reviewAvailable()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().reviewAvailable;
+}
+
+void OutsideClients::reset()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().calls.clear();
+    state().observer = nullptr;
+    state().reviewAvailable = true;
+}
+
+} // namespace plat

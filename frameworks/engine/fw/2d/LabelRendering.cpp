@@ -1,7 +1,8 @@
-// How a label reaches the screen: visiting and drawing (a quad command for
-// plain bitmap-font and character-map text, else a custom command that draws
-// the letters with the label programs), the effects, colour and opacity on
-// the quads, and the sprites of system-font text.
+// How a label reaches the screen: visiting and drawing (quad commands the
+// renderer batches for plain TrueType, bitmap-font and character-map text,
+// else a custom command that draws the letters with the label programs), the
+// effects, colour and opacity on the quads, and the sprites of system-font
+// text.
 #include <cfloat>
 #include <cmath>
 

@@ -35,6 +35,32 @@ TEST(Utf8Test, ConvertsAcrossTheEncodings)
     EXPECT_TRUE(emptyOut.empty());
 }
 
+TEST(Utf8Test, ConversionsInARowEachGiveOnlyTheirOwnText)
+{
+    // Long, short, failing, very long (past what the converter keeps for
+    // the next call) and short again, into one output: nothing of an
+    // earlier conversion shows through.
+    const std::string longText(300, 'x');
+    const std::string veryLong = std::string(5000, 'y') + kGrin;
+    struct Case {
+        std::string in;
+        bool ok;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {longText, true, std::u16string(300, u'x')},
+        {"ab", true, u"ab"},
+        {"\xE4\xB8", false, u"ab"},
+        {veryLong, true, std::u16string(5000, u'y') + u"\xD83D\xDE00"},
+        {kAEacuteZhong, true, u"a\u00E9\u4E2D"},
+    };
+    std::u16string out;
+    for (const Case& c : cases) {
+        EXPECT_EQ(UTF8ToUTF16(c.in, out), c.ok);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
 TEST(Utf8Test, MalformedInputFailsAndLeavesOutputUnchanged)
 {
     const std::string bad[] = {

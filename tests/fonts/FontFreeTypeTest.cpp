@@ -132,6 +132,35 @@ TEST_F(FontFreeTypeTest, KerningArrayHasTheFontsPairsAfterAZero)
     EXPECT_EQ(kerned->kerningForText(u"", count), nullptr);
 }
 
+TEST_F(FontFreeTypeTest, ReusedKerningArrayMatchesTheFreshOneAskedTwice)
+{
+    FontHandle kerned = openFont(dejaVuSans(), 40);
+    FontHandle mono = openFont(dejaVuSansMono(), 40);
+    ASSERT_TRUE(kerned && mono);
+    std::vector<int> reused{7, 7, 7, 7, 7, 7, 7, 7, 7};
+    for (const std::u16string text : {u"AVAWAYTo", u"AV", u"AVAWAYTo", u"A", u""}) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        for (FontFreeType* font : {kerned.get(), mono.get()}) {
+            int count = -1;
+            const std::unique_ptr<int[]> fresh = font->kerningForText(text, count);
+            // The second time the pairs come from the cache.
+            for (int pass = 0; pass < 2; ++pass) {
+                font->kerningForText(text, reused);
+                if (!fresh) {
+                    EXPECT_TRUE(reused.empty());
+                    continue;
+                }
+                ASSERT_EQ(reused.size(), text.size());
+                EXPECT_EQ(reused, std::vector<int>(fresh.get(), fresh.get() + count));
+            }
+        }
+    }
+    std::vector<int> pairs;
+    kerned->kerningForText(u"AV", pairs);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_LT(pairs[1], 0) << "the cached pair is the face's";
+}
+
 TEST_F(FontFreeTypeTest, UnicodeCharMapIsPreferredElseTheFirstUsableOne)
 {
     ScratchDir dir;
@@ -204,6 +233,9 @@ TEST_F(FontFreeTypeTest, ShutdownLeavesLiveFontsWithoutFaces)
     EXPECT_FALSE(before->renderGlyph('x', glyph));
     int count = 0;
     EXPECT_EQ(before->kerningForText(u"AV", count), nullptr);
+    std::vector<int> pairs{1};
+    before->kerningForText(u"AV", pairs);
+    EXPECT_TRUE(pairs.empty()) << "no face, no pairs, cached or not";
 
     FontHandle after = openFont(dejaVuSans(), 20, 1);
     ASSERT_TRUE(after) << "FreeType starts again on the next font";

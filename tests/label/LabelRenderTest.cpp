@@ -109,6 +109,51 @@ TEST_F(LabelRenderTest, BitmapFontIsOneQuadCommandUntilItHasAShadow)
     EXPECT_EQ(drawCalls(), base + 1);
 }
 
+TEST_F(LabelRenderTest, PlainTrueTypeLabelsShareDrawsInSceneOrder)
+{
+    const int base = emptyFrameDraws();
+    struct Case {
+        const char* name;
+        Color4B middleColour;
+        bool middleOutlined;
+        int draws;
+    };
+    const Color4B white(255, 255, 255, 255);
+    const Color4B red(255, 0, 0, 255);
+    for (const Case& c : {Case{"one colour", white, false, 1},
+                          // White, red, white: the order stands, so the
+                          // last one cannot join the first.
+                          Case{"a red one between", red, false, 3},
+                          // Its outline and text passes in between.
+                          Case{"an outlined one between", white, true, 4}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Label*> labels;
+        for (int i = 0; i < 3; ++i) {
+            TTFConfig config;
+            config.fontFilePath = dejaVuSans();
+            config.fontSize = 40;
+            config.outlineSize = i == 1 && c.middleOutlined ? 2 : 0;
+            Label* label = Label::createWithTTF(config, "Hello");
+            ASSERT_NE(label, nullptr);
+            label->setTextColor(i == 1 ? c.middleColour : white);
+            label->setPosition(static_cast<float>(160 + 320 * i), 320);
+            scene->addChild(label);
+            labels.push_back(label);
+        }
+        frame(0.02);
+        GLCallRecorder::clear();
+        frame(0.02);
+        EXPECT_EQ(drawCalls(), base + c.draws);
+        for (int i = 0; i < 3; ++i) {
+            const bool red = i == 1 && c.middleColour == Color4B(255, 0, 0, 255);
+            EXPECT_GT(countPixels(80 + 320 * i, 290, 160, 60, red ? isRed : isLight), 100) << "label " << i;
+        }
+        for (Label* label : labels) {
+            label->removeFromParent();
+        }
+    }
+}
+
 TEST_F(LabelRenderTest, GlowIsForTrueTypeLabelsOnly)
 {
     Label* bitmap = gridLabel("a");

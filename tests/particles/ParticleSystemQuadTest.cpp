@@ -7,6 +7,7 @@
 
 #include "../sprite/SpriteTestSupport.h"
 #include "2d/SpriteFrame.h"
+#include "GLCallRecorder.h"
 #include "ParticleTestSupport.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -199,6 +200,26 @@ TEST_F(ParticleSystemQuadTest, DescribesItselfWithTagAndTotal)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getTotalParticles(), 150);
     EXPECT_NE(plain->getVertexBuffer(), 0u);
+}
+
+TEST_F(ParticleSystemQuadTest, AStepUploadsNothing)
+{
+    // The quads reach the GL through the renderer's batch when drawn; a
+    // visible standalone system's step writes them in memory only.
+    QuadProbe* system = QuadProbe::create(50);
+    system->setTexture(makeTexture(2, 2));
+    system->setLife(10.0f);
+    system->setDuration(ParticleSystem::DURATION_INFINITY);
+    system->setEmissionRate(1000.0f);
+    Scene* scene = Scene::create();
+    scene->addChild(system);
+    director->runWithScene(scene);
+    frame(0.02);
+    GLCallRecorder::clear();
+    system->update(0.05f);
+    ASSERT_GT(system->getParticleCount(), 0u);
+    EXPECT_TRUE(GLCallRecorder::callsNamed("glBufferSubData").empty());
+    EXPECT_TRUE(GLCallRecorder::callsNamed("glBufferData").empty());
 }
 
 TEST_F(ParticleSystemQuadTest, ParticlesReachTheFrameBuffer)

@@ -184,6 +184,8 @@ def main():
         (os.path.join(root, "bench", "sprite-game", "res"), (("dot.png", lambda: ball(16)),)),
         # The same game with 2 x 2 px sprites: the CPU-bound case.
         (os.path.join(root, "bench", "sprite-game-2px", "res"), (("dot.png", dot),)),
+        # The particle benchmark's texture: the same 2 x 2 px dot.
+        (os.path.join(root, "bench", "particle-game", "res"), (("dot.png", dot),)),
         (os.path.join(root, "samples", "easing-demo", "res"),
          tuple(("lamp-%d.png" % i, (lambda c=c: lamp(c))) for i, c in enumerate(LAMP_COLOURS))),
     ]

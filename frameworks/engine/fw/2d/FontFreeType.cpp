@@ -341,6 +341,30 @@ std::unique_ptr<int[]> FontFreeType::kerningForText(const std::u16string& text, 
     return kernings;
 }
 
+void FontFreeType::kerningForText(const std::u16string& text, std::vector<int>& out) const
+{
+    out.clear();
+    if (!_face || text.empty()) {
+        return;
+    }
+    out.resize(text.size(), 0);
+    if (!FT_HAS_KERNING(static_cast<FT_Face>(_face))) {
+        return;
+    }
+    for (size_t k = 1; k < text.size(); ++k) {
+        const uint32_t pair = static_cast<uint32_t>(text[k - 1]) << 16 | static_cast<uint32_t>(text[k]);
+        const auto cached = _kerningCache.find(pair);
+        if (cached != _kerningCache.end()) {
+            out[k] = cached->second;
+            continue;
+        }
+        out[k] = horizontalKerning(text[k - 1], text[k]);
+        if (_kerningCache.size() < kMaxCachedKernings) {
+            _kerningCache.emplace(pair, out[k]);
+        }
+    }
+}
+
 int FontFreeType::horizontalKerning(uint32_t first, uint32_t second) const
 {
     auto face = static_cast<FT_Face>(_face);

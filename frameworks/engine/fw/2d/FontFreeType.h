@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "2d/Font.h"
@@ -50,6 +51,11 @@ public:
     // Horizontal kerning in pixels between two characters; 0 when either has
     // no glyph or the face has none.
     int horizontalKerning(uint32_t first, uint32_t second) const;
+    // What kerningForText gives, into `out` (whose room is reused; empty
+    // when there is none), from a cache of the pairs met before: a label
+    // whose text changes every frame asks for the same pairs again.
+    void kerningForText(const std::u16string& text, std::vector<int>& out) const;
+    using Font::kerningForText;
     int fontAscender() const;
 
     // Renders a glyph; answers whether it has a bitmap. A glyph without
@@ -94,6 +100,10 @@ protected:
     FontAtlas* _fontAtlas = nullptr;
     GlyphSet _usedGlyphs = GlyphSet::EXTENDED;
     std::string _customGlyphs;
+    // Kerning of character pairs (first << 16 | second) this face and size
+    // were asked for; bounded, pairs past the bound are looked up each time.
+    static constexpr size_t kMaxCachedKernings = 16384;
+    mutable std::unordered_map<uint32_t, int> _kerningCache;
 };
 
 } // namespace fw

@@ -170,7 +170,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
 
 Label::~Label()
 {
-    _horizontalKernings.reset();
+    _horizontalKernings.clear();
     if (_fontAtlas) {
         Node::removeAllChildrenWithCleanup(true);
         releaseFontAtlas();
@@ -229,7 +229,7 @@ void Label::reset()
     _bmFontImageOffset = Vec2::ZERO;
     _systemFont = "Helvetica";
     _systemFontSize = 12.0f;
-    _horizontalKernings.reset();
+    _horizontalKernings.clear();
     _additionalKerning = 0.0f;
     _lineHeight = 0.0f;
     _lineSpacing = 0.0f;
@@ -471,9 +471,8 @@ void Label::setString(const std::string& text)
     }
     _utf8Text = text;
     _contentDirty = true;
-    std::u16string utf16;
-    if (StringUtils::UTF8ToUTF16(_utf8Text, utf16)) {
-        _utf16Text = utf16;
+    if (StringUtils::UTF8ToUTF16(_utf8Text, _utf16Scratch)) {
+        _utf16Text.swap(_utf16Scratch);
     }
 }
 

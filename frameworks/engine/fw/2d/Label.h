@@ -259,6 +259,13 @@ protected:
     void removeUnderline();
 
     // Rendering steps.
+    // The state that draws this label's plain TrueType text through the
+    // renderer's batches (vertices in world space, the text colour a uniform
+    // of a state shared by every label of that colour); null when the label
+    // has an effect, a program of its own, or no such state can be had.
+    GLProgramState* batchedProgramState() const;
+    // One quad command per atlas page, in page order.
+    void drawBatched(Renderer* renderer, GLProgramState* state, const Mat4& transform, uint32_t flags);
     void drawLetters();
     void drawShadowPass(const Color4F& color);
     FontDefinition makeFontDefinition() const;
@@ -270,6 +277,8 @@ protected:
     LabelKind _currentLabelType = LabelKind::STRING_TEXTURE;
     bool _contentDirty = false;
     std::u16string _utf16Text;
+    // The conversion's target, swapped with the text: both keep their room.
+    std::u16string _utf16Scratch;
     std::string _utf8Text;
     int _numberOfLines = 0;
     std::string _bmFontPath;
@@ -293,7 +302,8 @@ protected:
     float _lineHeight = 0.0f;
     float _lineSpacing = 0.0f;
     float _additionalKerning = 0.0f;
-    std::unique_ptr<int[]> _horizontalKernings;
+    // Entry k: the kerning before letter k; empty when the font has none.
+    std::vector<int> _horizontalKernings;
     bool _lineBreakWithoutSpaces = false;
     float _maxLineWidth = 0.0f;
     Size _labelDimensions;
@@ -314,6 +324,9 @@ protected:
     Color4F _textColorF{1.0f, 1.0f, 1.0f, 1.0f};
 
     QuadCommand _quadCommand;
+    // The batched draw's commands for pages after the first (which uses
+    // _quadCommand); kept, so a steady frame makes none.
+    std::vector<std::unique_ptr<QuadCommand>> _pageCommands;
     CustomCommand _customCommand;
     // What the custom command draws with, from the last draw.
     Mat4 _drawTransform;

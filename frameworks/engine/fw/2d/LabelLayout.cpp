@@ -9,6 +9,7 @@
 #include "2d/Director.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontFNT.h"
+#include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/LabelLetter.h"
 #include "2d/Sprite.h"
@@ -50,9 +51,8 @@ void Label::updateContent()
 
     bool finished = true;
     if (_fontAtlas) {
-        std::u16string utf16;
-        if (StringUtils::UTF8ToUTF16(_utf8Text, utf16)) {
-            _utf16Text = utf16;
+        if (StringUtils::UTF8ToUTF16(_utf8Text, _utf16Scratch)) {
+            _utf16Text.swap(_utf16Scratch);
         }
         loadKerningTable();
         finished = layoutText();
@@ -71,11 +71,19 @@ void Label::updateContent()
 
 void Label::loadKerningTable()
 {
-    _horizontalKernings.reset();
+    _horizontalKernings.clear();
+    Font* font = _fontAtlas->font();
+    if (!font) {
+        return;
+    }
+    if (auto* freeType = dynamic_cast<FontFreeType*>(font)) {
+        freeType->kerningForText(_utf16Text, _horizontalKernings);
+        return;
+    }
     int count = 0;
-    _horizontalKernings = _fontAtlas->font()->kerningForText(_utf16Text, count);
-    if (count != static_cast<int>(_utf16Text.size())) {
-        _horizontalKernings.reset();
+    const std::unique_ptr<int[]> kernings = font->kerningForText(_utf16Text, count);
+    if (kernings && count == static_cast<int>(_utf16Text.size())) {
+        _horizontalKernings.assign(kernings.get(), kernings.get() + count);
     }
 }
 
@@ -248,7 +256,7 @@ void Label::wrapLines(TokenRule rule)
             recordLetter(letterIndex, c, letterDef, letterX, letterY, lineIndex);
 
             if (nextChangeSize) {
-                if (_horizontalKernings && letterIndex < length - 1) {
+                if (!_horizontalKernings.empty() && letterIndex < length - 1) {
                     penX += static_cast<float>(_horizontalKernings[static_cast<size_t>(letterIndex) + 1]);
                 }
                 penX += static_cast<float>(letterDef.advance) * scale + _additionalKerning;

@@ -1,7 +1,8 @@
-// How a label reaches the screen: visiting and drawing (a quad command for
-// plain bitmap-font and character-map text, else a custom command that draws
-// the letters with the label programs), the effects, colour and opacity on
-// the quads, and the sprites of system-font text.
+// How a label reaches the screen: visiting and drawing (quad commands the
+// renderer batches for plain TrueType, bitmap-font and character-map text,
+// else a custom command that draws the letters with the label programs), the
+// effects, colour and opacity on the quads, and the sprites of system-font
+// text.
 #include <cfloat>
 #include <cmath>
 
@@ -14,9 +15,12 @@
 #include "2d/SpriteBatchNode.h"
 #include "base/fwMacros.h"
 #include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/Shaders.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 
@@ -38,6 +42,23 @@ void setVec4(GLProgram* program, int location, const Color4F& color)
 {
     const GLfloat values[4] = {color.r, color.g, color.b, color.a};
     program->setUniformLocationWith4fv(location, values, 1);
+}
+
+// The plain label program for vertices the renderer has already moved into
+// world space: the same fragment text, projection only. Made on first use
+// and kept in the program cache.
+GLProgram* batchedLabelProgram(GLProgramCache* cache)
+{
+    // Keys made once: a lookup per label and frame must not build a string.
+    static const std::string kKey = "ShaderLabelNormal_batched";
+    GLProgram* program = cache->getGLProgram(kKey);
+    if (!program) {
+        program = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, shaders::labelNormal_frag);
+        if (program) {
+            cache->addGLProgram(program, kKey);
+        }
+    }
+    return program;
 }
 
 } // namespace
@@ -120,7 +141,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         return;
     }
 
-    if (!_shadowEnabled && (_currentLabelType == LabelKind::BMFONT || _currentLabelType == LabelKind::CHARMAP)) {
+    if (GLProgramState* batched = batchedProgramState()) {
+        drawBatched(renderer, batched, transform, flags);
+    } else if (!_shadowEnabled && (_currentLabelType == LabelKind::BMFONT || _currentLabelType == LabelKind::CHARMAP)) {
         for (auto& entry : _letters) {
             entry.second->updateTransform();
         }
@@ -132,6 +155,57 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         _drawTransform = transform;
         _customCommand.init(_globalZOrder, transform, flags);
         renderer->addCommand(&_customCommand);
+    }
+}
+
+GLProgramState* Label::batchedProgramState() const
+{
+    if (_currentLabelType != LabelKind::TTF || _shadowEnabled || _currLabelEffect != TextEffect::NORMAL ||
+        _useDistanceField || !_useA8Shader) {
+        return nullptr;
+    }
+    GLProgramCache* programs = GLProgramCache::getInstance();
+    static const std::string kPlainKey = GLProgram::SHADER_NAME_LABEL_NORMAL;
+    GLProgram* plain = programs ? programs->getGLProgram(kPlainKey) : nullptr;
+    // A program given to the label by its owner is drawn as before.
+    if (!plain || getGLProgram() != plain) {
+        return nullptr;
+    }
+    GLProgramStateCache* states = GLProgramStateCache::getInstance();
+    GLProgram* program = batchedLabelProgram(programs);
+    if (!states || !program) {
+        return nullptr;
+    }
+    const uint64_t key = static_cast<uint64_t>(_textColor.r) << 24 | static_cast<uint64_t>(_textColor.g) << 16 |
+                         static_cast<uint64_t>(_textColor.b) << 8 | static_cast<uint64_t>(_textColor.a);
+    bool created = false;
+    GLProgramState* state = states->getKeyedGLProgramState(program, key, &created);
+    if (state && created) {
+        state->setUniformVec4("u_textColor", Vec4(_textColorF.r, _textColorF.g, _textColorF.b, _textColorF.a));
+    }
+    return state;
+}
+
+void Label::drawBatched(Renderer* renderer, GLProgramState* state, const Mat4& transform, uint32_t flags)
+{
+    for (auto& entry : _letters) {
+        entry.second->updateTransform();
+    }
+    for (size_t page = 0; page < _batchNodes.size(); ++page) {
+        TextureAtlas* atlas = _batchNodes[page]->getTextureAtlas();
+        if (!atlas || atlas->getTotalQuads() == 0) {
+            continue;
+        }
+        QuadCommand* command = &_quadCommand;
+        if (page > 0) {
+            while (_pageCommands.size() < page) {
+                _pageCommands.push_back(std::make_unique<QuadCommand>());
+            }
+            command = _pageCommands[page - 1].get();
+        }
+        command->init(_globalZOrder, atlas->getTexture(), state, _blendFunc, atlas->getQuads(), atlas->getTotalQuads(),
+                      transform, flags);
+        renderer->addCommand(command);
     }
 }
 

@@ -377,13 +377,10 @@ void ParticleSystemQuad::updateParticleQuads()
 
 void ParticleSystemQuad::postStep()
 {
-    if (!_quads || _buffersVBO[0] == 0) {
-        return;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(static_cast<size_t>(_totalParticles) * sizeof(V3F_C4B_T2F_Quad)), _quads);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Nothing to upload: the quad command hands the quads to the renderer,
+    // which copies them into its own batch buffer when it draws them. A copy
+    // into the system's buffer here was a full upload per frame that nothing
+    // read.
 }
 
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

@@ -53,8 +53,15 @@ bool isCJKUnicode(char16_t ch)
 
 namespace {
 
+// Working strings above this many units are let go after the conversion
+// rather than kept for the next one.
+constexpr size_t kKeptWorkingUnits = 4096;
+
 // Runs one strict conversion core over a whole string into a working string
-// of the size the callers promise is enough, then hands it over on success.
+// of the size the callers promise is enough, then copies it out on success.
+// The working string is the thread's own and kept between calls (up to
+// kKeptWorkingUnits), and the copy reuses the target's room, so converting
+// texts of a size met before allocates nothing.
 template <typename From, typename To, typename Core>
 bool convertWhole(const From& from, To& to, Core core)
 {
@@ -64,7 +71,16 @@ bool convertWhole(const From& from, To& to, Core core)
         to.clear();
         return true;
     }
-    To working(from.size() * 4 / sizeof(typename To::value_type), typename To::value_type());
+    thread_local To working;
+    struct Trim {
+        ~Trim()
+        {
+            if (working.capacity() > kKeptWorkingUnits) {
+                To().swap(working);
+            }
+        }
+    } trim;
+    working.assign(from.size() * 4 / sizeof(typename To::value_type), typename To::value_type());
     const SourceUnit* sourceStart = reinterpret_cast<const SourceUnit*>(from.data());
     const SourceUnit* sourceEnd = sourceStart + from.size();
     TargetUnit* targetStart = reinterpret_cast<TargetUnit*>(&working[0]);
@@ -73,8 +89,7 @@ bool convertWhole(const From& from, To& to, Core core)
     if (core(sourceStart, sourceEnd, targetStart, targetEnd, ConversionFlags::STRICT) != ConversionResult::OK) {
         return false;
     }
-    working.resize(static_cast<size_t>(targetStart - begin));
-    to = std::move(working);
+    to.assign(working.data(), static_cast<size_t>(targetStart - begin));
     return true;
 }
 

@@ -27,6 +27,9 @@ GLProgramStateCache::~GLProgramStateCache()
     for (auto& entry : _states) {
         entry.second->release();
     }
+    for (auto& entry : _keyedStates) {
+        entry.second->release();
+    }
 }
 
 GLProgramState* GLProgramStateCache::getGLProgramState(GLProgram* program)
@@ -44,6 +47,33 @@ GLProgramState* GLProgramStateCache::getGLProgramState(GLProgram* program)
         return nullptr;
     }
     _states.emplace(program, state);
+    return state;
+}
+
+GLProgramState* GLProgramStateCache::getKeyedGLProgramState(GLProgram* program, uint64_t key, bool* created)
+{
+    if (created) {
+        *created = false;
+    }
+    if (!program) {
+        return nullptr;
+    }
+    const auto it = _keyedStates.find({program, key});
+    if (it != _keyedStates.end()) {
+        return it->second;
+    }
+    if (_keyedStates.size() >= kMaxKeyedStates) {
+        return nullptr;
+    }
+    auto* state = new (std::nothrow) GLProgramState();
+    if (!state || !state->init(program)) {
+        delete state;
+        return nullptr;
+    }
+    _keyedStates.emplace(std::make_pair(program, key), state);
+    if (created) {
+        *created = true;
+    }
     return state;
 }
 

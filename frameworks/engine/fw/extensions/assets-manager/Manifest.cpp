@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "base/fwLog.h"
+#include "extensions/assets-manager/ZipEntryPath.h"
 #include "platform/FileUtils.h"
 
 namespace fw::extension {
@@ -210,9 +212,18 @@ void Manifest::takeManifestFields()
     const rapidjson::Value* searchPaths = member(_json, "searchPaths");
     if (searchPaths && searchPaths->IsArray()) {
         for (const rapidjson::Value& path : searchPaths->GetArray()) {
-            if (path.IsString()) {
-                _searchPaths.push_back(textOf(path));
+            if (!path.IsString()) {
+                continue;
             }
+            // A search path is confined below the manifest's folder like an
+            // asset's path: one that climbs out or is absolute would put
+            // folders the update does not own ahead of the game's own.
+            std::string text = textOf(path);
+            if (!text.empty() && zipEntryDestination("", text).empty()) {
+                log("Manifest: the search path \"%s\" leaves the manifest's folder and is skipped", text.c_str());
+                continue;
+            }
+            _searchPaths.push_back(std::move(text));
         }
     }
     _loaded = true;

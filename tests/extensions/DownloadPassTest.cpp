@@ -269,7 +269,9 @@ TEST_F(DownloadPassTest, EachFileIsCheckedBySizeAndMd5BeforeItCounts)
         {asset("no-size-empty", ""), true, nullptr, {0, 0}},
         {asset("missing", "never served"), false, "(404)", {network::DownloadTask::ERROR_PLATFORM, 0}},
         {asset("escape", "x"), true, "leaves the storage folder", {network::DownloadTask::ERROR_INVALID_ARGUMENTS, 0}},
-        {asset("absolute", "x"), true, "leaves the storage folder",
+        {asset("absolute", "x"),
+         true,
+         "leaves the storage folder",
          {network::DownloadTask::ERROR_INVALID_ARGUMENTS, 0}},
     };
     cases[1].asset.size = 9;
@@ -297,9 +299,8 @@ TEST_F(DownloadPassTest, EachFileIsCheckedBySizeAndMd5BeforeItCounts)
     std::map<std::string, int> stored = storedStates(storage + "project.manifest.temp");
     for (const Case& c : cases) {
         const std::string& name = c.asset.name;
-        auto failed = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) {
-            return h.code == Code::FILE_FAILED && h.assetId == name;
-        });
+        auto failed = std::find_if(heard.begin(), heard.end(),
+                                   [&](const Heard& h) { return h.code == Code::FILE_FAILED && h.assetId == name; });
         if (!c.message) {
             EXPECT_EQ(failed, heard.end()) << name;
             EXPECT_EQ(stored[name], Manifest::DONE) << name;
@@ -394,9 +395,48 @@ TEST_F(DownloadPassTest, AnArchiveThatCannotBeUnpackedFailsTheUpdate)
     EXPECT_EQ(manager->getState(), State::FAILED);
     EXPECT_EQ(last(Code::UNPACK_FAILED)->message, "Unable to decompress file " + storage + "res/bad.zip");
     EXPECT_EQ(count(Code::UPDATE_DONE), 0u);
-    // The files and the new manifest were in place before the unpacking.
+    // The plain files are in place; the new manifest is not the installed
+    // one, so the update stays due.
     EXPECT_EQ(readFile(storage + "a"), "fine");
+    EXPECT_FALSE(exists(storage + "project.manifest"));
+    EXPECT_TRUE(exists(storage + "project.manifest.temp"));
+}
+
+TEST_F(DownloadPassTest, AnUnpackThatFailedIsRedoneByTheNextRun)
+{
+    std::vector<TestAsset> assets = {
+        {"a", "fine"},
+        TestAsset("pack", zipOf({{"res/first.txt", "first"}, {"res/second.txt", "second"}}), "pack.zip").compressed(),
+    };
+    // A folder where the archive's second file goes: the unpack fails.
+    writeFile(storage + "res/second.txt/blocker", "x");
+    AssetsManagerEx* manager = offer(assets);
+    manager->update();
+    ASSERT_TRUE(waitFor(Code::UNPACK_FAILED));
+    pumpUntil([&] { return manager->getState() != State::UNPACKING; });
+    EXPECT_FALSE(exists(storage + "project.manifest"));
+    dropManager(manager);
+
+    // The next run for the same version goes on from the stored manifest:
+    // the update is still due, and only the archive is fetched again.
+    std::filesystem::remove_all(storage + "res/second.txt");
+    serveAssets("/files/2/", assets);
+    heard.clear();
+    manager = makeManager(local(manifestText("1", kLocal)));
+    manager->setPackageUrl(url("/2/"), "2");
+    manager->update();
+    ASSERT_TRUE(waitFor(Code::UPDATE_DONE));
+    EXPECT_EQ(requestsFor("/files/2/pack.zip"), 1u);
+    EXPECT_EQ(requestsFor("/files/2/a"), 0u);
+    EXPECT_EQ(readFile(storage + "a"), "fine");
+    EXPECT_EQ(readFile(storage + "res/first.txt"), "first");
+    EXPECT_EQ(readFile(storage + "res/second.txt"), "second");
+    EXPECT_FALSE(exists(storage + "pack.zip"));
     EXPECT_TRUE(exists(storage + "project.manifest"));
+    EXPECT_FALSE(exists(storage + "project.manifest.temp"));
+    auto* installed = new Manifest(storage + "project.manifest");
+    EXPECT_EQ(installed->getVersion(), "2");
+    installed->release();
 }
 
 TEST_F(DownloadPassTest, AFailedPassStillUnpacksItsVerifiedArchives)

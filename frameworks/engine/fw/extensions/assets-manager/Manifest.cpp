@@ -6,6 +6,8 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "base/fwLog.h"
@@ -341,7 +343,11 @@ void Manifest::markAssetState(const std::string& name, DownloadState state)
 
 void Manifest::save(const std::string& path) const
 {
-    FILE* file = std::fopen(_fileUtils->getSuitableFOpen(path).c_str(), "w");
+    // Written beside the file and renamed over it: a run stopped mid-write
+    // leaves the earlier file whole.
+    const std::string target = _fileUtils->getSuitableFOpen(path);
+    const std::string part = target + ".part";
+    FILE* file = std::fopen(part.c_str(), "w");
     if (!file) {
         return;
     }
@@ -351,7 +357,11 @@ void Manifest::save(const std::string& path) const
     _json.Accept(writer);
     stream.Put('\n');
     stream.Flush();
-    std::fclose(file);
+    bool written = std::ferror(file) == 0 && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(part.c_str(), target.c_str()) != 0) {
+        std::remove(part.c_str());
+    }
 }
 
 } // namespace fw::extension

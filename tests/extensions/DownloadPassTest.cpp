@@ -273,7 +273,11 @@ TEST_F(DownloadPassTest, EachFileIsCheckedBySizeAndMd5BeforeItCounts)
          true,
          "leaves the storage folder",
          {network::DownloadTask::ERROR_INVALID_ARGUMENTS, 0}},
+        // The server sends far more than the manifest gives: the download
+        // stops at the declared size.
+        {asset("long", std::string(1 << 20, 'L')), true, "size not eq", {-100, -100}},
     };
+    cases[10].asset.size = 10;
     cases[1].asset.size = 9;
     cases[2].asset.md5 = std::string(32, '0');
     cases[3].asset.withMd5 = false;
@@ -323,6 +327,11 @@ TEST_F(DownloadPassTest, EachFileIsCheckedBySizeAndMd5BeforeItCounts)
     EXPECT_EQ(requestsFor("/files/../outside.txt") + requestsFor("/files/outside.txt"), 0u);
     EXPECT_FALSE(exists(documents + "outside.txt.t"));
     EXPECT_FALSE(exists("/tmp/fw-hot-update-absolute.txt.t"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(storage)) {
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("long", 0) == 0) {
+            EXPECT_LE(entry.file_size(), 10u) << entry.path();
+        }
+    }
 
     heard.clear();
     manager->checkUpdate();

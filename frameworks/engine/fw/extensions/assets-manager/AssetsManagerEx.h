@@ -132,7 +132,9 @@ private:
     bool readRemote(const std::string& path, bool versionOnly);
     // Fetches an https URL into the storage path; anything else, and the
     // downloader's own refusals, report at once.
-    void startDownload(const std::string& url, const std::string& storagePath, const std::string& name);
+    // maxBytes: the most the file may hold (-1: no bound).
+    void startDownload(const std::string& url, const std::string& storagePath, const std::string& name,
+                       int64_t maxBytes = -1);
     void sendUpdateEvent(Code code, const std::string& assetId = "", const std::string& message = "",
                          int32_t curleCode = 0, int32_t curlmCode = 0);
     bool isManifestTask(const std::string& name) const;

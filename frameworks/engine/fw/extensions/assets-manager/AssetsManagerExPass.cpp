@@ -200,7 +200,8 @@ void AssetsManagerEx::startPending()
             handleTaskError(refused, network::DownloadTask::ERROR_INVALID_ARGUMENTS, 0,
                             "The asset's path leaves the storage folder");
         } else {
-            startDownload(unit.srcUrl, unit.tempPath, unit.name);
+            // Never more than the manifest says the file holds.
+            startDownload(unit.srcUrl, unit.tempPath, unit.name, unit.size);
         }
     }
     _startingUnits = false;
@@ -322,7 +323,14 @@ void AssetsManagerEx::fileError(int errorCode, int errorCodeInternal, const std:
     if (isUnit) {
         recordFailedUnit(unit);
     }
-    sendUpdateEvent(Code::FILE_FAILED, name, message, errorCode, errorCodeInternal);
+    if (errorCode == network::DownloadTask::ERROR_PLATFORM &&
+        errorCodeInternal == network::DownloadTask::ERROR_INTERNAL_TOO_LARGE) {
+        // Stopped at the size the manifest gives: the size check's failure.
+        sendUpdateEvent(Code::FILE_FAILED, name, "size not eq", EventAssetsManagerEx::SIZE_MISMATCH,
+                        EventAssetsManagerEx::SIZE_MISMATCH);
+    } else {
+        sendUpdateEvent(Code::FILE_FAILED, name, message, errorCode, errorCodeInternal);
+    }
     continuePass();
 }
 

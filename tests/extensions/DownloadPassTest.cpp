@@ -7,6 +7,11 @@
 #include <map>
 #include <regex>
 
+#include <signal.h>
+
+#include <thread>
+
+#include "FreshProcess.h"
 #include "HotUpdateTestSupport.h"
 #include "base/fwLog.h"
 #include "extensions/assets-manager/Manifest.h"
@@ -443,6 +448,78 @@ TEST_F(DownloadPassTest, AnUnpackThatFailedIsRedoneByTheNextRun)
     EXPECT_FALSE(exists(storage + "pack.zip"));
     EXPECT_TRUE(exists(storage + "project.manifest"));
     EXPECT_FALSE(exists(storage + "project.manifest.temp"));
+    auto* installed = new Manifest(storage + "project.manifest");
+    EXPECT_EQ(installed->getVersion(), "2");
+    installed->release();
+}
+
+// Run in a child process: updates the folder the environment names, and is
+// killed the moment the archive's first file is in place.
+TEST_F(DownloadPassTest, DISABLED_UpdateKilledWhileUnpacking)
+{
+    const char* root = std::getenv("FW_TEST_HOT_UPDATE_FOLDER");
+    const char* base = std::getenv("FW_TEST_HOT_UPDATE_URL");
+    const char* authority = std::getenv("FW_TEST_HOT_UPDATE_CA");
+    ASSERT_TRUE(root && base && authority);
+    // The server is the parent's, signed by the parent's test authority.
+    ::setenv("SSL_CERT_FILE", authority, 1);
+    documents = std::string(root) + "Documents/";
+    storage = documents + "update/";
+    fileUtils->setWritablePath(documents);
+    // As the game's start-up sets them: the storage folder first.
+    fileUtils->setSearchPaths({storage, std::string(root) + "bundle/"});
+    const std::string watched = storage + "res/f000.txt";
+    std::thread([watched] {
+        while (!std::filesystem::exists(watched)) {
+            std::this_thread::yield();
+        }
+        ::kill(::getpid(), SIGKILL);
+    }).detach();
+    AssetsManagerEx* manager = makeManager("project.manifest");
+    manager->setPackageUrl(std::string(base) + "2/", "2");
+    manager->update();
+    pumpUntil([&] { return manager->getState() == State::CURRENT || manager->getState() == State::FAILED; });
+    // Reached when the unpack ended before the kill could land.
+    std::string heardCodes;
+    for (Code code : codes()) {
+        heardCodes += std::to_string(static_cast<int>(code)) + " ";
+    }
+    std::printf("child: state %d, events %s\n", static_cast<int>(manager->getState()), heardCodes.c_str());
+}
+
+TEST_F(DownloadPassTest, AnUpdateKilledWhileUnpackingIsFinishedByTheNextRun)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "res/f%03d.txt", i);
+        entries.emplace_back(name, "file " + std::to_string(i));
+    }
+    std::vector<TestAsset> assets = {{"a", "fine"}, TestAsset("pack", zipOf(entries), "pack.zip").compressed()};
+    serve("/2/project.manifest", manifestText("2", kRemote, assets));
+    serveAssets("/files/2/", assets);
+    writeFile(folder + "bundle/project.manifest", manifestText("1", kLocal));
+    fw::test::runInFreshProcess("DownloadPassTest.DISABLED_UpdateKilledWhileUnpacking",
+                                {"FW_TEST_HOT_UPDATE_FOLDER=" + folder, "FW_TEST_HOT_UPDATE_URL=" + url("/"),
+                                 std::string("FW_TEST_HOT_UPDATE_CA=") + std::getenv("SSL_CERT_FILE")});
+
+    // The old version or the new one: the new manifest is installed only
+    // with every file in place.
+    if (exists(storage + "project.manifest")) {
+        for (const auto& entry : entries) {
+            EXPECT_EQ(readFile(storage + entry.first), entry.second) << entry.first;
+        }
+    }
+    // The next run finishes the update, or finds it done.
+    fileUtils->setSearchPaths({storage, folder + "bundle/"});
+    AssetsManagerEx* manager = makeManager("project.manifest");
+    manager->setPackageUrl(url("/2/"), "2");
+    manager->update();
+    ASSERT_TRUE(pumpUntil([&] { return count(Code::UPDATE_DONE) + count(Code::ALREADY_CURRENT) > 0; }));
+    for (const auto& entry : entries) {
+        EXPECT_EQ(readFile(storage + entry.first), entry.second) << entry.first;
+    }
+    EXPECT_EQ(readFile(storage + "a"), "fine");
     auto* installed = new Manifest(storage + "project.manifest");
     EXPECT_EQ(installed->getVersion(), "2");
     installed->release();

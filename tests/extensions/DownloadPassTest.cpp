@@ -525,6 +525,19 @@ TEST_F(DownloadPassTest, AnUpdateKilledWhileUnpackingIsFinishedByTheNextRun)
     installed->release();
 }
 
+TEST_F(DownloadPassTest, ARelativeStorageFolderLiesUnderTheWritableFolder)
+{
+    // The downloader puts a relative file under the writable folder; the
+    // manager checks and moves its files there too, so the update completes.
+    storage = "relative-update/";
+    AssetsManagerEx* manager = offer({{"a", "fine"}});
+    EXPECT_EQ(manager->getStoragePath(), documents + "relative-update/");
+    manager->update();
+    ASSERT_TRUE(waitFor(Code::UPDATE_DONE));
+    EXPECT_EQ(readFile(documents + "relative-update/a"), "fine");
+    EXPECT_TRUE(exists(documents + "relative-update/project.manifest"));
+}
+
 TEST_F(DownloadPassTest, AFailedPassStillUnpacksItsVerifiedArchives)
 {
     std::vector<TestAsset> assets = {

@@ -70,8 +70,10 @@ endfunction()
 # fw_fuzz(<name> SOURCES ... DEPS ... [SEEDS dir])
 # A fuzz target defines LLVMFuzzerTestOneInput. With clang it is built as a
 # libFuzzer binary (fuzz_<name>); it is always also built with a replay driver
-# and registered as a test that feeds it every file of SEEDS plus the
-# target's own generated inputs (FW_FUZZ_SEEDS), under the sanitizers.
+# and registered as a test that feeds it every file of SEEDS, of the folder
+# fuzz-seeds/<name> beside the CMakeLists.txt (where tools/fuzz.sh keeps the
+# inputs that made a target fail) and the target's own generated inputs
+# (fw::test::fuzzSeeds), under the sanitizers.
 function(fw_fuzz name)
   cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;DEPS" ${ARGN})
   add_executable(fuzzreplay_${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp ${CMAKE_SOURCE_DIR}/tests/support/FuzzSeedsDefault.cpp)
@@ -80,6 +82,9 @@ function(fw_fuzz name)
   set(seed_arg "")
   if(ARG_SEEDS)
     set(seed_arg ${ARG_SEEDS})
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
+    list(APPEND seed_arg ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
   endif()
   add_test(NAME fuzz_${name} COMMAND fuzzreplay_${name} ${seed_arg})
   set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300)

@@ -90,6 +90,43 @@ TEST_F(CompressionTest, InflatesZlibWithAnyHint)
     }
 }
 
+TEST_F(CompressionTest, ABoundedInflationStopsPastItsLimit)
+{
+    struct Case {
+        size_t size;
+        ssize_t limit;
+        ssize_t expected; // the length, -1 past the limit
+    };
+    const Case cases[] = {
+        {10000, 10000, 10000},
+        {10000, 9999, -1},
+        {10000, 1, -1},
+        {0, 0, 0},
+        {600 * 1024, 600 * 1024, 600 * 1024},
+        {600 * 1024, 300 * 1024, -1},
+        {1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        for (int windowBits : {15, 31}) {
+            const std::vector<uint8_t> data = patternBytes(c.size);
+            const std::vector<uint8_t> in = deflateBytes(data, windowBits);
+            unsigned char* out = reinterpret_cast<unsigned char*>(&out);
+            ssize_t n = ZipUtils::inflateMemoryWithLimit(in.data(), static_cast<ssize_t>(in.size()), &out, c.limit);
+            EXPECT_EQ(n, c.expected) << c.size << " within " << c.limit;
+            EXPECT_EQ(out == nullptr, c.expected < 0) << c.size << " within " << c.limit;
+            if (out != nullptr && n >= 0) {
+                EXPECT_EQ(std::vector<uint8_t>(out, out + n), data);
+                std::free(out);
+            }
+        }
+    }
+    // Not a stream at all: an error of another kind.
+    const std::vector<uint8_t> junk(64, 0x55);
+    unsigned char* out = nullptr;
+    EXPECT_EQ(ZipUtils::inflateMemoryWithLimit(junk.data(), 64, &out, 1000), 0);
+    EXPECT_EQ(out, nullptr);
+}
+
 TEST_F(CompressionTest, EmptyStreamInflatesToNothing)
 {
     Inflated r = inflateWith(deflateBytes({}, 31), 0);

@@ -7,6 +7,11 @@
 #include <map>
 #include <regex>
 
+#include <signal.h>
+
+#include <thread>
+
+#include "FreshProcess.h"
 #include "HotUpdateTestSupport.h"
 #include "base/fwLog.h"
 #include "extensions/assets-manager/Manifest.h"
@@ -269,9 +274,15 @@ TEST_F(DownloadPassTest, EachFileIsCheckedBySizeAndMd5BeforeItCounts)
         {asset("no-size-empty", ""), true, nullptr, {0, 0}},
         {asset("missing", "never served"), false, "(404)", {network::DownloadTask::ERROR_PLATFORM, 0}},
         {asset("escape", "x"), true, "leaves the storage folder", {network::DownloadTask::ERROR_INVALID_ARGUMENTS, 0}},
-        {asset("absolute", "x"), true, "leaves the storage folder",
+        {asset("absolute", "x"),
+         true,
+         "leaves the storage folder",
          {network::DownloadTask::ERROR_INVALID_ARGUMENTS, 0}},
+        // The server sends far more than the manifest gives: the download
+        // stops at the declared size.
+        {asset("long", std::string(1 << 20, 'L')), true, "size not eq", {-100, -100}},
     };
+    cases[10].asset.size = 10;
     cases[1].asset.size = 9;
     cases[2].asset.md5 = std::string(32, '0');
     cases[3].asset.withMd5 = false;
@@ -297,9 +308,8 @@ TEST_F(DownloadPassTest, EachFileIsCheckedBySizeAndMd5BeforeItCounts)
     std::map<std::string, int> stored = storedStates(storage + "project.manifest.temp");
     for (const Case& c : cases) {
         const std::string& name = c.asset.name;
-        auto failed = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) {
-            return h.code == Code::FILE_FAILED && h.assetId == name;
-        });
+        auto failed = std::find_if(heard.begin(), heard.end(),
+                                   [&](const Heard& h) { return h.code == Code::FILE_FAILED && h.assetId == name; });
         if (!c.message) {
             EXPECT_EQ(failed, heard.end()) << name;
             EXPECT_EQ(stored[name], Manifest::DONE) << name;
@@ -322,6 +332,11 @@ TEST_F(DownloadPassTest, EachFileIsCheckedBySizeAndMd5BeforeItCounts)
     EXPECT_EQ(requestsFor("/files/../outside.txt") + requestsFor("/files/outside.txt"), 0u);
     EXPECT_FALSE(exists(documents + "outside.txt.t"));
     EXPECT_FALSE(exists("/tmp/fw-hot-update-absolute.txt.t"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(storage)) {
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("long", 0) == 0) {
+            EXPECT_LE(entry.file_size(), 10u) << entry.path();
+        }
+    }
 
     heard.clear();
     manager->checkUpdate();
@@ -394,9 +409,133 @@ TEST_F(DownloadPassTest, AnArchiveThatCannotBeUnpackedFailsTheUpdate)
     EXPECT_EQ(manager->getState(), State::FAILED);
     EXPECT_EQ(last(Code::UNPACK_FAILED)->message, "Unable to decompress file " + storage + "res/bad.zip");
     EXPECT_EQ(count(Code::UPDATE_DONE), 0u);
-    // The files and the new manifest were in place before the unpacking.
+    // The plain files are in place; the new manifest is not the installed
+    // one, so the update stays due.
     EXPECT_EQ(readFile(storage + "a"), "fine");
+    EXPECT_FALSE(exists(storage + "project.manifest"));
+    EXPECT_TRUE(exists(storage + "project.manifest.temp"));
+}
+
+TEST_F(DownloadPassTest, AnUnpackThatFailedIsRedoneByTheNextRun)
+{
+    std::vector<TestAsset> assets = {
+        {"a", "fine"},
+        TestAsset("pack", zipOf({{"res/first.txt", "first"}, {"res/second.txt", "second"}}), "pack.zip").compressed(),
+    };
+    // A folder where the archive's second file goes: the unpack fails.
+    writeFile(storage + "res/second.txt/blocker", "x");
+    AssetsManagerEx* manager = offer(assets);
+    manager->update();
+    ASSERT_TRUE(waitFor(Code::UNPACK_FAILED));
+    pumpUntil([&] { return manager->getState() != State::UNPACKING; });
+    EXPECT_FALSE(exists(storage + "project.manifest"));
+    dropManager(manager);
+
+    // The next run for the same version goes on from the stored manifest:
+    // the update is still due, and only the archive is fetched again.
+    std::filesystem::remove_all(storage + "res/second.txt");
+    serveAssets("/files/2/", assets);
+    heard.clear();
+    manager = makeManager(local(manifestText("1", kLocal)));
+    manager->setPackageUrl(url("/2/"), "2");
+    manager->update();
+    ASSERT_TRUE(waitFor(Code::UPDATE_DONE));
+    EXPECT_EQ(requestsFor("/files/2/pack.zip"), 1u);
+    EXPECT_EQ(requestsFor("/files/2/a"), 0u);
+    EXPECT_EQ(readFile(storage + "a"), "fine");
+    EXPECT_EQ(readFile(storage + "res/first.txt"), "first");
+    EXPECT_EQ(readFile(storage + "res/second.txt"), "second");
+    EXPECT_FALSE(exists(storage + "pack.zip"));
     EXPECT_TRUE(exists(storage + "project.manifest"));
+    EXPECT_FALSE(exists(storage + "project.manifest.temp"));
+    auto* installed = new Manifest(storage + "project.manifest");
+    EXPECT_EQ(installed->getVersion(), "2");
+    installed->release();
+}
+
+// Run in a child process: updates the folder the environment names, and is
+// killed the moment the archive's first file is in place.
+TEST_F(DownloadPassTest, DISABLED_UpdateKilledWhileUnpacking)
+{
+    const char* root = std::getenv("FW_TEST_HOT_UPDATE_FOLDER");
+    const char* base = std::getenv("FW_TEST_HOT_UPDATE_URL");
+    const char* authority = std::getenv("FW_TEST_HOT_UPDATE_CA");
+    ASSERT_TRUE(root && base && authority);
+    // The server is the parent's, signed by the parent's test authority.
+    ::setenv("SSL_CERT_FILE", authority, 1);
+    documents = std::string(root) + "Documents/";
+    storage = documents + "update/";
+    fileUtils->setWritablePath(documents);
+    // As the game's start-up sets them: the storage folder first.
+    fileUtils->setSearchPaths({storage, std::string(root) + "bundle/"});
+    const std::string watched = storage + "res/f000.txt";
+    std::thread([watched] {
+        while (!std::filesystem::exists(watched)) {
+            std::this_thread::yield();
+        }
+        ::kill(::getpid(), SIGKILL);
+    }).detach();
+    AssetsManagerEx* manager = makeManager("project.manifest");
+    manager->setPackageUrl(std::string(base) + "2/", "2");
+    manager->update();
+    pumpUntil([&] { return manager->getState() == State::CURRENT || manager->getState() == State::FAILED; });
+    // Reached when the unpack ended before the kill could land.
+    std::string heardCodes;
+    for (Code code : codes()) {
+        heardCodes += std::to_string(static_cast<int>(code)) + " ";
+    }
+    std::printf("child: state %d, events %s\n", static_cast<int>(manager->getState()), heardCodes.c_str());
+}
+
+TEST_F(DownloadPassTest, AnUpdateKilledWhileUnpackingIsFinishedByTheNextRun)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "res/f%03d.txt", i);
+        entries.emplace_back(name, "file " + std::to_string(i));
+    }
+    std::vector<TestAsset> assets = {{"a", "fine"}, TestAsset("pack", zipOf(entries), "pack.zip").compressed()};
+    serve("/2/project.manifest", manifestText("2", kRemote, assets));
+    serveAssets("/files/2/", assets);
+    writeFile(folder + "bundle/project.manifest", manifestText("1", kLocal));
+    fw::test::runInFreshProcess("DownloadPassTest.DISABLED_UpdateKilledWhileUnpacking",
+                                {"FW_TEST_HOT_UPDATE_FOLDER=" + folder, "FW_TEST_HOT_UPDATE_URL=" + url("/"),
+                                 std::string("FW_TEST_HOT_UPDATE_CA=") + std::getenv("SSL_CERT_FILE")});
+
+    // The old version or the new one: the new manifest is installed only
+    // with every file in place.
+    if (exists(storage + "project.manifest")) {
+        for (const auto& entry : entries) {
+            EXPECT_EQ(readFile(storage + entry.first), entry.second) << entry.first;
+        }
+    }
+    // The next run finishes the update, or finds it done.
+    fileUtils->setSearchPaths({storage, folder + "bundle/"});
+    AssetsManagerEx* manager = makeManager("project.manifest");
+    manager->setPackageUrl(url("/2/"), "2");
+    manager->update();
+    ASSERT_TRUE(pumpUntil([&] { return count(Code::UPDATE_DONE) + count(Code::ALREADY_CURRENT) > 0; }));
+    for (const auto& entry : entries) {
+        EXPECT_EQ(readFile(storage + entry.first), entry.second) << entry.first;
+    }
+    EXPECT_EQ(readFile(storage + "a"), "fine");
+    auto* installed = new Manifest(storage + "project.manifest");
+    EXPECT_EQ(installed->getVersion(), "2");
+    installed->release();
+}
+
+TEST_F(DownloadPassTest, ARelativeStorageFolderLiesUnderTheWritableFolder)
+{
+    // The downloader puts a relative file under the writable folder; the
+    // manager checks and moves its files there too, so the update completes.
+    storage = "relative-update/";
+    AssetsManagerEx* manager = offer({{"a", "fine"}});
+    EXPECT_EQ(manager->getStoragePath(), documents + "relative-update/");
+    manager->update();
+    ASSERT_TRUE(waitFor(Code::UPDATE_DONE));
+    EXPECT_EQ(readFile(documents + "relative-update/a"), "fine");
+    EXPECT_TRUE(exists(documents + "relative-update/project.manifest"));
 }
 
 TEST_F(DownloadPassTest, AFailedPassStillUnpacksItsVerifiedArchives)

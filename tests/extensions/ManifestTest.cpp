@@ -231,14 +231,16 @@ TEST_F(ManifestTest, TheDiffHoldsNewFilesAndFilesWhoseMd5StartsOtherwise)
         "head changed": {"md5":"cccccccccccccccc0000000000000000"},
         "short": {"md5":"abc"},
         "dropped": {"md5":"dddddddddddddddd0000000000000000"}
-    }})", "installed.manifest");
+    }})",
+                                "installed.manifest");
     Held newer = manifestOf(R"({"assets":{
         "same": {"md5":"aaaaaaaaaaaaaaaa0000000000000000"},
         "tail changed": {"md5":"bbbbbbbbbbbbbbbb1111111111111111"},
         "head changed": {"md5":"ccccccccccccccc10000000000000000","size":3},
         "short": {"md5":"abcd"},
         "added": {"md5":"eeeeeeeeeeeeeeee0000000000000000","path":"x/added.png"}
-    }})", "newer.manifest");
+    }})",
+                            "newer.manifest");
     auto diff = installed->genDiff(newer.get());
     ASSERT_EQ(diff.size(), 3u);
     EXPECT_EQ(diff.at("head changed").type, Manifest::ChangeType::CHANGED);
@@ -273,6 +275,22 @@ TEST_F(ManifestTest, SearchPathsGoInFrontOfTheEnginesFromTheManifestsFolder)
     Held relative(new Manifest("project.manifest"));
     ASSERT_TRUE(relative->isLoaded());
     EXPECT_EQ(relative->getSearchPaths(), (std::vector<std::string>{"", "b/", "a/"}));
+}
+
+TEST_F(ManifestTest, SearchPathsThatLeaveTheManifestsFolderAreRefused)
+{
+    FileUtils* fileUtils = FileUtils::getInstance();
+    fileUtils->setSearchPaths({root + "engine/"});
+    std::vector<std::string> engine = fileUtils->getSearchPaths();
+    Held manifest = manifestOf(
+        R"({"searchPaths":["../../../../etc", "/etc", "kept", "a/../../x", "..", "C:/win", "a\\..\\..", "\\etc", "b/.."]})",
+        "update/project.manifest");
+    const std::string r = root + "update/";
+    EXPECT_EQ(manifest->getSearchPaths(), (std::vector<std::string>{r, r + "kept/"}));
+    manifest->applySearchPaths();
+    std::vector<std::string> expected{r + "kept/", r};
+    expected.insert(expected.end(), engine.begin(), engine.end());
+    EXPECT_EQ(fileUtils->getSearchPaths(), expected);
 }
 
 TEST_F(ManifestTest, MarkedStatesAreSavedAsIndentedJsonAndReadBack)

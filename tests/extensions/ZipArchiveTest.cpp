@@ -1,7 +1,7 @@
 // Unpacking downloaded archives: everything lands below the archive's
 // folder, and a damaged entry leaves no half-written file behind.
-#include "HotUpdateTestSupport.h"
 #include "extensions/assets-manager/ZipArchive.h"
+#include "HotUpdateTestSupport.h"
 
 namespace fw::extension::test {
 namespace {
@@ -61,10 +61,12 @@ TEST_F(ZipArchiveTest, EntriesLandBelowTheArchivesFolder)
                 EXPECT_EQ(readFile(root + entry.first), entry.second) << c.name << " " << entry.first;
             }
         }
-        // The archive is left to its caller; no part file is left.
+        // The archive is left to its caller; no part file or staging folder
+        // is left.
         EXPECT_TRUE(exists(root + "pack.zip")) << c.name;
         for (const std::string& path : everything()) {
             EXPECT_EQ(path.find(".unzip-part"), std::string::npos) << c.name << " " << path;
+            EXPECT_EQ(path.find(".unpacking"), std::string::npos) << c.name << " " << path;
         }
     }
 }
@@ -74,7 +76,8 @@ TEST_F(ZipArchiveTest, AnEntryNamedToLeaveTheFolderFailsTheUnpack)
     const std::string names[] = {"../evil.txt", "res/../../evil.txt", "..\\evil.txt", "/tmp/fw-unzip-evil.txt",
                                  "C:/evil.txt"};
     for (const std::string& name : names) {
-        writeFile(root + "pack.zip", zipOf({{name, "evil"}}));
+        // Entries before the refused one are not written either.
+        writeFile(root + "pack.zip", zipOf({{"res/", ""}, {"res/first.txt", "first"}, {name, "evil"}}));
         EXPECT_FALSE(unzipArchive(root + "pack.zip")) << name;
         EXPECT_EQ(everything(), (std::vector<std::string>{"update", "update/pack.zip"})) << name;
     }
@@ -93,7 +96,8 @@ TEST_F(ZipArchiveTest, ADamagedArchiveFailsWithoutAHalfWrittenFile)
         std::vector<std::string> left;
     };
     const Case cases[] = {
-        {"checksum mismatch", corrupt, {"update", "update/good.txt", "update/pack.zip"}},
+        // Nothing is written until every entry unpacked whole.
+        {"checksum mismatch", corrupt, {"update", "update/pack.zip"}},
         {"not an archive", "PK but nothing else", {"update", "update/pack.zip"}},
         {"cut short", stored.substr(0, stored.size() / 2), {"update", "update/pack.zip"}},
         {"empty file", "", {"update", "update/pack.zip"}},
@@ -105,6 +109,17 @@ TEST_F(ZipArchiveTest, ADamagedArchiveFailsWithoutAHalfWrittenFile)
         EXPECT_EQ(everything(), c.left) << c.name;
     }
     EXPECT_FALSE(unzipArchive("pack.zip"));
+}
+
+TEST_F(ZipArchiveTest, WhatAnInterruptedUnpackLeftIsClearedAndRedone)
+{
+    // A run killed while staging left a half-written folder beside the archive.
+    writeFile(root + "pack.zip.unpacking/res/a.txt", "half");
+    writeFile(root + "pack.zip", zipOf({{"res/a.txt", "alpha"}, {"top.lua", "return 1"}}));
+    EXPECT_TRUE(unzipArchive(root + "pack.zip"));
+    EXPECT_EQ(everything(), (std::vector<std::string>{"update", "update/pack.zip", "update/res", "update/res/a.txt",
+                                                      "update/top.lua"}));
+    EXPECT_EQ(readFile(root + "res/a.txt"), "alpha");
 }
 
 } // namespace

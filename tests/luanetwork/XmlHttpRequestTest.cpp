@@ -148,9 +148,8 @@ TEST_F(XmlHttpRequestTest, AnAnswerSetsStatusStateBodyAndHeaders)
         return response;
     });
     server.route("/gzip", [&](const ServerRequest&) { return ServerResponse::text(200, compress(text)); });
-    server.route("/zlib", [&](const ServerRequest&) {
-        return ServerResponse::text(200, compress(text, Compression::Zlib));
-    });
+    server.route("/zlib",
+                 [&](const ServerRequest&) { return ServerResponse::text(200, compress(text, Compression::Zlib)); });
     server.route("/missing", [](const ServerRequest&) { return ServerResponse::text(404, "gone"); });
     server.route("/empty", [](const ServerRequest&) { return ServerResponse::text(200, ""); });
 
@@ -163,16 +162,13 @@ TEST_F(XmlHttpRequestTest, AnAnswerSetsStatusStateBodyAndHeaders)
         std::string body;
     };
     const Case cases[] = {
-        {"/page", true, "SUCCESS", "4", "200", text},
-        {"/gzip", true, "SUCCESS", "4", "200", text},
-        {"/zlib", true, "SUCCESS", "4", "200", text},
-        {"/gzip", false, "SUCCESS", "4", "200", compress(text)},
-        {"/missing", true, "SUCCESS", "1", "0", "gone"},
-        {"/empty", true, "SUCCESS", "1", "0", ""},
+        {"/page", true, "SUCCESS", "4", "200", text},    {"/gzip", true, "SUCCESS", "4", "200", text},
+        {"/zlib", true, "SUCCESS", "4", "200", text},    {"/gzip", false, "SUCCESS", "4", "200", compress(text)},
+        {"/missing", true, "SUCCESS", "1", "0", "gone"}, {"/empty", true, "SUCCESS", "1", "0", ""},
     };
     for (const Case& c : cases) {
-        run("events = {} x = fresh('GET', '" + std::string(c.path) + "') x:setUnzip(" +
-            (c.unzip ? "true" : "false") + ") x:send()");
+        run("events = {} x = fresh('GET', '" + std::string(c.path) + "') x:setUnzip(" + (c.unzip ? "true" : "false") +
+            ") x:send()");
         EXPECT_EQ(waitForEvents(1), c.event) << c.path;
         EXPECT_EQ(value("x.readyState"), c.readyState) << c.path;
         EXPECT_EQ(value("x.status"), c.status) << c.path;
@@ -220,6 +216,42 @@ TEST_F(XmlHttpRequestTest, AFailedTransferReportsAnError)
     // A script that never set a time-out sends with none.
     EXPECT_EQ(HttpClient::getInstance()->getConnectTimeout(), 0);
     EXPECT_EQ(HttpClient::getInstance()->getReadTimeout(), 0);
+}
+
+TEST_F(XmlHttpRequestTest, ABodyIsInflatedOnlyUpToTheClientsAnswerBound)
+{
+    // A few hundred bytes on the wire that inflate to 100,000.
+    const std::string large(100000, 'z');
+    server.route("/bomb", [&](const ServerRequest&) { return ServerResponse::text(200, compress(large)); });
+    server.route("/zlib-bomb",
+                 [&](const ServerRequest&) { return ServerResponse::text(200, compress(large, Compression::Zlib)); });
+    server.route("/fits", [&](const ServerRequest&) { return ServerResponse::text(200, compress("small")); });
+    struct Case {
+        const char* path;
+        bool unzip;
+        const char* event;
+        const char* status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/bomb", true, "ERROR", "-1", ""},
+        {"/zlib-bomb", true, "ERROR", "-1", ""},
+        {"/bomb", false, "SUCCESS", "200", compress(large)},
+        {"/fits", true, "SUCCESS", "200", "small"},
+    };
+    HttpClient* client = HttpClient::getInstance();
+    client->setMaxAnswerSize(4096);
+    for (const Case& c : cases) {
+        run("events = {} x = fresh('GET', '" + std::string(c.path) + "') x:setUnzip(" + (c.unzip ? "true" : "false") +
+            ") x:send()");
+        EXPECT_EQ(waitForEvents(1), c.event) << c.path;
+        EXPECT_EQ(value("x.status"), c.status) << c.path;
+        EXPECT_EQ(value("x.responseText"), c.body) << c.path;
+    }
+    client->setMaxAnswerSize(HttpClient::kDefaultMaxAnswerSize);
+    run("events = {} x = fresh('GET', '/bomb') x:send()");
+    EXPECT_EQ(waitForEvents(1), "SUCCESS");
+    EXPECT_EQ(value("x.responseText"), large);
 }
 
 TEST_F(XmlHttpRequestTest, AnAbortedRequestsAnswerIsDropped)

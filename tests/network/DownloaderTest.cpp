@@ -1,5 +1,8 @@
 #include <curl/curl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,7 +42,8 @@ TEST_F(DownloaderTest, ParameterErrorsAreReportedBeforeTheCallReturns)
     for (const Case& c : cases) {
         Downloader downloader;
         DownloadRecorder recorder(downloader);
-        auto task = c.file ? downloader.createFileTask(c.url, c.storagePath, "id") : downloader.createDataTask(c.url, "id");
+        auto task =
+            c.file ? downloader.createFileTask(c.url, c.storagePath, "id") : downloader.createDataTask(c.url, "id");
         EXPECT_EQ(task, nullptr) << c.name;
         ASSERT_EQ(recorder.reports.size(), 1u) << c.name;
         const DownloadReport& report = recorder.reports[0];
@@ -172,10 +176,94 @@ TEST_F(DownloaderTest, AFileTaskAnsweredWithAnErrorStatusFailsAndCopiesNothing)
         EXPECT_EQ(end->kind, DownloadReport::Kind::Error);
         EXPECT_EQ(end->code, DownloadTask::ERROR_PLATFORM);
         EXPECT_EQ(end->internal, 0);
-        EXPECT_EQ(end->text, "Downloader: Failed to download " + server.url("/" + name) + " with status code (" +
-                                 name + ")");
+        EXPECT_EQ(end->text,
+                  "Downloader: Failed to download " + server.url("/" + name) + " with status code (" + name + ")");
         EXPECT_EQ(read(documents + name + ".bin"), "kept");
     }
+}
+
+TEST_F(DownloaderTest, AFileTaskNeverHoldsMoreThanItsMaximum)
+{
+    LoopbackServer server;
+    const std::string big(1 << 20, 'B');
+    server.route("/sized", [&](const ServerRequest&) { return ServerResponse::text(200, big); });
+    server.route("/chunked", [&](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, big);
+        response.chunked = true;
+        return response;
+    });
+    struct Case {
+        const char* id;
+        const char* path;
+        int64_t maxBytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"declared too long", "/sized", 10, false},
+        {"sent too long", "/chunked", 10, false},
+        {"exactly the maximum", "/sized", int64_t(1) << 20, true},
+        {"no maximum", "/chunked", -1, true},
+    };
+    Downloader downloader;
+    DownloadRecorder recorder(downloader);
+    for (const Case& c : cases) {
+        downloader.createFileTask(server.url(c.path), std::string(c.id) + ".bin", c.id, c.maxBytes);
+    }
+    ASSERT_TRUE(recorder.waitForEnds(4));
+    for (const Case& c : cases) {
+        const DownloadReport* end = recorder.end(c.id);
+        ASSERT_NE(end, nullptr) << c.id;
+        if (c.fits) {
+            EXPECT_EQ(end->kind, DownloadReport::Kind::FileDone) << c.id;
+            EXPECT_EQ(read(documents + c.id + ".bin"), big) << c.id;
+        } else {
+            EXPECT_EQ(end->kind, DownloadReport::Kind::Error) << c.id;
+            EXPECT_EQ(end->code, DownloadTask::ERROR_PLATFORM) << c.id;
+            EXPECT_EQ(end->internal, DownloadTask::ERROR_INTERNAL_TOO_LARGE) << c.id;
+            EXPECT_EQ(end->text, "the answer is larger than the expected 10 bytes") << c.id;
+            EXPECT_FALSE(std::filesystem::exists(documents + c.id + ".bin")) << c.id;
+            EXPECT_FALSE(std::filesystem::exists(documents + c.id + ".bin.tmp")) << c.id;
+        }
+    }
+}
+
+TEST_F(DownloaderTest, TheFilesOfAProcessKilledMidDownloadAreRemoved)
+{
+    const std::string temporary = documents + "tmp/";
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    // What a process killed mid-download leaves: its session's folder.
+    pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(ended, nullptr, 0);
+    const std::string left = temporary + "fw-downloads-" + std::to_string(ended) + "-Ab12Cd";
+    const std::string running = temporary + "fw-downloads-" + std::to_string(::getppid()) + "-Ab12Cd";
+    const std::string unknown = temporary + "fw-downloads-Ab12Cd";
+    for (const std::string& folder : {left, running, unknown}) {
+        std::filesystem::create_directories(folder);
+        write(folder + "/download-Ab12Cd", "partial bytes");
+    }
+    LoopbackServer server;
+    server.route("/file", [](const ServerRequest&) { return ServerResponse::text(200, "whole"); });
+    {
+        Downloader downloader;
+        DownloadRecorder recorder(downloader);
+        downloader.createFileTask(server.url("/file"), "whole.bin", "whole");
+        EXPECT_TRUE(recorder.waitForEnds(1));
+    }
+    if (saved) {
+        ::setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(read(documents + "whole.bin"), "whole");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    // A running process's folder and one of another naming are not ours to remove.
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(unknown));
 }
 
 TEST_F(DownloaderTest, TransferFailuresReportTheTransportsCode)
@@ -254,8 +342,7 @@ TEST_F(DownloaderTest, ABurstRunsSixTasksAtOnceAndTheRestInTurn)
     ASSERT_TRUE(pumpUntil([&] { return recorder.end("t1") != nullptr; }));
     downloader.createDataTask(server.url("/t9"), "t9");
     ASSERT_TRUE(server.waitForActiveRequests(7));
-    EXPECT_EQ(requestedPaths(server),
-              (std::set<std::string>{"/t1", "/t2", "/t3", "/t4", "/t5", "/t6", "/t7", "/t9"}));
+    EXPECT_EQ(requestedPaths(server), (std::set<std::string>{"/t1", "/t2", "/t3", "/t4", "/t5", "/t6", "/t7", "/t9"}));
 
     // The next completion starts the eighth.
     gates["/t2"]->open();
@@ -295,7 +382,8 @@ TEST_F(DownloaderTest, HttpsServersAreVerified)
         downloader.createFileTask(server.url("/secret"), "secret.bin", "secret");
         ASSERT_TRUE(recorder.waitForEnds(1)) << c.name;
         const DownloadReport* end = recorder.end("secret");
-        EXPECT_EQ(end->kind, c.reached ? DownloadReport::Kind::FileDone : DownloadReport::Kind::Error) << c.name << ": " << end->text << " (" << end->internal << ")";
+        EXPECT_EQ(end->kind, c.reached ? DownloadReport::Kind::FileDone : DownloadReport::Kind::Error)
+            << c.name << ": " << end->text << " (" << end->internal << ")";
         EXPECT_EQ(read(documents + "secret.bin"), c.reached ? "secret" : "") << c.name;
         std::filesystem::remove(documents + "secret.bin");
     }

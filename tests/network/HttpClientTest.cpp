@@ -69,10 +69,8 @@ TEST_F(HttpClientTest, StatusLineComesFromTheStatusTableWhateverTheServerSaid)
         const char* statusLine;
     };
     const Case cases[] = {
-        {200, "Splendid", "HTTP/1.1 200 OK"},
-        {404, "Nope", "HTTP/1.1 404 Not Found"},
-        {503, "", "HTTP/1.1 503 Service Unavailable"},
-        {299, "Odd", "HTTP/1.1 299 Success"},
+        {200, "Splendid", "HTTP/1.1 200 OK"},          {404, "Nope", "HTTP/1.1 404 Not Found"},
+        {503, "", "HTTP/1.1 503 Service Unavailable"}, {299, "Odd", "HTTP/1.1 299 Success"},
         {599, "Odder", "HTTP/1.1 599 Server Error"},
     };
     LoopbackServer server;
@@ -128,10 +126,9 @@ TEST_F(HttpClientTest, FailedTransfersStillCallBackWithCodeMinusOne)
         response.hangUp = true;
         return response;
     });
-    server.route("/to-file", [](const ServerRequest&) { return ServerResponse::redirect(302, "file:///etc/hostname"); });
-    server.route("/to-ftp", [](const ServerRequest&) {
-        return ServerResponse::redirect(302, "ftp://127.0.0.1:1/x");
-    });
+    server.route("/to-file",
+                 [](const ServerRequest&) { return ServerResponse::redirect(302, "file:///etc/hostname"); });
+    server.route("/to-ftp", [](const ServerRequest&) { return ServerResponse::redirect(302, "ftp://127.0.0.1:1/x"); });
     const std::string urls[] = {
         "http://127.0.0.1:" + std::to_string(closedPort()) + "/",
         server.url("/hang-up"),
@@ -156,8 +153,8 @@ TEST_F(HttpClientTest, HeaderLinesSplitAtTheFirstColon)
     fetch(server.url("/"), Type::GET, "", {"X-A:1", "X-B: 1", "NoColon", "X-Url:http://h/a:b", "X-Empty:"});
     ASSERT_EQ(server.requestCount(), 1u);
     ServerRequest seen = server.requests()[0];
-    EXPECT_THAT(seen.headerLines, ::testing::IsSupersetOf({"X-A:1", "X-B: 1", "NoColon:NoColon",
-                                                           "X-Url:http://h/a:b", "X-Empty:"}));
+    EXPECT_THAT(seen.headerLines,
+                ::testing::IsSupersetOf({"X-A:1", "X-B: 1", "NoColon:NoColon", "X-Url:http://h/a:b", "X-Empty:"}));
     // The body goes out with the request; nothing waits for "100 Continue".
     EXPECT_FALSE(seen.hasHeader("Expect"));
 }
@@ -171,12 +168,9 @@ TEST_F(HttpClientTest, OnlyPostAndPutCarryABody)
         const char* sent;
     };
     const Case cases[] = {
-        {Type::GET, "ignored", "GET", ""},
-        {Type::POST, "", "POST", ""},
-        {Type::POST, "a=1&b=2", "POST", "a=1&b=2"},
-        {Type::PUT, "payload", "PUT", "payload"},
-        {Type::DELETE, "ignored", "DELETE", ""},
-        {Type::UNKNOWN, "ignored", "GET", ""},
+        {Type::GET, "ignored", "GET", ""},          {Type::POST, "", "POST", ""},
+        {Type::POST, "a=1&b=2", "POST", "a=1&b=2"}, {Type::PUT, "payload", "PUT", "payload"},
+        {Type::DELETE, "ignored", "DELETE", ""},    {Type::UNKNOWN, "ignored", "GET", ""},
     };
     LoopbackServer server;
     server.route("/", [](const ServerRequest&) { return ServerResponse::text(200, "ok"); });
@@ -329,6 +323,85 @@ TEST_F(HttpClientTest, OnlyTheLastAnswerOnAConnectionCounts)
         EXPECT_THAT(outcome.header, ::testing::Not(HasSubstr("X-From"))) << path;
         EXPECT_THAT(outcome.header, ::testing::Not(HasSubstr("Link"))) << path;
     }
+}
+
+TEST_F(HttpClientTest, AnAnswerPastTheMaximumSizeFailsTheTransfer)
+{
+    LoopbackServer server;
+    const size_t limit = 4096;
+    auto body = [](size_t size) { return std::string(size, 'b'); };
+    server.route("/sized", [&](const ServerRequest& request) {
+        return ServerResponse::text(200, body(std::stoul(request.query)));
+    });
+    server.route("/chunked", [&](const ServerRequest& request) {
+        ServerResponse response = ServerResponse::text(200, body(std::stoul(request.query)));
+        response.chunked = true;
+        return response;
+    });
+    server.route("/gzip", [&](const ServerRequest& request) {
+        // Small on the wire, large once decoded.
+        ServerResponse response = ServerResponse::text(200, body(std::stoul(request.query)));
+        response.gzip = true;
+        return response;
+    });
+    server.route("/headers", [&](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, "");
+        for (int i = 0; i < 100; ++i) {
+            response.headers.emplace_back("X-Field-" + std::to_string(i), std::string(100, 'h'));
+        }
+        return response;
+    });
+    struct Case {
+        const char* target;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"/sized?4000", true},    {"/sized?4097", false}, {"/sized?1000000", false}, {"/chunked?3000", true},
+        {"/chunked?5000", false}, {"/gzip?3000", true},   {"/gzip?100000", false},   {"/headers", false},
+    };
+    client->setMaxAnswerSize(limit);
+    EXPECT_EQ(client->getMaxAnswerSize(), limit);
+    for (const Case& c : cases) {
+        Outcome outcome = fetch(server.url(c.target));
+        EXPECT_EQ(outcome.succeeded, c.fits) << c.target;
+        if (c.fits) {
+            EXPECT_EQ(outcome.code, 200) << c.target;
+            EXPECT_EQ(outcome.body.size(),
+                      std::stoul(std::string(c.target).substr(std::string(c.target).find('?') + 1)))
+                << c.target;
+        } else {
+            EXPECT_EQ(outcome.code, -1) << c.target;
+            EXPECT_EQ(outcome.body, "") << c.target;
+            EXPECT_EQ(outcome.error, "the answer is larger than 4096 bytes") << c.target;
+        }
+    }
+    client->setMaxAnswerSize(HttpClient::kDefaultMaxAnswerSize);
+    EXPECT_EQ(HttpClient::kDefaultMaxAnswerSize, size_t(64) << 20);
+    EXPECT_TRUE(fetch(server.url("/sized?1000000")).succeeded);
+}
+
+TEST_F(HttpClientTest, TheTotalTimeoutBoundsAWholeTransfer)
+{
+    // The server says nothing for three seconds: well within the idle
+    // time-out of sixty, longer than the whole transfer may take.
+    LoopbackServer server;
+    server.route("/slow", [](const ServerRequest&) {
+        ServerResponse response = ServerResponse::text(200, "late");
+        response.delay = std::chrono::seconds(3);
+        return response;
+    });
+    EXPECT_EQ(client->getTotalTimeout(), HttpClient::kDefaultTotalTimeout);
+    client->setConnectTimeout(60);
+    client->setTotalTimeout(1);
+    Outcome bounded = fetch(server.url("/slow"));
+    client->setTotalTimeout(0);
+    Outcome unbounded = fetch(server.url("/slow"));
+
+    EXPECT_FALSE(bounded.succeeded);
+    EXPECT_EQ(bounded.code, -1);
+    EXPECT_THAT(bounded.error, HasSubstr("imed out"));
+    EXPECT_TRUE(unbounded.succeeded);
+    EXPECT_EQ(unbounded.body, "late");
 }
 
 TEST_F(HttpClientTest, CompressedAnswersArriveDecoded)

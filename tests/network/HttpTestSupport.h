@@ -37,6 +37,8 @@ protected:
         client = HttpClient::getInstance();
         client->setConnectTimeout(30);
         client->setSSLCAFileName("");
+        client->setMaxAnswerSize(HttpClient::kDefaultMaxAnswerSize);
+        client->setTotalTimeout(HttpClient::kDefaultTotalTimeout);
     }
     void TearDown() override
     {
@@ -65,8 +67,8 @@ protected:
     }
 
     // Sends one request and runs frames until its answer is in.
-    Outcome fetch(const std::string& url, HttpRequest::Type type = HttpRequest::Type::GET,
-                  const std::string& body = "", const std::vector<std::string>& headers = {})
+    Outcome fetch(const std::string& url, HttpRequest::Type type = HttpRequest::Type::GET, const std::string& body = "",
+                  const std::vector<std::string>& headers = {})
     {
         Outcome outcome;
         HttpRequest* request = newRequest(type, url, outcome);

@@ -28,8 +28,8 @@ TEST_F(WebSocketTest, TextAndBinaryMessagesGoOutAndComeBack)
     const unsigned char bytes[] = {0, 1, 2, 0, 255};
     socket->send(bytes, sizeof bytes);
     ASSERT_TRUE(pumpUntil([&] { return recorder.events.size() == 3; }));
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"open", "text:hello",
-                                                         "binary:" + std::string("\0\1\2\0\xff", 5)}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"open", "text:hello", "binary:" + std::string("\0\1\2\0\xff", 5)}));
     EXPECT_TRUE(recorder.terminated);
 }
 
@@ -45,7 +45,9 @@ TEST_F(WebSocketTest, LongMessagesLeaveInFragmentsOfAtMost64KiB)
         {"70,000-byte text", false, 70000, {{true, false, false, 65536}, {false, true, false, 4464}}},
         {"65,536-byte binary", true, 65536, {{true, true, true, 65536}}},
         {"empty text", false, 0, {{true, true, false, 0}}},
-        {"131,073-byte binary", true, 131073,
+        {"131,073-byte binary",
+         true,
+         131073,
          {{true, false, true, 65536}, {false, false, true, 65536}, {false, true, true, 1}}},
     };
     Recorder recorder;
@@ -77,8 +79,8 @@ TEST_F(WebSocketTest, AFragmentedMessageArrivesOnceAndWhole)
         ASSERT_TRUE(pumpUntil([&] { return recorder.events.size() == 2; })) << path;
         frame();
         bool binary = std::string(path) == "/fragmented-binary";
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{
-                                       "open", std::string(binary ? "binary:" : "text:") + "abcdefghi"}))
+        EXPECT_EQ(recorder.events,
+                  (std::vector<std::string>{"open", std::string(binary ? "binary:" : "text:") + "abcdefghi"}))
             << path;
         EXPECT_TRUE(recorder.terminated);
     }
@@ -140,8 +142,8 @@ TEST_F(WebSocketTest, AConnectionThatCannotBeMadeReportsAnErrorThenCloses)
         WebSocketTestServer gone;
         deadUrl = gone.url("/echo");
     }
-    for (const std::string& url : {deadUrl, std::string("ws://127.0.0.1:0/"), std::string("http://127.0.0.1/"),
-                                   std::string("ws:///no-host")}) {
+    for (const std::string& url :
+         {deadUrl, std::string("ws://127.0.0.1:0/"), std::string("http://127.0.0.1/"), std::string("ws:///no-host")}) {
         Recorder recorder;
         auto socket = connect(url, recorder);
         ASSERT_TRUE(pumpUntil([&] { return recorder.has("close"); })) << url;
@@ -199,6 +201,41 @@ TEST_F(WebSocketTest, AMessageTooBigForTheClientEndsTheConnection)
     auto socket = connect(server.url("/oversized"), recorder);
     ASSERT_TRUE(pumpUntil([&] { return recorder.has("close"); }));
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST_F(WebSocketTest, AMessagePassingTheLimitInsideAFrameClosesTheConnection)
+{
+    struct Case {
+        const char* name;
+        size_t limit;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // The 1 MiB frame reaches the client in parts; the limit is passed
+        // while the frame still has bytes to come.
+        {"passed inside the frame's first part", 1000, {"open", "close"}},
+        {"passed inside a later part", 100000, {"open", "close"}},
+        {"limit one byte short", (size_t(1) << 20) - 1, {"open", "close"}},
+        {"limit equal to the message", size_t(1) << 20, {"open", "text:" + std::string(size_t(1) << 20, 'x')}},
+    };
+    for (const Case& c : cases) {
+        Recorder recorder;
+        auto socket = std::make_unique<WebSocket>();
+        socket->setMaxMessageSize(c.limit);
+        EXPECT_EQ(socket->getMaxMessageSize(), c.limit) << c.name;
+        socket->init(recorder, server.url("/one-mib-frame"));
+        ASSERT_TRUE(pumpUntil([&] { return recorder.events.size() == c.events.size(); })) << c.name;
+        EXPECT_EQ(recorder.events, c.events) << c.name;
+        if (c.events.back() == "close") {
+            EXPECT_EQ(socket->getReadyState(), State::CLOSED) << c.name;
+            EXPECT_TRUE(server.waitForOpenConnections(0)) << c.name;
+        }
+    }
+}
+
+TEST_F(WebSocketTest, TheDefaultMessageLimitIs16MiB)
+{
+    EXPECT_EQ(WebSocket().getMaxMessageSize(), size_t(16) << 20);
 }
 
 } // namespace

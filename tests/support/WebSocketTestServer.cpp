@@ -11,9 +11,9 @@ namespace fw::test {
 
 namespace {
 
-void discardLogLine(int, const char*) {}
-
-
+void discardLogLine(int, const char*)
+{
+}
 
 int serverEvent(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t len)
 {
@@ -31,7 +31,7 @@ struct WebSocketTestServer::Session {
     size_t frameSize = 0; // bytes of the frame being received so far
     bool inFrame = false;
     bool frameStartsMessage = false;
-    std::string message;  // the message being received
+    std::string message; // the message being received
     struct Write {
         std::string bytes;
         int mode;
@@ -156,6 +156,10 @@ int WebSocketTestServer::onEvent(lws* wsi, int reason, void* in, size_t len)
             queueWrite(*session, "ghi", LWS_WRITE_CONTINUATION);
             lws_callback_on_writable(wsi);
         }
+        if (session->path == "/one-mib-frame") {
+            queueWrite(*session, std::string(size_t(1) << 20, 'x'), LWS_WRITE_TEXT);
+            lws_callback_on_writable(wsi);
+        }
         if (session->path == "/oversized") {
             session->flooding = true;
             lws_callback_on_writable(wsi);
@@ -201,8 +205,7 @@ int WebSocketTestServer::onEvent(lws* wsi, int reason, void* in, size_t len)
         if (frame.final) {
             std::string message;
             message.swap(session.message);
-            if (session.path == "/echo" || session.path == "/fragmented-text" ||
-                session.path == "/fragmented-binary") {
+            if (session.path == "/echo" || session.path == "/fragmented-text" || session.path == "/fragmented-binary") {
                 // Echoed in fragments no larger than the server's own frames.
                 int mode = frame.binary ? LWS_WRITE_BINARY : LWS_WRITE_TEXT;
                 size_t at = 0;

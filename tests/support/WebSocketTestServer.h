@@ -8,6 +8,7 @@
 //   "/fragmented-binary" the same as a binary message
 //   "/server-close"      closes the connection as soon as it is open
 //   "/oversized"         sends one message that never ends, in 64 KiB fragments
+//   "/one-mib-frame"     on opening sends a text message of 1 MiB ('x') as one frame
 //   anything else        says nothing
 // Every frame the server receives is recorded.
 #pragma once

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the zlib/gzip inflater and the FWZ container
-// reader (plain and encrypted).
+// Feeds arbitrary bytes to the zlib/gzip inflater (unbounded and bounded)
+// and the FWZ container reader (plain and encrypted).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -14,12 +14,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     ZipUtils::setFWZEncryptionKey(0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x0D0E0F10u);
     const std::vector<uint8_t> data = patternBytes(5000);
     return {
-        deflateBytes(data, 31),
-        deflateBytes(data, 15),
-        deflateBytes({}, 31),
-        makeFWZ(data),
-        makeFWZ(patternBytes(40)),
-        encryptFWZ(makeFWZ(data)),
+        deflateBytes(data, 31), deflateBytes(data, 15),    deflateBytes({}, 31),
+        makeFWZ(data),          makeFWZ(patternBytes(40)), encryptFWZ(makeFWZ(data)),
     };
 }
 } // namespace fw::test
@@ -37,6 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (out != nullptr) {
         // Read every byte reported so the sanitizer checks the length.
         const std::vector<unsigned char> copy(out, out + n);
+        std::free(out);
+    }
+    // The bounded inflater, with a limit taken from the input so both sides
+    // of it are reached.
+    const ssize_t limit = size > 0 ? data[0] * 64 : 0;
+    out = nullptr;
+    ssize_t bounded = fw::ZipUtils::inflateMemoryWithLimit(data, static_cast<ssize_t>(size), &out, limit);
+    if (out != nullptr) {
+        if (bounded > limit) {
+            std::abort();
+        }
+        const std::vector<unsigned char> copy(out, out + bounded);
         std::free(out);
     }
 

@@ -44,8 +44,7 @@ void computeKeyStream(const uint32_t key[4], uint32_t* stream)
         const uint32_t e = (sum >> 2) & 3;
         for (size_t p = 0; p < kKeyStreamWords; ++p) {
             const uint32_t y = stream[(p + 1) % kKeyStreamWords];
-            const uint32_t mx = (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4)))
-                                ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
+            const uint32_t mx = (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
             stream[p] += mx;
             z = stream[p];
         }
@@ -62,16 +61,24 @@ uint16_t readBigEndian16(const unsigned char* p)
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
 
-// Inflates into a growing buffer; answers a zlib code and leaves the buffer
-// (possibly grown) in *out and the written length in *outLength.
+// What inflateGrowing answers when the output would pass its limit.
+constexpr int kPastLimit = -100;
+
+// Inflates into a growing buffer of at most maxLength bytes; answers a zlib
+// code (or kPastLimit) and leaves the buffer (possibly grown) in *out and the
+// written length in *outLength.
 int inflateGrowing(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t* outLength,
-                   ssize_t bufferSize)
+                   ssize_t bufferSize, ssize_t maxLength = ZipUtils::kMaxInflatedLength)
 {
     if (inLength < 0 || static_cast<unsigned long long>(inLength) > UINT_MAX) {
         return Z_DATA_ERROR;
     }
-    if (bufferSize > ZipUtils::kMaxInflatedLength) {
-        bufferSize = ZipUtils::kMaxInflatedLength;
+    // One byte past the limit tells a stream that ends exactly at it from
+    // one that goes on.
+    const bool limited = maxLength < ZipUtils::kMaxInflatedLength;
+    const ssize_t capacity = limited ? maxLength + 1 : ZipUtils::kMaxInflatedLength;
+    if (bufferSize > capacity) {
+        bufferSize = capacity;
     }
     *out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bufferSize)));
     if (*out == nullptr) {
@@ -109,19 +116,24 @@ int inflateGrowing(const unsigned char* in, ssize_t inLength, unsigned char** ou
             inflateEnd(&stream);
             return Z_BUF_ERROR;
         }
-        if (bufferSize * 2 > ZipUtils::kMaxInflatedLength) {
+        if (bufferSize >= capacity) {
             inflateEnd(&stream);
-            return Z_MEM_ERROR;
+            return limited ? kPastLimit : Z_MEM_ERROR;
         }
-        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, static_cast<size_t>(bufferSize * 2)));
+        ssize_t grownSize = bufferSize * 2 > capacity ? capacity : bufferSize * 2;
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, static_cast<size_t>(grownSize)));
         if (grown == nullptr) {
             inflateEnd(&stream);
             return Z_MEM_ERROR;
         }
         *out = grown;
         stream.next_out = grown + bufferSize;
-        stream.avail_out = static_cast<uInt>(bufferSize);
-        bufferSize *= 2;
+        stream.avail_out = static_cast<uInt>(grownSize - bufferSize);
+        bufferSize = grownSize;
+    }
+    if (limited && static_cast<ssize_t>(stream.total_out) > maxLength) {
+        inflateEnd(&stream);
+        return kPastLimit;
     }
 
     *outLength = static_cast<ssize_t>(stream.total_out);
@@ -162,6 +174,32 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
     return outLength;
 }
 
+ssize_t ZipUtils::inflateMemoryWithLimit(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                                         ssize_t maxLength)
+{
+    if (out == nullptr) {
+        return 0;
+    }
+    *out = nullptr;
+    if (in == nullptr || inLength <= 0 || maxLength < 0) {
+        return 0;
+    }
+    ssize_t outLength = 0;
+    ssize_t hint = maxLength < kDefaultInflateHint ? maxLength + 1 : kDefaultInflateHint;
+    int err = inflateGrowing(in, inLength, out, &outLength, hint, maxLength);
+    if (err != Z_OK) {
+        std::free(*out);
+        *out = nullptr;
+        if (err == kPastLimit) {
+            fw::log("ZipUtils: the data inflates past %zd bytes", maxLength);
+            return -1;
+        }
+        fw::log("ZipUtils: the data does not inflate (%d)", err);
+        return 0;
+    }
+    return outLength;
+}
+
 ssize_t ZipUtils::inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out)
 {
     return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint);
@@ -174,8 +212,8 @@ bool ZipUtils::isGZipBuffer(const unsigned char* buffer, ssize_t length)
 
 bool ZipUtils::isFWZBuffer(const unsigned char* buffer, ssize_t length)
 {
-    return buffer != nullptr && length >= kFWZHeaderSize && buffer[0] == 'C' && buffer[1] == 'C'
-           && buffer[2] == 'Z' && (buffer[3] == '!' || buffer[3] == 'p');
+    return buffer != nullptr && length >= kFWZHeaderSize && buffer[0] == 'C' && buffer[1] == 'C' && buffer[2] == 'Z' &&
+           (buffer[3] == '!' || buffer[3] == 'p');
 }
 
 void ZipUtils::setFWZEncryptionKeyPart(int index, uint32_t value)

@@ -17,6 +17,11 @@ public:
                                          ssize_t outLengthHint);
     // The same with a first buffer of 256 KiB.
     static ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
+    // The same, for data from outside whose inflated size has a bound: never
+    // holds more than maxLength + 1 bytes. Answers -1 (with *out null) when
+    // the stream would inflate past maxLength bytes; 0 on any other error.
+    static ssize_t inflateMemoryWithLimit(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                                          ssize_t maxLength);
 
     static bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
     static bool isFWZBuffer(const unsigned char* buffer, ssize_t length);

@@ -2,8 +2,12 @@
 // delivery of each task's news to the delegate.
 #include "network/DownloadSession.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include <filesystem>
 #include <mutex>
@@ -14,11 +18,42 @@
 
 namespace fw::network {
 
-struct DownloadSession::Core {
-    Core(Delegate* delegate, Scheduler* scheduler) : delegate(delegate), scheduler(scheduler)
-    {
-        scheduler->retain();
+namespace {
+
+const char* const kFolderPrefix = "fw-downloads-";
+
+// A session's folder is named after its process. The folders of processes
+// that are gone (killed mid-download: their files were never handed on and
+// cannot be resumed) are removed when a new session makes its own.
+void removeFoldersOfEndedProcesses(const std::filesystem::path& temporary)
+{
+    std::error_code error;
+    const std::string prefix = kFolderPrefix;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        size_t digits = prefix.size();
+        long pid = 0;
+        while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && pid < 1L << 30) {
+            pid = pid * 10 + (name[digits] - '0');
+            ++digits;
+        }
+        if (digits == prefix.size() || digits >= name.size() || name[digits] != '-' || pid <= 0) {
+            continue;
+        }
+        if (pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
     }
+}
+
+} // namespace
+
+struct DownloadSession::Core {
+    Core(Delegate* delegate, Scheduler* scheduler) : delegate(delegate), scheduler(scheduler) { scheduler->retain(); }
     ~Core() { scheduler->release(); }
 
     Delegate* const delegate;
@@ -58,8 +93,7 @@ std::shared_ptr<DownloadSessionTask> DownloadSession::downloadTask(const Request
     return newTask(true, request, nullptr);
 }
 
-std::shared_ptr<DownloadSessionTask> DownloadSession::downloadTask(const Request& request,
-                                                                   const ResumeData& resumeData)
+std::shared_ptr<DownloadSessionTask> DownloadSession::downloadTask(const Request& request, const ResumeData& resumeData)
 {
     return newTask(true, request, &resumeData);
 }
@@ -75,8 +109,13 @@ std::string DownloadSession::newTemporaryFile()
 {
     std::error_code error;
     if (_folder.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "fw-downloads-XXXXXX").string();
-        if (error || ::mkdtemp(pattern.data()) == nullptr) {
+        std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        if (error) {
+            return "";
+        }
+        removeFoldersOfEndedProcesses(temporary);
+        std::string pattern = (temporary / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
             return "";
         }
         _folder = pattern;

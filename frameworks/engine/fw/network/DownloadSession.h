@@ -26,6 +26,8 @@ public:
         std::string url;
         // Gives up after this long without receiving anything.
         uint32_t timeoutInSeconds = kDefaultTimeoutInSeconds;
+        // A download fails rather than hold more bytes than this; -1: no bound.
+        int64_t maxBytes = -1;
     };
     static constexpr uint32_t kDefaultTimeoutInSeconds = 60;
 

@@ -66,6 +66,10 @@ public:
         bool restartFromZero = false;
         bool restarted = false;
         bool writeFailed = false;
+        // The answer would pass the request's maxBytes.
+        bool tooLarge = false;
+        // Bytes written to the file after the offset.
+        int64_t written = 0;
         char errorText[CURL_ERROR_SIZE] = {};
     } transfer;
 

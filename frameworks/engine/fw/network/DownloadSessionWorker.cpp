@@ -110,6 +110,11 @@ bool beginBody(DownloadSessionTask& task)
         }
     }
     int64_t expected = length < 0 ? -1 : static_cast<int64_t>(length) + (continues ? transfer.offset : 0);
+    if (task.download && task.request.maxBytes >= 0 && expected > task.request.maxBytes) {
+        // Declared larger than the file may be: not one byte is taken.
+        transfer.tooLarge = true;
+        return false;
+    }
     if (!task.download) {
         std::string encoding = headerOf(transfer.easy, "Content-Encoding");
         if (!encoding.empty() && strcasecmp(encoding.c_str(), "identity") != 0) {
@@ -157,7 +162,9 @@ void failTask(DownloadSessionTask& task, int code, const std::string& descriptio
 
 } // namespace
 
-DownloadWorker::DownloadWorker(Notify notify) : _notify(std::move(notify)), _multi(curl_multi_init()) {}
+DownloadWorker::DownloadWorker(Notify notify) : _notify(std::move(notify)), _multi(curl_multi_init())
+{
+}
 
 DownloadWorker::~DownloadWorker()
 {
@@ -255,7 +262,8 @@ void DownloadWorker::begin(const std::shared_ptr<DownloadSessionTask>& task)
         }
         transfer.out = task->file.empty() ? nullptr : std::fopen(task->file.c_str(), transfer.offset > 0 ? "ab" : "wb");
         if (!transfer.out) {
-            failTask(*task, CURLE_WRITE_ERROR, "cannot write the download's file: " + std::string(std::strerror(errno)));
+            failTask(*task, CURLE_WRITE_ERROR,
+                     "cannot write the download's file: " + std::string(std::strerror(errno)));
             return;
         }
         if (transfer.offset > 0) {
@@ -338,15 +346,21 @@ size_t DownloadWorker::onBody(char* data, size_t size, size_t count, void* user)
     }
     bool tell = false;
     if (task.download) {
+        const int64_t most = task.request.maxBytes;
+        if (most >= 0 && transfer.offset + transfer.written + static_cast<int64_t>(length) > most) {
+            transfer.tooLarge = true;
+            return 0;
+        }
+        transfer.written += static_cast<int64_t>(length);
         if (std::fwrite(data, 1, length, transfer.out) != length) {
             transfer.writeFailed = true;
             return 0;
         }
-        tell = updateMailbox(task, [&](DownloadSessionTask::Mailbox& box) {
-            box.bytesWritten += static_cast<int64_t>(length);
-        });
+        tell = updateMailbox(
+            task, [&](DownloadSessionTask::Mailbox& box) { box.bytesWritten += static_cast<int64_t>(length); });
     } else {
-        tell = updateMailbox(task, [&](DownloadSessionTask::Mailbox& box) { box.chunks.emplace_back(data, data + length); });
+        tell = updateMailbox(task,
+                             [&](DownloadSessionTask::Mailbox& box) { box.chunks.emplace_back(data, data + length); });
     }
     if (tell) {
         transfer.worker->notifyOf(task);
@@ -366,6 +380,7 @@ void DownloadWorker::finish(DownloadSessionTask* task, CURLcode result)
         transfer.restarted = true;
         transfer.bodyBegun = false;
         transfer.offset = 0;
+        transfer.written = 0;
         curl_multi_remove_handle(_multi, transfer.easy);
         std::fflush(transfer.out);
         if (::ftruncate(::fileno(transfer.out), 0) == 0) {
@@ -390,7 +405,10 @@ void DownloadWorker::finish(DownloadSessionTask* task, CURLcode result)
     }
     std::string description;
     if (result != CURLE_OK) {
-        if (transfer.writeFailed) {
+        if (transfer.tooLarge) {
+            result = CURLE_FILESIZE_EXCEEDED;
+            description = "the answer is larger than the expected " + std::to_string(task->request.maxBytes) + " bytes";
+        } else if (transfer.writeFailed) {
             description = "cannot write the download's file";
         } else {
             description = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);

@@ -6,7 +6,9 @@
 
 namespace fw::network {
 
-Downloader::Downloader() : Downloader(DownloaderHints()) {}
+Downloader::Downloader() : Downloader(DownloaderHints())
+{
+}
 
 Downloader::Downloader(const DownloaderHints& hints) : _impl(std::make_unique<DownloaderApple>(hints))
 {
@@ -41,8 +43,7 @@ Downloader::~Downloader()
     _impl.reset();
 }
 
-std::shared_ptr<const DownloadTask> Downloader::createDataTask(const std::string& srcUrl,
-                                                               const std::string& identifier)
+std::shared_ptr<const DownloadTask> Downloader::createDataTask(const std::string& srcUrl, const std::string& identifier)
 {
     auto task = std::make_shared<DownloadTask>();
     task->requestURL = srcUrl;
@@ -60,12 +61,13 @@ std::shared_ptr<const DownloadTask> Downloader::createDataTask(const std::string
 
 std::shared_ptr<const DownloadTask> Downloader::createFileTask(const std::string& srcUrl,
                                                                const std::string& storagePath,
-                                                               const std::string& identifier)
+                                                               const std::string& identifier, int64_t maxBytes)
 {
     auto task = std::make_shared<DownloadTask>();
     task->requestURL = srcUrl;
     task->storagePath = storagePath;
     task->identifier = identifier;
+    task->maxBytes = maxBytes;
     std::shared_ptr<const DownloadTask> shared = task;
     // The folder the file will land in, before any check. It is the folder of
     // where the file really goes, so a relative path's folders are made under

@@ -39,6 +39,9 @@ public:
     static constexpr int ERROR_FILE_OPERATION = -2;
     // The transfer failed, or a file task was answered with an error status.
     static constexpr int ERROR_PLATFORM = -3;
+    // The internal code of ERROR_PLATFORM for a file task whose answer would
+    // pass its maxBytes (the transport's own code for a file too large).
+    static constexpr int ERROR_INTERNAL_TOO_LARGE = 63;
 
     virtual ~DownloadTask() = default;
 
@@ -46,6 +49,8 @@ public:
     std::string requestURL;
     // Empty for a data task.
     std::string storagePath;
+    // A file task fails rather than write more bytes than this; -1: no bound.
+    int64_t maxBytes = -1;
     std::unique_ptr<IDownloadTask> platformTask;
 };
 
@@ -83,8 +88,10 @@ public:
     std::shared_ptr<const DownloadTask> createDataTask(const std::string& srcUrl, const std::string& identifier = "");
     // A relative storage path lands under the writable folder. An empty
     // pointer when the URL or the path is empty (reported first).
+    // maxBytes: the most the file may hold (a size the caller was told);
+    // a larger answer fails the task with ERROR_PLATFORM. -1: no bound.
     std::shared_ptr<const DownloadTask> createFileTask(const std::string& srcUrl, const std::string& storagePath,
-                                                       const std::string& identifier = "");
+                                                       const std::string& identifier = "", int64_t maxBytes = -1);
 
     // Each task ends with exactly one of the first two or errorHandler, after
     // any number of progress reports. An unset handler is skipped.

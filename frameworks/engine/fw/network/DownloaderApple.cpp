@@ -105,8 +105,7 @@ void keepPartialBytes(const DownloadSession::ResumeData& resumeData, const std::
 class DownloaderAppleImpl : public DownloadSession::Delegate {
 public:
     DownloaderAppleImpl(DownloaderApple* outer, const DownloaderHints& hints)
-        : _outer(outer),
-          _hints(hints),
+        : _outer(outer), _hints(hints),
           _session(std::make_unique<DownloadSession>(this, Director::getInstance()->getScheduler())),
           _alive(std::make_shared<bool>(true))
     {
@@ -267,6 +266,7 @@ private:
     {
         DownloadSession::Request request;
         request.url = task.requestURL;
+        request.maxBytes = task.maxBytes;
         if (_hints.timeoutInSeconds > 0) {
             request.timeoutInSeconds = _hints.timeoutInSeconds;
         }

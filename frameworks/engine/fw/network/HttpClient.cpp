@@ -44,8 +44,8 @@ std::string withDerEnding(const std::string& name)
 {
     size_t slash = name.find_last_of("/\\");
     size_t dot = name.find_last_of('.');
-    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? name.substr(0, dot)
-                                                                                                 : name;
+    std::string stem =
+        (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? name.substr(0, dot) : name;
     return stem + ".der";
 }
 
@@ -131,8 +131,7 @@ void HttpClient::queueDelivery(HttpResponse* response)
     if (!_scheduler) {
         // Nowhere to deliver; the objects may still be in use on the main
         // thread, so they are left alone rather than released here.
-        fw::log("HttpClient: no scheduler, the answer for %s is dropped",
-                response->getHttpRequest()->getUrl().c_str());
+        fw::log("HttpClient: no scheduler, the answer for %s is dropped", response->getHttpRequest()->getUrl().c_str());
         return;
     }
     std::shared_ptr<HttpResponse> answer(response, releaseAnswer);
@@ -176,6 +175,30 @@ int32_t HttpClient::getReadTimeout()
 {
     std::lock_guard<std::mutex> lock(_timeoutForReadMutex);
     return _timeoutForRead;
+}
+
+void HttpClient::setMaxAnswerSize(size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    _maxAnswerSize = bytes;
+}
+
+size_t HttpClient::getMaxAnswerSize()
+{
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    return _maxAnswerSize;
+}
+
+void HttpClient::setTotalTimeout(int32_t seconds)
+{
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    _totalTimeout = seconds;
+}
+
+int32_t HttpClient::getTotalTimeout()
+{
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    return _totalTimeout;
 }
 
 void HttpClient::setSSLCAFileName(const std::string& caFile)

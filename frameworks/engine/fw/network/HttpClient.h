@@ -32,14 +32,34 @@ public:
     // is ignored. The request must stay unchanged until its callback has run.
     void send(HttpRequest* request);
 
+    // The default largest answer a transfer takes in: 64 MiB.
+    static constexpr size_t kDefaultMaxAnswerSize = size_t(64) << 20;
+    // The default longest a whole transfer may take: ten minutes.
+    static constexpr int32_t kDefaultTotalTimeout = 600;
+    // How long a transfer may go without receiving anything when the connect
+    // time-out is 0 or less.
+    static constexpr int32_t kDefaultIdleTimeout = 60;
+
     // Both apply to every transfer that starts afterwards. The connect
     // time-out also bounds how long a transfer may go without receiving
-    // anything; 0 leaves both to the transport's defaults.
+    // anything; 0 (or less) stands for kDefaultIdleTimeout.
     void setConnectTimeout(int32_t seconds);
     int32_t getConnectTimeout();
     // Kept for callers that set it; no transfer reads it.
     void setReadTimeout(int32_t seconds);
     int32_t getReadTimeout();
+
+    // The largest answer a transfer takes in, header lines and body (as
+    // decoded) together; a larger one fails the transfer with code -1 and an
+    // error text. Applies to transfers that start afterwards; 0 lifts the
+    // bound.
+    void setMaxAnswerSize(size_t bytes);
+    size_t getMaxAnswerSize();
+    // The longest a whole transfer may take, in seconds, whatever the other
+    // time-outs; it then fails with code -1. Applies to transfers that start
+    // afterwards; 0 (or less) lifts the bound.
+    void setTotalTimeout(int32_t seconds);
+    int32_t getTotalTimeout();
 
     // A DER certificate that becomes the only trust anchor for HTTPS servers
     // (the host name is still checked). The file is looked up with its
@@ -71,6 +91,9 @@ private:
     int32_t _timeoutForConnect = 30;
     std::mutex _timeoutForReadMutex;
     int32_t _timeoutForRead = 60;
+    std::mutex _limitsMutex;
+    size_t _maxAnswerSize = kDefaultMaxAnswerSize;
+    int32_t _totalTimeout = kDefaultTotalTimeout;
     std::mutex _threadCountMutex;
     int32_t _threadCount = 1;
     // Retained, so an answer can always be queued, and refreshed from the

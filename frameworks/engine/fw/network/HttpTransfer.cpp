@@ -23,19 +23,45 @@ constexpr long kMaxRedirects = 16;
 
 struct Transfer {
     HttpAnswer answer;
+    // 0: no bound. Header bytes count over every answer of the transfer
+    // (redirects included), body bytes over the latest.
+    size_t maxAnswerSize = 0;
+    size_t headerBytes = 0;
+    bool tooLarge = false;
     // The DER bytes of the only trust anchor; checked when the TLS session is set up.
     std::vector<unsigned char> anchor;
 };
 
+// Whether length more bytes keep the answer within the transfer's bound; when
+// not, the transfer is marked and the caller refuses the bytes, which ends it.
+bool fits(Transfer& transfer, size_t length)
+{
+    size_t held = transfer.headerBytes + transfer.answer.getBody().size();
+    if (transfer.maxAnswerSize != 0 && (held > transfer.maxAnswerSize || length > transfer.maxAnswerSize - held)) {
+        transfer.tooLarge = true;
+        return false;
+    }
+    return true;
+}
+
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<Transfer*>(user)->answer.addHeaderLine(data, size * count);
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (!fits(transfer, size * count)) {
+        return 0;
+    }
+    transfer.headerBytes += size * count;
+    transfer.answer.addHeaderLine(data, size * count);
     return size * count;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<Transfer*>(user)->answer.addBody(data, size * count);
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (!fits(transfer, size * count)) {
+        return 0;
+    }
+    transfer.answer.addBody(data, size * count);
     return size * count;
 }
 
@@ -92,7 +118,9 @@ void HttpClient::performTransfer(HttpClient* client, HttpResponse* response, cha
 {
     HttpRequest* request = response->getHttpRequest();
     Transfer transfer;
+    transfer.maxAnswerSize = client->getMaxAnswerSize();
     int32_t timeout = client->getConnectTimeout();
+    int32_t totalTimeout = client->getTotalTimeout();
     bool ownAnchor = false;
     {
         std::lock_guard<std::mutex> lock(client->_sslCaFileMutex);
@@ -125,11 +153,18 @@ void HttpClient::performTransfer(HttpClient* client, HttpResponse* response, cha
         curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, installAnchor);
         curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &transfer);
     }
-    if (timeout > 0) {
-        // Gives up when connecting, or receiving anything at all, takes longer.
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeout));
+    // Gives up when connecting, or receiving anything at all, takes longer;
+    // without a time-out of its own a transfer still cannot hang for good.
+    long idle = static_cast<long>(timeout > 0 ? timeout : kDefaultIdleTimeout);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle);
+    if (totalTimeout > 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalTimeout));
+    }
+    if (transfer.maxAnswerSize != 0) {
+        // A declared length past the bound is refused before its body comes.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxAnswerSize));
     }
 
     const std::vector<char>& data = request->getRequestData();
@@ -166,6 +201,14 @@ void HttpClient::performTransfer(HttpClient* client, HttpResponse* response, cha
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
 
+    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        std::string text = "the answer is larger than " + std::to_string(transfer.maxAnswerSize) + " bytes";
+        copyErrorText(errorBuffer, kErrorBufferSize, text.c_str());
+        response->setResponseCode(-1);
+        response->setSucceed(false);
+        response->setErrorBuffer(errorBuffer);
+        return;
+    }
     if (result != CURLE_OK) {
         copyErrorText(errorBuffer, kErrorBufferSize, curlError[0] ? curlError : curl_easy_strerror(result));
         response->setResponseCode(-1);

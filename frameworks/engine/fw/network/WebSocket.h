@@ -70,8 +70,9 @@ public:
     // Outgoing messages go out in fragments of at most this many bytes, the
     // size of the receive buffer each protocol asks the library for.
     static constexpr size_t kFragmentSize = 65536;
-    // A received message larger than this closes the connection ("message
-    // too big"): a server cannot make the client hold more.
+    // The default for the largest message the socket takes in: a larger one
+    // closes the connection with status 1009 ("message too big"), so a
+    // server cannot make the client hold more.
     static constexpr size_t kMaxMessageSize = 16 * 1024 * 1024;
 
     WebSocket();
@@ -84,6 +85,11 @@ public:
     // order. A URL that cannot be read fails the same way. False, doing
     // nothing, when the socket was started before.
     bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr);
+
+    // The largest message received that is handed to the delegate, in bytes
+    // (kMaxMessageSize unless set). Set it before init.
+    void setMaxMessageSize(size_t bytes) { _maxMessageSize.store(bytes); }
+    size_t getMaxMessageSize() const { return _maxMessageSize.load(); }
 
     // Queue a message while the state is OPEN; in any other state the
     // message is dropped.
@@ -106,7 +112,6 @@ public:
 
 private:
     friend class WebSocketWorker;
-
 
     // Worker thread.
     void onWorkerStarted();
@@ -135,6 +140,11 @@ private:
     std::string _path;
     bool _urlValid = false;
     std::vector<char> _receiveBuffer;
+    std::atomic<size_t> _maxMessageSize{kMaxMessageSize};
+    // Worker only: a message passed the limit; the rest of the connection's
+    // input is dropped until the close with status 1009 has gone out.
+    bool _closingTooBig = false;
+    bool _closeStarted = false;
     std::unique_ptr<WebSocketWorker> _worker;
     lws* _wsi = nullptr;
     // Guards the context pointer between the worker, which makes and ends

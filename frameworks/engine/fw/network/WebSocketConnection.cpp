@@ -19,7 +19,9 @@ namespace fw::network {
 
 namespace {
 
-void discardLogLine(int, const char*) {}
+void discardLogLine(int, const char*)
+{
+}
 
 void quietLibraryLog()
 {
@@ -331,14 +333,22 @@ void WebSocket::onConnectionClosed()
 
 int WebSocket::onClientReceivedData(lws* wsi, void* in, size_t len)
 {
+    if (_closingTooBig) {
+        // What still arrives of the connection before the close is dropped.
+        return 0;
+    }
     if (in && len > 0) {
-        if (_receiveBuffer.size() + len > kMaxMessageSize) {
-            fw::log("WebSocket: a message from %s passed %zu bytes; closing the connection", _host.c_str(),
-                    kMaxMessageSize);
+        const size_t limit = _maxMessageSize.load();
+        if (_receiveBuffer.size() + len > limit) {
+            fw::log("WebSocket: a message from %s passed %zu bytes; closing the connection", _host.c_str(), limit);
             _receiveBuffer = std::vector<char>();
             _receiveBuffer.reserve(kReceiveReserve);
-            lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
-            return -1;
+            // Ending the connection from inside a frame breaks the library's
+            // receive state: the rest of the input is dropped unread by us,
+            // and the close (status 1009) goes out from the writable event.
+            _closingTooBig = true;
+            lws_callback_on_writable(wsi);
+            return 0;
         }
         const char* bytes = static_cast<const char*>(in);
         _receiveBuffer.insert(_receiveBuffer.end(), bytes, bytes + len);
@@ -369,6 +379,16 @@ int WebSocket::onClientReceivedData(lws* wsi, void* in, size_t len)
 
 int WebSocket::onConnectionWritable(lws* wsi)
 {
+    if (_closingTooBig) {
+        // Once: the library asks again while its close goes out, and a
+        // second refusal would drop the connection before it has.
+        if (!_closeStarted) {
+            _closeStarted = true;
+            lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+            return -1;
+        }
+        return 0;
+    }
     std::lock_guard<std::mutex> lock(_worker->queueMutex());
     auto& queue = _worker->queue();
     if (queue.empty()) {

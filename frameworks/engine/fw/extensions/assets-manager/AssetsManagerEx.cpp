@@ -193,7 +193,8 @@ void AssetsManagerEx::sendUpdateEvent(Code code, const std::string& assetId, con
     _eventDispatcher->dispatchEvent(&event);
 }
 
-void AssetsManagerEx::startDownload(const std::string& url, const std::string& storagePath, const std::string& name)
+void AssetsManagerEx::startDownload(const std::string& url, const std::string& storagePath, const std::string& name,
+                                    int64_t maxBytes)
 {
     // An empty URL is the downloader's to refuse, in its own words.
     if (!url.empty() && !isHttps(url)) {
@@ -208,7 +209,7 @@ void AssetsManagerEx::startDownload(const std::string& url, const std::string& s
     }
     // The downloader may be replaced by a report that arrives at once.
     std::shared_ptr<network::Downloader> downloader = _downloader;
-    downloader->createFileTask(url, storagePath, name);
+    downloader->createFileTask(url, storagePath, name, maxBytes);
 }
 
 bool AssetsManagerEx::isManifestTask(const std::string& name) const

@@ -132,7 +132,9 @@ private:
     bool readRemote(const std::string& path, bool versionOnly);
     // Fetches an https URL into the storage path; anything else, and the
     // downloader's own refusals, report at once.
-    void startDownload(const std::string& url, const std::string& storagePath, const std::string& name);
+    // maxBytes: the most the file may hold (-1: no bound).
+    void startDownload(const std::string& url, const std::string& storagePath, const std::string& name,
+                       int64_t maxBytes = -1);
     void sendUpdateEvent(Code code, const std::string& assetId = "", const std::string& message = "",
                          int32_t curleCode = 0, int32_t curlmCode = 0);
     bool isManifestTask(const std::string& name) const;
@@ -150,6 +152,10 @@ private:
     void finishPass();
     void updateSucceed();
     void unzipPending();
+    // Stores the manifest being installed as the temporary manifest with the
+    // named archives marked as not downloaded, so that a run which stops
+    // before they are unpacked fetches and unpacks them again.
+    void saveWithArchivesPending(Manifest* manifest, const std::vector<std::string>& names);
     bool canRetry() const;
     void retryUnits(const std::unordered_map<std::string, UpdateUnit>& units);
     size_t downloadLimit() const;
@@ -184,16 +190,17 @@ private:
     // main thread, under the lock, which is never held across an event or a
     // download's start: either may come back into the manager.
     std::mutex _unitsMutex;
-    std::unordered_map<std::string, UpdateUnit> _units;   // not yet verified
-    std::deque<std::string> _pendingUnits;                // not yet started
+    std::unordered_map<std::string, UpdateUnit> _units; // not yet verified
+    std::deque<std::string> _pendingUnits;              // not yet started
     std::unordered_map<std::string, UpdateUnit> _failedUnits;
-    std::unordered_set<std::string> _downloading;         // started, not yet reported
+    std::unordered_set<std::string> _downloading; // started, not yet reported
     std::unordered_map<std::string, double> _downloadedSize;
     double _downloadedSum = 0; // of _downloadedSize
     bool _startingUnits = false;
 
-    std::vector<std::string> _renameList; // storage paths of the pass's files
-    std::vector<std::string> _archives;   // downloaded files to unpack
+    std::vector<std::string> _renameList;   // storage paths of the pass's files
+    std::vector<std::string> _archives;     // downloaded files to unpack
+    std::vector<std::string> _archiveNames; // their assets' names, in the same order
     float _percent = 0;
     float _percentByFile = 0;
     uint64_t _totalToDownload = 0;

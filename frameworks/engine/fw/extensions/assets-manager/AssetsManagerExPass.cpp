@@ -77,6 +77,7 @@ bool AssetsManagerEx::beginPass()
         _downloadedSum = 0;
     }
     _archives.clear();
+    _archiveNames.clear();
     // Files of an earlier pass, perhaps of another manifest, are not this
     // pass's to move into place.
     _renameList.clear();
@@ -86,10 +87,10 @@ bool AssetsManagerEx::beginPass()
     _percent = 0;
     _percentByFile = 0;
 
-    const std::string filePrefix = _packageUrl + (!_remoteManifest->getPackageUrl().empty() &&
-                                                          _remoteManifest->getPackageUrl()[0] == '/'
-                                                      ? _remoteManifest->getPackageUrl().substr(1)
-                                                      : _remoteManifest->getPackageUrl());
+    const std::string filePrefix =
+        _packageUrl + (!_remoteManifest->getPackageUrl().empty() && _remoteManifest->getPackageUrl()[0] == '/'
+                           ? _remoteManifest->getPackageUrl().substr(1)
+                           : _remoteManifest->getPackageUrl());
     if (_tempManifest && _tempManifest != _remoteManifest) {
         _tempManifest->release();
     }
@@ -199,7 +200,8 @@ void AssetsManagerEx::startPending()
             handleTaskError(refused, network::DownloadTask::ERROR_INVALID_ARGUMENTS, 0,
                             "The asset's path leaves the storage folder");
         } else {
-            startDownload(unit.srcUrl, unit.tempPath, unit.name);
+            // Never more than the manifest says the file holds.
+            startDownload(unit.srcUrl, unit.tempPath, unit.name, unit.size);
         }
     }
     _startingUnits = false;
@@ -284,9 +286,8 @@ void AssetsManagerEx::fileSuccess(const std::string& storagePath, const std::str
                 _failedUnits.erase(name);
             }
             --_unitsWaiting;
-            _percentByFile = _totalUnits > 0
-                                 ? static_cast<float>(_totalUnits - _unitsWaiting) * 100.0f / _totalUnits
-                                 : 0.0f;
+            _percentByFile =
+                _totalUnits > 0 ? static_cast<float>(_totalUnits - _unitsWaiting) * 100.0f / _totalUnits : 0.0f;
             sendUpdateEvent(Code::PROGRESS);
             const Manifest::Asset* asset = nullptr;
             if (_remoteManifest) {
@@ -297,6 +298,7 @@ void AssetsManagerEx::fileSuccess(const std::string& storagePath, const std::str
                 _tempManifest->markAssetState(name, Manifest::DONE);
                 if (asset->compressed) {
                     _archives.push_back(storagePath);
+                    _archiveNames.push_back(name);
                 }
             }
         }
@@ -321,7 +323,14 @@ void AssetsManagerEx::fileError(int errorCode, int errorCodeInternal, const std:
     if (isUnit) {
         recordFailedUnit(unit);
     }
-    sendUpdateEvent(Code::FILE_FAILED, name, message, errorCode, errorCodeInternal);
+    if (errorCode == network::DownloadTask::ERROR_PLATFORM &&
+        errorCodeInternal == network::DownloadTask::ERROR_INTERNAL_TOO_LARGE) {
+        // Stopped at the size the manifest gives: the size check's failure.
+        sendUpdateEvent(Code::FILE_FAILED, name, "size not eq", EventAssetsManagerEx::SIZE_MISMATCH,
+                        EventAssetsManagerEx::SIZE_MISMATCH);
+    } else {
+        sendUpdateEvent(Code::FILE_FAILED, name, message, errorCode, errorCodeInternal);
+    }
     continuePass();
 }
 
@@ -343,21 +352,42 @@ void AssetsManagerEx::finishPass()
         updateSucceed();
         return;
     }
-    // The files' states survive for the next attempt.
-    _tempManifest->save(_tempManifestPath);
+    // The files' states survive for the next attempt; an archive counts as
+    // downloaded there only once it is unpacked.
+    const bool unpacking = !_archives.empty();
+    saveWithArchivesPending(_tempManifest, _archiveNames);
     unzipPending();
+    if (unpacking) {
+        _tempManifest->save(_tempManifestPath);
+    }
     _state = State::FAILED;
     sendUpdateEvent(Code::UPDATE_INCOMPLETE);
 }
 
+void AssetsManagerEx::saveWithArchivesPending(Manifest* manifest, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        manifest->markAssetState(name, Manifest::NOT_STARTED);
+    }
+    manifest->save(_tempManifestPath);
+    for (const std::string& name : names) {
+        manifest->markAssetState(name, Manifest::DONE);
+    }
+}
+
 void AssetsManagerEx::updateSucceed()
 {
+    // Until every file is in place the installed manifest on disk stays the
+    // old one, and the stored temporary manifest is the record of the pass:
+    // a run that stops anywhere before the end finds the update still due,
+    // with the archives to fetch and unpack again.
+    saveWithArchivesPending(_remoteManifest, _archiveNames);
+    _archiveNames.clear();
     for (const std::string& path : _renameList) {
         // A file verified in an attempt whose renames ran already is in
         // place; its rename fails and that is fine.
         _fileUtils->renameFile(path + kTempEnding, path);
     }
-    _fileUtils->renameFile(_storagePath, "project.manifest.temp", "project.manifest");
 
     if (_localManifest != _remoteManifest) {
         _localManifest->release();
@@ -384,6 +414,10 @@ void AssetsManagerEx::updateSucceed()
         AsyncTaskPool::TaskQueue::BACKGROUND,
         [this, job](void*) {
             if (job->errorPath.empty()) {
+                // Everything is in place: the new manifest becomes the
+                // installed one, in one rename.
+                _localManifest->save(_tempManifestPath);
+                _fileUtils->renameFile(_storagePath, "project.manifest.temp", "project.manifest");
                 _state = State::CURRENT;
                 sendUpdateEvent(Code::UPDATE_DONE);
             } else {
@@ -408,8 +442,15 @@ void AssetsManagerEx::unzipPending()
 {
     std::vector<std::string> archives;
     archives.swap(_archives);
-    for (const std::string& archive : archives) {
+    std::vector<std::string> names;
+    names.swap(_archiveNames);
+    for (size_t i = 0; i < archives.size(); ++i) {
+        const std::string& archive = archives[i];
         if (!unzipArchive(archive)) {
+            // Fetched again by the next attempt rather than lost.
+            if (i < names.size()) {
+                _tempManifest->markAssetState(names[i], Manifest::NOT_STARTED);
+            }
             sendUpdateEvent(Code::UNPACK_FAILED, "", "Unable to decompress file " + archive);
         }
         _fileUtils->removeFile(archive);

@@ -6,8 +6,12 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
+#include "base/fwLog.h"
+#include "extensions/assets-manager/ZipEntryPath.h"
 #include "platform/FileUtils.h"
 
 namespace fw::extension {
@@ -210,9 +214,18 @@ void Manifest::takeManifestFields()
     const rapidjson::Value* searchPaths = member(_json, "searchPaths");
     if (searchPaths && searchPaths->IsArray()) {
         for (const rapidjson::Value& path : searchPaths->GetArray()) {
-            if (path.IsString()) {
-                _searchPaths.push_back(textOf(path));
+            if (!path.IsString()) {
+                continue;
             }
+            // A search path is confined below the manifest's folder like an
+            // asset's path: one that climbs out or is absolute would put
+            // folders the update does not own ahead of the game's own.
+            std::string text = textOf(path);
+            if (!text.empty() && zipEntryDestination("", text).empty()) {
+                log("Manifest: the search path \"%s\" leaves the manifest's folder and is skipped", text.c_str());
+                continue;
+            }
+            _searchPaths.push_back(std::move(text));
         }
     }
     _loaded = true;
@@ -330,7 +343,11 @@ void Manifest::markAssetState(const std::string& name, DownloadState state)
 
 void Manifest::save(const std::string& path) const
 {
-    FILE* file = std::fopen(_fileUtils->getSuitableFOpen(path).c_str(), "w");
+    // Written beside the file and renamed over it: a run stopped mid-write
+    // leaves the earlier file whole.
+    const std::string target = _fileUtils->getSuitableFOpen(path);
+    const std::string part = target + ".part";
+    FILE* file = std::fopen(part.c_str(), "w");
     if (!file) {
         return;
     }
@@ -340,7 +357,11 @@ void Manifest::save(const std::string& path) const
     _json.Accept(writer);
     stream.Put('\n');
     stream.Flush();
-    std::fclose(file);
+    bool written = std::ferror(file) == 0 && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(part.c_str(), target.c_str()) != 0) {
+        std::remove(part.c_str());
+    }
 }
 
 } // namespace fw::extension

@@ -3,7 +3,10 @@
 #include <unzip.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <vector>
 
 #include "base/fwLog.h"
 #include "extensions/assets-manager/ZipEntryPath.h"
@@ -19,6 +22,8 @@ constexpr size_t kMaxEntryName = 512;
 constexpr size_t kCopyBlock = 8192;
 // A file being unpacked is written under its name with this ending first.
 const char* const kPartEnding = ".unzip-part";
+// The folder beside an archive where its files are unpacked first.
+const char* const kStagingEnding = ".unpacking";
 
 struct ZipCloser {
     void operator()(void* zip) const { unzClose(zip); }
@@ -65,6 +70,54 @@ bool unpackFile(unzFile zip, const std::string& destination)
     return ok;
 }
 
+// An entry checked by name, with where it lands and where it is staged.
+struct PlannedEntry {
+    std::string name;
+    std::string destination;
+    std::string staged;
+    bool folder = false;
+};
+
+// Lists every entry and checks its name before anything is written; false
+// (with a log line) for an archive that cannot be read or an entry that
+// would land outside root.
+bool planEntries(unzFile zip, const std::string& path, const std::string& root, const std::string& staging,
+                 std::vector<PlannedEntry>& plan)
+{
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+        log("unzipArchive: %s is not a zip archive", path.c_str());
+        return false;
+    }
+    int status = unzGoToFirstFile(zip);
+    for (uint64_t i = 0; i < global.number_entry; ++i) {
+        if (status != UNZ_OK) {
+            log("unzipArchive: %s lists fewer entries than it claims", path.c_str());
+            return false;
+        }
+        unz_file_info64 info{};
+        char name[kMaxEntryName];
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.size_filename >= sizeof name) {
+            log("unzipArchive: an entry of %s cannot be read", path.c_str());
+            return false;
+        }
+        PlannedEntry entry;
+        entry.name.assign(name, info.size_filename);
+        entry.destination = zipEntryDestination(root, entry.name);
+        if (entry.destination.empty()) {
+            log("unzipArchive: %s holds the entry \"%s\", which would land outside %s", path.c_str(),
+                entry.name.c_str(), root.c_str());
+            return false;
+        }
+        entry.staged = zipEntryDestination(staging, entry.name);
+        entry.folder = isSeparator(entry.destination.back());
+        plan.push_back(std::move(entry));
+        status = unzGoToNextFile(zip);
+    }
+    return true;
+}
+
 } // namespace
 
 bool unzipArchive(const std::string& path)
@@ -74,50 +127,51 @@ bool unzipArchive(const std::string& path)
         return false;
     }
     const std::string root = path.substr(0, separator + 1);
+    // Every file is unpacked beside the archive first and moved into place
+    // only when all of them unpacked whole: a damaged entry or a full disk
+    // leaves the folder as it was. What an interrupted run left is cleared.
+    const std::string staging = path + kStagingEnding;
+    std::error_code ignored;
+    std::filesystem::remove_all(staging, ignored);
     std::unique_ptr<void, ZipCloser> zip(unzOpen64(path.c_str()));
-    unz_global_info64 global{};
-    if (!zip || unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
+    if (!zip) {
         log("unzipArchive: %s is not a zip archive", path.c_str());
         return false;
     }
+    std::vector<PlannedEntry> plan;
+    if (!planEntries(zip.get(), path, root, staging + "/", plan)) {
+        return false;
+    }
     FileUtils* fileUtils = FileUtils::getInstance();
-    int status = unzGoToFirstFile(zip.get());
-    for (uint64_t i = 0; i < global.number_entry; ++i) {
-        if (status != UNZ_OK) {
-            log("unzipArchive: %s lists fewer entries than it claims", path.c_str());
-            return false;
-        }
-        unz_file_info64 info{};
-        char name[kMaxEntryName];
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.size_filename >= sizeof name) {
-            log("unzipArchive: an entry of %s cannot be read", path.c_str());
-            return false;
-        }
-        std::string entry(name, info.size_filename);
-        std::string destination = zipEntryDestination(root, entry);
-        if (destination.empty()) {
-            log("unzipArchive: %s holds the entry \"%s\", which would land outside %s", path.c_str(), entry.c_str(),
-                root.c_str());
-            return false;
-        }
-        if (isSeparator(destination.back())) {
-            if (!fileUtils->createDirectory(destination.substr(0, destination.size() - 1))) {
-                log("unzipArchive: cannot make the folder %s", destination.c_str());
-                return false;
-            }
+    bool ok = unzGoToFirstFile(zip.get()) == UNZ_OK || plan.empty();
+    for (size_t i = 0; ok && i < plan.size(); ++i) {
+        const PlannedEntry& entry = plan[i];
+        if (i > 0 && unzGoToNextFile(zip.get()) != UNZ_OK) {
+            ok = false;
+        } else if (entry.folder) {
+            ok = fileUtils->createDirectory(entry.staged.substr(0, entry.staged.size() - 1));
         } else {
             // Archives need not list a file's folders before it.
-            if (!fileUtils->createDirectory(FileUtils::basename(destination)) || !unpackFile(zip.get(), destination)) {
-                log("unzipArchive: cannot unpack %s from %s", entry.c_str(), path.c_str());
-                return false;
-            }
+            ok = fileUtils->createDirectory(FileUtils::basename(entry.staged)) && unpackFile(zip.get(), entry.staged);
         }
-        if (i + 1 < global.number_entry) {
-            status = unzGoToNextFile(zip.get());
+        if (!ok) {
+            log("unzipArchive: cannot unpack %s from %s", entry.name.c_str(), path.c_str());
         }
     }
-    return true;
+    for (size_t i = 0; ok && i < plan.size(); ++i) {
+        const PlannedEntry& entry = plan[i];
+        if (entry.folder) {
+            ok = fileUtils->createDirectory(entry.destination.substr(0, entry.destination.size() - 1));
+        } else {
+            ok = fileUtils->createDirectory(FileUtils::basename(entry.destination)) &&
+                 std::rename(entry.staged.c_str(), entry.destination.c_str()) == 0;
+        }
+        if (!ok) {
+            log("unzipArchive: cannot put %s from %s in place", entry.name.c_str(), path.c_str());
+        }
+    }
+    std::filesystem::remove_all(staging, ignored);
+    return ok;
 }
 
 } // namespace fw::extension

@@ -49,7 +49,9 @@ bool isZlibStream(const unsigned char* bytes, size_t size)
 
 } // namespace
 
-LuaMinXmlHttpRequest::LuaMinXmlHttpRequest() : _httpRequest(new HttpRequest()) {}
+LuaMinXmlHttpRequest::LuaMinXmlHttpRequest() : _httpRequest(new HttpRequest())
+{
+}
 
 LuaMinXmlHttpRequest::~LuaMinXmlHttpRequest()
 {
@@ -135,9 +137,8 @@ void LuaMinXmlHttpRequest::_sendRequest()
 {
     HttpRequest* request = writableRequest();
     const uint64_t number = ++_sendNumber;
-    request->setResponseCallback([this, number](network::HttpClient*, network::HttpResponse* response) {
-        handleResponse(response, number);
-    });
+    request->setResponseCallback(
+        [this, number](network::HttpClient*, network::HttpResponse* response) { handleResponse(response, number); });
     network::HttpClient* client = network::HttpClient::getInstance();
     client->setConnectTimeout(static_cast<int32_t>(_timeout));
     client->setReadTimeout(static_cast<int32_t>(_timeout));
@@ -164,8 +165,15 @@ void LuaMinXmlHttpRequest::handleResponse(network::HttpResponse* response, uint6
         if (body.empty()) {
             fw::log("network response data is null");
             _status = 0;
+        } else if (!storeBody(body.data(), body.size())) {
+            // Inflated past the client's bound: failed like an answer too
+            // large to take in.
+            _responseData.clear();
+            _status = -1;
+            callHandler("ERROR");
+            release();
+            return;
         } else {
-            storeBody(body.data(), body.size());
             if (response->getResponseCode() == 200) {
                 _readyState = DONE;
                 _status = 200;
@@ -186,21 +194,30 @@ void LuaMinXmlHttpRequest::handleResponse(network::HttpResponse* response, uint6
     release();
 }
 
-void LuaMinXmlHttpRequest::storeBody(const char* bytes, size_t size)
+bool LuaMinXmlHttpRequest::storeBody(const char* bytes, size_t size)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes);
     // Only a body that starts like a zlib or gzip stream is inflated, and one
     // that does not inflate is kept as it came: a plain body is never lost.
     if (_unzip && (ZipUtils::isGZipBuffer(data, static_cast<ssize_t>(size)) || isZlibStream(data, size))) {
+        // Inflated within the bound the client puts on an answer.
+        size_t bound = network::HttpClient::getInstance()->getMaxAnswerSize();
+        const size_t most = static_cast<size_t>(ZipUtils::kMaxInflatedLength) - 1;
+        ssize_t limit = static_cast<ssize_t>(bound == 0 || bound > most ? most : bound);
         unsigned char* inflated = nullptr;
-        ssize_t length = ZipUtils::inflateMemory(data, static_cast<ssize_t>(size), &inflated);
+        ssize_t length = ZipUtils::inflateMemoryWithLimit(data, static_cast<ssize_t>(size), &inflated, limit);
+        if (length < 0) {
+            fw::log("XMLHttpRequest: the answer from %s inflates past %zd bytes", _url.c_str(), limit);
+            return false;
+        }
         if (inflated) {
             _responseData.assign(reinterpret_cast<const char*>(inflated), static_cast<size_t>(length));
             std::free(inflated);
-            return;
+            return true;
         }
     }
     _responseData.assign(bytes, size);
+    return true;
 }
 
 void LuaMinXmlHttpRequest::parseResponseHeaderLine(const std::string& line)

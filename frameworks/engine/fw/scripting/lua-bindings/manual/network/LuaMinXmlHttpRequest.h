@@ -75,7 +75,8 @@ public:
 
 private:
     void handleResponse(network::HttpResponse* response, uint64_t sendNumber);
-    void storeBody(const char* bytes, size_t size);
+    // False when the body inflates past the HTTP client's answer bound.
+    bool storeBody(const char* bytes, size_t size);
     void callHandler(const char* eventName);
     // The request, made anew when the one held is still out with the client:
     // that transfer reads it on its own thread.

@@ -57,14 +57,11 @@ TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
         "frameworks/engine/fw/base/EventFocus.h: declares Widget of ui: base may not use ui",
         "frameworks/engine/fw/base/EventListener.h: declares Node of 2d: base may not use 2d",
         "frameworks/engine/fw/base/EventListenerFocus.h: declares Widget of ui: base may not use ui",
-        "frameworks/engine/fw/base/ScriptSupport.h: declares Node of 2d: base may not use 2d",
-        "frameworks/engine/fw/base/ScriptSupport.h: declares Action of 2d: base may not use 2d",
         "frameworks/engine/fw/platform/GLView.h: declares Renderer of renderer: platform may not use renderer",
         "frameworks/engine/fw/platform/GLView.h: declares Scene of 2d: platform may not use 2d",
         "frameworks/engine/fw/renderer/GLProgramState.h: declares Node of 2d: renderer may not use 2d",
         "frameworks/engine/fw/renderer/Material.h: declares Node of 2d: renderer may not use 2d",
         "frameworks/engine/fw/renderer/Pass.h: declares Node of 2d: renderer may not use 2d",
-        "frameworks/engine/fw/renderer/Texture2D.h: declares SpriteFrame of 2d: renderer may not use 2d",
     };
     std::set<std::string> found;
     for (const LayerViolation& v : checkForwardDeclarations(FW_REPOSITORY_ROOT, engineTable())) {

@@ -48,7 +48,7 @@ TEST_F(ScriptEngineManagerTest, SendersAnswerFalseWithoutAnEngine)
 TEST_F(ScriptEngineManagerTest, NodeEventsCarryTheNodeAndCode)
 {
     FakeScriptEngine* engine = FakeScriptEngine::install();
-    auto* node = reinterpret_cast<fw::Node*>(0x1234);
+    auto* node = reinterpret_cast<fw::Ref*>(0x1234);
     ScriptEngineManager::sendNodeEvent(node, fw::kNodeOnExit);
     EXPECT_TRUE(ScriptEngineManager::sendNodeEventToLua(node, fw::kNodeOnCleanup));
     ASSERT_EQ(engine->events.size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(ScriptEngineManagerTest, InScriptCallSuppressesOrClears)
 TEST_F(ScriptEngineManagerTest, ActionEventsAreKindTwelveAndUnhandled)
 {
     FakeScriptEngine* engine = FakeScriptEngine::install();
-    auto* action = reinterpret_cast<fw::Action*>(0x42);
+    auto* action = reinterpret_cast<fw::Ref*>(0x42);
     EXPECT_FALSE(ScriptEngineManager::sendActionEvent(action, 7, nullptr));
     ASSERT_EQ(engine->events.size(), 1u);
     EXPECT_EQ(engine->events[0].kind, fw::kActionEvent);

@@ -1,7 +1,7 @@
-// The engine's layering rules and the checks that hold its sources to them:
-// a table names each layer (a folder below the engine root) and the layers its
-// files may include; the checks read every quoted #include and every module's
-// link line and report the ones that point anywhere else.
+// The layering rules and the checks that hold the sources to them: a table
+// names each layer (a folder) and the layers its files may use; the checks
+// read every #include, every forward declaration and the build's link graph
+// and report the ones that point anywhere else.
 #pragma once
 
 #include <filesystem>
@@ -14,36 +14,53 @@ namespace fw::test {
 
 class LayerTable {
 public:
-    // One line per layer: "folder: layer layer ...". Blank lines and lines
-    // starting with '#' are skipped. False, with a message, on a malformed
-    // line, a layer named twice or an allowed layer that has no line.
-    bool parse(const std::string& text, std::string* error);
+    // One line per layer: "name: layer layer ..." for the folder `name` below
+    // engineFolder, or "name = folder: layer ..." for a folder elsewhere
+    // (both relative to the checked root). Blank lines and lines starting
+    // with '#' are skipped. False, with a message, on a malformed line, a
+    // layer named twice or an allowed layer that has no line.
+    bool parse(const std::string& text, std::string* error, const std::string& engineFolder = "");
 
-    // The layer holding a path relative to the engine root: the longest layer
+    // The layer holding a path relative to the root: the one with the longest
     // folder that is the path or one of its parents; empty when none is.
     std::string layerOf(const std::string& relativePath) const;
     // A layer may always use itself.
     bool allows(const std::string& from, const std::string& to) const;
+    // The folders whose sources are checked: the engine folder and every
+    // layer's folder outside it.
+    std::vector<std::string> checkedFolders() const;
 
 private:
     std::map<std::string, std::set<std::string>> _allowed;
+    std::map<std::string, std::string> _folderOf;
+    std::string _engineFolder;
 };
 
 struct LayerViolation {
-    std::string file; // relative to the engine root
+    std::string file; // relative to the root
     int line = 0;
     std::string message;
 };
 
-// Every quoted include of the sources below root that reaches a layer its
-// file may not use, directly or through the headers it includes; sources in
-// a folder the table does not know are reported too. An include that names
-// nothing below root and no layer is a system or library header.
-std::vector<LayerViolation> checkIncludes(const std::filesystem::path& root, const LayerTable& table);
+// Every include (quoted or angled) of the checked sources that reaches a
+// layer its file may not use, directly or through the headers it includes;
+// sources in a folder the table does not know are reported too. A quoted
+// include is looked for beside its file first, then, like an angled one, in
+// each include folder (relative to the root) in turn; one that names nothing
+// there and no layer is a system or library header.
+std::vector<LayerViolation> checkIncludes(const std::filesystem::path& root, const LayerTable& table,
+                                          const std::vector<std::string>& includeFolders = {""});
 
-// Every engine library (fw_module) that links another engine library its
-// layer may not use.
-std::vector<LayerViolation> checkLinks(const std::filesystem::path& root, const LayerTable& table);
+// Every forward declaration of a class that only a layer its file may not
+// use defines: the lower layer knows a higher one's type without including
+// it, which no include check sees.
+std::vector<LayerViolation> checkForwardDeclarations(const std::filesystem::path& root, const LayerTable& table);
+
+// Every target of the link graph (the lines fw_write_link_graph writes) that
+// links a target of a layer it may not use, directly or through targets that
+// belong to no layer. A library of a layer answers for its own links, so one
+// that links privately what its users may not use is fine.
+std::vector<LayerViolation> checkLinks(const std::string& linkGraph, const LayerTable& table);
 
 // "file:line: message", one per line.
 std::string describe(const std::vector<LayerViolation>& violations);

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,41 +27,85 @@ LayerTable engineTable()
 {
     LayerTable table;
     std::string error;
-    EXPECT_TRUE(table.parse(readText(FW_LAYER_TABLE), &error)) << error;
+    EXPECT_TRUE(table.parse(readText(FW_LAYER_TABLE), &error, "frameworks/engine/fw")) << error;
     return table;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, separator);) {
+        out.push_back(item);
+    }
+    return out;
 }
 
 TEST(EngineLayering, EveryIncludePointsDown)
 {
-    const auto violations = checkIncludes(FW_ENGINE_ROOT, engineTable());
+    const auto violations = checkIncludes(FW_REPOSITORY_ROOT, engineTable(), split(FW_INCLUDE_FOLDERS, ','));
     EXPECT_TRUE(violations.empty()) << describe(violations);
+}
+
+TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
+{
+    // Still to be cut: each needs an interface of the lower layer that the
+    // higher class fills. The list only shrinks: a new finding fails, and so
+    // does an entry whose declaration is gone.
+    const std::set<std::string> pending = {
+        "frameworks/engine/fw/base/Event.h: declares Node of 2d: base may not use 2d",
+        "frameworks/engine/fw/base/EventFocus.h: declares Widget of ui: base may not use ui",
+        "frameworks/engine/fw/base/EventListener.h: declares Node of 2d: base may not use 2d",
+        "frameworks/engine/fw/base/EventListenerFocus.h: declares Widget of ui: base may not use ui",
+        "frameworks/engine/fw/platform/GLView.h: declares Renderer of renderer: platform may not use renderer",
+        "frameworks/engine/fw/platform/GLView.h: declares Scene of 2d: platform may not use 2d",
+        "frameworks/engine/fw/renderer/GLProgramState.h: declares Node of 2d: renderer may not use 2d",
+        "frameworks/engine/fw/renderer/Material.h: declares Node of 2d: renderer may not use 2d",
+        "frameworks/engine/fw/renderer/Pass.h: declares Node of 2d: renderer may not use 2d",
+    };
+    std::set<std::string> found;
+    for (const LayerViolation& v : checkForwardDeclarations(FW_REPOSITORY_ROOT, engineTable())) {
+        const std::string finding = v.file + ": " + v.message;
+        EXPECT_TRUE(pending.count(finding)) << describe({v});
+        found.insert(finding);
+    }
+    for (const std::string& entry : pending) {
+        EXPECT_TRUE(found.count(entry)) << entry << " is mended: take it off the list";
+    }
 }
 
 TEST(EngineLayering, EveryLibraryLinksDown)
 {
-    const auto violations = checkLinks(FW_ENGINE_ROOT, engineTable());
+    const std::string graph = readText(FW_LINK_GRAPH);
+    // The graph is the build's own: an empty or foreign one would pass anything.
+    ASSERT_NE(graph.find("fw_2d\tframeworks/engine/fw/2d\t"), std::string::npos) << graph;
+    const auto violations = checkLinks(graph, engineTable());
     EXPECT_TRUE(violations.empty()) << describe(violations);
 }
 
-// A small tree of its own, so the checks are seen to fail.
+// A small tree of its own, so the checks are seen to fail: four engine layers
+// below engine/, and beside them an OS layer and a kit that uses only it.
 class LayerRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        _root = fs::temp_directory_path() /
-                ("layering-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _root = fs::temp_directory_path() / ("layering-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_root);
         std::string error;
-        ASSERT_TRUE(_table.parse("low:\n"
-                                 "host: low\n"
+        ASSERT_TRUE(_table.parse("os = os:\n"
+                                 "kit = kit/sdk: os\n"
+                                 "low:\n"
+                                 "host: os low\n"
                                  "mid: host low\n"
                                  "top: mid low\n",
-                                 &error))
+                                 &error, "engine"))
             << error;
-        write("low/Low.h", "#pragma once\n");
-        write("host/Host.h", "#include \"low/Low.h\"\n");
-        write("mid/Mid.h", "#include \"low/Low.h\"\n#include \"host/Host.h\"\n");
+        write("engine/low/Low.h", "#pragma once\n");
+        write("engine/host/Host.h", "#include \"low/Low.h\"\n");
+        write("engine/mid/Mid.h", "#include \"low/Low.h\"\n#include \"host/Host.h\"\n");
+        write("os/Os.h", "#pragma once\n");
+        write("kit/sdk/Api.h", "#include \"os/Os.h\"\n");
     }
     void TearDown() override { fs::remove_all(_root); }
 
@@ -67,6 +115,19 @@ protected:
         std::ofstream(_root / file) << text;
     }
 
+    // The findings about one file only.
+    static std::string about(const std::string& file, const std::vector<LayerViolation>& found)
+    {
+        std::string mine;
+        for (const LayerViolation& v : found) {
+            if (v.file == file) {
+                mine += describe({v});
+            }
+        }
+        return mine;
+    }
+
+    const std::vector<std::string> _includeFolders{"engine", "", "kit/sdk"};
     fs::path _root;
     LayerTable _table;
 };
@@ -74,55 +135,136 @@ protected:
 TEST_F(LayerRulesTest, IncludesAreJudgedByTheLayerTheyReach)
 {
     struct Case {
+        const char* file;
         const char* source;
         const char* expected; // empty: allowed
     };
     const Case cases[] = {
-        {"#include \"low/Low.h\"\n#include \"Beside.h\"\n", ""},
-        {"#include <vector>\n#include \"lua.h\"\n", ""},
-        {"// #include \"host/Host.h\"\n", ""},
-        {"\n#include \"host/Host.h\"\n", "top/X.cpp:2: includes host/Host.h: top may not use host"},
-        {"#include \"../host/Host.h\"\n", "top/X.cpp:1: includes ../host/Host.h: top may not use host"},
+        {"engine/top/X.cpp", "#include \"low/Low.h\"\n#include \"Beside.h\"\n", ""},
+        {"engine/top/X.cpp", "#include <vector>\n#include \"lua.h\"\n#include <low/Low.h>\n", ""},
+        {"engine/top/X.cpp", "// #include \"host/Host.h\"\n", ""},
+        {"engine/top/X.cpp", "\n#include \"host/Host.h\"\n",
+         "engine/top/X.cpp:2: includes host/Host.h: top may not use host"},
+        {"engine/top/X.cpp", "#include <host/Host.h>\n",
+         "engine/top/X.cpp:1: includes host/Host.h: top may not use host"},
+        {"engine/top/X.cpp", "#include \"../host/Host.h\"\n",
+         "engine/top/X.cpp:1: includes ../host/Host.h: top may not use host"},
         // A header of an allowed layer that brings in a forbidden one.
-        {"#include \"mid/Mid.h\"\n", "top/X.cpp:1: includes mid/Mid.h -> host/Host.h: top may not use host"},
-        {"#include \"stray/Stray.h\"\n", "top/X.cpp:1: stray/Stray.h is in a folder the layer table does not name"},
+        {"engine/top/X.cpp", "#include <mid/Mid.h>\n",
+         "engine/top/X.cpp:1: includes engine/mid/Mid.h -> engine/host/Host.h: top may not use host"},
+        {"engine/top/X.cpp", "#include \"stray/Stray.h\"\n",
+         "engine/top/X.cpp:1: stray/Stray.h is in a folder the layer table does not name"},
+        // Layers outside the engine folder, found through their include folders.
+        {"engine/host/X.cpp", "#include \"os/Os.h\"\n", ""},
+        {"engine/low/X.cpp", "#include \"os/Os.h\"\n", "engine/low/X.cpp:1: includes os/Os.h: low may not use os"},
+        {"kit/sdk/X.cpp", "#include \"Api.h\"\n#include <os/Os.h>\n", ""},
+        {"kit/sdk/X.cpp", "#include <low/Low.h>\n", "kit/sdk/X.cpp:1: includes low/Low.h: kit may not use low"},
+        {"os/X.cpp", "#include \"low/Low.h\"\n", "os/X.cpp:1: includes low/Low.h: os may not use low"},
+        {"os/X.cpp", "#include \"Api.h\"\n", "os/X.cpp:1: includes Api.h: os may not use kit"},
     };
-    write("top/Beside.h", "#pragma once\n");
-    write("stray/Stray.h", "#pragma once\n");
+    write("engine/top/Beside.h", "#pragma once\n");
+    write("engine/stray/Stray.h", "#pragma once\n");
     for (const Case& c : cases) {
-        write("top/X.cpp", c.source);
-        std::vector<LayerViolation> found = checkIncludes(_root, _table);
-        // The stray folder's own file is always reported; only top/X.cpp's
-        // findings are this case's.
-        std::string mine;
-        for (const LayerViolation& v : found) {
-            if (v.file == "top/X.cpp") {
-                mine += describe({v});
-            }
-        }
-        EXPECT_EQ(mine, *c.expected ? std::string(c.expected) + "\n" : "") << c.source;
+        write(c.file, c.source);
+        EXPECT_EQ(about(c.file, checkIncludes(_root, _table, _includeFolders)),
+                  *c.expected ? std::string(c.expected) + "\n" : "")
+            << c.file << ": " << c.source;
+        fs::remove(_root / c.file);
     }
 }
 
 TEST_F(LayerRulesTest, ASourceOutsideEveryLayerIsReported)
 {
-    write("loose/Loose.cpp", "int x;\n");
-    EXPECT_EQ(describe(checkIncludes(_root, _table)),
-              "loose/Loose.cpp:0: is in a folder the layer table does not name\n");
+    write("engine/loose/Loose.cpp", "int x;\n");
+    write("elsewhere/Unchecked.cpp", "int y;\n");
+    EXPECT_EQ(describe(checkIncludes(_root, _table, _includeFolders)),
+              "engine/loose/Loose.cpp:0: is in a folder the layer table does not name\n");
 }
 
-TEST_F(LayerRulesTest, LinksAreJudgedLikeIncludes)
+TEST_F(LayerRulesTest, AForwardDeclarationOfAHigherLayersClassIsReported)
 {
-    write("low/CMakeLists.txt", "fw_module(low SOURCES Low.cpp)\n");
-    write("mid/CMakeLists.txt", "fw_module(mid\n  SOURCES Mid.cpp # (a comment)\n  DEPS fw_low Threads::Threads\n)\n");
-    write("top/CMakeLists.txt", "fw_module(top SOURCES Top.cpp DEPS fw_mid)\n");
-    EXPECT_EQ(describe(checkLinks(_root, _table)), "");
+    struct Case {
+        const char* source;
+        const char* expected; // empty: allowed
+    };
+    const Case cases[] = {
+        {"class Widget;\n", "engine/low/X.h:1: declares Widget of top: low may not use top"},
+        {"namespace ui {\nclass Spare; class Widget;\n}\n",
+         "engine/low/X.h:2: declares Widget of top: low may not use top"},
+        {"struct Record;\n", "engine/low/X.h:1: declares Record of kit: low may not use kit"},
+        // The layer's own classes, a name a usable layer defines too, and
+        // what is no forward declaration.
+        {"class Spare;\nclass Texture;\nclass Unknown;\n", ""},
+        {"// class Widget;\nfriend class Widget;\nenum class Widget;\n", ""},
+    };
+    write("engine/top/Widget.h", "#pragma once\nclass Widget : public Base {\n};\nclass Texture final {};\n");
+    write("engine/low/Texture.h", "struct Texture\n{\n};\nclass EXPORTED Spare {};\n");
+    write("kit/sdk/Record.h", "struct Record {\n};\n");
+    for (const Case& c : cases) {
+        write("engine/low/X.h", c.source);
+        EXPECT_EQ(about("engine/low/X.h", checkForwardDeclarations(_root, _table)),
+                  *c.expected ? std::string(c.expected) + "\n" : "")
+            << c.source;
+    }
+}
 
-    write("low/CMakeLists.txt", "fw_module(low SOURCES Low.cpp DEPS fw_mid)\n"
-                                "\n"
-                                "target_link_libraries(fw_low PRIVATE fw_top z)\n");
-    EXPECT_EQ(describe(checkLinks(_root, _table)), "low/CMakeLists.txt:1: fw_low links fw_mid: low may not use mid\n"
-                                                   "low/CMakeLists.txt:3: fw_low links fw_top: low may not use top\n");
+// The link graph comes from CMake itself: each case configures a small
+// project with the build's own module helpers and reads what it wrote.
+TEST_F(LayerRulesTest, LinksAreJudgedAsCMakeResolvedThem)
+{
+    struct Case {
+        const char* name;
+        const char* file; // the case's lines go at its end
+        const char* lines;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"down", "engine/CMakeLists.txt", "", ""},
+        {"through DEPS", "engine/low/CMakeLists.txt", "fw_module(low2 SOURCES Low2.cpp DEPS fw_mid)\n",
+         "engine/low/CMakeLists.txt:0: fw_low2 links fw_mid: low may not use mid\n"},
+        {"through a variable", "engine/CMakeLists.txt", "set(up fw_top)\ntarget_link_libraries(fw_low PUBLIC ${up})\n",
+         "engine/low/CMakeLists.txt:0: fw_low links fw_top: low may not use top\n"},
+        {"privately", "engine/host/CMakeLists.txt", "target_link_libraries(fw_host PRIVATE fw_mid)\n",
+         "engine/host/CMakeLists.txt:0: fw_host links fw_mid: host may not use mid\n"},
+        {"through a helper", "engine/CMakeLists.txt",
+         "add_library(helper INTERFACE)\ntarget_link_libraries(helper INTERFACE fw_top)\n"
+         "target_link_libraries(fw_low PUBLIC helper)\n",
+         "engine/low/CMakeLists.txt:0: fw_low links helper -> fw_top: low may not use top\n"},
+        {"from the kit", "engine/CMakeLists.txt", "target_link_libraries(kit PRIVATE fw_low)\n",
+         "kit/sdk/CMakeLists.txt:0: kit links fw_low: kit may not use low\n"},
+    };
+    const std::map<std::string, std::string> project = {
+        {"CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\n"
+                           // No language: configuring looks for no compiler
+                           // and stops before generating, after the graph.
+                           "project(layering NONE)\n"
+                           "set(FW_ENGINE_ROOT ${CMAKE_SOURCE_DIR}/engine)\n"
+                           "include(" FW_CMAKE_MODULES "/FwModule.cmake)\n"
+                           "include(" FW_CMAKE_MODULES "/LinkGraph.cmake)\n"
+                           "add_subdirectory(os)\nadd_subdirectory(kit/sdk)\nadd_subdirectory(engine)\n"
+                           "fw_write_link_graph(${CMAKE_BINARY_DIR}/link-graph.txt)\n"},
+        {"engine/CMakeLists.txt", "foreach(layer low host mid top)\n  add_subdirectory(${layer})\nendforeach()\n"},
+        {"engine/low/CMakeLists.txt", "fw_module(low SOURCES Low.cpp)\n"},
+        {"engine/host/CMakeLists.txt", "fw_module(host SOURCES Host.cpp DEPS fw_low os)\n"},
+        {"engine/mid/CMakeLists.txt", "fw_module(mid\n  SOURCES Mid.cpp # (a comment)\n  DEPS fw_low fw_host m\n)\n"},
+        {"engine/top/CMakeLists.txt", "fw_module(top SOURCES Top.cpp PRIVATE_DEPS fw_mid)\n"},
+        {"os/CMakeLists.txt", "add_library(os SHARED Os.cpp)\n"},
+        {"kit/sdk/CMakeLists.txt", "add_library(kit SHARED Kit.cpp)\ntarget_link_libraries(kit PUBLIC os)\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [file, text] : project) {
+            write(file, file == c.file ? text + c.lines : text);
+        }
+        const fs::path build = _root / "build";
+        fs::remove_all(build);
+        const std::string command = std::string("\"") + FW_CMAKE_COMMAND + "\" -S \"" + _root.string() + "\" -B \"" +
+                                    build.string() + "\" >\"" + (_root / "cmake.log").string() + "\" 2>&1";
+        (void)std::system(command.c_str());
+        const std::string graph = readText(build / "link-graph.txt");
+        ASSERT_NE(graph.find("fw_top\tengine/top\t"), std::string::npos) << c.name << "\n"
+                                                                         << readText(_root / "cmake.log");
+        EXPECT_EQ(describe(checkLinks(graph, _table)), c.expected) << c.name << "\n" << graph;
+    }
 }
 
 TEST(LayerTable, RefusesTablesItCannotApply)
@@ -135,6 +277,7 @@ TEST(LayerTable, RefusesTablesItCannotApply)
         {"a:\nb: a c\n", "line 2: layer c has no line of its own"},
         {"a:\na: \n", "line 2: layer a is named twice"},
         {"# comment\na b\n", "line 2: expected \"folder: layers...\""},
+        {"a = ../up:\n", "line 1: expected \"folder: layers...\""},
     };
     for (const Case& c : cases) {
         LayerTable table;

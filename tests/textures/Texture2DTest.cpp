@@ -310,8 +310,8 @@ TEST_F(Texture2DTest, NinePatchInsetsPerFrameFallBackToTheTextureWide)
     // Frames are identity keys only.
     int a = 0;
     int b = 0;
-    auto* frameA = reinterpret_cast<SpriteFrame*>(&a);
-    auto* frameB = reinterpret_cast<SpriteFrame*>(&b);
+    const void* frameA = &a;
+    const void* frameB = &b;
 
     EXPECT_FALSE(texture->isContain9PatchInfo());
     EXPECT_EQ(texture->getSpriteFrameCapInset(frameA), Rect::ZERO);

@@ -50,7 +50,7 @@ void ScriptEngineManager::removeScriptEngine()
     delete old;
 }
 
-void ScriptEngineManager::sendNodeEvent(Node* node, int action)
+void ScriptEngineManager::sendNodeEvent(Ref* node, int action)
 {
     ScriptEngineProtocol* engine = peekScriptEngine();
     if (!engine) {
@@ -61,7 +61,7 @@ void ScriptEngineManager::sendNodeEvent(Node* node, int action)
     engine->sendEvent(&event);
 }
 
-bool ScriptEngineManager::sendNodeEventToLua(Node* node, int action)
+bool ScriptEngineManager::sendNodeEventToLua(Ref* node, int action)
 {
     ScriptEngineProtocol* engine = peekScriptEngine();
     if (!engine || engine->isInScriptCall()) {
@@ -72,7 +72,7 @@ bool ScriptEngineManager::sendNodeEventToLua(Node* node, int action)
     return engine->sendEvent(&event) != 0;
 }
 
-bool ScriptEngineManager::sendNodeEventClearingScriptCall(Node* node, int action)
+bool ScriptEngineManager::sendNodeEventClearingScriptCall(Ref* node, int action)
 {
     ScriptEngineProtocol* engine = peekScriptEngine();
     if (!engine) {
@@ -87,7 +87,7 @@ bool ScriptEngineManager::sendNodeEventClearingScriptCall(Node* node, int action
     return engine->sendEvent(&event) != 0;
 }
 
-bool ScriptEngineManager::sendActionEvent(Action* action, int eventType, void* param)
+bool ScriptEngineManager::sendActionEvent(Ref* action, int eventType, void* param)
 {
     ScriptEngineProtocol* engine = peekScriptEngine();
     if (!engine) {

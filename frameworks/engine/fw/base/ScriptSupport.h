@@ -10,8 +10,6 @@
 namespace fw {
 
 class Ref;
-class Node;
-class Action;
 class Touch;
 class Event;
 
@@ -167,10 +165,12 @@ public:
     void setScriptEngine(ScriptEngineProtocol* engine);
     void removeScriptEngine();
 
-    static void sendNodeEvent(Node* node, int action);
-    static bool sendNodeEventToLua(Node* node, int action);
-    static bool sendNodeEventClearingScriptCall(Node* node, int action);
-    static bool sendActionEvent(Action* action, int eventType, void* param);
+    // The node or action travels as the object the script side knows; the
+    // script engine, above the scene graph, knows its type.
+    static void sendNodeEvent(Ref* node, int action);
+    static bool sendNodeEventToLua(Ref* node, int action);
+    static bool sendNodeEventClearingScriptCall(Ref* node, int action);
+    static bool sendActionEvent(Ref* action, int eventType, void* param);
 
 private:
     ScriptEngineManager() = default;

@@ -573,7 +573,7 @@ std::string Texture2D::getDescription() const
     return buf;
 }
 
-void Texture2D::addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets)
+void Texture2D::addSpriteFrameCapInset(const void* spriteFrame, const Rect& capInsets)
 {
     if (!_ninePatchInfo) {
         _ninePatchInfo = std::make_unique<NinePatchInfo>();
@@ -585,7 +585,7 @@ void Texture2D::addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& cap
     }
 }
 
-Rect Texture2D::getSpriteFrameCapInset(SpriteFrame* spriteFrame) const
+Rect Texture2D::getSpriteFrameCapInset(const void* spriteFrame) const
 {
     if (!_ninePatchInfo) {
         return Rect::ZERO;
@@ -599,7 +599,7 @@ Rect Texture2D::getSpriteFrameCapInset(SpriteFrame* spriteFrame) const
     return _ninePatchInfo->capInsetSize;
 }
 
-void Texture2D::removeSpriteFrameCapInset(SpriteFrame* spriteFrame)
+void Texture2D::removeSpriteFrameCapInset(const void* spriteFrame)
 {
     if (_ninePatchInfo) {
         _ninePatchInfo->capInsetMap.erase(spriteFrame);

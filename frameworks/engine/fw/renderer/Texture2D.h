@@ -20,7 +20,6 @@
 namespace fw {
 
 class GLProgram;
-class SpriteFrame;
 
 class Texture2D : public Ref {
 public:
@@ -114,17 +113,18 @@ public:
     virtual std::string getDescription() const;
 
     // Nine-patch cap insets: a texture-wide rectangle (null frame) and one per
-    // sprite frame, keyed by the frame's identity only.
-    void addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets);
+    // sprite frame, keyed by the frame's identity only: the texture never
+    // looks inside a frame, so it takes the frame's address.
+    void addSpriteFrameCapInset(const void* spriteFrame, const Rect& capInsets);
     bool isContain9PatchInfo() const { return _ninePatchInfo != nullptr; }
     // The frame's rectangle, else the texture-wide one; zero when there is no info.
-    Rect getSpriteFrameCapInset(SpriteFrame* spriteFrame) const;
-    void removeSpriteFrameCapInset(SpriteFrame* spriteFrame);
+    Rect getSpriteFrameCapInset(const void* spriteFrame) const;
+    void removeSpriteFrameCapInset(const void* spriteFrame);
 
 protected:
     struct NinePatchInfo {
         Rect capInsetSize;
-        std::unordered_map<SpriteFrame*, Rect> capInsetMap;
+        std::unordered_map<const void*, Rect> capInsetMap;
     };
 
     PixelFormat _pixelFormat = PixelFormat::AUTO;

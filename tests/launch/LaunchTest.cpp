@@ -1134,6 +1134,8 @@ TEST_F(LaunchTest, TheAudioDemoPlaysItsNotesOneAfterAnotherFromFinishHandlers)
         run({FW_SAMPLES_DIR "/audio-demo", "--size", "960x640", "--frames", "120", "--screenshot", shot().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("audio-demo: starting"), std::string::npos) << outcome.out;
+    // The sound library complains at exit about a device left open.
+    EXPECT_EQ(outcome.err.find("device not closed"), std::string::npos) << outcome.err;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.height(), 640);

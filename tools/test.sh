@@ -9,7 +9,9 @@ build="${FW_TEST_BUILD_DIR:-build/test}"
 # FW_WERROR=ON (as CI sets it) turns compiler warnings into errors.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFW_SANITIZE=ON -DFW_BUILD_TESTS=ON \
   -DFW_WERROR="${FW_WERROR:-OFF}" >/dev/null
+start=$SECONDS
 cmake --build "$build"
+echo "test: the build took $((SECONDS - start)) s"
 # Headless GL for the tests that draw. The software rasteriser draws on the
 # calling thread (LP_NUM_THREADS=0): its worker threads have been seen still
 # exiting when the leak checker stops the world at process end, which crashes
@@ -19,4 +21,8 @@ cmake --build "$build"
 export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 # Every test runs once: a test that fails once is a fault to find.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+start=$SECONDS
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=$?
+echo "test: the tests took $((SECONDS - start)) s"
+exit "$status"

@@ -338,6 +338,72 @@ TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
     }
 }
 
+// An update that fails fails again every frame, each time with its
+// traceback: the program names the first error once more at its end and
+// fails the run. A game with its own handler reports its errors itself.
+TEST_F(LaunchTest, AScriptErrorDuringPlayIsNamedAtTheEndAndFailsTheRun)
+{
+    const std::string failingUpdate = "local scene = fw.Scene:create()\n"
+                                      "local updates = 0\n"
+                                      "scene:scheduleUpdateWithPriorityLua(function()\n"
+                                      "  updates = updates + 1\n"
+                                      "  error('broken on update ' .. updates)\n"
+                                      "end, 0)\n"
+                                      "fw.Director:getInstance():runWithScene(scene)\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        int status;
+        const char* summary; // nullptr: no summary line
+    };
+    const Case cases[] = {
+        {"the host's handler", failingUpdate, 1, "farrowind: 2 script errors while the game ran; the first: "},
+        {"the game's own handler", "__G__TRACKBACK__ = function(m) return m end\n" + failingUpdate, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("src/main.lua", c.script);
+        fs::remove(shot());
+        // Three frames run two updates.
+        const Outcome outcome = run({game.string(), "--frames", "3", "--screenshot", shot().string()});
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_NE(outcome.out.find("ran 3 frames"), std::string::npos) << outcome.out;
+        EXPECT_TRUE(fs::exists(shot())) << "the frames still ran and the screenshot was written";
+        if (c.summary) {
+            EXPECT_NE(outcome.err.find("[LUA ERROR]"), std::string::npos) << outcome.err;
+            const size_t summary = outcome.err.find(c.summary);
+            ASSERT_NE(summary, std::string::npos) << outcome.err;
+            const std::string first = outcome.err.substr(summary);
+            EXPECT_NE(first.find("main.lua\"]:5: broken on update 1\n"), std::string::npos) << first;
+        } else {
+            EXPECT_EQ(outcome.err.find("while the game ran"), std::string::npos) << outcome.err;
+        }
+    }
+}
+
+TEST_F(LaunchTest, AWindowWithoutADisplaySaysItRunsHeadless)
+{
+    const std::pair<std::string, std::string> saved[] = {
+        {"DISPLAY", getenv("DISPLAY") ? getenv("DISPLAY") : ""},
+        {"WAYLAND_DISPLAY", getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : ""},
+    };
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    writeFile("src/main.lua", kColourGame);
+    const Outcome outcome = run({game.string(), "--window", "--frames", "1", "--screenshot", shot().string()});
+    for (const auto& variable : saved) {
+        if (!variable.second.empty()) {
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        }
+    }
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("farrowind: --window needs a display, and DISPLAY and WAYLAND_DISPLAY are unset: "
+                               "running headless instead"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_TRUE(fs::exists(shot()));
+}
+
 // Polls for the file a script writes when it is about to hang; bounded.
 bool waitForFile(const fs::path& file)
 {
@@ -879,11 +945,13 @@ TEST_F(LaunchTest, TheDrawingDemoDrawsPointArraysAddsLightTintsByShaderAndTurnsB
     EXPECT_NE(outcome.out.find("drawing-demo: starting"), std::string::npos) << outcome.out;
     // What the script read back through the bindings.
     EXPECT_NE(outcome.out.find("drawing-demo: the badge traced into 8 triangles"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("drawing-demo: badge 24x24, alpha 255 at its centre and 0 in a corner"),
-              std::string::npos)
+    EXPECT_NE(outcome.out.find("drawing-demo: badge 24x24, 32 bits a pixel, with alpha"), std::string::npos)
         << outcome.out;
     EXPECT_NE(outcome.out.find("drawing-demo: the spinner's script turned its square"), std::string::npos)
         << outcome.out;
+    // The engine's pixel probe logs in Chinese: the demo, which logs in
+    // English, does not call it.
+    EXPECT_EQ(outcome.out.find("颜色"), std::string::npos) << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.height(), 640);
@@ -1105,6 +1173,8 @@ TEST_F(LaunchTest, TheAudioDemoPlaysItsNotesOneAfterAnotherFromFinishHandlers)
         run({FW_SAMPLES_DIR "/audio-demo", "--size", "960x640", "--frames", "120", "--screenshot", shot().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("audio-demo: starting"), std::string::npos) << outcome.out;
+    // The sound library complains at exit about a device left open.
+    EXPECT_EQ(outcome.err.find("device not closed"), std::string::npos) << outcome.err;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.height(), 640);

@@ -178,6 +178,33 @@ TEST_F(StartupTest, ThePlatformItemsAfterStartUp)
     EXPECT_FLOAT_EQ(fw::Director::getInstance()->getAnimationInterval(), 1.0f / 30.0f);
 }
 
+// Most game folders name no version: the platform bridge says what is
+// missing and that it may be, rather than the launch logging a miss.
+TEST_F(StartupTest, AGameFolderWithoutAVersionTakesTheFallbackAndSaysSo)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"no Info.plist", nullptr},
+        {"Info.plist without the key",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleName</key><string>g</string></dict>"
+         "</plist>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        if (c.second) {
+            game.writeGameFile("Info.plist", c.second);
+        } else {
+            fs::remove(game.root.bundle() + "/Info.plist");
+        }
+        IPlatform::destroyInstance();
+        LogLines log;
+        // The launch reads the item this way to compare the versions.
+        EXPECT_EQ(IPlatform::getInstance()->getConfigItem("ClientVersion"), kFallbackClientVersion);
+        EXPECT_FALSE(LogLines::anyContains("not found: ClientVersion"));
+        EXPECT_TRUE(LogLines::anyContains(
+            "No CFBundleShortVersionString in the game folder's Info.plist, or no Info.plist (both optional)"));
+    }
+}
+
 TEST_F(StartupTest, TheNetworkTypeFollowsReachability)
 {
     const std::pair<plat::Reachability::Status, const char*> cases[] = {

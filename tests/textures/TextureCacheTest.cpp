@@ -167,6 +167,35 @@ TEST_F(TextureCacheTest, AMissingFileSaysWhereItWasLookedFor)
     EXPECT_NE(lines[0].find(dir + "/"), std::string::npos) << lines[0];
 }
 
+// A picture nobody named, or one whose caller has a fallback and turned the
+// notices off, is not worth a line: a reader would take it for a fault.
+TEST_F(TextureCacheTest, OnlyANamedMissingPictureIsLogged)
+{
+    struct Case {
+        const char* path;
+        bool notify;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"nowhere.png", true, 1},
+        {"", true, 0},
+        {"nowhere.png", false, 0},
+    };
+    static std::vector<std::string> lines;
+    FileUtils* files = FileUtils::getInstance();
+    const bool notify = files->isPopupNotify();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.path + "\", notices " + (c.notify ? "on" : "off"));
+        lines.clear();
+        files->setPopupNotify(c.notify);
+        setLogSink([](const char* line, size_t length) { lines.emplace_back(line, length); });
+        EXPECT_EQ(cache->addImage(c.path), nullptr);
+        setLogSink(nullptr);
+        files->setPopupNotify(notify);
+        EXPECT_EQ(lines.size(), c.lines);
+    }
+}
+
 TEST_F(TextureCacheTest, UndecodableFilesCallBackWithNullAndStayUncached)
 {
     file("junk.png", Bytes(40, 7));

@@ -34,6 +34,10 @@ const char* const kTracebackGlobal = "__G__TRACKBACK__";
 // can tell a first script that failed from one that ran: the Lua stack
 // answers 0 for both.
 int s_reportedScriptErrors = 0;
+// The count when the launch succeeded (-1 before), and the first message
+// after it: the errors of play, which the host names again at its end.
+int s_errorsAtLaunch = -1;
+std::string s_firstPlayError;
 
 // The error handler scripts get until they set their own "__G__TRACKBACK__":
 // the error with its traceback goes to standard error, where a developer
@@ -41,6 +45,10 @@ int s_reportedScriptErrors = 0;
 int reportScriptError(lua_State* L)
 {
     ++s_reportedScriptErrors;
+    if (s_errorsAtLaunch >= 0 && s_firstPlayError.empty()) {
+        s_firstPlayError = lua_isstring(L, 1) ? std::string(lua_tostring(L, 1))
+                                              : std::string("(error object is a ") + luaL_typename(L, 1) + " value)";
+    }
     if (lua_isstring(L, 1)) {
         luaL_traceback(L, L, lua_tostring(L, 1), 1);
     } else {
@@ -217,8 +225,23 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     installErrorReporter(L);
     engine->executeString("FW_DEBUG=0\n");
+    s_errorsAtLaunch = -1;
+    s_firstPlayError.clear();
     _launched = runFirstScript(engine);
+    if (_launched) {
+        s_errorsAtLaunch = s_reportedScriptErrors;
+    }
     return _launched;
+}
+
+int AppDelegate::playScriptErrors() const
+{
+    return s_errorsAtLaunch < 0 ? 0 : s_reportedScriptErrors - s_errorsAtLaunch;
+}
+
+const std::string& AppDelegate::firstPlayScriptError() const
+{
+    return s_firstPlayError;
 }
 
 void AppDelegate::applicationDidEnterBackground()

@@ -6,6 +6,8 @@
 // around the background, telling the scripts (event LUASCRIPT).
 #pragma once
 
+#include <string>
+
 #include "app/Application.h"
 
 class AppDelegate : public fw::Application {
@@ -28,6 +30,11 @@ public:
     // end with an error when it was false.
     bool launchRan() const { return _launchRan; }
     bool launched() const { return _launched; }
+    // Errors that reached the host's own error handler after a launch that
+    // succeeded, and the first one's message (without its traceback). A
+    // game that sets its own "__G__TRACKBACK__" reports its errors itself.
+    int playScriptErrors() const;
+    const std::string& firstPlayScriptError() const;
 
 private:
     bool _launchRan = false;

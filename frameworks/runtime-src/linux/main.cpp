@@ -4,8 +4,9 @@
 // that to the director and starts the publisher's SDK, whose start completion
 // runs the application; its launch runs the game's "src/main.lua", and the
 // host then drives the frame loop, headless (EGL, no display needed) or in a
-// window. The last frame can be saved as a PNG. A game that cannot start
-// ends the program with status 1.
+// window. The last frame can be saved as a PNG. A game that cannot start,
+// or whose scripts raised an error while it ran, ends the program with
+// status 1.
 #include <strings.h>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "CommandLineValues.h"
 #include "QuitSignals.h"
 #include "app/FWEAGLView-ios.h"
+#include "audio/AudioEngine.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
@@ -148,6 +150,9 @@ bool writeScreenshot(fw::FWEAGLView* view, const std::string& file)
 void shutDown(fw::FWEAGLView* view, void* quitKey)
 {
     fw::Director* director = fw::Director::getInstance();
+    // Sounds go first, while the scripts their handlers call are still
+    // there; the sound library then finds its device closed at exit.
+    fw::experimental::AudioEngine::end();
     view->makeCurrent();
     director->getScheduler()->unscheduleUpdate(quitKey);
     director->end();
@@ -198,7 +203,8 @@ int main(int argc, char** argv)
 
     const bool windowed = options.window && fw::host::GLContext::displayAvailable();
     if (options.window && !windowed) {
-        fw::log("farrowind: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
+        std::fprintf(stderr, "farrowind: --window needs a display, and DISPLAY and WAYLAND_DISPLAY are unset: "
+                             "running headless instead\n");
     }
     long long frames = options.frames;
     if (frames == -2) {
@@ -265,6 +271,14 @@ int main(int argc, char** argv)
     QuitSignals::finishScripts();
     fw::log("farrowind: ran %lld frames", ran);
 
+    // A failing update handler fails again every frame; its traceback
+    // scrolls the first one away. Name it once more at the end and let a
+    // script that calls the program see the failure.
+    const int scriptErrors = s_appDelegate.playScriptErrors();
+    if (scriptErrors > 0) {
+        std::fprintf(stderr, "farrowind: %d script error%s while the game ran; the first: %s\n", scriptErrors,
+                     scriptErrors == 1 ? "" : "s", s_appDelegate.firstPlayScriptError().c_str());
+    }
     bool ok = true;
     if (!options.screenshot.empty()) {
         ok = writeScreenshot(view, options.screenshot);
@@ -272,5 +286,5 @@ int main(int argc, char** argv)
 
     plat::SystemApplication::terminate();
     shutDown(view, &quitKey);
-    return reportInterruptedScript() || !ok ? 1 : 0;
+    return reportInterruptedScript() || !ok || scriptErrors > 0 ? 1 : 0;
 }

@@ -81,9 +81,9 @@ local function addTracedBadge(scene)
 
     local picture = fw.Image:new()
     picture:initWithImageFile("badge.png")
-    release_print(string.format("drawing-demo: badge %dx%d, alpha %d at its centre and %d in a corner",
-        picture:getWidth(), picture:getHeight(), picture:getPixelColor({ x = 12, y = 12 }),
-        picture:getPixelColor({ x = 0, y = 0 })))
+    release_print(string.format("drawing-demo: badge %dx%d, %d bits a pixel, %s",
+        picture:getWidth(), picture:getHeight(), picture:getBitPerPixel(),
+        picture:hasAlpha() and "with alpha" or "opaque"))
 end
 
 local function addTintedBadge(scene)

@@ -79,6 +79,11 @@ void TextureCache::applyNinePatch(const std::string& path, Image* image, Texture
 Texture2D* TextureCache::addImage(const std::string& path)
 {
     const std::string fullpath = FileUtils::getInstance()->fullPathForFilename(path);
+    // Only a named picture that is missing is news: an empty name asked for
+    // nothing, and a caller that has a fallback turns the notices off first.
+    if (fullpath.empty() && (path.empty() || !FileUtils::getInstance()->isPopupNotify())) {
+        return nullptr;
+    }
     if (fullpath.empty()) {
         std::string folders;
         for (const std::string& folder : FileUtils::getInstance()->getSearchFolders()) {

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "LaunchFolders.h"
 #include "app/Application.h"
+#include "base/fwLog.h"
 #include "plat/DeviceInfo.h"
 #include "plat/Reachability.h"
 
@@ -42,7 +44,16 @@ int memoryInMiB()
 
 IOSPlatform::IOSPlatform()
 {
-    setConfigItems("ClientVersion=" + shortVersion());
+    std::string version = shortVersion();
+    if (version.empty()) {
+        // Most game folders name no version, and the launch would take the
+        // fallback anyway; an item that is never set would only log a miss.
+        version = kFallbackClientVersion;
+        fw::log("No CFBundleShortVersionString in the game folder's Info.plist, or no Info.plist (both "
+                "optional): the client version is %s",
+                kFallbackClientVersion);
+    }
+    setConfigItems("ClientVersion=" + version);
     setConfigItems(std::string("NetworkType=") + networkType());
     char memory[32];
     std::snprintf(memory, sizeof memory, "MemoryAvail=%d", memoryInMiB());

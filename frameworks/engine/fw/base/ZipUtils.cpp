@@ -1,5 +1,6 @@
 #include "base/ZipUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -62,17 +63,20 @@ uint16_t readBigEndian16(const unsigned char* p)
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
 
+// What a stream that would inflate past its limit answers.
+constexpr int kPastLimit = 1000;
+
 // Inflates into a growing buffer; answers a zlib code and leaves the buffer
 // (possibly grown) in *out and the written length in *outLength.
 int inflateGrowing(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t* outLength,
-                   ssize_t bufferSize)
+                   ssize_t bufferSize, ssize_t limit = ZipUtils::kMaxInflatedLength, bool keepFirst = false)
 {
     if (inLength < 0 || static_cast<unsigned long long>(inLength) > UINT_MAX) {
         return Z_DATA_ERROR;
     }
-    if (bufferSize > ZipUtils::kMaxInflatedLength) {
-        bufferSize = ZipUtils::kMaxInflatedLength;
-    }
+    const bool limited = limit < ZipUtils::kMaxInflatedLength;
+    limit = std::min(limit, ZipUtils::kMaxInflatedLength);
+    bufferSize = std::max<ssize_t>(1, std::min(bufferSize, limit));
     *out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bufferSize)));
     if (*out == nullptr) {
         return Z_MEM_ERROR;
@@ -109,42 +113,40 @@ int inflateGrowing(const unsigned char* in, ssize_t inLength, unsigned char** ou
             inflateEnd(&stream);
             return Z_BUF_ERROR;
         }
-        if (bufferSize * 2 > ZipUtils::kMaxInflatedLength) {
-            inflateEnd(&stream);
-            return Z_MEM_ERROR;
+        if (bufferSize >= limit && limited && keepFirst) {
+            break; // the rest is more than the reader takes
         }
-        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, static_cast<size_t>(bufferSize * 2)));
+        if (bufferSize >= limit) {
+            inflateEnd(&stream);
+            return limited ? kPastLimit : Z_MEM_ERROR;
+        }
+        const ssize_t grownSize = std::min(bufferSize * 2, limit);
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(*out, static_cast<size_t>(grownSize)));
         if (grown == nullptr) {
             inflateEnd(&stream);
             return Z_MEM_ERROR;
         }
         *out = grown;
         stream.next_out = grown + bufferSize;
-        stream.avail_out = static_cast<uInt>(bufferSize);
-        bufferSize *= 2;
+        stream.avail_out = static_cast<uInt>(grownSize - bufferSize);
+        bufferSize = grownSize;
     }
 
     *outLength = static_cast<ssize_t>(stream.total_out);
     return inflateEnd(&stream);
 }
 
-} // namespace
-
-ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
-                                        ssize_t outLengthHint)
+// Logs why a stream was refused.
+ssize_t inflateBounded(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t hint, ssize_t limit,
+                       bool keepFirst = false)
 {
-    if (out == nullptr) {
-        return 0;
-    }
-    *out = nullptr;
-    if (in == nullptr || inLength <= 0) {
-        fw::log("ZipUtils: nothing to inflate");
-        return 0;
-    }
     ssize_t outLength = 0;
-    int err = inflateGrowing(in, inLength, out, &outLength, outLengthHint > 0 ? outLengthHint : 1);
+    int err = inflateGrowing(in, inLength, out, &outLength, hint, limit, keepFirst);
     if (err != Z_OK) {
         switch (err) {
+        case kPastLimit:
+            fw::log("ZipUtils: the inflated data is larger than the %zd bytes it may have", limit);
+            break;
         case Z_MEM_ERROR:
             fw::log("ZipUtils: out of memory while inflating");
             break;
@@ -160,6 +162,36 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
         return 0;
     }
     return outLength;
+}
+
+} // namespace
+
+ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                                        ssize_t outLengthHint)
+{
+    if (out == nullptr) {
+        return 0;
+    }
+    *out = nullptr;
+    if (in == nullptr || inLength <= 0) {
+        fw::log("ZipUtils: nothing to inflate");
+        return 0;
+    }
+    return inflateBounded(in, inLength, out, outLengthHint > 0 ? outLengthHint : 1, ZipUtils::kMaxInflatedLength);
+}
+
+ssize_t ZipUtils::inflateMemoryWithLimit(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                                         ssize_t maxLength, bool keepFirst)
+{
+    if (out == nullptr) {
+        return 0;
+    }
+    *out = nullptr;
+    if (in == nullptr || inLength <= 0 || maxLength <= 0) {
+        fw::log("ZipUtils: nothing to inflate");
+        return 0;
+    }
+    return inflateBounded(in, inLength, out, std::min<ssize_t>(maxLength, kDefaultInflateHint), maxLength, keepFirst);
 }
 
 ssize_t ZipUtils::inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out)

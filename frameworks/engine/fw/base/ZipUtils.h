@@ -17,6 +17,11 @@ public:
                                          ssize_t outLengthHint);
     // The same with a first buffer of 256 KiB.
     static ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
+    // Inflates into at most maxLength bytes, for data whose format bounds its
+    // size: a stream that would give more is refused like a broken one, or
+    // with keepFirst cut to its first maxLength bytes (the rest unread).
+    static ssize_t inflateMemoryWithLimit(const unsigned char* in, ssize_t inLength, unsigned char** out,
+                                          ssize_t maxLength, bool keepFirst = false);
 
     static bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
     static bool isFWZBuffer(const unsigned char* buffer, ssize_t length);

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "plat/AtomicFile.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
 #include "plat/PropertyList.h"
@@ -70,6 +71,11 @@ void SecureStore::loadLocked()
     _loaded = true;
     Value root;
     std::string error;
+    // Saves cut short by a kill leave their temporary files, every secret in
+    // them, behind.
+    if (int removed = removeStaleTemporaryFiles(_path)) {
+        log("SecureStore: removed %d unfinished saves of %s", removed, _path.c_str());
+    }
     struct stat st;
     if (::stat(_path.c_str(), &st) != 0 && errno == ENOENT) {
         return;
@@ -189,6 +195,25 @@ SecureStore::Status SecureStore::remove(const Query& query)
     _items.erase(it);
     if (!saveLocked()) {
         _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(index), std::move(removed));
+        return Status::IOError;
+    }
+    return Status::Success;
+}
+
+SecureStore::Status SecureStore::update(const Query& query, const std::string& data)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_failures[static_cast<int>(Operation::Update)]) {
+        return *_failures[static_cast<int>(Operation::Update)];
+    }
+    auto it = findLocked(query);
+    if (it == _items.end()) {
+        return Status::ItemNotFound;
+    }
+    std::string previous = std::move(it->data);
+    it->data = data;
+    if (!saveLocked()) {
+        it->data = std::move(previous);
         return Status::IOError;
     }
     return Status::Success;

@@ -1,7 +1,8 @@
 // The keychain: small secrets (passwords, tokens, identifiers) kept apart
 // from the user defaults, in one file that only the user can read (0600) in
 // the library folder. An item is found by its class, service and account and
-// records the accessibility it was added with. Writes go to disk at once.
+// records the accessibility it was added with. Writes go to disk at once;
+// the temporary files of writes cut short by a kill are removed at open.
 // Tests can make any operation fail. Safe to use from any thread.
 #pragma once
 
@@ -30,7 +31,7 @@ public:
         DuplicateItem = -25299,
         ItemNotFound = -25300,
     };
-    enum class Operation { Add, Load, Remove };
+    enum class Operation { Add, Load, Remove, Update };
 
     struct Query {
         ItemClass itemClass = ItemClass::GenericPassword;
@@ -52,6 +53,10 @@ public:
     // ItemNotFound when there is no such item.
     Status load(const Query& query, std::string* data, Accessibility* accessible = nullptr);
     Status remove(const Query& query);
+    // Replaces the data of an item in one write, keeping its accessibility, so
+    // that no moment holds neither the old data nor the new. ItemNotFound when
+    // there is no such item.
+    Status update(const Query& query, const std::string& data);
 
     // From now on the operation answers the status without doing anything;
     // no status makes it work again.
@@ -75,7 +80,7 @@ private:
     std::string _path;
     bool _loaded = false;
     std::vector<Item> _items;
-    std::optional<Status> _failures[3];
+    std::optional<Status> _failures[4];
     unsigned _folderGeneration = 0;
 };
 

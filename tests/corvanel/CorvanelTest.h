@@ -28,7 +28,7 @@ protected:
         plat::ScreenSettings::setScale(0.0f);
         plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Unspecified);
         for (auto op : {plat::SecureStore::Operation::Add, plat::SecureStore::Operation::Load,
-                        plat::SecureStore::Operation::Remove}) {
+                        plat::SecureStore::Operation::Remove, plat::SecureStore::Operation::Update}) {
             plat::SecureStore::standard().injectFailure(op, std::nullopt);
         }
     }

@@ -1,7 +1,16 @@
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "CorvanelTest.h"
 #include "Foundation/BQUserInfoCenter.h"
+#include "FreshProcess.h"
+#include "plat/DeviceDirectories.h"
 
 using cv::BQUserInfoCenter;
 using cv::Value;
@@ -146,6 +155,80 @@ TEST_F(UserInfoCenterTest, PasswordFieldsLiveInTheSecureStoreNotInTheDefaults)
     BQUserInfoCenter::cleanCurrentUserInfo();
     EXPECT_EQ(BQUserInfoCenter::getCurrentUserToken(), std::nullopt);
     EXPECT_EQ(*BQUserInfoCenter::getLastUserLoginInfo()->findString("token"), "tk-b");
+}
+
+TEST_F(UserInfoCenterTest, SavingAnAccountWhenTheSecretCannotBeAddedKeepsItsSecrets)
+{
+    BQUserInfoCenter::setCurrentUserInfo(account("A", {{"token", "tk-1"}}));
+    plat::SecureStore::standard().injectFailure(plat::SecureStore::Operation::Add, plat::SecureStore::Status::IOError);
+    BQUserInfoCenter::setCurrentUserInfo(Value::dict({{"token", "tk-2"}}));
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserToken(), "tk-2");
+}
+
+// A process killed at any moment of saving accounts leaves each one whole:
+// in the list, with its secrets, and no temporary file of secrets behind.
+// Each child first checks what the one killed before it left.
+TEST_F(UserInfoCenterTest, AccountsSurviveAKillAtAnyMomentOfSaving)
+{
+    const std::string started = sandbox.path() + "/saving";
+    for (int kill = 0; kill < 6; ++kill) {
+        std::filesystem::remove(started);
+        const pid_t child = fw::test::startFreshProcess(
+            "UserInfoCenterTest.DISABLED_SaveAccountsUntilKilled",
+            {"CV_ACCOUNTS_SANDBOX=" + sandbox.path(), std::string("CV_ACCOUNTS_CHECK=") + (kill > 0 ? "1" : "0")});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        while (!std::filesystem::exists(started)) {
+            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the accounts were not whole after kill " << kill - 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Spread over the moments of a save (which takes some milliseconds).
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + 1700 * kill));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself";
+    }
+    EXPECT_EQ(fw::test::runInFreshProcess("UserInfoCenterTest.DISABLED_SaveAccountsUntilKilled",
+                                          {"CV_ACCOUNTS_SANDBOX=" + sandbox.path(), "CV_ACCOUNTS_CHECK=only"}),
+              0)
+        << "after the last kill";
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.library() + "/Keychain")) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(UserInfoCenterTest, DISABLED_SaveAccountsUntilKilled)
+{
+    const std::string root = std::getenv("CV_ACCOUNTS_SANDBOX");
+    const std::string check = std::getenv("CV_ACCOUNTS_CHECK");
+    plat::DeviceDirectories::setRoot(root);
+    if (check != "0") {
+        const auto token = BQUserInfoCenter::getCurrentUserToken();
+        EXPECT_TRUE(token == "tk-a0" || token == "tk-a1") << token.value_or("(none)");
+        EXPECT_EQ(BQUserInfoCenter::getCurrentUserRandomPwd(), "pw-a");
+        auto list = BQUserInfoCenter::getUserListInfo();
+        ASSERT_TRUE(list);
+        const Value* a = nullptr;
+        const Value* b = nullptr;
+        for (const Value& entry : list->arrayItems()) {
+            (*entry.findString("showname") == "A" ? a : b) = &entry;
+        }
+        ASSERT_TRUE(a && b) << "an account left the list";
+        EXPECT_EQ(cv::textOf(a->find("randomPwd")), "pw-a");
+        EXPECT_EQ(cv::textOf(b->find("token")), "tk-b");
+        if (HasFailure() || check == "only") {
+            return;
+        }
+    }
+    for (int i = 0;; ++i) {
+        const Value a = account("A", {{"token", "tk-a" + std::to_string(i % 2)}, {"randomPwd", "pw-a"}});
+        BQUserInfoCenter::setCurrentUserInfo(a);
+        BQUserInfoCenter::addToUserListInfo(a);
+        BQUserInfoCenter::addToUserListInfo(account("B", {{"token", "tk-b"}}));
+        if (i == 0) {
+            fwtest::SandboxRoot::write(root + "/saving", "");
+        }
+    }
 }
 
 TEST_F(UserInfoCenterTest, ReadMessagesAreKeptOnce)

@@ -91,6 +91,23 @@ TEST_F(XmlHttpRequestTest, ANewRequestStartsUnsent)
     EXPECT_EQ(value("x.responseType .. ' ' .. x.timeout .. ' ' .. tostring(x.withCredentials)"), "2 7 false");
 }
 
+TEST_F(XmlHttpRequestTest, NumbersOutsideTheRangeAreClampedToIt)
+{
+    const struct {
+        const char* given;
+        const char* kept;
+    } cases[] = {
+        {"1e30", "4294967295"}, {"math.huge", "4294967295"}, {"4294967296", "4294967295"},
+        {"-5", "0"},            {"-1e30", "0"},              {"0/0", "0"},
+    };
+    run("x = fw.XMLHttpRequest:new()");
+    for (const auto& c : cases) {
+        run(std::string("x.timeout = ") + c.given + "; x.responseType = " + c.given);
+        EXPECT_EQ(value("x.timeout"), c.kept) << c.given;
+        EXPECT_EQ(value("x.responseType"), c.kept) << c.given;
+    }
+}
+
 TEST_F(XmlHttpRequestTest, OpenReadsTheMethodExactlyAndAJsonEnding)
 {
     struct Case {

@@ -3,10 +3,18 @@
 // reader must refuse. Lists and pictures are written by the tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
 #include "../sprite/SpriteTestSupport.h"
 #include "2d/Director.h"
 #include "2d/ParticleBatchNode.h"
 #include "ParticleTestSupport.h"
+#include "base/Configuration.h"
+#include "base/fwLog.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -260,6 +268,108 @@ TEST_F(ParticlePropertyListTest, DamagedEmbeddedPicturesFailTheInitialiser)
     ParticleSystemQuad* system = ParticleSystemQuad::create(map);
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->getTexture(), nullptr);
+}
+
+std::vector<std::string>& logged()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Lines the engine logs while it lives.
+struct LogLines {
+    LogLines()
+    {
+        logged().clear();
+        setLogSink([](const char* line, size_t length) { logged().emplace_back(line, length); });
+    }
+    ~LogLines() { setLogSink(nullptr); }
+    bool contain(const std::string& text) const
+    {
+        for (const std::string& line : logged()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// A zlib stream of `size` zero bytes, made a mebibyte at a time (run-length
+// matching only: quick, and as small as the best).
+std::vector<unsigned char> compressedZeros(size_t size)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 1, Z_DEFLATED, 15, 9, Z_RLE);
+    const std::vector<unsigned char> zeros(size_t(1) << 20);
+    std::vector<unsigned char> out;
+    unsigned char chunk[1 << 16];
+    for (size_t left = size; left > 0 || stream.avail_in > 0;) {
+        if (stream.avail_in == 0) {
+            const size_t take = std::min(left, zeros.size());
+            stream.next_in = const_cast<unsigned char*>(zeros.data());
+            stream.avail_in = static_cast<uInt>(take);
+            left -= take;
+        }
+        do {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof(chunk);
+            deflate(&stream, Z_NO_FLUSH);
+            out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof(chunk);
+        status = deflate(&stream, Z_FINISH);
+        out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// Under a megabyte of list that inflates past any picture the decoders take is
+// refused once it passes that size, not after filling memory with it.
+TEST_F(ParticlePropertyListTest, AnEmbeddedPictureInflatesNoFurtherThanAPictureCanNeed)
+{
+    ValueMap map = effect();
+    map["textureImageData"] = Value(base64(compressedZeros(size_t(273) << 20)));
+    LogLines lines;
+    EXPECT_EQ(ParticleSystemQuad::create(map), nullptr);
+    EXPECT_TRUE(lines.contain("larger than the 285212672 bytes")) << (logged().empty() ? "" : logged().back());
+}
+
+TEST_F(ParticlePropertyListTest, ParticleCountsPastTheLimitAreRefusedBeforeAnyAllocation)
+{
+    const int limit = ParticleSystem::getMaxParticlesSetting();
+    EXPECT_EQ(limit, 65536);
+    const struct {
+        int total;
+        bool accepted;
+    } cases[] = {{limit, true}, {limit + 1, false}, {2147483647, false}, {-3, false}};
+    for (const auto& c : cases) {
+        LogLines lines;
+        ParticleSystemQuad* made = ParticleSystemQuad::createWithTotalParticles(c.total);
+        EXPECT_EQ(made != nullptr, c.accepted) << c.total;
+        ValueMap map = effect(c.total);
+        EXPECT_EQ(ParticleSystemQuad::create(map) != nullptr, c.accepted) << c.total;
+        EXPECT_EQ(lines.contain("fw.particles.max_total"), c.total > limit) << c.total;
+    }
+
+    // A system does not grow past the limit either.
+    ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(10);
+    ASSERT_NE(system, nullptr);
+    system->setTotalParticles(2147483647);
+    EXPECT_EQ(system->getTotalParticles(), 10);
+    EXPECT_EQ(system->getAllocatedParticles(), 10);
+
+    // The limit is a setting.
+    Configuration::getInstance()->setValue(ParticleSystem::kMaxParticlesKey, Value(100));
+    EXPECT_EQ(ParticleSystemQuad::createWithTotalParticles(101), nullptr);
+    EXPECT_NE(ParticleSystemQuad::createWithTotalParticles(100), nullptr);
+    Configuration::getInstance()->setValue(ParticleSystem::kMaxParticlesKey, Value());
+    EXPECT_EQ(ParticleSystem::getMaxParticlesSetting(), 65536);
 }
 
 TEST_F(ParticlePropertyListTest, AMissingListGivesAnEmptySystem)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
 
 #include "SandboxRoot.h"
 #include "plat/Log.h"
@@ -86,6 +90,49 @@ TEST_F(SecureStoreTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
     EXPECT_NE(lines[0].find("cannot be read"), std::string::npos);
     EXPECT_EQ(SandboxRoot::read(path() + ".damaged"), "<plist><array><dict>");
     EXPECT_EQ(store.add(kItem, "new", SecureStore::Accessibility::WhenUnlocked), Status::Success);
+}
+
+TEST_F(SecureStoreTest, AnUpdateReplacesTheDataAndKeepsTheAccessibility)
+{
+    SecureStore store(path());
+    EXPECT_EQ(store.update(kItem, "new"), Status::ItemNotFound);
+    ASSERT_EQ(store.add(kItem, "old", SecureStore::Accessibility::AfterFirstUnlock), Status::Success);
+    EXPECT_EQ(store.update(kItem, "new"), Status::Success);
+    store.injectFailure(SecureStore::Operation::Update, Status::IOError);
+    EXPECT_EQ(store.update(kItem, "lost"), Status::IOError);
+
+    std::string data;
+    auto accessible = SecureStore::Accessibility::Always;
+    EXPECT_EQ(SecureStore(path()).load(kItem, &data, &accessible), Status::Success);
+    EXPECT_EQ(data, "new");
+    EXPECT_EQ(accessible, SecureStore::Accessibility::AfterFirstUnlock);
+}
+
+TEST_F(SecureStoreTest, UnfinishedSavesOfGoneProcessesAreRemovedAtOpen)
+{
+    const std::string gone = std::to_string(INT_MAX);
+    const std::string mine = std::to_string(::getpid());
+    const std::pair<std::string, bool> files[] = {
+        // name, still there after the open
+        {"keychain.plist.tmp." + gone + ".1", false}, {"keychain.plist.tmp." + gone + ".20", false},
+        {"keychain.plist.tmp." + mine + ".3", true}, // a running process may be writing it
+        {"keychain.plist.tmp.notes", true},           {"other.plist.tmp." + gone + ".1", true},
+    };
+    const std::string folder = _sandbox.library() + "/Keychain/";
+    for (const auto& f : files) {
+        SandboxRoot::write(folder + f.first, "every secret");
+    }
+    std::vector<std::string> lines;
+    plat::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    SecureStore store(path());
+    std::string data;
+    EXPECT_EQ(store.load(kItem, &data), Status::ItemNotFound);
+    plat::setLogSink(nullptr);
+    for (const auto& f : files) {
+        EXPECT_EQ(std::filesystem::exists(folder + f.first), f.second) << f.first;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("removed 2 unfinished saves"), std::string::npos) << lines[0];
 }
 
 TEST_F(SecureStoreTest, TheApplicationStoreLivesInTheLibraryFolder)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,52 @@ TEST_F(NodeTreeTest, RemovingByTagNameOrUnknownChild)
     EXPECT_EQ(ids(parent->getChildren()), (Ids{"n"}));
     parent->removeChildByName("n");
     EXPECT_EQ(parent->getChildrenCount(), 0);
+}
+
+// Removal finds a child by its order key where the list is sorted and by a
+// scan where it is not; either way the others keep their places.
+TEST_F(NodeTreeTest, RemovingChildrenKeepsTheOthersInTheirOrder)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, int>> children; // id, local Z
+        bool sorted;
+        const char* reordered; // given Z 5 after the sort, or null
+        Ids removed;
+        Ids left;
+    } cases[] = {
+        {"first to last", {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}}, true, nullptr, {"a", "b"}, {"c", "d"}},
+        {"last to first", {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}}, true, nullptr, {"d", "c"}, {"a", "b"}},
+        {"in the middle",
+         {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", 0}},
+         true,
+         nullptr,
+         {"c"},
+         {"a", "b", "d", "e"}},
+        {"by local Z", {{"a", 3}, {"b", -2}, {"c", 3}, {"d", 0}}, true, nullptr, {"c", "b"}, {"d", "a"}},
+        {"not sorted yet", {{"a", 3}, {"b", -2}, {"c", 3}, {"d", 0}}, false, nullptr, {"b", "d"}, {"a", "c"}},
+        {"moved after the sort", {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}}, true, "b", {"b", "c"}, {"a", "d"}},
+        {"a neighbour moved", {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}}, true, "b", {"c", "a"}, {"b", "d"}},
+    };
+    for (const auto& c : cases) {
+        Node* parent = Node::create();
+        std::map<std::string, Probe*> byId;
+        for (const auto& child : c.children) {
+            byId[child.first] = Probe::create(child.first);
+            parent->addChild(byId[child.first], child.second);
+        }
+        if (c.sorted) {
+            parent->sortAllChildren();
+        }
+        if (c.reordered) {
+            parent->reorderChild(byId[c.reordered], 5);
+        }
+        for (const std::string& id : c.removed) {
+            parent->removeChild(byId[id]);
+            EXPECT_EQ(byId[id]->getParent(), nullptr) << c.what << ": " << id;
+        }
+        EXPECT_EQ(ids(parent->getChildren()), c.left) << c.what;
+    }
 }
 
 TEST_F(NodeTreeTest, AddingToARunningParentEntersTheChild)

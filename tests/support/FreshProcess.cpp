@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace fw::test {
 
-int runInFreshProcess(const std::string& filter, const std::vector<std::string>& environment)
+pid_t startFreshProcess(const std::string& filter, const std::vector<std::string>& environment)
 {
     std::vector<std::string> entries(environment);
     for (char** e = environ; *e != nullptr; ++e) {
@@ -39,6 +39,15 @@ int runInFreshProcess(const std::string& filter, const std::vector<std::string>&
     char* argv[] = {exe.data(), filterArg.data(), disabled.data(), brief.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+        return -1;
+    }
+    return pid;
+}
+
+int runInFreshProcess(const std::string& filter, const std::vector<std::string>& environment)
+{
+    const pid_t pid = startFreshProcess(filter, environment);
+    if (pid < 0) {
         return -1;
     }
     int status = 0;

@@ -3,6 +3,8 @@
 // for the first time, what survives a process that is killed).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -12,5 +14,9 @@ namespace fw::test {
 // the given environment entries ("NAME=value") set over the current ones.
 // The child's exit status, or -1 when it did not exit normally.
 int runInFreshProcess(const std::string& filter, const std::vector<std::string>& environment = {});
+
+// Starts the same child without waiting for it, for a test that kills it
+// mid-work; the caller reaps it with waitpid. -1 when it could not start.
+pid_t startFreshProcess(const std::string& filter, const std::vector<std::string>& environment = {});
 
 } // namespace fw::test

@@ -3,8 +3,14 @@
 // external tilesets and relative names; and what malformed documents leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "2d/TMXMapInfo.h"
 #include "TileMapTestSupport.h"
+#include "base/Configuration.h"
+#include "base/fwLog.h"
 
 namespace fw::test {
 namespace {
@@ -316,6 +322,91 @@ TEST_F(TMXMapInfoTest, HugeLayersAreRefusedRatherThanAllocated)
                                        "<layer name=\"l\" width=\"100000\" height=\"100000\"><data/></layer>"));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getLayers().at(0)->_tiles, nullptr);
+}
+
+// Lines the engine logs while it lives.
+struct LogLines {
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> all;
+        return all;
+    }
+    LogLines()
+    {
+        lines().clear();
+        setLogSink([](const char* line, size_t length) { lines().emplace_back(line, length); });
+    }
+    ~LogLines() { setLogSink(nullptr); }
+    bool contain(const std::string& text) const
+    {
+        for (const std::string& line : lines()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(TMXMapInfoTest, CompressedDataInflatesNoFurtherThanItsCells)
+{
+    // An 8 x 8 layer holds 256 bytes of tile ids. Its data here goes on with
+    // a mebibyte more and a broken checksum at the end: a reader that
+    // inflated it all would find the damage and keep no tiles.
+    const std::vector<uint32_t> cells(64, 7);
+    const std::string bytes = littleEndianWords(cells) + std::string(1 << 20, '\0');
+    for (bool gzip : {false, true}) {
+        std::string stream = deflateBytes(bytes, gzip);
+        const size_t checksum = gzip ? stream.size() - 8 : stream.size() - 4;
+        stream[checksum] = static_cast<char>(stream[checksum] ^ 0xff);
+        const std::string data = std::string("<data encoding=\"base64\" compression=\"") + (gzip ? "gzip" : "zlib") +
+                                 "\">" + base64Encode(stream) + "</data>";
+        TMXMapInfo* info =
+            fromText(tmxMap("orthogonal", 8, 8, 8, 8, "<layer name=\"l\" width=\"8\" height=\"8\">" + data + "</layer>"));
+        ASSERT_NE(info, nullptr);
+        const TMXLayerInfo* layer = info->getLayers().at(0);
+        ASSERT_NE(layer->_tiles, nullptr) << gzip;
+        EXPECT_EQ(std::vector<uint32_t>(layer->_tiles, layer->_tiles + 64), cells) << gzip;
+    }
+}
+
+TEST_F(TMXMapInfoTest, LayersPastTheMapsCellLimitAreReadWithoutTiles)
+{
+    EXPECT_EQ(TMXMapInfo::getMaxCellsSetting(), 2097152);
+    const std::vector<uint32_t> cells(64, 1);
+    const struct {
+        const char* what;
+        int64_t limit; // 0 for the default
+        std::string body;
+        std::vector<bool> withTiles;
+    } cases[] = {
+        {"a layer past the default", 0, "<layer name=\"l\" width=\"1500\" height=\"1500\"><data/></layer>", {false}},
+        {"layers within the limit",
+         128,
+         tmxLayer("a", 8, 8, cells, TmxEncoding::Csv) + tmxLayer("b", 8, 8, cells, TmxEncoding::Zlib),
+         {true, true}},
+        {"the layer that passes it",
+         100,
+         tmxLayer("a", 8, 8, cells, TmxEncoding::Xml) + tmxLayer("b", 8, 8, cells, TmxEncoding::Base64) +
+             tmxLayer("c", 4, 4, std::vector<uint32_t>(16, 1), TmxEncoding::Gzip),
+         {true, false, true}},
+    };
+    for (const auto& c : cases) {
+        if (c.limit > 0) {
+            Configuration::getInstance()->setValue(TMXMapInfo::kMaxCellsKey, Value(static_cast<double>(c.limit)));
+        }
+        LogLines log;
+        TMXMapInfo* info = fromText(tmxMap("orthogonal", 8, 8, 8, 8, c.body));
+        Configuration::getInstance()->setValue(TMXMapInfo::kMaxCellsKey, Value());
+        ASSERT_NE(info, nullptr) << c.what;
+        ASSERT_EQ(info->getLayers().size(), static_cast<ssize_t>(c.withTiles.size())) << c.what;
+        for (size_t i = 0; i < c.withTiles.size(); ++i) {
+            EXPECT_EQ(info->getLayers().at(static_cast<ssize_t>(i))->_tiles != nullptr, c.withTiles[i])
+                << c.what << " " << i;
+        }
+        const bool refused = std::find(c.withTiles.begin(), c.withTiles.end(), false) != c.withTiles.end();
+        EXPECT_EQ(log.contain("fw.tmx.max_cells"), refused) << c.what;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "LabelTestSupport.h"
@@ -192,6 +193,24 @@ TEST_F(ButtonTest, TheTitleFontSizeIsKeptInWholePoints)
     bitmap->setTitleFontSize(40);
     EXPECT_FLOAT_EQ(bitmap->getTitleFontSize(), 40.0f);
     EXPECT_EQ(bitmap->getTitleLabel()->getContentSize(), before);
+}
+
+TEST_F(ButtonTest, AFontSizeBeyondTheWholeNumbersIsClamped)
+{
+    const struct {
+        float given;
+        float kept;
+    } cases[] = {
+        {1e30f, 2147483647.0f},
+        {-1e30f, -2147483648.0f},
+        {std::numeric_limits<float>::infinity(), 2147483647.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const auto& c : cases) {
+        Button* button = Button::create();
+        button->setTitleFontSize(c.given);
+        EXPECT_FLOAT_EQ(button->getTitleFontSize(), c.kept) << c.given;
+    }
 }
 
 TEST_F(ButtonTest, WithoutATitleTheGettersAnswerPlainly)

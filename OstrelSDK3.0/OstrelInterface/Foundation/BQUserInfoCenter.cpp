@@ -70,18 +70,27 @@ Value loadSecrets(const char* account)
     return secrets;
 }
 
+// One write replaces the item (or adds it, or removes it when there is
+// nothing to keep), so a kill at any moment leaves the old secrets or the
+// new ones, never none.
 void saveSecrets(const char* account, const Value& secrets)
 {
+    using Status = plat::SecureStore::Status;
     plat::SecureStore& keychain = plat::SecureStore::standard();
-    keychain.remove(secretItem(account));
     if (secrets.dictItems().empty()) {
+        keychain.remove(secretItem(account));
         return;
     }
     std::string bytes;
     std::string error;
-    if (!plat::writePropertyList(secrets, &bytes, &error) ||
-        keychain.add(secretItem(account), bytes, plat::SecureStore::Accessibility::AfterFirstUnlock) !=
-            plat::SecureStore::Status::Success) {
+    Status status = Status::IOError;
+    if (plat::writePropertyList(secrets, &bytes, &error)) {
+        status = keychain.update(secretItem(account), bytes);
+        if (status == Status::ItemNotFound) {
+            status = keychain.add(secretItem(account), bytes, plat::SecureStore::Accessibility::AfterFirstUnlock);
+        }
+    }
+    if (status != Status::Success) {
         // Never written to the defaults instead: a lost session signs in again.
         plat::log("BQUserInfoCenter: the secrets of %s could not be kept %s", account, error.c_str());
     }
@@ -232,6 +241,23 @@ void removeFirst(const char* listKey, const char* field, const Text& text)
     store(listKey, *list);
 }
 
+// Removes the first entry of that name from the list, with every entry equal
+// to it in all fields.
+void removeUser(Value* list, const Text& showname)
+{
+    if (const Value* found = findByText(*list, "showname", showname)) {
+        const Value victim = *found;
+        auto& items = list->mutableArray();
+        Value::Array kept;
+        for (Value& item : items) {
+            if (!(item == victim)) {
+                kept.push_back(std::move(item));
+            }
+        }
+        items = std::move(kept);
+    }
+}
+
 // Fills the entry pair by pair, stopping at the first missing value.
 Value buildEntry(std::initializer_list<std::pair<const char*, Text>> pairs)
 {
@@ -355,18 +381,18 @@ void BQUserInfoCenter::addToUserListInfo(const Value& record)
     Value entry = record;
     if (const Value* found = findByText(*list, "showname", *name)) {
         Value merged = *found;
-        deleteUser(*name);
         for (const auto& item : record.dictItems()) {
             merged.set(item.first, item.second);
         }
         if (!merged.dictItems().empty()) {
             entry = merged;
         }
+        removeUser(&*list, *name);
     }
-    list = readList();
-    Value updated = list ? *list : Value(Value::Array());
-    updated.append(entry);
-    writeList(updated);
+    // The account moves to the end in one write: no moment holds the list
+    // without it.
+    list->append(entry);
+    writeList(*list);
 }
 
 void BQUserInfoCenter::deleteUser(const Text& showname)
@@ -375,18 +401,7 @@ void BQUserInfoCenter::deleteUser(const Text& showname)
     if (!list || list->arrayItems().empty()) {
         return;
     }
-    if (const Value* found = findByText(*list, "showname", showname)) {
-        // The first match goes, with every entry equal to it in all fields.
-        const Value victim = *found;
-        auto& items = list->mutableArray();
-        Value::Array kept;
-        for (Value& item : items) {
-            if (!(item == victim)) {
-                kept.push_back(std::move(item));
-            }
-        }
-        items = std::move(kept);
-    }
+    removeUser(&*list, showname);
     writeList(*list);
 }
 

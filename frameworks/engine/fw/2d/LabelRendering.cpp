@@ -13,6 +13,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "base/NumberCast.h"
 #include "base/fwMacros.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -610,7 +611,7 @@ FontDefinition Label::makeFontDefinition() const
 {
     FontDefinition definition;
     definition._fontName = _systemFont;
-    definition._fontSize = static_cast<int>(_systemFontSize);
+    definition._fontSize = saturatingCast<int>(_systemFontSize);
     definition._alignment = _hAlignment;
     definition._vertAlignment = _vAlignment;
     definition._dimensions = Size(_labelWidth, _labelHeight);

@@ -437,6 +437,35 @@ void Node::enumerateChildren(const std::string& name, const std::function<bool(N
         searchByPath(this, searchName, callback);
     }
 }
+namespace {
+
+// Children are kept sorted by their order key (a visit sorts them, and new
+// ones arrive with the largest key), so a binary search finds a child; a list
+// not sorted yet falls back to the scan.
+ptrdiff_t indexOfChild(const Vector<Node*>& children, Node* child)
+{
+    if (child == nullptr) {
+        return -1;
+    }
+    const int64_t key = child->getLocalZOrderAndArrival();
+    ptrdiff_t low = 0;
+    ptrdiff_t high = children.size();
+    while (low < high) {
+        const ptrdiff_t middle = low + (high - low) / 2;
+        if (children.at(middle)->getLocalZOrderAndArrival() < key) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low < children.size() && children.at(low) == child) {
+        return low;
+    }
+    return children.getIndex(child);
+}
+
+} // namespace
+
 
 void Node::removeFromParent()
 {
@@ -455,7 +484,7 @@ void Node::removeChild(Node* child, bool cleanup)
     if (_children.empty()) {
         return;
     }
-    const ptrdiff_t index = _children.getIndex(child);
+    const ptrdiff_t index = indexOfChild(_children, child);
     if (index >= 0) {
         detachChild(child, index, cleanup);
     }

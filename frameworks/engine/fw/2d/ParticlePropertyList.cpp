@@ -12,6 +12,7 @@
 #include "base/base64.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/ImageLimits.h"
 #include "renderer/TextureCache.h"
 
 namespace fw {
@@ -43,6 +44,11 @@ std::string textureBesideList(std::string name, const std::string& dirname)
     return name;
 }
 
+// The most an embedded image file can need: the largest picture the decoders
+// take, stored without compression, with room for the per-row and container
+// bytes of the formats. A stream inflating past it is refused.
+constexpr ssize_t kMaxEmbeddedImageFile = kMaxDecodedImageBytes + kMaxDecodedImageBytes / 16;
+
 // Decodes Base64 text of a compressed image file into an image; null when any
 // step fails. The intermediate buffers are freed on every path.
 Image* decodeEmbeddedImage(const std::string& text)
@@ -56,7 +62,8 @@ Image* decodeEmbeddedImage(const std::string& text)
         return nullptr;
     }
     unsigned char* inflated = nullptr;
-    const ssize_t inflatedLength = ZipUtils::inflateMemory(decoded, decodedLength, &inflated);
+    const ssize_t inflatedLength =
+        ZipUtils::inflateMemoryWithLimit(decoded, decodedLength, &inflated, kMaxEmbeddedImageFile);
     std::free(decoded);
     if (inflated == nullptr || inflatedLength <= 0) {
         std::free(inflated);

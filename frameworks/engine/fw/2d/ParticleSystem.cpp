@@ -8,6 +8,8 @@
 #include <new>
 
 #include "2d/ParticleBatchNode.h"
+#include "base/Configuration.h"
+#include "base/fwLog.h"
 #include "renderer/Texture2D.h"
 
 namespace fw {
@@ -28,6 +30,11 @@ inline float nextRandom(uint32_t& seed)
     std::memcpy(&value, &bits, sizeof value);
     return value - 3.0f;
 }
+
+// More particles than a device draws at a frame rate only cost memory (about
+// 200 bytes each); a file or a script asking for more is refused before
+// anything is allocated.
+constexpr int kDefaultMaxParticles = 65536;
 
 inline float clamp01(float v)
 {
@@ -73,8 +80,29 @@ bool ParticleSystem::init()
     return initWithTotalParticles(150);
 }
 
+int ParticleSystem::getMaxParticlesSetting()
+{
+    const int limit = Configuration::getInstance()->getValue(kMaxParticlesKey, Value(kDefaultMaxParticles)).asInt();
+    return limit > 0 ? limit : kDefaultMaxParticles;
+}
+
+bool ParticleSystem::acceptsTotal(int numberOfParticles)
+{
+    const int limit = getMaxParticlesSetting();
+    if (numberOfParticles > limit) {
+        log("ParticleSystem: %d particles refused, more than the limit of %d (setting \"%s\")", numberOfParticles,
+            limit, kMaxParticlesKey);
+        return false;
+    }
+    return numberOfParticles >= 0;
+}
+
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles)
 {
+    if (!acceptsTotal(numberOfParticles)) {
+        forgetParticles();
+        return false;
+    }
     _totalParticles = numberOfParticles;
     _particleData.release();
     // A store made again holds no particles: the old ones are gone.

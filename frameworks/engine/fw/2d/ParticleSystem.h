@@ -41,8 +41,14 @@ public:
     // 150 slots.
     bool init() override;
     // Sizes the store for `numberOfParticles` and resets the emitter's
-    // defaults; false, with no particles, when the store cannot be allocated.
+    // defaults; false, with no particles, when the store cannot be allocated
+    // or the total is past the limit.
     virtual bool initWithTotalParticles(int numberOfParticles);
+
+    // The setting (in Configuration) that limits the particles of one system;
+    // 65536 when unset.
+    static constexpr const char* kMaxParticlesKey = "fw.particles.max_total";
+    static int getMaxParticlesSetting();
     // Reads a particle property list; the texture it names is looked for
     // beside it.
     bool initWithFile(const std::string& plistFile);
@@ -195,6 +201,9 @@ protected:
     // Empties the store and the counts after an allocation failure, so that
     // no pass reads arrays that are gone.
     void forgetParticles();
+    // False for a negative total, and with a log line naming the setting for
+    // one past the limit: checked before anything is allocated.
+    static bool acceptsTotal(int numberOfParticles);
 
     bool _isAutoRemoveOnFinish = false;
     std::string _plistFile;

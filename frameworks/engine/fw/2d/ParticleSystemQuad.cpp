@@ -399,6 +399,9 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
 void ParticleSystemQuad::setTotalParticles(int totalParticles)
 {
     if (totalParticles > _allocatedParticles) {
+    if (totalParticles > _allocatedParticles && !acceptsTotal(totalParticles)) {
+        return;
+    }
         // The particles go with the store they lived in.
         _particleData.release();
         _particleCount = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/NumberCast.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 
@@ -31,16 +32,7 @@ constexpr int64_t kMaxCells = int64_t(1) << 24;
 // Truncates towards zero, saturating at the int range; NaN gives 0.
 inline int toInt(double v)
 {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (v <= static_cast<double>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(v);
+    return saturatingCast<int>(v);
 }
 
 // Whole columns and rows of a size in tiles; negative or absurd sizes have none.

@@ -58,8 +58,10 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
         return false;
     }
     // About a third of the cells hold a tile in a typical map; setupTiles
-    // grows the atlas to the real count at once.
-    const int64_t cells = tmx::cellCount(layerInfo->_layerSize);
+    // grows the atlas to the real count at once. A layer read without tiles
+    // (one past the size limit) needs none.
+    const int64_t cells =
+        layerInfo->_tiles ? std::min(tmx::cellCount(layerInfo->_layerSize), layerInfo->_tileCount) : 0;
     const double guess = static_cast<double>(layerInfo->_layerSize.width) * layerInfo->_layerSize.height * 0.35 + 1;
     const ssize_t capacity = std::min<ssize_t>(tmx::toInt(guess), static_cast<ssize_t>(cells) + 1);
     if (!SpriteBatchNode::initWithTexture(texture, capacity > 0 ? capacity : 1)) {

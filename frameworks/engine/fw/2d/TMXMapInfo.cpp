@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <sstream>
 
 #include "2d/Director.h"
+#include "base/Configuration.h"
 #include "base/ZipUtils.h"
 #include "base/base64.h"
 #include "base/fwLog.h"
@@ -50,6 +51,16 @@ int addClamped(int a, int b)
 
 // A zero-filled array of exactly `cells` ids, into which decoded data is
 // copied: longer data is cut, shorter data leaves the remaining cells empty.
+// Two layers of a million cells are already more than a device draws at a
+// frame rate; each cell costs its tile id and, when drawn, a quad.
+constexpr int64_t kDefaultMaxCells = int64_t(1) << 21;
+
+// The cells of the layer's tile array: none for a layer past the limit.
+int64_t layerCells(const TMXLayerInfo* layer)
+{
+    return layer->_pastCellLimit ? 0 : tmx::cellCount(layer->_layerSize);
+}
+
 uint32_t* cellArray(int64_t cells)
 {
     return cells > 0 ? static_cast<uint32_t*>(std::calloc(static_cast<size_t>(cells), sizeof(uint32_t))) : nullptr;
@@ -150,6 +161,7 @@ void TMXMapInfo::prepareParse(const std::string& tmxFile, const std::string& res
         _resources = resourcePath;
     }
     _objectGroups.reserve(4);
+    _cellsTaken = 0;
     _currentString.clear();
     _storingCharacters = false;
     _layerAttribs = TMXLayerAttribNone;
@@ -157,6 +169,13 @@ void TMXMapInfo::prepareParse(const std::string& tmxFile, const std::string& res
     _currentFirstGID = -1;
     _recordFirstGID = true;
     _xmlTileIndex = 0;
+}
+
+int64_t TMXMapInfo::getMaxCellsSetting()
+{
+    const double limit =
+        Configuration::getInstance()->getValue(kMaxCellsKey, Value(static_cast<double>(kDefaultMaxCells))).asDouble();
+    return limit >= 1.0 ? static_cast<int64_t>(std::min(limit, 1e15)) : kDefaultMaxCells;
 }
 
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile)
@@ -337,6 +356,16 @@ void TMXMapInfo::startLayer(const ValueMap& attributes)
     }
     layer->_name = attribute(attributes, "name").asString();
     layer->_layerSize = Size(attribute(attributes, "width").asFloat(), attribute(attributes, "height").asFloat());
+    const int64_t cells = int64_t(tmx::columns(layer->_layerSize)) * tmx::rows(layer->_layerSize);
+    const int64_t limit = getMaxCellsSetting();
+    if (cells > limit - _cellsTaken) {
+        layer->_pastCellLimit = true;
+        log("TMXMapInfo: layer \"%s\" of %lld cells takes the map past its limit of %lld cells (setting \"%s\"); "
+            "read without tiles",
+            layer->_name.c_str(), static_cast<long long>(cells), static_cast<long long>(limit), kMaxCellsKey);
+    } else {
+        _cellsTaken += cells;
+    }
     const Value& visible = attribute(attributes, "visible");
     layer->_visible = visible.isNull() ? true : visible.asBool();
     const Value& opacity = attribute(attributes, "opacity");
@@ -386,7 +415,7 @@ void TMXMapInfo::startData(const ValueMap& attributes)
         _layerAttribs = TMXLayerAttribNone;
         _xmlTileIndex = 0;
         if (layer) {
-            const int64_t cells = tmx::cellCount(layer->_layerSize);
+            const int64_t cells = layerCells(layer);
             layer->adoptTiles(cellArray(cells), cells);
         }
     } else if (encoding == "base64") {
@@ -529,13 +558,20 @@ void TMXMapInfo::endData()
             std::free(decoded);
             return;
         }
-        const int64_t cells = tmx::cellCount(layer->_layerSize);
+        const int64_t cells = layerCells(layer);
         const unsigned char* bytes = decoded;
         ssize_t length = decodedLength;
         unsigned char* inflated = nullptr;
+        if (cells == 0) {
+            std::free(decoded);
+            layer->adoptTiles(nullptr, 0);
+            return;
+        }
         if (_layerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
-            length = ZipUtils::inflateMemoryWithHint(decoded, decodedLength, &inflated,
-                                                     static_cast<ssize_t>(cells * 4));
+            // Four bytes a cell is all a layer holds: longer data fills the
+            // layer and the rest is never inflated.
+            length = ZipUtils::inflateMemoryWithLimit(decoded, decodedLength, &inflated, static_cast<ssize_t>(cells * 4),
+                                                      true);
             std::free(decoded);
             decoded = nullptr;
             if (!inflated) {
@@ -564,7 +600,7 @@ void TMXMapInfo::endData()
         if (!layer) {
             return;
         }
-        const int64_t cells = tmx::cellCount(layer->_layerSize);
+        const int64_t cells = layerCells(layer);
         uint32_t* tiles = cellArray(cells);
         if (!tiles && cells > 0) {
             return;

@@ -74,6 +74,9 @@ public:
     // Cleared by the map that hands the array to a layer node.
     bool _ownTiles = true;
     Vec2 _offset;
+    // Set by the reader for a layer that would take the map past its cell
+    // limit: it is read without tiles.
+    bool _pastCellLimit = false;
 
 private:
     TMXLayerInfo(const TMXLayerInfo&) = delete;
@@ -108,6 +111,12 @@ public:
 
     TMXMapInfo();
     ~TMXMapInfo() override;
+
+    // The setting (in Configuration) that limits the cells of a map's layers
+    // together: a layer that would pass it is read without tiles, with a log
+    // line. 2097152 (two layers of 1024 × 1024) when unset.
+    static constexpr const char* kMaxCellsKey = "fw.tmx.max_cells";
+    static int64_t getMaxCellsSetting();
 
     bool initWithTMXFile(const std::string& tmxFile);
     bool initWithXML(const std::string& tmxString, const std::string& resourcePath);
@@ -189,6 +198,8 @@ protected:
     TMXTilesetInfo* lastTileset() const { return _tilesets.empty() ? nullptr : _tilesets.back(); }
     TMXObjectGroup* lastObjectGroup() const { return _objectGroups.empty() ? nullptr : _objectGroups.back(); }
 
+    // The cells of the layers read so far, against the limit.
+    int64_t _cellsTaken = 0;
     int _orientation = TMXOrientationOrtho;
     int _staggerAxis = TMXStaggerAxisY;
     int _staggerIndex = TMXStaggerIndexEven;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/NumberCast.h"
 #include "base/fwUtils.h"
 
 namespace fw {
@@ -20,25 +21,6 @@ const ValueMapIntKey ValueMapIntKeyNull;
 const Value Value::Null;
 
 namespace {
-
-// Truncation toward zero that saturates at the bounds and maps NaN to 0, so
-// no out-of-range conversion is left undefined.
-template <typename Int>
-Int truncateSaturating(double v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
-    constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
-    if (v <= lo) {
-        return std::numeric_limits<Int>::min();
-    }
-    if (v >= hi) {
-        return std::numeric_limits<Int>::max();
-    }
-    return static_cast<Int>(v);
-}
 
 // The C library's atoi reads a long and keeps its low 32 bits; doing the
 // same through strtoll avoids atoi's undefined behaviour on overflow.
@@ -419,20 +401,20 @@ bool Value::operator==(const Value& other) const
 unsigned char Value::asByte() const
 {
     return numberFrom<unsigned char>(
-        _type, _field, [](auto r) { return static_cast<unsigned char>(truncateSaturating<int>(r)); },
+        _type, _field, [](auto r) { return static_cast<unsigned char>(saturatingCast<int>(r)); },
         [](const std::string& s) { return static_cast<unsigned char>(textToInt(s)); });
 }
 
 int Value::asInt() const
 {
     return numberFrom<int>(
-        _type, _field, [](auto r) { return truncateSaturating<int>(r); }, textToInt);
+        _type, _field, [](auto r) { return saturatingCast<int>(r); }, textToInt);
 }
 
 unsigned int Value::asUnsignedInt() const
 {
     return numberFrom<unsigned int>(
-        _type, _field, [](auto r) { return truncateSaturating<unsigned int>(r); }, textToUnsigned);
+        _type, _field, [](auto r) { return saturatingCast<unsigned int>(r); }, textToUnsigned);
 }
 
 float Value::asFloat() const

@@ -66,9 +66,10 @@ constexpr int kPastLimit = -100;
 
 // Inflates into a growing buffer of at most maxLength bytes; answers a zlib
 // code (or kPastLimit) and leaves the buffer (possibly grown) in *out and the
-// written length in *outLength.
+// written length in *outLength. With keepFirst a longer stream is cut to its
+// first maxLength bytes instead.
 int inflateGrowing(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t* outLength,
-                   ssize_t bufferSize, ssize_t maxLength = ZipUtils::kMaxInflatedLength)
+                   ssize_t bufferSize, ssize_t maxLength = ZipUtils::kMaxInflatedLength, bool keepFirst = false)
 {
     if (inLength < 0 || static_cast<unsigned long long>(inLength) > UINT_MAX) {
         return Z_DATA_ERROR;
@@ -76,7 +77,14 @@ int inflateGrowing(const unsigned char* in, ssize_t inLength, unsigned char** ou
     // One byte past the limit tells a stream that ends exactly at it from
     // one that goes on.
     const bool limited = maxLength < ZipUtils::kMaxInflatedLength;
-    const ssize_t capacity = limited ? maxLength + 1 : ZipUtils::kMaxInflatedLength;
+    const bool cut = limited && keepFirst;
+    ssize_t capacity = ZipUtils::kMaxInflatedLength;
+    if (limited) {
+        capacity = cut ? maxLength : maxLength + 1;
+    }
+    if (capacity <= 0) {
+        return Z_BUF_ERROR;
+    }
     if (bufferSize > capacity) {
         bufferSize = capacity;
     }
@@ -115,6 +123,9 @@ int inflateGrowing(const unsigned char* in, ssize_t inLength, unsigned char** ou
             // truncated stream). More room would never help.
             inflateEnd(&stream);
             return Z_BUF_ERROR;
+        }
+        if (bufferSize >= capacity && cut) {
+            break; // the rest is more than the reader takes
         }
         if (bufferSize >= capacity) {
             inflateEnd(&stream);
@@ -175,7 +186,7 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
 }
 
 ssize_t ZipUtils::inflateMemoryWithLimit(const unsigned char* in, ssize_t inLength, unsigned char** out,
-                                         ssize_t maxLength)
+                                         ssize_t maxLength, bool keepFirst)
 {
     if (out == nullptr) {
         return 0;
@@ -186,7 +197,7 @@ ssize_t ZipUtils::inflateMemoryWithLimit(const unsigned char* in, ssize_t inLeng
     }
     ssize_t outLength = 0;
     ssize_t hint = maxLength < kDefaultInflateHint ? maxLength + 1 : kDefaultInflateHint;
-    int err = inflateGrowing(in, inLength, out, &outLength, hint, maxLength);
+    int err = inflateGrowing(in, inLength, out, &outLength, hint, maxLength, keepFirst);
     if (err != Z_OK) {
         std::free(*out);
         *out = nullptr;

@@ -20,8 +20,10 @@ public:
     // The same, for data from outside whose inflated size has a bound: never
     // holds more than maxLength + 1 bytes. Answers -1 (with *out null) when
     // the stream would inflate past maxLength bytes; 0 on any other error.
+    // With keepFirst a longer stream is cut to its first maxLength bytes (the
+    // rest never inflated), for formats whose size bounds what they read.
     static ssize_t inflateMemoryWithLimit(const unsigned char* in, ssize_t inLength, unsigned char** out,
-                                          ssize_t maxLength);
+                                          ssize_t maxLength, bool keepFirst = false);
 
     static bool isGZipBuffer(const unsigned char* buffer, ssize_t length);
     static bool isFWZBuffer(const unsigned char* buffer, ssize_t length);

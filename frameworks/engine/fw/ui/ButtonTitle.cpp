@@ -1,6 +1,7 @@
 // The button's title label with its font choice, and the extend nodes.
 #include <cctype>
 
+#include "base/NumberCast.h"
 #include "platform/FileUtils.h"
 #include "ui/Button.h"
 
@@ -81,7 +82,7 @@ Color3B Button::getTitleColor() const
 void Button::setTitleFontSize(float size)
 {
     ensureTitleLabel();
-    _titleFontSize = static_cast<int>(size);
+    _titleFontSize = saturatingCast<int>(size);
     if (!_titleLabel) {
         return;
     }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "base/NumberCast.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 
 namespace fw::luaconv {
@@ -34,26 +35,11 @@ inline bool isTableAt(lua_State* L, int lo)
     return typeAt(L, lo) == LUA_TTABLE;
 }
 
-// A C++ cast of a double that is NaN or outside the target's range is
-// undefined, so every integer result goes through here: truncate, clamp to
-// the limits, NaN to 0.
+// Every integer result: truncated, clamped to the limits, NaN to 0.
 template <class Int>
 inline Int saturate(double value)
 {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    value = std::trunc(value);
-    // Both bounds are powers of two, exact as doubles.
-    const double lowest = static_cast<double>(std::numeric_limits<Int>::min());
-    const double pastMax = std::ldexp(1.0, std::numeric_limits<Int>::digits);
-    if (value <= lowest) {
-        return std::numeric_limits<Int>::min();
-    }
-    if (value >= pastMax) {
-        return std::numeric_limits<Int>::max();
-    }
-    return static_cast<Int>(value);
+    return saturatingCast<Int>(value);
 }
 
 inline int toInt32(double value)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/NumberCast.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -82,27 +83,12 @@ inline int refuse(lua_State* L, const char* name, const char* detail, ...)
 
 inline uint32_t toUnsigned(double value)
 {
-    if (!(value > 0.0)) {
-        return 0;
-    }
-    if (value >= 4294967295.0) {
-        return std::numeric_limits<uint32_t>::max();
-    }
-    return static_cast<uint32_t>(value);
+    return fw::saturatingCast<uint32_t>(value);
 }
 
 inline int32_t toSigned(double value)
 {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value <= -2147483648.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    if (value >= 2147483647.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(value);
+    return fw::saturatingCast<int32_t>(value);
 }
 
 // GLboolean parameters: the low byte of the signed conversion, so 256 is false.

@@ -13,6 +13,7 @@
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerTouch.h"
+#include "base/NumberCast.h"
 #include "base/ScriptSupport.h"
 #include "platform/Device.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
@@ -134,17 +135,7 @@ void* keyOf(Layer* layer) { return static_cast<Ref*>(layer); }
 // at the limits (a cast would be undefined for them).
 int intAt(lua_State* L, int index)
 {
-    const double value = tolua_tonumber(L, index, 0);
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    if (value >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    return static_cast<int>(value);
+    return saturatingCast<int>(tolua_tonumber(L, index, 0));
 }
 
 bool boolAt(lua_State* L, int index) { return tolua_toboolean(L, index, 0) != 0; }

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "base/NumberCast.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
@@ -16,6 +17,7 @@ extern "C" {
 namespace {
 
 using fw::LuaMinXmlHttpRequest;
+using fw::saturatingCast;
 using fw::ScriptHandlerMgr;
 using fw::luabind::self;
 
@@ -59,7 +61,7 @@ int set_responseType(lua_State* L)
     if (argc != 1) {
         return wrongCount(L, "setResponseType", argc, 1);
     }
-    self->setResponseType(static_cast<uint32_t>(static_cast<int64_t>(lua_tonumber(L, 2))));
+    self->setResponseType(saturatingCast<uint32_t>(lua_tonumber(L, 2)));
     return 0;
 }
 
@@ -93,7 +95,7 @@ int set_timeout(lua_State* L)
     if (argc != 1) {
         return wrongCount(L, "setTimeout", argc, 1);
     }
-    self->setTimeout(static_cast<uint32_t>(static_cast<int64_t>(lua_tonumber(L, 2))));
+    self->setTimeout(saturatingCast<uint32_t>(lua_tonumber(L, 2)));
     return 0;
 }
 

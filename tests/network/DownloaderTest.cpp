@@ -341,14 +341,17 @@ TEST_F(DownloaderTest, ABurstRunsSixTasksAtOnceAndTheRestInTurn)
     gates["/t1"]->open();
     ASSERT_TRUE(pumpUntil([&] { return recorder.end("t1") != nullptr; }));
     downloader.createDataTask(server.url("/t9"), "t9");
+    EXPECT_TRUE(pumpUntil([&] { return server.requestCount() == 8u; })) << server.requestCount();
     ASSERT_TRUE(server.waitForActiveRequests(7));
     EXPECT_EQ(requestedPaths(server), (std::set<std::string>{"/t1", "/t2", "/t3", "/t4", "/t5", "/t6", "/t7", "/t9"}));
 
-    // The next completion starts the eighth.
+    // The next completion starts the eighth. The server may still count
+    // the second as active for a moment after its client has heard the end,
+    // so wait for the eighth's arrival rather than for seven at once.
     gates["/t2"]->open();
     ASSERT_TRUE(pumpUntil([&] { return recorder.end("t2") != nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return server.requestCount() == 9u; })) << server.requestCount();
     ASSERT_TRUE(server.waitForActiveRequests(7));
-    EXPECT_EQ(server.requestCount(), 9u);
 
     for (auto& gate : gates) {
         gate.second->open();

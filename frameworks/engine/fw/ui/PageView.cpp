@@ -7,6 +7,7 @@
 
 #include "2d/Sprite.h"
 #include "base/ObjectFactory.h"
+#include "base/fwLog.h"
 
 namespace fw::ui {
 
@@ -215,6 +216,7 @@ void PageView::setIndicatorEnabled(bool enabled)
     if (enabled) {
         _indicator = PageViewIndicator::create();
         if (!_indicator) {
+            log("PageView: the page indicator could not be made (no dot image); it stays off");
             return;
         }
         _indicator->setDirection(static_cast<int>(getDirection()));

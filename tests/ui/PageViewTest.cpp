@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ScrollViewTestSupport.h"
+#include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
 #include "ui/PageView.h"
 
@@ -293,6 +294,17 @@ TEST_F(PageViewTest, AnIndicatorEnabledAfterThePagesWaitsForTheNextChangeAndBadI
     view->addPage(Widget::create());
     EXPECT_EQ(indicator->getNumberOfIndexNodes(), 4);
     EXPECT_EQ(indicator->getIndexNodes().at(3)->getContentSize(), Size(32, 32));
+
+    // An image that loads replaces every dot's, and the row re-centres on
+    // the new size.
+    ScratchFolder folder;
+    const std::string small = folder.png("small.png", 16, 16, Color4B(255, 255, 255, 255));
+    view->setIndicatorIndexNodesTexture(small, PageViewIndicator::TextureType::LOCAL);
+    EXPECT_EQ(indicator->getCurrentIndexNode()->getContentSize(), Size(16, 16));
+    EXPECT_EQ(dotXs(), (std::vector<float>{-58.5f, -19.5f, 19.5f, 58.5f}));
+    view->addPage(Widget::create());
+    EXPECT_EQ(indicator->getIndexNodes().at(4)->getContentSize(), Size(16, 16));
+    EXPECT_FLOAT_EQ(indicator->getIndexNodes().at(4)->getPosition().y, 8);
 }
 
 TEST_F(PageViewTest, ACloneKeepsItsSettingsAndTurnsForItself)

@@ -10,6 +10,7 @@ of unknown origin. Run it again after changing a shape:
 Only the standard library is used (zlib and struct for the PNG container).
 Edges are antialiased by sampling each pixel on a 4x4 grid.
 """
+import base64
 import math
 import os
 import struct
@@ -19,19 +20,21 @@ import zlib
 SUPERSAMPLE = 4
 
 
-def png_bytes(width, height, pixels):
-    """pixels: rows top first, each a list of (r, g, b, a) tuples, 0..255."""
+def png_bytes(width, height, pixels, grey_alpha=False):
+    """pixels: rows top first, each a list of (r, g, b, a) tuples, 0..255.
+    With grey_alpha the image is stored as 8-bit grey with alpha (r is the grey)."""
     raw = bytearray()
     for row in pixels:
         raw.append(0)  # filter type None; zlib does the packing
         for r, g, b, a in row:
-            raw += bytes((r, g, b, a))
+            raw += bytes((r, a)) if grey_alpha else bytes((r, g, b, a))
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    colour_type = 4 if grey_alpha else 6  # 8-bit grey+alpha or RGBA
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
             + chunk(b"IEND", b""))
 
@@ -154,6 +157,19 @@ def dot(size=2):
     return size, [[(235, 110, 30, 255)] * size for _ in range(size)]
 
 
+def page_dot(size=32):
+    """The page indicator's built-in dot: a white disc on transparency, grey
+    with alpha, tinted by the sprite colour. The engine embeds it as Base64
+    (ui/PageViewIndicator.cpp); `--page-dot` prints that text."""
+    centre = size / 2.0
+    radius = size * 0.4
+
+    def shade(x, y):
+        return (255, 255, 255, 255) if math.hypot(x - centre, y - centre) <= radius else None
+
+    return size, render(size, shade)
+
+
 # The signal lamp's colours, one per frame of its animation.
 LAMP_COLOURS = ((235, 60, 60), (245, 170, 40), (70, 200, 90), (70, 130, 240))
 
@@ -175,6 +191,10 @@ def lamp(colour, size=64):
 
 
 def main():
+    if "--page-dot" in sys.argv[1:]:
+        size, pixels = page_dot()
+        print(base64.b64encode(png_bytes(size, size, pixels, grey_alpha=True)).decode("ascii"))
+        return
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     outputs = [
         (os.path.join(root, "samples", "sprites-demo", "res"),

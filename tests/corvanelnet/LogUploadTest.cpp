@@ -11,7 +11,9 @@
 #include "Core/CVBuildSettings.h"
 #include "Core/CVJson.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Log/BQCatchCrashHandle.h"
 #include "Log/BQLogHandle.h"
+#include "SandboxRoot.h"
 #include "SessionFixture.h"
 #include "plat/Base64.h"
 #include "plat/MainLoop.h"
@@ -180,6 +182,27 @@ TEST_F(LogUploadTest, LaunchUploadsTheStoredCrashLogToTheErrorEndpoint)
     EXPECT_EQ(sizeOf(BQLogHandle::kOstrelCrashLogFile), 0);
     EXPECT_EQ(sizeOf(BQLogHandle::kOstremErrorLogFile), 0);
     EXPECT_TRUE(publisher->calls(kActivityPath).empty());
+}
+
+TEST_F(LogUploadTest, LaunchSendsWhatTheCrashHandlersLeftBehind)
+{
+    ASSERT_TRUE(BQLogHandle::createLogDirectory());
+    fwtest::SandboxRoot::write(BQLogHandle::filePath(cv::BQCatchCrashHandle::kPendingFile),
+                               "\x1e"
+                               "BQCRASH\nBQUncaughtExceptionHandlerSignalExceptionName\n"
+                               "Signal 11 was raised.\nframe 1\nframe 2\n\x1e"
+                               "END\n");
+    publisher->script(kErrorPath, code("1000"));
+
+    BQLogHandle::registerOstrelLogSystem();
+    ASSERT_TRUE(waitSettled());
+    const std::vector<PublisherCall> calls = publisher->calls(kErrorPath);
+    ASSERT_EQ(calls.size(), 1u);
+    const Value sent = recordsOf(calls[0]);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(*sent.arrayItems()[0].findString("reason"), "Signal 11 was raised.");
+    EXPECT_EQ(*sent.arrayItems()[0].find("stack"), Value::array({"frame 1", "frame 2"}));
+    EXPECT_EQ(*sent.arrayItems()[0].findString("type"), "1");
 }
 
 TEST_F(LogUploadTest, LoneErrorRecordKeepsItsOwnValuesAndIsKeptWhenRefused)

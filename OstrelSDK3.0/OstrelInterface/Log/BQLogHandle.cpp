@@ -20,6 +20,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Foundation/BRisqaSingleID.h"
+#include "Log/BQCatchCrashHandle.h"
 #include "Log/BQLogNetwork.h"
 #include "Network/BQURLSession.h"
 #include "plat/AtomicFile.h"
@@ -372,6 +373,7 @@ void BQLogHandle::installLogStore()
 void BQLogHandle::registerOstrelLogSystem()
 {
     installLogStore();
+    BQCatchCrashHandle::handleCatch();
     if (!checkLogDirectory()) {
         createLogDirectory();
     }
@@ -762,6 +764,7 @@ Value BQLogHandle::dictionaryTransformFromModel(const BQLogMessage& r)
 
 void BQLogHandle::reset()
 {
+    BQCatchCrashHandle::restore();
     std::lock_guard<std::mutex> lock(state().mutex);
     state().sink = nullptr;
     if (state().timer) {

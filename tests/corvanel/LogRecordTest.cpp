@@ -7,12 +7,14 @@
 #include "Core/CVBuildSettings.h"
 #include "Core/CVJson.h"
 #include "FormDecoding.h"
+#include "Foundation/BQParameters.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Log/BQLogHandle.h"
 #include "Log/BQLogNetwork.h"
 #include "RequestFixture.h"
 #include "SandboxRoot.h"
 #include "plat/Base64.h"
+#include "plat/OutsideClients.h"
 #include "plat/PropertyList.h"
 
 namespace cvtest {
@@ -203,6 +205,49 @@ TEST_F(LogRecordTest, ActivityIsDroppedUntilASinkIsInstalled)
 {
     BQLogHandle::recordUserActivityType(BQLogHandle::kActivityAppLaunch);
     EXPECT_FALSE(BQLogHandle::checkLogDirectory());
+}
+
+TEST_F(LogRecordTest, SignInKindsReachTheOutsideClientsOnlyWhenKnown)
+{
+    struct Case {
+        unsigned kind;
+        const char* loginType; // null: nothing sent
+    } cases[] = {{0, nullptr},    {1, nullptr},     {2, "visitor"}, {3, "facebook"},
+                 {4, "corvanel"}, {5, "freelogin"}, {6, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        plat::OutsideClients::reset();
+        BQLogHandle::thirdPartyLogEven(c.kind);
+        const std::vector<plat::OutsideCall> calls = plat::OutsideClients::calls();
+        if (c.loginType == nullptr) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        // In this order; app analytics only while its switch is on.
+        std::vector<plat::OutsideClient> expected = {plat::OutsideClient::SocialNetwork,
+                                                     plat::OutsideClient::Attribution};
+        if (cv::BQParameters::useFirebase()) {
+            expected.insert(expected.begin(), plat::OutsideClient::AppAnalytics);
+        }
+        ASSERT_EQ(calls.size(), expected.size());
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].client, expected[i]);
+            EXPECT_EQ(calls[i].name, i + 1 == calls.size() ? "af_login" : "login");
+            EXPECT_EQ(calls[i].values, Value::dict({{"loginType", c.loginType}}));
+        }
+    }
+    plat::OutsideClients::reset();
+}
+
+TEST_F(LogRecordTest, PurchaseWithoutCurrencyIsReportedInDollars)
+{
+    plat::OutsideClients::reset();
+    BQLogHandle::payEventWithPriceCurrency("4.99", std::nullopt);
+    const std::vector<plat::OutsideCall> calls = plat::OutsideClients::calls(plat::OutsideClient::Attribution);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].values, Value::dict({{"af_revenue", 4.99}, {"af_currency", "USD"}}));
+    EXPECT_FALSE(BQLogHandle::checkLogDirectory()); // no record
+    plat::OutsideClients::reset();
 }
 
 } // namespace

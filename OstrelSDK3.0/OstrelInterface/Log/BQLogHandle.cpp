@@ -765,6 +765,7 @@ Value BQLogHandle::dictionaryTransformFromModel(const BQLogMessage& r)
 void BQLogHandle::reset()
 {
     BQCatchCrashHandle::restore();
+    BQURLSession::setErrorLogSink(nullptr);
     std::lock_guard<std::mutex> lock(state().mutex);
     state().sink = nullptr;
     if (state().timer) {

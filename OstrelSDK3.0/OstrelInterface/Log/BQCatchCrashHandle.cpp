@@ -1,0 +1,304 @@
+#include "Log/BQCatchCrashHandle.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+#include "Foundation/BQDeviceInfo.h"
+#include "Log/BQLogHandle.h"
+
+namespace cv {
+
+std::atomic<int32_t> BQUncaughtExceptionCount{0};
+
+namespace {
+
+constexpr int kSignals[] = {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS, SIGPIPE};
+constexpr const char* kBegin = "\x1e"
+                               "BQCRASH";
+constexpr const char* kEnd = "\x1e"
+                             "END";
+constexpr long kPendingLimit = 1 << 20; // ten records with their stacks fit many times over
+constexpr int kMaxFrames = 128;
+
+std::atomic<int> pendingFd{-1};
+
+// What was there before the first install, for restore(); never called by
+// the handlers.
+struct Previous {
+    bool saved = false;
+    struct sigaction actions[sizeof kSignals / sizeof kSignals[0]];
+    std::terminate_handler terminate = nullptr;
+};
+
+Previous& previous()
+{
+    static Previous p;
+    return p;
+}
+
+std::string pendingPath()
+{
+    return BQLogHandle::filePath(BQCatchCrashHandle::kPendingFile);
+}
+
+// Async-signal-safe writing.
+void put(int fd, const char* text)
+{
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(fd, text, left);
+        if (n <= 0) {
+            return;
+        }
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+void putNumber(int fd, int value)
+{
+    char digits[16];
+    int i = sizeof digits - 1;
+    digits[i] = '\0';
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[--i] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 && i > 1);
+    if (value < 0) {
+        digits[--i] = '-';
+    }
+    put(fd, digits + i);
+}
+
+// One line of the pending file: line breaks inside would split the record.
+std::string oneLine(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\x1e') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+void endWithDefault(int signal)
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
+}
+
+__attribute__((noinline)) void signalHandler(int signal)
+{
+    const int fd = pendingFd.load();
+    if (++BQUncaughtExceptionCount <= BQCatchCrashHandle::kMaxEvents && fd >= 0) {
+        void* frames[kMaxFrames];
+        const int count = ::backtrace(frames, kMaxFrames);
+        // Frames 0 to 2: this handler and the kernel's return path.
+        constexpr int kSkip = 2;
+        put(fd, kBegin);
+        put(fd, "\n");
+        put(fd, BQCatchCrashHandle::kSignalExceptionName);
+        put(fd, "\nSignal ");
+        putNumber(fd, signal);
+        put(fd, " was raised.\n");
+        if (count > kSkip) {
+            const int lines = count - kSkip < BQCatchCrashHandle::kSignalStackLines
+                                  ? count - kSkip
+                                  : BQCatchCrashHandle::kSignalStackLines;
+            ::backtrace_symbols_fd(frames + kSkip, lines, fd);
+        }
+        put(fd, kEnd);
+        put(fd, "\n");
+    }
+    if (signal != SIGPIPE) {
+        endWithDefault(signal);
+    }
+}
+
+std::string typeName(const std::type_info* type)
+{
+    if (type == nullptr) {
+        return "unknown";
+    }
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type->name());
+}
+
+[[noreturn]] void terminateHandler()
+{
+    const int fd = pendingFd.load();
+    if (++BQUncaughtExceptionCount <= BQCatchCrashHandle::kMaxEvents && fd >= 0) {
+        std::string name = "std::terminate";
+        std::string reason;
+        if (std::exception_ptr current = std::current_exception()) {
+            name = typeName(abi::__cxa_current_exception_type());
+            try {
+                std::rethrow_exception(current);
+            } catch (const BQException& e) {
+                name = e.name();
+                reason = e.what();
+            } catch (const std::exception& e) {
+                reason = e.what();
+            } catch (...) {
+            }
+        }
+        std::string record = std::string(kBegin) + "\n" + oneLine(name) + "\n" + oneLine(reason) + "\n";
+        for (const std::string& line : BQCatchCrashHandle::backtrace(kMaxFrames)) {
+            record += oneLine(line) + "\n";
+        }
+        record += std::string(kEnd) + "\n";
+        put(fd, record.c_str());
+    }
+    // The abort that follows is this event, not another one.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGABRT, &action, nullptr);
+    std::abort();
+}
+
+} // namespace
+
+void BQInstallUncaughtExceptionHandler()
+{
+    BQCatchCrashHandle::collectPendingRecords();
+    if (!BQLogHandle::checkLogDirectory()) {
+        BQLogHandle::createLogDirectory();
+    }
+    if (pendingFd.load() < 0) {
+        pendingFd = ::open(pendingPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    }
+    // The first stack capture loads the unwinder: done here, not in a handler.
+    void* warm[4];
+    ::backtrace(warm, 4);
+
+    Previous& before = previous();
+    const bool save = !before.saved;
+    before.saved = true;
+    std::terminate_handler old = std::set_terminate(terminateHandler);
+    if (save) {
+        before.terminate = old;
+    }
+    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+        struct sigaction action {};
+        action.sa_handler = signalHandler;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(kSignals[i], &action, save ? &before.actions[i] : nullptr);
+    }
+}
+
+void BQCatchCrashHandle::restore()
+{
+    Previous& before = previous();
+    if (before.saved) {
+        for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+            ::sigaction(kSignals[i], &before.actions[i], nullptr);
+        }
+        std::set_terminate(before.terminate);
+        before.saved = false;
+    }
+    const int fd = pendingFd.exchange(-1);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+void BQCatchCrashHandle::handleCatch()
+{
+    BQInstallUncaughtExceptionHandler();
+}
+
+size_t BQCatchCrashHandle::collectPendingRecords()
+{
+    const std::string path = pendingPath();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
+        return 0;
+    }
+    size_t moved = 0;
+    if (info.st_size <= kPendingLimit) {
+        std::ifstream in(path, std::ios::binary);
+        std::string line;
+        bool open = false;
+        std::vector<std::string> fields;
+        auto flush = [&] {
+            if (open && fields.size() >= 2) {
+                const std::vector<std::string> stack(fields.begin() + 2, fields.end());
+                BQLogHandle::recordCrashLogComplete(crashRecord(fields[0], fields[1], stack), nullptr);
+                ++moved;
+            }
+            open = false;
+            fields.clear();
+        };
+        while (std::getline(in, line)) {
+            if (line == kBegin) {
+                flush(); // a record cut short by the end of its process still counts
+                open = true;
+            } else if (line == kEnd) {
+                flush();
+            } else if (open) {
+                fields.push_back(line);
+            }
+        }
+        flush();
+    }
+    const int fd = pendingFd.load();
+    if (fd >= 0) {
+        if (::ftruncate(fd, 0) != 0) {
+            std::remove(path.c_str());
+        }
+    } else {
+        std::remove(path.c_str());
+    }
+    return moved;
+}
+
+BQLogMessage BQCatchCrashHandle::crashRecord(const std::string& name, const std::string& reason,
+                                             const std::vector<std::string>& stack)
+{
+    BQLogMessage record;
+    record.type = std::string("1");
+    record.errorid = std::string(BQLogHandle::kOstrelCrashErrorID);
+    record.name = name;
+    record.reason = reason;
+    record.stack = stack;
+    record.modelOSVersion = BQDeviceInfo::deviceSystemVersion();
+    return record;
+}
+
+__attribute__((noinline)) std::vector<std::string> BQCatchCrashHandle::backtrace(size_t maxLines)
+{
+    void* frames[kMaxFrames];
+    const int count = ::backtrace(frames, kMaxFrames);
+    constexpr int kSkip = 1; // this function
+    std::vector<std::string> lines;
+    if (count <= kSkip) {
+        return lines;
+    }
+    std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, count), std::free);
+    for (int i = kSkip; symbols && i < count && lines.size() < maxLines; ++i) {
+        lines.emplace_back(symbols.get()[i]);
+    }
+    return lines;
+}
+
+} // namespace cv

@@ -46,5 +46,28 @@ TEST_F(ChoiceWidgetBindingsTest, AScriptBuildsASliderRadioButtonsAndTabs)
     }
 }
 
+TEST_F(ChoiceWidgetBindingsTest, TheListenersHearTheSelection)
+{
+    run("log = {}\n"
+        "g = fwui.RadioButtonGroup:create()\n"
+        "a = fwui.RadioButton:create()\n"
+        "b = fwui.RadioButton:create()\n"
+        "g:addRadioButton(a)\n"
+        "g:addRadioButton(b)\n"
+        "a:addEventListener(function(sender, kind) log[#log + 1] = 'a ' .. tolua.type(sender) .. ' ' .. kind end)\n"
+        "g:addEventListener(function(button, index, kind)\n"
+        "  log[#log + 1] = 'group ' .. tostring(rawequal(button, b)) .. ' ' .. index .. ' ' .. kind\n"
+        "end)\n"
+        "g:setSelectedButton(1)\n"
+        "t = fwui.TabControl:create()\n"
+        "t:setTabChangedEventListener(function(index, kind) log[#log + 1] = 'tab ' .. index .. ' ' .. kind end)\n"
+        "t:insertTab(0, fwui.TabHeader:create(), fwui.Layout:create())\n"
+        "t:setSelectTab(4)\n"
+        "s = fwui.Slider:create()\n"
+        "s:addEventListener(function(sender, kind) log[#log + 1] = 'slider ' .. tolua.type(sender) .. ' ' .. kind "
+        "end)");
+    EXPECT_EQ(value("table.concat(log, ' | ')"), "a fwui.RadioButton 1 | group true 1 0 | tab 0 0 | tab -1 0");
+}
+
 } // namespace
 } // namespace fw::test

@@ -13,6 +13,9 @@
 #include "scripting/lua-bindings/manual/ui/LuaUiConversions.h"
 #include "ui/CheckBox.h"
 #include "ui/LayoutParameter.h"
+#include "ui/RadioButton.h"
+#include "ui/Slider.h"
+#include "ui/TabControl.h"
 #include "ui/Widget.h"
 
 extern "C" {
@@ -31,14 +34,24 @@ using fw::luabind::self;
 using fw::ui::CheckBox;
 using fw::ui::LayoutParameter;
 using fw::ui::Margin;
+using fw::ui::RadioButton;
+using fw::ui::RadioButtonGroup;
+using fw::ui::Slider;
+using fw::ui::TabControl;
 using fw::ui::Widget;
 using HandlerType = ScriptHandlerMgr::HandlerType;
 
 // The registry files handlers under the object's Ref address, which is what
 // the script engine names when the object dies.
-void* keyOf(Ref* object) { return object; }
+void* keyOf(Ref* object)
+{
+    return object;
+}
 
-int argumentCount(lua_State* L) { return lua_gettop(L) - 1; }
+int argumentCount(lua_State* L)
+{
+    return lua_gettop(L) - 1;
+}
 
 // Calls a script handler on the main Lua state with the values `push` puts
 // there (it returns their number). The stack is put back to where it was
@@ -85,8 +98,9 @@ int lua_fw_Widget_addTouchEventListener(lua_State* L)
     Widget* widget = self<Widget>(L, "fwui.Widget", "lua_fw_Widget_addTouchEventListener").get();
     const int argc = argumentCount(L);
     if (argc != 1) {
-        return luaL_error(L, "'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n",
-                          argc, 1);
+        return luaL_error(
+            L, "'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n", argc,
+            1);
     }
     const int handler = toluafix_ref_function(L, 2, 0);
     widget->addTouchEventListener([handler](Ref* sender, Widget::TouchEventType type) {
@@ -101,8 +115,9 @@ int lua_fw_Widget_addClickEventListener(lua_State* L)
     Widget* widget = self<Widget>(L, "fwui.Widget", "lua_fw_Widget_addClickEventListener").get();
     const int argc = argumentCount(L);
     if (argc != 1) {
-        return luaL_error(L, "'addClickEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n",
-                          argc, 1);
+        return luaL_error(
+            L, "'addClickEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n", argc,
+            1);
     }
     const int handler = toluafix_ref_function(L, 2, 0);
     widget->addClickEventListener([handler](Ref* sender) { callWidgetEventHandler(handler, sender, "fw.Ref", {}); });
@@ -115,8 +130,9 @@ int lua_fw_CheckBox_addEventListener(lua_State* L)
     CheckBox* box = self<CheckBox>(L, "fwui.CheckBox", "lua_fw_CheckBox_addEventListener").get();
     const int argc = argumentCount(L);
     if (argc != 1) {
-        return luaL_error(L, "'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n",
-                          argc, 1);
+        return luaL_error(
+            L, "'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n", argc,
+            1);
     }
     const int handler = toluafix_ref_function(L, 2, 0);
     box->addEventListener([handler](Ref* sender, CheckBox::EventType type) {
@@ -126,15 +142,92 @@ int lua_fw_CheckBox_addEventListener(lua_State* L)
     return 0;
 }
 
+// The slider, the radio buttons and the tab control: one listener each,
+// filed like the check box's.
+template <class Widget, class Install>
+int addListener(lua_State* L, const char* luaType, const char* function, const char* name, const char* className,
+                Install install)
+{
+    Widget* widget = self<Widget>(L, luaType, function).get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, "'%s' function of %s has wrong number of arguments: %d, was expecting %d\n", name,
+                          className, argc, 1);
+    }
+    const int handler = toluafix_ref_function(L, 2, 0);
+    install(widget, handler);
+    ScriptHandlerMgr::getInstance()->addCustomHandler(keyOf(widget), handler);
+    return 0;
+}
+
+int lua_fw_Slider_addEventListener(lua_State* L)
+{
+    return addListener<Slider>(L, "fwui.Slider", "lua_fw_Slider_addEventListener", "addEventListener", "Slider",
+                               [](Slider* slider, int handler) {
+                                   slider->addEventListener([handler](Ref* sender, Slider::EventType type) {
+                                       callWidgetEventHandler(handler, sender, "fw.Ref", {static_cast<int>(type)});
+                                   });
+                               });
+}
+
+int lua_fw_RadioButton_addEventListener(lua_State* L)
+{
+    return addListener<RadioButton>(
+        L, "fwui.RadioButton", "lua_fw_RadioButton_addEventListener", "addEventListener", "RadioButton",
+        [](RadioButton* button, int handler) {
+            button->addEventListener([handler](RadioButton* sender, RadioButton::EventType type) {
+                callWidgetEventHandler(handler, sender, "fwui.RadioButton", {static_cast<int>(type)});
+            });
+        });
+}
+
+int lua_fw_RadioButtonGroup_addEventListener(lua_State* L)
+{
+    return addListener<RadioButtonGroup>(
+        L, "fwui.RadioButtonGroup", "lua_fw_RadioButtonGroup_addEventListener", "addEventListener", "RadioButtonGroup",
+        [](RadioButtonGroup* group, int handler) {
+            group->addEventListener([handler](RadioButton* selected, int index, RadioButtonGroup::EventType type) {
+                // No button selected arrives as nil.
+                callHandler(handler, [&](lua_State* state) {
+                    if (selected) {
+                        object_to_luaval<Ref>(state, "fwui.RadioButton", selected);
+                    } else {
+                        lua_pushnil(state);
+                    }
+                    lua_pushinteger(state, index);
+                    lua_pushinteger(state, static_cast<int>(type));
+                    return 3;
+                });
+            });
+        });
+}
+
+int lua_fw_TabControl_setTabChangedEventListener(lua_State* L)
+{
+    return addListener<TabControl>(L, "fwui.TabControl", "lua_fw_TabControl_setTabChangedEventListener",
+                                   "setTabChangedEventListener", "TabControl", [](TabControl* control, int handler) {
+                                       control->setTabChangedEventListener(
+                                           [handler](int index, TabControl::EventType type) {
+                                               callHandler(handler, [&](lua_State* state) {
+                                                   lua_pushinteger(state, index);
+                                                   lua_pushinteger(state, static_cast<int>(type));
+                                                   return 2;
+                                               });
+                                           });
+                                   });
+}
+
 // ---- layout parameter margin -----------------------------------------------
 
 int lua_fw_LayoutParameter_setMargin(lua_State* L)
 {
-    LayoutParameter* parameter = self<LayoutParameter>(L, "fwui.LayoutParameter", "lua_fw_LayoutParameter_setMargin").get();
+    LayoutParameter* parameter =
+        self<LayoutParameter>(L, "fwui.LayoutParameter", "lua_fw_LayoutParameter_setMargin").get();
     const int argc = argumentCount(L);
     if (argc != 1) {
-        return luaL_error(L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
-                          argc, 1);
+        return luaL_error(
+            L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc,
+            1);
     }
     Margin margin;
     luaval_to_margin(L, 2, &margin);
@@ -144,11 +237,13 @@ int lua_fw_LayoutParameter_setMargin(lua_State* L)
 
 int lua_fw_LayoutParameter_getMargin(lua_State* L)
 {
-    LayoutParameter* parameter = self<LayoutParameter>(L, "fwui.LayoutParameter", "lua_fw_LayoutParameter_getMargin").get();
+    LayoutParameter* parameter =
+        self<LayoutParameter>(L, "fwui.LayoutParameter", "lua_fw_LayoutParameter_getMargin").get();
     const int argc = argumentCount(L);
     if (argc != 0) {
-        return luaL_error(L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
-                          argc, 0);
+        return luaL_error(
+            L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc,
+            0);
     }
     const Margin margin = parameter->getMargin();
     margin_to_luaval(L, margin);
@@ -246,6 +341,10 @@ const Entry kWidget[] = {
     {"addClickEventListener", lua_fw_Widget_addClickEventListener},
 };
 const Entry kCheckBox[] = {{"addEventListener", lua_fw_CheckBox_addEventListener}};
+const Entry kSlider[] = {{"addEventListener", lua_fw_Slider_addEventListener}};
+const Entry kRadioButton[] = {{"addEventListener", lua_fw_RadioButton_addEventListener}};
+const Entry kRadioButtonGroup[] = {{"addEventListener", lua_fw_RadioButtonGroup_addEventListener}};
+const Entry kTabControl[] = {{"setTabChangedEventListener", lua_fw_TabControl_setTabChangedEventListener}};
 const Entry kLayoutParameter[] = {
     {"setMargin", lua_fw_LayoutParameter_setMargin},
     {"getMargin", lua_fw_LayoutParameter_getMargin},
@@ -263,12 +362,16 @@ constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
 }
 
 // In registration order. The widget classes whose hand-written listeners are
-// not here (radio buttons, sliders, text fields, the scroll, list and page
+// not here (text fields, the scroll, list and page
 // views, the edit box) get them with their classes.
 const ClassRow kUiRows[] = {
     row("fwui.Widget", kWidget),
     row("fwui.CheckBox", kCheckBox),
+    row("fwui.Slider", kSlider),
+    row("fwui.RadioButtonGroup", kRadioButtonGroup),
+    row("fwui.TabControl", kTabControl),
     row("fwui.LayoutParameter", kLayoutParameter),
+    row("fwui.RadioButton", kRadioButton),
 };
 // Stored last, by register_ui_module itself.
 const ClassRow kFocusRow = row("fw.EventListenerFocus", kEventListenerFocus);

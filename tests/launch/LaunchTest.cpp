@@ -937,6 +937,35 @@ TEST_F(LaunchTest, TheWidgetsDemoShowsItsLoadingBarsPictureAndTextWidgets)
     EXPECT_GT(countColour(image, 820, 300, 920, 330, {255, 255, 255}), 40) << "the text field's text";
 }
 
+TEST_F(LaunchTest, TheChoicesDemoShowsASliderRadioButtonsAndTabs)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/choices-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("choices-demo: the slider at 70 %, option 1 and tab 1 picked"), std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb box{235, 235, 225};
+    // Rows counted from the top: the slider's centre is at y = 520.
+    expectColours(image,
+                  {
+                      {"slider, the progress before the ball", 400, 120, {240, 150, 40}},
+                      {"slider, the ball at 70 %", 580, 120, box},
+                      {"slider, the track after the ball", 700, 120, {50, 55, 66}},
+                      {"Easy, not picked", 116, 249, box},
+                      {"Normal, picked", 376, 249, {40, 150, 60}},
+                      {"Hard, not picked", 636, 249, box},
+                      {"the first header", 140, 372, {60, 170, 90}},
+                      {"the picked header, shown pressed", 300, 350, {30, 110, 55}},
+                      {"right of the headers", 700, 372, {24, 28, 36}},
+                      {"the picked tab's page", 480, 500, {60, 150, 90}},
+                  },
+                  3);
+}
+
 TEST_F(LaunchTest, TheDrawingDemoDrawsPointArraysAddsLightTintsByShaderAndTurnsByAScriptComponent)
 {
     const Outcome outcome =

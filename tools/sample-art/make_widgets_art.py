@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the widgets demo's pictures.
+"""Draws the widgets demo's pictures, and those of them the choices demo uses.
 
 samples/widgets-demo/res/ holds:
 - button.png, button-down.png, button-off.png: one rounded button of 64 x 48
@@ -153,6 +153,8 @@ def photo(size):
         rows.append(row)
     return rows
 
+CHOICES_PICTURES = ("bar-track.png", "bar.png", "check-box.png", "check-cross.png", "button.png", "button-down.png")
+
 
 def main():
     out_dir = os.path.join(ROOT, "samples", "widgets-demo", "res")
@@ -169,6 +171,15 @@ def main():
     pictures["digits.png"] = (200, 28, digits(20, 28, (255, 190, 60)))
     for name, (width, height, pixels) in pictures.items():
         path = os.path.join(out_dir, name)
+        write_png(path, width, height, pixels)
+        print("wrote %s (%d bytes)" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
+    # The choices demo draws its slider, radio buttons and tab headers from
+    # the same pictures.
+    choices_dir = os.path.join(ROOT, "samples", "choices-demo", "res")
+    os.makedirs(choices_dir, exist_ok=True)
+    for name in CHOICES_PICTURES:
+        width, height, pixels = pictures[name]
+        path = os.path.join(choices_dir, name)
         write_png(path, width, height, pixels)
         print("wrote %s (%d bytes)" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
 

@@ -6,7 +6,7 @@
 -- * bottom, a tab control of three headers along its top, the second tab
 --   picked (its header zoomed), showing its green page.
 --
--- The pictures are the widgets demo's (tools/sample-art/make_widgets_art.py).
+-- The pictures are the widgets demo's, written by tools/sample-art/make_widgets_art.py.
 -- Moving the slider, picking an option or a tab prints what happened.
 release_print("choices-demo: starting")
 

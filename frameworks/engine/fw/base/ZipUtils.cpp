@@ -202,7 +202,7 @@ ssize_t ZipUtils::inflateMemoryWithLimit(const unsigned char* in, ssize_t inLeng
         std::free(*out);
         *out = nullptr;
         if (err == kPastLimit) {
-            fw::log("ZipUtils: the data inflates past %zd bytes", maxLength);
+            fw::log("ZipUtils: the inflated data is larger than the %zd bytes it may have", maxLength);
             return -1;
         }
         fw::log("ZipUtils: the data does not inflate (%d)", err);

@@ -347,8 +347,7 @@ TEST_F(ControlTest, AnyHiddenAncestorHidesTheControl)
 
 TEST_F(ControlTest, ATouchOnTheEdgeOfTheBoundingBoxIsInside)
 {
-    // Flat: a touch comes back to the view's coordinates exactly.
-    director->setProjection(Director::Projection::_2D);
+    flat();
     Node* parent = Node::create();
     parent->setPosition(4, 6);
     scene->addChild(parent);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UiDrawTestSupport.h"
@@ -43,6 +45,27 @@ private:
     Ref* _sender;
 };
 
+// Takes a reading of a control at each event it is registered for.
+class Reading : public Ref {
+public:
+    explicit Reading(std::function<double()> read) : _read(std::move(read)) {}
+    void take(Ref*, Control::EventType) { values.push_back(_read()); }
+    static Control::Handler action() { return static_cast<Control::Handler>(&Reading::take); }
+    // Registers for VALUE_CHANGED.
+    void follow(Control* control) { control->addTargetForEvents(this, action(), Control::VALUE_CHANGED); }
+
+    std::vector<double> values;
+
+private:
+    std::function<double()> _read;
+};
+
+// A sprite of one opaque colour.
+inline Sprite* solidSprite(int width, int height, const Color4B& color)
+{
+    return Sprite::createWithTexture(solidTexture(width, height, color));
+}
+
 class ControlSceneTest : public UiSceneTest {
 protected:
     // A finger's gesture, one phase per step, at points of the view.
@@ -59,6 +82,16 @@ protected:
     }
     // A touch standing at a point of the view, for the controls' own tests.
     static void place(Touch& finger, const Vec2& at) { finger.setTouchInfo(0, at.x, static_cast<float>(kSize) - at.y); }
+    // Flat: a touch comes back to the view's coordinates exactly.
+    void flat() { director->setProjection(Director::Projection::_2D); }
+    // Adds the control to the scene at a point.
+    template <class T>
+    T* shownAt(T* control, const Vec2& position)
+    {
+        control->setPosition(position);
+        scene->addChild(control);
+        return control;
+    }
 };
 
 } // namespace fw::test

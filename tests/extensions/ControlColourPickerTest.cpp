@@ -3,6 +3,8 @@
 // picker that joins them over its own sprite sheet (read through the
 // search paths) and draws the chosen colour.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "2d/SpriteFrameCache.h"
 #include "ControlTestSupport.h"
@@ -188,11 +190,32 @@ TEST_F(ColourPickerTest, PickersWithoutTheirFramesFailAndAddNothing)
     disc->release();
     EXPECT_EQ(target->getChildrenCount(), 0);
 
-    FileUtils::getInstance()->setSearchPaths(savedPaths);
-    auto* picker = new ControlColourPicker();
-    EXPECT_FALSE(picker->init());
-    picker->release();
-    EXPECT_NE(ControlColourPicker::create(), nullptr);
+    // No sheet at all, and a sheet without the panel's frame.
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.path() + "/extensions");
+    folder.png("extensions/FWControlColourPickerSpriteSheet.png", 32, 32, Color4B::WHITE);
+    std::ofstream(folder.path() + "/" + kSheet)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>frames</key><dict><key>colourPicker.png</key><dict>"
+           "<key>frame</key><string>{{0,0},{14,14}}</string><key>offset</key><string>{0,0}</string>"
+           "<key>rotated</key><false/><key>sourceSize</key><string>{14,14}</string></dict></dict>"
+           "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+           "<key>textureFileName</key><string>FWControlColourPickerSpriteSheet.png</string></dict>"
+           "</dict></plist>\n";
+    for (const std::string& root : {std::string("/nonexistent-fw-test/"), folder.path() + "/"}) {
+        SCOPED_TRACE(root);
+        FileUtils::getInstance()->setSearchPaths({root});
+        auto* picker = new ControlColourPicker();
+        EXPECT_FALSE(picker->init());
+        EXPECT_EQ(picker->getHuePicker(), nullptr);
+        picker->release();
+        EXPECT_NE(ControlColourPicker::create(), nullptr);
+        // The second sheet was read: only the panel's frame was missing.
+        EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("colourPicker.png") != nullptr,
+                  root == folder.path() + "/");
+        SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheet);
+    }
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("menuColourPanelBackground.png"), nullptr);
 }
 
 TEST_F(ColourPickerTest, SetColorMovesBothPickersAndSendsNothing)

@@ -110,6 +110,16 @@ TEST_F(ControlButtonTest, ATitleNodeThatIsNoLabelHasNoText)
     EXPECT_EQ(button->getTitleTTFForState(Control::NORMAL), "");
     EXPECT_EQ(button->getTitleTTFSizeForState(Control::NORMAL), 0.0f);
     EXPECT_TRUE(near(button->getContentSize(), Size(26, 10)));
+
+    // Without a title node or a background there is nothing to lay out.
+    ControlButton* bare = ControlButton::create(nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    bare->setHighlighted(true);
+    bare->setPreferredSize(Size(10, 10));
+    EXPECT_EQ(bare->getTitleLabel(), nullptr);
+    EXPECT_EQ(bare->getBackgroundSprite(), nullptr);
+    EXPECT_TRUE(near(bare->getContentSize(), Size::ZERO));
+    bare->stopAllActions();
 }
 
 TEST_F(ControlButtonTest, AGestureSendsTheTouchEvents)

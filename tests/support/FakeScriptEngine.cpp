@@ -57,6 +57,12 @@ int FakeScriptEngine::sendEvent(ScriptEvent* evt)
         r.code = data->actionType;
         break;
     }
+    case kControlEvent: {
+        auto* data = static_cast<BasicScriptData*>(evt->data);
+        r.object = data->nativeObject;
+        r.code = *static_cast<int*>(data->value);
+        break;
+    }
     case kAccelerometerEvent: {
         auto* data = static_cast<BasicScriptData*>(evt->data);
         r.object = data->nativeObject;

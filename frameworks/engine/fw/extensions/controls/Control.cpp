@@ -1,0 +1,197 @@
+#include "extensions/controls/Control.h"
+
+#include <new>
+
+#include "2d/EventDispatcher.h"
+#include "base/EventListenerTouch.h"
+#include "base/ScriptSupport.h"
+#include "base/Touch.h"
+#include "extensions/controls/Invocation.h"
+
+namespace fw::extension {
+
+Control* Control::create()
+{
+    auto* ret = new (std::nothrow) Control();
+    if (ret && ret->init()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+Control::Control() = default;
+
+// The lists release their invocations as the table goes.
+Control::~Control() = default;
+
+bool Control::init()
+{
+    if (!Layer::init()) {
+        return false;
+    }
+    _state = NORMAL;
+    setEnabled(true);
+    setSelected(false);
+    setHighlighted(false);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    if (listener && _eventDispatcher) {
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [this](Touch* t, Event* e) { return handleTouchBegan(t, e); };
+        listener->onTouchMoved = [this](Touch* t, Event* e) { handleTouchMoved(t, e); };
+        listener->onTouchEnded = [this](Touch* t, Event* e) { handleTouchEnded(t, e); };
+        listener->onTouchCancelled = [this](Touch* t, Event* e) { handleTouchCancelled(t, e); };
+        _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+    }
+    return true;
+}
+
+void Control::setOpacityModifyRGB(bool value)
+{
+    _isOpacityModifyRGB = value;
+    for (Node* child : _children) {
+        child->setOpacityModifyRGB(value);
+    }
+}
+
+bool Control::handleTouchBegan(Touch*, Event*)
+{
+    return false;
+}
+
+void Control::handleTouchMoved(Touch*, Event*)
+{
+}
+
+void Control::handleTouchEnded(Touch*, Event*)
+{
+}
+
+void Control::handleTouchCancelled(Touch*, Event*)
+{
+}
+
+void Control::setEnabled(bool enabled)
+{
+    _enabled = enabled;
+    _state = enabled ? NORMAL : DISABLED;
+    needsLayout();
+}
+
+void Control::setSelected(bool selected)
+{
+    _selected = selected;
+    needsLayout();
+}
+
+void Control::setHighlighted(bool highlighted)
+{
+    _highlighted = highlighted;
+    needsLayout();
+}
+
+void Control::needsLayout()
+{
+}
+
+bool Control::hasVisibleParents() const
+{
+    for (const Node* node = getParent(); node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Vec2 Control::getTouchLocation(Touch* touch)
+{
+    return convertToNodeSpace(touch->getLocation());
+}
+
+bool Control::isTouchInside(Touch* touch)
+{
+    Vec2 location = touch->getLocation();
+    if (Node* parent = getParent()) {
+        location = parent->convertToNodeSpace(location);
+    }
+    return getBoundingBox().containsPoint(location);
+}
+
+Control::InvocationList& Control::listFor(int bit)
+{
+    std::unique_ptr<InvocationList>& list = _dispatchTable[bit];
+    if (!list) {
+        list = std::make_unique<InvocationList>();
+    }
+    return *list;
+}
+
+void Control::sendActionsForControlEvents(int events)
+{
+    // An action or a script handler may take this control off its parent.
+    retain();
+    for (int i = 0; i < kEventCount; ++i) {
+        const int bit = 1 << i;
+        if ((events & bit) == 0) {
+            continue;
+        }
+        InvocationList& list = listFor(bit);
+        if (!list.empty()) {
+            // A snapshot: an action may add or remove pairs of this event.
+            const InvocationList snapshot = list;
+            for (Invocation* invocation : snapshot) {
+                invocation->invoke(this);
+            }
+        }
+        if (_scriptType == kScriptTypeLua) {
+            if (ScriptEngineProtocol* engine = ScriptEngineManager::peekScriptEngine()) {
+                int mask = events;
+                BasicScriptData data(static_cast<Ref*>(this), &mask);
+                ScriptEvent event(kControlEvent, &data);
+                engine->sendEvent(&event);
+            }
+        }
+    }
+    release();
+}
+
+void Control::addTargetForEvents(Ref* target, Handler action, int events)
+{
+    for (int i = 0; i < kEventCount; ++i) {
+        const int bit = 1 << i;
+        if ((events & bit) != 0) {
+            if (Invocation* invocation = Invocation::create(target, action, bit)) {
+                listFor(bit).pushBack(invocation);
+            }
+        }
+    }
+}
+
+void Control::removeTargetForEvents(Ref* target, Handler action, int events)
+{
+    for (int i = 0; i < kEventCount; ++i) {
+        const int bit = 1 << i;
+        if ((events & bit) == 0) {
+            continue;
+        }
+        InvocationList& list = listFor(bit);
+        if (!target && !action) {
+            list.clear();
+            continue;
+        }
+        InvocationList matching;
+        for (Invocation* invocation : list) {
+            if ((!target || target == invocation->getTarget()) && (!action || action == invocation->getAction())) {
+                matching.pushBack(invocation);
+            }
+        }
+        for (Invocation* invocation : matching) {
+            list.eraseObject(invocation);
+        }
+    }
+}
+
+} // namespace fw::extension

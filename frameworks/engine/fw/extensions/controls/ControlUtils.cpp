@@ -1,0 +1,115 @@
+#include "extensions/controls/ControlUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+
+namespace fw::extension {
+
+Sprite* ControlHelpers::addSpriteAt(const std::string& spriteFrameName, Node* target, const Vec2& position,
+                                    const Vec2& anchor)
+{
+    Sprite* sprite = Sprite::createWithSpriteFrameName(spriteFrameName);
+    if (!sprite) {
+        return nullptr;
+    }
+    sprite->setPosition(position);
+    sprite->setAnchorPoint(anchor);
+    if (target) {
+        target->addChild(sprite);
+    }
+    return sprite;
+}
+
+HSV ControlHelpers::hsvFromRgb(const RGBA& value)
+{
+    HSV out;
+    const double max = std::max({value.r, value.g, value.b});
+    const double min = std::min({value.r, value.g, value.b});
+    out.v = max;
+    if (max <= 0.0) {
+        out.h = -1.0;
+        out.s = 0.0;
+        return out;
+    }
+    const double delta = max - min;
+    out.s = delta / max;
+    if (value.r >= max) {
+        out.h = (value.g - value.b) / delta;
+    } else if (value.g >= max) {
+        out.h = 2.0 + (value.b - value.r) / delta;
+    } else {
+        out.h = 4.0 + (value.r - value.g) / delta;
+    }
+    out.h *= 60.0;
+    if (out.h < 0.0) {
+        out.h += 360.0;
+    }
+    return out;
+}
+
+RGBA ControlHelpers::rgbFromHsv(const HSV& value)
+{
+    RGBA out;
+    out.a = 1.0;
+    if (!(value.s > 0.0)) {
+        const double grey = std::isnan(value.h) ? value.v : 0.0;
+        out.r = out.g = out.b = grey;
+        return out;
+    }
+    const double hh = value.h < 360.0 ? value.h / 60.0 : 0.0;
+    const double whole = std::trunc(hh);
+    // Far outside the hue range the sector falls to the last case.
+    const long i = std::isfinite(whole) && std::fabs(whole) < 1e9 ? static_cast<long>(whole) : -1;
+    const double f = hh - whole;
+    const double v = value.v;
+    const double p = v * (1.0 - value.s);
+    const double q = v * (1.0 - value.s * f);
+    const double t = v * (1.0 - value.s * (1.0 - f));
+    switch (i) {
+    case 0:
+        out.r = v;
+        out.g = t;
+        out.b = p;
+        break;
+    case 1:
+        out.r = q;
+        out.g = v;
+        out.b = p;
+        break;
+    case 2:
+        out.r = p;
+        out.g = v;
+        out.b = t;
+        break;
+    case 3:
+        out.r = p;
+        out.g = q;
+        out.b = v;
+        break;
+    case 4:
+        out.r = t;
+        out.g = p;
+        out.b = v;
+        break;
+    default:
+        out.r = v;
+        out.g = p;
+        out.b = q;
+        break;
+    }
+    return out;
+}
+
+Rect ControlHelpers::unionOfRects(const Rect& a, const Rect& b)
+{
+    const float minX = std::min(a.getMinX(), b.getMinX());
+    const float minY = std::min(a.getMinY(), b.getMinY());
+    const float maxX = std::max(a.getMaxX(), b.getMaxX());
+    const float maxY = std::max(a.getMaxY(), b.getMaxY());
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+} // namespace fw::extension

@@ -1,0 +1,50 @@
+// What the controls share without state: a sprite placed from a sprite
+// frame, RGB and HSV colours converted both ways, and the union of two
+// rectangles.
+#pragma once
+
+#include <string>
+
+#include "math/Geometry.h"
+#include "math/Vec2.h"
+
+namespace fw {
+class Node;
+class Sprite;
+} // namespace fw
+
+namespace fw::extension {
+
+// Each channel from 0 to 1.
+struct RGBA {
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+    double a = 0.0;
+};
+
+// The hue in degrees from 0 up to 360; saturation and value from 0 to 1.
+struct HSV {
+    double h = 0.0;
+    double s = 0.0;
+    double v = 0.0;
+};
+
+class ControlHelpers {
+public:
+    // A sprite of the cached frame, placed and added to the target (which
+    // owns it); null, and nothing added, when the cache has no such frame.
+    static Sprite* addSpriteAt(const std::string& spriteFrameName, Node* target, const Vec2& position,
+                               const Vec2& anchor);
+    // Alpha is ignored. Black gives (-1, 0, 0); a grey gives a hue that is
+    // not a number.
+    static HSV hsvFromRgb(const RGBA& value);
+    // Alpha of the result is 1. A hue of 360 or more, or not a number,
+    // counts as 0.
+    static RGBA rgbFromHsv(const HSV& value);
+    // Empty rectangles are not skipped: a zero one pulls the union to the
+    // origin.
+    static Rect unionOfRects(const Rect& a, const Rect& b);
+};
+
+} // namespace fw::extension

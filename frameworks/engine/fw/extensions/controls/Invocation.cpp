@@ -1,0 +1,28 @@
+#include "extensions/controls/Invocation.h"
+
+#include <new>
+
+namespace fw::extension {
+
+Invocation* Invocation::create(Ref* target, Control::Handler action, int controlEvent)
+{
+    auto* ret = new (std::nothrow) Invocation(target, action, controlEvent);
+    if (ret) {
+        ret->autorelease();
+    }
+    return ret;
+}
+
+Invocation::Invocation(Ref* target, Control::Handler action, int controlEvent)
+    : _action(action), _target(target), _controlEvent(controlEvent)
+{
+}
+
+void Invocation::invoke(Ref* sender)
+{
+    if (_target && _action) {
+        (_target->*_action)(sender, static_cast<Control::EventType>(_controlEvent));
+    }
+}
+
+} // namespace fw::extension

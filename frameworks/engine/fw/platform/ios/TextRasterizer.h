@@ -73,6 +73,9 @@ public:
     // PostScript name is the name's base name, else the system font. Null
     // when there is not even a system font.
     Face* findFont(const std::string& fontName);
+    // Whether a font goes by the name (its base name): a resource font read
+    // before or an installed font. The system font does not stand in.
+    bool hasFont(const std::string& fontName);
 
     // Lays out text at size pixels (below 1 gives an empty layout). Lines
     // wrap at words (within a word when one alone is too wide) when maxWidth
@@ -101,8 +104,8 @@ private:
     bool hasChar(Face* face, char32_t ch, unsigned* index);
 
     std::mutex _mutex;
-    void* _library = nullptr;      // FT_Library
-    void* _stroker = nullptr;      // FT_Stroker
+    void* _library = nullptr; // FT_Library
+    void* _stroker = nullptr; // FT_Stroker
     std::unordered_map<std::string, std::unique_ptr<Face>> _faces;
     // Fonts read from the resources, by base name.
     std::unordered_map<std::string, Face*> _resourceFonts;

@@ -156,12 +156,17 @@ bool NativeTextInput::becomeFirstResponder()
 
 bool NativeTextInput::resignFirstResponder()
 {
-    if (!_firstResponder) {
+    // Whoever hears of the end of editing may close the keyboard again: the
+    // editing ends once.
+    if (!_firstResponder || _resigning) {
         return true;
     }
+    _resigning = true;
     // A composition in progress is committed as typed.
     unmarkText();
-    if (_delegate && !_delegate->shouldEndEditing(*this)) {
+    const bool agreed = !_delegate || _delegate->shouldEndEditing(*this);
+    _resigning = false;
+    if (!agreed) {
         return false;
     }
     if (!_firstResponder) {

@@ -183,6 +183,7 @@ private:
     bool _clearBackground = false;
     NativeViewHost* _superview = nullptr;
     bool _firstResponder = false;
+    bool _resigning = false;
     NativeTextInputDelegate* _delegate = nullptr;
     std::optional<NativeColor> _textColor;
     std::optional<NativeFont> _font;

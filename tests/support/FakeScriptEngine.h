@@ -14,10 +14,10 @@ class FakeScriptEngine : public ScriptEngineProtocol {
 public:
     struct Received {
         int kind;
-        void* object;          // the node, action, layer, menu item or nothing
-        int code;              // node life-cycle code, action event type, touch action or key code
-        int handler;           // schedule events
-        float elapse;          // schedule events
+        void* object;   // the node, action, layer, menu item or nothing
+        int code;       // node life-cycle code, action event type, touch action or key code
+        int handler;    // schedule events
+        float elapse;   // schedule events
         void* value = nullptr; // the touch, the first of the touches, or the acceleration
         std::string name;      // common events: the event name (the object is the source)
     };

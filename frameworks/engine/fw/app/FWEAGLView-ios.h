@@ -32,7 +32,8 @@ public:
         // The main screen's size in points: what full-screen views take.
         Size screenSize = Size(960.0f, 640.0f);
         // Replaces how the GL context is made (tests); unset means EGL.
-        std::function<std::unique_ptr<host::GLContext>(const host::SurfaceConfig&, std::string* error)> contextFactory;
+        std::function<std::unique_ptr<host::GLContext>(const host::SurfaceConfig&, std::string* error)>
+            contextFactory;
     };
     static void setHostOptions(const HostOptions& options);
     static const HostOptions& getHostOptions();
@@ -136,7 +137,10 @@ public:
     void onUIKeyboardNotification(const KeyboardNotification& notification);
     bool isKeyboardShown() const override { return _isKeyboardShown; }
     const Rect& getCaretRect() const { return _caretRect; }
-    const std::optional<KeyboardNotification>& getKeyboardShowNotification() const { return _keyboardShowNotification; }
+    const std::optional<KeyboardNotification>& getKeyboardShowNotification() const
+    {
+        return _keyboardShowNotification;
+    }
     // Slides the view up by distance design units (negative counts as 0)
     // from where it was created, so the keyboard does not cover an edit box.
     void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance) override;
@@ -154,8 +158,8 @@ public:
 
 private:
     FWEAGLView() = default;
-    bool initWithFrame(const Rect& frame, const std::string& pixelFormat, unsigned depthFormat, bool preserveBackbuffer,
-                       bool multiSampling, unsigned numberOfSamples);
+    bool initWithFrame(const Rect& frame, const std::string& pixelFormat, unsigned depthFormat,
+                       bool preserveBackbuffer, bool multiSampling, unsigned numberOfSamples);
     void onTouches(host::TouchPhase phase, const host::TouchBatch& batch);
     bool filterSingleTouch(host::TouchPhase phase, host::TouchBatch& batch);
     void postKeyboardNotices(bool show);

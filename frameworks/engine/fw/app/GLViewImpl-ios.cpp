@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "app/FWEAGLView-ios.h"
 #include "base/fwMacros.h"
+#include "app/FWEAGLView-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/SurfaceFormats.h"
 
@@ -91,7 +91,8 @@ bool GLViewImpl::initWithEAGLView(FWEAGLView* eaglview)
 bool GLViewImpl::initWithRect(const Rect& rect)
 {
     convertAttrs();
-    FWEAGLView* eaglview = FWEAGLView::viewWithFrame(rect, getPixelFormat(), getDepthFormat(), false, false, 0);
+    FWEAGLView* eaglview =
+        FWEAGLView::viewWithFrame(rect, getPixelFormat(), getDepthFormat(), false, false, 0);
     if (!eaglview) {
         return false;
     }

@@ -308,6 +308,7 @@ TEST_F(EditBoxTest, AHandlerMayRemoveTheBoxWhileItsEditingEnds)
             box->removeFromParent();
         }
     };
+    drainPool(); // the scene alone holds the box now
     box->openKeyboard();
     inputOf(box)->insertText("a");
     box->closeKeyboard();

@@ -9,6 +9,8 @@
 #include "AppTestSupport.h"
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
+#include "plat/MainQueue.h"
+#include "platform/ios/UIEditBoxImplIOS.h"
 
 namespace fw::test {
 namespace {
@@ -206,6 +208,111 @@ TEST_F(KeyboardEntry, AnotherEditBoxReplaysTheKeptShowNotice)
     ASSERT_TRUE(eaglview->getKeyboardShowNotification().has_value());
     eaglview->doAnimationWhenAnotherEditBeClicked();
     EXPECT_EQ(field.notices, (std::vector<std::string>{"willShow", "didShow", "willShow"}));
+}
+
+// An edit box's side of a native text input: what it hears.
+struct EditBoxSide : NativeEditBoxClient {
+    std::vector<std::string> events;
+    int getMaxLength() override { return -1; }
+    void editingDidBegin() override { events.push_back("began"); }
+    void editingChanged(const std::string& text) override { events.push_back("changed " + text); }
+    void editingDidEnd(const std::string& text, int) override { events.push_back("ended " + text); }
+};
+
+class NativeTextEntry : public KeyboardEntry {
+protected:
+    void SetUp() override
+    {
+        KeyboardEntry::SetUp();
+        if (app) {
+            plat::MainQueue::drain();
+            first = std::make_unique<UIEditBoxImplIOS_objc>(Rect(0, 0, 100, 30), &firstSide, glview);
+            second = std::make_unique<UIEditBoxImplIOS_objc>(Rect(0, 0, 100, 30), &secondSide, glview);
+        }
+    }
+    void TearDown() override
+    {
+        first.reset();
+        second.reset();
+        KeyboardEntry::TearDown();
+    }
+
+    EditBoxSide firstSide;
+    EditBoxSide secondSide;
+    std::unique_ptr<UIEditBoxImplIOS_objc> first;
+    std::unique_ptr<UIEditBoxImplIOS_objc> second;
+};
+
+TEST_F(NativeTextEntry, AnEditedInputTakesTheKeyboardAndTheTypedText)
+{
+    ASSERT_EQ(glview->getNativeViewHost(), eaglview);
+    first->openKeyboard();
+    EXPECT_EQ(eaglview->getEditingTextInput(), first->textInput());
+    EXPECT_EQ(eaglview->getSubviews(), std::vector<NativeTextInput*>{first->textInput()});
+    EXPECT_TRUE(eaglview->isKeyboardShown());
+    EXPECT_EQ(field.notices, (std::vector<std::string>{"willShow", "didShow"}));
+
+    type("hé");
+    eaglview->surface().deliverDeleteBackward();
+    eaglview->setMarkedText("k");
+    eaglview->unmarkText();
+    EXPECT_EQ(first->text(), "hk");
+    EXPECT_TRUE(field.inserted.empty());
+    EXPECT_EQ(firstSide.events,
+              (std::vector<std::string>{"began", "changed h", "changed hé", "changed h", "changed hk"}));
+
+    first->closeKeyboard();
+    EXPECT_EQ(eaglview->getEditingTextInput(), nullptr);
+    EXPECT_TRUE(eaglview->getSubviews().empty());
+    EXPECT_FALSE(eaglview->isKeyboardShown());
+    EXPECT_EQ(field.notices, (std::vector<std::string>{"willShow", "didShow", "willHide", "didHide"}));
+    type("x");
+    EXPECT_EQ(first->text(), "hk");
+}
+
+TEST_F(NativeTextEntry, MovingToAnotherInputKeepsTheKeyboardUpAndReplaysItsNotice)
+{
+    first->openKeyboard();
+    second->openKeyboard();
+    EXPECT_EQ(firstSide.events, (std::vector<std::string>{"began", "ended "}));
+    EXPECT_EQ(secondSide.events, (std::vector<std::string>{"began"}));
+    EXPECT_EQ(eaglview->getEditingTextInput(), second->textInput());
+    EXPECT_TRUE(eaglview->isKeyboardShown());
+    EXPECT_EQ(field.notices, (std::vector<std::string>{"willShow", "didShow"}));
+    plat::MainQueue::drain();
+    EXPECT_EQ(field.notices, (std::vector<std::string>{"willShow", "didShow", "willShow"}));
+}
+
+TEST_F(NativeTextEntry, ATapOnTheGameEndsTheEditing)
+{
+    first->openKeyboard();
+    host::TouchPoint tap{5, 10, 10, 0, 0};
+    eaglview->surface().deliverTouches(host::TouchPhase::Began, &tap, 1);
+    eaglview->surface().deliverTouches(host::TouchPhase::Ended, &tap, 1);
+    EXPECT_EQ(firstSide.events, (std::vector<std::string>{"began", "ended "}));
+    EXPECT_FALSE(eaglview->isKeyboardShown());
+    EXPECT_FALSE(first->isEditState());
+}
+
+TEST_F(NativeTextEntry, TheEnginesOwnKeyboardGivesWayToAnInput)
+{
+    glview->setIMEKeyboardState(true);
+    first->openKeyboard();
+    EXPECT_FALSE(eaglview->isFirstResponder());
+    type("a");
+    EXPECT_TRUE(field.inserted.empty());
+    EXPECT_EQ(first->text(), "a");
+    EXPECT_TRUE(eaglview->isKeyboardShown());
+}
+
+TEST_F(NativeTextEntry, AnInputDestroyedWhileEditingLeavesTheView)
+{
+    first->openKeyboard();
+    first.reset();
+    EXPECT_EQ(eaglview->getEditingTextInput(), nullptr);
+    EXPECT_TRUE(eaglview->getSubviews().empty());
+    EXPECT_FALSE(eaglview->isKeyboardShown());
+    type("a");
 }
 
 } // namespace

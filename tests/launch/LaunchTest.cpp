@@ -966,6 +966,55 @@ TEST_F(LaunchTest, TheChoicesDemoShowsASliderRadioButtonsAndTabs)
                   3);
 }
 
+TEST_F(LaunchTest, TheEditBoxDemoShowsTextAMaskedPasswordAndAPlaceholderInItsFields)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/editbox-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("editbox-demo: name 'Ada Lovelace', a password of 3 characters, the note '' under "
+                               "'Say something nice'"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb field{245, 245, 238};
+    // Rows counted from the top: the fields' centres are at y = 140, 260 and 440.
+    expectColours(image,
+                  {
+                      {"the name field, right of its text", 840, 140, field},
+                      {"the password field, right of its dots", 840, 260, field},
+                      {"the note field, below its placeholder", 840, 480, field},
+                      {"the backdrop between the fields", 840, 200, {24, 28, 36}},
+                  },
+                  3);
+    // How much of a stretch of a field is ink of the colour given.
+    const auto inkIn = [&image](int left, int right, int top, int bottom, const Rgb& ink) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const Rgb c = image.at(x, y);
+                count += std::abs(c.r - ink.r) <= 40 && std::abs(c.g - ink.g) <= 40 && std::abs(c.b - ink.b) <= 40;
+            }
+        }
+        return count;
+    };
+    const Rgb dark{30, 30, 40};
+    // The placeholder's colour through its label's grey tint (166 of 255).
+    const Rgb grey{91, 91, 98};
+    // The name is written at the left of its field, and nothing past it.
+    EXPECT_GT(inkIn(345, 560, 115, 165, dark), 200);
+    EXPECT_EQ(inkIn(700, 850, 115, 165, dark), 0);
+    // Three dots, narrower than the name.
+    const int dots = inkIn(345, 560, 235, 285, dark);
+    EXPECT_GT(dots, 50);
+    EXPECT_EQ(inkIn(470, 560, 235, 285, dark), 0);
+    // The placeholder in grey at the top of the note, no dark text.
+    EXPECT_GT(inkIn(345, 700, 365, 415, grey), 100);
+    EXPECT_EQ(inkIn(345, 850, 365, 515, dark), 0);
+}
+
 TEST_F(LaunchTest, TheDrawingDemoDrawsPointArraysAddsLightTintsByShaderAndTurnsByAScriptComponent)
 {
     const Outcome outcome =

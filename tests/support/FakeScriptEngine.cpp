@@ -11,7 +11,7 @@ FakeScriptEngine::~FakeScriptEngine()
 
 int FakeScriptEngine::sendEvent(ScriptEvent* evt)
 {
-    Received r{evt->type, nullptr, 0, 0, 0.0f};
+    Received r{evt->type, nullptr, 0, 0, 0.0f, nullptr, {}};
     switch (evt->type) {
     case kNodeEvent: {
         auto* data = static_cast<BasicScriptData*>(evt->data);
@@ -67,6 +67,13 @@ int FakeScriptEngine::sendEvent(ScriptEvent* evt)
         auto* data = static_cast<BasicScriptData*>(evt->data);
         r.object = data->nativeObject;
         r.value = data->value;
+        break;
+    }
+    case kCommonEvent: {
+        auto* data = static_cast<CommonScriptData*>(evt->data);
+        r.object = data->eventSource;
+        r.handler = data->handler;
+        r.name = data->eventName;
         break;
     }
     default:

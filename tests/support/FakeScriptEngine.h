@@ -19,6 +19,7 @@ public:
         int handler;           // schedule events
         float elapse;          // schedule events
         void* value = nullptr; // the touch, the first of the touches, or the acceleration
+        std::string name;      // common events: the event name (the object is the source)
     };
 
     // Set to true on destruction, so tests can see when the holder deleted it.

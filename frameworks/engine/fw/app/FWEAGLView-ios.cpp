@@ -1,5 +1,6 @@
 #include "app/FWEAGLView-ios.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "base/IMEDispatcher.h"
 #include "platform/GLView.h"
 #include "plat/ScreenSettings.h"
+#include "platform/ios/UIEditBoxImplIOS.h"
 
 namespace fw {
 
@@ -109,12 +111,16 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
     });
     // The platform sends keys only to the first responder.
     _surface->setTextHandler([this](const char* utf8, size_t length) {
-        if (_isFirstResponder) {
+        if (_editingInput) {
+            _editingInput->insertText(std::string(utf8, length));
+        } else if (_isFirstResponder) {
             insertText(std::string(utf8, length));
         }
     });
     _surface->setDeleteBackwardHandler([this]() {
-        if (_isFirstResponder) {
+        if (_editingInput) {
+            _editingInput->deleteBackward();
+        } else if (_isFirstResponder) {
             deleteBackward();
         }
     });
@@ -139,6 +145,12 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
 
 FWEAGLView::~FWEAGLView()
 {
+    // Inputs still on the view forget it (their owners keep the GL view, and
+    // so this view, alive; this is only the last line of defence).
+    const std::vector<NativeTextInput*> inputs = _subviews;
+    for (NativeTextInput* input : inputs) {
+        input->removeFromSuperview();
+    }
     _surface.reset();
 }
 
@@ -316,6 +328,9 @@ void FWEAGLView::touchesCancelled(const host::TouchBatch& batch)
 
 void FWEAGLView::handleTouchesAfterKeyboardShow()
 {
+    if (_editingInput) {
+        _editingInput->resignFirstResponder();
+    }
     if (_textFieldResigner) {
         _textFieldResigner();
     }
@@ -366,17 +381,77 @@ void FWEAGLView::deleteBackward()
 
 void FWEAGLView::setMarkedText(const std::string& markedText)
 {
+    if (_editingInput) {
+        _editingInput->setMarkedText(markedText);
+        return;
+    }
     _markedText = markedText;
 }
 
 void FWEAGLView::unmarkText()
 {
+    if (_editingInput) {
+        _editingInput->unmarkText();
+        return;
+    }
     if (!_markedText) {
         return;
     }
     const std::string text = std::move(*_markedText);
     _markedText.reset();
     IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), text.size());
+}
+
+// ---- Native text inputs ----
+
+void FWEAGLView::addSubview(NativeTextInput* input)
+{
+    if (input && std::find(_subviews.begin(), _subviews.end(), input) == _subviews.end()) {
+        _subviews.push_back(input);
+    }
+}
+
+void FWEAGLView::removeSubview(NativeTextInput* input)
+{
+    _subviews.erase(std::remove(_subviews.begin(), _subviews.end(), input), _subviews.end());
+    if (input && input == _editingInput) {
+        textInputDidEndEditing(input);
+    }
+}
+
+void FWEAGLView::textInputDidBeginEditing(NativeTextInput* input)
+{
+    if (_editingInput == input) {
+        return;
+    }
+    // The engine's own text input gives the keyboard up first.
+    if (_isFirstResponder) {
+        resignFirstResponder();
+    }
+    if (NativeTextInput* previous = _editingInput) {
+        _switchingInput = true;
+        previous->resignFirstResponder();
+        _switchingInput = false;
+        // It refused to end: it loses the keyboard all the same.
+        if (_editingInput == previous) {
+            _editingInput = nullptr;
+        }
+    }
+    _editingInput = input;
+    if (!_isKeyboardShown) {
+        postKeyboardNotices(true);
+    }
+}
+
+void FWEAGLView::textInputDidEndEditing(NativeTextInput* input)
+{
+    if (input != _editingInput) {
+        return;
+    }
+    _editingInput = nullptr;
+    if (!_switchingInput && _isKeyboardShown) {
+        postKeyboardNotices(false);
+    }
 }
 
 // ---- Keyboard ----

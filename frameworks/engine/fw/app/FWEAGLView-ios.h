@@ -4,6 +4,8 @@
 // this class keeps the device view's behaviour on top of it: touches in
 // pixels to the GL view, text to the text-input dispatcher only while the
 // engine has opened the keyboard, and keyboard notices in design units.
+// Native text inputs (the edit box's) sit on it as subviews; while one has
+// the keyboard, typed text goes to it instead.
 #pragma once
 
 #include <functional>
@@ -11,14 +13,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/Ref.h"
 #include "math/Geometry.h"
+#include "platform/NativeViewHost.h"
 #include "platform/linux-host/SurfaceView.h"
 
 namespace fw {
 
-class FWEAGLView : public Ref {
+class FWEAGLView : public Ref, public NativeViewHost {
 public:
     // How new views reach the screen on this host.
     struct HostOptions {
@@ -68,7 +72,7 @@ public:
     int getHeight() const;
     // The backing size after the latest layout.
     Size getSurfaceSize() const { return _size; }
-    float getContentScaleFactor() const;
+    float getContentScaleFactor() const override;
     // Lays the surface out again at the new density.
     void setContentScaleFactor(float factor);
     // Reallocates the buffers for the current size. Nothing while the
@@ -108,7 +112,7 @@ public:
     void touchesEnded(const host::TouchBatch& batch);
     void touchesCancelled(const host::TouchBatch& batch);
     // A tap on the game while the keyboard is up first closes the keyboard of
-    // a platform text field; the edit box's stand-in installs how.
+    // a native text input (or what the installed resigner closes).
     void handleTouchesAfterKeyboardShow();
     void setTextFieldResigner(std::function<void()> resigner) { _textFieldResigner = std::move(resigner); }
 
@@ -131,7 +135,7 @@ public:
     // Keyboard notices: converted to design units and dispatched to the
     // text-input delegates.
     void onUIKeyboardNotification(const KeyboardNotification& notification);
-    bool isKeyboardShown() const { return _isKeyboardShown; }
+    bool isKeyboardShown() const override { return _isKeyboardShown; }
     const Rect& getCaretRect() const { return _caretRect; }
     const std::optional<KeyboardNotification>& getKeyboardShowNotification() const
     {
@@ -139,9 +143,18 @@ public:
     }
     // Slides the view up by distance design units (negative counts as 0)
     // from where it was created, so the keyboard does not cover an edit box.
-    void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
+    void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance) override;
     // Replays the kept keyboard-will-show notice.
-    void doAnimationWhenAnotherEditBeClicked();
+    void doAnimationWhenAnotherEditBeClicked() override;
+
+    // ---- native text inputs
+    void addSubview(NativeTextInput* input) override;
+    void removeSubview(NativeTextInput* input) override;
+    void textInputDidBeginEditing(NativeTextInput* input) override;
+    void textInputDidEndEditing(NativeTextInput* input) override;
+    const std::vector<NativeTextInput*>& getSubviews() const { return _subviews; }
+    // The input that has the keyboard, or null.
+    NativeTextInput* getEditingTextInput() const { return _editingInput; }
 
 private:
     FWEAGLView() = default;
@@ -170,6 +183,10 @@ private:
     bool _singleTouchDown = false;
     std::function<void()> _textFieldResigner;
     std::thread::id _mainThread;
+    std::vector<NativeTextInput*> _subviews;
+    NativeTextInput* _editingInput = nullptr;
+    // Editing moves from one input to another: the keyboard stays up.
+    bool _switchingInput = false;
 };
 
 } // namespace fw

@@ -162,4 +162,9 @@ void* GLViewImpl::getEAGLView() const
     return _eaglview;
 }
 
+NativeViewHost* GLViewImpl::getNativeViewHost() const
+{
+    return _eaglview;
+}
+
 } // namespace fw

@@ -441,6 +441,15 @@ TextRasterizer::Face* TextRasterizer::findFont(const std::string& fontName)
     return systemFace();
 }
 
+bool TextRasterizer::hasFont(const std::string& fontName)
+{
+    const std::string base = baseNameOf(fontName);
+    if (base.empty()) {
+        return false;
+    }
+    return _resourceFonts.count(base) != 0 || findInstalled(base) != nullptr;
+}
+
 namespace {
 void fillMetrics(TextRasterizer::Face& f)
 {

@@ -73,6 +73,9 @@ public:
     // PostScript name is the name's base name, else the system font. Null
     // when there is not even a system font.
     Face* findFont(const std::string& fontName);
+    // Whether a font goes by the name (its base name): a resource font read
+    // before or an installed font. The system font does not stand in.
+    bool hasFont(const std::string& fontName);
 
     // Lays out text at size pixels (below 1 gives an empty layout). Lines
     // wrap at words (within a word when one alone is too wide) when maxWidth

@@ -51,6 +51,8 @@ public:
     bool isRetinaDisplay() const override;
     // The FWEAGLView.
     void* getEAGLView() const override;
+    // The FWEAGLView's.
+    NativeViewHost* getNativeViewHost() const override;
 
 protected:
     GLViewImpl() = default;

@@ -19,6 +19,7 @@ namespace fw {
 
 class EventTouch;
 class GLView;
+class NativeViewHost;
 class Renderer;
 class Scene;
 class Touch;
@@ -103,6 +104,9 @@ public:
     virtual float getContentScaleFactor() const { return 1.0f; }
     virtual bool isRetinaDisplay() const { return false; }
     virtual void* getEAGLView() const { return nullptr; }
+    // Where native views (web pages, movies) are laid over the surface; null
+    // on a view that has no such place.
+    virtual NativeViewHost* getNativeViewHost() const { return nullptr; }
 
     virtual Size getVisibleSize() const;
     virtual Vec2 getVisibleOrigin() const;

@@ -114,7 +114,9 @@ TEST_F(VideoPlayerTest, PlaybackNewsBecomesPlayEvents)
     frame();
     EXPECT_TRUE(player->isPlaying());
     player->resume(); // playing: nothing
+    player->seekTo(12.5f);
     frame();
+    EXPECT_EQ(movie()->currentPlaybackTime(), 12.5);
     player->pause();
     frame();
     EXPECT_FALSE(player->isPlaying());

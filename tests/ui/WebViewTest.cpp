@@ -4,6 +4,9 @@
 // exists, the load callbacks, and clones with native views of their own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,27 @@ TEST_F(WebViewTest, HtmlTextGetsItsBaseAddressByTheRule)
         EXPECT_EQ(page()->html(), "<p>hello</p>");
     }
     files->setDefaultResourceRootPath(root);
+}
+
+TEST_F(WebViewTest, AFileIsFoundThroughTheSearchPaths)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "pages.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    std::ofstream(folder + "/help page.html") << "<p>help</p>";
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    files->addSearchPath(folder, true);
+
+    WebView* web = addWebView();
+    web->loadFile("missing.html");
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->loadCount(), 0);
+    web->loadFile("help page.html");
+    EXPECT_EQ(page()->requestURL(), "file://" + folder + "/help%20page.html");
+
+    files->setSearchPaths(paths);
+    files->purgeCachedEntries();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WebViewTest, ShowingWaitsForTheSceneHidingDoesNot)

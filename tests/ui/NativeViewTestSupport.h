@@ -1,5 +1,5 @@
 // Shared by the web view and video player tests: a headless GL view of
-// 960 x 640 pixels and design units that owns a native view host, with a
+// 960 x 640 pixels and design units that owns a native view layer, with a
 // content scale factor the test sets, and the native views found on it.
 #pragma once
 
@@ -12,17 +12,17 @@
 #include "plat/MainQueue.h"
 #include "plat/ui/MoviePlayerController.h"
 #include "plat/ui/WebView.h"
-#include "platform/NativeViewHost.h"
+#include "platform/NativeViewLayer.h"
 #include "platform/ios/NativeViews-ios.h"
 
 namespace fw::test {
 
 class NativeHostGLView : public HeadlessGLView {
 public:
-    NativeViewHost* getNativeViewHost() const override { return &host; }
+    NativeViewLayer* getNativeViewLayer() const override { return &host; }
     float getContentScaleFactor() const override { return contentScale; }
 
-    mutable NativeViewHost host;
+    mutable NativeViewLayer host;
     float contentScale = 1.0f;
 };
 

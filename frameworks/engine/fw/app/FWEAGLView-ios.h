@@ -14,7 +14,7 @@
 
 #include "base/Ref.h"
 #include "math/Geometry.h"
-#include "platform/NativeViewHost.h"
+#include "platform/NativeViewLayer.h"
 #include "platform/linux-host/SurfaceView.h"
 
 namespace fw {
@@ -96,7 +96,7 @@ public:
     bool isMultipleTouchEnabled() const { return _multipleTouchEnabled; }
 
     // The native views (web pages, movies) laid over the surface.
-    NativeViewHost& getNativeViewHost() { return _nativeViews; }
+    NativeViewLayer& getNativeViewLayer() { return _nativeViews; }
 
     // The view hierarchy: a window keeps the view it shows.
     void addToWindow();
@@ -153,7 +153,7 @@ private:
     void followWindowSize();
 
     std::unique_ptr<host::SurfaceView> _surface;
-    NativeViewHost _nativeViews;
+    NativeViewLayer _nativeViews;
     bool _preserveBackbuffer = false;
     Size _size;
     bool _isUseUITextField = true;

@@ -161,9 +161,9 @@ void* GLViewImpl::getEAGLView() const
     return _eaglview;
 }
 
-NativeViewHost* GLViewImpl::getNativeViewHost() const
+NativeViewLayer* GLViewImpl::getNativeViewLayer() const
 {
-    return _eaglview ? &_eaglview->getNativeViewHost() : nullptr;
+    return _eaglview ? &_eaglview->getNativeViewLayer() : nullptr;
 }
 
 } // namespace fw

@@ -52,7 +52,7 @@ public:
     // The FWEAGLView.
     void* getEAGLView() const override;
     // The FWEAGLView's.
-    NativeViewHost* getNativeViewHost() const override;
+    NativeViewLayer* getNativeViewLayer() const override;
 
 protected:
     GLViewImpl() = default;

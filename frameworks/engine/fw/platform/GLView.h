@@ -19,7 +19,7 @@ namespace fw {
 
 class EventTouch;
 class GLView;
-class NativeViewHost;
+class NativeViewLayer;
 class Renderer;
 class Scene;
 class Touch;
@@ -106,7 +106,7 @@ public:
     virtual void* getEAGLView() const { return nullptr; }
     // Where native views (web pages, movies) are laid over the surface; null
     // on a view that has no such place.
-    virtual NativeViewHost* getNativeViewHost() const { return nullptr; }
+    virtual NativeViewLayer* getNativeViewLayer() const { return nullptr; }
 
     virtual Size getVisibleSize() const;
     virtual Vec2 getVisibleOrigin() const;

@@ -37,10 +37,10 @@ bool nativeViewFrameOf(const Node& widget, NativeViewFrame* frame)
     return true;
 }
 
-NativeViewHost* directorNativeViewHost()
+NativeViewLayer* directorNativeViewLayer()
 {
     GLView* glview = Director::getInstance()->getOpenGLView();
-    return glview ? glview->getNativeViewHost() : nullptr;
+    return glview ? glview->getNativeViewLayer() : nullptr;
 }
 
 } // namespace fw::ui

@@ -8,7 +8,7 @@
 
 namespace fw {
 class Node;
-class NativeViewHost;
+class NativeViewLayer;
 } // namespace fw
 
 namespace fw::ui {
@@ -24,7 +24,7 @@ struct NativeViewFrame {
 // scale factor is not positive.
 bool nativeViewFrameOf(const Node& widget, NativeViewFrame* frame);
 
-// The director's GL view's native view host, or null.
-NativeViewHost* directorNativeViewHost();
+// The director's GL view's native view layer, or null.
+NativeViewLayer* directorNativeViewLayer();
 
 } // namespace fw::ui

@@ -40,7 +40,7 @@ VideoPlayer* VideoPlayer::create()
 
 VideoPlayer::VideoPlayer()
     : _videoView(std::make_unique<UIVideoViewWrapperIos>([this](int event) { onPlayEvent(event); },
-                                                         &fw::ui::directorNativeViewHost))
+                                                         &fw::ui::directorNativeViewLayer))
 {
 }
 

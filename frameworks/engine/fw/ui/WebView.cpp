@@ -186,7 +186,7 @@ WebViewImpl::WebViewImpl(WebView* webView) : _webView(webView)
 {
     _uiWebViewWrapper = UIWebViewWrapper::webViewWrapper();
     _uiWebViewWrapper->retain();
-    _uiWebViewWrapper->setViewHostSource(&fw::ui::directorNativeViewHost);
+    _uiWebViewWrapper->setViewLayerSource(&fw::ui::directorNativeViewLayer);
     _uiWebViewWrapper->shouldStartLoading = [webView](const std::string& url) {
         return callKeeping(webView, webView->_onShouldStartLoading, url, true);
     };

@@ -1,4 +1,4 @@
-// The platform's side of the native views: the view that a NativeViewHost
+// The platform's side of the native views: the view that a NativeViewLayer
 // stands for, the pages and movies behind the wrappers, and the URL texts
 // they are loaded with. Only the platform layer, the application layer and
 // tests include this: it brings the system's view kit in.
@@ -11,13 +11,13 @@
 #include "plat/ui/MoviePlayerController.h"
 #include "plat/ui/View.h"
 #include "plat/ui/WebView.h"
-#include "platform/NativeViewHost.h"
+#include "platform/NativeViewLayer.h"
 #include "platform/ios/UIVideoViewWrapperIos.h"
 #include "platform/ios/UIWebViewWrapper.h"
 
 namespace fw {
 
-struct NativeViewHost::Native {
+struct NativeViewLayer::Native {
     std::shared_ptr<plat::ui::View> view = std::make_shared<plat::ui::View>();
 };
 

@@ -24,8 +24,8 @@ plat::ui::MovieScalingMode scalingFor(bool keepRatio)
 } // namespace
 
 UIVideoViewWrapperIos::UIVideoViewWrapperIos(std::function<void(int)> onPlayEvent,
-                                             std::function<NativeViewHost*()> hostSource)
-    : _native(std::make_unique<Native>()), _onPlayEvent(std::move(onPlayEvent)), _hostSource(std::move(hostSource))
+                                             std::function<NativeViewLayer*()> hostSource)
+    : _native(std::make_unique<Native>()), _onPlayEvent(std::move(onPlayEvent)), _layerSource(std::move(hostSource))
 {
 }
 
@@ -83,8 +83,8 @@ void UIVideoViewWrapperIos::setURL(int sourceType, const std::string& text)
         subview->setBackgroundColor(plat::ui::Color{0, 0, 0, 0});
     }
     player->setScalingMode(scalingFor(_keepRatioEnabled));
-    if (_hostSource) {
-        if (NativeViewHost* host = _hostSource()) {
+    if (_layerSource) {
+        if (NativeViewLayer* host = _layerSource()) {
             host->native().view->addSubview(player->view());
         }
     }

@@ -1,5 +1,5 @@
 // The engine's side of a native movie: a movie player for the current
-// source, its view laid on the GL view's native view host at the frame the
+// source, its view laid on the GL view's native view layer at the frame the
 // widget gives, and the player's playback news turned into play events for
 // the widget (0 playing, 1 paused, 2 stopped, 3 completed). Commands given
 // before a source do nothing.
@@ -11,13 +11,13 @@
 
 namespace fw {
 
-class NativeViewHost;
+class NativeViewLayer;
 
 class UIVideoViewWrapperIos {
 public:
     // The play events go to onPlayEvent; the view goes to the host that
     // hostSource answers when a source is set.
-    UIVideoViewWrapperIos(std::function<void(int event)> onPlayEvent, std::function<NativeViewHost*()> hostSource);
+    UIVideoViewWrapperIos(std::function<void(int event)> onPlayEvent, std::function<NativeViewLayer*()> hostSource);
     // Retires the player; no play event is sent after this.
     ~UIVideoViewWrapperIos();
     UIVideoViewWrapperIos(const UIVideoViewWrapperIos&) = delete;
@@ -53,7 +53,7 @@ private:
 
     std::unique_ptr<Native> _native;
     std::function<void(int)> _onPlayEvent;
-    std::function<NativeViewHost*()> _hostSource;
+    std::function<NativeViewLayer*()> _layerSource;
     int _left = 0;
     int _top = 0;
     int _width = 0;

@@ -98,8 +98,8 @@ void UIWebViewWrapper::setupWebView()
         _native->delegate = std::make_shared<UIWebViewWrapperDelegate>(this);
         web->setDelegate(_native->delegate);
     }
-    if (web->superview() == nullptr && _hostSource) {
-        if (NativeViewHost* host = _hostSource()) {
+    if (web->superview() == nullptr && _layerSource) {
+        if (NativeViewLayer* host = _layerSource()) {
             host->native().view->addSubview(web);
         }
     }

@@ -1,5 +1,5 @@
 // The engine's side of a native web page: it makes the page's view on first
-// use, lays it on the GL view's native view host, places it, loads into it
+// use, lays it on the GL view's native view layer, places it, loads into it
 // and passes the page's questions and news back as four callbacks, each
 // given the address as UTF-8 text. Operations that need no view (stop,
 // reload, back, forward, bounce) do nothing before the view exists.
@@ -13,7 +13,7 @@
 
 namespace fw {
 
-class NativeViewHost;
+class NativeViewLayer;
 
 class UIWebViewWrapper : public Ref {
 public:
@@ -23,7 +23,7 @@ public:
 
     // Where the view goes: asked each time the view is set up and has no
     // place yet (the director's GL view's host, for a widget).
-    void setViewHostSource(std::function<NativeViewHost*()> source) { _hostSource = std::move(source); }
+    void setViewLayerSource(std::function<NativeViewLayer*()> source) { _layerSource = std::move(source); }
 
     // Makes the view when there is none, then lays it on the host when it
     // lies on nothing.
@@ -75,7 +75,7 @@ private:
     UIWebViewWrapper();
 
     std::unique_ptr<Native> _native;
-    std::function<NativeViewHost*()> _hostSource;
+    std::function<NativeViewLayer*()> _layerSource;
     std::string _jsScheme;
 };
 

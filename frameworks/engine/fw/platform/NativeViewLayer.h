@@ -1,7 +1,7 @@
 // The layer over the game's GL surface that native views (web pages, movies)
 // are laid on, in points with the origin at the top left: on the device, the
 // GL view's own view. The application's GL view owns one and hands it out
-// through GLView::getNativeViewHost; the native views' wrappers add their
+// through GLView::getNativeViewLayer; the native views' wrappers add their
 // views to it and take them away again.
 #pragma once
 
@@ -10,12 +10,12 @@
 
 namespace fw {
 
-class NativeViewHost {
+class NativeViewLayer {
 public:
-    NativeViewHost();
-    ~NativeViewHost();
-    NativeViewHost(const NativeViewHost&) = delete;
-    NativeViewHost& operator=(const NativeViewHost&) = delete;
+    NativeViewLayer();
+    ~NativeViewLayer();
+    NativeViewLayer(const NativeViewLayer&) = delete;
+    NativeViewLayer& operator=(const NativeViewLayer&) = delete;
 
     // How many native views lie on it now.
     size_t getNativeViewCount() const;

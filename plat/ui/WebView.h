@@ -1,21 +1,44 @@
 // A page from the web or from HTML text. Loading is done by the host that
 // shows pages (the test driver here): it reports the start, the end or the
-// failure of each load, and the delegate hears of them.
+// failure of each load, and the delegate hears of them. Before any load
+// begins, the delegate may refuse it. Pages that finished loading make up
+// the back and forward history. No page is drawn and no script runs: the
+// scripts the caller evaluates are kept for the host to look at.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plat/Error.h"
+#include "plat/ui/ScrollView.h"
 #include "plat/ui/View.h"
 
 namespace plat::ui {
 
 class WebView;
 
+// Why a load was asked for.
+enum class WebViewNavigationType {
+    LinkClicked = 0,
+    FormSubmitted = 1,
+    BackForward = 2,
+    Reload = 3,
+    FormResubmitted = 4,
+    Other = 5,
+};
+
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
+    // Asked before each load with its address (the base address, or
+    // "about:blank" without one, for HTML text); false refuses it and the
+    // page stays as it is.
+    virtual bool webViewShouldStartLoad(WebView&, const std::string& url, WebViewNavigationType)
+    {
+        (void)url;
+        return true;
+    }
     virtual void webViewDidStartLoad(WebView&) {}
     virtual void webViewDidFinishLoad(WebView&) {}
     virtual void webViewDidFailLoadWithError(WebView&, const Error&) {}
@@ -23,21 +46,41 @@ public:
 
 class WebView : public View {
 public:
-    WebView() = default;
+    WebView();
 
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { _delegate = std::move(delegate); }
 
+    // Each asks the delegate first (as Other); a refused load changes nothing.
     void loadRequest(const std::string& url);
     void loadHTMLString(const std::string& html, const std::string& baseURL);
+    // The current page again (asked as Reload); nothing before a page loaded
+    // or was asked for.
     void reload();
     void stopLoading();
+
+    // The history: pages that finished loading. Going back or forward asks
+    // the delegate (as BackForward) and loads that page again.
+    bool canGoBack() const { return _current > 0; }
+    bool canGoForward() const { return _current >= 0 && _current + 1 < static_cast<int>(_history.size()); }
+    void goBack();
+    void goForward();
+
+    // No script runs: the script is kept and the answer is empty.
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    const std::vector<std::string>& evaluatedScripts() const { return _scripts; }
+
+    bool scalesPageToFit() const { return _scalesPageToFit; }
+    void setScalesPageToFit(bool scales) { _scalesPageToFit = scales; }
+    // The scroller the page moves in (its bounce, its offset).
+    ScrollView& scrollView() { return *_scrollView; }
+    const ScrollView& scrollView() const { return *_scrollView; }
 
     // The last request's address; empty after loading HTML text.
     const std::string& requestURL() const { return _url; }
     const std::string& html() const { return _html; }
     const std::string& baseURL() const { return _baseURL; }
     bool isLoading() const { return _loading; }
-    // How many loads were asked for.
+    // How many loads began (after the delegate let them).
     int loadCount() const { return _loads; }
 
     // The host's side. Each answers false when no load is under way.
@@ -45,15 +88,36 @@ public:
     // Reports the start first when it was not reported.
     bool finishLoad();
     bool failLoad(const Error& error);
+    // The page follows a link to the address (a tap, or its script moving
+    // the location): asked as LinkClicked, loaded when the delegate lets it.
+    // Answers whether the load began.
+    bool followLink(const std::string& url);
 
 private:
+    struct Page {
+        std::string url;
+        std::string html;
+        std::string baseURL;
+    };
+    static std::string addressOf(const Page& page);
+    // Asks the delegate, then starts loading the page. historyIndex is where
+    // the page already stands in the history, or -1 for a new one.
+    bool begin(const Page& page, WebViewNavigationType type, int historyIndex);
+
     std::weak_ptr<WebViewDelegate> _delegate;
+    std::shared_ptr<ScrollView> _scrollView;
     std::string _url;
     std::string _html;
     std::string _baseURL;
     bool _loading = false;
     bool _started = false;
     int _loads = 0;
+    std::vector<Page> _history;
+    int _current = -1;
+    // Where the page being loaded goes in the history when it finishes.
+    int _pendingIndex = -1;
+    bool _scalesPageToFit = false;
+    std::vector<std::string> _scripts;
 };
 
 } // namespace plat::ui

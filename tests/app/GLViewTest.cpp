@@ -33,6 +33,8 @@ TEST_F(GLViewGeometry, CreatedViewTakesThePlatformViewSizeAsFrameAndDesign)
     EXPECT_EQ(glview->getResolutionPolicy(), ResolutionPolicy::UNKNOWN);
     EXPECT_TRUE(glview->isOpenGLReady());
     EXPECT_EQ(glview->getEAGLView(), eaglview);
+    // Native views are laid on the platform view's own host.
+    EXPECT_EQ(glview->getNativeViewLayer(), &eaglview->getNativeViewLayer());
 }
 
 TEST_F(GLViewGeometry, ResolutionPoliciesMapTheDesignOntoTheFrame)

@@ -18,6 +18,7 @@
 #include "base/Ref.h"
 #include "math/Geometry.h"
 #include "platform/NativeViewHost.h"
+#include "platform/NativeViewLayer.h"
 #include "platform/linux-host/SurfaceView.h"
 
 namespace fw {
@@ -32,8 +33,7 @@ public:
         // The main screen's size in points: what full-screen views take.
         Size screenSize = Size(960.0f, 640.0f);
         // Replaces how the GL context is made (tests); unset means EGL.
-        std::function<std::unique_ptr<host::GLContext>(const host::SurfaceConfig&, std::string* error)>
-            contextFactory;
+        std::function<std::unique_ptr<host::GLContext>(const host::SurfaceConfig&, std::string* error)> contextFactory;
     };
     static void setHostOptions(const HostOptions& options);
     static const HostOptions& getHostOptions();
@@ -99,6 +99,9 @@ public:
     void setMultipleTouchEnabled(bool enabled) { _multipleTouchEnabled = enabled; }
     bool isMultipleTouchEnabled() const { return _multipleTouchEnabled; }
 
+    // The native views (web pages, movies) laid over the surface.
+    NativeViewLayer& getNativeViewLayer() { return _nativeViews; }
+
     // The view hierarchy: a window keeps the view it shows.
     void addToWindow();
     void removeFromSuperview();
@@ -137,10 +140,7 @@ public:
     void onUIKeyboardNotification(const KeyboardNotification& notification);
     bool isKeyboardShown() const override { return _isKeyboardShown; }
     const Rect& getCaretRect() const { return _caretRect; }
-    const std::optional<KeyboardNotification>& getKeyboardShowNotification() const
-    {
-        return _keyboardShowNotification;
-    }
+    const std::optional<KeyboardNotification>& getKeyboardShowNotification() const { return _keyboardShowNotification; }
     // Slides the view up by distance design units (negative counts as 0)
     // from where it was created, so the keyboard does not cover an edit box.
     void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance) override;
@@ -158,14 +158,15 @@ public:
 
 private:
     FWEAGLView() = default;
-    bool initWithFrame(const Rect& frame, const std::string& pixelFormat, unsigned depthFormat,
-                       bool preserveBackbuffer, bool multiSampling, unsigned numberOfSamples);
+    bool initWithFrame(const Rect& frame, const std::string& pixelFormat, unsigned depthFormat, bool preserveBackbuffer,
+                       bool multiSampling, unsigned numberOfSamples);
     void onTouches(host::TouchPhase phase, const host::TouchBatch& batch);
     bool filterSingleTouch(host::TouchPhase phase, host::TouchBatch& batch);
     void postKeyboardNotices(bool show);
     void followWindowSize();
 
     std::unique_ptr<host::SurfaceView> _surface;
+    NativeViewLayer _nativeViews;
     bool _preserveBackbuffer = false;
     Size _size;
     bool _isUseUITextField = true;

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "base/fwMacros.h"
 #include "app/FWEAGLView-ios.h"
+#include "base/fwMacros.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/SurfaceFormats.h"
 
@@ -91,8 +91,7 @@ bool GLViewImpl::initWithEAGLView(FWEAGLView* eaglview)
 bool GLViewImpl::initWithRect(const Rect& rect)
 {
     convertAttrs();
-    FWEAGLView* eaglview =
-        FWEAGLView::viewWithFrame(rect, getPixelFormat(), getDepthFormat(), false, false, 0);
+    FWEAGLView* eaglview = FWEAGLView::viewWithFrame(rect, getPixelFormat(), getDepthFormat(), false, false, 0);
     if (!eaglview) {
         return false;
     }
@@ -165,6 +164,11 @@ void* GLViewImpl::getEAGLView() const
 NativeViewHost* GLViewImpl::getNativeViewHost() const
 {
     return _eaglview;
+}
+
+NativeViewLayer* GLViewImpl::getNativeViewLayer() const
+{
+    return _eaglview ? &_eaglview->getNativeViewLayer() : nullptr;
 }
 
 } // namespace fw

@@ -53,6 +53,8 @@ public:
     void* getEAGLView() const override;
     // The FWEAGLView, which native text inputs sit on.
     NativeViewHost* getNativeViewHost() const override;
+    // The FWEAGLView's.
+    NativeViewLayer* getNativeViewLayer() const override;
 
 protected:
     GLViewImpl() = default;

@@ -20,6 +20,7 @@ namespace fw {
 class EventTouch;
 class GLView;
 class NativeViewHost;
+class NativeViewLayer;
 class Renderer;
 class Scene;
 class Touch;
@@ -106,6 +107,9 @@ public:
     virtual void* getEAGLView() const { return nullptr; }
     // The platform view native text inputs sit on; null where there is none.
     virtual NativeViewHost* getNativeViewHost() const { return nullptr; }
+    // Where native views (web pages, movies) are laid over the surface; null
+    // on a view that has no such place.
+    virtual NativeViewLayer* getNativeViewLayer() const { return nullptr; }
 
     virtual Size getVisibleSize() const;
     virtual Vec2 getVisibleOrigin() const;

@@ -241,24 +241,35 @@ TEST_F(RichTextTest, AnImageTakesItsGivenWidthKeepsItsHeightAndOneThatFailsLeave
     EXPECT_NE(pieces[1]->getComponent(ui::ListenerComponent::COMPONENT_NAME), nullptr);
 }
 
-TEST_F(RichTextTest, EveryElementTakesTheWidgetsDisplayedOpacityAndIsRebuiltWithIt)
+TEST_F(RichTextTest, EveryElementTakesTheWidgetsDisplayedOpacityAndKeepsItThroughAPass)
 {
-    RichText* richText = RichText::create();
-    richText->setCascadeOpacityEnabled(false);
-    RichElementText* run = mono("fade", 0);
-    run->setOpacity(128);
-    richText->pushBackElement(run);
-    scene->addChild(richText);
-    frames();
-    EXPECT_EQ(renderers(richText).at(0)->getOpacity(), 128);
-    Node* before = renderers(richText).at(0);
+    for (bool cascade : {false, true}) {
+        RichText* richText = RichText::create();
+        richText->setCascadeOpacityEnabled(cascade);
+        RichElementText* run = mono("fade", 0);
+        run->setOpacity(128);
+        richText->pushBackElement(run);
+        Node* node = Node::create();
+        node->setContentSize(Size(5, 5));
+        richText->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 90, node));
+        scene->addChild(richText);
+        frames();
+        EXPECT_EQ(renderers(richText).at(0)->getOpacity(), 128);
+        EXPECT_EQ(node->getOpacity(), 90);
 
-    richText->setOpacity(200);
-    EXPECT_TRUE(richText->isFormatDirty());
-    EXPECT_EQ(run->getOpacity(), richText->getDisplayedOpacity());
-    frames();
-    EXPECT_NE(renderers(richText).at(0), before);
-    EXPECT_EQ(renderers(richText).at(0)->getOpacity(), richText->getDisplayedOpacity());
+        // A fade step changes the renderers in place, as a new pass would.
+        richText->setOpacity(200);
+        EXPECT_FALSE(richText->isFormatDirty());
+        EXPECT_EQ(run->getOpacity(), richText->getDisplayedOpacity());
+        const uint8_t displayed = renderers(richText).at(0)->getDisplayedOpacity();
+        EXPECT_EQ(renderers(richText).at(0)->getOpacity(), richText->getDisplayedOpacity());
+        EXPECT_EQ(node->getOpacity(), richText->getDisplayedOpacity());
+        richText->setAlignment(RichText::HorizontalAlignment::LEFT, RichText::VerticalAlignment::TOP);
+        frames();
+        EXPECT_EQ(renderers(richText).at(0)->getOpacity(), richText->getDisplayedOpacity());
+        EXPECT_EQ(renderers(richText).at(0)->getDisplayedOpacity(), displayed) << cascade;
+        richText->removeFromParent();
+    }
 }
 
 TEST_F(RichTextTest, MisusedElementListCallsAreIgnored)

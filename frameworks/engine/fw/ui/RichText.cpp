@@ -362,7 +362,14 @@ void RichText::updateDisplayedOpacity(uint8_t parentOpacity)
     for (RichElement* element : _elements) {
         element->setOpacity(_displayedOpacity);
     }
-    _formatDirty = true;
+    // Opacity moves nothing: the renderers of the last pass take it in
+    // place (each got its element's opacity, now this one), so a fade does
+    // not rebuild the layout every frame.
+    if (!_formatDirty) {
+        for (Node* renderer : _protectedChildren) {
+            renderer->setOpacity(_displayedOpacity);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- defaults

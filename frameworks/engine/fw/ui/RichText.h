@@ -345,7 +345,8 @@ public:
     void setLinkHandler(const LinkHandler& handler) { _linkHandler = handler; }
 
     // ---- widget
-    // Every element takes the widget's displayed opacity.
+    // Every element, and every renderer already made, takes the widget's
+    // displayed opacity; the layout is kept.
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     // Reformats when the setting changes.
     void ignoreContentAdaptWithSize(bool ignore) override;

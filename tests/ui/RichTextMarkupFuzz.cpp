@@ -38,6 +38,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     add({1, 8, 1}, "<outline color=\"#ff0000\" size=\"2\"><shadow offsetWidth=\"1\" offsetHeight=\"-1\">"
                    "<glow color=\"#00ff00\">&lt;e&gt;&#65;&amp;</glow></shadow></outline>"
                    "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89");
+    add({0, 60, 4},
+        "<font face=\"Liberation Sans\" size=\"30\">a system <b>font</b></font><font size=\"1e9\">x</font>");
     return seeds;
 }
 

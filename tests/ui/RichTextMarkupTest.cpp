@@ -222,6 +222,27 @@ TEST_F(RichTextMarkup, BaseStyleValuesStayValuesWhateverCharactersTheyHold)
     }
 }
 
+TEST_F(RichTextMarkup, SizesAndColoursThatAreNotNumbersAreLaidOutWithoutHarm)
+{
+    for (const std::string& face : {dejaVuSans(), std::string("Liberation Sans")}) {
+        for (const char* size : {"nan", "inf", "-5", "0", "1e30", "abc", "99999"}) {
+            RichText* richText = RichText::createWithXML("<font face=\"" + face + "\" size=\"" + size +
+                                                         "\" color=\"#zz\">x y</font>"
+                                                         "<img src=\"none.png\" width=\"-3\" height=\"nan\"/>");
+            ASSERT_NE(richText, nullptr) << size;
+            richText->formatText();
+            richText->setMaxLineWidth(10);
+            richText->formatText();
+            EXPECT_FALSE(richText->isFormatDirty()) << face << " " << size;
+            // A size no font draws gives no renderer at all.
+            const float read = static_cast<RichElementText*>(richText->getElements().at(0))->getFontSize();
+            if (!(read > 0 && read <= 2048)) {
+                EXPECT_TRUE(renderers(richText).empty()) << size;
+            }
+        }
+    }
+}
+
 TEST_F(RichTextMarkup, MarkupIsLaidOutAndItsLinksOpenThroughTheHandler)
 {
     std::vector<std::string> opened;

@@ -154,15 +154,16 @@ ListenerComponent::ListenerComponent(Node* target, const std::string& url, const
         handleTouchesEnded(touches, event);
     };
     _touchListener->retain();
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, _target);
+    _dispatcher = Director::getInstance()->getEventDispatcher();
+    _dispatcher->retain();
+    _dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, _target);
 }
 
 ListenerComponent::~ListenerComponent()
 {
-    if (_touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-    }
+    _dispatcher->removeEventListener(_touchListener);
+    _dispatcher->release();
+    _touchListener->release();
 }
 
 void ListenerComponent::handleTouchesEnded(const std::vector<Touch*>& touches, Event* event)

@@ -22,6 +22,7 @@
 
 namespace fw {
 
+class EventDispatcher;
 class EventListenerTouchAllAtOnce;
 class Label;
 
@@ -189,6 +190,9 @@ protected:
     std::string _linkUrl;
     LinkHandler _linkHandler;
     EventListenerTouchAllAtOnce* _touchListener = nullptr;
+    // The dispatcher the listener went to, kept for its removal: renderers
+    // may outlive the director that was current when they were made.
+    EventDispatcher* _dispatcher = nullptr;
 };
 
 class RichText : public Widget {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "base/fwLog.h"
@@ -153,6 +154,12 @@ void RichText::appendToRow(Node* node)
 
 Label* RichText::makeRunLabel(const RichElementText* run, const std::string& text)
 {
+    // Sizes come from markup and scripts: one that is no size, or one no
+    // font could draw, gives no label rather than a giant bitmap.
+    const float size = run->getFontSize();
+    if (!(size > 0.0f && size <= FontFreeType::kMaxPixelSize)) {
+        return nullptr;
+    }
     Label* label = nullptr;
     if (FileUtils::getInstance()->isFileExist(run->getFontName())) {
         label = Label::createWithTTF(text, run->getFontName(), run->getFontSize(), Size::ZERO, TextHAlignment::LEFT,

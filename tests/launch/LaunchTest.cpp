@@ -1015,6 +1015,31 @@ TEST_F(LaunchTest, TheEditBoxDemoShowsTextAMaskedPasswordAndAPlaceholderInItsFie
     EXPECT_EQ(inkIn(345, 850, 365, 515, dark), 0);
 }
 
+TEST_F(LaunchTest, TheRichTextDemoShowsMarkupWithAnInlinePictureWrappedAtItsWidth)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/rich-text-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // The paragraph wraps at 800 points, so the widget is that wide and
+    // taller than its picture and heading.
+    EXPECT_NE(outcome.out.find("rich-text-demo: laid out 800 x "), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Rows counted from the top: the picture, drawn 96 x 96, spans x 80 to
+    // 176 and y 40 to 136; its sky is its upper 60 %.
+    expectColours(image,
+                  {
+                      {"the picture's sky", 160, 60, {110, 170, 230}},
+                      {"the picture's sun", 108, 66, {250, 220, 80}},
+                      {"the picture's grass", 130, 120, {70, 150, 70}},
+                      {"beside the picture on its row", 400, 88, {24, 28, 36}},
+                      {"left of the text", 40, 300, {24, 28, 36}},
+                  },
+                  3);
+}
+
 TEST_F(LaunchTest, TheDrawingDemoDrawsPointArraysAddsLightTintsByShaderAndTurnsByAScriptComponent)
 {
     const Outcome outcome =

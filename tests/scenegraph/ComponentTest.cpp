@@ -97,6 +97,63 @@ TEST_F(ComponentTest, ComponentsFollowTheOwnersLifeAndFrames)
     EXPECT_EQ(log, (Log{"c:add owner=set", "c:enter", "c:update 0.500000", "c:exit"}));
 }
 
+// Removes itself, or its owner's whole set, from inside its update.
+class SelfRemover : public Component {
+public:
+    static SelfRemover* create(const std::string& name, bool all, int* updates)
+    {
+        auto* c = new SelfRemover();
+        c->init();
+        c->setName(name);
+        c->_all = all;
+        c->_updates = updates;
+        c->autorelease();
+        return c;
+    }
+    void update(float) override
+    {
+        if (getOwner()) {
+            if (_all) {
+                getOwner()->removeAllComponents();
+            } else {
+                getOwner()->removeComponent(this);
+            }
+        }
+        // Still alive here: the frame's walk holds it.
+        ++*_updates;
+    }
+
+private:
+    bool _all = false;
+    int* _updates = nullptr;
+};
+
+TEST_F(ComponentTest, AComponentMayRemoveItselfOrAllDuringItsUpdate)
+{
+    for (int count : {1, 2}) {
+        for (bool all : {false, true}) {
+            Node* node = Node::create();
+            node->retain();
+            int updates = 0;
+            for (int i = 0; i < count; ++i) {
+                node->addComponent(SelfRemover::create("c" + std::to_string(i), all, &updates));
+            }
+            // Only the owner holds them now.
+            PoolManager::getInstance()->getCurrentPool()->clear();
+            node->onEnter();
+            tick(0.5f);
+            // Every component in the frame's snapshot runs once, even when
+            // an earlier one removed it.
+            EXPECT_EQ(updates, count) << count << " " << all;
+            EXPECT_EQ(node->getComponent("c0"), nullptr);
+            tick(0.5f);
+            EXPECT_EQ(updates, count);
+            node->onExit();
+            node->release();
+        }
+    }
+}
+
 class Ticking : public Node {
 public:
     static Ticking* create()

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the widgets demo's pictures, and those of them the choices demo uses.
+"""Draws the widgets demo's pictures, and those of them the choices and rich text
+demos use.
 
 samples/widgets-demo/res/ holds:
 - button.png, button-down.png, button-off.png: one rounded button of 64 x 48
@@ -154,6 +155,7 @@ def photo(size):
     return rows
 
 CHOICES_PICTURES = ("bar-track.png", "bar.png", "check-box.png", "check-cross.png", "button.png", "button-down.png")
+RICH_TEXT_PICTURES = ("photo.png",)
 
 
 def main():
@@ -174,14 +176,15 @@ def main():
         write_png(path, width, height, pixels)
         print("wrote %s (%d bytes)" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
     # The choices demo draws its slider, radio buttons and tab headers from
-    # the same pictures.
-    choices_dir = os.path.join(ROOT, "samples", "choices-demo", "res")
-    os.makedirs(choices_dir, exist_ok=True)
-    for name in CHOICES_PICTURES:
-        width, height, pixels = pictures[name]
-        path = os.path.join(choices_dir, name)
-        write_png(path, width, height, pixels)
-        print("wrote %s (%d bytes)" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
+    # the same pictures, and the rich text demo its inline picture.
+    for sample, names in (("choices-demo", CHOICES_PICTURES), ("rich-text-demo", RICH_TEXT_PICTURES)):
+        sample_dir = os.path.join(ROOT, "samples", sample, "res")
+        os.makedirs(sample_dir, exist_ok=True)
+        for name in names:
+            width, height, pixels = pictures[name]
+            path = os.path.join(sample_dir, name)
+            write_png(path, width, height, pixels)
+            print("wrote %s (%d bytes)" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
 
 
 if __name__ == "__main__":

@@ -78,6 +78,16 @@ void ComponentContainer::visit(float delta)
     // A component may remove its owner from the tree, or components from
     // the map, during its update: walk a retained snapshot.
     _owner->retain();
+    if (_componentMap.size() == 1) {
+        // The common case (one listener or script a node) allocates no
+        // snapshot: this runs every frame for every such node.
+        Component* component = _componentMap.begin()->second;
+        component->retain();
+        component->update(delta);
+        component->release();
+        _owner->release();
+        return;
+    }
     std::vector<Component*> components;
     components.reserve(_componentMap.size());
     for (auto& entry : _componentMap) {

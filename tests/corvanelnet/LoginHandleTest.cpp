@@ -8,6 +8,7 @@
 
 #include "Login/BQLoginHandle.h"
 #include "LoginFixture.h"
+#include "Manager/BQRealManager.h"
 
 using cv::BQLoginHandle;
 using cv::BQUserInfoCenter;
@@ -278,6 +279,25 @@ TEST_F(LoginHandleTest, AClosedServerAnswersOnlyOnceItsAlertIsConfirmed)
         EXPECT_EQ(results[0].error->code, BQLoginHandle::kServerCheckFailedCode);
         driver->advance(1);
     }
+}
+
+TEST_F(LoginHandleTest, TheFacadeChecksThroughAHandleOfItsOwn)
+{
+    publisher->scriptJson(check, Value::dict({{"code", "2002"}, {"message", "gone"}}));
+    publisher->scriptJson(check, success({{"data", Value::dict({{"status", 1}, {"servercode", kServer}})}}));
+    std::vector<Result> first, second;
+    cv::BQRealManager::shareInstance().checkServer(std::string("x"), into(first));
+    // A second check replaces the first handle; the first still answers.
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    cv::BQRealManager::shareInstance().checkServer(std::string("x"), into(second));
+    ASSERT_TRUE(waitFor([&] { return !second.empty(); }));
+    ASSERT_TRUE(second[0].info);
+    EXPECT_EQ(*second[0].info->find("BrisqaServerInfo")->findString("servercode"), kServer);
+    ASSERT_TRUE(driver->tap(alert()->confirmlbutton().get())) << driver->lastRefusal();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0].error);
+    EXPECT_EQ(first[0].error->domain, "gone\n(error:4042002)");
+    cv::BQRealManager::destroyInstance();
 }
 
 TEST_F(LoginHandleTest, SocialSignInEndsQuietlyWhenCancelledOrFailed)

@@ -95,7 +95,7 @@ void BQLoginHandle::memberLoginWithAccountAndPassword(const Text& account, const
     send(&BQLoginHandle::_memberLoginSession, BQRequest::requestWithAccountPassword(account, password), true,
          [](BQLoginHandle* self, const Value* reply, const plat::Error* error) {
              if (self) {
-                 self->handleSignInReply(reply, error, std::nullopt);
+                 self->handleSignInReply(reply, error, std::nullopt, true);
              }
          });
 }
@@ -106,7 +106,7 @@ void BQLoginHandle::guestLogin()
     send(&BQLoginHandle::_visitorLoginSession, BQRequest::tourLoginRequest(), true,
          [](BQLoginHandle* self, const Value* reply, const plat::Error* error) {
              if (self) {
-                 self->handleSignInReply(reply, error, std::nullopt);
+                 self->handleSignInReply(reply, error, std::nullopt, false);
              }
          });
 }
@@ -144,14 +144,15 @@ void BQLoginHandle::facebookLogin()
             self->send(&BQLoginHandle::_facebookLoginSession, BQRequest::facebookLoginRequestWithFacebookID(facebookId),
                        true, [facebookId](BQLoginHandle* handle, const Value* reply, const plat::Error* error) {
                            if (handle) {
-                               handle->handleSignInReply(reply, error, facebookId);
+                               handle->handleSignInReply(reply, error, facebookId, false);
                            }
                        });
             self->release();
         });
 }
 
-void BQLoginHandle::handleSignInReply(const Value* reply, const plat::Error* error, const Text& facebookId)
+void BQLoginHandle::handleSignInReply(const Value* reply, const plat::Error* error, const Text& facebookId,
+                                      bool replaceRecord)
 {
     if (error != nullptr) {
         deliver(nullptr, error);
@@ -167,7 +168,9 @@ void BQLoginHandle::handleSignInReply(const Value* reply, const plat::Error* err
     }
     // A member sign-in leaves the earlier record until its reply; the guest
     // and social ones removed it at their start.
-    BQUserInfoCenter::cleanCurrentUserInfo();
+    if (replaceRecord) {
+        BQUserInfoCenter::cleanCurrentUserInfo();
+    }
     BQUserInfoCenter::setCurrentUserInfo(*_loginInfo);
     assignLatestServer();
 }

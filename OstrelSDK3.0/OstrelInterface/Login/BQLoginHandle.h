@@ -81,7 +81,7 @@ private:
     void send(Slot slot, const BQRequest& request, bool holdHandle,
               std::function<void(BQLoginHandle* self, const Value* reply, const plat::Error* error)> completion);
     // A fresh sign-in's reply: success goes on to the server assignment.
-    void handleSignInReply(const Value* reply, const plat::Error* error, const Text& facebookId);
+    void handleSignInReply(const Value* reply, const plat::Error* error, const Text& facebookId, bool replaceRecord);
     void deliver(const Value* userInfo, const plat::Error* error);
     void hold();
     void release();

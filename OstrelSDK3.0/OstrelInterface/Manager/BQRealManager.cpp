@@ -12,6 +12,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
+#include "Login/BQLoginHandle.h"
 #include "Network/BQAdsupport.h"
 #include "Views/BQAlertView.h"
 #include "plat/DefaultsStore.h"
@@ -189,10 +190,13 @@ void BQRealManager::memberCenterWithSuperView(plat::ui::View* superview, ClosedB
 void BQRealManager::checkServer(const Text& serverId, ResultBlock completion)
 {
     BQDebugHandle::apiRuningWithName("BQ_CheckServer", "ServerCode: " + describe(serverId));
-    if (!_services.checkServer) {
-        return missing("server check");
+    if (_services.checkServer) {
+        _services.checkServer(serverId, std::move(completion));
+        return;
     }
-    _services.checkServer(serverId, std::move(completion));
+    _loginHandle = BQLoginHandle::create();
+    _loginHandle->setHandleCallback(std::move(completion));
+    _loginHandle->checkServer(serverId);
 }
 
 void BQRealManager::storeWithProItemid(const std::string& itemId, ResultBlock completion)

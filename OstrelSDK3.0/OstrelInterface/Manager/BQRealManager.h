@@ -21,6 +21,8 @@
 
 namespace cv {
 
+class BQLoginHandle;
+
 class BQRealManager {
 public:
     // Exactly one of the two is given.
@@ -50,7 +52,8 @@ public:
         std::function<void()> repayback;
         std::function<void()> reissueRequestAction;
         std::function<void(const std::string& itemId, ResultBlock)> buyItem;
-        // The server check of the signed-in account (replaces the last one).
+        // The server check of the signed-in account in place of the login
+        // handle's (replaces the last one).
         std::function<void(const Text& serverId, ResultBlock)> checkServer;
         // Starts the log system once at launch.
         std::function<void()> registerLogSystem;
@@ -75,6 +78,8 @@ public:
     void csWithSuperView(plat::ui::View* superview, ClosedBlock completion);
     void storeWithSuperView(plat::ui::View* superview, ResultBlock completion);
     void memberCenterWithSuperView(plat::ui::View* superview, ClosedBlock completion);
+    // Through a new login handle, which replaces the held one (the earlier
+    // check still answers).
     void checkServer(const Text& serverId, ResultBlock completion);
     void storeWithProItemid(const std::string& itemId, ResultBlock completion);
 
@@ -123,6 +128,7 @@ private:
     std::shared_ptr<plat::ui::View> _freeLoginView;
     std::shared_ptr<plat::ui::View> _switchLoginView;
     std::shared_ptr<BQServiceView> _serviceView;
+    std::shared_ptr<BQLoginHandle> _loginHandle;
 };
 
 } // namespace cv

@@ -1,0 +1,40 @@
+// A titled window showing one web page (the service terms, a notice) over
+// a view at the SDK's window size, fading in over 0.25 s. Its close button
+// takes it away. Only https pages are loaded: any other address leaves the
+// page empty.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Core/CVValue.h"
+#include "plat/ui/Button.h"
+#include "plat/ui/ImageView.h"
+#include "plat/ui/View.h"
+#include "plat/ui/WebView.h"
+
+namespace cv {
+
+class BQWebMessageView : public plat::ui::View {
+public:
+    static constexpr double kFadeDuration = 0.25;
+
+    static std::shared_ptr<BQWebMessageView> init();
+
+    // Over the parent (the root view when null).
+    void showMessageViewTitleAndMessageUrl(plat::ui::View* parent, const std::string& title, const Text& url);
+    void closeView();
+
+    const std::shared_ptr<plat::ui::WebView>& webView() const { return _webView; }
+    const std::shared_ptr<plat::ui::ImageView>& titleBarView() const { return _titleBarView; }
+    const std::shared_ptr<plat::ui::Button>& closeButton() const { return _closeButton; }
+
+    BQWebMessageView() = default;
+
+private:
+    std::shared_ptr<plat::ui::WebView> _webView;
+    std::shared_ptr<plat::ui::ImageView> _titleBarView;
+    std::shared_ptr<plat::ui::Button> _closeButton;
+};
+
+} // namespace cv

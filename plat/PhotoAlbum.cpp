@@ -1,0 +1,118 @@
+#include "plat/PhotoAlbum.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+
+#include "plat/AtomicFile.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/MainLoop.h"
+
+namespace plat {
+
+const char* const PhotoAlbum::kErrorDomain = "ALAssetsLibraryErrorDomain";
+
+namespace {
+
+bool s_accessAllowed = true;
+// No album holds more pictures than this; a full one refuses a save.
+constexpr int kMaxPictures = 9999;
+
+Error albumError(int64_t code, const std::string& description)
+{
+    Error error;
+    error.domain = PhotoAlbum::kErrorDomain;
+    error.code = code;
+    error.userInfo = Value::dict({{"NSLocalizedDescription", description}});
+    return error;
+}
+
+bool isPictureName(const std::string& name)
+{
+    return name.size() == 12 && name.compare(0, 4, "IMG_") == 0 && name.compare(8, 4, ".png") == 0 &&
+           std::all_of(name.begin() + 4, name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Writes the picture under the next free number; the error says why not.
+std::optional<Error> write(const ui::Image& image)
+{
+    const std::string png = image.encodePNG();
+    if (png.empty()) {
+        return albumError(-3304, "The picture could not be encoded");
+    }
+    const std::string folder = PhotoAlbum::folder();
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return albumError(-3310, "The album could not be opened");
+    }
+    const std::vector<std::string> saved = PhotoAlbum::savedPaths();
+    int next = 1;
+    if (!saved.empty()) {
+        const std::string& last = saved.back();
+        next = std::stoi(last.substr(last.size() - 8, 4)) + 1;
+    }
+    if (next > kMaxPictures) {
+        return albumError(-3305, "The album is full");
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04d.png", next);
+    if (!writeFileAtomically(folder + "/" + name, png.data(), png.size())) {
+        return albumError(-3310, "The picture could not be written");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string PhotoAlbum::folder()
+{
+    return DeviceDirectories::getLibraryDirectory() + "/PhotoAlbum";
+}
+
+void PhotoAlbum::saveImage(const ui::Image& image, Completion completion)
+{
+    std::optional<Error> error;
+    if (!s_accessAllowed) {
+        error = albumError(kAccessDeniedCode, "The user denied access to the photos");
+    } else {
+        error = write(image);
+    }
+    MainLoop::post([image, error = std::move(error), completion = std::move(completion)]() {
+        if (completion) {
+            completion(image, error ? &*error : nullptr);
+        }
+    });
+}
+
+std::vector<std::string> PhotoAlbum::savedPaths()
+{
+    std::vector<std::string> names;
+    const std::string dir = folder();
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* entry = ::readdir(d)) {
+            if (isPictureName(entry->d_name)) {
+                names.push_back(entry->d_name);
+            }
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (std::string& name : names) {
+        name = dir + "/" + name;
+    }
+    return names;
+}
+
+void PhotoAlbum::setAccessAllowed(bool allowed)
+{
+    s_accessAllowed = allowed;
+}
+
+bool PhotoAlbum::accessAllowed()
+{
+    return s_accessAllowed;
+}
+
+} // namespace plat

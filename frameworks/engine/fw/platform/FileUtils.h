@@ -45,10 +45,7 @@ public:
         } catch (...) {
         }
     }
-    void* buffer() const override
-    {
-        return _string->empty() ? nullptr : &_string->front();
-    }
+    void* buffer() const override { return _string->empty() ? nullptr : &_string->front(); }
     size_t size() const override { return _string->size(); }
 
 private:
@@ -84,6 +81,8 @@ public:
 
     void addSearchPath(const std::string& path, bool front = false);
     void setDefaultResourceRootPath(const std::string& path);
+    // The folder the application's own resources ship in (the bundle).
+    const std::string& getDefaultResourceRootPath() const { return _defaultResRootPath; }
     const std::unordered_map<std::string, std::string>& getFullPathCache() const { return _fullPathCache; }
     // The directory part of a path: what comes before its last '/' or '\\'.
     static std::string basename(const std::string& path);

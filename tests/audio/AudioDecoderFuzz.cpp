@@ -1,6 +1,6 @@
-// Any bytes as a sound file: the decoder's open, reads and seeks, and the
-// cache's whole load (held whole or streamed) must end in a clear failure or
-// in PCM, never in a crash.
+// Any bytes as a sound file: the decoder's open, reads and seeks, the
+// cache's whole load (held whole or streamed) and the effect engine's two
+// file readers must end in a clear failure or in PCM, never in a crash.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <sys/mman.h>
@@ -16,6 +16,7 @@
 #include "SoundFiles.h"
 #include "audio/AudioCache.h"
 #include "audio/AudioDecoder.h"
+#include "audio/CDAudioFileReaders.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 
@@ -59,7 +60,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         int format;
         int channels;
     } seeds[] = {
-        {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2},  {"b.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1},
+        {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2},   {"b.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1},
         {"c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1}, {"d.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2},
         {"e.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2}, {"f.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1},
     };
@@ -104,6 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             decoder.seek(decoder.getTotalFrames() / 2);
             decoder.read(4096, block.data());
         }
+    }
+    {
+        Resonance::CDAudioData pcm;
+        Resonance::CDReadPcmFile(path, &pcm);
+        Resonance::CDReadConvertedFile(path, &pcm);
     }
     if (s.context != nullptr) {
         AudioCache cache(s.scheduler);

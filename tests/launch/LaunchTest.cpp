@@ -1295,9 +1295,14 @@ TEST_F(LaunchTest, TheAudioDemoPlaysItsNotesOneAfterAnotherFromFinishHandlers)
                       {"second tick under the profile", 480, 450, accepted},
                       {"third tick, refused by the profile", 660, 450, refused},
                       {"a missing file", 300, 530, refused},
+                      {"the simple engine's music, playing", 700, 540, accepted},
+                      {"the simple engine's effect, playing", 780, 540, accepted},
+                      {"the simple engine's missing effect, refused", 860, 540, refused},
                   },
                   3);
     EXPECT_GT(countColour(image, 300, 560, 660, 600, {70, 200, 90}), 500) << "the banner shown after the last note";
+    EXPECT_NE(outcome.out.find("audio-demo: music true, effect true, missing effect 267312043"), std::string::npos)
+        << outcome.out;
 }
 
 TEST_F(LaunchTest, TheMenuDemoShowsItsItemsInTheirStates)

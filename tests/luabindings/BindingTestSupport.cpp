@@ -3,6 +3,7 @@
 #include "lua_probe_auto.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
+#include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
@@ -12,6 +13,8 @@ void BindingTest::SetUp()
     LuaStackTest::SetUp();
     ASSERT_NE(_stack, nullptr);
     register_all_probe(L());
+    // Module fw's simple audio engine, which the application registers first.
+    register_resonance_module(L());
     // Module fwexp's audio part, which the application registers.
     register_audioengine_module(L());
     // Module fw's 3D part, which the application registers too.

@@ -48,6 +48,12 @@ def main():
     write_wav("note-g.wav", tone([783.99, 1568.0], 0.1))
     # A short tick for the profile row.
     write_wav("tick.wav", tone([1800.0], 0.03, 0.4))
+    # The simple audio engine's row: a looping bar of music and an effect.
+    bar = []
+    for f in (261.63, 329.63, 392.0, 329.63):
+        bar += tone([f, f * 1.5], 0.25, 0.3)
+    write_wav("music.wav", bar)
+    write_wav("pop.wav", tone([660.0, 990.0], 0.06, 0.4))
 
 
 if __name__ == "__main__":

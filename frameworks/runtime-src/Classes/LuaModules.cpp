@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
+#include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 extern "C" {
@@ -38,7 +39,6 @@ void note(const char* name)
 // stays where it is.
 namespace notyet {
 // The engine's extension modules.
-int register_resonance_module(lua_State*) { return 0; }
 int register_scenebuilder_module(lua_State*) { return 0; }
 int register_atelier_module(lua_State*) { return 0; }
 int register_extension_module(lua_State*) { return 0; }
@@ -111,7 +111,7 @@ void setLuaRegistrationObserver(std::function<void(const char* name)> observer)
 
 int lua_module_register(lua_State* L)
 {
-    run("register_resonance_module", notyet::register_resonance_module, L);
+    run("register_resonance_module", register_resonance_module, L);
     run("register_network_module", register_network_module, L);
     run("register_scenebuilder_module", notyet::register_scenebuilder_module, L);
     run("register_atelier_module", notyet::register_atelier_module, L);

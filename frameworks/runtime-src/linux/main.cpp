@@ -25,6 +25,7 @@
 #include "QuitSignals.h"
 #include "app/FWEAGLView-ios.h"
 #include "audio/AudioEngine.h"
+#include "audio/SimpleAudioEngine.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
@@ -153,6 +154,7 @@ void shutDown(fw::FWEAGLView* view, void* quitKey)
     // Sounds go first, while the scripts their handlers call are still
     // there; the sound library then finds its device closed at exit.
     fw::experimental::AudioEngine::end();
+    Resonance::SimpleAudioEngine::end();
     view->makeCurrent();
     director->getScheduler()->unscheduleUpdate(quitKey);
     director->end();

@@ -2,7 +2,8 @@
 -- Three notes play one after another, each started by the finish handler of
 -- the one before, and each lamp turns green when its note has finished; a
 -- profile named "ui" lets two ticks play at once and refuses the third; a
--- missing file gets -1. Without a sound card, run it on OpenAL's silent
+-- missing file gets -1. Beside them fw.SimpleAudioEngine loops a bar of
+-- music and plays an effect; its missing effect is refused (267312043). Without a sound card, run it on OpenAL's silent
 -- device: ALSOFT_DRIVERS=null farrowind --game samples/audio-demo
 -- The sounds are written by tools/sample-art/make_sample_sounds.py.
 release_print("audio-demo: starting")
@@ -110,5 +111,19 @@ text("A missing file", SANS, 22, 160, 110)
 local missing = AE:play2d("sounds/missing.wav")
 lamp(300, 110, 18, missing >= 0 and ACCEPTED or REFUSED)
 text("id " .. missing, SANS, 20, 370, 110)
+
+-- The simple audio engine: music on its background channel, an effect, and
+-- an effect whose file is missing.
+local REFUSED_EFFECT = 267312043
+text("Simple engine", SANS, 22, 780, 140)
+local SAE = fw.SimpleAudioEngine:getInstance()
+SAE:playMusic("sounds/music.wav", true)
+lamp(700, 100, 18, SAE:isMusicPlaying() and ACCEPTED or REFUSED)
+local pop = SAE:playEffect("sounds/pop.wav")
+lamp(780, 100, 18, pop ~= REFUSED_EFFECT and ACCEPTED or REFUSED)
+local none = SAE:playEffect("sounds/missing.wav")
+lamp(860, 100, 18, none ~= REFUSED_EFFECT and ACCEPTED or REFUSED)
+release_print(string.format("audio-demo: music %s, effect %s, missing effect %d",
+    tostring(SAE:isMusicPlaying()), tostring(pop ~= REFUSED_EFFECT), none))
 
 director:runWithScene(scene)

@@ -45,6 +45,9 @@ std::string AudioSessionStandIn::getCategory() const
 bool AudioSessionStandIn::setActive(bool active)
 {
     std::lock_guard<std::mutex> lock(_mutex);
+    if (active) {
+        ++_activationRequests;
+    }
     if (_activationRefused) {
         return false;
     }
@@ -56,6 +59,12 @@ bool AudioSessionStandIn::isActive() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     return _active;
+}
+
+int AudioSessionStandIn::getActivationRequests() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _activationRequests;
 }
 
 bool AudioSessionStandIn::isOtherAudioPlaying() const

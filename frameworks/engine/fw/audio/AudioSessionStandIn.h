@@ -23,6 +23,8 @@ public:
     static constexpr int INTERRUPTION_BEGAN = 1;
     static constexpr const char* CATEGORY_AMBIENT = "AVAudioSessionCategoryAmbient";
     static constexpr const char* CATEGORY_SOLO_AMBIENT = "AVAudioSessionCategorySoloAmbient";
+    static constexpr const char* CATEGORY_PLAYBACK = "AVAudioSessionCategoryPlayback";
+    static constexpr const char* CATEGORY_PLAY_AND_RECORD = "AVAudioSessionCategoryPlayAndRecord";
 
     using Observer = std::function<void(Notification notification, int interruptionType)>;
 
@@ -36,6 +38,8 @@ public:
     std::string getCategory() const;
     bool setActive(bool active);
     bool isActive() const;
+    // How often setActive was asked to activate, refused or not.
+    int getActivationRequests() const;
     bool isOtherAudioPlaying() const;
     std::string getRoute() const;
 
@@ -71,6 +75,7 @@ private:
     std::string _route = "Speaker";
     bool _categoryRefused = false;
     bool _activationRefused = false;
+    int _activationRequests = 0;
     bool _applicationActive = true;
     std::vector<std::pair<const void*, Observer>> _observers;
 };

@@ -13,6 +13,7 @@
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Network/BQAdsupport.h"
+#include "Store/BQStoreHandle.h"
 #include "Views/BQAlertView.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
@@ -54,6 +55,13 @@ Value roleValues(const Text& name, const Text& roleId, const Text* level)
 }
 
 } // namespace
+
+BQRealManager::BQRealManager()
+{
+    _services.addListen = [] { BQStoreHandle::sharedManagerWithView(nullptr).addListen(); };
+    _services.repayback = [] { BQStoreHandle::sharedManagerWithView(nullptr).repayback(); };
+    _services.reissueRequestAction = [] { BQStoreHandle::sharedManagerWithView(nullptr).reissueRequestAction(); };
+}
 
 BQRealManager& BQRealManager::shareInstance()
 {

@@ -55,9 +55,11 @@ struct State {
     bool canMakePayments = true;
     std::map<std::string, std::deque<StoreSimulator::Outcome>> scripts;
     std::optional<Error> failNextRequest;
+    std::optional<std::vector<StoreProduct>> nextAnswer;
     std::vector<std::set<std::string>> productRequests;
     std::vector<StorePayment> payments;
     std::string receiptKey;
+    bool writesReceipt = true;
 };
 
 State& state()
@@ -147,6 +149,9 @@ std::vector<std::string> readReceiptLines()
 
 void addToReceipt(const StoreTransaction& transaction)
 {
+    if (!state().writesReceipt) {
+        return;
+    }
     std::vector<std::string> lines = readReceiptLines();
     lines.push_back(*transaction.transactionIdentifier() + " " + transaction.payment().productIdentifier);
     std::string payload;
@@ -545,9 +550,14 @@ void StoreProductsRequest::start()
             return;
         }
         StoreProductsResponse response;
-        for (const StoreProduct& product : s.products) {
-            if (self->_identifiers.count(product.productIdentifier) != 0) {
-                response.products.push_back(product);
+        if (s.nextAnswer) {
+            response.products = *s.nextAnswer;
+            s.nextAnswer.reset();
+        } else {
+            for (const StoreProduct& product : s.products) {
+                if (self->_identifiers.count(product.productIdentifier) != 0) {
+                    response.products.push_back(product);
+                }
             }
         }
         for (const std::string& id : self->_identifiers) {
@@ -582,6 +592,11 @@ void StoreSimulator::scriptOutcome(const std::string& productIdentifier, Outcome
     state().scripts[productIdentifier].push_back(outcome);
 }
 
+void StoreSimulator::answerNextProductsRequest(std::vector<StoreProduct> products)
+{
+    state().nextAnswer = std::move(products);
+}
+
 void StoreSimulator::failNextProductsRequest(Error error)
 {
     state().failNextRequest = std::move(error);
@@ -600,6 +615,11 @@ std::vector<StorePayment> StoreSimulator::payments()
 void StoreSimulator::setReceiptKey(const std::string& key)
 {
     state().receiptKey = key;
+}
+
+void StoreSimulator::setWritesReceipt(bool writes)
+{
+    state().writesReceipt = writes;
 }
 
 std::vector<std::string> StoreSimulator::receiptPurchases()
@@ -654,8 +674,10 @@ void StoreSimulator::reset()
     State& s = state();
     s.products.clear();
     s.canMakePayments = true;
+    s.writesReceipt = true;
     s.scripts.clear();
     s.failNextRequest.reset();
+    s.nextAnswer.reset();
     s.productRequests.clear();
     s.payments.clear();
 }

@@ -138,6 +138,9 @@ public:
     static void setCanMakePayments(bool allowed);
     // The next payment of the product ends so; without a script it is bought.
     static void scriptOutcome(const std::string& productIdentifier, Outcome outcome);
+    // The next product request answers exactly these products, whatever
+    // it asked for.
+    static void answerNextProductsRequest(std::vector<StoreProduct> products);
     // The next product request fails with the error.
     static void failNextProductsRequest(Error error);
     // Every product request started, in order.
@@ -147,6 +150,9 @@ public:
 
     // The key receipts are signed with; a random one until one is set.
     static void setReceiptKey(const std::string& key);
+    // Whether purchases are written into the receipt (true); off, the
+    // receipt stays as it is, as when the device has not fetched it yet.
+    static void setWritesReceipt(bool writes);
     // The receipt's purchase lines, "<transaction id> <product id>" each.
     static std::vector<std::string> receiptPurchases();
 

@@ -42,8 +42,8 @@ public:
         std::function<Window(ClosedBlock)> memberCenter;
         std::function<Window(ServerBlock)> serverList;
     };
-    // The store handle serves addListen, repayback and reissueRequestAction
-    // until services are set.
+    // The store handle serves addListen, repayback and reissueRequestAction,
+    // the item handle removeListen and buyItem, until services are set.
     struct Services {
         // The store: observe the payment queue and stop, resend pending
         // confirmations and missed orders, buy one game item.

@@ -5,20 +5,22 @@
 #include <string>
 #include <utility>
 
+#include "Categories/BQViewLayoutConstraint.h"
 #include "Core/BQDebugLog.h"
 #include "Core/BQRedaction.h"
+#include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Network/BQRequest.h"
 #include "Network/BQURLSession.h"
+#include "Views/BQAlertView.h"
+#include "Views/BQLoading.h"
 #include "plat/Log.h"
 
 namespace cv {
 
 namespace {
-
-using plat::StoreTransactionState;
 
 std::shared_ptr<BQStoreHandle>& instance()
 {
@@ -70,43 +72,36 @@ void dropUnanswerable(const char* list, size_t removed)
     }
 }
 
-const char* stateName(StoreTransactionState state)
-{
-    switch (state) {
-    case StoreTransactionState::Purchasing:
-        return "SKPaymentTransactionStatePurchasing";
-    case StoreTransactionState::Restored:
-        return "SKPaymentTransactionStateRestored";
-    case StoreTransactionState::Deferred:
-        return "SKPaymentTransactionStateDeferred";
-    case StoreTransactionState::Purchased:
-        return "SKPaymentTransactionStatePurchased";
-    case StoreTransactionState::Failed:
-        return "SKPaymentTransactionStateFailed";
-    }
-    return "";
-}
-
-std::string stateNumber(StoreTransactionState state)
-{
-    return std::to_string(static_cast<int>(state));
-}
-
 } // namespace
 
-BQStoreHandle& BQStoreHandle::sharedManagerWithView(plat::ui::View* view)
+BQStoreHandle::BQStoreHandle()
+    : BQPurchaseEngine(Differences{"BQStoreHandle", /*showsOverlayOnBuy*/ true, /*sendsErrorLogs*/ true,
+                                   /*productStepBeforeMatch*/ false, /*hidesOverlayWhileWaiting*/ false,
+                                   /*needsProductForPurchase*/ true, /*leftoverPurchasesAreMissed*/ true,
+                                   /*failedRecordKeepsStoreId*/ false, /*stopsObservingBeforeConfirm*/ false,
+                                   /*overlayStaysAfterConfirmed*/ true})
+{
+}
+
+BQStoreHandle& BQStoreHandle::shared()
 {
     if (!instance()) {
         instance() = std::make_shared<BQStoreHandle>();
     }
-    instance()->_handleView = view != nullptr ? view->weak_from_this().lock() : nullptr;
     return *instance();
+}
+
+BQStoreHandle& BQStoreHandle::sharedManagerWithView(plat::ui::View* view)
+{
+    BQStoreHandle& handle = shared();
+    handle._handleView = view != nullptr ? view->weak_from_this().lock() : nullptr;
+    return handle;
 }
 
 void BQStoreHandle::destroyInstance()
 {
     if (auto handle = std::move(instance())) {
-        plat::StorePaymentQueue::defaultQueue().removeTransactionObserver(handle.get());
+        handle->removeListen();
         if (handle->_timer) {
             handle->_timer->invalidate();
         }
@@ -120,14 +115,112 @@ BQStoreHandle::~BQStoreHandle()
     }
 }
 
-void BQStoreHandle::addListen()
+void BQStoreHandle::startListenWithCompletion(Callback callback)
 {
-    plat::StorePaymentQueue::defaultQueue().addTransactionObserver(shared_from_this());
+    _callback = std::move(callback);
+    _steps.reset();
+    _bqOrderNumber.reset();
+    addListen();
+    startLoadingView(true);
+}
+
+void BQStoreHandle::startLoadingView(bool spinner)
+{
+    if (spinner && _handleView) {
+        BQViewLayoutConstraint::showActivity(*_handleView);
+    }
+    std::weak_ptr<BQPurchaseEngine> weak = weak_from_this();
+    _itemSession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::payitemRequest(), [weak](const Value* reply, const plat::Error* error) {
+            auto self = std::static_pointer_cast<BQStoreHandle>(weak.lock());
+            if (!self) {
+                return;
+            }
+            if (self->_handleView) {
+                BQViewLayoutConstraint::hideActivity(*self->_handleView);
+            }
+            BQLoading::sharedManager().hideLoading();
+            debugResult("-[BQStoreHandle startLoadingView:]", reply, error);
+            if (error != nullptr) {
+                self->call(Value::dict({{"message", error->domain}}), 1);
+                return;
+            }
+            const bool loaded = textOf(reply->find("code")) == std::string("1000");
+            const Value* data = reply->find("data");
+            const Value result = loaded ? (data != nullptr && data->isArray() ? *data : Value(Value::Array()))
+                                        : Value::dict({{"message", describe(textOf(reply->find("message")))}});
+            plat::MainLoop::post([weak, result, loaded] {
+                if (auto handle = std::static_pointer_cast<BQStoreHandle>(weak.lock())) {
+                    handle->call(result, loaded ? 0 : 1);
+                }
+            });
+        });
 }
 
 void BQStoreHandle::removeListen()
 {
-    plat::StorePaymentQueue::defaultQueue().removeTransactionObserver(this);
+    if (_itemSession) {
+        _itemSession->cancelSession();
+        _itemSession.reset();
+    }
+    stopObserving();
+}
+
+Value BQStoreHandle::addOrderId(const Value& result) const
+{
+    Value copy = result.isDict() ? result : Value(Value::Dict());
+    if (_bqOrderNumber) {
+        copy.set("orderID", *_bqOrderNumber);
+    }
+    return copy;
+}
+
+void BQStoreHandle::call(const Value& result, int code)
+{
+    if (_callback) {
+        // A copy: the window may replace the completion while it runs.
+        Callback callback = _callback;
+        callback(result, code);
+    }
+}
+
+void BQStoreHandle::report(Outcome outcome, const Value* reply, const plat::Error* error)
+{
+    auto message = [](const std::string& text) { return Value::dict({{"message", text}}); };
+    auto language = [&message](const char* key) { return message(BQLanguage::languageStringWithKey(key)); };
+    auto alert = [this](const std::string& text) {
+        auto view = BQAlertView::initWithTitle(text);
+        view->showInView(_handleView.get());
+    };
+    const std::string errorText = error != nullptr ? error->domain : std::string();
+    switch (outcome) {
+    case Outcome::NoProductId:
+        return call(language("noOrderId"), 3);
+    case Outcome::NotAllowed:
+        return call(language("deviceNotSupport"), 5);
+    case Outcome::OrderTransport:
+        return call(message(errorText), 3);
+    case Outcome::OrderRefused:
+        return call(message(describe(textOf(reply->find("message")))), 3);
+    case Outcome::ProductRequestFailed:
+        return call(language("appleProductInfoError"), 6);
+    case Outcome::NoProducts:
+        return call(addOrderId(language("noPaymentList")), 3);
+    case Outcome::NoMatch:
+        return call(addOrderId(language("notMatchProductID")), 3);
+    case Outcome::Confirmed:
+        call(*reply, 2);
+        // Its completion hides the overlay the purchase left.
+        return startLoadingView(false);
+    case Outcome::ConfirmTransport:
+        return call(addOrderId(message(errorText)), 3);
+    case Outcome::ConfirmRefused:
+        return call(addOrderId(*reply), 3);
+    case Outcome::FailedPaymentAnswered:
+        return alert(describe(textOf(reply->find("message"))));
+    case Outcome::FailedPaymentTransport:
+        return alert(errorText);
+    }
 }
 
 void BQStoreHandle::repayback()
@@ -210,10 +303,10 @@ void BQStoreHandle::timerRepaybackWithIsReissue(bool isReissue)
         _timer->invalidate();
         _timer.reset();
     }
-    std::weak_ptr<BQStoreHandle> weak = weak_from_this();
+    std::weak_ptr<BQPurchaseEngine> weak = weak_from_this();
     _timerIsReissue = isReissue;
     _timer = plat::Timer::scheduleInDefaultMode(kResendDelay, false, [weak, isReissue](plat::Timer& fired) {
-        auto handle = weak.lock();
+        auto handle = std::static_pointer_cast<BQStoreHandle>(weak.lock());
         if (!handle) {
             return;
         }
@@ -226,101 +319,6 @@ void BQStoreHandle::timerRepaybackWithIsReissue(bool isReissue)
             handle->repayback();
         }
     });
-}
-
-void BQStoreHandle::removeFinishProduct()
-{
-    plat::StorePaymentQueue& queue = plat::StorePaymentQueue::defaultQueue();
-    const plat::StoreTransactions transactions = queue.transactions();
-    if (transactions.size() < 2) {
-        return;
-    }
-    for (const auto& transaction : transactions) {
-        if (transaction->transactionState() == StoreTransactionState::Purchased) {
-            BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(
-                transaction->payment().productIdentifier, static_cast<int64_t>(transaction->transactionState()),
-                transaction->transactionIdentifier());
-            timerRepaybackWithIsReissue(true);
-            queue.finishTransaction(transaction);
-            recordStepsWithIsCleanWithIsEndWithSendLog("-[BQStoreHandle removeFinishProduct]::TransactionID:" +
-                                                           describe(transaction->transactionIdentifier()),
-                                                       false, false, false);
-        } else {
-            queue.finishTransaction(transaction);
-        }
-    }
-}
-
-void BQStoreHandle::recordStepsWithIsCleanWithIsEndWithSendLog(const Text& step, bool clean, bool end, bool sendLog)
-{
-    if (clean) {
-        _steps = std::string();
-    }
-    if (step && _steps) {
-        *_steps += "| " + *step + (end ? " | --> End" : " | --> ");
-    }
-    if (!end) {
-        return;
-    }
-    BQPublicFunction::setSDKSteps(_steps);
-    if (sendLog) {
-        BQLogMessage record;
-        record.type = std::string("2");
-        BQLogHandle::sendErrorLogInfoComplete(std::move(record), [](const Value*, const plat::Error*) {});
-    }
-}
-
-void BQStoreHandle::paymentQueueUpdatedTransactions(plat::StorePaymentQueue&,
-                                                    const plat::StoreTransactions& transactions)
-{
-    for (const auto& transaction : transactions) {
-        const StoreTransactionState state = transaction->transactionState();
-        if (_productID && _bqOrderNumber) {
-            recordStepsWithIsCleanWithIsEndWithSendLog(
-                "-[BQStoreHandle paymentQueue:updatedTransactions:]::State:" + stateNumber(state), false, false, false);
-        }
-        switch (state) {
-        case StoreTransactionState::Purchased:
-            paymentTransactionStatePurchased(transaction);
-            break;
-        case StoreTransactionState::Failed:
-            paymentTransactionStateFailed(transaction);
-            break;
-        default:
-            BQDebugLog::write("-[BQStoreHandle paymentQueue:updatedTransactions:]", stateName(state));
-            break;
-        }
-    }
-}
-
-void BQStoreHandle::paymentQueueRemovedTransactions(plat::StorePaymentQueue&, const plat::StoreTransactions&)
-{
-    if (_productID) {
-        recordStepsWithIsCleanWithIsEndWithSendLog("-[BQStoreHandle paymentQueue:removedTransactions:]", false, false,
-                                                   false);
-    }
-}
-
-void BQStoreHandle::paymentTransactionStatePurchased(const std::shared_ptr<plat::StoreTransaction>& transaction)
-{
-    // Outside a purchase (a transaction left from an earlier run): a missed
-    // order, reported with the next missed-order resend.
-    const Text error = transaction->error() ? Text(transaction->error()->localizedDescription()) : std::nullopt;
-    recordStepsWithIsCleanWithIsEndWithSendLog(
-        "-[BQStoreHandle paymentTransactionStatePurchased:] payerror:" + describe(error), false, true, true);
-    BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(
-        transaction->payment().productIdentifier, static_cast<int64_t>(transaction->transactionState()),
-        transaction->transactionIdentifier());
-    plat::StorePaymentQueue::defaultQueue().finishTransaction(transaction);
-}
-
-void BQStoreHandle::paymentTransactionStateFailed(const std::shared_ptr<plat::StoreTransaction>& transaction)
-{
-    // A failed payment outside a purchase has nothing to confirm; finished,
-    // so that the store does not hand it over again at every launch.
-    BQDebugLog::write("-[BQStoreHandle paymentTransactionStateFailed:]",
-                      transaction->error() ? transaction->error()->localizedDescription() : std::string("(null)"));
-    plat::StorePaymentQueue::defaultQueue().finishTransaction(transaction);
 }
 
 } // namespace cv

@@ -29,6 +29,7 @@ struct State {
     std::map<const Timer*, Key> keys;
     uint64_t sequence = 0;
     MainLoop::Clock clock = MainLoop::Clock::Real;
+    MainLoop::Mode mode = MainLoop::Mode::Default;
     double virtualNow = 0.0;
     std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
@@ -83,18 +84,33 @@ size_t settlePosted()
     return count;
 }
 
-// Takes the earliest timer due by the limit and scheduled before the
-// sequence number `before` off the schedule. A timer scheduled later is due
-// no earlier than the ones before it that are due by the limit, so the first
-// such timer ends the search.
+bool waitsForMode(const State& s, const Timer& timer)
+{
+    return timer.defaultModeOnly() && s.mode != MainLoop::Mode::Default;
+}
+
+// The first timer that may fire in the current mode, in due order.
+std::map<Key, std::shared_ptr<Timer>>::iterator firstRunnable(State& s)
+{
+    auto it = s.timers.begin();
+    while (it != s.timers.end() && waitsForMode(s, *it->second)) {
+        ++it;
+    }
+    return it;
+}
+
+// Takes the earliest timer due by the limit, scheduled before the sequence
+// number `before` and free to fire in the current mode off the schedule. A
+// timer scheduled later is due no earlier than the ones before it that are
+// due by the limit, so the first such timer ends the search.
 std::shared_ptr<Timer> takeDue(double limit, uint64_t before, double* due)
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.timers.empty() || s.timers.begin()->first.first > limit || s.timers.begin()->first.second >= before) {
+    auto it = firstRunnable(s);
+    if (it == s.timers.end() || it->first.first > limit || it->first.second >= before) {
         return nullptr;
     }
-    auto it = s.timers.begin();
     std::shared_ptr<Timer> timer = it->second;
     *due = it->first.first;
     s.timers.erase(it);
@@ -118,6 +134,7 @@ void MainLoop::reset(Clock clock)
         s.keys.clear();
         droppedWork.swap(s.work);
         s.clock = clock;
+        s.mode = Mode::Default;
         s.virtualNow = 0.0;
     }
     // The dropped work and timers are destroyed here, outside the lock: their
@@ -129,6 +146,23 @@ MainLoop::Clock MainLoop::clock()
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.clock;
+}
+
+void MainLoop::setMode(Mode mode)
+{
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.mode = mode;
+    }
+    s.wake.notify_all();
+}
+
+MainLoop::Mode MainLoop::mode()
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.mode;
 }
 
 double MainLoop::now()
@@ -257,8 +291,9 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSec
         }
         std::unique_lock<std::mutex> lock(s.mutex);
         auto wakeAt = deadline;
-        if (s.clock == Clock::Real && !s.timers.empty() && std::isfinite(s.timers.begin()->first.first)) {
-            const double wait = s.timers.begin()->first.first - nowLocked(s);
+        auto next = firstRunnable(s);
+        if (s.clock == Clock::Real && next != s.timers.end() && std::isfinite(next->first.first)) {
+            const double wait = next->first.first - nowLocked(s);
             const auto timerAt = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                                           std::chrono::duration<double>(std::max(0.0, wait)));
             wakeAt = std::min(wakeAt, timerAt);
@@ -293,12 +328,23 @@ Timer::Timer(double interval, bool repeats, Fire fire)
 
 std::shared_ptr<Timer> Timer::schedule(double interval, bool repeats, Fire fire)
 {
+    return scheduleIn(interval, repeats, std::move(fire), false);
+}
+
+std::shared_ptr<Timer> Timer::scheduleInDefaultMode(double interval, bool repeats, Fire fire)
+{
+    return scheduleIn(interval, repeats, std::move(fire), true);
+}
+
+std::shared_ptr<Timer> Timer::scheduleIn(double interval, bool repeats, Fire fire, bool defaultModeOnly)
+{
     // An endless interval stays endless: the timer never comes due.
     double checked = interval > 0 ? interval : 0.0;
     if (repeats) {
         checked = std::max(checked, kMinimumRepeat);
     }
     auto timer = std::make_shared<Timer>(checked, repeats, std::move(fire));
+    timer->_defaultModeOnly = defaultModeOnly;
     MainLoop::schedule(timer);
     return timer;
 }

@@ -17,11 +17,19 @@ class MainLoop {
 public:
     using Work = std::function<void()>;
     enum class Clock { Real, Virtual };
+    // What the loop is busy with, as the run loop's modes say: Default
+    // normally, Tracking while the player drags a scroll view. Timers
+    // scheduled for the default mode only wait while it is another.
+    enum class Mode { Default, Tracking };
 
     // Drops every pending work item and timer and switches the clock; the
     // virtual clock starts at 0. The loop starts with the real clock.
     static void reset(Clock clock);
     static Clock clock();
+    // The loop's current mode (Default after a reset). Setting it back to
+    // Default lets waiting timers fire at the next turn.
+    static void setMode(Mode mode);
+    static Mode mode();
     // Seconds on the loop's clock (the real one counts from the first use).
     static double now();
 
@@ -68,12 +76,16 @@ public:
     // loop; negative or not a number counts as that minimum (or 0 for one
     // shot). An endless interval never comes due.
     static std::shared_ptr<Timer> schedule(double interval, bool repeats, Fire fire);
+    // The same, for the default mode only: while the loop is in another
+    // mode the timer waits, and fires once the mode is Default again.
+    static std::shared_ptr<Timer> scheduleInDefaultMode(double interval, bool repeats, Fire fire);
 
     // Thread-safe; the timer does not fire again.
     void invalidate();
     bool isValid() const;
     double interval() const { return _interval; }
     bool repeats() const { return _repeats; }
+    bool defaultModeOnly() const { return _defaultModeOnly; }
     // When it fires next, on the loop's clock.
     double fireDate() const;
 
@@ -81,9 +93,11 @@ public:
 
 private:
     friend class MainLoop;
+    static std::shared_ptr<Timer> scheduleIn(double interval, bool repeats, Fire fire, bool defaultModeOnly);
     double _interval;
     bool _repeats;
     Fire _fire;
+    bool _defaultModeOnly = false;
     // Guarded by the loop's lock.
     double _due = 0.0;
     bool _valid = true;

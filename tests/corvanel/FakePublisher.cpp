@@ -1,12 +1,19 @@
 #include "FakePublisher.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 #include "Core/CVBuildSettings.h"
 #include "Core/CVJson.h"
 #include "Foundation/BQParameters.h"
+#include "plat/Base64.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/PropertyList.h"
 #include "plat/URLSession.h"
@@ -25,6 +32,48 @@ const char* const kKnownPaths[] = {
     "/enum/getPhoneArea", "/enum/getCustomerType", "/apple/pay", "/apple/pay4miss", "/adv/openApps",
     "/errorlog/sdk", "/log/db",
 };
+
+// What the payment server makes of a receipt: the store's header, an
+// HMAC-SHA256 of the purchase lines under the key, and, for a bought
+// transaction, its line among them.
+bool receiptHolds(const std::string& token, const std::string& key, const std::string& transaction)
+{
+    std::string bytes;
+    if (!plat::base64Decode(token, &bytes)) {
+        return false;
+    }
+    const size_t first = bytes.find('\n');
+    const size_t second = first == std::string::npos ? first : bytes.find('\n', first + 1);
+    if (second == std::string::npos || bytes.compare(0, first, "STORE-RECEIPT 1") != 0) {
+        return false;
+    }
+    const std::string mac = bytes.substr(first + 1, second - first - 1);
+    const std::string payload = bytes.substr(second + 1);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(payload.data()),
+         payload.size(), digest, &length);
+    std::string expected;
+    char hex[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
+        expected += hex;
+    }
+    if (mac.size() != expected.size() || CRYPTO_memcmp(mac.data(), expected.data(), mac.size()) != 0) {
+        return false;
+    }
+    if (transaction.empty()) {
+        return true;
+    }
+    std::istringstream lines(payload);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, transaction.size() + 1, transaction + " ") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -195,6 +244,23 @@ void FakePublisher::script(const std::string& path, PublisherReply reply)
     route(path);
 }
 
+void FakePublisher::scriptWhere(const std::string& path, const std::string& field, const std::string& value,
+                                PublisherReply reply)
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = std::find_if(_keyedScripts.begin(), _keyedScripts.end(), [&](const Keyed& k) {
+            return k.path == path && k.field == field && k.value == value;
+        });
+        if (it == _keyedScripts.end()) {
+            _keyedScripts.push_back(Keyed{path, field, value, {}});
+            it = _keyedScripts.end() - 1;
+        }
+        it->replies.push_back(std::move(reply));
+    }
+    route(path);
+}
+
 ServerResponse FakePublisher::answer(const ServerRequest& request)
 {
     PublisherCall call;
@@ -208,10 +274,28 @@ ServerResponse FakePublisher::answer(const ServerRequest& request)
     std::lock_guard<std::mutex> lock(_mutex);
     call.signatureAccepted = _oracle.check(request.path, call.form).value_or(true);
     call.attempt = ++_attempts[request.path];
+    const bool payment = request.path == "/apple/pay" || request.path == "/apple/pay4miss";
+    const std::string token = call.field("sdkToken");
+    if (payment && !_receiptKey.empty() && token != "<absent>") {
+        // A failed payment has no transaction to look for.
+        const std::string order = call.field("iosOrderid");
+        const bool bought = call.field("sdkStatus") == "1" && order != "(null)" && order != "<absent>";
+        call.receiptAccepted = receiptHolds(token, _receiptKey, bought ? order : std::string());
+    }
     _calls.push_back(call);
     if (!call.signatureAccepted) {
         return PublisherReply::json(cv::Value::dict({{"code", kSignatureRejected}, {"message", "bad signature"}}))
             .response;
+    }
+    if (!call.receiptAccepted) {
+        return PublisherReply::json(cv::Value::dict({{"code", kReceiptRejected}, {"message", "bad receipt"}})).response;
+    }
+    for (Keyed& keyed : _keyedScripts) {
+        if (keyed.path == request.path && !keyed.replies.empty() && call.field(keyed.field) == keyed.value) {
+            PublisherReply reply = std::move(keyed.replies.front());
+            keyed.replies.pop_front();
+            return reply.ranged ? ServerResponse::ranged(request, reply.content) : reply.response;
+        }
     }
     auto& queue = _scripts[request.path];
     if (queue.empty()) {
@@ -229,6 +313,12 @@ void FakePublisher::expectSignature(const std::string& path, std::vector<std::st
         _oracle.expect(path, std::move(inputs), withKey);
     }
     route(path);
+}
+
+void FakePublisher::checkReceipts(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _receiptKey = key;
 }
 
 bool FakePublisher::isSigned(const std::string& path) const

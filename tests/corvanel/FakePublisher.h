@@ -9,6 +9,10 @@
 // ranges); a path with nothing queued answers 404 with a text body. Signed
 // calls (their fields in the body, or in the query of a GET) are checked
 // first: a bad signature gets the rejection reply instead.
+// The payment calls' receipts ("sdkToken" of "/apple/pay" and
+// "/apple/pay4miss") are checked once checkReceipts is called: a receipt
+// that is not the simulated store's, signed under the key, or that does not
+// list the bought transaction gets the receipt rejection instead.
 // Every request is recorded with its decoded form and its attempt number.
 //
 // Build it after the test's sandbox; it must not outlive it.
@@ -39,6 +43,7 @@ struct PublisherCall {
     FormPairs form;
     int attempt = 0; // 1 for the first request to its path, 2 for the next ...
     bool signatureAccepted = true; // also for paths without a signature
+    bool receiptAccepted = true;   // also for calls that carry no receipt
 
     // The first value of the form name; "<absent>" without one.
     std::string field(const std::string& name) const;
@@ -73,6 +78,10 @@ class FakePublisher {
 public:
     // The "code" of the rejection reply.
     static constexpr const char* kSignatureRejected = "9403";
+    // The "code" of the receipt rejection.
+    static constexpr const char* kReceiptRejected = "9402";
+    // The key the tests give the simulated store and this server.
+    static constexpr const char* kReceiptKey = "loopback-receipt-key";
 
     FakePublisher();
     // Stops the servers and forgets the test authority.
@@ -94,6 +103,10 @@ public:
     // Queues the reply for the path; replies go out in order.
     void script(const std::string& path, PublisherReply reply);
     void scriptJson(const std::string& path, const cv::Value& body) { script(path, PublisherReply::json(body)); }
+    // Queues the reply for the requests to the path whose form field has the
+    // value, ahead of the path's own queue: for calls that go out at once and
+    // arrive in any order.
+    void scriptWhere(const std::string& path, const std::string& field, const std::string& value, PublisherReply reply);
 
     std::vector<PublisherCall> calls() const;
     std::vector<PublisherCall> calls(const std::string& path) const;
@@ -101,6 +114,8 @@ public:
     // Adds or replaces the signature order the server checks on the path.
     void expectSignature(const std::string& path, std::vector<std::string> inputs, bool withKey = true);
     bool isSigned(const std::string& path) const;
+    // Checks the payment calls' receipts against the key from now on.
+    void checkReceipts(const std::string& key = kReceiptKey);
     fw::test::LoopbackServer& server() { return *_server; }
     // Null until unknownAuthorityBase() has started it.
     fw::test::LoopbackServer* unknownAuthorityServer() { return _unknownAuthority.get(); }
@@ -116,7 +131,13 @@ private:
 
     mutable std::mutex _mutex;
     std::map<std::string, std::deque<PublisherReply>> _scripts;
+    struct Keyed {
+        std::string path, field, value;
+        std::deque<PublisherReply> replies;
+    };
+    std::vector<Keyed> _keyedScripts;
     std::map<std::string, int> _attempts;
+    std::string _receiptKey; // empty: receipts are not checked
     std::vector<PublisherCall> _calls;
 };
 

@@ -270,7 +270,7 @@ TEST_F(UserInfoCenterTest, PendingConfirmationsAreAllKeptAndDeletedOneAtATime)
     EXPECT_EQ(BQUserInfoCenter::getPaybackArray()->size(), 1u);
 }
 
-TEST_F(UserInfoCenterTest, EntriesStopAtTheFirstMissingValue)
+TEST_F(UserInfoCenterTest, AMissingValueLeavesOutOnlyItsOwnKey)
 {
     auto keys = [](const Value& entry) {
         std::vector<std::string> names;
@@ -279,20 +279,34 @@ TEST_F(UserInfoCenterTest, EntriesStopAtTheFirstMissingValue)
         }
         return names;
     };
-    // No server chosen: token and status only.
+    // No server chosen and a failed payment without a transaction id: the
+    // price and product still go in, for the resend and its activity record.
     BQUserInfoCenter::savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
-        2, std::string("o1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-    // A failed payment has no transaction id: token, status, servercode and orderNum.
-    BQUserInfoCenter::setCurrentUserInfo(account("A"));
-    BQUserInfoCenter::setCurrentUserServerInfo(Value::dict({{"servercode", "s1"}}));
-    BQUserInfoCenter::savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
-        2, std::string("o2"), std::nullopt, std::string("zh_TW"), std::string("30"), std::string("p1"),
-        std::string("TWD"), std::string("30.00"));
+        2, std::string("o1"), std::nullopt, std::string("zh_TW"), std::string("30"), std::string("p1"),
+        std::string("TWD"), std::nullopt);
+    BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(std::nullopt, 1, std::string("t1"));
     auto list = BQUserInfoCenter::getPaybackArray();
     ASSERT_TRUE(list);
-    EXPECT_EQ(keys(list->arrayItems()[0]), (std::vector<std::string>{"status", "token"}));
-    EXPECT_EQ(keys(list->arrayItems()[1]), (std::vector<std::string>{"orderNum", "servercode", "status", "token"}));
-    EXPECT_EQ(*list->arrayItems()[1].findString("token"), ""); // no receipt
+    EXPECT_EQ(keys(list->arrayItems()[0]), (std::vector<std::string>{"currency", "orderNum", "payPrice", "priceLocale",
+                                                                     "productID", "status", "token"}));
+    EXPECT_EQ(*list->arrayItems()[0].findString("token"), ""); // no receipt
+    EXPECT_EQ(keys(BQUserInfoCenter::getReissueArray()->arrayItems()[0]),
+              (std::vector<std::string>{"appleorder", "status", "token"}));
+}
+
+TEST_F(UserInfoCenterTest, EntriesNoReplyCouldRemoveAreDropped)
+{
+    defaults().set("ostrel_paybackinfo",
+                   Value::array({Value::dict({{"orderNum", "o1"}}), Value::dict({{"status", "1"}}),
+                                 Value::dict({{"orderNum", ""}}), Value("junk"), Value::dict({{"orderNum", 7}})}));
+    defaults().set("ostrel_reissueinfo",
+                   Value::array({Value::dict({{"status", "1"}}), Value::dict({{"appleorder", "t"}})}));
+    EXPECT_EQ(BQUserInfoCenter::removePaybackInfoWithoutOrderNumber(), 3u);
+    EXPECT_EQ(*BQUserInfoCenter::getPaybackArray(),
+              Value::array({Value::dict({{"orderNum", "o1"}}), Value::dict({{"orderNum", 7}})}));
+    EXPECT_EQ(BQUserInfoCenter::removeReissueInfoWithoutAppleOrder(), 1u);
+    EXPECT_EQ(BQUserInfoCenter::removeReissueInfoWithoutAppleOrder(), 0u);
+    EXPECT_EQ(BQUserInfoCenter::getReissueArray()->size(), 1u);
 }
 
 TEST_F(UserInfoCenterTest, MissedOrdersAreKeptOncePerTransaction)

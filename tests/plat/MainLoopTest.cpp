@@ -56,6 +56,25 @@ TEST_F(MainLoopTest, WorkPostedByATimerRunsBeforeLaterTimers)
     EXPECT_EQ(order, "1p2n");
 }
 
+TEST_F(MainLoopTest, DefaultModeTimersWaitWhileTheLoopTracks)
+{
+    Timer::scheduleInDefaultMode(1.0, false, [&](Timer&) { order += "d"; });
+    Timer::schedule(1.0, false, [&](Timer&) { order += "c"; });
+    MainLoop::setMode(MainLoop::Mode::Tracking);
+    MainLoop::advance(5.0);
+    EXPECT_EQ(order, "c");
+    EXPECT_EQ(MainLoop::timerCount(), 1u);
+
+    MainLoop::setMode(MainLoop::Mode::Default);
+    MainLoop::runOnce();
+    EXPECT_EQ(order, "cd");
+    EXPECT_EQ(MainLoop::now(), 5.0);
+
+    MainLoop::setMode(MainLoop::Mode::Tracking);
+    MainLoop::reset(MainLoop::Clock::Virtual);
+    EXPECT_EQ(MainLoop::mode(), MainLoop::Mode::Default);
+}
+
 TEST_F(MainLoopTest, RepeatingTimersFireEachIntervalUntilInvalidated)
 {
     int fired = 0;

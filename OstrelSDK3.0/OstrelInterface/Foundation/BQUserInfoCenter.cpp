@@ -258,17 +258,40 @@ void removeUser(Value* list, const Text& showname)
     }
 }
 
-// Fills the entry pair by pair, stopping at the first missing value.
+// A missing value leaves out its own key only: a failed payment has no
+// transaction id, and its resend still needs the price and product after it.
 Value buildEntry(std::initializer_list<std::pair<const char*, Text>> pairs)
 {
     Value entry{Value::Dict()};
     for (const auto& pair : pairs) {
-        if (!pair.second) {
-            break;
+        if (pair.second) {
+            entry.set(pair.first, *pair.second);
         }
-        entry.set(pair.first, *pair.second);
     }
     return entry;
+}
+
+// Removes the entries that are not records or whose key field is missing or
+// empty; no reply could ever remove them. Answers how many went.
+size_t removeUnanswerable(const char* listKey, const char* field)
+{
+    auto list = stored(listKey, Value::Type::Array);
+    if (!list) {
+        return 0;
+    }
+    auto& items = list->mutableArray();
+    const size_t before = items.size();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [field](const Value& item) {
+                                   const Text key = item.isDict() ? textOf(item.find(field)) : std::nullopt;
+                                   return !key || key->empty();
+                               }),
+                items.end());
+    const size_t removed = before - items.size();
+    if (removed > 0) {
+        store(listKey, *list);
+    }
+    return removed;
 }
 
 } // namespace
@@ -486,6 +509,11 @@ std::optional<Value> BQUserInfoCenter::getPaybackArray()
     return defaults().get(kPaybackKey);
 }
 
+size_t BQUserInfoCenter::removePaybackInfoWithoutOrderNumber()
+{
+    return removeUnanswerable(kPaybackKey, "orderNum");
+}
+
 void BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(const Text& productId, int64_t status,
                                                                          const Text& appleOrder)
 {
@@ -524,6 +552,11 @@ void BQUserInfoCenter::deleteReissueinfo(const Text& appleOrder)
 std::optional<Value> BQUserInfoCenter::getReissueArray()
 {
     return defaults().get(kReissueKey);
+}
+
+size_t BQUserInfoCenter::removeReissueInfoWithoutAppleOrder()
+{
+    return removeUnanswerable(kReissueKey, "appleorder");
 }
 
 std::string BQUserInfoCenter::receiptToken()

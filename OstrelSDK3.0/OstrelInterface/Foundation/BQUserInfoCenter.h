@@ -11,6 +11,7 @@
 // back into the records on every read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,23 +76,28 @@ public:
     static void setReadedNews(int64_t messageId);
     static std::optional<Value> getReadedNewsArray();
 
-    // Pending purchase confirmations. The entry is built key by key (token,
-    // status, servercode, orderNum, appleorder, priceLocale, payPrice,
-    // productID, currency, productPrice) and stops at the first missing value.
+    // Pending purchase confirmations. The entry holds token, status,
+    // servercode, orderNum, appleorder, priceLocale, payPrice, productID,
+    // currency and productPrice; a missing value leaves out its key only.
     static void savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
         int64_t status, const Text& orderNumber, const Text& appleOrder, const Text& priceLocale,
         const Text& payPrice, const Text& productID, const Text& currency, const Text& productPrice);
     static void addToPaybackArray(const Value& entry);
     static void deletePaybackInfo(const Text& orderNumber);
     static std::optional<Value> getPaybackArray();
+    // Drops the entries without an order number (and anything that is not
+    // an entry): no reply can ever remove them. Answers how many.
+    static size_t removePaybackInfoWithoutOrderNumber();
 
     // Missed orders to resend, one per "appleorder": status, appleorder,
-    // productid, token, stopping at the first missing value.
+    // productid, token, a missing value leaving out its key.
     static void saveReissueInfoWithProductIdPaymentStatusAppleOrder(const Text& productId, int64_t status,
                                                                     const Text& appleOrder);
     static void addToReissueArray(const Value& entry);
     static void deleteReissueinfo(const Text& appleOrder);
     static std::optional<Value> getReissueArray();
+    // The same for missed orders without a transaction id.
+    static size_t removeReissueInfoWithoutAppleOrder();
 
     // The application's purchase receipt in Base64; empty without one.
     static std::string receiptToken();

@@ -46,6 +46,8 @@ public:
     static constexpr unsigned kActivityRoleCreated = 20;
     static constexpr unsigned kActivityLogout = 21;
     static constexpr unsigned kActivityRoleSaved = 23;
+    static constexpr unsigned kActivityPaybackResent = 24;
+    static constexpr unsigned kActivityReissueResent = 25;
     static constexpr unsigned kActivityAppLaunch = 31;
     static constexpr unsigned kActivityBecameActive = 32;
 

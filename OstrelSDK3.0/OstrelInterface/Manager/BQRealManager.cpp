@@ -14,6 +14,8 @@
 #include "Log/BQLogHandle.h"
 #include "Login/BQLoginHandle.h"
 #include "Network/BQAdsupport.h"
+#include "Store/BQProItemStoreHandle.h"
+#include "Store/BQStoreHandle.h"
 #include "Views/BQAlertView.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
@@ -55,6 +57,18 @@ Value roleValues(const Text& name, const Text& roleId, const Text* level)
 }
 
 } // namespace
+
+BQRealManager::BQRealManager()
+{
+    _services.addListen = [] { BQStoreHandle::sharedManagerWithView(nullptr).addListen(); };
+    _services.repayback = [] { BQStoreHandle::sharedManagerWithView(nullptr).repayback(); };
+    _services.reissueRequestAction = [] { BQStoreHandle::sharedManagerWithView(nullptr).reissueRequestAction(); };
+    // The wrapper of a game-item purchase stops the item handle.
+    _services.removeListen = [] { BQProItemStoreHandle::sharedManager().removeListen(); };
+    _services.buyItem = [](const std::string& itemId, ResultBlock completion) {
+        BQProItemStoreHandle::sharedManager().storeWithProItemidAndCompletion(itemId, std::move(completion));
+    };
+}
 
 BQRealManager& BQRealManager::shareInstance()
 {

@@ -44,6 +44,8 @@ public:
         std::function<Window(ClosedBlock)> memberCenter;
         std::function<Window(ServerBlock)> serverList;
     };
+    // The store handle serves addListen, repayback and reissueRequestAction,
+    // the item handle removeListen and buyItem, until services are set.
     struct Services {
         // The store: observe the payment queue and stop, resend pending
         // confirmations and missed orders, buy one game item.
@@ -113,7 +115,8 @@ public:
     BQServiceView* serviceView() const { return _serviceView.get(); }
 
 private:
-    BQRealManager() = default;
+    // The store's services start as the store handle's own.
+    BQRealManager();
     void show(const Window& window, plat::ui::View* superview);
     static void closeWindow(std::shared_ptr<plat::ui::View>& field);
 

@@ -50,6 +50,7 @@ protected:
         PhysicsWorld::installSceneFactory();
         scene = Scene::createWithPhysics();
         ASSERT_NE(scene, nullptr);
+        scene->retain();
         world = static_cast<PhysicsWorld*>(scene->getPhysicsWorld());
         ASSERT_NE(world, nullptr);
         cpHastySpaceSetThreads(world->getSpace(), 1);
@@ -58,6 +59,7 @@ protected:
     void TearDown() override
     {
         ScenePhysicsFactory::uninstall();
+        FW_SAFE_RELEASE_NULL(scene);
         director->getEventDispatcher()->removeCustomEventListeners(PhysicsContact::EVENT_NAME);
         PoolManager::getInstance()->getCurrentPool()->clear();
         director->end();

@@ -613,6 +613,18 @@ void PhysicsBody::beforeSimulation(const Mat4& parentToWorld, const Mat4& nodeTo
     }
 }
 
+void PhysicsBody::syncPositionFromOwner()
+{
+    if (!_owner) {
+        return;
+    }
+    Vec3 centre;
+    _owner->getNodeToWorldTransform().transformPoint(_ownerCenterOffset, &centre);
+    setSimulationPosition(centre.x, centre.y);
+    _recordPosX = centre.x;
+    _recordPosY = centre.y;
+}
+
 void PhysicsBody::afterSimulation(const Mat4& parentToWorld, float parentRotation)
 {
     const Vec2 p = toVec2(cpBodyGetPosition(_cpBody)) - _positionOffset;

@@ -138,6 +138,8 @@ public:
     void onAdd() override;
     void onRemove() override;
 
+    // Puts the simulation at the owner's centre as the node tree has it now.
+    void syncPositionFromOwner();
     // Erases the joint from this body's list without deleting it.
     void removeJoint(PhysicsJoint* joint);
 

@@ -220,10 +220,6 @@ PhysicsWorld::~PhysicsWorld()
     // The scene is going: the pairs parted by emptying the space are not news.
     _eventDispatcher = nullptr;
     removeAllJoints(true);
-    // Joints still waiting to enter belong to this world too.
-    for (PhysicsJoint* joint : std::vector<PhysicsJoint*>(_pendingAddJoints)) {
-        removeJoint(joint, true);
-    }
     for (PhysicsJoint* joint : std::vector<PhysicsJoint*>(_pendingRemoveJoints)) {
         removeJointNow(joint);
     }
@@ -478,7 +474,10 @@ void PhysicsWorld::removeJoint(PhysicsJoint* joint, bool destroy)
 
 void PhysicsWorld::removeAllJoints(bool destroy)
 {
-    for (PhysicsJoint* joint : std::vector<PhysicsJoint*>(_joints)) {
+    // Those still waiting to enter belong to the world as well.
+    std::vector<PhysicsJoint*> all(_joints);
+    all.insert(all.end(), _pendingAddJoints.begin(), _pendingAddJoints.end());
+    for (PhysicsJoint* joint : all) {
         removeJoint(joint, destroy);
     }
 }
@@ -495,6 +494,7 @@ void PhysicsWorld::removeJointNow(PhysicsJoint* joint)
         _joints.erase(it);
     }
     joint->_world = nullptr;
+    joint->_enable = false;
     if (joint->_bodyA) {
         joint->_bodyA->removeJoint(joint);
     }
@@ -503,6 +503,18 @@ void PhysicsWorld::removeJointNow(PhysicsJoint* joint)
     }
     if (joint->_destroyMark) {
         delete joint;
+    }
+}
+
+void PhysicsWorld::forgetJoint(PhysicsJoint* joint)
+{
+    for (std::vector<PhysicsJoint*>* list : {&_joints, &_pendingAddJoints, &_pendingRemoveJoints}) {
+        list->erase(std::remove(list->begin(), list->end(), joint), list->end());
+    }
+    for (cpConstraint* constraint : joint->_cpConstraints) {
+        if (cpSpaceContainsConstraint(_space, constraint)) {
+            cpSpaceRemoveConstraint(_space, constraint);
+        }
     }
 }
 
@@ -517,6 +529,8 @@ void PhysicsWorld::applyPendingJoints()
         joint->_world = this;
         if (joint->initJoint()) {
             _joints.push_back(joint);
+            // In the space it is on: setEnable(false) takes it out again.
+            joint->_enable = true;
             // A joint coming back after leaving is known to its bodies again.
             for (PhysicsBody* body : {joint->_bodyA, joint->_bodyB}) {
                 if (body && std::find(body->_joints.begin(), body->_joints.end(), joint) == body->_joints.end()) {

@@ -132,6 +132,8 @@ protected:
     void afterSimulation(Node* node, const Mat4& parentToWorld, float parentRotation);
     bool isLocked() const;
     void settleShapeAfterStep(PhysicsShape* shape);
+    // Drops every trace of a joint its owner deletes.
+    void forgetJoint(PhysicsJoint* joint);
     void applyPendingBodiesIfAny();
 
     Vec2 _gravity{0.0f, -98.0f};

@@ -147,6 +147,8 @@ TEST_F(PhysicsWorldTest, ShapeAndKindChangesInsideAStepLandAfterIt)
         d.ball->removeShape(shape);
         d.floor->addShape(added);
         d.floor->setDynamic(true);
+        // Still kinematic in the simulation until the step ends.
+        d.floor->setMass(3);
         d.floor->setDynamic(false);
         d.ball->setDynamic(false);
         return true;

@@ -246,6 +246,13 @@ PhysicsShape* PhysicsBody::getShape(int tag) const
 
 // Mass and moment
 
+bool PhysicsBody::simulatedDynamic() const
+{
+    // A change of kind made inside a step reaches the simulation after it;
+    // until then the simulation's own kind says what it accepts.
+    return cpBodyGetType(_cpBody) == CP_BODY_TYPE_DYNAMIC;
+}
+
 void PhysicsBody::addMass(float mass)
 {
     if (mass == PHYSICS_INFINITY) {
@@ -267,7 +274,7 @@ void PhysicsBody::addMass(float mass)
         }
         _density = _area > 0.0f ? _mass / _area : 0.0f;
     }
-    if (_dynamic) {
+    if (simulatedDynamic()) {
         cpBodySetMass(_cpBody, _mass);
     }
 }
@@ -291,7 +298,7 @@ void PhysicsBody::addMoment(float moment)
             _momentDefault = true;
         }
     }
-    if (_rotationEnabled && _dynamic) {
+    if (_rotationEnabled && simulatedDynamic()) {
         cpBodySetMoment(_cpBody, _moment);
     }
 }
@@ -309,7 +316,7 @@ void PhysicsBody::setMass(float mass)
     } else {
         _density = _area > 0.0f ? _mass / _area : 0.0f;
     }
-    if (_dynamic) {
+    if (simulatedDynamic()) {
         cpBodySetMass(_cpBody, _mass);
     }
 }
@@ -323,7 +330,7 @@ void PhysicsBody::setMoment(float moment)
     _moment = moment;
     _momentDefault = false;
     _momentSetByUser = true;
-    if (_rotationEnabled && _dynamic) {
+    if (_rotationEnabled && simulatedDynamic()) {
         cpBodySetMoment(_cpBody, _moment);
     }
 }
@@ -368,7 +375,7 @@ void PhysicsBody::setRotationEnable(bool enable)
     if (enable == _rotationEnabled) {
         return;
     }
-    if (_dynamic) {
+    if (simulatedDynamic()) {
         cpBodySetMoment(_cpBody, enable ? _moment : PHYSICS_INFINITY);
     }
     _rotationEnabled = enable;

@@ -157,6 +157,7 @@ protected:
 
     PhysicsWorld* worldOfOwnerScene() const;
     void applyBodyType();
+    bool simulatedDynamic() const;
     static PhysicsBody* createWithShape(PhysicsShape* shape, bool edge);
 
     std::vector<PhysicsJoint*> _joints;

@@ -37,7 +37,7 @@ struct Pit {
     fw::Scene* scene = nullptr;
     fw::PhysicsWorld* world = nullptr;
 
-    explicit Pit(unsigned long threads)
+    explicit Pit(unsigned long threads, int boxes = kBoxes)
     {
         fw::ScenePhysicsFactory factory;
         factory.create3DWorld = [](const fw::Physics3DWorldDes&) -> fw::ScenePhysics3DWorld* {
@@ -56,7 +56,7 @@ struct Pit {
         scene->addChild(walls);
         walls->setPhysicsBody(fw::PhysicsBody::createEdgeBox(fw::Size(kColumns * 12.0f, 2000),
                                                              fw::PhysicsMaterial(1, 0, 0.7f), 2, fw::Vec2(0, 1000)));
-        for (int i = 0; i < kBoxes; ++i) {
+        for (int i = 0; i < boxes; ++i) {
             fw::Node* node = fw::Node::create();
             node->setContentSize(fw::Size(10, 10));
             node->setAnchorPoint(fw::Vec2(0.5f, 0.5f));
@@ -93,6 +93,23 @@ void BM_PileOf1000Boxes(benchmark::State& state)
         static_cast<double>(fw::bench::allocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PileOf1000Boxes)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A steady frame: one box resting on the floor, its pair long begun. Such a
+// frame must not allocate.
+void BM_RestingBox(benchmark::State& state)
+{
+    Pit pit(1, 1);
+    const long before = fw::bench::allocationCount();
+    for (auto _ : state) {
+        pit.world->update(kFrame, false);
+    }
+    const long allocations = fw::bench::allocationCount() - before;
+    state.counters["allocs"] = static_cast<double>(allocations);
+    if (allocations != 0) {
+        state.SkipWithError("a steady frame allocated");
+    }
+}
+BENCHMARK(BM_RestingBox)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -139,6 +139,8 @@ TEST_F(PhysicsBindingsTest, RemovalByTagOrByObject)
     run("other = fw.PhysicsBody:create() other:setTag(9) n2 = fw.Node:create() scene:addChild(n2) "
         "n2:setPhysicsBody(other)");
     EXPECT_EQ(number("return #world:getAllBodies()"), 2);
+    run("world:removeBody(nil)");
+    EXPECT_EQ(number("return #world:getAllBodies()"), 2);
     run("world:removeBody(9)");
     EXPECT_EQ(number("return #world:getAllBodies()"), 1);
     run("world:removeBody(body)");

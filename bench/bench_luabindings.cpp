@@ -7,6 +7,8 @@
 #include "2d/Node.h"
 #include "base/AutoreleasePool.h"
 #include "base/Ref.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
 #include "scripting/lua-bindings/auto/lua_fw_node_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
@@ -172,6 +174,30 @@ void BM_ObjectToLuaval(benchmark::State& state)
     object->release();
 }
 BENCHMARK(BM_ObjectToLuaval);
+
+// An object that is not reference counted (a joint): no id, so each push
+// makes a fresh user data under its most-derived registered type.
+void BM_PushNonCountedObject(benchmark::State& state)
+{
+    fw::LuaStack* stack = makeStack();
+    lua_State* L = stack->getLuaState();
+    fw::PhysicsBody* a = fw::PhysicsBody::create();
+    fw::PhysicsBody* b = fw::PhysicsBody::create();
+    a->retain();
+    b->retain();
+    fw::PhysicsJoint* joint = fw::PhysicsJointMotor::construct(a, b, 1.0f);
+    for (auto _ : state) {
+        object_to_luaval_nonref(L, "fw.PhysicsJoint", joint);
+        lua_settop(L, 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+    stack->release();
+    delete joint;
+    a->release();
+    b->release();
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+BENCHMARK(BM_PushNonCountedObject);
 
 // Generated member bindings called from a script loop, 10^6 calls per
 // iteration: a setter with three converted arguments and a getter whose

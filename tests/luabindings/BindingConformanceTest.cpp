@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "BindingTestSupport.h"
+#include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/3d/lua_fw_3d_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/resonance/lua_fw_resonance_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/physics/lua_fw_physics_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
-#include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
@@ -31,9 +32,9 @@ using luabind::MethodKind;
 
 std::vector<const Manifest*> manifests()
 {
-    return {&luabind::manifest_fw(),           &luabind::manifest_fw_textureatlas(),
-            &luabind::manifest_fw_3d(),        &luabind::manifest_fw_resonance(),
-            &luabind::manifest_fw_audioengine(), &luabind::manifest_fw_ui(),
+    return {&luabind::manifest_fw(),         &luabind::manifest_fw_textureatlas(), &luabind::manifest_fw_3d(),
+            &luabind::manifest_fw_resonance(), &luabind::manifest_fw_physics(), &luabind::manifest_fw_audioengine(),
+            &luabind::manifest_fw_ui(),
             &luabind::manifest_probe()};
 }
 
@@ -225,8 +226,7 @@ TEST_F(BindingConformanceTest, MemberBindingsActOnlyOnALiveObjectOfTheirClass)
             const std::string table = std::string(m->module) + "." + c.name;
             for (int k = 0; k < c.methodCount; ++k) {
                 const ManifestMethod& method = c.methods[k];
-                if (method.pending || method.kind != MethodKind::Member ||
-                    isHandWritten(c.luaType, method.luaName)) {
+                if (method.pending || method.kind != MethodKind::Member || isHandWritten(c.luaType, method.luaName)) {
                     continue;
                 }
                 SCOPED_TRACE(method.display);

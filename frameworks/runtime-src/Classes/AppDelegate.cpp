@@ -14,6 +14,7 @@
 #include "ZQHandlerHelper.h"
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/IPlatform.h"
@@ -192,6 +193,9 @@ bool AppDelegate::applicationDidFinishLaunching()
 {
     _launchRan = true;
     _launched = false;
+    // Scenes made with physics get their 2D world from the physics module
+    // (the scene graph cannot link it itself).
+    fw::PhysicsWorld::installSceneFactory();
     fw::Director* director = fw::Director::getInstance();
     director->setAnimationInterval(1.0f / 30.0f);
     // The design resolution is what gives GL its viewport; until the game's

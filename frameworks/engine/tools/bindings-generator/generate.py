@@ -57,6 +57,8 @@ ARGUMENTS = {
     "ValueMap": ("fw::ValueMap", "luaval_to_fwvaluemap", "&{v}", "{v}"),
     "ValueVector": ("fw::ValueVector", "luaval_to_fwvaluevector", "&{v}", "{v}"),
     "ValueMapIntKey": ("fw::ValueMapIntKey", "luaval_to_fwvaluemapintkey", "&{v}", "{v}"),
+    # {density, restitution, friction}; a table using it includes physics/PhysicsMaterial.h.
+    "PhysicsMaterial": ("fw::PhysicsMaterial", "luaval_to_physics_material", "&{v}", "{v}"),
     "string list": ("std::vector<std::string>", "luaval_to_std_vector_string", "&{v}", "{v}"),
     "int list": ("std::vector<int>", "luaval_to_std_vector_int", "&{v}", "{v}"),
     "float list": ("std::vector<float>", "luaval_to_std_vector_float", "&{v}", "{v}"),
@@ -93,6 +95,7 @@ RESULTS = {
     "ValueMap": "fwvaluemap_to_luaval(L, {e});",
     "ValueVector": "fwvaluevector_to_luaval(L, {e});",
     "ValueMapIntKey": "fwvaluemapintkey_to_luaval(L, {e});",
+    "PhysicsMaterial": "physics_material_to_luaval(L, {e});",
     "string list": "std_vector_string_to_luaval(L, {e});",
     "float list": "std_vector_float_to_luaval(L, {e});",
     # Points as an array of {x, y}: a vector of them, or an object holding
@@ -105,6 +108,8 @@ RESULTS = {
     "void": "{e};\n{i}lua_settop(L, 1);",
     # A result without a push: the top of the stack (the last argument) is.
     "nopush": "(void){e};",
+    # A native value that has no Lua type (a handle of a library): nil.
+    "nil": "(void){e};\n{i}lua_pushnil(L);",
 }
 
 OBJECT_WORD = re.compile(r"^([a-z][a-z0-9]*)\.([A-Za-z_]\w*)$")

@@ -137,6 +137,18 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(find.count("keepAlive(L, -1, 1);"), 2)
         self.assertIn("(a1 || true)", find)
 
+    def test_a_material_record_and_a_handle_without_a_lua_type(self):
+        rows = "setMaterial (PhysicsMaterial) -> void\ngetMaterial () -> PhysicsMaterial\ngetHandle () -> nil\n"
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        self.assertIn("luaval_to_physics_material(L, 2, &a0, display)", source)
+        self.assertIn("physics_material_to_luaval(L, self->getMaterial());", source)
+        handle = source[source.index("int lua_fw_Ref_getHandle(") :]
+        handle = handle[: handle.index("\n}\n")]
+        self.assertIn("(void)self->getHandle();", handle)
+        self.assertIn("lua_pushnil(L);", handle)
+
     def test_a_live_condition_guards_every_member_call_of_an_accepted_count(self):
         table = 'class Store live="$self == Store::current()"\nget (string [, int]) -> int\nmake static () -> fw.Store\n'
         status, message, files = self.run_tables(HEAD + table)

@@ -1,0 +1,270 @@
+#include "physics/PhysicsContact.h"
+
+#include <new>
+
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsHelper.h"
+#include "physics/PhysicsShape.h"
+
+namespace fw {
+
+using physics_detail::toCp;
+using physics_detail::toVec2;
+
+// Contact
+
+PhysicsContact::PhysicsContact(PhysicsShape* a, PhysicsShape* b) : EventCustom(EVENT_NAME), _shapeA(a), _shapeB(b)
+{
+}
+
+PhysicsContact* PhysicsContact::construct(PhysicsShape* a, PhysicsShape* b)
+{
+    if (!a || !b) {
+        return nullptr;
+    }
+    return new (std::nothrow) PhysicsContact(a, b);
+}
+
+PhysicsContact::~PhysicsContact()
+{
+    delete _contactData;
+    delete _preContactData;
+}
+
+void PhysicsContact::generateContactData()
+{
+    if (!_contactInfo) {
+        return;
+    }
+    delete _preContactData;
+    _preContactData = _contactData;
+    auto* data = new PhysicsContactData();
+    data->count = cpArbiterGetCount(_contactInfo);
+    for (int i = 0; i < data->count && i < PhysicsContactData::POINT_MAX; ++i) {
+        data->points[i] = toVec2(cpArbiterGetPointA(_contactInfo, i));
+    }
+    data->normal = data->count > 0 ? toVec2(cpArbiterGetNormal(_contactInfo)) : Vec2::ZERO;
+    _contactData = data;
+}
+
+// Solver settings
+
+float PhysicsContactPreSolve::getRestitution() const
+{
+    return static_cast<float>(cpArbiterGetRestitution(_contactInfo));
+}
+
+float PhysicsContactPreSolve::getFriction() const
+{
+    return static_cast<float>(cpArbiterGetFriction(_contactInfo));
+}
+
+Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const
+{
+    return toVec2(cpArbiterGetSurfaceVelocity(_contactInfo));
+}
+
+void PhysicsContactPreSolve::setRestitution(float restitution)
+{
+    cpArbiterSetRestitution(_contactInfo, restitution);
+}
+
+void PhysicsContactPreSolve::setFriction(float friction)
+{
+    cpArbiterSetFriction(_contactInfo, friction);
+}
+
+void PhysicsContactPreSolve::setSurfaceVelocity(const Vec2& velocity)
+{
+    cpArbiterSetSurfaceVelocity(_contactInfo, toCp(velocity));
+}
+
+void PhysicsContactPreSolve::ignore()
+{
+    cpArbiterIgnore(_contactInfo);
+}
+
+float PhysicsContactPostSolve::getRestitution() const
+{
+    return static_cast<float>(cpArbiterGetRestitution(_contactInfo));
+}
+
+float PhysicsContactPostSolve::getFriction() const
+{
+    return static_cast<float>(cpArbiterGetFriction(_contactInfo));
+}
+
+Vec2 PhysicsContactPostSolve::getSurfaceVelocity() const
+{
+    return toVec2(cpArbiterGetSurfaceVelocity(_contactInfo));
+}
+
+// Listeners
+
+namespace {
+
+template <typename T, typename Setup>
+T* createListener(Setup&& setup)
+{
+    auto* listener = new (std::nothrow) T();
+    if (listener && listener->initListener()) {
+        setup(listener);
+        listener->autorelease();
+        return listener;
+    }
+    delete listener;
+    return nullptr;
+}
+
+} // namespace
+
+EventListenerPhysicsContact* EventListenerPhysicsContact::create()
+{
+    return createListener<EventListenerPhysicsContact>([](EventListenerPhysicsContact*) {});
+}
+
+bool EventListenerPhysicsContact::initListener()
+{
+    return EventListenerCustom::init(PhysicsContact::EVENT_NAME, [this](EventCustom* event) { onEvent(event); });
+}
+
+bool EventListenerPhysicsContact::checkAvailable()
+{
+    return onContactBegin || onContactPreSolve || onContactPostSolve || onContactSeparate;
+}
+
+bool EventListenerPhysicsContact::hitTest(PhysicsShape*, PhysicsShape*)
+{
+    return true;
+}
+
+void EventListenerPhysicsContact::copyCallbacksTo(EventListenerPhysicsContact* other) const
+{
+    other->onContactBegin = onContactBegin;
+    other->onContactPreSolve = onContactPreSolve;
+    other->onContactPostSolve = onContactPostSolve;
+    other->onContactSeparate = onContactSeparate;
+}
+
+EventListenerPhysicsContact* EventListenerPhysicsContact::clone()
+{
+    EventListenerPhysicsContact* copy = create();
+    if (copy) {
+        copyCallbacksTo(copy);
+    }
+    return copy;
+}
+
+void EventListenerPhysicsContact::onEvent(EventCustom* event)
+{
+    auto* contact = dynamic_cast<PhysicsContact*>(event);
+    if (!contact) {
+        return;
+    }
+    PhysicsShape* a = contact->getShapeA();
+    PhysicsShape* b = contact->getShapeB();
+    switch (contact->getEventCode()) {
+    case PhysicsContact::EventCode::BEGIN: {
+        bool result = true;
+        if (onContactBegin && hitTest(a, b)) {
+            contact->generateContactData();
+            result = onContactBegin(*contact);
+        }
+        contact->setResult(result);
+        break;
+    }
+    case PhysicsContact::EventCode::PRESOLVE: {
+        bool result = true;
+        if (onContactPreSolve && hitTest(a, b)) {
+            PhysicsContactPreSolve solve(contact->getContactInfo());
+            contact->generateContactData();
+            result = onContactPreSolve(*contact, solve);
+        }
+        contact->setResult(result);
+        break;
+    }
+    case PhysicsContact::EventCode::POSTSOLVE:
+        if (onContactPostSolve && hitTest(a, b)) {
+            const PhysicsContactPostSolve solve(contact->getContactInfo());
+            onContactPostSolve(*contact, solve);
+        }
+        break;
+    case PhysicsContact::EventCode::SEPARATE:
+        if (onContactSeparate && hitTest(a, b)) {
+            onContactSeparate(*contact);
+        }
+        break;
+    case PhysicsContact::EventCode::NONE:
+        break;
+    }
+}
+
+EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::create(PhysicsBody* bodyA,
+                                                                                     PhysicsBody* bodyB)
+{
+    return createListener<EventListenerPhysicsContactWithBodies>([&](EventListenerPhysicsContactWithBodies* l) {
+        l->_a = bodyA;
+        l->_b = bodyB;
+    });
+}
+
+bool EventListenerPhysicsContactWithBodies::hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB)
+{
+    PhysicsBody* a = shapeA->getBody();
+    PhysicsBody* b = shapeB->getBody();
+    return (a == _a && b == _b) || (a == _b && b == _a);
+}
+
+EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::clone()
+{
+    auto* copy = create(_a, _b);
+    if (copy) {
+        copyCallbacksTo(copy);
+    }
+    return copy;
+}
+
+EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::create(PhysicsShape* shapeA,
+                                                                                     PhysicsShape* shapeB)
+{
+    return createListener<EventListenerPhysicsContactWithShapes>([&](EventListenerPhysicsContactWithShapes* l) {
+        l->_a = shapeA;
+        l->_b = shapeB;
+    });
+}
+
+bool EventListenerPhysicsContactWithShapes::hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB)
+{
+    return (shapeA == _a && shapeB == _b) || (shapeA == _b && shapeB == _a);
+}
+
+EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::clone()
+{
+    auto* copy = create(_a, _b);
+    if (copy) {
+        copyCallbacksTo(copy);
+    }
+    return copy;
+}
+
+EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::create(int group)
+{
+    return createListener<EventListenerPhysicsContactWithGroup>(
+        [&](EventListenerPhysicsContactWithGroup* l) { l->_group = group; });
+}
+
+bool EventListenerPhysicsContactWithGroup::hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB)
+{
+    return shapeA->getGroup() == _group || shapeB->getGroup() == _group;
+}
+
+EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::clone()
+{
+    auto* copy = create(_group);
+    if (copy) {
+        copyCallbacksTo(copy);
+    }
+    return copy;
+}
+
+} // namespace fw

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "BindingTestSupport.h"
+#include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/3d/lua_fw_3d_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/extension/lua_fw_extension_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
-#include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
@@ -30,9 +31,9 @@ using luabind::MethodKind;
 
 std::vector<const Manifest*> manifests()
 {
-    return {&luabind::manifest_fw(),    &luabind::manifest_fw_textureatlas(),
-            &luabind::manifest_fw_3d(), &luabind::manifest_fw_audioengine(),
-            &luabind::manifest_fw_ui(), &luabind::manifest_probe()};
+    return {&luabind::manifest_fw(),           &luabind::manifest_fw_textureatlas(), &luabind::manifest_fw_3d(),
+            &luabind::manifest_fw_extension(), &luabind::manifest_fw_audioengine(),  &luabind::manifest_fw_ui(),
+            &luabind::manifest_probe()};
 }
 
 // What the modules' hand-written registrations store into a class table.
@@ -223,8 +224,7 @@ TEST_F(BindingConformanceTest, MemberBindingsActOnlyOnALiveObjectOfTheirClass)
             const std::string table = std::string(m->module) + "." + c.name;
             for (int k = 0; k < c.methodCount; ++k) {
                 const ManifestMethod& method = c.methods[k];
-                if (method.pending || method.kind != MethodKind::Member ||
-                    isHandWritten(c.luaType, method.luaName)) {
+                if (method.pending || method.kind != MethodKind::Member || isHandWritten(c.luaType, method.luaName)) {
                     continue;
                 }
                 SCOPED_TRACE(method.display);

@@ -71,6 +71,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         {{"res/", ""}, {"res/a.txt", "alpha"}, {"b/c/d.bin", std::string(3000, 'd')}},
         {{"../escape.txt", "x"}},
         {{"ok.txt", "fine"}, {"a/../../escape.txt", "x"}},
+        {{"", "nameless"}, {"ok.txt", "fine"}},
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const auto& entries : archives) {
@@ -89,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(folder + "pack.zip", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    // Both ways of taking a nameless entry.
     fw::extension::unzipArchive(folder + "pack.zip");
+    fw::extension::unzipArchive(folder + "pack.zip", fw::extension::EmptyEntryNames::Skip);
     for (const auto& entry : std::filesystem::directory_iterator(scratch())) {
         if (entry.path().filename() != "update") {
             std::abort();

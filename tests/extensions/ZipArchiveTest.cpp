@@ -84,6 +84,17 @@ TEST_F(ZipArchiveTest, AnEntryNamedToLeaveTheFolderFailsTheUnpack)
     EXPECT_FALSE(exists("/tmp/fw-unzip-evil.txt"));
 }
 
+TEST_F(ZipArchiveTest, AnEntryWithAnEmptyNameFailsOrIsSkippedAsAsked)
+{
+    writeFile(root + "pack.zip", zipOf({{"res/a.txt", "alpha"}, {"", "nameless"}, {"top.lua", "return 1"}}));
+    EXPECT_FALSE(unzipArchive(root + "pack.zip"));
+    EXPECT_EQ(everything(), (std::vector<std::string>{"update", "update/pack.zip"}));
+
+    EXPECT_TRUE(unzipArchive(root + "pack.zip", EmptyEntryNames::Skip));
+    EXPECT_EQ(everything(), (std::vector<std::string>{"update", "update/pack.zip", "update/res", "update/res/a.txt",
+                                                      "update/top.lua"}));
+}
+
 TEST_F(ZipArchiveTest, ADamagedArchiveFailsWithoutAHalfWrittenFile)
 {
     std::string stored = zipOf({{"good.txt", "kept"}, {"data.bin", std::string(5000, 'd')}}, false);

@@ -314,8 +314,8 @@ TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
     const Case cases[] = {
         {"run-time error",
          "local function explode()\n  error('the fuse was short')\nend\nexplode()\n",
-         {"the fuse was short", "stack traceback:", "main.lua\"]:2: in function 'explode'", "main.lua\"]:4: in main chunk",
-          "raised an error"}},
+         {"the fuse was short", "stack traceback:", "main.lua\"]:2: in function 'explode'",
+          "main.lua\"]:4: in main chunk", "raised an error"}},
         {"the script's own handler set before the error",
          "__G__TRACKBACK__ = function(m) return m end\nerror('after the handler')\n",
          {"after the handler", "stack traceback:", "raised an error"}},
@@ -438,8 +438,10 @@ TEST_F(LaunchTest, AScriptThatNeverReturnsCannotHoldTheProgram)
           "a script was still running 1000 ms after SIGINT and was interrupted"}},
         {"an update, SIGTERM",
          "jit.off()\nlocal scene = fw.Scene:create()\n"
-         "scene:scheduleUpdateWithPriorityLua(function() " + hang + " end, 0)\n"
-         "fw.Director:getInstance():runWithScene(scene)\n",
+         "scene:scheduleUpdateWithPriorityLua(function() " +
+             hang +
+             " end, 0)\n"
+             "fw.Director:getInstance():runWithScene(scene)\n",
          {SIGTERM},
          1,
          {"interrupted: the script did not return within 1000 ms of SIGTERM",
@@ -853,8 +855,8 @@ TEST_F(LaunchTest, TheGridEffectsDemoRipplesSwitchesOffFlipsAndSplitsItsPicture)
     for (int column = 0; column < 8; ++column) {
         for (int row = 0; row < 6; ++row) {
             const Rgb centre = image.at(580 + 40 * column, 60 + 40 * row);
-            const bool isBackground = std::abs(centre.r - background.r) <= 3 && std::abs(centre.g - background.g) <= 3 &&
-                                      std::abs(centre.b - background.b) <= 3;
+            const bool isBackground = std::abs(centre.r - background.r) <= 3 &&
+                                      std::abs(centre.g - background.g) <= 3 && std::abs(centre.b - background.b) <= 3;
             off += isBackground ? 1 : 0;
         }
     }
@@ -1036,6 +1038,39 @@ TEST_F(LaunchTest, TheRichTextDemoShowsMarkupWithAnInlinePictureWrappedAtItsWidt
                       {"the picture's grass", 130, 120, {70, 150, 70}},
                       {"beside the picture on its row", 400, 88, {24, 28, 36}},
                       {"left of the text", 40, 300, {24, 28, 36}},
+                  },
+                  3);
+}
+
+TEST_F(LaunchTest, TheControlsDemoShowsASliderTwoSwitchesAndTheColourPicker)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/controls-demo", "--size", "960x640", "--frames", "1", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // What the script read back through the control bindings.
+    EXPECT_NE(outcome.out.find("controls-demo: the slider at 70, the switches on and off, the picker ready"),
+              std::string::npos)
+        << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb thumb{235, 235, 225};
+    // Rows counted from the top: the slider's centre is at y = 100, the
+    // switches' at y = 220, the picker's ring around (470, 470).
+    expectColours(image,
+                  {
+                      {"slider, the progress before the thumb", 450, 100, {240, 150, 40}},
+                      {"slider, the thumb at 70", 600, 100, thumb},
+                      {"slider, the track after the thumb", 670, 100, {50, 55, 66}},
+                      {"the left switch, on", 390, 220, {40, 150, 60}},
+                      {"the left switch's thumb, right", 450, 220, thumb},
+                      {"the right switch, off", 685, 220, {110, 110, 116}},
+                      {"the right switch's thumb, left", 630, 220, thumb},
+                      {"between the switches", 540, 220, {24, 28, 36}},
+                      {"the picker's panel", 390, 545, {62, 62, 68}},
+                      {"the hue ring's top, violet", 470, 398, {126, 0, 255}},
+                      {"the hue ring's right, cyan", 541, 470, {0, 255, 253}},
+                      {"the disc's dark bottom", 470, 520, {0, 0, 0}},
                   },
                   3);
 }
@@ -1238,8 +1273,7 @@ TEST_F(LaunchTest, TheParallaxMapDemoScrollsItsDepthsFromAScriptComponent)
     // What the script read back through the bindings.
     for (const char* line : {"cloud 3 turned from tile 2 to 1; a cell outside the map is refused",
                              "hills 'hills' drawn with the cached haze program: true",
-                             "ground 60x4 cells, post tile 3 at column 4",
-                             "the scroller's script moved the land"}) {
+                             "ground 60x4 cells, post tile 3 at column 4", "the scroller's script moved the land"}) {
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
     }
     Screenshot image(shot());

@@ -13,6 +13,7 @@
 #include "scripting/lua-bindings/auto/fw/3d/lua_fw_3d_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/resonance/lua_fw_resonance_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/physics/lua_fw_physics_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/extension/lua_fw_extension_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
@@ -33,8 +34,8 @@ using luabind::MethodKind;
 std::vector<const Manifest*> manifests()
 {
     return {&luabind::manifest_fw(),         &luabind::manifest_fw_textureatlas(), &luabind::manifest_fw_3d(),
-            &luabind::manifest_fw_resonance(), &luabind::manifest_fw_physics(), &luabind::manifest_fw_audioengine(),
-            &luabind::manifest_fw_ui(),
+            &luabind::manifest_fw_resonance(), &luabind::manifest_fw_physics(), &luabind::manifest_fw_extension(),
+            &luabind::manifest_fw_audioengine(), &luabind::manifest_fw_ui(),
             &luabind::manifest_probe()};
 }
 

@@ -4,6 +4,7 @@
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
+#include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
@@ -21,6 +22,8 @@ void BindingTest::SetUp()
     register_all_fw_3d_manual(L());
     // Module fwui, which the application registers.
     register_ui_module(L());
+    // Module fw's extension part, which the application registers after fwui.
+    register_extension_module(L());
     ASSERT_EQ(lua_gettop(L()), 0);
 }
 

@@ -20,7 +20,8 @@ by extensions/FWControlColourPickerSpriteSheet.plist (a format 2 sheet):
 The sizes follow from where the colour picker places its parts: the ring
 and the disc share their centre, which the hue picker's ring test expects
 10 points left of the panel's centre. The sheet goes where the tests read
-it (tests/extensions/res/extensions/). Run it again after changing a shape:
+it (tests/extensions/res/extensions/) and where the controls demo reads
+it (samples/controls-demo/res/extensions/). Run it again after changing a shape:
 
     python3 tools/sample-art/make_colour_picker_art.py
 
@@ -35,7 +36,10 @@ from make_sample_art import write_png
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SHEET = "FWControlColourPickerSpriteSheet"
-OUT_DIRS = [os.path.join(ROOT, "tests", "extensions", "res", "extensions")]
+OUT_DIRS = [
+    os.path.join(ROOT, "tests", "extensions", "res", "extensions"),
+    os.path.join(ROOT, "samples", "controls-demo", "res", "extensions"),
+]
 
 SHEET_W, SHEET_H = 512, 512
 CLEAR = (0, 0, 0, 0)

@@ -7,6 +7,7 @@
 #include "platform/IPlatform.h"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
+#include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
@@ -41,13 +42,18 @@ namespace notyet {
 // The engine's extension modules.
 int register_scenebuilder_module(lua_State*) { return 0; }
 int register_atelier_module(lua_State*) { return 0; }
-int register_extension_module(lua_State*) { return 0; }
 int register_all_fw_physics3d_manual(lua_State*) { return 0; }
 int register_all_fw_navmesh_manual(lua_State*) { return 0; }
 
 // The studio's modules.
-int register_all_zq_actions(lua_State*) { return 0; }
-int register_zq_bezier_action(lua_State*) { return 0; }
+int register_all_zq_actions(lua_State*)
+{
+    return 0;
+}
+int register_zq_bezier_action(lua_State*)
+{
+    return 0;
+}
 int register_all_fw_zq_sinew(lua_State* L)
 {
     note("register_all_fw_zq_sinew");
@@ -59,13 +65,34 @@ int register_sinew_module(lua_State* L)
     register_all_fw_zq_sinew(L);
     return 0;
 }
-int register_all_fw_zq_gcloud_voice_manual(lua_State*) { return 0; }
-int lua_register_CommunicationDataEncodeClass(lua_State*) { return 0; }
-int register_all_IPlatform(lua_State*) { return 0; }
-int register_IPlatform_manual(lua_State*) { return 0; }
-int register_all_BattleLogicCalc(lua_State*) { return 0; }
-int register_all_SocketManager(lua_State*) { return 0; }
-int register_all_SocketListener(lua_State*) { return 0; }
+int register_all_fw_zq_gcloud_voice_manual(lua_State*)
+{
+    return 0;
+}
+int lua_register_CommunicationDataEncodeClass(lua_State*)
+{
+    return 0;
+}
+int register_all_IPlatform(lua_State*)
+{
+    return 0;
+}
+int register_IPlatform_manual(lua_State*)
+{
+    return 0;
+}
+int register_all_BattleLogicCalc(lua_State*)
+{
+    return 0;
+}
+int register_all_SocketManager(lua_State*)
+{
+    return 0;
+}
+int register_all_SocketListener(lua_State*)
+{
+    return 0;
+}
 } // namespace notyet
 
 // Runs one registration and names it to the observer first.
@@ -116,7 +143,7 @@ int lua_module_register(lua_State* L)
     run("register_scenebuilder_module", notyet::register_scenebuilder_module, L);
     run("register_atelier_module", notyet::register_atelier_module, L);
     run("register_ui_module", register_ui_module, L);
-    run("register_extension_module", notyet::register_extension_module, L);
+    run("register_extension_module", register_extension_module, L);
     // The sinew module also registers the studio's sinew additions, so those
     // run twice: once here and once in their own place below.
     run("register_sinew_module", notyet::register_sinew_module, L);

@@ -1,13 +1,13 @@
 #include "extensions/assets-manager/AssetsManagerEx.h"
 
-#include <strings.h>
-
 #include <new>
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "base/fwLog.h"
 #include "base/fwUtils.h"
+#include "extensions/assets-manager/HttpsUrl.h"
+#include "extensions/assets-manager/KeepAlive.h"
 #include "extensions/assets-manager/Manifest.h"
 #include "extensions/assets-manager/ZipArchive.h"
 #include "network/Downloader.h"
@@ -31,24 +31,6 @@ std::string withoutLeadingSlash(const std::string& path)
     return !path.empty() && path[0] == '/' ? path.substr(1) : path;
 }
 
-bool isHttps(const std::string& url)
-{
-    return strncasecmp(url.c_str(), "https://", 8) == 0;
-}
-
-// Holds the manager through one of the downloader's reports, so that a
-// listener letting go of it does not end it under the report.
-class KeepAlive {
-public:
-    explicit KeepAlive(Ref* object) : _object(object) { _object->retain(); }
-    ~KeepAlive() { _object->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    Ref* _object;
-};
-
 } // namespace
 
 AssetsManagerEx* AssetsManagerEx::create(const std::string& manifestUrl, const std::string& storagePath,
@@ -61,15 +43,11 @@ AssetsManagerEx* AssetsManagerEx::create(const std::string& manifestUrl, const s
     return manager;
 }
 
-AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath,
-                                 uint32_t concurrency)
+AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath, uint32_t concurrency)
     : _eventName(EventAssetsManagerEx::eventNameFor(this)),
-      _eventDispatcher(Director::getInstance()->getEventDispatcher()),
-      _fileUtils(FileUtils::getInstance()),
+      _eventDispatcher(Director::getInstance()->getEventDispatcher()), _fileUtils(FileUtils::getInstance()),
       // The downloader's defaults run kDownloaderTasks at once.
-      _downloader(std::make_shared<network::Downloader>()),
-      _manifestUrl(manifestUrl),
-      _concurrency(concurrency)
+      _downloader(std::make_shared<network::Downloader>()), _manifestUrl(manifestUrl), _concurrency(concurrency)
 {
     installDownloadHandlers();
 
@@ -188,8 +166,8 @@ void AssetsManagerEx::setPackageUrl(const std::string& url, const std::string& v
 void AssetsManagerEx::sendUpdateEvent(Code code, const std::string& assetId, const std::string& message,
                                       int32_t curleCode, int32_t curlmCode)
 {
-    EventAssetsManagerEx event(_eventName, this, code, _percent, static_cast<double>(_totalToDownload),
-                               _percentByFile, assetId, message, curleCode, curlmCode);
+    EventAssetsManagerEx event(_eventName, this, code, _percent, static_cast<double>(_totalToDownload), _percentByFile,
+                               assetId, message, curleCode, curlmCode);
     _eventDispatcher->dispatchEvent(&event);
 }
 
@@ -197,7 +175,7 @@ void AssetsManagerEx::startDownload(const std::string& url, const std::string& s
                                     int64_t maxBytes)
 {
     // An empty URL is the downloader's to refuse, in its own words.
-    if (!url.empty() && !isHttps(url)) {
+    if (!url.empty() && !isHttpsUrl(url)) {
         network::DownloadTask refused;
         refused.identifier = name;
         refused.requestURL = url;
@@ -414,8 +392,8 @@ void AssetsManagerEx::update()
     }
 }
 
-void AssetsManagerEx::handleTaskProgress(double totalBytesExpected, double totalBytesReceived,
-                                         const std::string& url, const std::string& name)
+void AssetsManagerEx::handleTaskProgress(double totalBytesExpected, double totalBytesReceived, const std::string& url,
+                                         const std::string& name)
 {
     (void)url;
     if (_downloading.count(name) != 0) {
@@ -430,8 +408,7 @@ void AssetsManagerEx::handleTaskProgress(double totalBytesExpected, double total
     sendUpdateEvent(Code::PROGRESS, name);
 }
 
-void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::string& storagePath,
-                                        const std::string& name)
+void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::string& storagePath, const std::string& name)
 {
     (void)url;
     if (_downloading.count(name) != 0) {

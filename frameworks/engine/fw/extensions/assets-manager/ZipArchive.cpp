@@ -76,13 +76,14 @@ struct PlannedEntry {
     std::string destination;
     std::string staged;
     bool folder = false;
+    bool skipped = false; // an empty name passed over
 };
 
 // Lists every entry and checks its name before anything is written; false
 // (with a log line) for an archive that cannot be read or an entry that
 // would land outside root.
 bool planEntries(unzFile zip, const std::string& path, const std::string& root, const std::string& staging,
-                 std::vector<PlannedEntry>& plan)
+                 EmptyEntryNames emptyNames, std::vector<PlannedEntry>& plan)
 {
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
@@ -104,6 +105,12 @@ bool planEntries(unzFile zip, const std::string& path, const std::string& root, 
         }
         PlannedEntry entry;
         entry.name.assign(name, info.size_filename);
+        if (entry.name.empty() && emptyNames == EmptyEntryNames::Skip) {
+            entry.skipped = true;
+            plan.push_back(std::move(entry));
+            status = unzGoToNextFile(zip);
+            continue;
+        }
         entry.destination = zipEntryDestination(root, entry.name);
         if (entry.destination.empty()) {
             log("unzipArchive: %s holds the entry \"%s\", which would land outside %s", path.c_str(),
@@ -120,7 +127,7 @@ bool planEntries(unzFile zip, const std::string& path, const std::string& root, 
 
 } // namespace
 
-bool unzipArchive(const std::string& path)
+bool unzipArchive(const std::string& path, EmptyEntryNames emptyNames)
 {
     size_t separator = path.find_last_of("/\\");
     if (separator == std::string::npos) {
@@ -139,7 +146,7 @@ bool unzipArchive(const std::string& path)
         return false;
     }
     std::vector<PlannedEntry> plan;
-    if (!planEntries(zip.get(), path, root, staging + "/", plan)) {
+    if (!planEntries(zip.get(), path, root, staging + "/", emptyNames, plan)) {
         return false;
     }
     FileUtils* fileUtils = FileUtils::getInstance();
@@ -148,6 +155,8 @@ bool unzipArchive(const std::string& path)
         const PlannedEntry& entry = plan[i];
         if (i > 0 && unzGoToNextFile(zip.get()) != UNZ_OK) {
             ok = false;
+        } else if (entry.skipped) {
+            continue;
         } else if (entry.folder) {
             ok = fileUtils->createDirectory(entry.staged.substr(0, entry.staged.size() - 1));
         } else {
@@ -160,6 +169,9 @@ bool unzipArchive(const std::string& path)
     }
     for (size_t i = 0; ok && i < plan.size(); ++i) {
         const PlannedEntry& entry = plan[i];
+        if (entry.skipped) {
+            continue;
+        }
         if (entry.folder) {
             ok = fileUtils->createDirectory(entry.destination.substr(0, entry.destination.size() - 1));
         } else {

@@ -12,6 +12,10 @@ namespace fw::extension {
 // Each file is written beside its destination and moved into place whole,
 // so a reader never sees half of one; entries unpacked before a failure
 // stay. A path without a folder fails.
-bool unzipArchive(const std::string& path);
+//
+// An entry with an empty name can land nowhere: by default it fails the
+// unpack like any refused name; Skip passes over it instead.
+enum class EmptyEntryNames { Refuse, Skip };
+bool unzipArchive(const std::string& path, EmptyEntryNames emptyNames = EmptyEntryNames::Refuse);
 
 } // namespace fw::extension

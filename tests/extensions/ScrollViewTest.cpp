@@ -108,6 +108,23 @@ TEST_F(ScrollViewTest, ZoomIsClampedAndStillReported)
     EXPECT_EQ(view->getContentOffset(), Vec2(-20, -20));
 }
 
+TEST_F(ScrollViewTest, AnimatedZoomTweensToTheScale)
+{
+    ScrollView* view = shownView();
+    view->setMaxScale(3.0f);
+    view->setZoomScale(2.0f, true);
+    EXPECT_EQ(view->getZoomScale(), 1.0f);
+    frames(4);
+    EXPECT_GT(view->getZoomScale(), 1.0f);
+    EXPECT_LT(view->getZoomScale(), 2.0f);
+    frames(12);
+    EXPECT_EQ(view->getZoomScale(), 2.0f);
+    EXPECT_GT(delegate.zooms, 2);
+    // No time given: at once.
+    view->setZoomScaleInDuration(3.0f, 0.0f);
+    EXPECT_EQ(view->getZoomScale(), 3.0f);
+}
+
 TEST_F(ScrollViewTest, WithoutBounceAnOffsetStopsAtTheLimits)
 {
     ScrollView* view = ScrollView::create(Size(40, 40));

@@ -60,6 +60,25 @@ TEST(Ref, AutoreleasedDuringAClearWaitsForTheNextClear)
     EXPECT_EQ(deaths, 1);
 }
 
+TEST(Ref, AClearInsideAClearReleasesEachObjectOnce)
+{
+    // A destructor that clears the pool itself while the pool is being
+    // cleared, over several rounds, so that the pool's storage is reused.
+    AutoreleasePool* pool = PoolManager::getInstance()->getCurrentPool();
+    for (int round = 0; round < 3; ++round) {
+        int deaths = 0;
+        auto* first = new Tracked(&deaths, [&] {
+            (new Tracked(&deaths))->autorelease();
+            pool->clear();
+        });
+        first->autorelease();
+        (new Tracked(&deaths))->autorelease();
+        pool->clear();
+        EXPECT_EQ(deaths, 3);
+        EXPECT_EQ(pool->size(), 0u);
+    }
+}
+
 TEST(Ref, ScriptIdsAreConsecutive)
 {
     Tracked a, b, c;

@@ -11,8 +11,7 @@ namespace {
 PoolManager* s_poolManager = nullptr;
 } // namespace
 
-AutoreleasePool::AutoreleasePool(const std::string& name)
-    : _name(name)
+AutoreleasePool::AutoreleasePool(const std::string& name) : _name(name)
 {
     _managedObjects.reserve(150);
     PoolManager::getInstance()->push(this);
@@ -32,11 +31,18 @@ void AutoreleasePool::addObject(Ref* object)
 void AutoreleasePool::clear()
 {
     // Move the objects out first: destructors run by the releases below may
-    // autorelease new objects, which must land in a fresh vector.
+    // autorelease new objects, which must land in another vector (the spare,
+    // empty but with room). A clear nested in those destructors finds the
+    // spare taken and works on its own local vector.
     std::vector<Ref*> releasing;
     releasing.swap(_managedObjects);
+    _managedObjects.swap(_spare);
     for (Ref* obj : releasing) {
         obj->release();
+    }
+    releasing.clear();
+    if (releasing.capacity() > _spare.capacity()) {
+        _spare.swap(releasing);
     }
 }
 

@@ -30,6 +30,10 @@ public:
 
 private:
     std::vector<Ref*> _managedObjects;
+    // The storage of an earlier clear, handed back to _managedObjects at the
+    // next one: a pool cleared every frame stops allocating once both have
+    // grown to the frame's needs.
+    std::vector<Ref*> _spare;
     std::string _name;
 };
 

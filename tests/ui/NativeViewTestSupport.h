@@ -17,7 +17,7 @@
 
 namespace fw::test {
 
-class NativeHostGLView : public HeadlessGLView {
+class NativeLayerGLView : public HeadlessGLView {
 public:
     NativeViewLayer* getNativeViewLayer() const override { return &host; }
     float getContentScaleFactor() const override { return contentScale; }
@@ -38,7 +38,7 @@ protected:
         }
         plat::MainLoop::reset(plat::MainLoop::Clock::Virtual);
         UiTest::SetUp();
-        glView = new NativeHostGLView();
+        glView = new NativeLayerGLView();
         glView->setFrameSize(kWidth, kHeight);
         director->setOpenGLView(glView);
         glView->release(); // the director holds it now
@@ -77,7 +77,7 @@ protected:
     }
 
     HeadlessGL gl;
-    NativeHostGLView* glView = nullptr;
+    NativeLayerGLView* glView = nullptr;
 };
 
 // The frame as "x,y,width,height".

@@ -162,6 +162,11 @@ std::shared_ptr<plat::ui::Label> BQFindTypeView::caption(View& button, const std
 
 void BQFindTypeView::closeView()
 {
+    // A closed window starts no binding and hears none; the binding that
+    // is answering now has nothing left to stop.
+    if (_memberHandle && !_bindAnswering) {
+        _memberHandle->handleClose();
+    }
     if (View* parent = superview()) {
         for (const auto& child : std::vector<std::shared_ptr<View>>(parent->subviews())) {
             if (child->tag() == BQViewLayoutConstraint::kMaskTag) {
@@ -247,6 +252,14 @@ void BQFindTypeView::facebookBind()
 }
 
 void BQFindTypeView::facebookBound(const Value* reply, const plat::Error* error)
+{
+    auto keep = std::static_pointer_cast<BQFindTypeView>(shared_from_this());
+    _bindAnswering = true;
+    facebookAnswered(reply, error);
+    _bindAnswering = false;
+}
+
+void BQFindTypeView::facebookAnswered(const Value* reply, const plat::Error* error)
 {
     if (reply != nullptr) {
         if (textOf(reply->find("code")) == Text("1000")) {

@@ -88,6 +88,7 @@ private:
                                              void (BQFindTypeView::*action)());
     std::shared_ptr<plat::ui::Label> caption(plat::ui::View& button, const std::string& text);
     void facebookBound(const Value* reply, const plat::Error* error);
+    void facebookAnswered(const Value* reply, const plat::Error* error);
     // Hands the outcome on, then closes.
     void finish(const Value* reply, const plat::Error* error);
 
@@ -96,6 +97,7 @@ private:
     std::string _randomCode;
     FindCallback _findCallback;
     std::shared_ptr<BQMemberCenterHandle> _memberHandle;
+    bool _bindAnswering = false;
     std::string _typeTitle;
     std::array<double, 4> _pointArr{-1.0, 0.4, 1.0, 1.6};
     std::shared_ptr<plat::ui::Label> _typeLabel;

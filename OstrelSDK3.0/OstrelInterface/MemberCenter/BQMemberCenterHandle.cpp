@@ -15,6 +15,7 @@ std::shared_ptr<BQMemberCenterHandle> BQMemberCenterHandle::create()
 
 void BQMemberCenterHandle::bindFacebookComplete(Completion complete)
 {
+    _showingLoading = true;
     BQLoading::sharedManager().showLoading();
     plat::SocialSignIn::logOut();
     plat::ui::ViewController* presenter = nullptr;
@@ -28,30 +29,39 @@ void BQMemberCenterHandle::bindFacebookComplete(Completion complete)
         [weakSelf, generation, complete = std::move(complete)](const plat::SocialSignInResult& result) {
             const std::shared_ptr<BQMemberCenterHandle> self = weakSelf.lock();
             if (!self || self->_generation != generation) {
-                BQLoading::sharedManager().hideLoading();
-                return;
+                return; // closed meanwhile: the overlay went with it
             }
             if (result.kind == plat::SocialSignInResult::Kind::Cancelled) {
-                BQLoading::sharedManager().hideLoading();
+                self->hideLoading();
                 return;
             }
             if (result.kind == plat::SocialSignInResult::Kind::Failed) {
-                BQLoading::sharedManager().hideLoading();
+                self->hideLoading();
                 if (complete) {
                     complete(nullptr, &result.error);
                 }
                 return;
             }
-            self->_facebookBindSession =
-                BQURLSession::sessionWithRequestComplete(BQRequest::FacebookBindRequestWittFacebookIDWithLoginType(
-                                                             result.userId, BQUserInfoCenter::getUserCurrentType()),
-                                                         [complete](const Value* reply, const plat::Error* error) {
-                                                             BQLoading::sharedManager().hideLoading();
-                                                             if (complete) {
-                                                                 complete(reply, error);
-                                                             }
-                                                         });
+            const BQRequest request = BQRequest::FacebookBindRequestWittFacebookIDWithLoginType(
+                result.userId, BQUserInfoCenter::getUserCurrentType());
+            self->_facebookBindSession = BQURLSession::sessionWithRequestComplete(
+                request, [weakSelf, complete](const Value* reply, const plat::Error* error) {
+                    if (auto handle = weakSelf.lock()) {
+                        handle->hideLoading();
+                    }
+                    if (complete) {
+                        complete(reply, error);
+                    }
+                });
         });
+}
+
+void BQMemberCenterHandle::hideLoading()
+{
+    if (_showingLoading) {
+        _showingLoading = false;
+        BQLoading::sharedManager().hideLoading();
+    }
 }
 
 void BQMemberCenterHandle::handleClose()
@@ -60,8 +70,8 @@ void BQMemberCenterHandle::handleClose()
     if (_facebookBindSession) {
         _facebookBindSession->cancelSession();
         _facebookBindSession.reset();
-        BQLoading::sharedManager().hideLoading();
     }
+    hideLoading();
 }
 
 } // namespace cv

@@ -30,7 +30,10 @@ public:
     BQMemberCenterHandle() = default;
 
 private:
+    void hideLoading();
+
     std::shared_ptr<BQURLSession> _facebookBindSession;
+    bool _showingLoading = false;
     // Bumped by handleClose: a social sign-in started before it is dropped.
     unsigned _generation = 0;
 };

@@ -280,6 +280,8 @@ def main():
         "icon7.png": (44, 44, envelope(44, 44, ICON_GREY, 4)),
         "icon2.png": (44, 44, eye(44, ICON_GREY, True)),
         "icon2-2.png": (44, 44, eye(44, ICON_GREY, False)),
+        # The verification code's tick.
+        "icon5.png": (44, 44, strokes(44, 44, [(10, 23, 19, 32), (19, 32, 35, 13)], 4, ICON_GREY)),
         # The area list's chevron, 12 points.
         "icon6.png": (24, 24, strokes(24, 24, [(5, 8, 12, 16), (12, 16, 19, 8)], 3, ICON_GREY)),
         # Customer service: online (a headset) and e-mail, 50 points.

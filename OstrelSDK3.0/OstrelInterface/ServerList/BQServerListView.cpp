@@ -79,20 +79,6 @@ void showMaintenance(View& over, const std::string& text)
     BQAlertView::initWithTitle(text)->showInView(&over);
 }
 
-// Only dictionaries are server records.
-std::vector<Value> recordsIn(const Value* list)
-{
-    std::vector<Value> out;
-    if (list != nullptr && list->isArray()) {
-        for (const Value& item : list->arrayItems()) {
-            if (item.isDict()) {
-                out.push_back(item);
-            }
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 // --- BQServerButton ------------------------------------------------------
@@ -541,6 +527,19 @@ void BQServerListView::getServerListData()
                                                                 self->setViewData(data ? *data : Value::dict({}));
                                                             }
                                                         });
+}
+
+std::vector<Value> BQServerListView::recordsIn(const Value* list)
+{
+    std::vector<Value> out;
+    if (list != nullptr && list->isArray()) {
+        for (const Value& item : list->arrayItems()) {
+            if (item.isDict()) {
+                out.push_back(item);
+            }
+        }
+    }
+    return out;
 }
 
 void BQServerListView::setViewData(const Value& data)

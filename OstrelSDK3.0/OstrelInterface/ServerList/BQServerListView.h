@@ -142,6 +142,9 @@ public:
     void getServerListData();
     // The reply's "data": its "serverList" and "nearestServerList".
     void setViewData(const Value& data);
+    // The server records of a list from the reply: its dictionaries, in
+    // order; nothing for anything but an array.
+    static std::vector<Value> recordsIn(const Value* list);
     void showContactView(const std::string& errorText);
     // Cancels the request and closes every SDK window; nobody is called.
     void backButtonAction();

@@ -15,6 +15,8 @@
 #include "MemberCenter/BQBindPhoneView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQCustomAlertView.h"
+#include "plat/DeviceInfo.h"
+#include "plat/PhotoAlbum.h"
 
 using cv::BQFindTypeView;
 using cv::BQUserInfoCenter;
@@ -339,6 +341,138 @@ TEST_F(FindTypeViewTest, AWindowClosedBeforeTheSocialClientAnswersStartsNoBindin
     EXPECT_TRUE(publisher->calls().empty());
     EXPECT_TRUE(heard.empty());
     EXPECT_FALSE(loadingShown());
+}
+
+} // namespace
+
+namespace {
+
+class GuestEmailRecoveryTest : public FindTypeViewTest {
+protected:
+    void SetUp() override
+    {
+        FindTypeViewTest::SetUp();
+        for (const char* name : {"icon2.png", "icon2-2.png", "icon3.png", "icon7.png"}) {
+            writeImage(name, 44, 44);
+        }
+        writeImage("fint1.png", 700, 760);
+        plat::PhotoAlbum::setAccessAllowed(true);
+        plat::DeviceInfo::setFreeDiskSpace(1e9);
+        recover = path(cv::BQRequest::forgotNEmailBindRequestUidRandomPwdEmailPassWord("a", "b", "c", "d", "e"));
+    }
+
+    void TearDown() override
+    {
+        plat::DeviceInfo::setFreeDiskSpace(std::nullopt);
+        FindTypeViewTest::TearDown();
+    }
+
+    // Through the type window to the e-mail form, filled in and sent.
+    cv::BQBindEmailView* send(const std::string& email, const std::string& password)
+    {
+        open(1);
+        tap(window->emailButton().get());
+        auto* form = driver->find<cv::BQBindEmailView>();
+        EXPECT_NE(form, nullptr);
+        if (!form) {
+            return nullptr;
+        }
+        EXPECT_TRUE(driver->type(form->emailView()->inputField().get(), email)) << driver->lastRefusal();
+        EXPECT_TRUE(driver->type(form->passwordView()->inputField().get(), password)) << driver->lastRefusal();
+        tap(form->bottomButton().get());
+        return form;
+    }
+
+    std::string recover;
+};
+
+TEST_F(GuestEmailRecoveryTest, ARecoveredGuestGetsThePictureAndTheReplyComesBackThroughTheTypeWindow)
+{
+    const Value binds = Value::array({Value::dict({{"type", "3"}, {"username", "amy@mail.com"}})});
+    publisher->scriptJson(recover, success({{"data", binds}}));
+    ASSERT_NE(send("amy@mail.com", "pa&ss=1"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return plat::PhotoAlbum::savedPaths().size() == 1; }));
+
+    const auto calls = publisher->calls(recover);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].field("showid"), "u9");
+    EXPECT_EQ(calls[0].field("randPwd"), "r9");
+    EXPECT_EQ(calls[0].field("email"), "amy@mail.com");
+    EXPECT_EQ(calls[0].field("password"), "pa&ss=1");
+    EXPECT_EQ(BQUserInfoCenter::getRecoverBindData(), std::optional<Value>(binds));
+    EXPECT_EQ(activities, std::vector<std::string>{"7"});
+
+    // The prompt first; the reply 1.7 s later.
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->titleLabel()->text(), text("bindAccountSaving"));
+    driver->advance(1.6);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(closed());
+    driver->advance(0.2);
+    ASSERT_EQ(heard.size(), 1u);
+    ASSERT_TRUE(heard[0].info);
+    EXPECT_EQ(*heard[0].info->findString("code"), "1000");
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(driver->find<cv::BQBindEmailView>(), nullptr);
+}
+
+TEST_F(GuestEmailRecoveryTest, WithoutRoomForThePictureTheReplyComesBackAtOnce)
+{
+    plat::DeviceInfo::setFreeDiskSpace(2.0 * 1024 * 1024 - 1);
+    publisher->scriptJson(recover, success({{"data", Value::array({})}}));
+    ASSERT_NE(send("amy@mail.com", "secret1"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !heard.empty(); }));
+    EXPECT_TRUE(plat::PhotoAlbum::savedPaths().empty());
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(GuestEmailRecoveryTest, ALostConnectionIsPassedBackAndThenOfferedAgain)
+{
+    for (int i = 0; i < 2; ++i) {
+        publisher->script(recover, PublisherReply::hangUp());
+    }
+    ASSERT_NE(send("amy@mail.com", "secret1"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !heard.empty(); }));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_FALSE(heard[0].info);
+    EXPECT_TRUE(heard[0].error);
+    EXPECT_TRUE(closed());
+    auto* prompt = driver->find<cv::BQContactView>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->withoutLogin());
+    EXPECT_TRUE(activities.empty());
+}
+
+TEST_F(GuestEmailRecoveryTest, TheFormRefusesWhatCannotBeSent)
+{
+    const struct {
+        std::string email, password, alert;
+    } cases[] = {
+        {"amy@mailcom", "secret1", "enterRightEmail"},
+        {"amy@mail.com", "12345", "passwordLengthWrong"},
+        {"amy@mail.com", std::string(21, 'x'), "passwordLengthWrong"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.email + " " + c.password);
+        ASSERT_NE(send(c.email, c.password), nullptr);
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_EQ(alert()->titleLabel()->text(), text(c.alert));
+        ASSERT_TRUE(driver->tap(alert()->confirmlbutton().get()));
+        driver->advance(1);
+        window->closeView();
+    }
+    EXPECT_TRUE(publisher->calls().empty());
+}
+
+TEST_F(GuestEmailRecoveryTest, ARefusalIsShownAndTheFormStays)
+{
+    publisher->scriptJson(recover, Value::dict({{"code", "2005"}, {"message", "e-mail taken"}}));
+    ASSERT_NE(send("amy@mail.com", "secret1"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->titleLabel()->text().rfind("e-mail taken", 0), 0u);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_NE(driver->find<cv::BQBindEmailView>(), nullptr);
+    EXPECT_FALSE(BQUserInfoCenter::getRecoverBindData());
 }
 
 } // namespace

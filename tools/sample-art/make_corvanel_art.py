@@ -218,6 +218,21 @@ def letter(x, y, size):
     return edge or flap
 
 
+def handset(x, y, size):
+    """A phone handset: a tall rounded body with a screen cut out."""
+    body = in_rounded(x, y, size * 0.36, size * 0.24, size * 0.64, size * 0.76, size * 0.05)
+    screen = in_rounded(x, y, size * 0.40, size * 0.31, size * 0.60, size * 0.64, size * 0.01)
+    return body and not screen
+
+
+def letter_f(x, y, size):
+    """A lower-case f, the mark of the social network."""
+    stem = size * 0.47 <= x <= size * 0.57 and size * 0.30 <= y <= size * 0.80
+    bar = size * 0.38 <= x <= size * 0.66 and size * 0.44 <= y <= size * 0.52
+    hook = size * 0.47 <= x <= size * 0.66 and size * 0.24 <= y <= size * 0.32
+    return stem or bar or hook
+
+
 def emblem(size, colour):
     """A ring with a diamond inside: the start screen's logo."""
     centre = size / 2.0
@@ -265,6 +280,8 @@ def main():
         "icon7.png": (44, 44, envelope(44, 44, ICON_GREY, 4)),
         "icon2.png": (44, 44, eye(44, ICON_GREY, True)),
         "icon2-2.png": (44, 44, eye(44, ICON_GREY, False)),
+        # The verification code's tick.
+        "icon5.png": (44, 44, strokes(44, 44, [(10, 23, 19, 32), (19, 32, 35, 13)], 4, ICON_GREY)),
         # The area list's chevron, 12 points.
         "icon6.png": (24, 24, strokes(24, 24, [(5, 8, 12, 16), (12, 16, 19, 8)], 3, ICON_GREY)),
         # Customer service: online (a headset) and e-mail, 50 points.
@@ -272,6 +289,16 @@ def main():
         "icon-email.png": (100, 100, badge(100, ORANGE, letter)),
         # The start screen's logo, shown scaled to fit the screen.
         "loading-logo.png": (320, 320, emblem(320, BLUE)),
+        # The server picker: a server (new, hot, normal; 112 x 34 points)
+        # and a group of the column, plain and selected (72.5 x 34.5).
+        "server-normal.png": (224, 68, button(224, 68, WHITE, LIGHT_GREY)),
+        "server-new.png": (224, 68, button(224, 68, (228, 247, 233, 255), (76, 175, 80, 255))),
+        "server-hot.png": (224, 68, button(224, 68, (255, 238, 222, 255), ORANGE)),
+        "server-list_normal.png": (145, 69, line(145, 69, (245, 243, 244, 255))),
+        "server-list_select.png": (145, 69, line(145, 69, WHITE)),
+        # The ways to secure a guest account, 50 points.
+        "icon-phone.png": (100, 100, badge(100, (76, 175, 80, 255), handset)),
+        "icon-fb.png": (100, 100, badge(100, (59, 89, 152, 255), letter_f)),
         # The service window's dividers.
         "lin1.png": (600, 2, line(600, 2, LIGHT_GREY)),
         "line2.png": (600, 2, line(600, 2, LIGHT_GREY)),

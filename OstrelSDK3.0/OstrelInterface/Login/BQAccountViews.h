@@ -26,7 +26,7 @@ public:
 
     // Does nothing here; the windows built on this one act on it.
     virtual void bottomButtonAction() {}
-    void closeView();
+    virtual void closeView();
     // The view placed 10 in from the window's sides, `height` high (taken
     // as it is, not scaled), its top 10 below the top view's bottom.
     void addLayoutTopViewDownViewHeight(plat::ui::View& top, plat::ui::View& down, double height);

@@ -14,6 +14,7 @@
 #include "Log/BQLogHandle.h"
 #include "Login/BQLoginHandle.h"
 #include "Network/BQAdsupport.h"
+#include "ServerList/BQServerListView.h"
 #include "Store/BQProItemStoreHandle.h"
 #include "Store/BQStoreHandle.h"
 #include "Views/BQAlertView.h"
@@ -148,12 +149,10 @@ void BQRealManager::loginWithSuperView(plat::ui::View* superview, ResultBlock co
 
 void BQRealManager::serverListWithSuperView(plat::ui::View* superview, ServerBlock completion)
 {
-    if (!_makers.serverList) {
-        return missing("server list");
-    }
     // A new picker takes the place of the one on screen.
     closeWindow(_serverListView);
-    Window window = _makers.serverList(std::move(completion));
+    Window window = _makers.serverList ? _makers.serverList(std::move(completion))
+                                       : BQServerListView::windowMaker(std::move(completion));
     _serverListView = window.view;
     show(window, superview);
 }

@@ -1,10 +1,11 @@
 // The SDK's working half behind the game's door (CorvanelManager): it owns
 // the SDK's open windows (at most one of each kind), fans the application's
 // launch and activation out to the outside clients and the logs, and reports
-// roles and events. The windows of sign-in, server list, store and member
-// centre, the store's payment work, the server check and the log system
-// come from the parts of the SDK that own them, installed here as makers and
-// services; until one is installed its call is logged and does nothing.
+// roles and events. The server picker is its own unless a maker replaces
+// it. The windows of sign-in, store and member centre, the store's payment
+// work, the server check and the log system come from the parts of the SDK
+// that own them, installed here as makers and services; until one is
+// installed its call is logged and does nothing.
 // Main thread only.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Login/BQLoginHandle.h"
+#include "Login/BQSignInWindows.h"
 #include "Network/BQAdsupport.h"
 #include "Views/BQAlertView.h"
 #include "plat/DefaultsStore.h"
@@ -60,6 +61,7 @@ BQRealManager& BQRealManager::shareInstance()
 {
     if (!instance()) {
         instance().reset(new BQRealManager());
+        installSignInWindows(*instance());
     }
     return *instance();
 }

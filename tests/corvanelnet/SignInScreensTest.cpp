@@ -201,6 +201,12 @@ TEST_F(SignInScreensTest, TheButtonRowShowsTwoOrThreeButtons)
             EXPECT_NEAR(guest.origin.x + guest.size.width / 2, centre, 1e-6);
             EXPECT_NEAR(fb.origin.x + fb.size.width, guest.origin.x - space, 1e-6);
             EXPECT_NEAR(member.origin.x, guest.origin.x + guest.size.width + space, 1e-6);
+            // Rebuilt without Facebook, in place: two buttons, same row.
+            screen->buttonsView()->updateWithEnableFacebook(false);
+            driver->layout();
+            EXPECT_EQ(row.facebookButton(), nullptr);
+            EXPECT_NEAR(row.frameInWindow().size.height, 95 * p(), 1e-6);
+            EXPECT_NEAR(row.accountButton()->frameInWindow().origin.x, centre + 30 * p(), 1e-6);
         }
         screen->removeFromSuperview();
     }

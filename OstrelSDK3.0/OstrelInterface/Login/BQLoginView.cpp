@@ -144,12 +144,10 @@ std::shared_ptr<plat::ui::Label> BQButtonsView::caption(const std::string& key, 
 
 void BQButtonsView::updateWithEnableFacebook(bool enableFacebook)
 {
-    // Dropping the children drops the constraints that tie them.
+    // Dropping the children drops the constraints that tie them; what the
+    // owner holds on this view itself stays.
     for (const auto& child : std::vector<std::shared_ptr<plat::ui::View>>(subviews())) {
         child->removeFromSuperview();
-    }
-    for (const auto& constraint : std::vector<std::shared_ptr<plat::ui::Constraint>>(constraints())) {
-        removeConstraint(constraint.get());
     }
     _facebookButton.reset();
 
@@ -206,9 +204,6 @@ void BQLoginBottomView::build()
 {
     for (const auto& child : std::vector<std::shared_ptr<plat::ui::View>>(subviews())) {
         child->removeFromSuperview();
-    }
-    for (const auto& constraint : std::vector<std::shared_ptr<plat::ui::Constraint>>(constraints())) {
-        removeConstraint(constraint.get());
     }
     const plat::ui::Color grey = BQHexColor::colorWithHexString("#b7b7b7");
     const plat::ui::Font font = BQLanguage::fontSizeCHENINTHKO(12, 8.5, 8.5, 10, 10);

@@ -403,6 +403,123 @@ TEST_F(SignInScreensTest, APromptWithoutPhoneOrEmailEntriesShowsNoCards)
     EXPECT_EQ(later->emailAccount(), "b@x.co");
 }
 
+TEST_F(SignInScreensTest, FacebookSignInOnBothScreens)
+{
+    setShowFb(true);
+    BQUserInfoCenter::addToUserListInfo(record("amy", "3"));
+    enum class Outcome { SignedIn, Refused, Lost, Cancelled };
+    for (bool onSwitcher : {false, true}) {
+        for (Outcome outcome : {Outcome::Refused, Outcome::Lost, Outcome::Cancelled, Outcome::SignedIn}) {
+            SCOPED_TRACE(std::to_string(onSwitcher) + "/" + std::to_string(static_cast<int>(outcome)));
+            results.clear();
+            plat::ui::Button* button = nullptr;
+            if (onSwitcher) {
+                showSwitcher();
+                button = switcher->buttonsView()->facebookButton().get();
+            } else {
+                showLoginScreen(true);
+                button = screen->buttonsView()->facebookButton().get();
+            }
+            ASSERT_NE(button, nullptr);
+            if (outcome == Outcome::Cancelled) {
+                plat::SocialSignIn::scriptResult(plat::SocialSignInResult::cancelled());
+            } else {
+                plat::SocialSignIn::scriptResult(plat::SocialSignInResult::signedIn("fb42"));
+            }
+            if (outcome == Outcome::Refused) {
+                publisher->scriptJson(facebook, Value::dict({{"code", "2004"}, {"message", "not allowed"}}));
+            } else if (outcome == Outcome::Lost) {
+                for (int i = 0; i < 2; ++i) {
+                    publisher->script(facebook, PublisherReply::hangUp());
+                }
+            } else if (outcome == Outcome::SignedIn) {
+                publisher->scriptJson(facebook, success({{"sessionid", "F1"}, {"showname", "fbuser"}}));
+                publisher->scriptJson(assign, server);
+            }
+            const size_t sent = publisher->calls().size();
+            tap(button);
+            EXPECT_TRUE(loadingShown());
+            switch (outcome) {
+            case Outcome::Refused:
+                ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+                EXPECT_EQ(driver->alerts().front().rfind("not allowed", 0), 0u);
+                EXPECT_TRUE(results.empty());
+                confirmAlert();
+                break;
+            case Outcome::Lost:
+                if (onSwitcher) {
+                    // The game hears the lost connection; the screen stays.
+                    ASSERT_TRUE(waitFor([&] { return !results.empty(); }));
+                    EXPECT_TRUE(results[0].error.has_value());
+                    EXPECT_TRUE(switcher->isVisibleOnScreen());
+                } else {
+                    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+                    EXPECT_TRUE(results.empty());
+                    confirmAlert();
+                }
+                break;
+            case Outcome::Cancelled:
+                ASSERT_TRUE(waitFor([&] { return !loadingShown(); }));
+                plat::MainLoop::runOnce();
+                EXPECT_EQ(publisher->calls().size(), sent);
+                EXPECT_TRUE(results.empty());
+                EXPECT_EQ(alert(), nullptr);
+                break;
+            case Outcome::SignedIn:
+                ASSERT_TRUE(waitFor([&] { return !results.empty(); }));
+                ASSERT_EQ(results.size(), 1u);
+                EXPECT_EQ(*results[0].info->findString("showname"), "fbuser");
+                break;
+            }
+            EXPECT_FALSE(loadingShown());
+            if (screen) {
+                screen->removeFromSuperview();
+            }
+            if (switcher) {
+                switcher->removeFromSuperview();
+            }
+        }
+    }
+}
+
+TEST_F(SignInScreensTest, TheSwitchersGuestSignInOffersBoundAccountsButFacebook)
+{
+    BQUserInfoCenter::addToUserListInfo(record("amy", "3"));
+    struct Case {
+        const char* name;
+        Value data;
+        bool prompt;
+    };
+    const Value facebookOnly = Value::array({Value::dict({{"type", 5}, {"username", "fb"}})});
+    const Value withPhone = Value::array(
+        {Value::dict({{"type", "5"}, {"username", "fb"}}), Value::dict({{"type", "4"}, {"username", "0912"}})});
+    for (const Case& c : {Case{"facebook only", facebookOnly, false}, Case{"with a phone", withPhone, true}}) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        showSwitcher();
+        Value guest = success({{"sessionid", "G1"}, {"showname", "guest1"}, {"currentType", "2"}});
+        guest.set("data", c.data);
+        publisher->scriptJson(this->guest, guest);
+        publisher->scriptJson(assign, server);
+        tap(switcher->buttonsView()->visitorButton().get());
+        ASSERT_TRUE(waitFor([&] { return !results.empty() || driver->find<BQSelectLoginView>() != nullptr; }));
+        if (!c.prompt) {
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(*results[0].info->findString("showname"), "guest1");
+            continue;
+        }
+        auto* prompt = driver->find<BQSelectLoginView>();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->phoneAccount(), "0912");
+        tap(prompt->phoneCard()->loginButton().get());
+        auto* form = driver->find<cv::BQMemberLoginView>();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->superview(), switcher.get());
+        EXPECT_EQ(form->inputView()->accountView()->inputField()->text(), "0912");
+        EXPECT_TRUE(results.empty());
+    }
+}
+
 TEST_F(SignInScreensTest, TheLinksOpenTheirPagesAndKoreaHasNoStandingRules)
 {
     showLoginScreen(false);

@@ -389,6 +389,41 @@ TEST_F(SignInScreensTest, PickingABoundAccountOpensTheMemberFormWithIt)
     EXPECT_TRUE(results.empty());
 }
 
+TEST_F(SignInScreensTest, ThePromptPlacesItsCardsAroundThePanelsCentre)
+{
+    const Value phone = Value::dict({{"type", "4"}, {"username", "0912"}});
+    const Value email = Value::dict({{"type", "3"}, {"username", "a@b.co"}});
+    for (bool both : {true, false}) {
+        SCOPED_TRACE(both);
+        auto prompt = BQSelectLoginView::initWithBindData(both ? Value::array({phone, email}) : Value::array({email}));
+        prompt->showWithLoginCallback([](const cv::Text&) {});
+        driver->advance(0.5);
+        const plat::Rect screenRect = prompt->frameInWindow();
+        const plat::Rect panel = prompt->panel()->frameInWindow();
+        const double centreX = panel.origin.x + panel.size.width / 2;
+        const double centreY = panel.origin.y + panel.size.height / 2;
+        EXPECT_NEAR(centreX, screenRect.origin.x + screenRect.size.width / 2, 1e-6);
+        EXPECT_NEAR(centreY, screenRect.origin.y + screenRect.size.height / 2 + 10 * p(), 1e-6);
+        const plat::Rect e = prompt->emailCard()->frameInWindow();
+        EXPECT_NEAR(e.size.height, 160 * p(), 1e-6);
+        EXPECT_NEAR(e.origin.y + e.size.height / 2, centreY + 22 * p(), 1e-6);
+        if (both) {
+            const plat::Rect ph = prompt->phoneCard()->frameInWindow();
+            EXPECT_NEAR(ph.origin.x + ph.size.width, centreX - 5 * p(), 1e-6);
+            EXPECT_NEAR(e.origin.x, centreX + 5 * p(), 1e-6);
+        } else {
+            EXPECT_NEAR(e.origin.x, panel.origin.x + 15 * p(), 1e-6);
+            EXPECT_NEAR(e.origin.x + e.size.width, panel.origin.x + panel.size.width - 15 * p(), 1e-6);
+        }
+        const plat::Rect button = prompt->visitorButton()->frameInWindow();
+        EXPECT_NEAR(button.origin.y + button.size.height, panel.origin.y + panel.size.height - 20 * p(), 1e-6);
+        EXPECT_TRUE(prompt->isVisibleOnScreen());
+        prompt->close();
+        driver->advance(1);
+        EXPECT_EQ(prompt->superview(), nullptr);
+    }
+}
+
 TEST_F(SignInScreensTest, APromptWithoutPhoneOrEmailEntriesShowsNoCards)
 {
     auto prompt = BQSelectLoginView::initWithBindData(

@@ -22,6 +22,7 @@ BLUE = (42, 139, 214, 255)
 ORANGE = (255, 136, 0, 255)
 LIGHT_GREY = (219, 219, 219, 255)
 ICON_GREY = (150, 150, 150, 255)
+FACEBOOK_BLUE = (59, 89, 152, 255)
 
 
 def render(width, height, shade):
@@ -225,14 +226,6 @@ def handset(x, y, size):
     return body and not screen
 
 
-def letter_f(x, y, size):
-    """A lower-case f, the mark of the social network."""
-    stem = size * 0.47 <= x <= size * 0.57 and size * 0.30 <= y <= size * 0.80
-    bar = size * 0.38 <= x <= size * 0.66 and size * 0.44 <= y <= size * 0.52
-    hook = size * 0.47 <= x <= size * 0.66 and size * 0.24 <= y <= size * 0.32
-    return stem or bar or hook
-
-
 def emblem(size, colour):
     """A ring with a diamond inside: the start screen's logo."""
     centre = size / 2.0
@@ -245,6 +238,40 @@ def emblem(size, colour):
         if abs(dx) + abs(dy) <= size * 0.26:
             return colour
         return None
+
+    return render(size, size, shade)
+
+
+def person(x, y, size):
+    """A head over shoulders."""
+    c = size / 2
+    head = math.hypot(x - c, y - size * 0.38) <= size * 0.14
+    shoulders = y <= size * 0.78 and math.hypot((x - c) / 1.2, y - size * 0.78) <= size * 0.24
+    return head or shoulders
+
+
+def small_f(x, y, size):
+    """A lower-case f of two strokes."""
+    stroke = size * 0.05
+    stem = segment_distance(x, y, size * 0.52, size * 0.32, size * 0.52, size * 0.76) <= stroke
+    bar = segment_distance(x, y, size * 0.40, size * 0.48, size * 0.64, size * 0.48) <= stroke
+    hook = (y <= size * 0.32 and abs(math.hypot(x - size * 0.64, y - size * 0.32) - size * 0.12) <= stroke
+            and x <= size * 0.66)
+    return stem or bar or hook
+
+
+def check_box(size, ticked):
+    """A rounded square with a grey edge; orange with a white tick when ticked."""
+
+    def shade(x, y):
+        if not in_rounded(x, y, 0, 0, size, size, size * 0.2):
+            return None
+        if ticked:
+            tick = (segment_distance(x, y, size * 0.25, size * 0.52, size * 0.43, size * 0.7) <= size * 0.07
+                    or segment_distance(x, y, size * 0.43, size * 0.7, size * 0.76, size * 0.32) <= size * 0.07)
+            return WHITE if tick else ORANGE
+        inner = in_rounded(x, y, 3, 3, size - 3, size - 3, size * 0.2 - 3)
+        return WHITE if inner else ICON_GREY
 
     return render(size, size, shade)
 
@@ -298,11 +325,49 @@ def main():
         "server-list_select.png": (145, 69, line(145, 69, WHITE)),
         # The ways to secure a guest account, 50 points.
         "icon-phone.png": (100, 100, badge(100, (76, 175, 80, 255), handset)),
-        "icon-fb.png": (100, 100, badge(100, (59, 89, 152, 255), letter_f)),
         # The service window's dividers.
         "lin1.png": (600, 2, line(600, 2, LIGHT_GREY)),
         "line2.png": (600, 2, line(600, 2, LIGHT_GREY)),
     }
+    dark_panel = (40, 40, 40, 225)
+    pictures.update({
+        # The sign-in screens: the logo over the buttons, the guest, member
+        # and Facebook buttons (60 points), the customer-service button and
+        # the service-terms check box.
+        "logo.png": (300, 100, rounded(300, 100, 20, BLUE)),
+        "icon-sw.png": (120, 120, badge(120, ORANGE, person)),
+        "icon-cv.png": (120, 120, badge(120, BLUE, person)),
+        "icon-fb.png": (120, 120, badge(120, FACEBOOK_BLUE, small_f)),
+        "icon-kf.png": (100, 100, badge(100, BLUE, headset)),
+        "checkbox-off.png": (36, 36, check_box(36, False)),
+        "checkbox-on.png": (36, 36, check_box(36, True)),
+        "btn-orange-b.png": (600, 100, button(600, 100, ORANGE)),
+        "btn-gray.png": (240, 80, button(240, 80, LIGHT_GREY)),
+        # The prompt offering a guest's bound accounts: its dark panel, the
+        # line between two account cards (PNG data under the name the
+        # screens ask for; the loader reads either kind) and its button.
+        "acc_tips.png": (600, 500, rounded(600, 500, 16, dark_panel)),
+        "acc_line.jpg": (2, 300, line(2, 300, LIGHT_GREY)),
+        "btn-acc.png": (300, 70, button(300, 70, ORANGE)),
+        # Automatic sign-in: its panel, its switch button, the guest
+        # banner's arrow.
+        "tips-bg.png": (500, 300, rounded(500, 300, 16, dark_panel)),
+        "tips-btn.png": (200, 60, button(200, 60, ORANGE)),
+        "jt.png": (30, 30, strokes(30, 30, [(10, 6, 20, 15), (20, 15, 10, 24)], 4, ORANGE)),
+        # Account switching: the list's arrows, the delete button and the
+        # sign-in type icons (own account, Facebook, QQ, WeChat, guest).
+        "kefu-select.png": (30, 20, strokes(30, 20, [(7, 6, 15, 14), (15, 14, 23, 6)], 3, ICON_GREY)),
+        "kefu-select-up.png": (30, 20, strokes(30, 20, [(7, 14, 15, 6), (15, 6, 23, 14)], 3, ICON_GREY)),
+        "del.png": (36, 36, strokes(36, 36, [(10, 10, 26, 26), (26, 10, 10, 26)], 4, ICON_GREY)),
+        "icon-9.png": (44, 44, badge(44, BLUE, person)),
+        "icon_1.png": (44, 44, badge(44, FACEBOOK_BLUE, small_f)),
+        "icon_qq.png": (44, 44, badge(44, (18, 183, 245, 255), person)),
+        "icon_wechat.png": (44, 44, badge(44, (9, 187, 7, 255), person)),
+        "icon-8.png": (44, 44, badge(44, ORANGE, person)),
+    })
+    # The automatic sign-in's small wheel, 20 points.
+    for frame in range(12):
+        pictures["s-loading%d.png" % (frame + 1)] = (40, 40, spinner_frame(40, frame))
     # The loading wheel, 40 points, twelve frames a turn.
     for frame in range(12):
         pictures["loading%d.png" % (frame + 1)] = (80, 80, spinner_frame(80, frame))

@@ -13,6 +13,7 @@
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Login/BQLoginHandle.h"
+#include "Login/BQSignInWindows.h"
 #include "Network/BQAdsupport.h"
 #include "ServerList/BQServerListView.h"
 #include "Store/BQProItemStoreHandle.h"
@@ -75,6 +76,7 @@ BQRealManager& BQRealManager::shareInstance()
 {
     if (!instance()) {
         instance().reset(new BQRealManager());
+        installSignInWindows(*instance());
     }
     return *instance();
 }

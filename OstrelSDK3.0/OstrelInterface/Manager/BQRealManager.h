@@ -66,7 +66,9 @@ public:
     // Closes nothing; forgets the windows, makers and services (tests).
     static void destroyInstance();
 
+    // The sign-in windows' makers are installed when the manager is made.
     void setWindowMakers(WindowMakers makers) { _makers = std::move(makers); }
+    const WindowMakers& windowMakers() const { return _makers; }
     void setServices(Services services) { _services = std::move(services); }
     const Services& services() const { return _services; }
 

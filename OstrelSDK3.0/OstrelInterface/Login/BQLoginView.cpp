@@ -1,0 +1,747 @@
+#include "Login/BQLoginView.h"
+
+#include "Categories/BQHexColor.h"
+#include "Categories/BQImageSize.h"
+#include "Categories/BQLayoutRules.h"
+#include "Categories/BQMatchingURL.h"
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Foundation/BQDeviceInfo.h"
+#include "Foundation/BQImageCenter.h"
+#include "Foundation/BQLanguage.h"
+#include "Foundation/BQParameters.h"
+#include "Foundation/BQPublicFunction.h"
+#include "Foundation/BQUserInfoCenter.h"
+#include "Login/BQAccountInfoImage.h"
+#include "Login/BQAccountViews.h"
+#include "Login/BQMemberLoginView.h"
+#include "Manager/BQRealManager.h"
+#include "MemberCenter/BQWebMessageView.h"
+#include "Service/BQServiceView.h"
+#include "Views/BQAlertView.h"
+#include "Views/BQContactView.h"
+#include "Views/BQLoading.h"
+#include "Views/BQPromptLabel.h"
+#include "plat/ui/Animation.h"
+#include "plat/ui/TapGestureRecognizer.h"
+
+namespace cv {
+
+using layout::equal;
+using layout::equalTo;
+using plat::ui::Attribute;
+using plat::ui::Button;
+using plat::ui::ControlEvent;
+using plat::ui::ControlState::Highlighted;
+using plat::ui::ControlState::Normal;
+using plat::ui::ControlState::Selected;
+
+namespace {
+
+double scaled(double points)
+{
+    return points * BQPublicFunction::proportion();
+}
+
+std::string text(const std::string& key)
+{
+    return BQLanguage::languageStringWithKey(key);
+}
+
+std::shared_ptr<plat::ui::ImageView> imageView(const std::string& name)
+{
+    auto view = std::make_shared<plat::ui::ImageView>();
+    view->setImage(BQImageCenter::imagesNamedFromCustomBundle(name));
+    return view;
+}
+
+void setImageSize(plat::ui::View& view, const std::string& name, double factor = 1.0)
+{
+    const plat::Size size = BQImageSize::imageSizeNamed(name);
+    layout::setSize(view, size.width * factor, size.height * factor);
+}
+
+std::shared_ptr<Button> imageButton(const std::string& name)
+{
+    auto button = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    button->setImage(BQImageCenter::imagesNamedFromCustomBundle(name), Normal);
+    return button;
+}
+
+// Free space in whole megabytes, as the picture's check counts it.
+double freeMegabytes()
+{
+    return BQDeviceInfo::deviceFreeSpace() / 1024.0 / 1024.0;
+}
+
+} // namespace
+
+namespace signin {
+
+std::string bindType(const Value& entry)
+{
+    const Value* type = entry.find("type");
+    if (type != nullptr && type->isNumber() && !type->isBool()) {
+        return std::to_string(type->integerValue());
+    }
+    return textOf(type).value_or("");
+}
+
+void showMessage(const std::string& message)
+{
+    auto alert = BQAlertView::initWithTitle(message);
+    alert->setAlertblock([](int) {});
+    alert->showInView(nullptr);
+}
+
+void showRetryPrompt(const plat::Error& error, std::function<void()> retry)
+{
+    auto prompt = BQContactView::initWithTitle("(error:" + std::to_string(error.code) + ")" + text("isNeedService"));
+    prompt->setWithoutLogin(true);
+    prompt->showWithRetry([retry = std::move(retry)](int choice) {
+        if (choice == BQContactView::kRetry && retry) {
+            retry();
+        }
+    });
+}
+
+void showPage(plat::ui::View& over, const std::string& titleKey, int urlId)
+{
+    BQWebMessageView::init()->showMessageViewTitleAndMessageUrl(&over, text(titleKey),
+                                                                BQMatchingURL::matchingURLOfType(urlId));
+}
+
+} // namespace signin
+
+// ---------------------------------------------------------------------------
+// BQButtonsView
+
+std::shared_ptr<BQButtonsView> BQButtonsView::initWithEnableFacebook(bool enableFacebook)
+{
+    auto view = std::make_shared<BQButtonsView>();
+    view->_buttonSpace =
+        (BQImageSize::imageSizeNamed("bg-white.png").width - 3 * BQImageSize::imageSizeNamed("icon-sw.png").width) / 4;
+    view->updateWithEnableFacebook(enableFacebook);
+    return view;
+}
+
+std::shared_ptr<plat::ui::Label> BQButtonsView::caption(const std::string& key, double size, plat::ui::View& under,
+                                                        plat::ui::View* below)
+{
+    auto label = std::make_shared<plat::ui::Label>();
+    label->setText(text(key));
+    label->setFont(BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size));
+    label->setTextColor(BQHexColor::colorWithHexString("#666666"));
+    label->setTextAlignment(plat::ui::TextAlignment::Center);
+    layout::addConstrained(*this, label);
+    addConstraint(equal(*label, Attribute::CenterX, &under, Attribute::CenterX));
+    if (below != nullptr) {
+        addConstraint(equal(*label, Attribute::Top, below, Attribute::Bottom));
+    } else {
+        addConstraint(equal(*label, Attribute::Top, &under, Attribute::Bottom, scaled(6)));
+    }
+    return label;
+}
+
+void BQButtonsView::updateWithEnableFacebook(bool enableFacebook)
+{
+    // Dropping the children drops the constraints that tie them; what the
+    // owner holds on this view itself stays.
+    for (const auto& child : std::vector<std::shared_ptr<plat::ui::View>>(subviews())) {
+        child->removeFromSuperview();
+    }
+    _facebookButton.reset();
+
+    _visitorButton = imageButton("icon-sw.png");
+    _visitorButton->setTag(kVisitorTag);
+    _accountButton = imageButton("icon-cv.png");
+    _accountButton->setTag(kAccountTag);
+    for (const auto& button : {_visitorButton, _accountButton}) {
+        layout::addConstrained(*this, button);
+    }
+    setImageSize(*_visitorButton, "icon-sw.png");
+    setImageSize(*_accountButton, "icon-cv.png");
+    addConstraint(equal(*_visitorButton, Attribute::Top, this, Attribute::Top, scaled(5)));
+    addConstraint(equal(*_accountButton, Attribute::Top, this, Attribute::Top, scaled(5)));
+    if (enableFacebook) {
+        _facebookButton = imageButton("icon-fb.png");
+        _facebookButton->setTag(kFacebookTag);
+        layout::addConstrained(*this, _facebookButton);
+        setImageSize(*_facebookButton, "icon-fb.png");
+        addConstraint(equal(*_facebookButton, Attribute::Top, this, Attribute::Top, scaled(5)));
+        addConstraint(equal(*_visitorButton, Attribute::CenterX, this, Attribute::CenterX));
+        addConstraint(equal(*_facebookButton, Attribute::Right, _visitorButton.get(), Attribute::Left, -_buttonSpace));
+        addConstraint(equal(*_accountButton, Attribute::Left, _visitorButton.get(), Attribute::Right, _buttonSpace));
+    } else {
+        addConstraint(equal(*_visitorButton, Attribute::Right, this, Attribute::CenterX, -scaled(30)));
+        addConstraint(equal(*_accountButton, Attribute::Left, this, Attribute::CenterX, scaled(30)));
+    }
+    caption("guest", 15, *_visitorButton, nullptr);
+    auto member = caption("memberlogin", 15, *_accountButton, nullptr);
+    caption("additional", 8, *_accountButton, member.get());
+    if (_facebookButton) {
+        caption("Facebook", 15, *_facebookButton, nullptr);
+    }
+    setNeedsLayout();
+}
+
+// ---------------------------------------------------------------------------
+// BQLoginBottomView
+
+std::shared_ptr<BQLoginBottomView> BQLoginBottomView::initWithVersion(const std::string& version)
+{
+    auto view = std::make_shared<BQLoginBottomView>();
+    view->updateVersion(version);
+    return view;
+}
+
+void BQLoginBottomView::updateVersion(const std::string& version)
+{
+    _version = version;
+    build();
+}
+
+void BQLoginBottomView::build()
+{
+    for (const auto& child : std::vector<std::shared_ptr<plat::ui::View>>(subviews())) {
+        child->removeFromSuperview();
+    }
+    const plat::ui::Color grey = BQHexColor::colorWithHexString("#b7b7b7");
+    const plat::ui::Font font = BQLanguage::fontSizeCHENINTHKO(12, 8.5, 8.5, 10, 10);
+    const std::string area = BQLanguage::languageArea();
+    const int lines = area == "in" || area == "th" || area == "en" ? 2 : 1;
+
+    auto label = [&](const std::string& shown) {
+        auto l = std::make_shared<plat::ui::Label>();
+        l->setText(shown);
+        l->setTextColor(grey);
+        l->setFont(font);
+        layout::addConstrained(*this, l);
+        return l;
+    };
+    auto agreement = label(text("agreement"));
+    agreement->setNumberOfLines(lines);
+    addConstraint(equal(*agreement, Attribute::Left, this, Attribute::Left));
+    addConstraint(equal(*agreement, Attribute::Top, this, Attribute::Top, scaled(10)));
+    agreement->addConstraint(equalTo(*agreement, Attribute::Height, scaled(15)));
+
+    auto link = [&](const std::string& key, int tag, plat::ui::View& after, double gap) {
+        auto button = Button::buttonWithType(plat::ui::ButtonType::Custom);
+        const std::string shown = text(key);
+        button->setTitle(shown, Normal);
+        button->setTitleColor(grey, Normal);
+        button->titleLabel().setFont(font);
+        button->titleLabel().setNumberOfLines(lines);
+        plat::ui::TextRun underline;
+        underline.length = shown.size();
+        underline.underline = true;
+        button->titleLabel().setAttributedText(shown, {underline});
+        button->setTag(tag);
+        layout::addConstrained(*this, button);
+        addConstraint(equal(*button, Attribute::Left, &after, Attribute::Right, scaled(gap)));
+        addConstraint(equal(*button, Attribute::Top, agreement.get(), Attribute::Top));
+        addConstraint(equal(*button, Attribute::Height, agreement.get(), Attribute::Height));
+        return button;
+    };
+    _privacyPolicy = link("privacypolicy", BQLoginView::kPrivacyPolicyTag, *agreement, 0);
+    _serviceTerm = link("serviceterm", BQLoginView::kServiceTermTag, *_privacyPolicy, 5);
+    _standingRules = link("standingrules", BQLoginView::kStandingRulesTag, *_serviceTerm, 5);
+    // At most 85 wide: the link's text wraps within that width.
+    _standingRules->titleLabel().setPreferredMaxLayoutWidth(scaled(85));
+    _standingRules->setHidden(BQParameters::getSDK_area().value_or("") == "KR");
+
+    auto pair = [&](const std::string& captionKey, const std::string& value, plat::ui::View& above) {
+        auto caption = label(text(captionKey));
+        addConstraint(equal(*caption, Attribute::Left, this, Attribute::Left));
+        addConstraint(equal(*caption, Attribute::Top, &above, Attribute::Bottom, scaled(3)));
+        addConstraint(equal(*caption, Attribute::Height, agreement.get(), Attribute::Height));
+        auto shown = label(value);
+        addConstraint(equal(*shown, Attribute::Left, caption.get(), Attribute::Right));
+        addConstraint(equal(*shown, Attribute::Top, caption.get(), Attribute::Top));
+        addConstraint(equal(*shown, Attribute::Height, caption.get(), Attribute::Height));
+        return caption;
+    };
+    auto versionCaption = pair("versionnumber", _version, *agreement);
+    pair("copyrightowner", text("CorvanelCopyRight"), *versionCaption);
+
+    _serviceCenterButton = imageButton("icon-kf.png");
+    layout::addConstrained(*this, _serviceCenterButton);
+    setImageSize(*_serviceCenterButton, "icon-kf.png", 0.6);
+    addConstraint(equal(*_serviceCenterButton, Attribute::Right, this, Attribute::Right));
+    addConstraint(equal(*_serviceCenterButton, Attribute::CenterY, this, Attribute::CenterY, -scaled(5)));
+    auto service = std::make_shared<plat::ui::Label>();
+    service->setText(text("CustomerService"));
+    service->setTextColor(plat::ui::Color::white());
+    service->setTextAlignment(plat::ui::TextAlignment::Center);
+    service->setFont(BQLanguage::fontSizeCHENINTHKO(10, 8.5, 10, 10, 10));
+    layout::addConstrained(*_serviceCenterButton, service);
+    _serviceCenterButton->addConstraint(equal(*service, Attribute::Left, _serviceCenterButton.get(), Attribute::Left));
+    _serviceCenterButton->addConstraint(
+        equal(*service, Attribute::Width, _serviceCenterButton.get(), Attribute::Width));
+    _serviceCenterButton->addConstraint(
+        equal(*service, Attribute::Bottom, _serviceCenterButton.get(), Attribute::Bottom));
+    _serviceCenterButton->addConstraint(
+        equal(*service, Attribute::Height, _serviceCenterButton.get(), Attribute::Height, 0, 0.5));
+    setNeedsLayout();
+}
+
+// ---------------------------------------------------------------------------
+// BQSelectLoginView
+
+std::shared_ptr<BQSelectLoginView> BQSelectLoginView::initWithBindData(const Value& bindData)
+{
+    auto view = std::make_shared<BQSelectLoginView>();
+    if (bindData.isArray()) {
+        for (const Value& entry : bindData.arrayItems()) {
+            const std::string type = signin::bindType(entry);
+            if (type == "3") {
+                view->_emailAccount = textOf(entry.find("username"));
+            } else if (type == "4") {
+                view->_phoneAccount = textOf(entry.find("username"));
+            }
+        }
+    }
+    view->build();
+    return view;
+}
+
+BQSelectLoginView::~BQSelectLoginView()
+{
+    if (_timer) {
+        _timer->invalidate();
+    }
+}
+
+void BQSelectLoginView::build()
+{
+    setBackgroundColor(plat::ui::Color::white(0.1, 0.3));
+    _panel = imageView("acc_tips.png");
+    _panel->setUserInteractionEnabled(true);
+    layout::addConstrained(*this, _panel);
+    setImageSize(*_panel, "acc_tips.png");
+    addConstraint(equal(*_panel, Attribute::CenterX, this, Attribute::CenterX));
+    addConstraint(equal(*_panel, Attribute::CenterY, this, Attribute::CenterY, scaled(10)));
+
+    auto title = std::make_shared<plat::ui::Label>();
+    title->setText(text("alreadyBindToLogin"));
+    title->setTextColor(BQHexColor::colorWithHexString("#FFFFFF"));
+    title->setTextAlignment(plat::ui::TextAlignment::Center);
+    title->setNumberOfLines(0);
+    title->setFont(BQLanguage::fontSizeCHENINTHKO(14, 13, 13, 13, 13));
+    layout::addConstrained(*_panel, title);
+    _panel->addConstraint(equal(*title, Attribute::Left, _panel.get(), Attribute::Left, scaled(10)));
+    _panel->addConstraint(equal(*title, Attribute::Top, _panel.get(), Attribute::Top, scaled(7)));
+    _panel->addConstraint(equal(*title, Attribute::Width, _panel.get(), Attribute::Width, -scaled(20)));
+    title->addConstraint(layout::atLeast(*title, Attribute::Height, scaled(40)));
+
+    std::weak_ptr<BQSelectLoginView> weakSelf = std::static_pointer_cast<BQSelectLoginView>(shared_from_this());
+    auto card = [&](const Text& account, int type, int tag) -> std::shared_ptr<BQAccountView> {
+        if (!account) {
+            return nullptr;
+        }
+        auto made = BQAccountView::initWithAccountAndType(*account, type);
+        made->loginButton()->setTag(tag);
+        made->loginButton()->addTarget(
+            this,
+            [weakSelf, tag]() {
+                if (auto self = weakSelf.lock()) {
+                    self->selectedMemberLoginAction(tag);
+                }
+            },
+            ControlEvent::TouchUpInside);
+        layout::addConstrained(*_panel, made);
+        made->addConstraint(equalTo(*made, Attribute::Height, scaled(160)));
+        _panel->addConstraint(equal(*made, Attribute::CenterY, _panel.get(), Attribute::CenterY, scaled(22)));
+        return made;
+    };
+    _phoneCard = card(_phoneAccount, BQAccountView::kTypePhone, kPhoneTag);
+    _emailCard = card(_emailAccount, BQAccountView::kTypeEmail, kEmailTag);
+    if (_phoneCard && _emailCard) {
+        _panel->addConstraint(equal(*_phoneCard, Attribute::Left, _panel.get(), Attribute::Left, scaled(15)));
+        _panel->addConstraint(equal(*_phoneCard, Attribute::Right, _panel.get(), Attribute::CenterX, -scaled(5)));
+        _panel->addConstraint(equal(*_emailCard, Attribute::Left, _panel.get(), Attribute::CenterX, scaled(5)));
+        _panel->addConstraint(equal(*_emailCard, Attribute::Right, _panel.get(), Attribute::Right, -scaled(15)));
+        auto line = imageView("acc_line.jpg");
+        layout::addConstrained(*_panel, line);
+        setImageSize(*line, "acc_line.jpg");
+        _panel->addConstraint(equal(*line, Attribute::CenterX, _panel.get(), Attribute::CenterX));
+        _panel->addConstraint(equal(*line, Attribute::CenterY, _phoneCard.get(), Attribute::CenterY));
+    } else if (auto only = _phoneCard ? _phoneCard : _emailCard) {
+        _panel->addConstraint(equal(*only, Attribute::Left, _panel.get(), Attribute::Left, scaled(15)));
+        _panel->addConstraint(equal(*only, Attribute::Right, _panel.get(), Attribute::Right, -scaled(15)));
+    }
+
+    _visitorButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _visitorButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("btn-acc.png"), Normal);
+    _visitorButton->setTitle(text("continueVisitorLogin"), Normal);
+    _visitorButton->setTitleColor(plat::ui::Color::white(), Normal);
+    _visitorButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 10, 12, 12));
+    _visitorButton->addTarget(
+        this,
+        [weakSelf]() {
+            if (auto self = weakSelf.lock()) {
+                self->continuteVisitorLogin();
+            }
+        },
+        ControlEvent::TouchUpInside);
+    layout::addConstrained(*_panel, _visitorButton);
+    setImageSize(*_visitorButton, "btn-acc.png");
+    _panel->addConstraint(equal(*_visitorButton, Attribute::CenterX, _panel.get(), Attribute::CenterX));
+    _panel->addConstraint(equal(*_visitorButton, Attribute::Bottom, _panel.get(), Attribute::Bottom, -scaled(20)));
+}
+
+void BQSelectLoginView::showWithLoginCallback(LoginCallback callback)
+{
+    _callback = std::move(callback);
+    BQViewLayoutConstraint::addToSuperViewFullScreen(*this, nullptr);
+    setAlpha(0);
+    plat::ui::Animation::run(
+        0.25, 0, [this] { setAlpha(1); }, nullptr);
+    _inverseTime = 10;
+    std::weak_ptr<BQSelectLoginView> weakSelf = std::static_pointer_cast<BQSelectLoginView>(shared_from_this());
+    if (_timer) {
+        _timer->invalidate();
+    }
+    _timer = plat::Timer::schedule(1.0, true, [weakSelf](plat::Timer& timer) {
+        if (auto self = weakSelf.lock()) {
+            self->updateButtonTime();
+        } else {
+            timer.invalidate();
+        }
+    });
+}
+
+void BQSelectLoginView::updateButtonTime()
+{
+    if (_inverseTime <= 0) {
+        continuteVisitorLogin();
+        return;
+    }
+    _visitorButton->setTitle(text("continueVisitorLogin") + std::to_string(_inverseTime) + "s", Normal);
+    --_inverseTime;
+}
+
+void BQSelectLoginView::answer(const Text& account)
+{
+    // Close first: the answer may open windows or take the opener away.
+    const auto keep = shared_from_this();
+    LoginCallback callback = std::move(_callback);
+    _callback = nullptr;
+    close();
+    if (callback) {
+        callback(account);
+    }
+}
+
+void BQSelectLoginView::selectedMemberLoginAction(int tag)
+{
+    answer(tag == kPhoneTag ? _phoneAccount : _emailAccount);
+}
+
+void BQSelectLoginView::continuteVisitorLogin()
+{
+    answer(std::nullopt);
+}
+
+void BQSelectLoginView::close()
+{
+    if (_timer) {
+        _timer->invalidate();
+        _timer.reset();
+    }
+    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
+    plat::ui::Animation::run(
+        0.25, 0, [this] { setAlpha(0); },
+        [weakSelf](bool) {
+            if (auto self = weakSelf.lock()) {
+                self->removeFromSuperview();
+            }
+        });
+}
+
+// ---------------------------------------------------------------------------
+// BQLoginView
+
+std::shared_ptr<BQLoginView> BQLoginView::initWithEnableFacebook(bool enableFacebook)
+{
+    auto view = std::make_shared<BQLoginView>();
+    view->_enableFacebook = enableFacebook;
+    view->_loginHandle = BQLoginHandle::create();
+    view->build();
+    return view;
+}
+
+BQLoginView::~BQLoginView()
+{
+    if (_loginHandle) {
+        _loginHandle->cancelHandle();
+    }
+}
+
+template <class F>
+std::function<void()> BQLoginView::weakAction(F action)
+{
+    std::weak_ptr<BQLoginView> weakSelf = std::static_pointer_cast<BQLoginView>(shared_from_this());
+    return [weakSelf, action]() {
+        if (auto self = weakSelf.lock()) {
+            action(*self);
+        }
+    };
+}
+
+void BQLoginView::build()
+{
+    BQViewLayoutConstraint::addWhiteBackground(*this);
+    auto logo = imageView("logo.png");
+    layout::addConstrained(*this, logo);
+    setImageSize(*logo, "logo.png");
+    addConstraint(equal(*logo, Attribute::CenterX, this, Attribute::CenterX));
+    addConstraint(equal(*logo, Attribute::Top, this, Attribute::Top, scaled(10)));
+
+    _loginLabel = std::make_shared<plat::ui::Label>();
+    _loginLabel->setText(text("chooseloginway"));
+    _loginLabel->setTextColor(BQHexColor::colorWithHexString("#666666"));
+    _loginLabel->setFont(BQLanguage::fontSizeCHENINTHKO(18, 18, 18, 18, 18));
+    _loginLabel->setBackgroundColor(plat::ui::Color::white());
+
+    _buttonsView = BQButtonsView::initWithEnableFacebook(_enableFacebook);
+    _bottomView = BQLoginBottomView::initWithVersion(BQParameters::getAppVersion().value_or(""));
+    _topLine = imageView("lin1.png");
+    _bottomLine = imageView("lin1.png");
+    // The top line runs behind the label.
+    layout::addConstrained(*this, _topLine);
+    layout::addConstrained(*this, _loginLabel);
+    layout::addConstrained(*this, _buttonsView);
+    layout::addConstrained(*this, _bottomView);
+    layout::addConstrained(*this, _bottomLine);
+
+    _selectedButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _selectedButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("checkbox-off.png"), Normal);
+    _selectedButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("checkbox-on.png"), Selected);
+    _selectedButton->setSelected(true);
+    layout::addConstrained(*this, _selectedButton);
+    _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _provisionButton->setTitle(text("agreeMemgerProvision"), Normal);
+    _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
+    _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
+    _provisionButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    layout::addConstrained(*this, _provisionButton);
+
+    addConstraint(equal(*_loginLabel, Attribute::CenterX, this, Attribute::CenterX));
+    addConstraint(equal(*_loginLabel, Attribute::Top, logo.get(), Attribute::Bottom, scaled(15)));
+    addConstraint(equal(*_topLine, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_topLine, Attribute::Right, this, Attribute::Right, -scaled(10)));
+    addConstraint(equal(*_topLine, Attribute::CenterY, _loginLabel.get(), Attribute::CenterY));
+    _topLine->addConstraint(equalTo(*_topLine, Attribute::Height, scaled(1)));
+    addConstraint(equal(*_buttonsView, Attribute::Left, this, Attribute::Left));
+    addConstraint(equal(*_buttonsView, Attribute::Right, this, Attribute::Right));
+    addConstraint(equal(*_buttonsView, Attribute::Top, _loginLabel.get(), Attribute::Bottom, scaled(20)));
+    _buttonsView->addConstraint(equalTo(*_buttonsView, Attribute::Height, scaled(95)));
+    setImageSize(*_selectedButton, "checkbox-off.png");
+    addConstraint(equal(*_selectedButton, Attribute::Top, _buttonsView.get(), Attribute::Bottom, scaled(3)));
+    addConstraint(equal(*_selectedButton, Attribute::Left, _buttonsView.get(), Attribute::Left, scaled(10)));
+    addConstraint(equal(*_provisionButton, Attribute::Left, _selectedButton.get(), Attribute::Right, scaled(3)));
+    addConstraint(equal(*_provisionButton, Attribute::CenterY, _selectedButton.get(), Attribute::CenterY, scaled(1)));
+    addConstraint(equal(*_bottomLine, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_bottomLine, Attribute::Right, this, Attribute::Right, -scaled(10)));
+    addConstraint(equal(*_bottomLine, Attribute::Top, _buttonsView.get(), Attribute::Bottom, scaled(30)));
+    _bottomLine->addConstraint(equalTo(*_bottomLine, Attribute::Height, scaled(1)));
+    addConstraint(equal(*_bottomView, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_bottomView, Attribute::Right, this, Attribute::Right, -scaled(10)));
+    addConstraint(equal(*_bottomView, Attribute::Top, _bottomLine.get(), Attribute::Bottom, scaled(15)));
+    addConstraint(equal(*_bottomView, Attribute::Bottom, this, Attribute::Bottom));
+
+    const auto touch = ControlEvent::TouchUpInside;
+    _buttonsView->visitorButton()->addTarget(this, weakAction([](BQLoginView& v) { v.touristLoginAction(); }), touch);
+    _buttonsView->accountButton()->addTarget(this, weakAction([](BQLoginView& v) { v.accountLoginAction(); }), touch);
+    if (_buttonsView->facebookButton()) {
+        _buttonsView->facebookButton()->addTarget(this, weakAction([](BQLoginView& v) { v.faceBookLoginAction(); }),
+                                                  touch);
+    }
+    for (const auto& link : {_bottomView->privacyPolicy(), _bottomView->serviceTerm(), _bottomView->standingRules()}) {
+        const int tag = link->tag();
+        link->addTarget(this, weakAction([tag](BQLoginView& v) { v.potocolAction(tag); }), touch);
+    }
+    _bottomView->serviceCenterButton()->addTarget(this, weakAction([](BQLoginView& v) { v.serviceCenterAction(); }),
+                                                  touch);
+    _selectedButton->addTarget(this, weakAction([](BQLoginView& v) { v.selectedState(); }), touch);
+    _provisionButton->addTarget(this, weakAction([](BQLoginView& v) { v.jumpToProvision(); }), touch);
+}
+
+void BQLoginView::succeed(const Value& record)
+{
+    // The result block may close this screen: keep it until done.
+    const auto keep = shared_from_this();
+    const ResultBlock callback = _callback;
+    const Value kept = record;
+    if (callback) {
+        callback(&kept, nullptr);
+    }
+    BQRealManager::shareInstance().removeAllFunctionView();
+}
+
+void BQLoginView::touristLoginAction()
+{
+    if (agreed()) {
+        touristLogin();
+    }
+}
+
+void BQLoginView::touristLogin()
+{
+    BQLoading::sharedManager().showLoading();
+    std::weak_ptr<BQLoginView> weakSelf = std::static_pointer_cast<BQLoginView>(shared_from_this());
+    _loginHandle->setHandleCallback([weakSelf](const Value* result, const plat::Error* error) {
+        BQLoading::sharedManager().hideLoading();
+        if (auto self = weakSelf.lock()) {
+            self->handleGuestResult(result, error);
+        }
+    });
+    _loginHandle->guestLogin();
+}
+
+void BQLoginView::handleGuestResult(const Value* result, const plat::Error* error)
+{
+    if (result != nullptr && result->find("code") != nullptr) {
+        signin::showMessage(cv::describe(textOf(result->find("message"))));
+        return;
+    }
+    if (result == nullptr) {
+        if (error != nullptr) {
+            signin::showRetryPrompt(*error, weakAction([](BQLoginView& v) { v.touristLogin(); }));
+        }
+        return;
+    }
+    const Value* data = result->find("data");
+    if (data == nullptr && freeMegabytes() >= 2 && !BQUserInfoCenter::visitorAccoountInfoAlreadySaved()) {
+        BQAccountInfoImage::saveVisitorAcountUIDRecoverCodeWithTargetSelector(
+            textOf(result->find("showid")), textOf(result->find("randomPwd")),
+            [](const plat::ui::Image&, const plat::Error* saveError) { imageDidFinishSavingWithError(saveError); });
+        succeed(*result);
+        return;
+    }
+    if (data != nullptr && data->isArray() && !data->arrayItems().empty()) {
+        const auto& entries = data->arrayItems();
+        if (entries.size() == 1 && signin::bindType(entries.front()) == "5") {
+            succeed(*result);
+        } else {
+            showBindLoginViewWithResult(*result);
+        }
+        return;
+    }
+    succeed(*result);
+}
+
+void BQLoginView::imageDidFinishSavingWithError(const plat::Error* error)
+{
+    BQUserInfoCenter::visitorAccountInfoSaveSuccess(error == nullptr);
+    auto prompt =
+        BQPromptLabel::initWithTitle(text(error == nullptr ? "visitorRecoverSaving" : "visitorRecoverSavingFail"));
+    prompt->showInView(nullptr);
+    std::weak_ptr<BQPromptLabel> weakPrompt = prompt;
+    plat::MainLoop::postDelayed(1.5, [weakPrompt]() {
+        if (auto shown = weakPrompt.lock()) {
+            shown->removeFromSuperview();
+        }
+    });
+}
+
+void BQLoginView::showBindLoginViewWithResult(const Value& record)
+{
+    const Value* data = record.find("data");
+    if (data == nullptr || !data->isArray() || data->arrayItems().empty()) {
+        return;
+    }
+    auto prompt = BQSelectLoginView::initWithBindData(*data);
+    std::weak_ptr<BQLoginView> weakSelf = std::static_pointer_cast<BQLoginView>(shared_from_this());
+    prompt->showWithLoginCallback([weakSelf, record](const Text& account) {
+        auto self = weakSelf.lock();
+        if (!self) {
+            return;
+        }
+        if (account) {
+            self->showMemberLoginViewWithAccount(account);
+        } else {
+            self->succeed(record);
+        }
+    });
+}
+
+void BQLoginView::showMemberLoginViewWithAccount(const Text& account)
+{
+    auto form = BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), account);
+    form->setMemberLoginCallback(_callback);
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, this);
+}
+
+void BQLoginView::accountLoginAction()
+{
+    if (agreed()) {
+        showMemberLoginViewWithAccount(std::nullopt);
+    }
+}
+
+void BQLoginView::faceBookLoginAction()
+{
+    if (!agreed()) {
+        return;
+    }
+    BQLoading::sharedManager().showLoading();
+    std::weak_ptr<BQLoginView> weakSelf = std::static_pointer_cast<BQLoginView>(shared_from_this());
+    _loginHandle->setHandleCallback([weakSelf](const Value* result, const plat::Error* error) {
+        BQLoading::sharedManager().hideLoading();
+        if (auto self = weakSelf.lock()) {
+            self->handleFacebookResult(result, error);
+        }
+    });
+    _loginHandle->facebookLogin();
+}
+
+void BQLoginView::handleFacebookResult(const Value* result, const plat::Error* error)
+{
+    if (result != nullptr && result->find("code") == nullptr) {
+        succeed(*result);
+    } else if (result != nullptr) {
+        signin::showMessage(cv::describe(textOf(result->find("message"))));
+    } else if (error != nullptr) {
+        signin::showMessage(error->domain);
+    }
+}
+
+void BQLoginView::potocolAction(int tag)
+{
+    switch (tag) {
+    case kPrivacyPolicyTag:
+        signin::showPage(*this, "privacypolicy", 801);
+        break;
+    case kServiceTermTag:
+        signin::showPage(*this, "serviceterm", 802);
+        break;
+    case kStandingRulesTag:
+        signin::showPage(*this, "standingrules", 803);
+        break;
+    default:
+        break;
+    }
+}
+
+void BQLoginView::serviceCenterAction()
+{
+    auto service = BQServiceView::create();
+    service->setIsfromLogin(true);
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*service, this);
+    service->initSubViews();
+}
+
+void BQLoginView::selectedState()
+{
+    endEditing(true);
+    _selectedButton->setSelected(!_selectedButton->isSelected());
+}
+
+void BQLoginView::jumpToProvision()
+{
+    endEditing(true);
+    signin::showPage(*this, "serviceterm", 802);
+}
+
+} // namespace cv

@@ -1,0 +1,650 @@
+#include "Login/BQSwitchLoginView.h"
+
+#include "Categories/BQHexColor.h"
+#include "Categories/BQImageSize.h"
+#include "Categories/BQLayoutRules.h"
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Foundation/BQImageCenter.h"
+#include "Foundation/BQLanguage.h"
+#include "Foundation/BQParameters.h"
+#include "Foundation/BQPublicFunction.h"
+#include "Foundation/BQUserInfoCenter.h"
+#include "Login/BQMemberLoginView.h"
+#include "Manager/BQRealManager.h"
+#include "Views/BQCustomAlertView.h"
+#include "Views/BQLoading.h"
+#include "plat/ui/TapGestureRecognizer.h"
+
+namespace cv {
+
+using layout::equal;
+using layout::equalTo;
+using plat::ui::Attribute;
+using plat::ui::Button;
+using plat::ui::ControlEvent;
+using plat::ui::ControlState::Highlighted;
+using plat::ui::ControlState::Normal;
+using plat::ui::ControlState::Selected;
+
+namespace {
+
+double scaled(double points)
+{
+    return points * BQPublicFunction::proportion();
+}
+
+std::string text(const std::string& key)
+{
+    return BQLanguage::languageStringWithKey(key);
+}
+
+std::optional<plat::ui::Image> bundleImage(const std::string& name)
+{
+    return BQImageCenter::imagesNamedFromCustomBundle(name);
+}
+
+void setImageSize(plat::ui::View& view, const std::string& name)
+{
+    const plat::Size size = BQImageSize::imageSizeNamed(name);
+    layout::setSize(view, size.width, size.height);
+}
+
+// The icon's display size, or none for no icon.
+void setImageSize(plat::ui::View& view, const std::optional<plat::ui::Image>& picture)
+{
+    layout::setSize(view, BQImageSize::getImageWidth(picture), BQImageSize::getImageHeight(picture));
+}
+
+double rowHeight()
+{
+    return BQImageSize::imageSizeNamed("input-white.png").height;
+}
+
+std::vector<Value> savedAccounts()
+{
+    const std::optional<Value> saved = BQUserInfoCenter::getUserListInfo();
+    if (saved && saved->isArray()) {
+        return saved->arrayItems();
+    }
+    return {};
+}
+
+Text showname(const Value& record)
+{
+    return textOf(record.find("showname"));
+}
+
+} // namespace
+
+std::optional<plat::ui::Image> loginTypeImageOf(const Value& record)
+{
+    const std::string type = textOf(record.find("currentType")).value_or("");
+    if (type == "3" || type == "4") {
+        return bundleImage("icon-9.png");
+    }
+    if (type == "2") {
+        return BQImageCenter::visitorImage();
+    }
+    if (type == "6") {
+        return bundleImage("icon_wechat.png");
+    }
+    if (type == "5") {
+        return bundleImage("icon_qq.png");
+    }
+    return bundleImage("icon_1.png");
+}
+
+// ---------------------------------------------------------------------------
+// BQSwitchAccount
+
+std::shared_ptr<BQSwitchAccount>
+BQSwitchAccount::initWithLeftRightAccountAndLeftAction(std::optional<plat::ui::Image> left,
+                                                       std::optional<plat::ui::Image> right, const Text& account,
+                                                       std::function<void()> rightAction)
+{
+    auto view = std::make_shared<BQSwitchAccount>();
+    view->_rightImage = std::move(right);
+    view->_rightAction = std::move(rightAction);
+    view->build();
+    view->updateLoginTypeImageAndAccount(std::move(left), account);
+    return view;
+}
+
+void BQSwitchAccount::build()
+{
+    setImage(bundleImage("input-white.png"));
+    setUserInteractionEnabled(true);
+    _leftView = std::make_shared<plat::ui::ImageView>();
+    layout::addConstrained(*this, _leftView);
+    addConstraint(equal(*_leftView, Attribute::Left, this, Attribute::Left, scaled(12)));
+    addConstraint(equal(*_leftView, Attribute::CenterY, this, Attribute::CenterY));
+
+    _accountLabel = std::make_shared<plat::ui::Label>();
+    _accountLabel->setTextColor(plat::ui::Color::black());
+    _accountLabel->setFont(BQLanguage::fontSizeCHENINTHKO(18, 18, 18, 18, 18));
+    _accountLabel->setUserInteractionEnabled(true);
+    layout::addConstrained(*this, _accountLabel);
+    addConstraint(equal(*_accountLabel, Attribute::Left, _leftView.get(), Attribute::Right, scaled(15)));
+    addConstraint(equal(*_accountLabel, Attribute::CenterY, this, Attribute::CenterY));
+    addConstraint(equal(*_accountLabel, Attribute::Height, this, Attribute::Height));
+
+    _rightButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    layout::addConstrained(*this, _rightButton);
+    addConstraint(equal(*_rightButton, Attribute::Right, this, Attribute::Right, -scaled(5)));
+    addConstraint(equal(*_rightButton, Attribute::CenterY, this, Attribute::CenterY));
+    setImageSize(*_rightButton, _rightImage);
+    _rightView = std::make_shared<plat::ui::ImageView>();
+    _rightView->setImage(_rightImage);
+    _rightView->setUserInteractionEnabled(false);
+    layout::addConstrained(*this, _rightView);
+    addConstraint(equal(*_rightView, Attribute::CenterX, _rightButton.get(), Attribute::CenterX));
+    addConstraint(equal(*_rightView, Attribute::CenterY, _rightButton.get(), Attribute::CenterY));
+    setImageSize(*_rightView, _rightImage);
+    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
+    _rightButton->addTarget(
+        this,
+        [weakSelf]() {
+            if (auto self = weakSelf.lock()) {
+                const auto action = static_cast<BQSwitchAccount&>(*self)._rightAction;
+                if (action) {
+                    action();
+                }
+            }
+        },
+        ControlEvent::TouchUpInside);
+}
+
+void BQSwitchAccount::updateLoginTypeImageAndAccount(std::optional<plat::ui::Image> picture, const Text& account)
+{
+    for (const auto& constraint : std::vector<std::shared_ptr<plat::ui::Constraint>>(_leftView->constraints())) {
+        _leftView->removeConstraint(constraint.get());
+    }
+    setImageSize(*_leftView, picture);
+    _leftView->setImage(std::move(picture));
+    _account = account;
+    _accountLabel->setText(account.value_or(""));
+    setNeedsLayout();
+}
+
+void BQSwitchAccount::updateRigthViewState(bool open)
+{
+    _rightView->setImage(open ? bundleImage("kefu-select-up.png") : _rightImage);
+}
+
+// ---------------------------------------------------------------------------
+// BQAccountCell
+
+BQAccountCell::BQAccountCell(const std::string& reuseIdentifier)
+    : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, reuseIdentifier)
+{
+    setSelectionStyle(plat::ui::TableViewCellSelectionStyle::Gray);
+    plat::ui::View& content = *contentView();
+    auto background = std::make_shared<plat::ui::ImageView>();
+    background->setImage(bundleImage("input-white.png"));
+    layout::addConstrained(content, background);
+    layout::pinEdges(*background, content, content);
+
+    _leftView = std::make_shared<plat::ui::ImageView>();
+    layout::addConstrained(content, _leftView);
+    content.addConstraint(equal(*_leftView, Attribute::Left, &content, Attribute::Left, scaled(12)));
+    content.addConstraint(equal(*_leftView, Attribute::CenterY, &content, Attribute::CenterY));
+
+    _accountLabel = std::make_shared<plat::ui::Label>();
+    _accountLabel->setFont(BQLanguage::fontSizeCHENINTHKO(17, 17, 17, 17, 17));
+    layout::addConstrained(content, _accountLabel);
+    content.addConstraint(equal(*_accountLabel, Attribute::Left, _leftView.get(), Attribute::Right, scaled(15)));
+    content.addConstraint(equal(*_accountLabel, Attribute::CenterY, &content, Attribute::CenterY));
+    content.addConstraint(equal(*_accountLabel, Attribute::Height, &content, Attribute::Height));
+
+    _rightButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _rightButton->setBackgroundImage(bundleImage("del.png"), Normal);
+    layout::addConstrained(content, _rightButton);
+    content.addConstraint(equal(*_rightButton, Attribute::Right, &content, Attribute::Right, -scaled(12)));
+    content.addConstraint(equal(*_rightButton, Attribute::CenterY, &content, Attribute::CenterY));
+    setImageSize(*_rightButton, "del.png");
+}
+
+void BQAccountCell::loginTypeImageAndAccount(std::optional<plat::ui::Image> picture, const Text& account)
+{
+    for (const auto& constraint : std::vector<std::shared_ptr<plat::ui::Constraint>>(_leftView->constraints())) {
+        _leftView->removeConstraint(constraint.get());
+    }
+    setImageSize(*_leftView, picture);
+    _leftView->setImage(std::move(picture));
+    _accountLabel->setText(account.value_or(""));
+    setNeedsLayout();
+}
+
+// ---------------------------------------------------------------------------
+// BQSwitchLoginView
+
+std::shared_ptr<BQSwitchLoginView> BQSwitchLoginView::initWithEnableFacebook(bool enableFacebook)
+{
+    auto view = std::make_shared<BQSwitchLoginView>();
+    view->_enableFacebook = enableFacebook;
+    view->_loginHandle = BQLoginHandle::create();
+    view->initSubViews();
+    return view;
+}
+
+BQSwitchLoginView::~BQSwitchLoginView()
+{
+    if (_loginHandle) {
+        _loginHandle->cancelHandle();
+    }
+}
+
+std::shared_ptr<BQSwitchLoginView> BQSwitchLoginView::self()
+{
+    return std::static_pointer_cast<BQSwitchLoginView>(shared_from_this());
+}
+
+std::function<void()> BQSwitchLoginView::weakAction(std::function<void(BQSwitchLoginView&)> action)
+{
+    std::weak_ptr<BQSwitchLoginView> weakSelf = self();
+    return [weakSelf, action = std::move(action)]() {
+        if (auto view = weakSelf.lock()) {
+            action(*view);
+        }
+    };
+}
+
+void BQSwitchLoginView::initSubViews()
+{
+    BQViewLayoutConstraint::addWhiteBackground(*this);
+    _logoView = std::make_shared<plat::ui::ImageView>();
+    _logoView->setImage(bundleImage("logo.png"));
+    layout::addConstrained(*this, _logoView);
+    setImageSize(*_logoView, "logo.png");
+    addConstraint(equal(*_logoView, Attribute::CenterX, this, Attribute::CenterX));
+    addConstraint(equal(*_logoView, Attribute::Top, this, Attribute::Top, scaled(5)));
+
+    _userInfoList = savedAccounts();
+    const std::optional<Value> current = BQUserInfoCenter::getCurrentUserInfo();
+    if (current && current->isDict() && current->size() > 0) {
+        _selectedUserInfo = current;
+    } else if (!_userInfoList.empty()) {
+        _selectedUserInfo = _userInfoList.back();
+    }
+    std::optional<plat::ui::Image> icon;
+    Text shown;
+    if (!_userInfoList.empty() && _selectedUserInfo) {
+        icon = loginTypeImageOf(*_selectedUserInfo);
+        shown = showname(*_selectedUserInfo);
+    }
+    _accountView = BQSwitchAccount::initWithLeftRightAccountAndLeftAction(icon, bundleImage("kefu-select.png"), shown,
+                                                                          weakAction([](BQSwitchLoginView& v) {
+                                                                              if (v._enableAccountList) {
+                                                                                  v.hideAccountList();
+                                                                              } else {
+                                                                                  v.showAccountList();
+                                                                              }
+                                                                          }));
+    auto closeOnTap = weakAction([](BQSwitchLoginView& v) { v.hideAccountList(); });
+    _accountView->accountLabel()->addGestureRecognizer(std::make_shared<plat::ui::TapGestureRecognizer>(
+        [closeOnTap](plat::ui::TapGestureRecognizer&) { closeOnTap(); }));
+    layout::addConstrained(*this, _accountView);
+    addConstraint(equal(*_accountView, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_accountView, Attribute::Right, this, Attribute::Right, -scaled(10)));
+    addConstraint(equal(*_accountView, Attribute::Top, _logoView.get(), Attribute::Bottom, scaled(15)));
+    _accountView->addConstraint(equalTo(*_accountView, Attribute::Height, rowHeight()));
+
+    const auto touch = ControlEvent::TouchUpInside;
+    _gameButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _gameButton->setTitle(text("Entergame"), Normal);
+    _gameButton->setTitleColor(BQHexColor::colorWithHexString("#ffffff"), Normal);
+    _gameButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(20, 20, 20, 20, 20));
+    _gameButton->setBackgroundImage(bundleImage("btn-orange-b.png"), Normal);
+    _gameButton->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.enterGameAction(); }), touch);
+    layout::addConstrained(*this, _gameButton);
+    addConstraint(equal(*_gameButton, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_gameButton, Attribute::Right, this, Attribute::Right, -scaled(10)));
+    addConstraint(equal(*_gameButton, Attribute::Top, _accountView.get(), Attribute::Bottom, scaled(15)));
+    _gameButton->addConstraint(equalTo(*_gameButton, Attribute::Height, scaled(50)));
+
+    _bottomLine = std::make_shared<plat::ui::ImageView>();
+    _bottomLine->setImage(bundleImage("lin1.png"));
+    layout::addConstrained(*this, _bottomLine);
+    addConstraint(equal(*_bottomLine, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_bottomLine, Attribute::Right, this, Attribute::Right, -scaled(10)));
+    addConstraint(equal(*_bottomLine, Attribute::Top, _gameButton.get(), Attribute::Bottom, scaled(15)));
+    _bottomLine->addConstraint(equalTo(*_bottomLine, Attribute::Height, scaled(1)));
+    _switchTypeLabel = std::make_shared<plat::ui::Label>();
+    _switchTypeLabel->setText(text("Switchwaytologin"));
+    _switchTypeLabel->setTextColor(BQHexColor::colorWithHexString("#666666"));
+    _switchTypeLabel->setFont(BQLanguage::fontSizeCHENINTHKO(17, 17, 17, 17, 17));
+    _switchTypeLabel->setBackgroundColor(plat::ui::Color::white());
+    layout::addConstrained(*this, _switchTypeLabel);
+    addConstraint(equal(*_switchTypeLabel, Attribute::CenterX, this, Attribute::CenterX));
+    addConstraint(equal(*_switchTypeLabel, Attribute::CenterY, _bottomLine.get(), Attribute::CenterY));
+
+    _buttonsView = BQButtonsView::initWithEnableFacebook(BQParameters::isShowFb());
+    layout::addConstrained(*this, _buttonsView);
+    addConstraint(equal(*_buttonsView, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_buttonsView, Attribute::Right, this, Attribute::Right, -scaled(10)));
+    addConstraint(equal(*_buttonsView, Attribute::Top, _switchTypeLabel.get(), Attribute::Bottom, scaled(15)));
+    addConstraint(equal(*_buttonsView, Attribute::Bottom, this, Attribute::Bottom));
+    _buttonsView->visitorButton()->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.touristLoginAction(); }),
+                                             touch);
+    _buttonsView->accountButton()->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.accountLoginAction(); }),
+                                             touch);
+    if (_buttonsView->facebookButton()) {
+        _buttonsView->facebookButton()->addTarget(
+            this, weakAction([](BQSwitchLoginView& v) { v.faceBookLoginAction(); }), touch);
+    }
+
+    _selectedButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _selectedButton->setBackgroundImage(bundleImage("checkbox-off.png"), Normal);
+    _selectedButton->setBackgroundImage(bundleImage("checkbox-on.png"), Selected);
+    _selectedButton->setSelected(true);
+    _selectedButton->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.selectedState(); }), touch);
+    layout::addConstrained(*this, _selectedButton);
+    setImageSize(*_selectedButton, "checkbox-off.png");
+    addConstraint(equal(*_selectedButton, Attribute::Bottom, _buttonsView.get(), Attribute::Top, scaled(1)));
+    addConstraint(equal(*_selectedButton, Attribute::Left, _buttonsView.get(), Attribute::Left, scaled(10)));
+
+    _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _provisionButton->setTitle(text("agreeMemgerProvision"), Normal);
+    _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
+    _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
+    _provisionButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    _provisionButton->addTarget(this, weakAction([](BQSwitchLoginView& v) {
+                                    v.endEditing(true);
+                                    signin::showPage(v, "serviceterm", 802);
+                                }),
+                                touch);
+    layout::addConstrained(*this, _provisionButton);
+    addConstraint(equal(*_provisionButton, Attribute::CenterY, _selectedButton.get(), Attribute::CenterY, scaled(1)));
+    addConstraint(equal(*_provisionButton, Attribute::Left, _selectedButton.get(), Attribute::Right, scaled(3)));
+}
+
+void BQSwitchLoginView::selectedState()
+{
+    endEditing(true);
+    _selectedButton->setSelected(!_selectedButton->isSelected());
+}
+
+void BQSwitchLoginView::showAccountList()
+{
+    hideAccountList();
+    _accountView->updateRigthViewState(true);
+    _accountList = std::make_shared<plat::ui::TableView>();
+    _accountList->setDelegate(std::weak_ptr<plat::ui::TableViewDelegate>(self()));
+    _accountList->setDataSource(std::weak_ptr<plat::ui::TableViewDataSource>(self()));
+    _accountList->setRowHeight(rowHeight());
+    _accountList->setBackgroundColor(plat::ui::Color::clear());
+    _accountList->setBounces(false);
+    _accountList->setShowsVerticalScrollIndicator(false);
+    _accountList->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
+    layout::addConstrained(*this, _accountList);
+    addConstraint(equal(*_accountList, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_accountList, Attribute::Right, this, Attribute::Right, -scaled(10)));
+    addConstraint(equal(*_accountList, Attribute::Top, _accountView.get(), Attribute::Bottom));
+    _accountList->addConstraint(equalTo(*_accountList, Attribute::Height, 2 * rowHeight()));
+    _enableAccountList = true;
+}
+
+void BQSwitchLoginView::hideAccountList()
+{
+    _accountView->updateRigthViewState(false);
+    if (_accountList) {
+        _accountList->removeFromSuperview();
+        _accountList.reset();
+    }
+    _enableAccountList = false;
+}
+
+int BQSwitchLoginView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+{
+    return static_cast<int>(_userInfoList.size());
+}
+
+std::optional<double> BQSwitchLoginView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
+                                                                          const plat::ui::IndexPath&)
+{
+    return rowHeight();
+}
+
+std::shared_ptr<plat::ui::TableViewCell>
+BQSwitchLoginView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    auto cell = std::dynamic_pointer_cast<BQAccountCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell) {
+        cell = std::make_shared<BQAccountCell>(kCellIdentifier);
+        // The row is read when the button is pressed, so a reused or moved
+        // cell deletes the account it shows then.
+        std::weak_ptr<BQAccountCell> weakCell = cell;
+        cell->rightButton()->addTarget(
+            cell.get(), weakAction([weakCell](BQSwitchLoginView& v) {
+                auto shown = weakCell.lock();
+                const auto row = shown ? shown->indexPath() : std::nullopt;
+                if (row && row->row >= 0 && static_cast<size_t>(row->row) < v._userInfoList.size()) {
+                    v.deleteLocalUserInfo(showname(v._userInfoList[static_cast<size_t>(row->row)]).value_or(""));
+                }
+            }),
+            ControlEvent::TouchUpInside);
+    }
+    if (path.row >= 0 && static_cast<size_t>(path.row) < _userInfoList.size()) {
+        const Value& record = _userInfoList[static_cast<size_t>(path.row)];
+        cell->loginTypeImageAndAccount(loginTypeImageOf(record), showname(record));
+    }
+    return cell;
+}
+
+void BQSwitchLoginView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath& path)
+{
+    if (path.row < 0 || static_cast<size_t>(path.row) >= _userInfoList.size()) {
+        return;
+    }
+    _selectedUserInfo = _userInfoList[static_cast<size_t>(path.row)];
+    _accountView->updateLoginTypeImageAndAccount(loginTypeImageOf(*_selectedUserInfo), showname(*_selectedUserInfo));
+    hideAccountList();
+}
+
+void BQSwitchLoginView::deleteLocalUserInfo(const std::string& name)
+{
+    auto box = BQCustomAlertView::initWithTitle(text("deleteSwitchAccount"));
+    std::weak_ptr<BQSwitchLoginView> weakSelf = self();
+    box->setAlertblock([weakSelf, name](int button) {
+        auto view = weakSelf.lock();
+        if (view && button == BQCustomAlertView::kConfirm) {
+            view->confirmDelete(name);
+        }
+    });
+    box->initSubViews();
+    box->cancelbutton()->setBackgroundImage(bundleImage("btn-orange2.png"), Normal);
+    box->cancelbutton()->setTitle(text("cancelButton"), Normal);
+    box->cancelbutton()->setTitleColor(plat::ui::Color::white(), Normal);
+    box->confirmlbutton()->setBackgroundImage(bundleImage("btn-gray.png"), Normal);
+    box->confirmlbutton()->setTitle(text("deleteButton"), Normal);
+    box->confirmlbutton()->setTitleColor(plat::ui::Color::gray(), Normal);
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*box, this);
+}
+
+void BQSwitchLoginView::confirmDelete(const std::string& name)
+{
+    BQUserInfoCenter::deleteUser(name);
+    if (BQUserInfoCenter::getCurrentUserShowName() == Text(name)) {
+        BQUserInfoCenter::cleanCurrentUserInfo();
+        _selectedUserInfo.reset();
+        _accountView->updateLoginTypeImageAndAccount(std::nullopt, std::nullopt);
+    }
+    size_t row = _userInfoList.size();
+    for (size_t i = 0; i < _userInfoList.size(); ++i) {
+        if (showname(_userInfoList[i]) == Text(name)) {
+            row = i;
+            break;
+        }
+    }
+    if (row == _userInfoList.size()) {
+        return;
+    }
+    _userInfoList.erase(_userInfoList.begin() + static_cast<std::ptrdiff_t>(row));
+    if (_userInfoList.size() > 1) {
+        if (_accountList) {
+            _accountList->deleteRowsAtIndexPaths({plat::ui::IndexPath{0, static_cast<int>(row)}},
+                                                 plat::ui::TableViewRowAnimation::Fade);
+        }
+        return;
+    }
+    _accountView->updateLoginTypeImageAndAccount(std::nullopt, std::nullopt);
+    _selectedUserInfo.reset();
+    hideAccountList();
+}
+
+void BQSwitchLoginView::setHandler(void (BQSwitchLoginView::*handler)(const Value*, const plat::Error*),
+                                   bool hideLoading)
+{
+    std::weak_ptr<BQSwitchLoginView> weakSelf = self();
+    _loginHandle->setHandleCallback([weakSelf, handler, hideLoading](const Value* result, const plat::Error* error) {
+        if (auto view = weakSelf.lock()) {
+            ((*view).*handler)(result, error);
+        }
+        if (hideLoading) {
+            BQLoading::sharedManager().hideLoading();
+        }
+    });
+}
+
+void BQSwitchLoginView::succeed(const Value& record)
+{
+    const auto keep = self();
+    const ResultBlock callback = _switchCallback;
+    const Value kept = record;
+    if (callback) {
+        callback(&kept, nullptr);
+    }
+    BQRealManager::shareInstance().removeAllFunctionView();
+}
+
+void BQSwitchLoginView::enterGameAction()
+{
+    if (!agreed()) {
+        return;
+    }
+    if (!_selectedUserInfo) {
+        signin::showMessage(text("nullSwitchAccount"));
+        return;
+    }
+    setHandler(&BQSwitchLoginView::handleEnterGameLoginResultAndError, false);
+    _loginHandle->switchLoginWithUser(*_selectedUserInfo);
+}
+
+void BQSwitchLoginView::handleEnterGameLoginResultAndError(const Value* result, const plat::Error* error)
+{
+    if (result == nullptr) {
+        if (error != nullptr) {
+            signin::showRetryPrompt(*error, weakAction([](BQSwitchLoginView& v) { v.enterGameAction(); }));
+        }
+        return;
+    }
+    const std::string code = textOf(result->find("code")).value_or("");
+    if (code == "1000") {
+        const std::optional<Value> current = BQUserInfoCenter::getCurrentUserInfo();
+        succeed(current ? *current : *result);
+        return;
+    }
+    if (code == "2011") {
+        auto login = BQLoginView::initWithEnableFacebook(BQParameters::isShowFb());
+        login->setCallback(_switchCallback);
+        BQViewLayoutConstraint::addToSuperViewWithContentSize(*login, this);
+        return;
+    }
+    signin::showMessage(cv::describe(textOf(result->find("message"))));
+    if (!_userInfoList.empty()) {
+        _userInfoList = savedAccounts();
+    }
+}
+
+void BQSwitchLoginView::touristLoginAction()
+{
+    if (!agreed()) {
+        return;
+    }
+    BQLoading::sharedManager().showLoading();
+    setHandler(&BQSwitchLoginView::handleVisitorLoginResult, true);
+    _loginHandle->guestLogin();
+}
+
+void BQSwitchLoginView::handleVisitorLoginResult(const Value* result, const plat::Error* error)
+{
+    if (result == nullptr) {
+        if (error != nullptr) {
+            signin::showRetryPrompt(*error, weakAction([](BQSwitchLoginView& v) { v._loginHandle->guestLogin(); }));
+        }
+        return;
+    }
+    if (result->find("code") != nullptr) {
+        signin::showMessage(cv::describe(textOf(result->find("message"))));
+        return;
+    }
+    std::vector<Value> binds;
+    if (const Value* data = result->find("data"); data != nullptr && data->isArray()) {
+        binds = data->arrayItems();
+    }
+    for (auto it = binds.begin(); it != binds.end(); ++it) {
+        const Value* type = it->find("type");
+        if (type != nullptr && type->integerValue() == 5) {
+            binds.erase(it);
+            break;
+        }
+    }
+    if (binds.empty()) {
+        succeed(*result);
+        return;
+    }
+    auto prompt = BQSelectLoginView::initWithBindData(Value(Value::Array(binds)));
+    std::weak_ptr<BQSwitchLoginView> weakSelf = self();
+    const Value record = *result;
+    prompt->showWithLoginCallback([weakSelf, record](const Text& account) {
+        auto view = weakSelf.lock();
+        if (!view) {
+            return;
+        }
+        if (account && !account->empty()) {
+            auto form = BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), account);
+            if (view->_switchCallback) {
+                form->setMemberLoginCallback(view->_switchCallback);
+            }
+            BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, view.get());
+        } else {
+            view->succeed(record);
+        }
+    });
+}
+
+void BQSwitchLoginView::accountLoginAction()
+{
+    if (!agreed()) {
+        return;
+    }
+    auto form = BQMemberLoginView::initWithTitle(text("memberlogin"));
+    form->setMemberLoginCallback(_switchCallback);
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, this);
+}
+
+void BQSwitchLoginView::faceBookLoginAction()
+{
+    if (!agreed()) {
+        return;
+    }
+    BQLoading::sharedManager().showLoading();
+    setHandler(&BQSwitchLoginView::handleFacebookLoginResult, true);
+    _loginHandle->facebookLogin();
+}
+
+void BQSwitchLoginView::handleFacebookLoginResult(const Value* result, const plat::Error* error)
+{
+    if (result != nullptr && result->find("code") != nullptr) {
+        signin::showMessage(cv::describe(textOf(result->find("message"))));
+    } else if (result != nullptr) {
+        const std::optional<Value> current = BQUserInfoCenter::getCurrentUserInfo();
+        succeed(current ? *current : *result);
+    } else if (error != nullptr && _switchCallback) {
+        const auto keep = self();
+        const ResultBlock callback = _switchCallback;
+        callback(nullptr, error);
+    }
+}
+
+} // namespace cv

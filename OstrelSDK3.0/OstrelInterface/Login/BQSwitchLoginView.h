@@ -1,0 +1,153 @@
+// Account switching: the accounts saved on the device in a drop-down list
+// (each with its sign-in type icon and a delete button), "Entergame" to sign
+// in again as the chosen one, and below a divider the guest, own-account and
+// Facebook sign-in. Every way acts only while the service-terms check box
+// is ticked, except choosing and deleting saved accounts, which never talk
+// to the server.
+//
+// The owner makes it with initWithEnableFacebook, sets the switch callback
+// (the game's completion) and places it. A success hands the current login
+// record to the callback once and closes every window the facade opened.
+// One login handle serves every request; going away cancels it. Main
+// thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Core/CVValue.h"
+#include "Login/BQLoginHandle.h"
+#include "Login/BQLoginView.h"
+#include "plat/ui/Button.h"
+#include "plat/ui/ImageView.h"
+#include "plat/ui/Label.h"
+#include "plat/ui/TableView.h"
+
+namespace cv {
+
+// The icon of a saved record's sign-in type.
+std::optional<plat::ui::Image> loginTypeImageOf(const Value& record);
+
+// The line showing the chosen account, with an arrow that opens the list.
+class BQSwitchAccount : public plat::ui::ImageView {
+public:
+    static std::shared_ptr<BQSwitchAccount> initWithLeftRightAccountAndLeftAction(std::optional<plat::ui::Image> left,
+                                                                                  std::optional<plat::ui::Image> right,
+                                                                                  const Text& account,
+                                                                                  std::function<void()> rightAction);
+    // Nothing clears the icon or the text.
+    void updateLoginTypeImageAndAccount(std::optional<plat::ui::Image> image, const Text& account);
+    // True: the open arrow.
+    void updateRigthViewState(bool open);
+
+    const Text& account() const { return _account; }
+    const std::shared_ptr<plat::ui::ImageView>& leftView() const { return _leftView; }
+    const std::shared_ptr<plat::ui::Label>& accountLabel() const { return _accountLabel; }
+    const std::shared_ptr<plat::ui::ImageView>& rightView() const { return _rightView; }
+    const std::shared_ptr<plat::ui::Button>& rightButton() const { return _rightButton; }
+
+    BQSwitchAccount() = default;
+
+private:
+    void build();
+
+    std::optional<plat::ui::Image> _rightImage;
+    Text _account;
+    std::function<void()> _rightAction;
+    std::shared_ptr<plat::ui::ImageView> _leftView;
+    std::shared_ptr<plat::ui::Label> _accountLabel;
+    std::shared_ptr<plat::ui::ImageView> _rightView;
+    std::shared_ptr<plat::ui::Button> _rightButton;
+};
+
+// A row of the saved-account list.
+class BQAccountCell : public plat::ui::TableViewCell {
+public:
+    explicit BQAccountCell(const std::string& reuseIdentifier);
+    void loginTypeImageAndAccount(std::optional<plat::ui::Image> image, const Text& account);
+
+    const std::shared_ptr<plat::ui::ImageView>& leftView() const { return _leftView; }
+    const std::shared_ptr<plat::ui::Label>& accountLabel() const { return _accountLabel; }
+    const std::shared_ptr<plat::ui::Button>& rightButton() const { return _rightButton; }
+
+private:
+    std::shared_ptr<plat::ui::ImageView> _leftView;
+    std::shared_ptr<plat::ui::Label> _accountLabel;
+    std::shared_ptr<plat::ui::Button> _rightButton;
+};
+
+class BQSwitchLoginView : public plat::ui::View,
+                          public plat::ui::TableViewDataSource,
+                          public plat::ui::TableViewDelegate {
+public:
+    using ResultBlock = BQLoginHandle::ResultBlock;
+    static constexpr const char* kCellIdentifier = "AccountCell";
+
+    static std::shared_ptr<BQSwitchLoginView> initWithEnableFacebook(bool enableFacebook);
+    ~BQSwitchLoginView() override;
+
+    const ResultBlock& switchCallback() const { return _switchCallback; }
+    void setSwitchCallback(ResultBlock block) { _switchCallback = std::move(block); }
+
+    void enterGameAction();
+    void handleEnterGameLoginResultAndError(const Value* result, const plat::Error* error);
+    void touristLoginAction();
+    void accountLoginAction();
+    void faceBookLoginAction();
+    void showAccountList();
+    void hideAccountList();
+    void deleteLocalUserInfo(const std::string& showname);
+    void selectedState();
+
+    int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
+    std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
+                                                                            const plat::ui::IndexPath& path) override;
+    std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath&) override;
+    void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
+
+    bool enableFacebook() const { return _enableFacebook; }
+    const std::vector<Value>& userInfoList() const { return _userInfoList; }
+    const std::optional<Value>& selectedUserInfo() const { return _selectedUserInfo; }
+    // Null while the list is closed.
+    const std::shared_ptr<plat::ui::TableView>& accountList() const { return _accountList; }
+    bool enableAccountList() const { return _enableAccountList; }
+    const std::shared_ptr<BQLoginHandle>& loginHandle() const { return _loginHandle; }
+    const std::shared_ptr<BQSwitchAccount>& accountView() const { return _accountView; }
+    const std::shared_ptr<BQButtonsView>& buttonsView() const { return _buttonsView; }
+    const std::shared_ptr<plat::ui::Button>& gameButton() const { return _gameButton; }
+    const std::shared_ptr<plat::ui::Button>& selectedButton() const { return _selectedButton; }
+    const std::shared_ptr<plat::ui::Button>& provisionButton() const { return _provisionButton; }
+
+    BQSwitchLoginView() = default;
+
+private:
+    void initSubViews();
+    bool agreed() const { return _selectedButton->isSelected(); }
+    void handleVisitorLoginResult(const Value* result, const plat::Error* error);
+    void handleFacebookLoginResult(const Value* result, const plat::Error* error);
+    void succeed(const Value& record);
+    void confirmDelete(const std::string& showname);
+    // Sets the handle's result block to the handler on this view, held weakly.
+    void setHandler(void (BQSwitchLoginView::*handler)(const Value*, const plat::Error*), bool hideLoading);
+    std::function<void()> weakAction(std::function<void(BQSwitchLoginView&)> action);
+    std::shared_ptr<BQSwitchLoginView> self();
+
+    ResultBlock _switchCallback;
+    bool _enableFacebook = false;
+    std::vector<Value> _userInfoList;
+    std::optional<Value> _selectedUserInfo;
+    std::shared_ptr<plat::ui::TableView> _accountList;
+    bool _enableAccountList = false;
+    std::shared_ptr<BQLoginHandle> _loginHandle;
+    std::shared_ptr<BQSwitchAccount> _accountView;
+    std::shared_ptr<BQButtonsView> _buttonsView;
+    std::shared_ptr<plat::ui::ImageView> _logoView;
+    std::shared_ptr<plat::ui::Button> _gameButton;
+    std::shared_ptr<plat::ui::ImageView> _bottomLine;
+    std::shared_ptr<plat::ui::Label> _switchTypeLabel;
+    std::shared_ptr<plat::ui::Button> _selectedButton;
+    std::shared_ptr<plat::ui::Button> _provisionButton;
+};
+
+} // namespace cv

@@ -8,6 +8,7 @@
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Network/BQURLSession.h"
+#include "Share/CVLineShare.h"
 #include "Views/BQLoading.h"
 #include "plat/DefaultsStore.h"
 #include "plat/Log.h"
@@ -21,7 +22,6 @@ const char* const CorvanelManager::kVersion = "1.3.0517";
 
 namespace {
 
-constexpr const char* kLineAppStorePage = "https://apps.apple.com/app/line/id443904275";
 constexpr const char* kRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 
 std::unique_ptr<CorvanelManager>& instance()
@@ -206,7 +206,7 @@ bool CorvanelManager::LineShareWithContentMessage(const std::string& text)
     if (plat::SystemApplication::openExternalURL(url)) {
         return true;
     }
-    plat::SystemApplication::openExternalURL(kLineAppStorePage);
+    plat::SystemApplication::openExternalURL(CVLineShare::kAppStorePage);
     return false;
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "plat/Error.h"
@@ -90,6 +91,11 @@ private:
     ui::ViewController* _from = nullptr;
     std::weak_ptr<SocialDialogDelegate> _delegate;
 };
+
+// The promotion code of an app invite an opened address carries: the
+// client's links carry it as the query item "promo_code" (percent-escaped).
+// Nothing when there is none or it is empty.
+std::optional<std::string> appInvitePromotionCode(const std::string& url);
 
 class SocialGraph {
 public:

@@ -8,12 +8,14 @@
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Network/BQURLSession.h"
+#include "Share/CVFacebookInvite.h"
 #include "Share/CVLineShare.h"
 #include "Views/BQLoading.h"
 #include "plat/DefaultsStore.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
 #include "plat/OutsideClients.h"
+#include "plat/SocialDialogs.h"
 #include "plat/SystemApplication.h"
 
 namespace cv {
@@ -258,6 +260,9 @@ bool CorvanelManager::handleOpenURL(const std::string& url)
 bool CorvanelManager::openURLSourceApplicationAnnotation(const std::string& url, const Text& sourceApplication,
                                                          const Value& annotation)
 {
+    if (const std::optional<std::string> code = plat::appInvitePromotionCode(url)) {
+        facebookInviteCallback(*code);
+    }
     BQDebugHandle::apiRuningWithName("BQ_openURL", hostOf(url));
     plat::OutsideClients::record(
         plat::OutsideClient::SocialNetwork, "openURL", url,
@@ -267,9 +272,19 @@ bool CorvanelManager::openURLSourceApplicationAnnotation(const std::string& url,
 
 bool CorvanelManager::openURLOptions(const std::string& url, const Value& options)
 {
+    if (const std::optional<std::string> code = plat::appInvitePromotionCode(url)) {
+        facebookInviteCallback(*code);
+    }
     BQDebugHandle::apiRuningWithName("BQ_openURL2", hostOf(url));
     plat::OutsideClients::record(plat::OutsideClient::SocialNetwork, "openURL", url, options);
     return true;
+}
+
+void CorvanelManager::facebookInviteCallback(const std::string& promoCode)
+{
+    if (CorvanelFBInviteDelegate* delegate = CVFacebookInvite::shareInstance().delegate()) {
+        delegate->facebookInvite(promoCode);
+    }
 }
 
 void CorvanelManager::needLogoutNoti()

@@ -13,6 +13,7 @@ namespace {
 struct State {
     std::deque<SocialSignInResult> scripted;
     std::optional<std::string> userId;
+    std::string applicationId;
 };
 
 State& state()
@@ -85,6 +86,21 @@ std::optional<std::string> SocialSignIn::currentUserId()
     return state().userId;
 }
 
+std::string SocialSignIn::applicationId()
+{
+    return state().applicationId;
+}
+
+void SocialSignIn::setApplicationId(std::string applicationId)
+{
+    state().applicationId = std::move(applicationId);
+}
+
+void SocialSignIn::setCurrentUserId(std::optional<std::string> userId)
+{
+    state().userId = std::move(userId);
+}
+
 void SocialSignIn::scriptResult(SocialSignInResult result)
 {
     state().scripted.push_back(std::move(result));
@@ -94,6 +110,7 @@ void SocialSignIn::reset()
 {
     state().scripted.clear();
     state().userId.reset();
+    state().applicationId.clear();
 }
 
 } // namespace plat

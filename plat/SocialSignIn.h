@@ -47,10 +47,17 @@ public:
                       Completion completion);
     // The id of the user signed in last; nothing after logOut.
     static std::optional<std::string> currentUserId();
+    // The application's id with the network, which the signed-in user's
+    // access token carries (empty until set).
+    static std::string applicationId();
+    static void setApplicationId(std::string applicationId);
+
+    // As if the user had signed in earlier, or nobody (tests).
+    static void setCurrentUserId(std::optional<std::string> userId);
 
     // Queues the outcome of a later sign-in (tests).
     static void scriptResult(SocialSignInResult result);
-    // Nothing scripted, nobody signed in (tests).
+    // Nothing scripted, nobody signed in, no application id (tests).
     static void reset();
 };
 

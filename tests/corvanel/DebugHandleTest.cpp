@@ -1,4 +1,5 @@
 // The call history kept for the integration debug window.
+#include <regex>
 #include <string>
 
 #include "CorvanelTest.h"
@@ -49,6 +50,13 @@ TEST_F(DebugHandleTest, AStoredValueThatIsNoHistoryStartsANewOne)
     EXPECT_EQ(infos("BQ_Start"), (std::vector<std::string>{"a"}));
     defaults().set(BQDebugHandle::kDebugDataKey, Value("not a dictionary"));
     EXPECT_EQ(BQDebugHandle::getDebugData(), Value(Value::Dict()));
+}
+
+TEST_F(DebugHandleTest, TimesAreMonthDayAndATwelveHourClockWithoutDayPeriod)
+{
+    EXPECT_TRUE(std::regex_match(BQDebugHandle::date(),
+                                 std::regex("(0[1-9]|1[0-2])/[0-3][0-9] (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9]")))
+        << BQDebugHandle::date();
 }
 
 } // namespace

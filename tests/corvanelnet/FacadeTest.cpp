@@ -10,6 +10,7 @@
 #include "Debug/BQDebugHandle.h"
 #include "Foundation/BQParameters.h"
 #include "Foundation/BQUserInfoCenter.h"
+#include "Share/CVFacebookInvite.h"
 #include "StartUpFixture.h"
 #include "Views/BQAlertView.h"
 #include "plat/DeviceDirectories.h"
@@ -451,6 +452,26 @@ TEST_F(FacadeTest, StartSignInForcedSignOutAndSignInAgain)
     loginBlock(&record, nullptr);
     EXPECT_EQ(signIns, 2);
     EXPECT_EQ(started.calls, 1);
+}
+
+struct InviteWatcher : cv::CorvanelFBInviteDelegate {
+    std::vector<std::string> codes;
+    void facebookInvite(const std::string& promoCode) override { codes.push_back(promoCode); }
+};
+
+TEST_F(FacadeTest, InvitePromotionCodesInOpenedAddressesReachTheInviteDelegate)
+{
+    // Without a delegate the code goes nowhere.
+    EXPECT_TRUE(facade().openURLOptions("fb1://authorize?promo_code=EARLY", Value::dict({})));
+    InviteWatcher watcher;
+    cv::CVFacebookInvite::shareInstance().setDelegate(&watcher);
+    EXPECT_TRUE(facade().openURLOptions("fb1://authorize?promo_code=SPRING%2021", Value::dict({})));
+    EXPECT_TRUE(
+        facade().openURLSourceApplicationAnnotation("fb1://authorize?x=1&promo_code=B", std::string("app"), Value()));
+    EXPECT_TRUE(facade().openURLOptions("fb1://authorize?x=1", Value::dict({})));
+    EXPECT_TRUE(facade().handleOpenURL("fb1://authorize?promo_code=OLD"));
+    cv::CVFacebookInvite::destroyInstance();
+    EXPECT_EQ(watcher.codes, (std::vector<std::string>{"SPRING 21", "B"}));
 }
 
 } // namespace

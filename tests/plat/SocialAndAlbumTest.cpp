@@ -3,6 +3,7 @@
 // or are refused without writing anything.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "plat/MainLoop.h"
 #include "plat/OutsideClients.h"
 #include "plat/PhotoAlbum.h"
+#include "plat/SocialDialogs.h"
 #include "plat/SocialSignIn.h"
 #include "plat/ui/ViewController.h"
 
@@ -32,6 +34,8 @@ protected:
     {
         PhotoAlbum::setAccessAllowed(true);
         SocialSignIn::reset();
+        plat::SocialDialog::reset();
+        plat::SocialGraph::reset();
         plat::OutsideClients::reset();
         MainLoop::reset(MainLoop::Clock::Real);
     }
@@ -85,6 +89,89 @@ TEST_F(SocialAndAlbumTest, SavesWriteNumberedPicturesAndARefusalWritesNone)
     const auto read = plat::ui::Image::readPNG(saved[0]);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->pixelAt(0, 0), 0x000000FFu);
+}
+
+struct DialogWatcher : plat::SocialDialogDelegate {
+    std::vector<std::string> heard;
+    void socialDialogDidComplete(plat::SocialDialogKind kind, const plat::Value& results) override
+    {
+        heard.push_back(std::string(plat::socialDialogKindName(kind)) + " done " + results.description());
+    }
+    void socialDialogDidFail(plat::SocialDialogKind kind, const plat::Error& error) override
+    {
+        heard.push_back(std::string(plat::socialDialogKindName(kind)) + " failed " + std::to_string(error.code));
+    }
+    void socialDialogDidCancel(plat::SocialDialogKind kind) override
+    {
+        heard.push_back(std::string(plat::socialDialogKindName(kind)) + " cancelled");
+    }
+};
+
+TEST_F(SocialAndAlbumTest, DialogsReportLaterAndOnlyWhenShown)
+{
+    using plat::SocialDialog;
+    using plat::SocialDialogOutcome;
+    auto watcher = std::make_shared<DialogWatcher>();
+    SocialDialog::scriptOutcome(SocialDialogOutcome::completed(plat::Value("r")));
+    SocialDialog::scriptOutcome(SocialDialogOutcome::failed(plat::Error{"social", 4, plat::Value()}));
+
+    SocialDialog empty(plat::SocialDialogKind::Share); // no content: cannot be shown
+    empty.setDelegate(watcher);
+    EXPECT_FALSE(empty.show());
+    SocialDialog::scriptShowable(false);
+    SocialDialog share(plat::SocialDialogKind::Share);
+    share.setContent(plat::Value::dict({{"contentURL", "https://x"}}));
+    share.setDelegate(watcher);
+    EXPECT_FALSE(share.show()); // scripted as not showable
+    EXPECT_TRUE(share.show());
+    SocialDialog request(plat::SocialDialogKind::GameRequest);
+    request.setContent(plat::Value::dict({{"message", "m"}}));
+    request.setDelegate(watcher);
+    EXPECT_TRUE(request.show());
+    EXPECT_TRUE(request.show()); // nothing scripted: the player cancels
+    {
+        auto gone = std::make_shared<DialogWatcher>();
+        request.setDelegate(gone);
+        EXPECT_TRUE(request.show());
+    }
+    EXPECT_TRUE(watcher->heard.empty());
+    MainLoop::runOnce();
+    EXPECT_EQ(watcher->heard,
+              (std::vector<std::string>{"share done r", "gameRequest failed 4", "gameRequest cancelled"}));
+    EXPECT_EQ(plat::OutsideClients::calls(plat::OutsideClient::SocialNetwork).size(), 6u);
+}
+
+TEST_F(SocialAndAlbumTest, GraphRequestsAnswerWhatIsScriptedForTheirPath)
+{
+    using plat::SocialGraph;
+    SocialGraph::scriptReply("me/friends", plat::Value::dict({{"data", plat::Value::array({})}}));
+    std::vector<std::string> heard;
+    auto record = [&](const plat::Value* result, const plat::Error* error) {
+        heard.push_back(result != nullptr ? "reply" : "error " + error->localizedDescription());
+    };
+    SocialGraph::request("me/other", plat::Value::dict({}), "GET", record);
+    SocialGraph::request("me/friends", plat::Value::dict({}), "GET", record);
+    SocialGraph::request("me/friends", plat::Value::dict({}), "GET", record);
+    EXPECT_TRUE(heard.empty());
+    MainLoop::runOnce();
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"error No reply for me/other", "reply", "error No reply for me/friends"}));
+    EXPECT_EQ(plat::OutsideClients::calls(plat::OutsideClient::SocialNetwork).back().name, "me/friends");
+}
+
+TEST_F(SocialAndAlbumTest, AnOpenedAddressMayCarryAnInvitePromotionCode)
+{
+    struct Case {
+        const char* url;
+        std::optional<std::string> code;
+    };
+    for (const Case& c :
+         {Case{"fb1://authorize?promo_code=SPRING%2021&x=1", std::string("SPRING 21")},
+          Case{"app://x?a=1&promo%5Fcode=A+B#promo_code=C", std::string("A B")},
+          Case{"app://x?promo_code=&promo_code=%zz", std::string("%zz")}, Case{"app://x?promo_code=", std::nullopt},
+          Case{"app://x#promo_code=C", std::nullopt}, Case{"app://x?code=1", std::nullopt}, Case{"", std::nullopt}}) {
+        EXPECT_EQ(plat::appInvitePromotionCode(c.url), c.code) << c.url;
+    }
 }
 
 } // namespace

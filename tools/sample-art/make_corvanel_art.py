@@ -226,6 +226,17 @@ def handset(x, y, size):
     return body and not screen
 
 
+def tick(x, y, size):
+    return min(segment_distance(x, y, size * 0.28, size * 0.52, size * 0.44, size * 0.68),
+               segment_distance(x, y, size * 0.44, size * 0.68, size * 0.74, size * 0.34)) <= size * 0.06
+
+
+def exclamation(x, y, size):
+    bar = segment_distance(x, y, size / 2, size * 0.24, size / 2, size * 0.56) <= size * 0.06
+    dot = math.hypot(x - size / 2, y - size * 0.74) <= size * 0.07
+    return bar or dot
+
+
 def emblem(size, colour):
     """A ring with a diamond inside: the start screen's logo."""
     centre = size / 2.0
@@ -328,6 +339,11 @@ def main():
         # The service window's dividers.
         "lin1.png": (600, 2, line(600, 2, LIGHT_GREY)),
         "line2.png": (600, 2, line(600, 2, LIGHT_GREY)),
+        # The debug window's row marks, 18 points: called, required but
+        # never called, never called.
+        "point-safe.png": (36, 36, badge(36, (46, 170, 80, 255), tick)),
+        "pointer-danger.png": (36, 36, badge(36, (214, 48, 49, 255), exclamation)),
+        "pointer-warn.png": (36, 36, badge(36, ORANGE, exclamation)),
     }
     dark_panel = (40, 40, 40, 225)
     pictures.update({

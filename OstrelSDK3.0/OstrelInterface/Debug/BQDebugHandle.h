@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Core/CVValue.h"
 
@@ -24,6 +25,13 @@ public:
     static Value getDebugData();
     // Now, local time, as "MM/dd hh:mm:ss" (12-hour clock).
     static std::string date();
+
+    // The fourteen entry points in the order the debug window lists them.
+    static const std::vector<std::string>& apiArray();
+    // What the entry point is, or nothing (the open-address hooks).
+    static Text getDetailWithName(const std::string& name);
+    // Whether a game that never calls it is missing something.
+    static bool isApiRequiredWithName(const std::string& name);
 };
 
 } // namespace cv

@@ -182,14 +182,30 @@ bool readQuotedString(const std::string& in, std::string* out)
             continue;
         }
         switch (e) {
-        case 'a': result += '\a'; break;
-        case 'b': result += '\b'; break;
-        case 'f': result += '\f'; break;
-        case 'n': result += '\n'; break;
-        case 'r': result += '\r'; break;
-        case 't': result += '\t'; break;
-        case 'v': result += '\v'; break;
-        default: result += e; break;
+        case 'a':
+            result += '\a';
+            break;
+        case 'b':
+            result += '\b';
+            break;
+        case 'f':
+            result += '\f';
+            break;
+        case 'n':
+            result += '\n';
+            break;
+        case 'r':
+            result += '\r';
+            break;
+        case 't':
+            result += '\t';
+            break;
+        case 'v':
+            result += '\v';
+            break;
+        default:
+            result += e;
+            break;
         }
     }
     flushUnits();
@@ -346,10 +362,39 @@ std::string BQPublicFunction::encodeToPercentEscapeString(const std::string& tex
     return out;
 }
 
-void BQPublicFunction::setPhoneAreas(const std::optional<Value>& areas) { storeValue(kPhoneAreasKey, areas); }
-std::optional<Value> BQPublicFunction::getPhoneAreas() { return plat::DefaultsStore::standard().get(kPhoneAreasKey); }
-void BQPublicFunction::setQAquestionType(const std::optional<Value>& types) { storeValue(kQATypeKey, types); }
-std::optional<Value> BQPublicFunction::getQAquestionType() { return plat::DefaultsStore::standard().get(kQATypeKey); }
+std::string BQPublicFunction::encodeURLString(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    static const std::string kept = "-._~!$&'()*+,;=:@/?";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || (c != 0 && kept.find(static_cast<char>(c)) != std::string::npos)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+void BQPublicFunction::setPhoneAreas(const std::optional<Value>& areas)
+{
+    storeValue(kPhoneAreasKey, areas);
+}
+std::optional<Value> BQPublicFunction::getPhoneAreas()
+{
+    return plat::DefaultsStore::standard().get(kPhoneAreasKey);
+}
+void BQPublicFunction::setQAquestionType(const std::optional<Value>& types)
+{
+    storeValue(kQATypeKey, types);
+}
+std::optional<Value> BQPublicFunction::getQAquestionType()
+{
+    return plat::DefaultsStore::standard().get(kQATypeKey);
+}
 
 void BQPublicFunction::setSDKSteps(const Text& steps)
 {

@@ -43,6 +43,10 @@ public:
     // Percent-escapes (UTF-8, upper-case hexadecimal) every byte except
     // letters, digits and "-", "_", ".", "~".
     static std::string encodeToPercentEscapeString(const std::string& text);
+    // Percent-escapes (UTF-8, upper-case hexadecimal) what may not stand in
+    // an address: letters, digits, "-._~" and "!$&'()*+,;=:@/?" stay; "%"
+    // and "#" are escaped too, so that the text arrives as written.
+    static std::string encodeURLString(const std::string& text);
 
     static void setPhoneAreas(const std::optional<Value>& areas);
     static std::optional<Value> getPhoneAreas();

@@ -8,11 +8,14 @@
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Network/BQURLSession.h"
+#include "Share/CVFacebookInvite.h"
+#include "Share/CVLineShare.h"
 #include "Views/BQLoading.h"
 #include "plat/DefaultsStore.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
 #include "plat/OutsideClients.h"
+#include "plat/SocialDialogs.h"
 #include "plat/SystemApplication.h"
 
 namespace cv {
@@ -21,7 +24,6 @@ const char* const CorvanelManager::kVersion = "1.3.0517";
 
 namespace {
 
-constexpr const char* kLineAppStorePage = "https://apps.apple.com/app/line/id443904275";
 constexpr const char* kRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 
 std::unique_ptr<CorvanelManager>& instance()
@@ -206,7 +208,7 @@ bool CorvanelManager::LineShareWithContentMessage(const std::string& text)
     if (plat::SystemApplication::openExternalURL(url)) {
         return true;
     }
-    plat::SystemApplication::openExternalURL(kLineAppStorePage);
+    plat::SystemApplication::openExternalURL(CVLineShare::kAppStorePage);
     return false;
 }
 
@@ -258,6 +260,9 @@ bool CorvanelManager::handleOpenURL(const std::string& url)
 bool CorvanelManager::openURLSourceApplicationAnnotation(const std::string& url, const Text& sourceApplication,
                                                          const Value& annotation)
 {
+    if (const std::optional<std::string> code = plat::appInvitePromotionCode(url)) {
+        facebookInviteCallback(*code);
+    }
     BQDebugHandle::apiRuningWithName("BQ_openURL", hostOf(url));
     plat::OutsideClients::record(
         plat::OutsideClient::SocialNetwork, "openURL", url,
@@ -267,9 +272,19 @@ bool CorvanelManager::openURLSourceApplicationAnnotation(const std::string& url,
 
 bool CorvanelManager::openURLOptions(const std::string& url, const Value& options)
 {
+    if (const std::optional<std::string> code = plat::appInvitePromotionCode(url)) {
+        facebookInviteCallback(*code);
+    }
     BQDebugHandle::apiRuningWithName("BQ_openURL2", hostOf(url));
     plat::OutsideClients::record(plat::OutsideClient::SocialNetwork, "openURL", url, options);
     return true;
+}
+
+void CorvanelManager::facebookInviteCallback(const std::string& promoCode)
+{
+    if (CorvanelFBInviteDelegate* delegate = CVFacebookInvite::shareInstance().delegate()) {
+        delegate->facebookInvite(promoCode);
+    }
 }
 
 void CorvanelManager::needLogoutNoti()

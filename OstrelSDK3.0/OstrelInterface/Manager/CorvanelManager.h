@@ -91,6 +91,11 @@ public:
                                             const Value& annotation);
     bool openURLOptions(const std::string& url, const Value& options);
 
+    // Hands an app invite's promotion code to the invite object's delegate,
+    // when it has one. The two open-address calls above with a source or
+    // options do this for the codes their addresses carry.
+    void facebookInviteCallback(const std::string& promoCode);
+
     // The forced sign-out ("corvanel_logout_noti").
     void needLogoutNoti();
 

@@ -14,6 +14,7 @@
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Login/BQAccountViews.h"
+#include "Login/BQFindTypeView.h"
 #include "Login/BQFreeLoginView.h"
 #include "Login/BQLoginView.h"
 #include "Login/BQMemberLoginView.h"
@@ -855,6 +856,21 @@ TEST_F(SignInScreensTest, TheBannerOpensTheBindingChoice)
     EXPECT_EQ(BQRealManager::shareInstance().freeLoginView(), nullptr);
     driver->advance(20);
     EXPECT_NE(driver->findByTag(cv::BQViewLayoutConstraint::kMaskTag), nullptr);
+}
+
+TEST_F(SignInScreensTest, WithoutAnotherMakerTheBannerOpensTheRecoveryTypeWindow)
+{
+    BQUserInfoCenter::setCurrentUserInfo(record("gus", "2"));
+    std::vector<Result> heard;
+    BQRealManager::shareInstance().loginWithSuperView(nullptr, into(heard));
+    publisher->scriptJson(automatic, success({}));
+    driver->advance(1);
+    ASSERT_TRUE(waitFor([&] { return !heard.empty(); }));
+    auto* banner = driver->find<cv::BQFreeloginAlert>();
+    ASSERT_NE(banner, nullptr);
+    tap(banner->rightButton().get());
+    EXPECT_NE(driver->find<cv::BQFindTypeView>(), nullptr);
+    EXPECT_EQ(driver->find<cv::BQFreeloginAlert>(), nullptr);
 }
 
 TEST_F(SignInScreensTest, OtherAutomaticOutcomesCloseEverythingOrHandOver)

@@ -9,6 +9,7 @@
 #include "Foundation/BQParameters.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
+#include "Login/BQFindTypeView.h"
 #include "Login/BQLoginView.h"
 #include "Login/BQSwitchLoginView.h"
 #include "Manager/BQRealManager.h"
@@ -401,10 +402,6 @@ void BQFreeLoginView::closeLoadingView()
 
 void BQFreeLoginView::visitorBind()
 {
-    if (!findTypeMaker()) {
-        plat::log("BQFreeLoginView: no binding type choice is installed; nothing opens");
-        return;
-    }
     const auto keep = shared_from_this();
     for (auto* timer : {&_closeLoadingTimer, &_alertCloseTimer}) {
         if (*timer) {
@@ -417,7 +414,10 @@ void BQFreeLoginView::visitorBind()
     }
     plat::ui::View* parent = superview();
     removeMaskIn(parent);
-    if (auto chooser = findTypeMaker()(text("visitorBindType"), kVisitorBindAction)) {
+    const FindTypeMaker& maker = findTypeMaker();
+    std::shared_ptr<plat::ui::View> chooser = maker ? maker(text("visitorBindType"), kVisitorBindAction)
+                                                    : BQFindTypeView::create(text("visitorBindType"), kVisitorBindAction);
+    if (chooser) {
         BQViewLayoutConstraint::addWithBlackToSupperView(*chooser, parent);
     }
     removeFromSuperview();

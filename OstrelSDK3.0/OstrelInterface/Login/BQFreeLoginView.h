@@ -78,8 +78,9 @@ public:
     using ResultBlock = BQLoginHandle::ResultBlock;
     static constexpr double kStartDelay = 1.0;
 
-    // The binding type choice that the banner's button opens (made by the
-    // account recovery part of the SDK): its title and bind action.
+    // The binding type choice that the banner's button opens, with its title
+    // and bind action: BQFindTypeView unless another maker is set (tests);
+    // an empty maker restores that.
     using FindTypeMaker = std::function<std::shared_ptr<plat::ui::View>(const std::string& title, int bindAction)>;
     static void setFindTypeMaker(FindTypeMaker maker);
     // The guest binding menu.

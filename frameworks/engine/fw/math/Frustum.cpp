@@ -1,23 +1,12 @@
 #include "math/Frustum.h"
 
-#include <cmath>
-
 namespace fw {
-
-FrustumPlane::FrustumPlane(const Vec3& normal, float distance)
-{
-    const float length = normal.length();
-    // A degenerate matrix gives a zero normal: keep it rather than divide by 0.
-    const float inv = length > 0.0f ? 1.0f / length : 1.0f;
-    _normal = Vec3(normal.x * inv, normal.y * inv, normal.z * inv);
-    _distance = distance * inv;
-}
 
 void Frustum::initFrustum(const Mat4& vp)
 {
     const float* m = vp.m;
     // Each plane's normal is negated so that "in front" means outside.
-    auto plane = [](float a, float b, float c, float d) { return FrustumPlane(Vec3(-a, -b, -c), d); };
+    auto plane = [](float a, float b, float c, float d) { return Plane(Vec3(-a, -b, -c), d); };
     _planes[0] = plane(m[3] + m[0], m[7] + m[4], m[11] + m[8], m[15] + m[12]);
     _planes[1] = plane(m[3] - m[0], m[7] - m[4], m[11] - m[8], m[15] - m[12]);
     _planes[2] = plane(m[3] + m[1], m[7] + m[5], m[11] + m[9], m[15] + m[13]);
@@ -39,7 +28,7 @@ bool Frustum::isOutOfFrustum(const AABB& box) const
         // front, the whole box is.
         const Vec3 corner(n.x < 0.0f ? box._max.x : box._min.x, n.y < 0.0f ? box._max.y : box._min.y,
                           n.z < 0.0f ? box._max.z : box._min.z);
-        if (_planes[i].distance(corner) > 0.0f) {
+        if (_planes[i].dist2Plane(corner) > 0.0f) {
             return true;
         }
     }

@@ -1,0 +1,99 @@
+#include "plat/SocialSignIn.h"
+
+#include <deque>
+#include <utility>
+
+#include "plat/MainLoop.h"
+#include "plat/OutsideClients.h"
+
+namespace plat {
+
+namespace {
+
+struct State {
+    std::deque<SocialSignInResult> scripted;
+    std::optional<std::string> userId;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+SocialSignInResult SocialSignInResult::failed(Error error)
+{
+    SocialSignInResult result;
+    result.kind = Kind::Failed;
+    result.error = std::move(error);
+    return result;
+}
+
+SocialSignInResult SocialSignInResult::cancelled()
+{
+    return SocialSignInResult();
+}
+
+SocialSignInResult SocialSignInResult::signedIn(std::string userId)
+{
+    SocialSignInResult result;
+    result.kind = Kind::SignedIn;
+    result.userId = std::move(userId);
+    return result;
+}
+
+void SocialSignIn::logOut()
+{
+    state().userId.reset();
+    OutsideClients::record(OutsideClient::SocialNetwork, "logOut");
+}
+
+void SocialSignIn::logIn(const std::vector<std::string>& readPermissions, int behavior, ui::ViewController* presenter,
+                         Completion completion)
+{
+    Value permissions = Value(Value::Array());
+    for (const std::string& permission : readPermissions) {
+        permissions.append(permission);
+    }
+    OutsideClients::record(OutsideClient::SocialNetwork, "logIn", std::string(),
+                           Value::dict({{"permissions", permissions}, {"behavior", behavior}}));
+    SocialSignInResult result;
+    if (presenter == nullptr) {
+        Error error;
+        error.domain = "com.social.sdk.login";
+        error.code = 1;
+        error.userInfo = Value::dict({{"NSLocalizedDescription", "No view controller to show the sign-in over"}});
+        result = SocialSignInResult::failed(std::move(error));
+    } else if (!state().scripted.empty()) {
+        result = std::move(state().scripted.front());
+        state().scripted.pop_front();
+    }
+    MainLoop::post([result = std::move(result), completion = std::move(completion)]() {
+        if (result.kind == SocialSignInResult::Kind::SignedIn) {
+            state().userId = result.userId;
+        }
+        if (completion) {
+            completion(result);
+        }
+    });
+}
+
+std::optional<std::string> SocialSignIn::currentUserId()
+{
+    return state().userId;
+}
+
+void SocialSignIn::scriptResult(SocialSignInResult result)
+{
+    state().scripted.push_back(std::move(result));
+}
+
+void SocialSignIn::reset()
+{
+    state().scripted.clear();
+    state().userId.reset();
+}
+
+} // namespace plat

@@ -47,6 +47,7 @@ protected:
                                                                             {"pointer-danger.png", 24},
                                                                             {"icon-9.png", 30},
                                                                             {"icon_1.png", 30},
+                                                                            {"icon-8.png", 60},
                                                                             {"bg-white.png", 80}}) {
             plat::ui::Image image(picture.second, picture.second / 2);
             const std::string path = shippedBundle() + "/Images/" + picture.first;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Categories/BQViewLayoutConstraint.h"
+#include "Core/BQDebugLog.h"
 #include "Foundation/BQPublicFunction.h"
 #include "MemberCenter/BQMemberCenterHandle.h"
 #include "MemberCenter/BQUserBindView.h"
@@ -388,6 +389,28 @@ TEST_F(UserBindViewTest, FacebookBindingFailuresAreReportedByWhereTheyHappened)
     ASSERT_TRUE(driver->tap(prompt->retryButton().get())) << driver->lastRefusal();
     ASSERT_TRUE(waitFor([&] { return list->isBindFB(); }));
     EXPECT_EQ(publisher->calls(kFacebookBind).back().field("fbid"), "fb-2");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MemberCenterHandleTest, DebugLinesOfRepliesMaskTheSessionsSecrets)
+{
+    plat::DefaultsStore::standard().setBool(cv::BQDebugLog::kFlagKey, true);
+    publisher->script(
+        kPackages,
+        reply("1000",
+              Value::dict({{"data", Value::array({})}, {"token", "tok-secret"}, {"sessionid", "sess-secret"}})));
+    cvtest::LogCapture log;
+    bool heard = false;
+    handle->getGamePackageCompleteFailure([&](const Value&) { heard = true; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return heard; }));
+    plat::DefaultsStore::standard().remove(cv::BQDebugLog::kFlagKey);
+    const std::string lines = log.all();
+    EXPECT_NE(lines.find("-[BQMemberCenterHandle getGamePackageComplete:failure:]:\n"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("tok-secret"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("sess-secret"), std::string::npos) << lines;
 }
 
 } // namespace

@@ -5,7 +5,9 @@ The pictures under OstrelSDK3.0/OstrelInterface/Resources/
 CorvanelResources.bundle/Images/ are made here, from code, at two pixels a
 point (the SDK shows each at half its pixel size times the layout scale):
 
-    python3 tools/sample-art/make_corvanel_art.py
+    python3 tools/sample-art/make_corvanel_art.py [picture.png ...]
+
+(only the pictures named, when any are).
 
 Plain shapes in the SDK's colours; edges antialiased by supersampling.
 """
@@ -276,10 +278,33 @@ def main():
         "lin1.png": (600, 2, line(600, 2, LIGHT_GREY)),
         "line2.png": (600, 2, line(600, 2, LIGHT_GREY)),
     }
+    # The member centre: the avatar (45 points), the sign-out and message
+    # buttons (70 x 26), the function buttons (60 points), the account-kind
+    # icons (18 points) and the visitor badge, the binding list's state
+    # dots (12 points), a gift package's button (104 x 43) and the code's
+    # copy button (60 x 28).
+    pictures.update({
+        "member-head.png": (90, 90, rounded(90, 90, 45, ICON_GREY)),
+        "mem-off.png": (140, 52, button(140, 52, WHITE, LIGHT_GREY, 2)),
+        "mem-inf.png": (140, 52, button(140, 52, WHITE, LIGHT_GREY, 2)),
+        "men-btn.png": (120, 120, button(120, 120, BLUE)),
+        "icon_1.png": (36, 36, rounded(36, 36, 18, BLUE)),
+        "icon-9.png": (36, 36, rounded(36, 36, 18, ORANGE)),
+        "icon_qq.png": (36, 36, rounded(36, 36, 18, (18, 183, 245, 255))),
+        "icon_wechat.png": (36, 36, rounded(36, 36, 18, (26, 173, 25, 255))),
+        "icon-8.png": (120, 40, rounded(120, 40, 10, ICON_GREY)),
+        "point-safe.png": (24, 24, rounded(24, 24, 12, (90, 183, 28, 255))),
+        "pointer-danger.png": (24, 24, rounded(24, 24, 12, (227, 20, 3, 255))),
+        "btn-gray.png": (208, 86, button(208, 86, (243, 243, 243, 255), LIGHT_GREY, 2)),
+        "btn-orange-s.png": (120, 56, button(120, 56, ORANGE)),
+    })
+    only = set(sys.argv[1:])
     # The loading wheel, 40 points, twelve frames a turn.
     for frame in range(12):
         pictures["loading%d.png" % (frame + 1)] = (80, 80, spinner_frame(80, frame))
     for name, (width, height, pixels) in pictures.items():
+        if only and name not in only:
+            continue
         write_png(os.path.join(root, name), width, height, pixels)
         print("wrote", name)
 

@@ -12,6 +12,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
+#include "MemberCenter/BQMemberCenterView.h"
 #include "Network/BQAdsupport.h"
 #include "Store/BQProItemStoreHandle.h"
 #include "Store/BQStoreHandle.h"
@@ -59,6 +60,16 @@ Value roleValues(const Text& name, const Text& roleId, const Text* level)
 
 BQRealManager::BQRealManager()
 {
+    _makers.memberCenter = [](ClosedBlock completion) {
+        auto view = BQMemberCenterView::create();
+        view->setCloseCallback(std::move(completion));
+        std::weak_ptr<BQMemberCenterView> weak = view;
+        return Window{view, [weak] {
+                          if (auto v = weak.lock()) {
+                              v->initSubViews();
+                          }
+                      }};
+    };
     _services.addListen = [] { BQStoreHandle::sharedManagerWithView(nullptr).addListen(); };
     _services.repayback = [] { BQStoreHandle::sharedManagerWithView(nullptr).repayback(); };
     _services.reissueRequestAction = [] { BQStoreHandle::sharedManagerWithView(nullptr).reissueRequestAction(); };

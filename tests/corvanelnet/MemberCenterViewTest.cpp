@@ -436,3 +436,58 @@ TEST_F(MemberCenterViewTest, IconsComeOnlyFromHttpsPicturesOfBoundedSize)
 }
 
 } // namespace
+
+namespace {
+
+struct Relogin : cv::CorvanelDelegate {
+    void corvanelNeedRelogin() override { ++asked; }
+    int asked = 0;
+};
+
+// A guest opens the member centre, binds Facebook from its list, looks at a
+// gift code, goes back and signs out: the game is asked to sign in again.
+TEST_F(GiftPackagesTest, AGuestBindsLooksAtACodeAndSignsOut)
+{
+    Relogin game;
+    facade().setDelegate(&game);
+    signInAs("2");
+    BQMemberCenterView& view = openAnswered(Value::array({}), Value::array({package(5)}));
+    EXPECT_FALSE(view.userTypeIcon()->isHidden());
+
+    // Facebook from the binding list.
+    plat::SocialSignIn::scriptResult(plat::SocialSignInResult::signedIn("fb-9"));
+    publisher->script(kFacebookBind, reply("1000", Value::dict({{"data", Value::array({bind(5, "fb-9")})}})));
+    ASSERT_TRUE(driver->selectRow(view.bindView()->contentView().get(), plat::ui::IndexPath{0, 0}))
+        << driver->lastRefusal();
+    auto* confirm = driver->find<cv::BQCustomAlertView>();
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(driver->tap(confirm->confirmlbutton().get())) << driver->lastRefusal();
+    cv::BQAlertView* done = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (done = driver->find<cv::BQAlertView>()) != nullptr; }));
+    EXPECT_EQ(done->titleLabel()->text(), "bindSuccess");
+    ASSERT_TRUE(driver->tap(done->confirmlbutton().get())) << driver->lastRefusal();
+    driver->advance(1);
+    EXPECT_TRUE(view.bindView()->isBindFB());
+
+    // A gift code, then back.
+    publisher->script(kPackageCode, reply("1000", Value::dict({{"num", "AB-12"}})));
+    BQGiftReceiveView* window = openPackage(view, 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitFor([&] { return window->tableView() != nullptr; }));
+    EXPECT_EQ(row(*window)->serialNumLabel()->text(), "GiftNumber\xEF\xBC\x9A"
+                                                      "AB-12");
+    window->close();
+    EXPECT_EQ(driver->find<BQGiftReceiveView>(), nullptr);
+
+    // Sign out.
+    ASSERT_TRUE(driver->tap(view.logoutButton().get())) << driver->lastRefusal();
+    EXPECT_EQ(game.asked, 1);
+    EXPECT_FALSE(BQUserInfoCenter::getCurrentUserInfo());
+    EXPECT_EQ(BQRealManager::shareInstance().memberCenterView(), nullptr);
+    EXPECT_EQ(events, std::vector<std::string>{});
+    // The member centre's sign-out, then the facade's own as it tells the game.
+    EXPECT_EQ(activities, (std::vector<std::string>{"26", "21", "21"}));
+    facade().setDelegate(nullptr);
+}
+
+} // namespace

@@ -5,7 +5,9 @@ The pictures under OstrelSDK3.0/OstrelInterface/Resources/
 CorvanelResources.bundle/Images/ are made here, from code, at two pixels a
 point (the SDK shows each at half its pixel size times the layout scale):
 
-    python3 tools/sample-art/make_corvanel_art.py
+    python3 tools/sample-art/make_corvanel_art.py [picture.png ...]
+
+(only the pictures named, when any are).
 
 Plain shapes in the SDK's colours; edges antialiased by supersampling.
 """
@@ -384,10 +386,24 @@ def main():
     # The automatic sign-in's small wheel, 20 points.
     for frame in range(12):
         pictures["s-loading%d.png" % (frame + 1)] = (40, 40, spinner_frame(40, frame))
+    # The member centre: the avatar (45 points), the sign-out and message
+    # buttons (70 x 26), the function buttons (60 points) and the gift
+    # code's copy button (60 x 28); the account-kind icons, the state dots
+    # and the grey button are the sign-in screens' and the debug window's.
+    pictures.update({
+        "member-head.png": (90, 90, rounded(90, 90, 45, ICON_GREY)),
+        "mem-off.png": (140, 52, button(140, 52, WHITE, LIGHT_GREY, 2)),
+        "mem-inf.png": (140, 52, button(140, 52, WHITE, LIGHT_GREY, 2)),
+        "men-btn.png": (120, 120, button(120, 120, BLUE)),
+        "btn-orange-s.png": (120, 56, button(120, 56, ORANGE)),
+    })
+    only = set(sys.argv[1:])
     # The loading wheel, 40 points, twelve frames a turn.
     for frame in range(12):
         pictures["loading%d.png" % (frame + 1)] = (80, 80, spinner_frame(80, frame))
     for name, (width, height, pixels) in pictures.items():
+        if only and name not in only:
+            continue
         write_png(os.path.join(root, name), width, height, pixels)
         print("wrote", name)
 

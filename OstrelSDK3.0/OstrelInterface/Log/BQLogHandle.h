@@ -42,6 +42,8 @@ public:
 
     // Activity codes the SDK's screens record.
     static constexpr unsigned kActivitySDKLaunch = 1;
+    static constexpr unsigned kActivityPhoneBound = 9;
+    static constexpr unsigned kActivityEmailBound = 10;
     static constexpr unsigned kActivityCustomerService = 15;
     static constexpr unsigned kActivityRoleCreated = 20;
     static constexpr unsigned kActivityLogout = 21;
@@ -50,6 +52,7 @@ public:
     static constexpr unsigned kActivityReissueResent = 25;
     static constexpr unsigned kActivityAppLaunch = 31;
     static constexpr unsigned kActivityBecameActive = 32;
+    static constexpr unsigned kActivityFacebookBound = 26;
 
     // A record whose actionType is the code in decimal.
     static void recordUserActivityType(unsigned code, const Text& steps = std::nullopt);

@@ -14,6 +14,7 @@
 #include "Log/BQLogHandle.h"
 #include "Login/BQLoginHandle.h"
 #include "Login/BQSignInWindows.h"
+#include "MemberCenter/BQMemberCenterView.h"
 #include "Network/BQAdsupport.h"
 #include "ServerList/BQServerListView.h"
 #include "Store/BQProItemStoreHandle.h"
@@ -62,6 +63,16 @@ Value roleValues(const Text& name, const Text& roleId, const Text* level)
 
 BQRealManager::BQRealManager()
 {
+    _makers.memberCenter = [](ClosedBlock completion) {
+        auto view = BQMemberCenterView::create();
+        view->setCloseCallback(std::move(completion));
+        std::weak_ptr<BQMemberCenterView> weak = view;
+        return Window{view, [weak] {
+                          if (auto v = weak.lock()) {
+                              v->initSubViews();
+                          }
+                      }};
+    };
     _services.addListen = [] { BQStoreHandle::sharedManagerWithView(nullptr).addListen(); };
     _services.repayback = [] { BQStoreHandle::sharedManagerWithView(nullptr).repayback(); };
     _services.reissueRequestAction = [] { BQStoreHandle::sharedManagerWithView(nullptr).reissueRequestAction(); };

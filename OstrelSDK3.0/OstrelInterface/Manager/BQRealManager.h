@@ -42,6 +42,7 @@ public:
         std::function<Window(bool enableFacebook, ResultBlock)> login;
         std::function<Window(bool enableFacebook, ResultBlock)> switchLogin;
         std::function<Window(ResultBlock)> store;
+        // The SDK's own member centre until another maker is set.
         std::function<Window(ClosedBlock)> memberCenter;
         std::function<Window(ServerBlock)> serverList;
     };

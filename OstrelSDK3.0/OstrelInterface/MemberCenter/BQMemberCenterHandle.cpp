@@ -1,6 +1,12 @@
 #include "MemberCenter/BQMemberCenterHandle.h"
 
+#include <string>
+#include <utility>
+
+#include "Core/BQDebugLog.h"
+#include "Core/BQRedaction.h"
 #include "Foundation/BQUserInfoCenter.h"
+#include "Log/BQLogHandle.h"
 #include "Views/BQLoading.h"
 #include "plat/SocialSignIn.h"
 #include "plat/ui/ViewController.h"
@@ -8,47 +14,214 @@
 
 namespace cv {
 
+const char* const BQMemberCenterHandle::kFacebookSignInErrorDomain = "com.social.sdk.login";
+
+namespace {
+
+// Replies may carry the session's secrets: they are masked in debug lines.
+void debugResult(const char* method, const Value* reply, const plat::Error* error)
+{
+    if (!BQDebugLog::isOn()) {
+        return;
+    }
+    BQDebugLog::write(method, reply != nullptr ? BQRedaction::redactValue(*reply).description()
+                                               : (error != nullptr ? error->localizedDescription() : std::string()));
+}
+
+bool isSuccessText(const Value& reply)
+{
+    const std::string* code = reply.findString("code");
+    return code != nullptr && *code == "1000";
+}
+
+bool isSuccessNumber(const Value& reply)
+{
+    const Value* code = reply.find("code");
+    return code != nullptr && code->integerValue() == 1000;
+}
+
+std::optional<Value> dataOf(const Value& reply)
+{
+    const Value* data = reply.find("data");
+    return data != nullptr ? std::optional<Value>(*data) : std::nullopt;
+}
+
+} // namespace
+
 std::shared_ptr<BQMemberCenterHandle> BQMemberCenterHandle::create()
 {
     return std::make_shared<BQMemberCenterHandle>();
 }
 
-void BQMemberCenterHandle::bindFacebookComplete(Completion complete)
+BQMemberCenterHandle::~BQMemberCenterHandle() = default;
+
+void BQMemberCenterHandle::getGamePackageCompleteFailure(PackagesBlock success, Failure failure)
 {
-    _showingLoading = true;
-    BQLoading::sharedManager().showLoading();
-    plat::SocialSignIn::logOut();
-    plat::ui::ViewController* presenter = nullptr;
-    if (plat::ui::Window* window = plat::ui::Window::keyWindow()) {
-        presenter = window->rootViewController().get();
-    }
     std::weak_ptr<BQMemberCenterHandle> weakSelf = weak_from_this();
-    const unsigned generation = _generation;
-    plat::SocialSignIn::logIn(
-        {"public_profile"}, plat::SocialSignIn::kBehaviorNative, presenter,
-        [weakSelf, generation, complete = std::move(complete)](const plat::SocialSignInResult& result) {
-            const std::shared_ptr<BQMemberCenterHandle> self = weakSelf.lock();
-            if (!self || self->_generation != generation) {
-                return; // closed meanwhile: the overlay went with it
-            }
-            if (result.kind == plat::SocialSignInResult::Kind::Cancelled) {
-                self->hideLoading();
-                return;
-            }
-            if (result.kind == plat::SocialSignInResult::Kind::Failed) {
-                self->hideLoading();
-                if (complete) {
-                    complete(nullptr, &result.error);
+    _packageSession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::getGamePackageRequest(), [weakSelf, success = std::move(success), failure = std::move(failure)](
+                                                const Value* reply, const plat::Error* error) {
+            debugResult("-[BQMemberCenterHandle getGamePackageComplete:failure:]", reply, error);
+            if (error != nullptr) {
+                if (failure) {
+                    failure(*error);
                 }
                 return;
             }
-            const BQRequest request = BQRequest::FacebookBindRequestWittFacebookIDWithLoginType(
-                result.userId, BQUserInfoCenter::getUserCurrentType());
-            self->_facebookBindSession = BQURLSession::sessionWithRequestComplete(
-                request, [weakSelf, complete](const Value* reply, const plat::Error* error) {
-                    if (auto handle = weakSelf.lock()) {
-                        handle->hideLoading();
-                    }
+            if (!isSuccessNumber(*reply)) {
+                return;
+            }
+            auto self = weakSelf.lock();
+            const Value* data = reply->find("data");
+            Value packages = data != nullptr ? *data : Value();
+            if (self) {
+                self->_packageArray = packages;
+            }
+            if (success) {
+                success(packages);
+            }
+        });
+}
+
+void BQMemberCenterHandle::getGameMessageFailure(UnreadBlock success, Failure failure)
+{
+    std::weak_ptr<BQMemberCenterHandle> weakSelf = weak_from_this();
+    _messageSession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::getGameMessageRequest(), [weakSelf, success = std::move(success), failure = std::move(failure)](
+                                                const Value* reply, const plat::Error* error) {
+            debugResult("-[BQMemberCenterHandle getGameMessage:failure:]", reply, error);
+            if (error != nullptr) {
+                if (failure) {
+                    failure(*error);
+                }
+                return;
+            }
+            if (!isSuccessNumber(*reply)) {
+                return;
+            }
+            auto self = weakSelf.lock();
+            if (!self) {
+                return;
+            }
+            const Value* data = reply->find("data");
+            self->_newsArray = data != nullptr ? *data : Value();
+            if (success) {
+                success(self->unReadNewsNum());
+            }
+        });
+}
+
+int64_t BQMemberCenterHandle::unReadNewsNum() const
+{
+    if (!_newsArray.isArray()) {
+        return 0;
+    }
+    const auto& news = _newsArray.arrayItems();
+    int64_t unread = static_cast<int64_t>(news.size());
+    const std::optional<Value> readIds = BQUserInfoCenter::getReadedNewsArray();
+    if (!readIds || !readIds->isArray()) {
+        return unread;
+    }
+    for (const Value& message : news) {
+        const Value* id = message.find("id");
+        if (id == nullptr) {
+            continue;
+        }
+        const int64_t wanted = id->integerValue();
+        for (const Value& read : readIds->arrayItems()) {
+            if (read.isNumber() && read.integerValue() == wanted) {
+                --unread;
+                break;
+            }
+        }
+    }
+    return unread;
+}
+
+void BQMemberCenterHandle::handleClose()
+{
+    for (const auto* session :
+         {&_messageSession, &_packageSession, &_bindPhoneSession, &_bindEmailSession, &_changePasswordSession}) {
+        if (*session) {
+            (*session)->cancelSession();
+        }
+    }
+}
+
+void BQMemberCenterHandle::bindEmailWithPasswordComplete(const Text& email, const Text& password, Complete complete)
+{
+    _bindEmailSession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::emailBindPassword(email, password),
+        [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
+            debugResult("-[BQMemberCenterHandle bindEmail:withPassword:complete:]", reply, error);
+            if (reply != nullptr && isSuccessText(*reply)) {
+                BQUserInfoCenter::setCurrentUserBindInfo(dataOf(*reply));
+                BQLogHandle::recordUserActivityType(BQLogHandle::kActivityEmailBound);
+            }
+            if (complete) {
+                complete(reply, error);
+            }
+        });
+}
+
+void BQMemberCenterHandle::bindPhoneWithPasswordAndVerifyCodeComplete(const Text& phone, const Text& password,
+                                                                      const Text& smsCode, Complete complete)
+{
+    _bindPhoneSession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::mobileBindRequestPhoneNumberPassWord(smsCode, phone, password),
+        [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
+            debugResult("-[BQMemberCenterHandle bindPhone:withPassword:andVerifyCode:complete:]", reply, error);
+            if (reply != nullptr && isSuccessText(*reply)) {
+                BQUserInfoCenter::setCurrentUserBindInfo(dataOf(*reply));
+                BQLogHandle::recordUserActivityType(BQLogHandle::kActivityPhoneBound);
+                const Value record = BQUserInfoCenter::getCurrentUserInfo().value_or(Value::dict({}));
+                if (complete) {
+                    complete(&record, nullptr);
+                }
+                return;
+            }
+            if (complete) {
+                complete(reply, error);
+            }
+        });
+}
+
+void BQMemberCenterHandle::bindFacebookComplete(Complete complete)
+{
+    BQLoading::sharedManager().showLoading();
+    plat::SocialSignIn::logOut();
+    plat::ui::ViewController* presenter = nullptr;
+    if (plat::ui::Window* key = plat::ui::Window::keyWindow()) {
+        presenter = key->rootViewController().get();
+    }
+    std::weak_ptr<BQMemberCenterHandle> weakSelf = weak_from_this();
+    plat::SocialSignIn::logIn(
+        {"public_profile"}, plat::SocialSignIn::kBehaviorNative, presenter,
+        [weakSelf, complete = std::move(complete)](const plat::SocialSignInResult& result) {
+            switch (result.kind) {
+            case plat::SocialSignInResult::Kind::Failed:
+                debugResult("-[BQMemberCenterHandle bindFacebookComplete:]", nullptr, &result.error);
+                if (complete) {
+                    complete(nullptr, &result.error);
+                }
+                BQLoading::sharedManager().hideLoading();
+                return;
+            case plat::SocialSignInResult::Kind::Cancelled:
+                BQLoading::sharedManager().hideLoading();
+                return;
+            case plat::SocialSignInResult::Kind::SignedIn:
+                break;
+            }
+            auto self = weakSelf.lock();
+            if (!self) {
+                // Nobody is left to own the binding.
+                BQLoading::sharedManager().hideLoading();
+                return;
+            }
+            self->_bindFacebookSession = BQURLSession::sessionWithRequestComplete(
+                BQRequest::FacebookBindRequestWittFacebookIDWithLoginType(result.userId, std::string("0")),
+                [complete](const Value* reply, const plat::Error* error) {
+                    BQLoading::sharedManager().hideLoading();
                     if (complete) {
                         complete(reply, error);
                     }
@@ -56,22 +229,40 @@ void BQMemberCenterHandle::bindFacebookComplete(Completion complete)
         });
 }
 
-void BQMemberCenterHandle::hideLoading()
+void BQMemberCenterHandle::changeOldPasswordWithNewPasswordComplete(const Text& oldPassword, const Text& newPassword,
+                                                                    Complete complete)
 {
-    if (_showingLoading) {
-        _showingLoading = false;
-        BQLoading::sharedManager().hideLoading();
-    }
+    _changePasswordSession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::changePwdRequestNewPwd(oldPassword, newPassword),
+        [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
+            if (complete) {
+                complete(reply, error);
+            }
+        });
 }
 
-void BQMemberCenterHandle::handleClose()
+void BQMemberCenterHandle::getPhoneVerifyCodeWithPhoneAndAreaCodeComplete(const Text& phone, const Text& areaCode,
+                                                                          Complete complete)
 {
-    ++_generation;
-    if (_facebookBindSession) {
-        _facebookBindSession->cancelSession();
-        _facebookBindSession.reset();
-    }
-    hideLoading();
+    _verifySession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::verifyCodeWithPhoneAndAreaCode(phone, areaCode),
+        [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
+            if (complete) {
+                complete(reply, error);
+            }
+        });
+}
+
+void BQMemberCenterHandle::checkPhoneVerifyCodeWithPhoneAndAreaCodeComplete(const Text& smsCode, const Text& phone,
+                                                                            const Text& areaCode, Complete complete)
+{
+    BQURLSession::sessionWithRequestComplete(
+        BQRequest::checkSMSCodeWithPhoneAndArea(smsCode, phone, areaCode),
+        [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
+            if (complete) {
+                complete(reply, error);
+            }
+        });
 }
 
 } // namespace cv

@@ -141,7 +141,21 @@ TEST_F(BindingConformanceTest, ClassesAreRegisteredUnderTheirNamesWithTheirBases
                 lua_settop(L(), 0);
             }
             EXPECT_EQ(g_luaType[c.runtimeName], c.luaType) << c.runtimeName;
-            EXPECT_EQ(g_typeCast[c.name], c.luaType);
+            // A class-table key two modules share (fwui.ScrollView and the
+            // extension's fw.ScrollView) names the type registered last.
+            std::set<std::string> sharing;
+            for (const Manifest* other : manifests()) {
+                for (int k = 0; k < other->classCount; ++k) {
+                    if (std::string(other->classes[k].name) == c.name) {
+                        sharing.insert(other->classes[k].luaType);
+                    }
+                }
+            }
+            if (sharing.size() == 1) {
+                EXPECT_EQ(g_typeCast[c.name], c.luaType);
+            } else {
+                EXPECT_EQ(sharing.count(g_typeCast[c.name]), 1u) << g_typeCast[c.name];
+            }
         }
     }
 }

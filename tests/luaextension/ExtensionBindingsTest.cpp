@@ -329,6 +329,7 @@ TEST_F(ExtensionBindingsTest, ScrollHandlersHearTheirView)
 
 TEST_F(ExtensionBindingsTest, PackageManagerDelegateIsMadeOnceAndGathersHandlers)
 {
+    const int references = functionReferences();
     run("package = fw.AssetsManager:create('https://example.invalid/p.zip', 'https://example.invalid/v', storage, "
         "nil, nil, nil)\n"
         "reports = {}\n"
@@ -350,6 +351,12 @@ TEST_F(ExtensionBindingsTest, PackageManagerDelegateIsMadeOnceAndGathersHandlers
 
     expectError("package:setDelegate(print)", wrongCount("fw.AssetsManager:setDelegate", 1, 2, "\n"));
     expectError("package:setDelegate(print, 7)", invalidArguments("lua_fw_extension_AssetsManager_setDelegate"));
+
+    // The manager goes, and with it the adapter and the functions it held.
+    run("package = nil");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(ScriptHandlerMgr::getInstance()->getObjectHandlers().count(adapter), 0u);
+    EXPECT_EQ(functionReferences(), references);
 }
 
 } // namespace

@@ -230,6 +230,16 @@ private:
 
 class LuaAssetsManagerDelegateProtocol : public Ref, public AssetsManagerDelegateProtocol {
 public:
+    // Scripts never hold the adapter, so its handlers are not dropped with a
+    // script object: they go here, before another object can take this
+    // address and hear them.
+    ~LuaAssetsManagerDelegateProtocol() override
+    {
+        if (LuaEngine* lua = engine()) {
+            lua->removeScriptObjectByObject(this);
+        }
+    }
+
     void onError(AssetsManager::ErrorCode errorCode) override
     {
         notify(HandlerType::ASSETS_ERROR, static_cast<int>(errorCode));

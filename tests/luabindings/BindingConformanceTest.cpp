@@ -11,15 +11,16 @@
 #include "BindingTestSupport.h"
 #include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/3d/lua_fw_3d_manifest.hpp"
-#include "scripting/lua-bindings/auto/fw/resonance/lua_fw_resonance_manifest.hpp"
-#include "scripting/lua-bindings/auto/fw/physics/lua_fw_physics_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/extension/lua_fw_extension_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/physics/lua_fw_physics_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/resonance/lua_fw_resonance_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
+#include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
@@ -33,9 +34,14 @@ using luabind::MethodKind;
 
 std::vector<const Manifest*> manifests()
 {
-    return {&luabind::manifest_fw(),         &luabind::manifest_fw_textureatlas(), &luabind::manifest_fw_3d(),
-            &luabind::manifest_fw_resonance(), &luabind::manifest_fw_physics(), &luabind::manifest_fw_extension(),
-            &luabind::manifest_fw_audioengine(), &luabind::manifest_fw_ui(),
+    return {&luabind::manifest_fw(),
+            &luabind::manifest_fw_textureatlas(),
+            &luabind::manifest_fw_3d(),
+            &luabind::manifest_fw_resonance(),
+            &luabind::manifest_fw_physics(),
+            &luabind::manifest_fw_extension(),
+            &luabind::manifest_fw_audioengine(),
+            &luabind::manifest_fw_ui(),
             &luabind::manifest_probe()};
 }
 
@@ -47,6 +53,9 @@ std::vector<std::string> handWrittenNames(const char* luaType)
         names.push_back(name);
     }
     for (const std::string& name : luamanual::uiHandWrittenNames(luaType)) {
+        names.push_back(name);
+    }
+    for (const std::string& name : luamanual::extensionHandWrittenNames(luaType)) {
         names.push_back(name);
     }
     return names;
@@ -132,7 +141,21 @@ TEST_F(BindingConformanceTest, ClassesAreRegisteredUnderTheirNamesWithTheirBases
                 lua_settop(L(), 0);
             }
             EXPECT_EQ(g_luaType[c.runtimeName], c.luaType) << c.runtimeName;
-            EXPECT_EQ(g_typeCast[c.name], c.luaType);
+            // A class-table key two modules share (fwui.ScrollView and the
+            // extension's fw.ScrollView) names the type registered last.
+            std::set<std::string> sharing;
+            for (const Manifest* other : manifests()) {
+                for (int k = 0; k < other->classCount; ++k) {
+                    if (std::string(other->classes[k].name) == c.name) {
+                        sharing.insert(other->classes[k].luaType);
+                    }
+                }
+            }
+            if (sharing.size() == 1) {
+                EXPECT_EQ(g_typeCast[c.name], c.luaType);
+            } else {
+                EXPECT_EQ(sharing.count(g_typeCast[c.name]), 1u) << g_typeCast[c.name];
+            }
         }
     }
 }

@@ -125,12 +125,16 @@ TEST_F(ControlBindingsTest, TheNineClassesAreRegisteredInOrderAfterTheirBases)
         {"fw.ControlPotentiometer", "fw.Control", 20},
         {"fw.ControlSwitch", "fw.Control", 7},
     };
-    ASSERT_EQ(m.classCount, 9);
+    // The controls keep their order among the module's other classes.
+    size_t next = 0;
     for (int i = 0; i < m.classCount; ++i) {
         const luabind::ManifestClass& c = m.classes[i];
-        EXPECT_STREQ(c.luaType, expected[i].luaType) << i;
-        EXPECT_STREQ(c.base, expected[i].base) << i;
-        EXPECT_EQ(c.methodCount, expected[i].entries) << c.luaType;
+        if (next == std::size(expected) || std::string(c.luaType) != expected[next].luaType) {
+            continue;
+        }
+        EXPECT_STREQ(c.base, expected[next].base) << i;
+        EXPECT_EQ(c.methodCount, expected[next].entries) << c.luaType;
+        ++next;
         EXPECT_FALSE(c.bare) << c.luaType;
         EXPECT_STREQ(c.methods[0].luaName, "new") << c.luaType;
         EXPECT_STREQ(c.methods[c.methodCount - 1].luaName, "create") << c.luaType;
@@ -139,6 +143,7 @@ TEST_F(ControlBindingsTest, TheNineClassesAreRegisteredInOrderAfterTheirBases)
         EXPECT_EQ(value("type(" + table + ".create)"), "function") << table;
         EXPECT_EQ(value("type(" + table + ":new().addChild)"), "function") << table;
     }
+    EXPECT_EQ(next, std::size(expected));
 }
 
 TEST_F(ControlBindingsTest, WrongCountsAndBadArgumentsRaiseTheBindingsTexts)

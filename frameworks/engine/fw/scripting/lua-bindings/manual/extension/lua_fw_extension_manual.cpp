@@ -1,9 +1,613 @@
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 
+#include <cmath>
+#include <string>
+
+#include "base/ScriptSupport.h"
+#include "base/fwDictionary.h"
+#include "extensions/assets-manager/AssetsManager.h"
+#include "extensions/assets-manager/AssetsManagerEx.h"
+#include "extensions/assets-manager/EventAssetsManagerEx.h"
+#include "extensions/assets-manager/EventListenerAssetsManagerEx.h"
+#include "extensions/controls/Control.h"
+#include "extensions/views/ScrollView.h"
+#include "extensions/views/TableView.h"
 #include "scripting/lua-bindings/auto/fw/extension/lua_fw_extension_auto.hpp"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
+#include "lauxlib.h"
 #include "lua.h"
+}
+
+namespace {
+
+using fw::__Dictionary;
+using fw::BasicScriptData;
+using fw::CommonScriptData;
+using fw::LuaEngine;
+using fw::Node;
+using fw::Ref;
+using fw::ScriptEvent;
+using fw::ScriptHandlerMgr;
+using fw::Size;
+using fw::extension::AssetsManager;
+using fw::extension::AssetsManagerDelegateProtocol;
+using fw::extension::AssetsManagerEx;
+using fw::extension::Control;
+using fw::extension::EventAssetsManagerEx;
+using fw::extension::EventListenerAssetsManagerEx;
+using fw::extension::ScrollView;
+using fw::extension::ScrollViewDelegate;
+using fw::extension::TableView;
+using fw::extension::TableViewCell;
+using fw::extension::TableViewDataSource;
+using fw::extension::TableViewDelegate;
+using fw::luabind::self;
+using HandlerType = ScriptHandlerMgr::HandlerType;
+
+constexpr const char* kDelegateKey = "TableViewDelegate";
+constexpr const char* kDataSourceKey = "TableViewDataSource";
+// Where a table view's earlier user object goes when a script delegate
+// first needs the dictionary.
+constexpr const char* kEarlierUserObjectKey = "UserObject";
+
+// The control events are the bits 0 to 8 of a mask.
+constexpr int kControlEventBits = 9;
+// Script kinds: 0 scroll, 1 zoom; the table view adds 2 to 8 (cell events and
+// its data source's questions); the package manager 0 to 2.
+constexpr int kScrollKinds = 2;
+constexpr int kTableKinds = 9;
+constexpr int kAssetsKinds = 3;
+
+// The registry files handlers under the object's Ref address, which is what
+// the script engine names when the object dies.
+void* keyOf(Ref* object)
+{
+    return object;
+}
+
+int argumentCount(lua_State* L)
+{
+    return lua_gettop(L) - 1;
+}
+
+LuaEngine* engine()
+{
+    return LuaEngine::peekInstance();
+}
+
+// The script kind at `index`, offset into the registry's kinds; false when it
+// is not a number or names no kind the object reports.
+bool handlerKind(lua_State* L, int index, int base, int count, HandlerType* kind)
+{
+    if (!lua_isnumber(L, index)) {
+        return false;
+    }
+    const double value = lua_tonumber(L, index);
+    if (!(value >= 0 && value < count)) {
+        return false;
+    }
+    *kind = static_cast<HandlerType>(base + static_cast<int>(value));
+    return true;
+}
+
+int invalidArguments(lua_State* L, const char* binding)
+{
+    return luaL_error(L, "invalid arguments in function '%s'", binding);
+}
+
+// ---- adapters ----------------------------------------------------------------
+// Each is a Ref first, so the registry key and the object the engine hands
+// back are the same address, and lives as long as its owner keeps it.
+
+class LuaScrollViewDelegate : public Ref, public ScrollViewDelegate {
+public:
+    void scrollViewDidScroll(ScrollView* view) override { notify(view, HandlerType::SCROLLVIEW_SCROLL); }
+    void scrollViewDidZoom(ScrollView* view) override { notify(view, HandlerType::SCROLLVIEW_ZOOM); }
+
+private:
+    // A plain scroll view's handlers hear an empty event name.
+    static void notify(ScrollView* view, HandlerType kind)
+    {
+        LuaEngine* lua = engine();
+        if (!view || !lua) {
+            return;
+        }
+        const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(keyOf(view), kind);
+        if (!handler) {
+            return;
+        }
+        CommonScriptData data(handler, "");
+        ScriptEvent event(fw::kCommonEvent, &data);
+        lua->sendEvent(&event);
+    }
+};
+
+class LuaTableViewDelegate : public Ref, public TableViewDelegate {
+public:
+    void scrollViewDidScroll(ScrollView* view) override { notify(view, nullptr, HandlerType::SCROLLVIEW_SCROLL); }
+    void scrollViewDidZoom(ScrollView* view) override { notify(view, nullptr, HandlerType::SCROLLVIEW_ZOOM); }
+    void cellTouched(TableView* table, TableViewCell* cell) override
+    {
+        notifyCell(table, cell, HandlerType::TABLECELL_TOUCHED);
+    }
+    void cellHighlighted(TableView* table, TableViewCell* cell) override
+    {
+        notifyCell(table, cell, HandlerType::TABLECELL_HIGHLIGHT);
+    }
+    void cellUnhighlighted(TableView* table, TableViewCell* cell) override
+    {
+        notifyCell(table, cell, HandlerType::TABLECELL_UNHIGHLIGHT);
+    }
+    void cellWillRecycle(TableView* table, TableViewCell* cell) override
+    {
+        notifyCell(table, cell, HandlerType::TABLECELL_WILL_RECYCLE);
+    }
+
+private:
+    static void notifyCell(TableView* table, TableViewCell* cell, HandlerType kind)
+    {
+        if (table && cell) {
+            notify(table, cell, kind);
+        }
+    }
+    static void notify(ScrollView* view, TableViewCell* cell, HandlerType kind)
+    {
+        LuaEngine* lua = engine();
+        if (!view || !lua) {
+            return;
+        }
+        fw::TableViewHandlerData record(static_cast<Ref*>(cell));
+        BasicScriptData data(keyOf(view), &record);
+        lua->handleEvent(kind, &data);
+    }
+};
+
+class LuaTableViewDataSource : public Ref, public TableViewDataSource {
+public:
+    Size tableCellSizeForIndex(TableView* table, ssize_t idx) override
+    {
+        Size size = Size::ZERO;
+        long long index = idx;
+        ask(table, &index, HandlerType::TABLECELL_SIZE_FOR_INDEX, 2, [&](lua_State* L) {
+            size.width = finite(lua_tonumber(L, -2));
+            size.height = finite(lua_tonumber(L, -1));
+        });
+        return size;
+    }
+    TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override
+    {
+        TableViewCell* cell = nullptr;
+        long long index = idx;
+        ask(table, &index, HandlerType::TABLECELL_AT_INDEX, 1, [&](lua_State* L) {
+            // Only a cell is a cell: anything else leaves the place empty.
+            TableViewCell* given = nullptr;
+            if (!lua_isnil(L, -1) && luaval_to_object<TableViewCell>(L, lua_gettop(L), "fw.TableViewCell", &given)) {
+                cell = given;
+            }
+        });
+        return cell;
+    }
+    ssize_t numberOfCellsInTableView(TableView* table) override
+    {
+        ssize_t count = 0;
+        ask(table, nullptr, HandlerType::TABLEVIEW_CELL_COUNT, 1, [&](lua_State* L) {
+            const double value = lua_tonumber(L, -1);
+            // A count the table could not hold (negative, not a number, past
+            // what an index reaches) is no cells.
+            if (value >= 1 && value < 2147483648.0) {
+                count = static_cast<ssize_t>(value);
+            }
+        });
+        return count;
+    }
+
+private:
+    static float finite(double value) { return std::isfinite(value) && value > 0 ? static_cast<float>(value) : 0.0f; }
+    // The handler's results are read and the stack put back as it was: the
+    // question may come while a binding's values are on it.
+    template <class Read>
+    static void ask(TableView* table, long long* index, HandlerType kind, int results, Read read)
+    {
+        LuaEngine* lua = engine();
+        if (!table || !lua) {
+            return;
+        }
+        lua_State* L = lua->getLuaStack()->getLuaState();
+        const int top = lua_gettop(L);
+        fw::TableViewHandlerData record(index);
+        BasicScriptData data(keyOf(table), &record);
+        lua->handleEvent(kind, &data, results, [&](lua_State* state, int) { read(state); });
+        lua_settop(L, top);
+    }
+};
+
+class LuaAssetsManagerDelegateProtocol : public Ref, public AssetsManagerDelegateProtocol {
+public:
+    // Scripts never hold the adapter, so its handlers are not dropped with a
+    // script object: they go here, before another object can take this
+    // address and hear them.
+    ~LuaAssetsManagerDelegateProtocol() override
+    {
+        if (LuaEngine* lua = engine()) {
+            lua->removeScriptObjectByObject(this);
+        }
+    }
+
+    void onError(AssetsManager::ErrorCode errorCode) override
+    {
+        notify(HandlerType::ASSETS_ERROR, static_cast<int>(errorCode));
+    }
+    void onProgress(int percent) override { notify(HandlerType::ASSETS_PROGRESS, percent); }
+    void onSuccess() override { notify(HandlerType::ASSETS_SUCCESS, 0); }
+
+private:
+    void notify(HandlerType kind, int value)
+    {
+        LuaEngine* lua = engine();
+        if (!lua) {
+            return;
+        }
+        fw::AssetsManagerHandlerData record(value);
+        BasicScriptData data(keyOf(this), &record);
+        lua->handleEvent(kind, &data);
+    }
+};
+
+// ---- controls ------------------------------------------------------------------
+
+int lua_fw_Control_registerControlEventHandler(lua_State* L)
+{
+    Control* control = self<Control>(L, "fw.Control", "lua_fw_extension_Control_registerControlEventHandler").get();
+    const int argc = argumentCount(L);
+    if (argc != 2) {
+        return luaL_error(L, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
+                          "fw.Control:registerControlEventHandler", argc, 2);
+    }
+    if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3)) {
+        return invalidArguments(L, "lua_fw_extension_Control_registerControlEventHandler");
+    }
+    const int mask = static_cast<int>(lua_tonumber(L, 3));
+    // One reference per kind: dropping one kind must leave the others'
+    // function in place.
+    for (int bit = 0; bit < kControlEventBits; ++bit) {
+        if (mask & (1 << bit)) {
+            const int handler = toluafix_ref_function(L, 2, 0);
+            ScriptHandlerMgr::getInstance()->addObjectHandler(
+                keyOf(control), handler,
+                static_cast<HandlerType>(static_cast<int>(HandlerType::CONTROL_EVENT_0) + bit));
+        }
+    }
+    return 0;
+}
+
+int lua_fw_Control_unregisterControlEventHandler(lua_State* L)
+{
+    Control* control = self<Control>(L, "fw.Control", "lua_fw_extension_Control_unregisterControlEventHandler").get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
+                          "fw.Control:unregisterControlEventHandler", argc, 1);
+    }
+    if (!lua_isnumber(L, 2)) {
+        return invalidArguments(L, "lua_fw_extension_Control_unregisterControlEventHandler");
+    }
+    const int mask = static_cast<int>(lua_tonumber(L, 2));
+    for (int bit = 0; bit < kControlEventBits; ++bit) {
+        if (mask & (1 << bit)) {
+            ScriptHandlerMgr::getInstance()->removeObjectHandler(
+                keyOf(control), static_cast<HandlerType>(static_cast<int>(HandlerType::CONTROL_EVENT_0) + bit));
+            break;
+        }
+    }
+    return 0;
+}
+
+// ---- package hot update ----------------------------------------------------------
+
+int lua_fw_AssetsManager_setDelegate(lua_State* L)
+{
+    AssetsManager* manager =
+        self<AssetsManager>(L, "fw.AssetsManager", "lua_fw_extension_AssetsManager_setDelegate").get();
+    const int argc = argumentCount(L);
+    if (argc != 2) {
+        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", "fw.AssetsManager:setDelegate",
+                          argc, 2);
+    }
+    HandlerType kind;
+    if (!lua_isfunction(L, 2) ||
+        !handlerKind(L, 3, static_cast<int>(HandlerType::ASSETS_PROGRESS), kAssetsKinds, &kind)) {
+        return invalidArguments(L, "lua_fw_extension_AssetsManager_setDelegate");
+    }
+    // One adapter per manager: later calls only add handlers to it. The
+    // manager's user object holds it; a delegate the manager made itself
+    // stays the manager's to delete.
+    auto* adapter = dynamic_cast<LuaAssetsManagerDelegateProtocol*>(manager->getDelegate());
+    if (!adapter) {
+        adapter = new LuaAssetsManagerDelegateProtocol();
+        manager->setUserObject(adapter);
+        manager->setDelegate(adapter);
+        adapter->release();
+    }
+    ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(adapter), toluafix_ref_function(L, 2, 0), kind);
+    return 0;
+}
+
+// ---- scroll view -------------------------------------------------------------------
+
+int lua_fw_ScrollView_setDelegate(lua_State* L)
+{
+    ScrollView* view = self<ScrollView>(L, "fw.ScrollView", "lua_fw_extension_ScrollView_setDelegate").get();
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return luaL_error(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n",
+                          argc, 0);
+    }
+    auto* adapter = new LuaScrollViewDelegate();
+    view->setDelegate(adapter);
+    // The user object keeps the adapter; an earlier one goes with it.
+    view->setUserObject(adapter);
+    adapter->release();
+    return 0;
+}
+
+int registerViewHandler(lua_State* L, Ref* view, int kinds, const char* display, const char* countText,
+                        const char* binding)
+{
+    const int argc = argumentCount(L);
+    if (argc != 2) {
+        return luaL_error(L, countText, display, argc, 2);
+    }
+    HandlerType kind;
+    if (!lua_isfunction(L, 2) || !handlerKind(L, 3, static_cast<int>(HandlerType::SCROLLVIEW_SCROLL), kinds, &kind)) {
+        return invalidArguments(L, binding);
+    }
+    ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(view), toluafix_ref_function(L, 2, 0), kind);
+    return 0;
+}
+
+int unregisterViewHandler(lua_State* L, Ref* view, int kinds, const char* display, const char* countText,
+                          const char* binding)
+{
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, countText, display, argc, 1);
+    }
+    HandlerType kind;
+    if (!handlerKind(L, 2, static_cast<int>(HandlerType::SCROLLVIEW_SCROLL), kinds, &kind)) {
+        return invalidArguments(L, binding);
+    }
+    ScriptHandlerMgr::getInstance()->removeObjectHandler(keyOf(view), kind);
+    return 0;
+}
+
+int lua_fw_ScrollView_registerScriptHandler(lua_State* L)
+{
+    const char* binding = "lua_fw_extension_ScrollView_registerScriptHandler";
+    ScrollView* view = self<ScrollView>(L, "fw.ScrollView", binding).get();
+    return registerViewHandler(L, view, kScrollKinds, "fw.ScrollView:registerScriptHandler",
+                               "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n",
+                               binding);
+}
+
+int lua_fw_ScrollView_unregisterScriptHandler(lua_State* L)
+{
+    const char* binding = "lua_fw_extension_ScrollView_unregisterScriptHandler";
+    ScrollView* view = self<ScrollView>(L, "fw.ScrollView", binding).get();
+    return unregisterViewHandler(L, view, kScrollKinds, "fw.ScrollView:unregisterScriptHandler",
+                                 "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n",
+                                 binding);
+}
+
+// ---- table view ----------------------------------------------------------------------
+
+// The table's dictionary of script adapters, made its user object on first
+// need. An earlier user object of another kind is kept in it.
+__Dictionary* adapterDictionary(TableView* table)
+{
+    Ref* current = table->getUserObject();
+    if (auto* dictionary = dynamic_cast<__Dictionary*>(current)) {
+        return dictionary;
+    }
+    __Dictionary* dictionary = __Dictionary::create();
+    if (!dictionary) {
+        return nullptr;
+    }
+    if (current) {
+        dictionary->setObject(current, kEarlierUserObjectKey);
+    }
+    table->setUserObject(dictionary);
+    return dictionary;
+}
+
+int lua_fw_TableView_setDelegate(lua_State* L)
+{
+    TableView* table = self<TableView>(L, "fw.TableView", "lua_fw_extension_TableView_setDelegate").get();
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return luaL_error(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n",
+                          argc, 0);
+    }
+    __Dictionary* dictionary = adapterDictionary(table);
+    if (!dictionary) {
+        return 0;
+    }
+    auto* adapter = new LuaTableViewDelegate();
+    table->setDelegate(adapter);
+    dictionary->setObject(adapter, kDelegateKey);
+    adapter->release();
+    return 0;
+}
+
+int lua_fw_TableView_setDataSource(lua_State* L)
+{
+    TableView* table = self<TableView>(L, "fw.TableView", "lua_fw_extension_TableView_setDataSource").get();
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return luaL_error(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n",
+                          argc, 0);
+    }
+    __Dictionary* dictionary = adapterDictionary(table);
+    if (!dictionary) {
+        return 0;
+    }
+    auto* adapter = new LuaTableViewDataSource();
+    table->setDataSource(adapter);
+    dictionary->setObject(adapter, kDataSourceKey);
+    adapter->release();
+    return 0;
+}
+
+int lua_fw_TableView_create(lua_State* L)
+{
+    const char* binding = "lua_fw_extension_TableView_create";
+    const int argc = argumentCount(L);
+    if (argc != 1 && argc != 2) {
+        return luaL_error(L, "'create' function of TableView wrong number of arguments: %d, was expecting %d\n", argc,
+                          1);
+    }
+    Size size;
+    Node* container = nullptr;
+    if (!luaval_to_size(L, 2, &size, binding) ||
+        (argc == 2 && !luaval_to_object<Node>(L, 3, "fw.Node", &container, binding))) {
+        return invalidArguments(L, binding);
+    }
+    auto* source = new LuaTableViewDataSource();
+    TableView* table = argc == 2 ? TableView::create(source, size, container) : TableView::create(source, size);
+    if (!table) {
+        source->release();
+        return 0;
+    }
+    __Dictionary* dictionary = __Dictionary::create();
+    if (!dictionary) {
+        // Nothing would hold the data source: the table must not keep it.
+        table->setDataSource(nullptr);
+        source->release();
+        return 0;
+    }
+    dictionary->setObject(source, kDataSourceKey);
+    source->release();
+    table->setUserObject(dictionary);
+    table->reloadData();
+    object_to_luaval<TableView>(L, "fw.TableView", table);
+    return 1;
+}
+
+int lua_fw_TableView_registerScriptHandler(lua_State* L)
+{
+    const char* binding = "lua_fw_extension_TableView_registerScriptHandler";
+    TableView* table = self<TableView>(L, "fw.TableView", binding).get();
+    return registerViewHandler(L, table, kTableKinds, "fw.TableView:registerScriptHandler",
+                               "%s has wrong number of arguments: %d, was expecting %d\n", binding);
+}
+
+int lua_fw_TableView_unregisterScriptHandler(lua_State* L)
+{
+    const char* binding = "lua_fw_extension_TableView_unregisterScriptHandler";
+    TableView* table = self<TableView>(L, "fw.TableView", binding).get();
+    return unregisterViewHandler(L, table, kTableKinds, "fw.TableView:unregisterScriptHandler",
+                                 "%s has wrong number of arguments: %d, was expecting %d\n", binding);
+}
+
+// ---- hot-update listener ---------------------------------------------------------------
+
+int lua_fw_EventListenerAssetsManagerEx_create(lua_State* L)
+{
+    const char* binding = "lua_fw_extension_EventListenerAssetsManagerEx_create";
+    const int argc = argumentCount(L);
+    if (argc != 2) {
+        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", "create", argc, 2);
+    }
+    AssetsManagerEx* manager = nullptr;
+    if (lua_isnil(L, 2) || !luaval_to_object<AssetsManagerEx>(L, 2, "fw.AssetsManagerEx", &manager, binding) ||
+        !manager || !lua_isfunction(L, 3)) {
+        return invalidArguments(L, binding);
+    }
+    const int handler = toluafix_ref_function(L, 3, 0);
+    // The event goes to the function as its one argument; the stack is put
+    // back as it was, as a report can come while a binding runs (a manager
+    // that finds no local manifest reports it at once).
+    auto callback = [handler](EventAssetsManagerEx* event) {
+        LuaEngine* lua = engine();
+        if (!lua) {
+            return;
+        }
+        fw::LuaStack* stack = lua->getLuaStack();
+        lua_State* state = stack->getLuaState();
+        const int top = lua_gettop(state);
+        if (stack->pushFunctionByHandler(handler)) {
+            object_to_luaval<EventAssetsManagerEx>(state, "fw.EventAssetsManagerEx", event);
+            stack->executeFunction(1);
+        }
+        lua_settop(state, top);
+    };
+    EventListenerAssetsManagerEx* listener = EventListenerAssetsManagerEx::create(manager, callback);
+    if (!listener) {
+        if (fw::ScriptEngineProtocol* scripts = fw::ScriptEngineManager::peekScriptEngine()) {
+            scripts->removeScriptHandler(handler);
+        }
+        return 0;
+    }
+    // The function lives as long as the listener.
+    ScriptHandlerMgr::getInstance()->addCustomHandler(keyOf(listener), handler);
+    object_to_luaval<EventListenerAssetsManagerEx>(L, "fw.EventListenerAssetsManagerEx", listener);
+    return 1;
+}
+
+// ---- registration ------------------------------------------------------------------------
+
+using fw::luamanual::ClassRow;
+using fw::luamanual::Entry;
+
+const Entry kControl[] = {
+    {"registerControlEventHandler", lua_fw_Control_registerControlEventHandler},
+    {"unregisterControlEventHandler", lua_fw_Control_unregisterControlEventHandler},
+};
+const Entry kAssetsManager[] = {{"setDelegate", lua_fw_AssetsManager_setDelegate}};
+const Entry kScrollView[] = {
+    {"setDelegate", lua_fw_ScrollView_setDelegate},
+    {"registerScriptHandler", lua_fw_ScrollView_registerScriptHandler},
+    {"unregisterScriptHandler", lua_fw_ScrollView_unregisterScriptHandler},
+};
+const Entry kTableView[] = {
+    {"setDelegate", lua_fw_TableView_setDelegate},
+    {"setDataSource", lua_fw_TableView_setDataSource},
+    {"create", lua_fw_TableView_create},
+    {"registerScriptHandler", lua_fw_TableView_registerScriptHandler},
+    {"unregisterScriptHandler", lua_fw_TableView_unregisterScriptHandler},
+};
+const Entry kEventListenerAssetsManagerEx[] = {{"create", lua_fw_EventListenerAssetsManagerEx_create}};
+
+template <size_t N>
+constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
+{
+    return ClassRow{luaType, entries, static_cast<int>(N)};
+}
+
+// In registration order. The 3D particle system's pool accessor joins when
+// that system is built.
+const ClassRow kExtensionRows[] = {
+    row("fw.Control", kControl),
+    row("fw.AssetsManager", kAssetsManager),
+    row("fw.ScrollView", kScrollView),
+    row("fw.TableView", kTableView),
+    row("fw.EventListenerAssetsManagerEx", kEventListenerAssetsManagerEx),
+};
+
+} // namespace
+
+int register_extension_manual_bindings(lua_State* L)
+{
+    for (const ClassRow& classRow : kExtensionRows) {
+        fw::luamanual::extendClass(L, classRow);
+    }
+    return 0;
 }
 
 int register_extension_module(lua_State* L)
@@ -14,7 +618,25 @@ int register_extension_module(lua_State* L)
     lua_getglobal(L, "_G");
     if (lua_istable(L, -1)) {
         register_all_fw_extension(L);
+        register_extension_manual_bindings(L);
     }
     lua_pop(L, 1);
     return 1;
 }
+
+namespace fw::luamanual {
+
+std::vector<std::string> extensionHandWrittenNames(const char* luaType)
+{
+    std::vector<std::string> names;
+    for (const ClassRow& classRow : kExtensionRows) {
+        if (std::string(classRow.luaType) == luaType) {
+            for (int i = 0; i < classRow.count; ++i) {
+                names.emplace_back(classRow.entries[i].name);
+            }
+        }
+    }
+    return names;
+}
+
+} // namespace fw::luamanual

@@ -3,6 +3,7 @@
 // outcomes, the bound-account prompt, links), account switching (choosing,
 // deleting, "Entergame" replies) and automatic sign-in (switching away,
 // outcomes, the guest banner), and one walk through the facade.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Categories/BQMatchingURL.h"
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/CVFormat.h"
+#include "Core/CVJson.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Login/BQAccountViews.h"
@@ -743,7 +745,11 @@ TEST_F(SignInScreensTest, SwitchingDuringTheRequestCancelsIt)
     BQRealManager::shareInstance().loginWithSuperView(nullptr, into(heard));
     auto* view = driver->find<BQFreeLoginView>();
     ASSERT_NE(view, nullptr);
-    publisher->scriptJson(automatic, success({{"token", "T2"}}));
+    // The reply waits long enough for the tap to come first on a busy
+    // machine; it still arrives well within the wait below.
+    PublisherReply late = PublisherReply::json(success({{"token", "T2"}}));
+    late.response.delay = std::chrono::milliseconds(200);
+    publisher->script(automatic, late);
     driver->advance(1);
     ASSERT_NE(view->loginHandle(), nullptr);
     ASSERT_TRUE(waitFor([&] { return !publisher->calls().empty(); }));
@@ -752,7 +758,8 @@ TEST_F(SignInScreensTest, SwitchingDuringTheRequestCancelsIt)
     // Room for a late reply to come, were it not cancelled.
     plat::MainLoop::runUntil([] { return false; }, 0.5);
     driver->advance(5);
-    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(heard.empty()) << (heard[0].info ? cv::writeJson(*heard[0].info).value_or("?")
+                                                 : heard[0].error->localizedDescription());
     EXPECT_EQ(driver->find<BQLoginView>(), nullptr);
     EXPECT_EQ(view->loadingAlertView()->alertLabel()->text(), text("Logining"));
 }

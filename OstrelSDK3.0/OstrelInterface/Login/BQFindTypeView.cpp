@@ -66,6 +66,7 @@ BQFindTypeView::~BQFindTypeView()
     // Nobody is left to hear a binding still running.
     if (_memberHandle) {
         _memberHandle->handleClose();
+        _memberHandle->cancelFacebookBinding();
     }
 }
 
@@ -166,6 +167,7 @@ void BQFindTypeView::closeView()
     // is answering now has nothing left to stop.
     if (_memberHandle && !_bindAnswering) {
         _memberHandle->handleClose();
+        _memberHandle->cancelFacebookBinding();
     }
     if (View* parent = superview()) {
         for (const auto& child : std::vector<std::shared_ptr<View>>(parent->subviews())) {

@@ -194,10 +194,20 @@ void BQMemberCenterHandle::bindFacebookComplete(Complete complete)
     if (plat::ui::Window* key = plat::ui::Window::keyWindow()) {
         presenter = key->rootViewController().get();
     }
+    _facebookSignInPending = true;
+    const unsigned generation = _facebookGeneration;
     std::weak_ptr<BQMemberCenterHandle> weakSelf = weak_from_this();
     plat::SocialSignIn::logIn(
         {"public_profile"}, plat::SocialSignIn::kBehaviorNative, presenter,
-        [weakSelf, complete = std::move(complete)](const plat::SocialSignInResult& result) {
+        [weakSelf, generation, complete = std::move(complete)](const plat::SocialSignInResult& result) {
+            auto self = weakSelf.lock();
+            if (self) {
+                if (self->_facebookGeneration != generation) {
+                    // Cancelled while the client was asking: already hidden.
+                    return;
+                }
+                self->_facebookSignInPending = false;
+            }
             switch (result.kind) {
             case plat::SocialSignInResult::Kind::Failed:
                 debugResult("-[BQMemberCenterHandle bindFacebookComplete:]", nullptr, &result.error);
@@ -212,7 +222,6 @@ void BQMemberCenterHandle::bindFacebookComplete(Complete complete)
             case plat::SocialSignInResult::Kind::SignedIn:
                 break;
             }
-            auto self = weakSelf.lock();
             if (!self) {
                 // Nobody is left to own the binding.
                 BQLoading::sharedManager().hideLoading();
@@ -227,6 +236,20 @@ void BQMemberCenterHandle::bindFacebookComplete(Complete complete)
                     }
                 });
         });
+}
+
+void BQMemberCenterHandle::cancelFacebookBinding()
+{
+    ++_facebookGeneration;
+    if (_facebookSignInPending) {
+        _facebookSignInPending = false;
+        BQLoading::sharedManager().hideLoading();
+    }
+    if (_bindFacebookSession) {
+        _bindFacebookSession->cancelSession();
+        _bindFacebookSession.reset();
+        BQLoading::sharedManager().hideLoading();
+    }
 }
 
 void BQMemberCenterHandle::changeOldPasswordWithNewPasswordComplete(const Text& oldPassword, const Text& newPassword,

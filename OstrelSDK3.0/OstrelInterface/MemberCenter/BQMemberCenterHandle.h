@@ -58,6 +58,10 @@ public:
     // calls nothing; a failed one hands over its error. Storing the new bind
     // list is the caller's.
     void bindFacebookComplete(Complete complete);
+    // Drops the Facebook binding for a window that closes: a social sign-in
+    // still waiting starts no request and its overlay goes; a binding
+    // request already sent is cancelled. Nothing is called afterwards.
+    void cancelFacebookBinding();
     // 208, 210: the session's answer as it is.
     void changeOldPasswordWithNewPasswordComplete(const Text& oldPassword, const Text& newPassword, Complete complete);
     void getPhoneVerifyCodeWithPhoneAndAreaCodeComplete(const Text& phone, const Text& areaCode, Complete complete);
@@ -88,6 +92,10 @@ private:
     std::shared_ptr<BQURLSession> _changePasswordSession;
     std::shared_ptr<BQURLSession> _bindFacebookSession;
     std::shared_ptr<BQURLSession> _verifySession;
+    // Bumped by cancelFacebookBinding: a social sign-in answered after it
+    // is dropped.
+    unsigned _facebookGeneration = 0;
+    bool _facebookSignInPending = false;
     Value _newsArray;
     Value _packageArray;
 };

@@ -105,6 +105,7 @@ std::shared_ptr<BQURLSession> BQURLSession::sessionWithRequestComplete(const BQR
 
 void BQURLSession::startSessionWithRequestComplete(const BQRequest& request, Completion complete)
 {
+    _cancelled = false;
     _sessionBlock = std::move(complete);
     _sessionRequest = request;
     _sessionUrlID = request.urlID();
@@ -138,6 +139,7 @@ std::shared_ptr<BQURLSession> BQURLSession::downloadSessionWithRequestToPathProg
 
 void BQURLSession::cancelSession()
 {
+    _cancelled = true;
     if (_dataTask) {
         _dataTask->cancel();
     }
@@ -239,7 +241,7 @@ void BQURLSession::dataTaskCompleted(const plat::Error* error)
     if (!_sessionBlock) {
         return;
     }
-    if (error && error->code == plat::URLErrorCancelled) {
+    if (_cancelled || (error && error->code == plat::URLErrorCancelled)) {
         BQDebugLog::write(method, "cancelled: " + describe(_sessionURL));
         return;
     }

@@ -92,6 +92,9 @@ private:
 
     BQRequest _sessionRequest;
     Completion _sessionBlock;
+    // Set by cancelSession: an answer or failure already on its way to the
+    // main loop is dropped too, and a failed attempt is not sent again.
+    bool _cancelled = false;
     std::string _sessionUrlID;
     Text _sessionURL;
     std::string _sessionBody; // never filled: the record of a question with photos carries no body

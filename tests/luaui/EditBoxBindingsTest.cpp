@@ -3,9 +3,19 @@
 // texts of wrong counts and values.
 #include <string>
 
+#include <vector>
+
+#include "2d/Director.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "HeadlessGL.h"
+#include "NativeHostGLView.h"
 #include "UiScriptTest.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "ui/EditBox.h"
+#include "ui/Scale9Sprite.h"
 
 namespace fw::test {
 namespace {
@@ -77,6 +87,77 @@ TEST_F(EditBoxBindingsTest, ABoxKeepsWhatAScriptSets)
         {"fwui.EditBox:create({width = 100, height = 30}, 'no such frame', 1)", "nil"},
         {"fwui.EditBox:create({width = 100, height = 30}, nil)", "nil"},
         {"fwui.EditBox:new():initWithSizeAndBackgroundSprite({width = 100, height = 30}, nil)", "false"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(value(c.expression), c.expected) << c.expression;
+    }
+}
+
+// Boxes that are really made: on a GL context under a view that hosts the
+// native text fields, with a grey picture as the sprite frame "field".
+class MadeEditBoxBindingsTest : public UiScriptTest {
+protected:
+    void SetUp() override
+    {
+        if (!gl.open(64, 64)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        }
+        UiScriptTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        auto* view = new NativeHostGLView();
+        view->setFrameSize(64, 64);
+        Director::getInstance()->setOpenGLView(view);
+        view->release();
+
+        std::vector<unsigned char> grey(8 * 8 * 4, 160);
+        auto* image = new Image();
+        image->initWithRawData(grey.data(), static_cast<ssize_t>(grey.size()), 8, 8, 8, true);
+        auto* texture = new Texture2D();
+        ASSERT_TRUE(texture->initWithImage(image, PixelFormat::RGBA8888));
+        image->release();
+        texture->autorelease();
+        SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 8, 8)),
+                                                        "field");
+        // One sprite a box: a box's background is its child.
+        for (const char* name : {"sprite", "second", "third"}) {
+            setGlobal(name, ui::Scale9Sprite::createWithSpriteFrameName("field"), "fwui.Scale9Sprite");
+        }
+    }
+    void TearDown() override
+    {
+        if (gl.context) {
+            SpriteFrameCache::getInstance()->removeSpriteFrameByName("field");
+            UiScriptTest::TearDown();
+            gl.close();
+        }
+    }
+
+    HeadlessGL gl;
+};
+
+TEST_F(MadeEditBoxBindingsTest, TheCreatorTakesAFrameOrASpriteAndTheBoxKeepsItsText)
+{
+    run("size = {width = 100, height = 30}\n"
+        "framed = fwui.EditBox:create(size, 'field', 1)\n"
+        "sprited = fwui.EditBox:create(size, sprite)\n"
+        "three = fwui.EditBox:create(size, second, sprite, nil)");
+    struct Case {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"tolua.type(sprite)", "fwui.Scale9Sprite"},
+        {"tolua.type(framed) .. ' ' .. tolua.type(sprited) .. ' ' .. tolua.type(three)",
+         "fwui.EditBox fwui.EditBox fwui.EditBox"},
+        {"framed:getInactiveLabel()", "nil"},
+        {"framed:setText('Ada'):getText()", "Ada"},
+        {"fwui.EditBox:new():initWithSizeAndBackgroundSprite(size, third)", "true"},
+        {"fwui.EditBox:new():initWithSizeAndBackgroundSprite(size, 'field', 1)", "true"},
+        // A source before a percent: the bar's picture is the frame.
+        {"(function() local b = fwui.LoadingBar:create('field', 1, 50); return b:getPercent() .. ' ' .. "
+         "b:getRenderFile().type end)()",
+         "50 1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(value(c.expression), c.expected) << c.expression;

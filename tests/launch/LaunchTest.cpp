@@ -778,6 +778,12 @@ TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
                       {"below the scroll view", 725, 344, {24, 28, 36}},
                       {"scroll bar, halfway down", 765, 210, {250, 200, 60}},
                       {"beside the scroll bar", 779, 210, {44, 50, 64}},
+                      {"the third radio button, selected by its index", 119, 42, {40, 150, 60}},
+                      {"the second radio button, not selected", 75, 42, {235, 235, 225}},
+                      {"the list's first item", 684, 40, {230, 80, 70}},
+                      {"the list, between its first two items", 712, 40, {44, 50, 64}},
+                      {"the list's last item, cut at its right edge", 915, 40, {160, 100, 220}},
+                      {"right of the list", 925, 40, {24, 28, 36}},
                   },
                   3);
 }

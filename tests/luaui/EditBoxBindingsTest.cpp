@@ -15,6 +15,7 @@
 #include "renderer/Texture2D.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "ui/EditBox.h"
+#include "ui/EditBoxImplIOS.h"
 #include "ui/Scale9Sprite.h"
 
 namespace fw::test {
@@ -161,6 +162,40 @@ TEST_F(MadeEditBoxBindingsTest, TheCreatorTakesAFrameOrASpriteAndTheBoxKeepsItsT
     };
     for (const Case& c : cases) {
         EXPECT_EQ(value(c.expression), c.expected) << c.expression;
+    }
+}
+
+TEST_F(MadeEditBoxBindingsTest, TheScriptHandlerHearsTheEditingAndTheReturnTypeDecidesDone)
+{
+    struct Case {
+        int returnType;
+        const char* heard;
+    } cases[] = {
+        {1, "began changed ended return done"},
+        {0, "began changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.returnType);
+        const int before = functionReferences();
+        run("log = {}\n"
+            "box = fwui.EditBox:create({width = 100, height = 30}, 'field', 1)\n"
+            "box:setReturnType(" +
+            std::to_string(c.returnType) +
+            ")\n"
+            "box:registerScriptEditBoxHandler(function(name, sender)\n"
+            "  log[#log + 1] = tolua.type(sender) == 'fwui.EditBox' and rawequal(sender, box) and name or '?'\n"
+            "end)");
+        EXPECT_EQ(functionReferences(), before + 1);
+        lua_getglobal(L(), "box");
+        auto* box = static_cast<ui::EditBox*>(tolua_tousertype(L(), -1, nullptr));
+        lua_pop(L(), 1);
+        ASSERT_NE(box, nullptr);
+        box->openKeyboard();
+        static_cast<ui::EditBoxImplIOS*>(box->getEditBoxImpl())->getNativeView()->textInput()->insertText("abc\n");
+        EXPECT_EQ(value("table.concat(log, ' ')"), c.heard);
+        // Unregistering lets the function go.
+        run("box:unregisterScriptEditBoxHandler()");
+        EXPECT_EQ(functionReferences(), before);
     }
 }
 

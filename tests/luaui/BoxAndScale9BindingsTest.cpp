@@ -1,15 +1,10 @@
 // The boxes and the nine-slice sprite driven from Lua: the creators' forms
 // chosen by count and by order, the sprite's settings copied and resliced,
 // and the texts of wrong counts and values.
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "2d/Director.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
+#include "PictureFileTest.h"
 #include "UiScriptTest.h"
-#include "platform/Image.h"
 #include "ui/Scale9Sprite.h"
 
 namespace fw::test {
@@ -72,51 +67,7 @@ TEST_F(BoxAndScale9BindingsTest, WrongCountsAndWrongValuesRaiseTheirTexts)
     }
 }
 
-// Sprites made from a real 16 x 16 picture file on a GL context.
-class MadeScale9BindingsTest : public UiScriptTest {
-protected:
-    void SetUp() override
-    {
-        if (!gl.open(32, 32)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
-        }
-        UiScriptTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(32, 32);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-        std::string pattern = (std::filesystem::temp_directory_path() / "scale9.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        std::vector<unsigned char> rgba(16 * 16 * 4, 200);
-        auto* image = new Image();
-        const std::string path = folder + "/pic.png";
-        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 16, 16, 8) &&
-                    image->saveToFile(path, false));
-        image->release();
-        run("pic = '" + path +
-            "'\n"
-            "function rect(r) return string.format('%g %g %g %g', r.x, r.y, r.width, r.height) end\n"
-            "function size(s) return string.format('%g %g', s.width, s.height) end");
-    }
-    void TearDown() override
-    {
-        if (gl.context) {
-            UiScriptTest::TearDown();
-            gl.close();
-        }
-        std::error_code ec;
-        if (!folder.empty()) {
-            std::filesystem::remove_all(folder, ec);
-        }
-    }
-
-    HeadlessGL gl;
-    std::string folder;
-};
+class MadeScale9BindingsTest : public PictureFileTest {};
 
 TEST_F(MadeScale9BindingsTest, TwoArgumentsAreInsetsAndFileOrFileAndPart)
 {

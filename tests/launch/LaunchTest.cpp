@@ -1031,6 +1031,7 @@ TEST_F(LaunchTest, TheRichTextDemoShowsMarkupWithAnInlinePictureWrappedAtItsWidt
     // The paragraph wraps at 800 points, so the widget is that wide and
     // taller than its picture and heading.
     EXPECT_NE(outcome.out.find("rich-text-demo: laid out 800 x "), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("rich-text-demo: elements laid out 96 high"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
@@ -1044,6 +1045,13 @@ TEST_F(LaunchTest, TheRichTextDemoShowsMarkupWithAnInlinePictureWrappedAtItsWidt
                       {"the picture's grass", 130, 120, {70, 150, 70}},
                       {"beside the picture on its row", 400, 88, {24, 28, 36}},
                       {"left of the text", 40, 300, {24, 28, 36}},
+                      // The row built from elements: the photo as a nine-slice
+                      // sprite stretched to 240 x 96 over x 80 to 320 and y
+                      // 504 to 600, its sun stretched across the top middle.
+                      {"the stretched photo's sky, top right", 312, 510, {110, 170, 230}},
+                      {"the stretched photo's sun, stretched", 160, 525, {250, 220, 80}},
+                      {"the stretched photo's grass", 200, 592, {70, 150, 70}},
+                      {"right of the element row", 800, 550, {24, 28, 36}},
                   },
                   3);
 }

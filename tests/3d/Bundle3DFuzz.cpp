@@ -1,0 +1,66 @@
+// Loads arbitrary bytes as a binary model bundle and runs every section
+// reader over them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "3d/Bundle3D.h"
+#include "BundleFiles.h"
+#include "FuzzSeeds.h"
+#include "ModelBundleWriter.h"
+
+namespace fw::test {
+
+std::vector<std::vector<uint8_t>> fuzzSeeds()
+{
+    BundleMesh mesh;
+    mesh.attribs = {BundleAttrib{}, BundleAttrib{2, "GL_FLOAT", "VERTEX_ATTRIB_TEX_COORD", 2}};
+    mesh.vertices = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    mesh.parts = {BundlePart{"part", {0, 1, 2}, AABB(Vec3(0, 0, 0), Vec3(1, 1, 0)), true, {}}};
+    BundleMaterial material{"mat", {BundleTexture{"tex", "skin.png"}}};
+    BundleNode node{"body", false, Mat4::IDENTITY, {BundleNodePart{"part", "mat", {BundleBone{"hip"}}, {{1, 2}}}}, {}};
+    BundleNode hip{"hip", true, Mat4::IDENTITY, {}, {BundleNode{"leg", false, Mat4::IDENTITY, {}, {}}}};
+    BundleSkin skin;
+    skin.bones = {BundleBone{"hip"}, BundleBone{"leg"}};
+    skin.rootName = "root";
+    skin.links = {BundleSkinLink{"hip", "root"}, BundleSkinLink{"leg", "hip"}};
+    BundleKey key;
+    BundleAnimation walk{"walk", 2.0f, {BundleTrack{"hip", {key, key}}}};
+
+    std::vector<std::vector<uint8_t>> seeds;
+    const uint8_t minors[] = {1, 2, 3, 4, 5, 6, 7, 10};
+    for (uint8_t minor : minors) {
+        F3bWriter writer(0, minor);
+        writer.addMeshes("mesh", {mesh});
+        writer.addMaterials("materials", {material});
+        writer.addNodes("nodes", {node, hip});
+        writer.addSkin("skin", skin);
+        writer.addAnimations({walk});
+        seeds.push_back(writer.build());
+    }
+    return seeds;
+}
+
+} // namespace fw::test
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = fw::test::writeBundleFile("input.f3b", std::vector<uint8_t>(data, data + size));
+    fw::Bundle3D bundle;
+    if (!bundle.load(path)) {
+        return 0;
+    }
+    fw::MeshDatas meshes;
+    bundle.loadMeshes(meshes);
+    fw::MaterialDatas materials;
+    bundle.loadMaterials(materials);
+    fw::NodeDatas nodes;
+    bundle.loadNodes(nodes);
+    fw::SkinData skin;
+    bundle.loadSkinData("", &skin);
+    fw::Animation3DData animation;
+    bundle.loadAnimationData("", &animation);
+    bundle.loadAnimationData("walk", &animation);
+    fw::Bundle3D::getTrianglesList(path);
+    return 0;
+}

@@ -1,5 +1,5 @@
-// Loads arbitrary bytes as a binary model bundle and runs every section
-// reader over them.
+// Loads arbitrary bytes as a model bundle, binary or (with
+// FW_FUZZ_JSON_BUNDLE) JSON, and runs every section reader over them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +28,19 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     BundleAnimation walk{"walk", 2.0f, {BundleTrack{"hip", {key, key}}}};
 
     std::vector<std::vector<uint8_t>> seeds;
+#ifdef FW_FUZZ_JSON_BUNDLE
+    for (const char* version : {"1.2", "0.2", "0.1", "0.5", "0.7"}) {
+        F3tWriter writer(version);
+        writer.setMeshes({mesh});
+        writer.setMaterials({material});
+        writer.setNodes({node, hip});
+        writer.setSkin(skin);
+        writer.setAnimations({walk});
+        const std::string text = writer.build();
+        seeds.emplace_back(text.begin(), text.end());
+    }
+    return seeds;
+#endif
     const uint8_t minors[] = {1, 2, 3, 4, 5, 6, 7, 10};
     for (uint8_t minor : minors) {
         F3bWriter writer(0, minor);
@@ -45,7 +58,12 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = fw::test::writeBundleFile("input.f3b", std::vector<uint8_t>(data, data + size));
+#ifdef FW_FUZZ_JSON_BUNDLE
+    const char* name = "input.f3t";
+#else
+    const char* name = "input.f3b";
+#endif
+    const std::string path = fw::test::writeBundleFile(name, std::vector<uint8_t>(data, data + size));
     fw::Bundle3D bundle;
     if (!bundle.load(path)) {
         return 0;

@@ -580,3 +580,166 @@ TEST(Bundle3DAnimations, KeyCountsBeyondTheFileFail)
     Animation3DData data;
     EXPECT_FALSE(bundle.loadAnimationData("walk", &data));
 }
+
+// ---- JSON ----
+
+namespace {
+
+std::string writeF3t(const std::string& name, const F3tWriter& writer)
+{
+    return writeBundleFile(name, writer.build());
+}
+
+} // namespace
+
+TEST(Bundle3DJson, AnArrayVersionSelectsTheOldestLayout)
+{
+    F3tWriter writer("1.2");
+    writer.setMeshes({twoTriangles()});
+    writer.setMaterials({BundleMaterial{"", {BundleTexture{"", "skin.png"}}}});
+    BundleSkin skin;
+    skin.bones = {BundleBone{"hip"}};
+    skin.rootName = "root";
+    skin.links = {BundleSkinLink{"hip", "root"}};
+    writer.setSkin(skin);
+    const BundleAnimation walk{"walk", 2.0f, {BundleTrack{"hip", {BundleKey{}}}}};
+    writer.setAnimations({walk});
+    Bundle3D bundle;
+    ASSERT_TRUE(bundle.load(writeF3t("old.f3t", writer)));
+    EXPECT_EQ(bundle.getVersion(), "1.2");
+
+    MeshDatas meshes;
+    ASSERT_TRUE(bundle.loadMeshes(meshes));
+    ASSERT_EQ(meshes.meshDatas.size(), 1u);
+    EXPECT_EQ(meshes.meshDatas[0]->getPerVertexSize(), 24);
+    EXPECT_EQ(meshes.meshDatas[0]->subMeshIndices[0].size(), 6u);
+    expectVec3(meshes.meshDatas[0]->subMeshAABB[0]._min, -1, 0, -3);
+
+    MaterialDatas materials;
+    ASSERT_TRUE(bundle.loadMaterials(materials));
+    ASSERT_EQ(materials.materials.size(), 1u);
+    EXPECT_EQ(materials.materials[0].textures[0].type, TextureData::Diffuse);
+    EXPECT_EQ(materials.materials[0].textures[0].wrapS, 0x812Fu);
+
+    NodeDatas nodes;
+    ASSERT_TRUE(bundle.loadNodes(nodes));
+    ASSERT_EQ(nodes.skeleton.size(), 1u);
+    EXPECT_EQ(nodes.skeleton[0]->id, "root");
+    ASSERT_EQ(nodes.skeleton[0]->children.size(), 1u);
+    EXPECT_EQ(nodes.skeleton[0]->children[0]->id, "hip");
+
+    Animation3DData animation;
+    ASSERT_TRUE(bundle.loadAnimationData("", &animation));
+    EXPECT_FLOAT_EQ(animation.totalTime, 2.0f);
+    EXPECT_EQ(animation.rotationKeys["hip"].size(), 1u);
+}
+
+TEST(Bundle3DJson, PartBoxesNeedTheMeshBoxAndSixNumbers)
+{
+    struct Case {
+        bool meshBox;
+        std::vector<float> numbers;
+        bool read;
+    };
+    const Case cases[] = {
+        {true, {-9, -9, -9, 9, 9, 9}, true},
+        {false, {-9, -9, -9, 9, 9, 9}, false},
+        {true, {-9, -9, -9, 9, 9}, false},
+        {true, {-9, -9, -9, 9, 9, 9, 9}, false},
+    };
+    for (const Case& c : cases) {
+        BundleMesh mesh = twoTriangles();
+        mesh.jsonHasBox = c.meshBox;
+        mesh.parts[0].jsonBox = c.numbers;
+        F3tWriter writer("0.7");
+        writer.setMeshes({mesh});
+        Bundle3D bundle;
+        ASSERT_TRUE(bundle.load(writeF3t("box.f3t", writer)));
+        MeshDatas meshes;
+        ASSERT_TRUE(bundle.loadMeshes(meshes));
+        ASSERT_EQ(meshes.meshDatas.size(), 1u);
+        const MeshData& out = *meshes.meshDatas[0];
+        EXPECT_EQ(out.subMeshIds, std::vector<std::string>{"body"});
+        EXPECT_EQ(out.vertexFloatCount, 24);
+        EXPECT_FLOAT_EQ(out.subMeshAABB[0]._min.x, c.read ? -9.0f : -1.0f) << c.numbers.size();
+    }
+}
+
+TEST(Bundle3DJson, NodesMaterialsAndAnimationsOfTheCurrentLayout)
+{
+    F3tWriter none("0.7");
+    Bundle3D bundle;
+    ASSERT_TRUE(bundle.load(writeF3t("none.f3t", none)));
+    NodeDatas nodes;
+    EXPECT_TRUE(bundle.loadNodes(nodes));
+    EXPECT_TRUE(nodes.nodes.empty() && nodes.skeleton.empty());
+    MaterialDatas materials;
+    EXPECT_FALSE(bundle.loadMaterials(materials));
+    Animation3DData animation;
+    EXPECT_FALSE(bundle.loadAnimationData("", &animation));
+
+    Mat4 moved = Mat4::IDENTITY;
+    moved.m[12] = 4;
+    F3tWriter writer("0.7");
+    writer.setNodes({BundleNode{"hip", true, moved, {}, {}},
+                     BundleNode{"bad", false, moved, {BundleNodePart{"part", "", {}, {}}}, {}},
+                     BundleNode{"body", false, moved, {BundleNodePart{"part", "mat", {BundleBone{"hip"}}, {}}}, {}}});
+    writer.setMaterials({BundleMaterial{"mat", {BundleTexture{"", "skin.png", "NORMAL", "CLAMP", "REPEAT"}}}});
+    BundleKey moveKey;
+    moveKey.translation = Vec3(1, 0, 0);
+    BundleKey otherKey;
+    otherKey.translation = Vec3(2, 0, 0);
+    writer.setAnimations({BundleAnimation{"walk", 1.0f, {BundleTrack{"hip", {moveKey}}}},
+                          BundleAnimation{"walk", 3.0f, {BundleTrack{"hip", {otherKey}}}}});
+    ASSERT_TRUE(bundle.load(writeF3t("current.f3t", writer)));
+    ASSERT_TRUE(bundle.loadNodes(nodes));
+    ASSERT_EQ(nodes.skeleton.size(), 1u);
+    ASSERT_EQ(nodes.nodes.size(), 1u);
+    EXPECT_EQ(nodes.nodes[0]->id, "body");
+    EXPECT_FLOAT_EQ(nodes.nodes[0]->transform.m[12], 4.0f);
+    EXPECT_EQ(nodes.nodes[0]->models[0]->bones, std::vector<std::string>{"hip"});
+
+    ASSERT_TRUE(bundle.loadMaterials(materials));
+    ASSERT_EQ(materials.materials.size(), 1u);
+    const TextureData& texture = materials.materials[0].textures[0];
+    EXPECT_EQ(texture.type, TextureData::Normal);
+    EXPECT_EQ(texture.wrapS, 0x812Fu);
+    EXPECT_EQ(texture.wrapT, 0x2901u);
+
+    ASSERT_TRUE(bundle.loadAnimationData("walk", &animation));
+    EXPECT_FLOAT_EQ(animation.totalTime, 3.0f);
+    ASSERT_EQ(animation.translationKeys["hip"].size(), 1u);
+    EXPECT_FLOAT_EQ(animation.translationKeys["hip"][0].key.x, 2.0f);
+    EXPECT_FALSE(bundle.loadAnimationData("run", &animation));
+}
+
+TEST(Bundle3DJson, MembersOfTheWrongKindReadAsMissing)
+{
+    const std::string texts[] = {
+        R"({"version":"0.7","meshes":"x","materials":{},"nodes":[1,{"parts":[{"meshpartid":2}]}],
+            "animations":[{"bones":[{"keyframes":[{"rotation":[1]}]}]}],"skin":[[]]})",
+        R"({"version":"0.7","meshes":[{"attributes":[{"size":"3"}],"vertices":[1,"a"],
+            "parts":[{"indices":[0,-1,"z"],"aabb":[1,2,3,4,5,"6"]}],"aabb":1}]})",
+        R"({"version":[],"mesh":[{"attributes":[],"body":[{"vertexsize":99999999,"vertices":[1,2,3],
+            "indexnum":-5,"indices":[0]}]}],"material":[{"base":[]}],"skin":[{"bones":[{}]},{"children":[1]}]})",
+        R"({"version":"0.2","material":[{"textures":5}],"animation":[]})",
+        std::string(5000, '[') + std::string(5000, ']'),
+        "{\"version\":\"0.7\"",
+    };
+    for (const std::string& text : texts) {
+        Bundle3D bundle;
+        if (!bundle.load(writeBundleFile("junk.f3t", text))) {
+            continue;
+        }
+        MeshDatas meshes;
+        bundle.loadMeshes(meshes);
+        MaterialDatas materials;
+        bundle.loadMaterials(materials);
+        NodeDatas nodes;
+        EXPECT_TRUE(bundle.loadNodes(nodes));
+        SkinData skin;
+        bundle.loadSkinData("", &skin);
+        Animation3DData animation;
+        bundle.loadAnimationData("", &animation);
+    }
+}

@@ -77,6 +77,13 @@ private:
     bool loadAnimationDataBinary(const std::string& id, Animation3DData* animationdata);
     bool loadNodesFromSkin(NodeDatas& nodedatas);
 
+    bool loadMeshesJson(MeshDatas& meshdatas);
+    bool loadMaterialsJson(MaterialDatas& materialdatas);
+    bool loadNodesJson(NodeDatas& nodedatas);
+    std::unique_ptr<NodeData> parseNodeJson(const rapidjson::Value& record, bool singleSprite, int depth);
+    bool loadSkinDataJson(SkinData* skindata);
+    bool loadAnimationDataJson(const std::string& id, Animation3DData* animationdata);
+
     std::string _modelPath;
     std::string _path;
     std::string _version;

@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a model bundle, binary or (with
-// FW_FUZZ_JSON_BUNDLE) JSON, and runs every section reader over them.
+// FW_FUZZ_JSON_BUNDLE) JSON, and runs every section reader over them; with
+// FW_FUZZ_OBJ_MODEL, as an OBJ model.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     BundleAnimation walk{"walk", 2.0f, {BundleTrack{"hip", {key, key}}}};
 
     std::vector<std::vector<uint8_t>> seeds;
+#ifdef FW_FUZZ_OBJ_MODEL
+    const std::string texts[] = {
+        "mtllib cube.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nvt 1 1\n"
+        "o front\nusemtl paint\nf 1/1/1 2/2/1 3/1/1 4/2/1\no back\nf 1 3 2\n",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\nf -1 -2 -3\n",
+    };
+    for (const std::string& text : texts) {
+        seeds.emplace_back(text.begin(), text.end());
+    }
+    return seeds;
+#endif
 #ifdef FW_FUZZ_JSON_BUNDLE
     for (const char* version : {"1.2", "0.2", "0.1", "0.5", "0.7"}) {
         F3tWriter writer(version);
@@ -56,17 +68,32 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
 
 } // namespace fw::test
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+#if defined(FW_FUZZ_OBJ_MODEL)
+void runOne(const std::vector<uint8_t>& bytes)
+{
+    // The library the seeds name; the input may name any other.
+    static const std::string library =
+        fw::test::writeBundleFile("cube.mtl", std::string("newmtl paint\nmap_Kd paint.png\nnewmtl metal\n"));
+    const std::string path = fw::test::writeBundleFile("input.obj", bytes);
+    fw::MeshDatas meshes;
+    fw::MaterialDatas materials;
+    fw::NodeDatas nodes;
+    fw::Bundle3D::loadObjFile(meshes, materials, nodes, path);
+    fw::Bundle3D::getTrianglesList(path);
+}
+#else
+void runOne(const std::vector<uint8_t>& bytes)
 {
 #ifdef FW_FUZZ_JSON_BUNDLE
-    const char* name = "input.f3t";
+    const std::string path = fw::test::writeBundleFile("input.f3t", bytes);
 #else
-    const char* name = "input.f3b";
+    const std::string path = fw::test::writeBundleFile("input.f3b", bytes);
 #endif
-    const std::string path = fw::test::writeBundleFile(name, std::vector<uint8_t>(data, data + size));
     fw::Bundle3D bundle;
     if (!bundle.load(path)) {
-        return 0;
+        return;
     }
     fw::MeshDatas meshes;
     bundle.loadMeshes(meshes);
@@ -80,5 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bundle.loadAnimationData("", &animation);
     bundle.loadAnimationData("walk", &animation);
     fw::Bundle3D::getTrianglesList(path);
+}
+#endif
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    runOne(std::vector<uint8_t>(data, data + size));
     return 0;
 }

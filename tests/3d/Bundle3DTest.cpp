@@ -743,3 +743,141 @@ TEST(Bundle3DJson, MembersOfTheWrongKindReadAsMissing)
         bundle.loadAnimationData("", &animation);
     }
 }
+
+// ---- OBJ ----
+
+namespace {
+
+// A unit cube in two shapes of three faces each, quads split by the
+// loader. `useMaterials` adds a library and a material per face pair.
+std::string cubeObj(bool normals, bool uvs, const std::string& mtllib)
+{
+    std::string text = "# cube\n";
+    if (!mtllib.empty()) {
+        text += "mtllib " + mtllib + "\n";
+    }
+    text += "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n";
+    text += "vn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 0 1 0\nvn -1 0 0\nvn 1 0 0\n";
+    text += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    const char* faces[6][4] = {{"1", "4", "3", "2"}, {"5", "6", "7", "8"}, {"1", "2", "6", "5"},
+                               {"4", "8", "7", "3"}, {"1", "5", "8", "4"}, {"2", "3", "7", "6"}};
+    for (int f = 0; f < 6; ++f) {
+        if (f == 0) {
+            text += "o front\n";
+        } else if (f == 3) {
+            text += "o back\n";
+        }
+        if (!mtllib.empty() && f % 3 != 2) {
+            text += f % 3 == 0 ? "usemtl paint\n" : "usemtl metal\n";
+        }
+        text += "f";
+        for (int c = 0; c < 4; ++c) {
+            text += std::string(" ") + faces[f][c];
+            if (uvs || normals) {
+                text += "/";
+                if (uvs) {
+                    text += std::to_string(c + 1);
+                }
+                if (normals) {
+                    text += "/" + std::to_string(f + 1);
+                }
+            }
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(Bundle3DObj, WithoutLibraryEachShapeIsOnePartWithoutMaterial)
+{
+    const std::string path = writeBundleFile("plain.obj", cubeObj(true, true, ""));
+    MeshDatas meshes;
+    MaterialDatas materials;
+    NodeDatas nodes;
+    ASSERT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes, path));
+    EXPECT_TRUE(materials.materials.empty());
+    ASSERT_EQ(meshes.meshDatas.size(), 2u);
+    ASSERT_EQ(nodes.nodes.size(), 2u);
+    EXPECT_TRUE(nodes.skeleton.empty());
+    EXPECT_EQ(nodes.nodes[0]->id, "front");
+    EXPECT_EQ(nodes.nodes[1]->id, "back");
+    for (size_t s = 0; s < 2; ++s) {
+        const MeshData& mesh = *meshes.meshDatas[s];
+        EXPECT_EQ(mesh.getPerVertexSize(), 32);
+        ASSERT_EQ(mesh.attribs.size(), 3u);
+        EXPECT_EQ(mesh.attribs[1].vertexAttrib, 6);
+        EXPECT_EQ(mesh.attribs[2].vertexAttrib, 2);
+        ASSERT_EQ(mesh.subMeshIndices.size(), 1u);
+        EXPECT_EQ(mesh.subMeshIndices[0].size(), 18u);
+        // Three faces of four corners each, no corner shared (normals differ).
+        EXPECT_EQ(mesh.vertex.size(), 12u * 8u);
+        ASSERT_EQ(nodes.nodes[s]->models.size(), 1u);
+        EXPECT_EQ(nodes.nodes[s]->models[0]->subMeshId, std::to_string(s + 1));
+        EXPECT_EQ(nodes.nodes[s]->models[0]->materialId, "");
+    }
+    expectVec3(meshes.meshDatas[0]->subMeshAABB[0]._min, 0, 0, 0);
+    expectVec3(meshes.meshDatas[0]->subMeshAABB[0]._max, 1, 1, 1);
+
+    EXPECT_EQ(Bundle3D::getTrianglesList(path).size(), 36u);
+}
+
+TEST(Bundle3DObj, MaterialsAreNumberedAcrossShapes)
+{
+    writeBundleFile("cube.mtl", std::string("newmtl paint\nKd 1 0 0\nmap_Kd paint.png\n\nnewmtl metal\nKd 0 0 1\n"));
+    const std::string path = writeBundleFile("painted.obj", cubeObj(false, true, "cube.mtl"));
+    MeshDatas meshes;
+    MaterialDatas materials;
+    NodeDatas nodes;
+    ASSERT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes, path));
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    ASSERT_EQ(materials.materials.size(), 2u);
+    EXPECT_EQ(materials.materials[0].id, "1");
+    EXPECT_EQ(materials.materials[0].textures[0].filename, folder + "paint.png");
+    EXPECT_EQ(materials.materials[1].id, "2");
+    ASSERT_EQ(materials.materials[1].textures.size(), 1u);
+    EXPECT_EQ(materials.materials[1].textures[0].filename, "");
+    EXPECT_EQ(materials.materials[1].textures[0].wrapS, 0x812Fu);
+
+    // Position and texture coordinate: 20 bytes, the coordinate at 12.
+    const MeshData& front = *meshes.meshDatas[0];
+    EXPECT_EQ(front.getPerVertexSize(), 20);
+    ASSERT_EQ(front.attribs.size(), 2u);
+    EXPECT_EQ(front.attribs[0].attribSizeBytes, 12);
+    EXPECT_EQ(front.attribs[1].vertexAttrib, 2);
+
+    // The third face of each shape has the material of the face before it.
+    std::vector<std::string> ids;
+    std::vector<std::string> materialIds;
+    for (const auto& node : nodes.nodes) {
+        for (const auto& model : node->models) {
+            ids.push_back(model->subMeshId);
+            materialIds.push_back(model->materialId);
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(materialIds, (std::vector<std::string>{"1", "2", "1", "2"}));
+    EXPECT_EQ(front.subMeshIds, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(front.subMeshIndices[0].size(), 6u);
+    EXPECT_EQ(front.subMeshIndices[1].size(), 12u);
+}
+
+TEST(Bundle3DObj, BrokenFilesFailOrLoadWithoutTheMissingParts)
+{
+    MeshDatas meshes;
+    MaterialDatas materials;
+    NodeDatas nodes;
+    // A missing library is only a warning.
+    EXPECT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes,
+                                      writeBundleFile("nolib.obj", cubeObj(false, false, "absent.mtl"))));
+    EXPECT_EQ(meshes.meshDatas.size(), 2u);
+    EXPECT_TRUE(materials.materials.empty());
+    EXPECT_EQ(meshes.meshDatas[0]->getPerVertexSize(), 12);
+
+    // A face naming a vertex that is not there.
+    EXPECT_FALSE(Bundle3D::loadObjFile(meshes, materials, nodes,
+                                       writeBundleFile("bad.obj", std::string("v 0 0 0\nv 1 0 0\nf 1 2 9\n"))));
+    EXPECT_TRUE(meshes.meshDatas.empty());
+    EXPECT_TRUE(nodes.nodes.empty());
+}

@@ -1223,7 +1223,13 @@ std::vector<Vec3> Bundle3D::getTrianglesList(const std::string& path)
     }
     std::unique_ptr<Bundle3D> bundle(createBundle());
     MeshDatas meshes;
-    if (!bundle->load(path) || !bundle->loadMeshes(meshes)) {
+    if (FileUtils::getInstance()->getFileExtension(path) == ".obj") {
+        MaterialDatas materials;
+        NodeDatas nodes;
+        if (!loadObjFile(meshes, materials, nodes, path)) {
+            return triangles;
+        }
+    } else if (!bundle->load(path) || !bundle->loadMeshes(meshes)) {
         return triangles;
     }
     bundle.reset();

@@ -32,6 +32,12 @@ public:
     static Bundle3D* createBundle();
     static void destroyBundle(Bundle3D* bundle);
 
+    // Reads an OBJ model and its material libraries (looked up under
+    // `mtlBasePath`, or the model's folder when null). Materials and
+    // sub-meshes are numbered "1", "2"...; each shape becomes one mesh and
+    // one node with a part per material.
+    static bool loadObjFile(MeshDatas& meshdatas, MaterialDatas& materialdatas, NodeDatas& nodedatas,
+                            const std::string& fullPath, const char* mtlBasePath = nullptr);
     // The box of the positions (the first three floats of each vertex) that
     // `indices` refer to; the empty box for no indices. Indices past the
     // vertex list are skipped.

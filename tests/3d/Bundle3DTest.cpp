@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -874,6 +875,20 @@ TEST(Bundle3DObj, BrokenFilesFailOrLoadWithoutTheMissingParts)
     EXPECT_EQ(meshes.meshDatas.size(), 2u);
     EXPECT_TRUE(materials.materials.empty());
     EXPECT_EQ(meshes.meshDatas[0]->getPerVertexSize(), 12);
+
+    // A library outside the model's folder is not read.
+    const std::string library = writeBundleFile("outside.mtl", std::string("newmtl paint\nnewmtl metal\n"));
+    const std::string folder = library.substr(0, library.rfind('/') + 1);
+    std::filesystem::create_directories(folder + "lib");
+    for (const std::string& lib : {std::string("../outside.mtl"), std::string("lib/../../outside.mtl"), library}) {
+        const std::string path = writeBundleFile("escape.obj", cubeObj(false, false, lib));
+        EXPECT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes, path, (folder + "lib/").c_str()));
+        EXPECT_TRUE(materials.materials.empty()) << lib;
+    }
+    // The same library beside the model is read.
+    const std::string beside = writeBundleFile("beside.obj", cubeObj(false, false, "outside.mtl"));
+    EXPECT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes, beside));
+    EXPECT_EQ(materials.materials.size(), 2u);
 
     // A face naming a vertex that is not there.
     EXPECT_FALSE(Bundle3D::loadObjFile(meshes, materials, nodes,

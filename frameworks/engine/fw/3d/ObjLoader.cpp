@@ -25,6 +25,26 @@ constexpr uint32_t kGlFloat = 0x1406;
 constexpr uint32_t kGlClampToEdge = 0x812F;
 constexpr size_t kMaxVertices = 65536;
 
+bool isPlainRelative(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = name.find_first_of("/\\", start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..") {
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 // Each "mtllib" name is read through FileUtils under the base path.
 class FileMaterialReader : public tinyobj::MaterialReader {
 public:
@@ -33,6 +53,14 @@ public:
     bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
                     std::map<std::string, int>* materialMap, std::string* warn, std::string* err) override
     {
+        // The model names its library; it may not reach out of the base
+        // folder (model files arrive with updates).
+        if (!isPlainRelative(name)) {
+            if (warn != nullptr) {
+                *warn += "Material file [ " + name + " ] refused: not a relative path below the model.\n";
+            }
+            return false;
+        }
         const std::string path = _basePath + name;
         if (!FileUtils::getInstance()->isFileExist(path)) {
             if (warn != nullptr) {

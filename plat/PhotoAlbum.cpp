@@ -18,6 +18,9 @@ const char* const PhotoAlbum::kErrorDomain = "ALAssetsLibraryErrorDomain";
 namespace {
 
 bool s_accessAllowed = true;
+uint64_t s_picker = 0; // the open picker's number; 0: none
+uint64_t s_lastPicker = 0;
+PhotoAlbum::PickHandlers s_pickHandlers;
 // No album holds more pictures than this; a full one refuses a save.
 constexpr int kMaxPictures = 9999;
 
@@ -113,6 +116,74 @@ void PhotoAlbum::setAccessAllowed(bool allowed)
 bool PhotoAlbum::accessAllowed()
 {
     return s_accessAllowed;
+}
+
+uint64_t PhotoAlbum::beginPicking(PickHandlers handlers)
+{
+    s_picker = ++s_lastPicker;
+    s_pickHandlers = std::move(handlers);
+    return s_picker;
+}
+
+void PhotoAlbum::endPicking(uint64_t picker)
+{
+    if (picker != 0 && picker == s_picker) {
+        s_picker = 0;
+        s_pickHandlers = PickHandlers();
+    }
+}
+
+bool PhotoAlbum::isPicking()
+{
+    return s_picker != 0;
+}
+
+bool PhotoAlbum::choose(const std::string& path, std::string* error)
+{
+    auto fail = [error](const std::string& why) {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return false;
+    };
+    if (s_picker == 0) {
+        return fail("no picker is open");
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return fail("no picture at " + path);
+    }
+    if (info.st_size > kMaxPickBytes) {
+        return fail("the picture is larger than the album takes");
+    }
+    std::optional<ui::Image> image = ui::Image::read(path, error);
+    if (!image || image->empty()) {
+        return fail(error != nullptr && !error->empty() ? *error : "not a picture");
+    }
+    const uint64_t picker = s_picker;
+    MainLoop::post([picker, picture = std::move(*image)]() {
+        if (picker == s_picker && s_pickHandlers.picked) {
+            auto picked = s_pickHandlers.picked;
+            picked(picture);
+        }
+    });
+    return true;
+}
+
+bool PhotoAlbum::cancelPicking()
+{
+    if (s_picker == 0) {
+        return false;
+    }
+    auto cancelled = std::move(s_pickHandlers.cancelled);
+    s_picker = 0;
+    s_pickHandlers = PickHandlers();
+    MainLoop::post([cancelled]() {
+        if (cancelled) {
+            cancelled();
+        }
+    });
+    return true;
 }
 
 } // namespace plat

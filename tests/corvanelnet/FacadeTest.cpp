@@ -147,7 +147,7 @@ TEST_F(FacadeTest, SignInOpensTheWindowThatFitsTheStoredAccountsAndOnlyOne)
     }
 }
 
-TEST_F(FacadeTest, CustomerServiceOpensOnceAndItsBackButtonClosesEverythingThenCompletes)
+TEST_F(FacadeTest, CustomerServiceOpensOnceAndItsCloseButtonClosesEverythingThenCompletes)
 {
     installWindows();
     BQUserInfoCenter::cleanCurrentUserInfo();
@@ -164,15 +164,13 @@ TEST_F(FacadeTest, CustomerServiceOpensOnceAndItsBackButtonClosesEverythingThenC
     EXPECT_EQ(BQRealManager::shareInstance().serviceView(), service);
     EXPECT_EQ(driver->findAll<cv::BQServiceView>().size(), 1u);
 
-    // The back button sits in the window's top left corner.
+    // The close button sits in the window's top right corner.
     driver->layout();
     const plat::Rect window = service->frameInWindow();
-    plat::ui::Button* back = driver->find<plat::ui::Button>([&](const plat::ui::Button& b) {
-        const plat::Rect frame = b.frameInWindow();
-        return b.isDescendantOf(service) && frame.origin.x == window.origin.x && frame.origin.y == window.origin.y &&
-               frame.size.width < window.size.width;
-    });
-    ASSERT_NE(back, nullptr);
+    const plat::Rect corner = service->cornerButton()->frameInWindow();
+    EXPECT_EQ(corner.origin.x + corner.size.width, window.origin.x + window.size.width);
+    EXPECT_EQ(corner.origin.y, window.origin.y);
+    plat::ui::Button* back = service->cornerButton().get();
     ASSERT_TRUE(driver->tap(back)) << driver->lastRefusal();
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(BQRealManager::shareInstance().serviceView(), nullptr);

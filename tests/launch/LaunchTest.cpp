@@ -778,6 +778,12 @@ TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
                       {"below the scroll view", 725, 344, {24, 28, 36}},
                       {"scroll bar, halfway down", 765, 210, {250, 200, 60}},
                       {"beside the scroll bar", 779, 210, {44, 50, 64}},
+                      {"the third radio button, selected by its index", 119, 42, {40, 150, 60}},
+                      {"the second radio button, not selected", 75, 42, {235, 235, 225}},
+                      {"the list's first item", 684, 40, {230, 80, 70}},
+                      {"the list, between its first two items", 712, 40, {44, 50, 64}},
+                      {"the list's last item, cut at its right edge", 915, 40, {160, 100, 220}},
+                      {"right of the list", 925, 40, {24, 28, 36}},
                   },
                   3);
 }
@@ -1025,6 +1031,7 @@ TEST_F(LaunchTest, TheRichTextDemoShowsMarkupWithAnInlinePictureWrappedAtItsWidt
     // The paragraph wraps at 800 points, so the widget is that wide and
     // taller than its picture and heading.
     EXPECT_NE(outcome.out.find("rich-text-demo: laid out 800 x "), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("rich-text-demo: elements laid out 96 high"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
@@ -1038,6 +1045,13 @@ TEST_F(LaunchTest, TheRichTextDemoShowsMarkupWithAnInlinePictureWrappedAtItsWidt
                       {"the picture's grass", 130, 120, {70, 150, 70}},
                       {"beside the picture on its row", 400, 88, {24, 28, 36}},
                       {"left of the text", 40, 300, {24, 28, 36}},
+                      // The row built from elements: the photo as a nine-slice
+                      // sprite stretched to 240 x 96 over x 80 to 320 and y
+                      // 504 to 600, its sun stretched across the top middle.
+                      {"the stretched photo's sky, top right", 312, 510, {110, 170, 230}},
+                      {"the stretched photo's sun, stretched", 160, 525, {250, 220, 80}},
+                      {"the stretched photo's grass", 200, 592, {70, 150, 70}},
+                      {"right of the element row", 800, 550, {24, 28, 36}},
                   },
                   3);
 }

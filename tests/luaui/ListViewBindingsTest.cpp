@@ -70,5 +70,67 @@ TEST_F(ListViewBindingsTest, AScriptTurnsPagesAndShowsTheIndicator)
     }
 }
 
+TEST_F(ListViewBindingsTest, ItemsComeBackDenseAndIndicesOutsideTheListGiveNothing)
+{
+    run("l = fwui.ListView:create()\n"
+        "l:setContentSize({ width = 200, height = 100 })\n"
+        "l:pushBackCustomItem(fwui.Widget:create())\n"
+        "l:pushBackCustomItem(fwui.Button:create())\n"
+        "l:pushBackCustomItem(fwui.Layout:create())");
+    struct Case {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"#fwui.ListView:create():getItems()", "0"},
+        {"(function() local t = l:getItems(); return #t .. ' ' .. tolua.type(t[1]) .. ' ' .. tolua.type(t[2]) .. "
+         "' ' .. tolua.type(t[3]) .. ' ' .. tostring(rawequal(t[2], l:getItem(1))) end)()",
+         "3 fwui.Widget fwui.Button fwui.Layout true"},
+        {"l:getItem(-1)", "nil"},
+        {"l:getItem(3)", "nil"},
+        {"l:getIndex(nil)", "-1"},
+        {"l:getIndex(fwui.Widget:create())", "-1"},
+        // Inserts outside 0 to the count are ignored.
+        {"#l:insertCustomItem(fwui.Widget:create(), -1):insertCustomItem(fwui.Widget:create(), 4):getItems()", "3"},
+        {"#l:insertCustomItem(fwui.Widget:create(), 3):getItems()", "4"},
+        {"l:removeItem(-1):removeItem(99):getItem(3) ~= nil", "true"},
+        {"l:scrollToItem(0, { x = 0, y = 0 }, { x = 0, y = 0 }) == l", "true"},
+        {"l:scrollToItem(0, { x = 0, y = 0 }, { x = 0, y = 0 }, 0.5) == l", "true"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(value(c.expression), c.expected) << c.expression;
+    }
+    struct Error {
+        const char* code;
+        std::string expected;
+    };
+    const Error errors[] = {
+        {"l:scrollToItem(0, { x = 0, y = 0 })", wrongCount("fwui.ListView:scrollToItem", 2, 3, " \n")},
+        {"l:scrollToItem('x', { x = 0, y = 0 }, { x = 0, y = 0 })",
+         wrongCount("fwui.ListView:scrollToItem", 3, 3, " \n")},
+        {"l:pushBackCustomItem(nil)", invalidArguments("lua_fw_ui_ListView_pushBackCustomItem")},
+        {"l:insertCustomItem(nil, 0)", invalidArguments("lua_fw_ui_ListView_insertCustomItem")},
+        {"l:getClosestItemToPosition({ x = 0, y = 0 })",
+         wrongCount("fwui.ListView:getClosestItemToPosition", 1, 2, " \n")},
+        {"fwui.ListView:create(1)", wrongCount("fwui.ListView:create", 1, 0, "\n ")},
+    };
+    for (const Error& e : errors) {
+        const std::string error = errorOf(std::string("local r = ") + e.code);
+        EXPECT_TRUE(endsWith(error, e.expected)) << e.code << "\n  raised: " << error;
+    }
+}
+
+// The jumps are found in the scroll view's table but run the list's own,
+// which lays the items out first.
+TEST_F(ListViewBindingsTest, AJumpOnAListLaysItsItemsOutFirst)
+{
+    run("l = fwui.ListView:create()\n"
+        "l:setContentSize({ width = 200, height = 100 })\n"
+        "for i = 1, 3 do l:pushBackCustomItem(fwui.Widget:create():setContentSize({ width = 200, height = 50 })) end\n"
+        "l:jumpToTop()");
+    EXPECT_EQ(value("rawget(fwui.ListView, 'jumpToTop') == nil"), "true");
+    EXPECT_EQ(value("l:getInnerContainerSize().height"), "150");
+    EXPECT_EQ(value("l:getInnerContainerPosition().y"), "-50");
+}
+
 } // namespace
 } // namespace fw::test

@@ -91,6 +91,55 @@ TEST_F(SocialAndAlbumTest, SavesWriteNumberedPicturesAndARefusalWritesNone)
     EXPECT_EQ(read->pixelAt(0, 0), 0x000000FFu);
 }
 
+TEST_F(SocialAndAlbumTest, PickingHandsOverPicturesAsDataUntilThePickerCloses)
+{
+    plat::ui::Image picture(5, 7);
+    const std::string png = sandbox.documents() + "/pick.png";
+    fwtest::SandboxRoot::write(png, picture.encodePNG());
+    const std::string junk = sandbox.documents() + "/junk.png";
+    fwtest::SandboxRoot::write(junk, "\x89PNG not really");
+    std::vector<std::string> heard;
+    PhotoAlbum::PickHandlers handlers;
+    handlers.picked = [&](const plat::ui::Image& image) {
+        heard.push_back("picked " + std::to_string(image.pixelWidth()) + "x" + std::to_string(image.pixelHeight()));
+    };
+    handlers.cancelled = [&] { heard.push_back("cancelled"); };
+
+    std::string error;
+    EXPECT_FALSE(PhotoAlbum::choose(png, &error));
+    EXPECT_FALSE(PhotoAlbum::cancelPicking());
+    const uint64_t first = PhotoAlbum::beginPicking(handlers);
+    EXPECT_TRUE(PhotoAlbum::isPicking());
+    for (const std::string& bad : {junk, sandbox.documents() + "/missing.png", sandbox.documents()}) {
+        error.clear();
+        EXPECT_FALSE(PhotoAlbum::choose(bad, &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    ASSERT_TRUE(PhotoAlbum::choose(png, &error)) << error;
+    ASSERT_TRUE(PhotoAlbum::choose(png, &error)) << error;
+    EXPECT_TRUE(heard.empty());
+    MainLoop::runOnce();
+    EXPECT_EQ(heard, (std::vector<std::string>{"picked 5x7", "picked 5x7"}));
+
+    // A choice whose picker ended before it arrived is not heard.
+    heard.clear();
+    ASSERT_TRUE(PhotoAlbum::choose(png, &error)) << error;
+    PhotoAlbum::endPicking(first);
+    EXPECT_FALSE(PhotoAlbum::isPicking());
+    MainLoop::runOnce();
+    EXPECT_TRUE(heard.empty());
+
+    // A newer picker is not ended by the older one's number.
+    const uint64_t second = PhotoAlbum::beginPicking(handlers);
+    PhotoAlbum::endPicking(first);
+    EXPECT_TRUE(PhotoAlbum::isPicking());
+    EXPECT_TRUE(PhotoAlbum::cancelPicking());
+    EXPECT_FALSE(PhotoAlbum::isPicking());
+    MainLoop::runOnce();
+    EXPECT_EQ(heard, std::vector<std::string>{"cancelled"});
+    PhotoAlbum::endPicking(second);
+}
+
 struct DialogWatcher : plat::SocialDialogDelegate {
     std::vector<std::string> heard;
     void socialDialogDidComplete(plat::SocialDialogKind kind, const plat::Value& results) override

@@ -396,7 +396,19 @@ def main():
         "mem-inf.png": (140, 52, button(140, 52, WHITE, LIGHT_GREY, 2)),
         "men-btn.png": (120, 120, button(120, 120, BLUE)),
         "btn-orange-s.png": (120, 56, button(120, 56, ORANGE)),
+        # The question list: a pencil on the title bar, the state marks
+        # (waiting, replied, completed), the reply count's bubble.
+        "write.png": (40, 40, strokes(40, 40, [(8, 32, 30, 10), (8, 32, 8, 26), (8, 32, 14, 32)], 4, WHITE)),
+        "kefu-1.png": (120, 44, rounded(120, 44, 10, ORANGE)),
+        "kefu--3.png": (120, 44, rounded(120, 44, 10, BLUE)),
+        "kefu--2.png": (120, 44, rounded(120, 44, 10, ICON_GREY)),
+        "inf.png": (28, 24, strokes(28, 24, [(3, 3, 25, 3), (25, 3, 25, 16), (25, 16, 10, 16), (10, 16, 4, 22)], 3, BLUE)),
+        # A service address's icon.
+        "icon-yun.png": (60, 60, badge(60, BLUE, letter)),
     })
+    # The hints for a player without questions, one per language area.
+    for area in ("en", "id", "th", "ko", "zh-Hans", "zh-Hant"):
+        pictures["tips_%s.png" % area] = (698, 698, rounded(698, 698, 16, dark_panel))
     only = set(sys.argv[1:])
     # The loading wheel, 40 points, twelve frames a turn.
     for frame in range(12):

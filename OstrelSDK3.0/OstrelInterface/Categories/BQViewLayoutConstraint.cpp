@@ -54,11 +54,14 @@ std::shared_ptr<Button> backgroundButton(View& self)
 {
     auto button = Button::buttonWithType(plat::ui::ButtonType::Custom);
     std::weak_ptr<View> weakSelf = self.weak_from_this();
-    button->addTarget(&self, [weakSelf]() {
-        if (auto s = weakSelf.lock()) {
-            BQViewLayoutConstraint::tapBackground(*s);
-        }
-    }, ControlEvent::TouchUpInside);
+    button->addTarget(
+        &self,
+        [weakSelf]() {
+            if (auto s = weakSelf.lock()) {
+                BQViewLayoutConstraint::tapBackground(*s);
+            }
+        },
+        ControlEvent::TouchUpInside);
     return button;
 }
 
@@ -188,7 +191,7 @@ void BQViewLayoutConstraint::addWhiteBackground(View& self)
 }
 
 std::shared_ptr<ImageView> BQViewLayoutConstraint::addTitleBarWithTitleSuperView(View& self, const std::string& title,
-                                                                                View& superview)
+                                                                                 View& superview)
 {
     auto image = BQImageCenter::imagesNamedFromCustomBundle("top-blue.png");
     const double height = BQImageSize::getImageHeight(image);
@@ -219,8 +222,8 @@ std::shared_ptr<ImageView> BQViewLayoutConstraint::addTitleBarWithTitle(View& se
 }
 
 std::shared_ptr<Button> BQViewLayoutConstraint::addCloseButtonWithTargetActionSuperView(View& self, const void* target,
-                                                                                       std::function<void()> action,
-                                                                                       View& superview)
+                                                                                        std::function<void()> action,
+                                                                                        View& superview)
 {
     auto button = cornerButton("mem-close.png", target, std::move(action));
     self.addSubview(button);
@@ -235,17 +238,27 @@ std::shared_ptr<Button> BQViewLayoutConstraint::addCloseButtonWithTargetActionSu
 }
 
 std::shared_ptr<Button> BQViewLayoutConstraint::addCloseButtonWithTargetAction(View& self, const void* target,
-                                                                              std::function<void()> action)
+                                                                               std::function<void()> action)
 {
     return addCloseButtonWithTargetActionSuperView(self, target, std::move(action), self);
 }
 
 std::shared_ptr<Button> BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(View& self, const void* target,
-                                                                                  std::function<void()> action)
+                                                                                   std::function<void()> action)
 {
     auto button = cornerButton("back2.png", target, std::move(action));
     self.addSubview(button);
     self.addConstraint(equal(*button, Attribute::Left, &self, Attribute::Left));
+    self.addConstraint(equal(*button, Attribute::Top, &self, Attribute::Top));
+    return button;
+}
+
+std::shared_ptr<Button> BQViewLayoutConstraint::addWriteButtonWithTargetAction(View& self, const void* target,
+                                                                               std::function<void()> action)
+{
+    auto button = cornerButton("write.png", target, std::move(action));
+    self.addSubview(button);
+    self.addConstraint(equal(*button, Attribute::Right, &self, Attribute::Right));
     self.addConstraint(equal(*button, Attribute::Top, &self, Attribute::Top));
     return button;
 }

@@ -48,9 +48,8 @@ public:
     static void addWhiteBackground(plat::ui::View& self);
     // "top-blue.png" across the top of the given view, the title centred in
     // white on it; answers the bar.
-    static std::shared_ptr<plat::ui::ImageView> addTitleBarWithTitleSuperView(plat::ui::View& self,
-                                                                             const std::string& title,
-                                                                             plat::ui::View& superview);
+    static std::shared_ptr<plat::ui::ImageView>
+    addTitleBarWithTitleSuperView(plat::ui::View& self, const std::string& title, plat::ui::View& superview);
     static std::shared_ptr<plat::ui::ImageView> addTitleBarWithTitle(plat::ui::View& self, const std::string& title);
 
     // Square buttons as high as the title bar, their pictures centred by
@@ -63,9 +62,12 @@ public:
                                                                                      plat::ui::View& superview);
     static std::shared_ptr<plat::ui::Button> addCloseButtonWithTargetAction(plat::ui::View& self, const void* target,
                                                                             std::function<void()> action);
-    static std::shared_ptr<plat::ui::Button> addWhiteBackButtonWithTargetAction(plat::ui::View& self,
-                                                                                const void* target,
-                                                                                std::function<void()> action);
+    static std::shared_ptr<plat::ui::Button>
+    addWhiteBackButtonWithTargetAction(plat::ui::View& self, const void* target, std::function<void()> action);
+    // The "write.png" button in the top right corner, as high as the title
+    // bar.
+    static std::shared_ptr<plat::ui::Button> addWriteButtonWithTargetAction(plat::ui::View& self, const void* target,
+                                                                            std::function<void()> action);
     static void addBlueBackButtonWithTargetAction(plat::ui::View& self, const void* target,
                                                   std::function<void()> action);
 

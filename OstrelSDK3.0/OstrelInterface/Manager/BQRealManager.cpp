@@ -175,13 +175,8 @@ void BQRealManager::csWithSuperView(plat::ui::View* superview, ClosedBlock compl
     if (_serviceView) {
         return;
     }
-    _serviceView = BQServiceView::create();
-    _serviceView->setCallback([completion]() {
-        BQRealManager::shareInstance().removeAllFunctionView();
-        if (completion) {
-            completion();
-        }
-    });
+    _serviceView = BQServiceView::initWithIsRootView(true);
+    _serviceView->setCallback(std::move(completion));
     BQViewLayoutConstraint::addWithBlackToSupperView(*_serviceView, superview);
     _serviceView->initSubViews();
 }

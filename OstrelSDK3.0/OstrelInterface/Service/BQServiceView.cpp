@@ -6,7 +6,11 @@
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
+#include "Manager/BQRealManager.h"
+#include "Service/BQServiceEmailView.h"
+#include "Service/BQServiceOnlineView.h"
 #include "plat/ui/ImageView.h"
 
 namespace cv {
@@ -67,29 +71,89 @@ std::shared_ptr<plat::ui::ImageView> divider(View& window, const std::string& pi
 
 std::shared_ptr<BQServiceView> BQServiceView::create()
 {
+    return initWithIsRootView(false);
+}
+
+std::shared_ptr<BQServiceView> BQServiceView::initWithIsRootView(bool root)
+{
     auto window = std::make_shared<BQServiceView>();
     window->_margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*window);
     BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("customerservice"));
     std::weak_ptr<BQServiceView> weakWindow = window;
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow]() {
-        if (auto w = weakWindow.lock()) {
-            BQViewLayoutConstraint::close(*w);
-            if (auto callback = w->_callback) {
-                callback();
-            }
-        }
-    });
+    if (root) {
+        window->_cornerButton =
+            BQViewLayoutConstraint::addCloseButtonWithTargetAction(*window, window.get(), [weakWindow]() {
+                if (auto w = weakWindow.lock()) {
+                    w->closeButtonAction();
+                }
+            });
+        window->_isfromLogin = !BQUserInfoCenter::getCurrentUserInfo().has_value();
+    } else {
+        window->_cornerButton =
+            BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow]() {
+                if (auto w = weakWindow.lock()) {
+                    w->close();
+                }
+            });
+    }
     BQLogHandle::recordUserActivityType(BQLogHandle::kActivityCustomerService);
     return window;
 }
 
+void BQServiceView::emailButtonAction()
+{
+    auto list = BQServiceEmailView::create();
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*list, this);
+    list->initSubViews();
+}
+
+void BQServiceView::onlineButtonAction()
+{
+    auto list = BQServiceOnlineView::create();
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*list, this);
+    list->initSubViews();
+}
+
+void BQServiceView::closeButtonAction()
+{
+    // The manager lets go of this window; keep it until the callback ran.
+    auto self = shared_from_this();
+    BQRealManager::shareInstance().removeAllFunctionView();
+    if (_callback) {
+        auto callback = _callback;
+        callback();
+    }
+}
+
+void BQServiceView::close()
+{
+    removeFromSuperview();
+}
+
 void BQServiceView::initSubViews()
 {
+    std::weak_ptr<BQServiceView> weakSelf = std::static_pointer_cast<BQServiceView>(shared_from_this());
     _emailButton = serviceButton(*this, "icon-email.png", _isfromLogin ? 0.0 : -scaled(70));
+    _emailButton->addTarget(
+        this,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->emailButtonAction();
+            }
+        },
+        plat::ui::ControlEvent::TouchUpInside);
     _emailLabel = caption(*this, *_emailButton, "ServiceEmail");
     if (!_isfromLogin) {
         _onlineButton = serviceButton(*this, "icon-olkf.png", scaled(70));
+        _onlineButton->addTarget(
+            this,
+            [weakSelf] {
+                if (auto self = weakSelf.lock()) {
+                    self->onlineButtonAction();
+                }
+            },
+            plat::ui::ControlEvent::TouchUpInside);
         _onlineLabel = caption(*this, *_onlineButton, "OnlineService");
     }
 

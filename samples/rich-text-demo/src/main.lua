@@ -9,6 +9,10 @@
 --   widget's width, with a link (blue, underlined) that the application
 --   opens when tapped.
 --
+-- Below it, a second rich text built element by element, its bottom left
+-- corner at (80, 40): the photo as a nine-slice sprite stretched to 240 x 96
+-- (its 8-pixel rim kept, the middle stretched), then a text run in green.
+--
 -- The photo is written by tools/sample-art/make_widgets_art.py.
 release_print("rich-text-demo: starting")
 
@@ -45,6 +49,20 @@ text:formatText()
 scene:addChild(text)
 local size = text:getContentSize()
 release_print(string.format("rich-text-demo: laid out %d x %d", size.width, math.floor(size.height)))
+
+local WHITE = { r = 255, g = 255, b = 255 }
+local framed = fwui.Scale9Sprite:create({ x = 8, y = 8, width = 32, height = 32 }, "photo.png")
+framed:setPreferredSize({ width = 240, height = 96 })
+local built = fwui.RichText:create()
+built:pushBackElement(fwui.RichElementCustomNode:create(1, WHITE, 255, framed))
+built:pushBackElement(fwui.RichElementText:create(2, { r = 120, g = 220, b = 120 }, 255,
+    "  built from elements", "Liberation Sans", 28))
+built:setAnchorPoint({ x = 0, y = 0 })
+built:setPosition(80, 40)
+built:formatText()
+scene:addChild(built)
+local row = built:getContentSize()
+release_print(string.format("rich-text-demo: elements laid out %d high", math.floor(row.height)))
 
 if director:getRunningScene() then
     director:replaceScene(scene)

@@ -20,6 +20,10 @@
 -- * right of the check boxes, a narrow scroll view of ten coloured rows, scrolled halfway down its
 --   container (the rows at its top and bottom edges are cut), with bounce on
 --   and its scroll bar kept shown in yellow at the right edge.
+-- * top left, a group of three radio buttons drawn with the check box's
+--   pictures, the third selected by its index;
+-- * top right, a horizontal list view of five coloured items 8 apart,
+--   the last cut at the list's right edge.
 --
 -- Tapping a button or a check box prints what happened.
 local WidgetsScene = {}
@@ -198,6 +202,41 @@ local function scrollDemo()
     return view
 end
 
+local function radioGroup(parent)
+    local group = fwui.RadioButtonGroup:create()
+    parent:addChild(group)
+    for i = 0, 2 do
+        local button = fwui.RadioButton:create("check-box.png", "", "check-cross.png", "check-box-off.png",
+                                               "check-cross-off.png", LOCAL_FILE)
+        button:setPosition(40 + 44 * i, 600)
+        parent:addChild(button)
+        group:addRadioButton(button)
+    end
+    group:setSelectedButton(2)
+end
+
+local function listDemo()
+    local list = fwui.ListView:create()
+    list:setDirection(2)
+    list:setContentSize(size(260, 40))
+    list:setPosition(660, 580)
+    list:setBackGroundColorType(1)
+    list:setBackGroundColor(colour(44, 50, 64))
+    list:setItemsMargin(8)
+    local tints = {
+        colour(230, 80, 70), colour(240, 170, 60), colour(110, 200, 90), colour(80, 120, 230), colour(160, 100, 220),
+    }
+    for _, tint in ipairs(tints) do
+        local item = fwui.Layout:create()
+        item:setContentSize(size(48, 40))
+        item:setBackGroundColorType(1)
+        item:setBackGroundColor(tint)
+        list:pushBackCustomItem(item)
+    end
+    list:jumpToLeft()
+    return list
+end
+
 function WidgetsScene.create(director)
     local win = director:getWinSize()
     local scene = fw.Scene:create()
@@ -216,6 +255,8 @@ function WidgetsScene.create(director)
     progress(scene, 170, 36, 30, 1)
     pictureColumn(scene)
     scene:addChild(scrollDemo())
+    radioGroup(scene)
+    scene:addChild(listDemo())
     return scene
 end
 

@@ -31,9 +31,14 @@ bool loadInto(Scale9Sprite* renderer, const std::string& name, TextureSource tex
         return false;
     }
     switch (texType) {
-    case TextureSource::LOCAL_FILE: renderer->initWithFile(name); break;
-    case TextureSource::SPRITE_FRAME: renderer->initWithSpriteFrameName(name); break;
-    default: break;
+    case TextureSource::LOCAL_FILE:
+        renderer->initWithFile(name);
+        break;
+    case TextureSource::SPRITE_FRAME:
+        renderer->initWithSpriteFrameName(name);
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -71,9 +76,15 @@ Button* Button::create(const std::string& normalImage, const std::string& select
     return nullptr;
 }
 
-Ref* Button::createInstance() { return create(); }
+Ref* Button::createInstance()
+{
+    return create();
+}
 
-Button::Button() { setTouchEnabled(true); }
+Button::Button()
+{
+    setTouchEnabled(true);
+}
 
 Button::~Button()
 {
@@ -92,7 +103,10 @@ bool Button::init(const std::string& normalImage, const std::string& selectedIma
     return true;
 }
 
-std::string Button::getDescription() const { return "Button"; }
+std::string Button::getDescription() const
+{
+    return "Button";
+}
 
 void Button::initRenderer()
 {
@@ -180,7 +194,10 @@ void Button::resetNormalRender()
     _normalTextureSize = Size::ZERO;
     _normalTextureLoaded = false;
     _normalAdaptDirty = false;
-    _normalRenderer->resetRender();
+    // A button made without its initialisation has no sprites yet.
+    if (_normalRenderer) {
+        _normalRenderer->resetRender();
+    }
 }
 
 void Button::resetPressedRender()
@@ -190,7 +207,10 @@ void Button::resetPressedRender()
     _pressedTextureSize = Size::ZERO;
     _pressedTextureLoaded = false;
     _pressedAdaptDirty = false;
-    _pressedRenderer->resetRender();
+    // A button made without its initialisation has no sprites yet.
+    if (_pressedRenderer) {
+        _pressedRenderer->resetRender();
+    }
 }
 
 void Button::resetDisabledRender()
@@ -200,14 +220,26 @@ void Button::resetDisabledRender()
     _disabledTextureSize = Size::ZERO;
     _disabledTextureLoaded = false;
     _disabledAdaptDirty = false;
-    _disabledRenderer->resetRender();
+    // A button made without its initialisation has no sprites yet.
+    if (_disabledRenderer) {
+        _disabledRenderer->resetRender();
+    }
 }
 
-TextureResource Button::getNormalFile() const { return resourceOf(_normalTexType, _normalFileName); }
+TextureResource Button::getNormalFile() const
+{
+    return resourceOf(_normalTexType, _normalFileName);
+}
 
-TextureResource Button::getPressedFile() const { return resourceOf(_pressedTexType, _pressedFileName); }
+TextureResource Button::getPressedFile() const
+{
+    return resourceOf(_pressedTexType, _pressedFileName);
+}
 
-TextureResource Button::getDisabledFile() const { return resourceOf(_disabledTexType, _disabledFileName); }
+TextureResource Button::getDisabledFile() const
+{
+    return resourceOf(_disabledTexType, _disabledFileName);
+}
 
 // ---------------------------------------------------------------- nine-slice drawing
 
@@ -297,9 +329,12 @@ Node* Button::getVirtualRenderer()
         return _disabledRenderer;
     }
     switch (_brightStyle) {
-    case BrightStyle::NORMAL: return _normalRenderer;
-    case BrightStyle::HIGHLIGHT: return _pressedRenderer;
-    default: return nullptr;
+    case BrightStyle::NORMAL:
+        return _normalRenderer;
+    case BrightStyle::HIGHLIGHT:
+        return _pressedRenderer;
+    default:
+        return nullptr;
     }
 }
 
@@ -443,7 +478,10 @@ void Button::showDisabledState()
 
 // ---------------------------------------------------------------- cloning
 
-Widget* Button::createCloneInstance() { return create(); }
+Widget* Button::createCloneInstance()
+{
+    return create();
+}
 
 void Button::copyExtraProperties(Widget* model)
 {

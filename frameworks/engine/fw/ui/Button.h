@@ -32,15 +32,15 @@ public:
     // Takes touches from the start.
     Button();
 
-    virtual bool init(const std::string& normalImage, const std::string& selectedImage,
-                      const std::string& disableImage, TextureSource texType = TextureSource::LOCAL_FILE);
+    virtual bool init(const std::string& normalImage, const std::string& selectedImage = "",
+                      const std::string& disableImage = "", TextureSource texType = TextureSource::LOCAL_FILE);
     using Widget::init;
     // "Button".
     std::string getDescription() const override;
 
     // ---- images: an empty name resets the state to no image; an unknown
     // source loads nothing but counts as loaded.
-    void loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled,
+    void loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled = "",
                       TextureSource texType = TextureSource::LOCAL_FILE);
     void loadTextureNormal(const std::string& normal, TextureSource texType = TextureSource::LOCAL_FILE);
     void loadTexturePressed(const std::string& selected, TextureSource texType = TextureSource::LOCAL_FILE);

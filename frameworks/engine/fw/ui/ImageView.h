@@ -20,7 +20,7 @@ public:
     ImageView() = default;
 
     bool init() override;
-    virtual bool init(const std::string& imageFileName, TextureSource texType);
+    virtual bool init(const std::string& imageFileName, TextureSource texType = TextureSource::LOCAL_FILE);
     // "ImageView".
     std::string getDescription() const override;
     // On the widget and on its image.

@@ -12,10 +12,15 @@
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 #include "scripting/lua-bindings/manual/ui/LuaUiConversions.h"
 #include "ui/CheckBox.h"
+#include "ui/EditBox.h"
 #include "ui/LayoutParameter.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
 #include "ui/RadioButton.h"
+#include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/TabControl.h"
+#include "ui/TextField.h"
 #include "ui/Widget.h"
 
 extern "C" {
@@ -361,20 +366,23 @@ constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
     return ClassRow{luaType, entries, static_cast<int>(N)};
 }
 
-// In registration order. The widget classes whose hand-written listeners are
-// not here (text fields, the scroll, list and page
-// views, the edit box) get them with their classes.
+// In registration order.
 const ClassRow kUiRows[] = {
-    row("fwui.Widget", kWidget),
-    row("fwui.CheckBox", kCheckBox),
-    row("fwui.Slider", kSlider),
-    row("fwui.RadioButtonGroup", kRadioButtonGroup),
-    row("fwui.TabControl", kTabControl),
-    row("fwui.LayoutParameter", kLayoutParameter),
+    row("fwui.Widget", kWidget),           row("fwui.CheckBox", kCheckBox),
+    row("fwui.Slider", kSlider),           row("fwui.RadioButtonGroup", kRadioButtonGroup),
+    row("fwui.TabControl", kTabControl),   row("fwui.LayoutParameter", kLayoutParameter),
     row("fwui.RadioButton", kRadioButton),
 };
 // Stored last, by register_ui_module itself.
 const ClassRow kFocusRow = row("fw.EventListenerFocus", kEventListenerFocus);
+// The text field's, the scroll, list and page views' listeners and the edit
+// box's script handler (defined at the end of this file), stored after the
+// rows above.
+struct Rows {
+    const ClassRow* rows;
+    int count;
+};
+Rows viewListenerRows();
 
 } // namespace
 
@@ -382,6 +390,10 @@ int register_all_fw_ui_manual(lua_State* L)
 {
     for (const ClassRow& classRow : kUiRows) {
         fw::luamanual::extendClass(L, classRow);
+    }
+    const Rows more = viewListenerRows();
+    for (int i = 0; i < more.count; ++i) {
+        fw::luamanual::extendClass(L, more.rows[i]);
     }
     return 0;
 }
@@ -422,8 +434,125 @@ std::vector<std::string> uiHandWrittenNames(const char* luaType)
     for (const ClassRow& classRow : kUiRows) {
         collect(classRow);
     }
+    const Rows more = viewListenerRows();
+    for (int i = 0; i < more.count; ++i) {
+        collect(more.rows[i]);
+    }
     collect(kFocusRow);
     return names;
 }
 
 } // namespace fw::luamanual
+
+// ---- text field, scroll, list and page view listeners; edit box handler ---
+
+namespace {
+
+using fw::ui::EditBox;
+using fw::ui::ListView;
+using fw::ui::PageView;
+using fw::ui::ScrollView;
+using fw::ui::TextField;
+
+// The sender and the event's number, for every listener of this block.
+template <class Type>
+auto senderAndType(int handler)
+{
+    return [handler](Ref* sender, Type type) {
+        callWidgetEventHandler(handler, sender, "fw.Ref", {static_cast<int>(type)});
+    };
+}
+
+int lua_fw_TextField_addEventListener(lua_State* L)
+{
+    return addListener<TextField>(
+        L, "fwui.TextField", "lua_fw_TextField_addEventListener", "addEventListener", "TextField",
+        [](TextField* field, int handler) { field->addEventListener(senderAndType<TextField::EventType>(handler)); });
+}
+
+// The page events; the page view also takes back its own scroll callback,
+// replacing one a script set through addScrollViewEventListener.
+int lua_fw_PageView_addEventListener(lua_State* L)
+{
+    return addListener<PageView>(
+        L, "fwui.PageView", "lua_fw_PageView_addEventListener", "addEventListener", "PageView",
+        [](PageView* view, int handler) { view->addEventListener(senderAndType<PageView::EventType>(handler)); });
+}
+
+int lua_fw_ScrollView_addEventListener(lua_State* L)
+{
+    return addListener<ScrollView>(
+        L, "fwui.ScrollView", "lua_fw_ScrollView_addEventListener", "addEventListener", "ScrollView",
+        [](ScrollView* view, int handler) { view->addEventListener(senderAndType<ScrollView::EventType>(handler)); });
+}
+
+// A list view's own field answers with the list events (selection)...
+int lua_fw_ListView_addEventListener(lua_State* L)
+{
+    return addListener<ListView>(
+        L, "fwui.ListView", "lua_fw_ListView_addEventListener", "addEventListener", "ListView",
+        [](ListView* view, int handler) { view->addEventListener(senderAndType<ListView::EventType>(handler)); });
+}
+
+// ...and this one with its scroll events, through the scroll view's virtual
+// listener (on a page view, the one its page events come from).
+int lua_fw_ListView_addScrollViewEventListener(lua_State* L)
+{
+    return addListener<ListView>(L, "fwui.ListView", "lua_fw_ListView_addScrollViewEventListener",
+                                 "addScrollViewEventListener", "ListView", [](ListView* view, int handler) {
+                                     static_cast<ScrollView*>(view)->addEventListener(
+                                         senderAndType<ScrollView::EventType>(handler));
+                                 });
+}
+
+constexpr const char* kEditBoxCountText =
+    "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n";
+
+// The edit box holds its one handler itself and releases it when replaced,
+// unregistered or deleted.
+int lua_fw_EditBox_registerScriptEditBoxHandler(lua_State* L)
+{
+    EditBox* box = self<EditBox>(L, "fwui.EditBox", "lua_fw_EditBox_registerScriptEditBoxHandler").get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return luaL_error(L, kEditBoxCountText, "fwui.EditBox:registerScriptEditBoxHandler", argc, 1);
+    }
+    box->registerScriptEditBoxHandler(toluafix_ref_function(L, 2, 0));
+    return 0;
+}
+
+int lua_fw_EditBox_unregisterScriptEditBoxHandler(lua_State* L)
+{
+    EditBox* box = self<EditBox>(L, "fwui.EditBox", "lua_fw_EditBox_unregisterScriptEditBoxHandler").get();
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return luaL_error(L, kEditBoxCountText, "fwui.EditBox:unregisterScriptEditBoxHandler", argc, 0);
+    }
+    box->unregisterScriptEditBoxHandler();
+    return 0;
+}
+
+const Entry kTextField[] = {{"addEventListener", lua_fw_TextField_addEventListener}};
+const Entry kScrollView[] = {{"addEventListener", lua_fw_ScrollView_addEventListener}};
+const Entry kListView[] = {
+    {"addEventListener", lua_fw_ListView_addEventListener},
+    {"addScrollViewEventListener", lua_fw_ListView_addScrollViewEventListener},
+};
+const Entry kPageView[] = {{"addEventListener", lua_fw_PageView_addEventListener}};
+const Entry kEditBox[] = {
+    {"registerScriptEditBoxHandler", lua_fw_EditBox_registerScriptEditBoxHandler},
+    {"unregisterScriptEditBoxHandler", lua_fw_EditBox_unregisterScriptEditBoxHandler},
+};
+
+// In registration order.
+const ClassRow kViewListenerRows[] = {
+    row("fwui.TextField", kTextField), row("fwui.ScrollView", kScrollView), row("fwui.ListView", kListView),
+    row("fwui.PageView", kPageView),   row("fwui.EditBox", kEditBox),
+};
+
+Rows viewListenerRows()
+{
+    return Rows{kViewListenerRows, static_cast<int>(sizeof(kViewListenerRows) / sizeof(kViewListenerRows[0]))};
+}
+
+} // namespace

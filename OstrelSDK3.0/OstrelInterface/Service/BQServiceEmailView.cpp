@@ -1,0 +1,186 @@
+#include "Service/BQServiceEmailView.h"
+
+#include <utility>
+
+#include "Categories/BQImageSize.h"
+#include "Categories/BQLayoutRules.h"
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Foundation/BQImageCenter.h"
+#include "Foundation/BQLanguage.h"
+#include "Foundation/BQParameters.h"
+#include "Foundation/BQPublicFunction.h"
+#include "Views/BQAlertView.h"
+#include "plat/Pasteboard.h"
+
+namespace cv {
+
+using layout::equal;
+using layout::equalTo;
+using plat::ui::Attribute;
+using plat::ui::Color;
+
+namespace {
+
+// Between the area and the address in a row's title.
+const char* const kAreaSeparator = ":\n";
+
+double scaled(double points)
+{
+    return points * BQPublicFunction::proportion();
+}
+
+std::string textOfValue(const Value* value)
+{
+    if (value == nullptr || value->isNull()) {
+        return std::string();
+    }
+    return value->description();
+}
+
+} // namespace
+
+BQServiceEmailCell::BQServiceEmailCell(std::string reuseIdentifier)
+    : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+{
+    _margin = scaled(10);
+    plat::ui::View& content = *contentView();
+
+    auto icon = BQImageCenter::imagesNamedFromCustomBundle("icon-yun.png");
+    const double iconWidth = BQImageSize::getImageWidth(icon);
+    const double iconHeight = BQImageSize::getImageHeight(icon);
+    _iconView = std::make_shared<plat::ui::ImageView>(std::move(icon));
+    layout::addConstrained(content, _iconView);
+    layout::setSize(*_iconView, iconWidth, iconHeight);
+    content.addConstraint(equal(*_iconView, Attribute::Left, &content, Attribute::Left));
+    content.addConstraint(equal(*_iconView, Attribute::CenterY, &content, Attribute::CenterY));
+
+    auto picture = BQImageCenter::imagesNamedFromCustomBundle("btn-orange-s.png");
+    const double copyWidth = BQImageSize::getImageWidth(picture);
+    const double copyHeight = BQImageSize::getImageHeight(picture);
+    _copyButton = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _copyButton->setBackgroundImage(std::move(picture), plat::ui::ControlState::Normal);
+    _copyButton->setTitle(BQLanguage::languageStringWithKey("Copy"), plat::ui::ControlState::Normal);
+    _copyButton->setTitleColor(Color::white(), plat::ui::ControlState::Normal);
+    _copyButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    layout::addConstrained(content, _copyButton);
+    layout::setSize(*_copyButton, copyWidth, copyHeight);
+    content.addConstraint(equal(*_copyButton, Attribute::Right, &content, Attribute::Right));
+    content.addConstraint(equal(*_copyButton, Attribute::CenterY, &content, Attribute::CenterY));
+    _copyButton->addTarget(
+        this, [this] { copyButtonAction(); }, plat::ui::ControlEvent::TouchUpInside);
+
+    _titleLabel = std::make_shared<plat::ui::Label>();
+    _titleLabel->setNumberOfLines(2);
+    _titleLabel->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    _titleLabel->setTextColor(Color::rgb255(148, 150, 149));
+    layout::addConstrained(content, _titleLabel);
+    content.addConstraint(equal(*_titleLabel, Attribute::Left, _iconView.get(), Attribute::Right, _margin));
+    content.addConstraint(equal(*_titleLabel, Attribute::Right, _copyButton.get(), Attribute::Left, -_margin));
+    content.addConstraint(equal(*_titleLabel, Attribute::Top, &content, Attribute::Top, _margin));
+    content.addConstraint(equal(*_titleLabel, Attribute::Bottom, &content, Attribute::Bottom, -_margin));
+
+    auto line = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle("line2.png"));
+    layout::addConstrained(content, line);
+    content.addConstraint(equal(*line, Attribute::Left, &content, Attribute::Left));
+    content.addConstraint(equal(*line, Attribute::Right, &content, Attribute::Right));
+    content.addConstraint(equal(*line, Attribute::Bottom, &content, Attribute::Bottom));
+    line->addConstraint(equalTo(*line, Attribute::Height, 0.6));
+}
+
+void BQServiceEmailCell::setTitleString(const std::string& title)
+{
+    _titleString = title;
+    _titleLabel->setText(title);
+}
+
+void BQServiceEmailCell::setIcon(std::optional<plat::ui::Image> icon)
+{
+    _iconView->setImage(std::move(icon));
+}
+
+void BQServiceEmailCell::copyButtonAction()
+{
+    // A title without the separator has no address to copy.
+    const size_t at = _titleString.find(kAreaSeparator);
+    if (at == std::string::npos) {
+        return;
+    }
+    const size_t from = at + std::char_traits<char>::length(kAreaSeparator);
+    const size_t next = _titleString.find(kAreaSeparator, from);
+    plat::Pasteboard::generalPasteboard().setString(
+        _titleString.substr(from, next == std::string::npos ? std::string::npos : next - from));
+    BQAlertView::initWithTitle(BQLanguage::languageStringWithKey("copySuccess"))->showInView(this);
+}
+
+std::shared_ptr<BQServiceEmailView> BQServiceEmailView::create()
+{
+    return std::make_shared<BQServiceEmailView>();
+}
+
+void BQServiceEmailView::initSubViews()
+{
+    _margin = scaled(10);
+    BQViewLayoutConstraint::addWhiteBackground(*this);
+    BQViewLayoutConstraint::addTitleBarWithTitle(*this, BQLanguage::languageStringWithKey("ServiceEmail"));
+    std::weak_ptr<BQServiceEmailView> weakSelf = std::static_pointer_cast<BQServiceEmailView>(shared_from_this());
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->close();
+        }
+    });
+
+    auto self = std::static_pointer_cast<BQServiceEmailView>(shared_from_this());
+    _tableView = std::make_shared<plat::ui::TableView>();
+    _tableView->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
+    _tableView->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
+    _tableView->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
+    layout::addConstrained(*this, _tableView);
+    addConstraint(equal(*_tableView, Attribute::Left, this, Attribute::Left, _margin));
+    addConstraint(equal(*_tableView, Attribute::Right, this, Attribute::Right, -_margin));
+    addConstraint(equal(*_tableView, Attribute::Bottom, this, Attribute::Bottom));
+    _tableView->addConstraint(equalTo(*_tableView, Attribute::Height, BQViewLayoutConstraint::contentViewSize()));
+}
+
+void BQServiceEmailView::close()
+{
+    removeFromSuperview();
+}
+
+int BQServiceEmailView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+{
+    const std::optional<Value> addresses = BQParameters::getEmailAddress();
+    return addresses ? static_cast<int>(addresses->arrayItems().size()) : 0;
+}
+
+std::optional<double> BQServiceEmailView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
+                                                                           const plat::ui::IndexPath&)
+{
+    return BQViewLayoutConstraint::contentViewSize() * 0.25;
+}
+
+std::shared_ptr<plat::ui::TableViewCell>
+BQServiceEmailView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    const std::string identifier = "cellRow_" + std::to_string(path.row);
+    auto cell = std::dynamic_pointer_cast<BQServiceEmailCell>(table.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = std::make_shared<BQServiceEmailCell>(identifier);
+    }
+    cell->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
+    const std::optional<Value> addresses = BQParameters::getEmailAddress();
+    const Value* entry = nullptr;
+    if (addresses && path.row >= 0 && static_cast<size_t>(path.row) < addresses->arrayItems().size()) {
+        entry = &addresses->arrayItems()[static_cast<size_t>(path.row)];
+    }
+    const std::string area = entry != nullptr ? textOfValue(entry->find("area")) : std::string();
+    const std::string address = entry != nullptr ? textOfValue(entry->find("address")) : std::string();
+    cell->setTitleString(area + kAreaSeparator + address);
+    return cell;
+}
+
+void BQServiceEmailView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+}
+
+} // namespace cv

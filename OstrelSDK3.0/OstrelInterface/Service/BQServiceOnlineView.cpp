@@ -1,0 +1,406 @@
+#include "Service/BQServiceOnlineView.h"
+
+#include <utility>
+
+#include "Categories/BQImageSize.h"
+#include "Categories/BQLayoutRules.h"
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Core/BQDebugLog.h"
+#include "Core/BQRedaction.h"
+#include "Foundation/BQImageCenter.h"
+#include "Foundation/BQLanguage.h"
+#include "Foundation/BQPublicFunction.h"
+#include "Network/BQRequest.h"
+#include "Views/BQAlertView.h"
+#include "Views/BQContactView.h"
+#include "plat/Log.h"
+#include "plat/MainLoop.h"
+
+namespace cv {
+
+using layout::equal;
+using layout::equalTo;
+using plat::ui::Attribute;
+using plat::ui::Color;
+
+namespace {
+
+constexpr int64_t kListGiven = 1000;
+constexpr int64_t kNoQuestions = 3505;
+
+double scaled(double points)
+{
+    return points * BQPublicFunction::proportion();
+}
+
+std::string textOfValue(const Value* value)
+{
+    if (value == nullptr || value->isNull()) {
+        return std::string();
+    }
+    return value->description();
+}
+
+std::shared_ptr<plat::ui::Label> cellLabel(plat::ui::View& parent, double fontSize, const Color& colour)
+{
+    auto label = std::make_shared<plat::ui::Label>();
+    label->setFont(BQLanguage::fontSizeCHENINTHKO(fontSize, fontSize, fontSize, fontSize, fontSize));
+    label->setTextColor(colour);
+    layout::addConstrained(parent, label);
+    return label;
+}
+
+void placeWindow(plat::ui::View& over, const BQServiceOnlineMakers::Window& window)
+{
+    if (!window.view) {
+        return;
+    }
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*window.view, &over);
+    if (window.initSubViews) {
+        window.initSubViews();
+    }
+}
+
+} // namespace
+
+BQServiceOnlineMakers& BQServiceOnlineMakers::shared()
+{
+    static BQServiceOnlineMakers makers;
+    return makers;
+}
+
+void BQServiceOnlineMakers::reset()
+{
+    shared() = BQServiceOnlineMakers();
+}
+
+BQServiceOnlineCell::BQServiceOnlineCell(std::string reuseIdentifier)
+    : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+{
+    _margin = scaled(10);
+    plat::ui::View& content = *contentView();
+
+    _card = std::make_shared<plat::ui::View>();
+    _card->setBackgroundColor(Color::rgb255(245, 245, 245));
+    layout::addConstrained(content, _card);
+    content.addConstraint(equal(*_card, Attribute::Left, &content, Attribute::Left));
+    content.addConstraint(equal(*_card, Attribute::Right, &content, Attribute::Right));
+    content.addConstraint(equal(*_card, Attribute::Bottom, &content, Attribute::Bottom));
+    content.addConstraint(equal(*_card, Attribute::Top, &content, Attribute::Top, _margin));
+    auto border = std::make_shared<plat::ui::View>();
+    border->setBackgroundColor(Color::rgb255(212, 212, 212));
+    layout::addConstrained(content, border);
+    content.addConstraint(equal(*border, Attribute::Left, &content, Attribute::Left));
+    content.addConstraint(equal(*border, Attribute::Right, &content, Attribute::Right));
+    content.addConstraint(equal(*border, Attribute::Bottom, &content, Attribute::Bottom));
+    border->addConstraint(equalTo(*border, Attribute::Height, scaled(2.5)));
+
+    _markView = std::make_shared<plat::ui::ImageView>();
+    layout::addConstrained(content, _markView);
+    content.addConstraint(equal(*_markView, Attribute::Left, &content, Attribute::Left, _margin));
+    content.addConstraint(equal(*_markView, Attribute::Top, _card.get(), Attribute::Top, _margin));
+    _markTitleLabel = std::make_shared<plat::ui::Label>();
+    _markTitleLabel->setFont(BQLanguage::fontSizeCHENINTHKO(14, 10, 9, 14, 14));
+    _markTitleLabel->setTextColor(Color::white());
+    layout::addConstrained(content, _markTitleLabel);
+    content.addConstraint(equal(*_markTitleLabel, Attribute::CenterX, _markView.get(), Attribute::CenterX));
+    content.addConstraint(equal(*_markTitleLabel, Attribute::CenterY, _markView.get(), Attribute::CenterY));
+    showMark("kefu-1.png", "Waiting");
+
+    auto count = BQImageCenter::imagesNamedFromCustomBundle("inf.png");
+    const double countWidth = BQImageSize::getImageWidth(count);
+    const double countHeight = BQImageSize::getImageHeight(count);
+    _numberMark = std::make_shared<plat::ui::ImageView>(std::move(count));
+    layout::addConstrained(content, _numberMark);
+    layout::setSize(*_numberMark, countWidth, countHeight);
+    content.addConstraint(equal(*_numberMark, Attribute::Left, &content, Attribute::Left, _margin));
+    content.addConstraint(equal(*_numberMark, Attribute::Bottom, &content, Attribute::Bottom, -_margin));
+    _numberLabel = cellLabel(content, 10, Color::rgb255(85, 133, 186));
+    _numberLabel->setText("1");
+    content.addConstraint(equal(*_numberLabel, Attribute::Left, _numberMark.get(), Attribute::Right, _margin / 2));
+    content.addConstraint(equal(*_numberLabel, Attribute::CenterY, _numberMark.get(), Attribute::CenterY));
+
+    _titleLabel = cellLabel(content, 14, Color::rgb255(96, 96, 96));
+    _titleLabel->setNumberOfLines(2);
+    content.addConstraint(equal(*_titleLabel, Attribute::Left, _markView.get(), Attribute::Right, _margin * 1.5));
+    content.addConstraint(equal(*_titleLabel, Attribute::Right, &content, Attribute::Right, -_margin));
+    content.addConstraint(equal(*_titleLabel, Attribute::Top, _card.get(), Attribute::Top, _margin));
+
+    _timeLabel = cellLabel(content, 11, Color::rgb255(176, 176, 176));
+    _timeLabel->setTextAlignment(plat::ui::TextAlignment::Right);
+    content.addConstraint(equal(*_timeLabel, Attribute::Left, _numberLabel.get(), Attribute::Right, _margin));
+    content.addConstraint(equal(*_timeLabel, Attribute::Right, &content, Attribute::Right, -_margin));
+    content.addConstraint(equal(*_timeLabel, Attribute::Bottom, &content, Attribute::Bottom, -_margin / 2));
+}
+
+void BQServiceOnlineCell::showMark(const std::string& picture, const std::string& key)
+{
+    auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);
+    const double width = BQImageSize::getImageWidth(image);
+    const double height = BQImageSize::getImageHeight(image);
+    _markView->setImage(std::move(image));
+    if (_markWidth) {
+        _markView->removeConstraint(_markWidth.get());
+        _markView->removeConstraint(_markHeight.get());
+    }
+    _markWidth = equalTo(*_markView, Attribute::Width, width);
+    _markHeight = equalTo(*_markView, Attribute::Height, height);
+    _markView->addConstraint(_markWidth);
+    _markView->addConstraint(_markHeight);
+    _markPicture = picture;
+    _markTitleLabel->setText(BQLanguage::languageStringWithKey(key));
+}
+
+void BQServiceOnlineCell::setTitleString(const std::string& title)
+{
+    _titleLabel->setText(title);
+}
+
+void BQServiceOnlineCell::setTimeString(const std::string& milliseconds)
+{
+    _timeLabel->setText(BQLanguage::languageStringWithKey("LastReply") + "/" +
+                        BQPublicFunction::dateFromTimestamp(milliseconds));
+}
+
+void BQServiceOnlineCell::setNumberString(const std::string& number)
+{
+    _numberLabel->setText(number);
+}
+
+void BQServiceOnlineCell::setStatus(const std::string& status)
+{
+    _status = status;
+    switch (Value(status).integerValue()) {
+    case 0:
+        showMark("kefu-1.png", "Waiting");
+        break;
+    case 1:
+        showMark("kefu--3.png", "Replied");
+        break;
+    case 2:
+        showMark("kefu--2.png", "Completed");
+        break;
+    default:
+        break;
+    }
+}
+
+std::shared_ptr<BQTipsView> BQTipsView::create()
+{
+    auto tips = std::make_shared<BQTipsView>();
+    tips->setTranslatesAutoresizingMaskIntoConstraints(false);
+    return tips;
+}
+
+void BQTipsView::initSubviews()
+{
+    const std::string area = BQLanguage::languageArea();
+    _pictureName = "tips_" + (area.empty() ? std::string("en") : area) + ".png";
+    auto picture = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle(_pictureName));
+    layout::addConstrained(*this, picture);
+    layout::pinEdges(*picture, *this, *this);
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    _closeButton = BQViewLayoutConstraint::addCloseButtonWithTargetAction(*this, this, [weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            static_cast<BQTipsView&>(*self).closeFromSuperview();
+        }
+    });
+}
+
+void BQTipsView::closeFromSuperview()
+{
+    removeFromSuperview();
+}
+
+std::shared_ptr<BQServiceOnlineView> BQServiceOnlineView::create()
+{
+    auto window = std::make_shared<BQServiceOnlineView>();
+    window->_margin = scaled(10);
+    BQViewLayoutConstraint::addWhiteBackground(*window);
+    BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("OnlineService"));
+    std::weak_ptr<BQServiceOnlineView> weakWindow = window;
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow] {
+        if (auto w = weakWindow.lock()) {
+            w->close();
+        }
+    });
+    return window;
+}
+
+void BQServiceOnlineView::initSubViews()
+{
+    BQViewLayoutConstraint::showActivity(*this);
+    addWriteButton();
+    getQuestionListData();
+}
+
+void BQServiceOnlineView::addWriteButton()
+{
+    std::weak_ptr<BQServiceOnlineView> weakSelf = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
+    _writeButton = BQViewLayoutConstraint::addWriteButtonWithTargetAction(*this, this, [weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->writeButtonAction();
+        }
+    });
+}
+
+void BQServiceOnlineView::updateData()
+{
+    getQuestionListData();
+}
+
+void BQServiceOnlineView::getQuestionListData()
+{
+    std::weak_ptr<BQServiceOnlineView> weakSelf = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
+    _listSession = BQURLSession::sessionWithRequestComplete(BQRequest::questionListRequest(),
+                                                            [weakSelf](const Value* reply, const plat::Error* error) {
+                                                                if (auto self = weakSelf.lock()) {
+                                                                    self->handleReply(reply, error);
+                                                                }
+                                                            });
+}
+
+void BQServiceOnlineView::handleReply(const Value* reply, const plat::Error* error)
+{
+    BQViewLayoutConstraint::hideActivity(*this);
+    if (BQDebugLog::isOn()) {
+        BQDebugLog::write("-[BQServiceOnlineView getQuestionListData]",
+                          reply != nullptr ? BQRedaction::redactValue(*reply).description()
+                                           : (error != nullptr ? error->localizedDescription() : std::string()));
+    }
+    std::weak_ptr<BQServiceOnlineView> weakSelf = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
+    if (reply == nullptr) {
+        auto prompt = BQContactView::initWithTitle(error != nullptr ? Text(error->domain) : std::nullopt);
+        prompt->showWithRetry([weakSelf](int choice) {
+            auto self = weakSelf.lock();
+            if (self && choice == BQContactView::kRetry) {
+                self->getQuestionListData();
+            }
+        });
+        return;
+    }
+    const Value* code = reply->find("code");
+    const int64_t number = code != nullptr ? code->integerValue() : 0;
+    if (number == kListGiven) {
+        const Value* data = reply->find("data");
+        _listArray = data != nullptr && data->isArray() ? *data : Value(Value::Array());
+        plat::MainLoop::post([weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                if (self->_tableView) {
+                    self->_tableView->reloadData();
+                } else {
+                    self->addTableView();
+                }
+            }
+        });
+    } else if (number == kNoQuestions) {
+        plat::MainLoop::post([weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->addTipsView();
+            }
+        });
+    } else {
+        const Text message = reply->findString("message") != nullptr ? Text(*reply->findString("message"))
+                                                                     : Text(textOfValue(reply->find("message")));
+        plat::MainLoop::post([weakSelf, message] {
+            if (auto self = weakSelf.lock()) {
+                BQAlertView::initWithTitle(message)->showInView(self.get());
+            }
+        });
+    }
+}
+
+void BQServiceOnlineView::close()
+{
+    if (_listSession) {
+        _listSession->cancelSession();
+    }
+    removeFromSuperview();
+}
+
+void BQServiceOnlineView::writeButtonAction()
+{
+    if (_listSession) {
+        BQViewLayoutConstraint::hideActivity(*this);
+        _listSession->cancelSession();
+    }
+    const auto& maker = BQServiceOnlineMakers::shared().newQuestion;
+    if (!maker) {
+        plat::log("BQServiceOnlineView: no new-question form is installed");
+        return;
+    }
+    placeWindow(*this, maker());
+}
+
+void BQServiceOnlineView::addTableView()
+{
+    auto self = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
+    _tableView = std::make_shared<plat::ui::TableView>();
+    _tableView->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
+    _tableView->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
+    _tableView->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
+    layout::addConstrained(*this, _tableView);
+    addConstraint(equal(*_tableView, Attribute::Left, this, Attribute::Left, _margin));
+    addConstraint(equal(*_tableView, Attribute::Right, this, Attribute::Right, -_margin));
+    addConstraint(equal(*_tableView, Attribute::Bottom, this, Attribute::Bottom));
+    _tableView->addConstraint(equalTo(*_tableView, Attribute::Height, BQViewLayoutConstraint::contentViewSize()));
+}
+
+void BQServiceOnlineView::addTipsView()
+{
+    auto tips = BQTipsView::create();
+    tips->initSubviews();
+    addSubview(tips);
+    layout::pinEdges(*tips, *this, *this);
+}
+
+int BQServiceOnlineView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+{
+    return static_cast<int>(_listArray.arrayItems().size());
+}
+
+std::optional<double> BQServiceOnlineView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
+                                                                            const plat::ui::IndexPath&)
+{
+    return BQViewLayoutConstraint::contentViewSize() / 3.6;
+}
+
+std::shared_ptr<plat::ui::TableViewCell>
+BQServiceOnlineView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    const std::string identifier = "cellRow_" + std::to_string(path.row);
+    auto cell = std::dynamic_pointer_cast<BQServiceOnlineCell>(table.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = std::make_shared<BQServiceOnlineCell>(identifier);
+        cell->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::Gray);
+    }
+    const auto& items = _listArray.arrayItems();
+    if (path.row < 0 || static_cast<size_t>(path.row) >= items.size()) {
+        return cell;
+    }
+    const Value& record = items[static_cast<size_t>(path.row)];
+    cell->setTitleString(textOfValue(record.find("title")));
+    cell->setNumberString(textOfValue(record.find("anwserNum")));
+    const Value* last = record.find("lastAnserTime");
+    cell->setTimeString(last != nullptr ? textOfValue(last) : textOfValue(record.find("createTime")));
+    cell->setStatus(textOfValue(record.find("status")));
+    return cell;
+}
+
+void BQServiceOnlineView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    const auto& items = _listArray.arrayItems();
+    if (path.row < 0 || static_cast<size_t>(path.row) >= items.size()) {
+        return;
+    }
+    const Value& record = items[static_cast<size_t>(path.row)];
+    const auto& maker = BQServiceOnlineMakers::shared().dialogue;
+    if (!maker) {
+        plat::log("BQServiceOnlineView: no question dialogue is installed");
+        return;
+    }
+    placeWindow(*this, maker(textOfValue(record.find("gqid")), textOfValue(record.find("status"))));
+}
+
+} // namespace cv

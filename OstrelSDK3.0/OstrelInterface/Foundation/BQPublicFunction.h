@@ -59,4 +59,10 @@ public:
     static bool get_store_ing();
 };
 
+// A length in the windows' design points at the screen's layout scale.
+inline double scaled(double points)
+{
+    return points * BQPublicFunction::proportion();
+}
+
 } // namespace cv

@@ -21,11 +21,6 @@ using plat::ui::ControlState::Selected;
 
 namespace {
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::shared_ptr<plat::ui::Label> centredLabel(View& parent, View& under, double gap, const std::string& text,
                                               double fontSize, const char* colour)
 {

@@ -14,15 +14,6 @@ using layout::equalTo;
 using plat::ui::Attribute;
 using plat::ui::ControlState::Normal;
 
-namespace {
-
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
-} // namespace
-
 std::shared_ptr<BQFindAccountView> BQFindAccountView::initWithAccountType(int type)
 {
     auto panel = std::make_shared<BQFindAccountView>();

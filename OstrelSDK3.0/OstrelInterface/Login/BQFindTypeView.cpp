@@ -26,11 +26,6 @@ using plat::ui::ControlState::Normal;
 
 namespace {
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::string text(const std::string& key)
 {
     return BQLanguage::languageStringWithKey(key);

@@ -37,11 +37,6 @@ using plat::ui::ControlState::Selected;
 
 namespace {
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::string text(const std::string& key)
 {
     return BQLanguage::languageStringWithKey(key);

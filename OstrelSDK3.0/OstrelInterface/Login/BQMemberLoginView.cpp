@@ -34,11 +34,6 @@ BQMemberLoginView::WindowMakers& makers()
     return m;
 }
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::string text(const char* key)
 {
     return BQLanguage::languageStringWithKey(key);

@@ -28,11 +28,6 @@ using plat::ui::ControlState::Selected;
 
 namespace {
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::string text(const std::string& key)
 {
     return BQLanguage::languageStringWithKey(key);

@@ -19,11 +19,6 @@ using plat::ui::Attribute;
 
 namespace {
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::string text(const std::string& key)
 {
     return BQLanguage::languageStringWithKey(key);

@@ -31,11 +31,6 @@ constexpr int64_t kEventOver = 5001;
 // Between a label and its text, as the player's language writes it.
 const char* const kFullWidthColon = "\xEF\xBC\x9A";
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 void addTapAbsorber(plat::ui::View& view)
 {
     auto absorber = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);

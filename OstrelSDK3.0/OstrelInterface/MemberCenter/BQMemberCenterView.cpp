@@ -31,11 +31,6 @@ namespace {
 constexpr int kFunctionSlots = 4;
 constexpr double kNameMaxWidth = 120;
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 int64_t accountKind()
 {
     const Text kind = BQUserInfoCenter::getUserCurrentType();

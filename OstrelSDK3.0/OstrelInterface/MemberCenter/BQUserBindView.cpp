@@ -27,11 +27,6 @@ constexpr int64_t kEmailType = 3;
 constexpr int64_t kPhoneType = 4;
 constexpr int64_t kFacebookType = 5;
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::shared_ptr<plat::ui::Label> rowLabel(plat::ui::View& parent)
 {
     auto label = std::make_shared<plat::ui::Label>();

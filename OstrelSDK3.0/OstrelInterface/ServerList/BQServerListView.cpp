@@ -28,11 +28,6 @@ using plat::ui::ControlState::Selected;
 
 namespace {
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 plat::ui::Font twelvePoints()
 {
     return BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12);

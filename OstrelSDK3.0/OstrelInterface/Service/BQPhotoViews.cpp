@@ -25,11 +25,6 @@ namespace {
 constexpr double kShowSeconds = 0.25;
 constexpr double kStepSeconds = 0.2;
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 double multiplier(double pad)
 {
     return plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad ? pad : 0.7;

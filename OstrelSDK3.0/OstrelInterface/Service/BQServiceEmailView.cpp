@@ -24,11 +24,6 @@ namespace {
 // Between the area and the address in a row's title.
 const char* const kAreaSeparator = ":\n";
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::string textOfValue(const Value* value)
 {
     if (value == nullptr || value->isNull()) {

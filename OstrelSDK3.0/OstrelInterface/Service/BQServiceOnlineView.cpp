@@ -28,11 +28,6 @@ namespace {
 constexpr int64_t kListGiven = 1000;
 constexpr int64_t kNoQuestions = 3505;
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::string textOfValue(const Value* value)
 {
     if (value == nullptr || value->isNull()) {

@@ -23,11 +23,6 @@ using plat::ui::View;
 
 namespace {
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 std::shared_ptr<plat::ui::Button> serviceButton(View& window, const std::string& picture, double offsetFromCentre)
 {
     auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);

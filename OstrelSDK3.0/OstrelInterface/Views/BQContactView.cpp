@@ -15,15 +15,6 @@ using plat::ui::Attribute;
 using plat::ui::Color;
 using plat::ui::View;
 
-namespace {
-
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
-} // namespace
-
 BQContactView::BQContactView() = default;
 
 std::shared_ptr<BQContactView> BQContactView::initWithTitle(Text title)

@@ -24,11 +24,6 @@ const char* const BQPhoneAreaInputView::kCellIdentifier = "phone";
 
 namespace {
 
-double scaled(double points)
-{
-    return points * BQPublicFunction::proportion();
-}
-
 plat::ui::Font font16()
 {
     return BQLanguage::fontSizeCHENINTHKO(16, 16, 16, 16, 16);

@@ -6,6 +6,7 @@
 
 #include "plat/MainLoop.h"
 #include "plat/OutsideClients.h"
+#include "plat/Text.h"
 
 namespace plat {
 
@@ -38,36 +39,6 @@ Error clientError(int64_t code, const std::string& text)
     return error;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// "+" is a space; a "%" not followed by two hexadecimal digits stays.
-std::string percentDecode(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -88,8 +59,8 @@ std::optional<std::string> appInvitePromotionCode(const std::string& url)
         }
         const std::string item = items.substr(start, end - start);
         const size_t equals = item.find('=');
-        if (equals != std::string::npos && percentDecode(item.substr(0, equals)) == "promo_code") {
-            std::string code = percentDecode(item.substr(equals + 1));
+        if (equals != std::string::npos && decodeFormText(item.substr(0, equals)) == "promo_code") {
+            std::string code = decodeFormText(item.substr(equals + 1));
             if (!code.empty()) {
                 return code;
             }

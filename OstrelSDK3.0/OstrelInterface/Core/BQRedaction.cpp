@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "plat/Text.h"
+
 namespace cv {
 
 namespace {
@@ -13,38 +15,6 @@ const char* const kSecretNames[] = {
     "sessionid", "signature",    "authorization", "smscode", "mailcode", "validCode", "LoginInfo",
 };
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Form decoding of a name: "+" is a blank, "%XX" a byte; a stray "%" stays.
-std::string decodeFormText(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -72,7 +42,7 @@ std::string BQRedaction::redactFormBody(const std::string& body)
         }
         const std::string pair = body.substr(start, end - start);
         const size_t equals = pair.find('=');
-        if (equals != std::string::npos && isSecretName(decodeFormText(pair.substr(0, equals)))) {
+        if (equals != std::string::npos && isSecretName(plat::decodeFormText(pair.substr(0, equals)))) {
             out += pair.substr(0, equals + 1);
             out += kMask;
         } else {

@@ -294,4 +294,20 @@ void BQViewLayoutConstraint::hideActivity(View& self)
     }
 }
 
+std::shared_ptr<plat::ui::TableView> BQViewLayoutConstraint::addContentTableView(
+    View& self, std::shared_ptr<plat::ui::TableViewDataSource> dataSource,
+    std::shared_ptr<plat::ui::TableViewDelegate> delegate, double margin)
+{
+    auto table = std::make_shared<plat::ui::TableView>();
+    table->setDataSource(std::move(dataSource));
+    table->setDelegate(std::move(delegate));
+    table->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
+    layout::addConstrained(self, table);
+    self.addConstraint(equal(*table, Attribute::Left, &self, Attribute::Left, margin));
+    self.addConstraint(equal(*table, Attribute::Right, &self, Attribute::Right, -margin));
+    self.addConstraint(equal(*table, Attribute::Bottom, &self, Attribute::Bottom));
+    table->addConstraint(equalTo(*table, Attribute::Height, contentViewSize()));
+    return table;
+}
+
 } // namespace cv

@@ -12,6 +12,7 @@
 #include "plat/ui/ActivityIndicatorView.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
+#include "plat/ui/TableView.h"
 #include "plat/ui/View.h"
 
 namespace cv {
@@ -75,6 +76,12 @@ public:
     static void showActivity(plat::ui::View& self);
     // Stops and removes the spinners among the view's direct children.
     static void hideActivity(plat::ui::View& self);
+    // A list without separators filling the window's width less the margin
+    // on each side, content-view high and on the window's bottom, asking its
+    // rows of dataSource and telling delegate of taps (the window itself).
+    static std::shared_ptr<plat::ui::TableView>
+    addContentTableView(plat::ui::View& self, std::shared_ptr<plat::ui::TableViewDataSource> dataSource,
+                        std::shared_ptr<plat::ui::TableViewDelegate> delegate, double margin);
 };
 
 } // namespace cv

@@ -330,15 +330,9 @@ void BQServiceOnlineView::writeButtonAction()
 void BQServiceOnlineView::addTableView()
 {
     auto self = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
-    _tableView = std::make_shared<plat::ui::TableView>();
-    _tableView->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
-    _tableView->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
-    _tableView->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
-    layout::addConstrained(*this, _tableView);
-    addConstraint(equal(*_tableView, Attribute::Left, this, Attribute::Left, _margin));
-    addConstraint(equal(*_tableView, Attribute::Right, this, Attribute::Right, -_margin));
-    addConstraint(equal(*_tableView, Attribute::Bottom, this, Attribute::Bottom));
-    _tableView->addConstraint(equalTo(*_tableView, Attribute::Height, BQViewLayoutConstraint::contentViewSize()));
+    _tableView = BQViewLayoutConstraint::addContentTableView(
+        *this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
+        std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
 }
 
 void BQServiceOnlineView::addTipsView()

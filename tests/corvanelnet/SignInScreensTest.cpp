@@ -746,9 +746,10 @@ TEST_F(SignInScreensTest, SwitchingDuringTheRequestCancelsIt)
     auto* view = driver->find<BQFreeLoginView>();
     ASSERT_NE(view, nullptr);
     // The reply waits long enough for the tap to come first on a busy
-    // machine; it still arrives well within the wait below.
+    // machine (the wait for the call runs the main loop, which would take a
+    // reply that came sooner); it still arrives well within the wait below.
     PublisherReply late = PublisherReply::json(success({{"token", "T2"}}));
-    late.response.delay = std::chrono::milliseconds(200);
+    late.response.delay = std::chrono::milliseconds(1000);
     publisher->script(automatic, late);
     driver->advance(1);
     ASSERT_NE(view->loginHandle(), nullptr);
@@ -756,7 +757,7 @@ TEST_F(SignInScreensTest, SwitchingDuringTheRequestCancelsIt)
     tap(view->switchButton().get());
     EXPECT_NE(driver->find<BQSwitchLoginView>(), nullptr);
     // Room for a late reply to come, were it not cancelled.
-    plat::MainLoop::runUntil([] { return false; }, 0.5);
+    plat::MainLoop::runUntil([] { return false; }, 1.5);
     driver->advance(5);
     ASSERT_TRUE(heard.empty()) << (heard[0].info ? cv::writeJson(*heard[0].info).value_or("?")
                                                  : heard[0].error->localizedDescription());

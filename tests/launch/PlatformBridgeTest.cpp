@@ -402,6 +402,7 @@ protected:
             GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why << ")";
         }
         plat::MainLoop::reset(plat::MainLoop::Clock::Virtual);
+        plat::ui::Animation::reset();
         PublisherFacade::setInstance(&facade);
         AppHost::Options options;
         options.screenSize = fw::Size(480.0f, 320.0f);
@@ -549,6 +550,7 @@ TEST(InGameWebViewAlone, WithoutALaunchedShellThePageLoadsButIsNotPlaced)
     EXPECT_EQ(platform->openWebViewPanel()->webView()->loadCount(), 1);
     EXPECT_TRUE(LogLines::anyContains("openWebView: no GL view"));
     platform->release();
+    plat::ui::Animation::reset();
 }
 
 } // namespace

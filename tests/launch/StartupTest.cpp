@@ -110,6 +110,11 @@ TEST_F(StartupTest, TheScriptsFindTheirModulesAndTheCrashReporter)
         assert(#digest == 16 and digest:byte(1) == 0x90 and digest:byte(16) == 0x72, "md5")
         assert(cjson.encode({1, 2}) == "[1,2]" and cjson.decode('{"a":5}').a == 5, "cjson")
         assert(ZQHandlerHelper:getInstance() ~= nil, "event bridge")
+        local platform = IPlatform:getInstance()
+        assert(tolua.type(platform) == "IPlatform" and platform:getConfigItem("IsSupportVoice") == "1", "platform bridge")
+        for _, name in ipairs({"recharge", "invoke", "dump", "openWebView", "stepInfo"}) do
+            assert(type(IPlatform[name]) == "function", name)
+        end
         crashReportSetUserId("player-7")
         crashReportSetTag(42)
         crashReportAddUserValue("server", 3)

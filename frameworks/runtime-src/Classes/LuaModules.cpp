@@ -5,6 +5,7 @@
 #include "base/fwLog.h"
 #include "lua_ZQHandlerHelper.h"
 #include "platform/IPlatform.h"
+#include "platform/lua_IPlatform_manual.h"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
@@ -40,10 +41,22 @@ void note(const char* name)
 // stays where it is.
 namespace notyet {
 // The engine's extension modules.
-int register_scenebuilder_module(lua_State*) { return 0; }
-int register_atelier_module(lua_State*) { return 0; }
-int register_all_fw_physics3d_manual(lua_State*) { return 0; }
-int register_all_fw_navmesh_manual(lua_State*) { return 0; }
+int register_scenebuilder_module(lua_State*)
+{
+    return 0;
+}
+int register_atelier_module(lua_State*)
+{
+    return 0;
+}
+int register_all_fw_physics3d_manual(lua_State*)
+{
+    return 0;
+}
+int register_all_fw_navmesh_manual(lua_State*)
+{
+    return 0;
+}
 
 // The studio's modules.
 int register_all_zq_actions(lua_State*)
@@ -70,14 +83,6 @@ int register_all_fw_zq_gcloud_voice_manual(lua_State*)
     return 0;
 }
 int lua_register_CommunicationDataEncodeClass(lua_State*)
-{
-    return 0;
-}
-int register_all_IPlatform(lua_State*)
-{
-    return 0;
-}
-int register_IPlatform_manual(lua_State*)
 {
     return 0;
 }
@@ -166,8 +171,8 @@ void registerGameLuaModules(lua_State* L)
     IPlatform::getInstance()->setConfigItems("IsSupportVoice=1");
     run("lua_register_CommunicationDataEncodeClass", notyet::lua_register_CommunicationDataEncodeClass, L);
     run("md5Core", register_md5_module, L);
-    run("register_all_IPlatform", notyet::register_all_IPlatform, L);
-    run("register_IPlatform_manual", notyet::register_IPlatform_manual, L);
+    run("register_all_IPlatform", register_all_IPlatform, L);
+    run("register_IPlatform_manual", register_IPlatform_manual, L);
     run("register_all_ZQHandlerHelper", register_all_ZQHandlerHelper, L);
     run("register_all_BattleLogicCalc", notyet::register_all_BattleLogicCalc, L);
     run("cjson", register_cjson_module, L);

@@ -208,6 +208,9 @@ class Group:
         # the Lua module's name unless one module is registered in parts.
         self.prefix = prefix
         self.namespace = module
+        # A global module's classes are registered as globals: their Lua
+        # type is the bare class name and no module table is opened.
+        self.global_ = False
         self.includes = []
         self.opaque = set()
         self.types = {}
@@ -216,6 +219,17 @@ class Group:
         self.order = []
         # The order's classes that no table binds, registered bare here.
         self.bare = []
+
+    def lua_type(self, name):
+        """The Lua type of a class of this module."""
+        return name if self.global_ else f"{self.module}.{name}"
+
+    def own_base(self, base):
+        """The class name of a base that belongs to this module, else None."""
+        if self.global_:
+            return base if base and "." not in base else None
+        prefix = self.module + "."
+        return base[len(prefix) :] if base.startswith(prefix) else None
 
 
 # ---- Parsing ---------------------------------------------------------------
@@ -379,7 +393,7 @@ def parse_class(rest, where, group):
         else:
             raise DataError(f"{where}: unknown class option '{key}={value}'")
     if base and "." not in base:
-        base = f"{group.module}.{base}"
+        base = group.lua_type(base)
     klass = Klass(where, name, base, ctype, group)
     klass.live = live
     klass.outside = outside
@@ -397,12 +411,13 @@ def parse_register(rest, where, group):
         raise DataError(f"{where}: a registration line is 'register Name [: Base]'")
     name, base = m.group(1), m.group(2) or ""
     if base and "." not in base:
-        base = f"{group.module}.{base}"
+        base = group.lua_type(base)
     group.order.append((name, base, where))
 
 
-def parse_file(path, module, prefix):
+def parse_file(path, module, prefix, global_=False):
     group = Group(path, module, prefix)
+    group.global_ = global_
     klass = None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -463,6 +478,12 @@ class Resolver:
             raise DataError(f"{where}: no namespace known for module '{module}' (add 'type {word} C++Type')")
         return f"{self.namespaces[module]}::{name}"
 
+    def lua_type(self, word):
+        """The Lua type an object word names: a class of a global module is
+        known by its bare name."""
+        module, name = OBJECT_WORD.match(word).groups()
+        return name if self.group.global_ and module == self.group.module else word
+
     def argument(self, word, index, where):
         """(declaration, conversion, argument) for the word at argument index;
         conversion None: nothing to convert; argument None: never converts."""
@@ -481,7 +502,7 @@ class Resolver:
             return (f"fw::Vector<{ctype}*> {v};", f"luaval_to_fwvector(L, {lo}, &{v}, display)", v)
         if OBJECT_WORD.match(word):
             ctype = self.object_type(word, where)
-            return (f"{ctype}* {v} = nullptr;", f'luaval_to_object<{ctype}>(L, {lo}, "{word}", &{v}, display)', v)
+            return (f"{ctype}* {v} = nullptr;", f'luaval_to_object<{ctype}>(L, {lo}, "{self.lua_type(word)}", &{v}, display)', v)
         raise DataError(f"{where}: unknown argument word '{word}'")
 
     def push(self, word, expr, indent, where):
@@ -489,7 +510,7 @@ class Resolver:
             return RESULTS[word].format(e=expr, i=indent)
         if OBJECT_WORD.match(word):
             ctype = self.object_type(word, where)
-            return f'fw::luabind::pushObject<{ctype}>(L, "{word}", {expr});'
+            return f'fw::luabind::pushObject<{ctype}>(L, "{self.lua_type(word)}", {expr});'
         m = VECTOR_WORD.match(word)
         if m:
             return f"fwvector_to_luaval(L, {expr});"
@@ -497,12 +518,12 @@ class Resolver:
 
 
 def names(klass, method):
-    module, prefix = klass.group.module, klass.group.prefix
+    lua_type, prefix = klass.group.lua_type(klass.name), klass.group.prefix
     if method.constructor:
         shown = "new" if klass.style == "older" else klass.name
-        return f"{module}.{klass.name}:{shown}", f"lua_{prefix}_{klass.name}_constructor"
+        return f"{lua_type}:{shown}", f"lua_{prefix}_{klass.name}_constructor"
     binding = method.fn or f"lua_{prefix}_{klass.name}_{method.native}"
-    return f"{module}.{klass.name}:{method.native}", binding
+    return f"{lua_type}:{method.native}", binding
 
 
 def shape(method, klass=None):
@@ -564,7 +585,7 @@ def finish(klass, method, form, args, indent, resolver, display):
     """Statements that call the native and leave the one result."""
     call = native_call(klass, method, form, args)
     if method.constructor:
-        return [f'{indent}return fw::luabind::pushNew(L, {call}, "{klass.group.module}.{klass.name}");']
+        return [f'{indent}return fw::luabind::pushNew(L, {call}, "{klass.group.lua_type(klass.name)}");']
     result = form.result or method.result
     out = []
     nil = substitute_arguments(method.nilwhen, args) if method.nilwhen else None
@@ -588,7 +609,7 @@ def emit_binding(klass, method, resolver):
     out = [f"int {binding}(lua_State* L)", "{", f'    const char* const display = "{display}";']
     if not method.static and not method.constructor:
         out.append(
-            f'    [[maybe_unused]] const auto self = fw::luabind::self<{klass.ctype}>(L, "{klass.group.module}.{klass.name}", "{binding}");'
+            f'    [[maybe_unused]] const auto self = fw::luabind::self<{klass.ctype}>(L, "{klass.group.lua_type(klass.name)}", "{binding}");'
         )
     out.append("    const int argc = lua_gettop(L) - 1;")
     if klass.live and not method.static and not method.constructor:
@@ -687,13 +708,13 @@ def failure(klass, method, binding):
 
 
 def emit_registration(klass):
-    module, prefix = klass.group.module, klass.group.prefix
+    lua_type, prefix = klass.group.lua_type(klass.name), klass.group.prefix
     if klass.bare:
         # Its type, its base link and its entries in the type-name maps only.
         return [
             f"int lua_register_{prefix}_{klass.name}(lua_State* L)",
             "{",
-            f'    return fw::luabind::registerClassNamed(L, "{klass.name}", "{module}.{klass.name}", "{klass.base}", '
+            f'    return fw::luabind::registerClassNamed(L, "{klass.name}", "{lua_type}", "{klass.base}", '
             f"{klass.runtime_name}, nullptr, nullptr, 0);",
             "}",
         ]
@@ -713,7 +734,7 @@ def emit_registration(klass):
     else:
         table, count = "nullptr", "0"
     out.append(
-        f'    return fw::luabind::registerClass<{klass.ctype}>(L, "{klass.name}", "{module}.{klass.name}", '
+        f'    return fw::luabind::registerClass<{klass.ctype}>(L, "{klass.name}", "{lua_type}", '
         f'"{klass.base}", {collector}, {table}, {count});'
     )
     out.append("}")
@@ -753,7 +774,7 @@ def registration_order(groups, where_module, whole=True):
     classes = [k for g in groups for k in g.classes]
     by_type = {}
     for k in classes:
-        lua_type = f"{k.group.module}.{k.name}"
+        lua_type = k.group.lua_type(k.name)
         if lua_type in by_type:
             raise DataError(f"{k.where}: class {k.name} is also defined at {by_type[lua_type].where}")
         by_type[lua_type] = k
@@ -769,7 +790,7 @@ def registration_order(groups, where_module, whole=True):
         if k.base:
             base = by_type.get(k.base)
             if base is None:
-                if whole and k.base.startswith(where_module + "."):
+                if whole and k.group.own_base(k.base) is not None:
                     raise DataError(f"{k.where}: the base {k.base} of {k.name} is not bound in this module")
             else:
                 visit(base)
@@ -808,10 +829,10 @@ def listed_order(groups, module, whole=True):
     for name, base, where in order_group.order:
         if name in placed:
             raise DataError(f"{where}: {name} is listed twice in the registration order")
-        own = base[len(module) + 1 :]
+        own = order_group.own_base(base)
         # A part's base that it neither lists nor binds comes from another part.
         elsewhere = not whole and own not in listed and own not in tables
-        if base and base.startswith(module + ".") and own not in placed and not elsewhere:
+        if base and own is not None and own not in placed and not elsewhere:
             raise DataError(f"{where}: {name} is listed before its base {base}")
         klass = tables.get(name)
         if klass is not None and klass.outside:
@@ -827,14 +848,15 @@ def listed_order(groups, module, whole=True):
         ordered.append(klass)
     for name, k in tables.items():
         if k.outside:
-            if k.base.startswith(module + ".") and k.base[len(module) + 1 :] not in placed:
+            own = k.group.own_base(k.base)
+            if own is not None and own not in placed:
                 raise DataError(f"{k.where}: the base {k.base} of {name} is not in the registration order")
         elif name not in placed:
             raise DataError(f"{k.where}: {name} is not in the registration order ({order_group.path})")
     return ordered
 
 
-def emit_module(module, prefix, groups, ordered):
+def emit_module(module, prefix, groups, ordered, global_=False):
     stem = f"lua_{prefix}_auto"
     hpp = [
         "// Generated by frameworks/engine/tools/bindings-generator; the registration of module "
@@ -846,10 +868,13 @@ def emit_module(module, prefix, groups, ordered):
     hpp += ["", "struct lua_State;", "", f"int register_all_{prefix}(lua_State* L);", ""]
     cpp = [hpp[0], f'#include "{stem}.hpp"', "", '#include "tolua++.h"', ""]
     cpp += [f"int register_all_{prefix}(lua_State* L)", "{", "    tolua_open(L);", "    tolua_module(L, nullptr, 0);"]
-    cpp += ["    tolua_beginmodule(L, nullptr);", f'    tolua_module(L, "{module}", 0);']
-    cpp += [f'    tolua_beginmodule(L, "{module}");']
+    cpp += ["    tolua_beginmodule(L, nullptr);"]
+    if not global_:
+        cpp += [f'    tolua_module(L, "{module}", 0);', f'    tolua_beginmodule(L, "{module}");']
     cpp += [f"    lua_register_{prefix}_{k.name}(L);" for k in ordered]
-    cpp += ["    tolua_endmodule(L);", "    tolua_endmodule(L);", "    return 1;", "}", ""]
+    if not global_:
+        cpp += ["    tolua_endmodule(L);"]
+    cpp += ["    tolua_endmodule(L);", "    return 1;", "}", ""]
     return stem, "\n".join(hpp), "\n".join(cpp)
 
 
@@ -888,7 +913,7 @@ def emit_manifest(module, prefix, groups, ordered):
         count = len(k.methods)
         table = f"{k.name}_methods" if count else "nullptr"
         cpp.append(
-            f'        {{"{k.name}", "{module}.{k.name}", "{k.base}", {k.runtime_name}, '
+            f'        {{"{k.name}", "{k.group.lua_type(k.name)}", "{k.base}", {k.runtime_name}, '
             f"lua_register_{prefix}_{k.name}, {table}, {count}, {str(k.bare).lower()}}},"
         )
     cpp.append("    };")
@@ -959,6 +984,12 @@ def main(argv):
         "--name",
         help="the part of the C++ names (register_all_NAME, lua_NAME_Class_method); the module's name by default",
     )
+    parser.add_argument(
+        "--global",
+        dest="global_",
+        action="store_true",
+        help="register the classes as globals: their Lua type is the bare class name",
+    )
     parser.add_argument("--out", required=True, help="folder for the generated sources")
     parser.add_argument("data", nargs="+", help="binding tables, one group of classes per file")
     args = parser.parse_args(argv)
@@ -968,7 +999,7 @@ def main(argv):
         prefix = args.name or args.module
         if not IDENT.match(prefix):
             raise DataError(f"name '{prefix}' is not an identifier")
-        groups = [parse_file(p, args.module, prefix) for p in args.data]
+        groups = [parse_file(p, args.module, prefix, args.global_) for p in args.data]
         stems = [g.stem for g in groups]
         if len(set(stems)) != len(stems):
             raise DataError("two data files have the same name")
@@ -985,7 +1016,7 @@ def main(argv):
         if ordered is None:
             ordered = registration_order(groups, args.module, whole)
         outputs = [emit_group(g, resolvers[g.stem]) for g in groups]
-        outputs.append(emit_module(args.module, prefix, groups, ordered))
+        outputs.append(emit_module(args.module, prefix, groups, ordered, args.global_))
         # Classes registered outside the order follow it in the manifest.
         outside = [k for g in groups for k in g.classes if k.outside]
         outputs.append(emit_manifest(args.module, prefix, groups, ordered + outside))

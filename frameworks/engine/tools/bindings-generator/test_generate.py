@@ -193,6 +193,29 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("not an identifier", message)
 
+    def test_a_global_module_registers_its_classes_under_their_bare_names(self):
+        table = (
+            "include Bridge.h\nnamespace\nclass Bridge : fw.Ref type=::Bridge\nnew ()\n"
+            "getInstance static () -> zq.Bridge\nopenUrl (string) -> void\n"
+            "class Child : Bridge type=::Child\n"
+        )
+        status, message, files = self.run_tables(table, options=("--module", "zq", "--name", "zq_bridge", "--global"))
+        self.assertEqual(status, 0, message)
+        group = files["lua_zq_bridge_group0_auto.cpp"]
+        self.assertIn('"Bridge:openUrl"', group)
+        self.assertIn('"Bridge:Bridge"', group)
+        self.assertIn('invalidArguments(L, "lua_zq_bridge_Bridge_openUrl")', group)
+        self.assertIn('self<::Bridge>(L, "Bridge", "lua_zq_bridge_Bridge_openUrl")', group)
+        self.assertIn('pushObject<::Bridge>(L, "Bridge", ::Bridge::getInstance())', group)
+        self.assertIn('pushNew(L, new (std::nothrow) ::Bridge(), "Bridge")', group)
+        self.assertIn('registerClass<::Bridge>(L, "Bridge", "Bridge", "fw.Ref"', group)
+        self.assertIn('registerClass<::Child>(L, "Child", "Child", "Bridge"', group)
+        module = files["lua_zq_bridge_auto.cpp"]
+        self.assertNotIn('tolua_module(L, "zq"', module)
+        self.assertLess(module.index("lua_register_zq_bridge_Bridge(L)"), module.index("lua_register_zq_bridge_Child(L)"))
+        self.assertEqual(module.count("tolua_endmodule(L);"), 1)
+        self.assertIn('{"Bridge", "Bridge", "fw.Ref"', files["lua_zq_bridge_manifest.cpp"])
+
     def test_a_named_part_derives_from_classes_another_part_registers(self):
         table = "class Cube : Texture2D\nnew ()\nclass Box\n"
         part = ("--module", "fw", "--name", "fw_3d")

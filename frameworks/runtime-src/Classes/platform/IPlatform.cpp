@@ -1,6 +1,7 @@
 #include "IPlatform.h"
 
 #include "RQPlatform.h"
+#include "ZQHandlerHelper.h"
 #include "base/fwLog.h"
 
 namespace {
@@ -43,6 +44,15 @@ void IPlatform::destroyInstance()
     }
 }
 
+void IPlatform::setInstance(IPlatform* platform)
+{
+    if (platform) {
+        platform->retain();
+    }
+    destroyInstance();
+    s_instance = platform;
+}
+
 std::vector<std::string> IPlatform::split(const std::string& text, const std::string& delimiter)
 {
     if (delimiter.empty() || text.size() < delimiter.size() || text.find(delimiter) == std::string::npos) {
@@ -82,4 +92,9 @@ std::string IPlatform::getConfigItem(const std::string& name)
         return std::string();
     }
     return found->second.asString();
+}
+
+void IPlatform::logout()
+{
+    ZQHandlerHelper::getInstance()->sendEvent(ZQEvent::LOGOUT, R"({"result":"success","message":""})");
 }

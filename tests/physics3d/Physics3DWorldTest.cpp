@@ -217,6 +217,48 @@ TEST_F(Physics3DWorldTest, ConstraintRemovedFromTheWorldLeavesBothBodies)
     EXPECT_EQ(world->getBulletWorld()->getNumConstraints(), 0);
 }
 
+TEST_F(Physics3DWorldTest, ConstraintIsPlacedOnceAndInOneWorldOnly)
+{
+    Physics3DRigidBody* body = boxBody(1, Vec3::ZERO);
+    world->addPhysics3DObject(body);
+    Physics3DConstraint* joint = Physics3DPointToPointConstraint::create(body, Vec3(0, 1, 0));
+    world->addPhysics3DConstraint(joint);
+    world->addPhysics3DConstraint(joint);
+    Physics3DWorld* other = Physics3DWorld::create(nullptr);
+    other->addPhysics3DConstraint(joint);
+    EXPECT_EQ(world->getBulletWorld()->getNumConstraints(), 1);
+    EXPECT_EQ(other->getBulletWorld()->getNumConstraints(), 0);
+    EXPECT_EQ(body->getConstraintCount(), 1u);
+}
+
+TEST_F(Physics3DWorldTest, ConstraintEndedThroughABodysListLeavesTheSimulation)
+{
+    Physics3DRigidBody* body = boxBody(1, Vec3::ZERO, Vec3(1, 1, 1), true);
+    world->addPhysics3DObject(body);
+    world->addPhysics3DConstraint(Physics3DPointToPointConstraint::create(body, Vec3(0, 1, 0)));
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    // The list held the last reference.
+    body->removeConstraint(0u);
+    EXPECT_EQ(world->getBulletWorld()->getNumConstraints(), 0);
+    run(2);
+    EXPECT_LT(body->getLinearVelocity().y, 0.0f);
+}
+
+TEST_F(Physics3DWorldTest, ConstraintOfAnUnregisteredBodyOutlivesTheWorld)
+{
+    Physics3DRigidBody* body = boxBody(1, Vec3::ZERO);
+    body->retain();
+    Physics3DConstraint* joint = Physics3DPointToPointConstraint::create(body, Vec3(0, 1, 0));
+    world->addPhysics3DConstraint(joint);
+    world->release();
+    world = nullptr;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(body->getConstraintCount(), 1u);
+    // Ends the joint, which no longer names the world.
+    body->removeConstraint(0u);
+    body->release();
+}
+
 TEST_F(Physics3DWorldTest, EndingTheWorldUnlinksItsComponentsAndObjects)
 {
     Physics3DRigidBody* body = boxBody(1, Vec3::ZERO);

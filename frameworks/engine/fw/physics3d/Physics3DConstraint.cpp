@@ -7,11 +7,16 @@
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
 #include "physics3d/Physics3DObject.h"
+#include "physics3d/Physics3DWorld.h"
 
 namespace fw {
 
 Physics3DConstraint::~Physics3DConstraint()
 {
+    // Released through a body's list alone, it must not stay in a simulation.
+    if (_world) {
+        _world->detachConstraint(this);
+    }
     FW_SAFE_RELEASE(_bodyA);
     FW_SAFE_RELEASE(_bodyB);
     delete _btConstraint;

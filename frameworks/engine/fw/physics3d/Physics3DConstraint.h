@@ -13,6 +13,7 @@ class btTypedConstraint;
 namespace fw {
 
 class Physics3DRigidBody;
+class Physics3DWorld;
 
 class Physics3DConstraint : public Ref {
 public:
@@ -53,6 +54,13 @@ protected:
     Physics3DRigidBody* _bodyB = nullptr;
     ConstraintType _constraintType = ConstraintType::UNKNOWN;
     void* _userData = nullptr;
+
+private:
+    friend class Physics3DWorld;
+
+    // The world whose simulation holds the physics constraint, or null.
+    // Not retained: each side clears it when it ends.
+    Physics3DWorld* _world = nullptr;
 };
 
 // Holds a pivot of one body at a point of space, or pivots of two bodies

@@ -57,6 +57,10 @@ Physics3DWorld::~Physics3DWorld()
 {
     removeAllPhysics3DConstraints();
     removeAllPhysics3DObjects();
+    // Constraints of bodies that were not registered here.
+    while (!_constraints.empty()) {
+        detachConstraint(_constraints.back());
+    }
     delete _btWorld;
     delete _constraintSolver;
     delete _ghostCallback;
@@ -221,7 +225,9 @@ Physics3DObject* Physics3DWorld::getPhysicsObject(const btCollisionObject* btObj
 
 void Physics3DWorld::addPhysics3DConstraint(Physics3DConstraint* constraint, bool disableCollisionsBetweenLinkedObjs)
 {
-    if (!_btWorld || !constraint || !constraint->getbtContraint()) {
+    // Twice in a simulation, a constraint would be solved twice and outlive
+    // its first removal there.
+    if (!_btWorld || !constraint || !constraint->getbtContraint() || constraint->_world) {
         return;
     }
     if (Physics3DRigidBody* body = constraint->getBodyA()) {
@@ -231,6 +237,21 @@ void Physics3DWorld::addPhysics3DConstraint(Physics3DConstraint* constraint, boo
         body->addConstraint(constraint);
     }
     _btWorld->addConstraint(constraint->getbtContraint(), disableCollisionsBetweenLinkedObjs);
+    constraint->_world = this;
+    _constraints.push_back(constraint);
+}
+
+void Physics3DWorld::detachConstraint(Physics3DConstraint* constraint)
+{
+    if (constraint->_world != this) {
+        return;
+    }
+    _btWorld->removeConstraint(constraint->getbtContraint());
+    constraint->_world = nullptr;
+    const auto it = std::find(_constraints.begin(), _constraints.end(), constraint);
+    if (it != _constraints.end()) {
+        _constraints.erase(it);
+    }
 }
 
 void Physics3DWorld::removePhysics3DConstraint(Physics3DConstraint* constraint)
@@ -240,7 +261,7 @@ void Physics3DWorld::removePhysics3DConstraint(Physics3DConstraint* constraint)
     }
     // Held across the removals: the bodies' lists may hold the last references.
     constraint->retain();
-    _btWorld->removeConstraint(constraint->getbtContraint());
+    detachConstraint(constraint);
     if (Physics3DRigidBody* body = constraint->getBodyA()) {
         body->removeConstraint(constraint);
     }
@@ -263,7 +284,7 @@ void Physics3DWorld::removeAllPhysics3DConstraints()
         std::vector<Physics3DConstraint*> constraints;
         constraints.swap(body->_constraintList);
         for (Physics3DConstraint* constraint : constraints) {
-            _btWorld->removeConstraint(constraint->getbtContraint());
+            detachConstraint(constraint);
             constraint->release();
         }
     }

@@ -60,7 +60,8 @@ public:
     void removePhysics3DObject(Physics3DObject* physicsObj);
     void removeAllPhysics3DObjects();
 
-    // Also records the constraint in its bodies' lists.
+    // Also records the constraint in its bodies' lists. A constraint already
+    // placed in a world is not placed again.
     void addPhysics3DConstraint(Physics3DConstraint* constraint, bool disableCollisionsBetweenLinkedObjs = true);
     void removePhysics3DConstraint(Physics3DConstraint* constraint);
     // Every constraint held by a registered rigid body.
@@ -98,6 +99,10 @@ public:
 
 private:
     friend class Physics3DObject;
+    friend class Physics3DConstraint;
+
+    // Takes the constraint out of the simulation (not out of bodies' lists).
+    void detachConstraint(Physics3DConstraint* constraint);
 
     // Objects whose world pointer names this world, cleared when it ends.
     void addReferrer(Physics3DObject* object);
@@ -106,6 +111,8 @@ private:
     std::vector<Physics3DObject*> _objects;
     std::vector<Physics3DComponent*> _physicsComponents;
     std::vector<Physics3DObject*> _referrers;
+    // The constraints in the simulation; not retained (their bodies hold them).
+    std::vector<Physics3DConstraint*> _constraints;
     bool _needCollisionChecking = false;
     bool _collisionCheckingFlag = false;
     bool _needGhostPairCallbackChecking = false;

@@ -115,6 +115,7 @@ TEST_F(StartupTest, TheScriptsFindTheirModulesAndTheCrashReporter)
         for _, name in ipairs({"recharge", "invoke", "dump", "openWebView", "stepInfo"}) do
             assert(type(IPlatform[name]) == "function", name)
         end
+        assert(fw.Scene:createWithPhysics() ~= nil, "a scene with its 2D and 3D worlds")
         crashReportSetUserId("player-7")
         crashReportSetTag(42)
         crashReportAddUserValue("server", 3)

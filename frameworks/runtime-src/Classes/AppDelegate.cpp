@@ -15,6 +15,7 @@
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
 #include "physics/PhysicsWorld.h"
+#include "physics3d/Physics3DWorld.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/IPlatform.h"
@@ -193,9 +194,10 @@ bool AppDelegate::applicationDidFinishLaunching()
 {
     _launchRan = true;
     _launched = false;
-    // Scenes made with physics get their 2D world from the physics module
-    // (the scene graph cannot link it itself).
+    // Scenes made with physics get their 2D and 3D worlds from the physics
+    // modules (the scene graph cannot link them itself).
     fw::PhysicsWorld::installSceneFactory();
+    fw::Physics3DWorld::installSceneFactory();
     fw::Director* director = fw::Director::getInstance();
     director->setAnimationInterval(1.0f / 30.0f);
     // The design resolution is what gives GL its viewport; until the game's

@@ -127,7 +127,7 @@ TEST_F(PhysicsCallbackBindingsTest, EachHandlerTypeGetsItsArguments)
                           "post fw.PhysicsContact fw.PhysicsContactPostSolve", "separate fw.PhysicsContact"}));
 }
 
-TEST_F(PhysicsCallbackBindingsTest, AnUnknownHandlerTypeOrANonFunctionInstallsNothing)
+TEST_F(PhysicsCallbackBindingsTest, UnknownTypesAndNonFunctionsInstallNothingAndHandlersGoWithTheListener)
 {
     const int held = heldFunctions();
     run("listener = fw.EventListenerPhysicsContact:create() listener:retain() "
@@ -145,7 +145,14 @@ TEST_F(PhysicsCallbackBindingsTest, AnUnknownHandlerTypeOrANonFunctionInstallsNo
     run("listener:registerScriptHandler(function() return true end, 53.9)");
     EXPECT_TRUE(static_cast<bool>(listener->onContactBegin));
     EXPECT_FALSE(listener->onContactPreSolve);
+    EXPECT_EQ(heldFunctions(), held + 1);
+    // A second begin handler takes the first one's place.
+    run("listener:registerScriptHandler(function() return false end, 53)");
+    EXPECT_EQ(heldFunctions(), held + 1);
+    // The listener's handlers go with it.
+    PoolManager::getInstance()->getCurrentPool()->clear();
     run("listener:release()");
+    EXPECT_EQ(heldFunctions(), held);
 }
 
 TEST_F(PhysicsCallbackBindingsTest, ContactsAsHandlersSeeThem)

@@ -94,6 +94,22 @@ TEST_F(PhysicsContactTest, VariantsPickTheirPairs)
     EXPECT_FALSE(EventListenerPhysicsContact::create()->checkAvailable());
 }
 
+TEST_F(PhysicsContactTest, ListenersAskedAboutNoShapeAnswerNo)
+{
+    PhysicsBody* body = PhysicsBody::createCircle(1);
+    PhysicsShape* shape = body->getFirstShape();
+    shape->setGroup(2);
+    EventListenerPhysicsContact* listeners[] = {
+        EventListenerPhysicsContactWithBodies::create(body, body),
+        EventListenerPhysicsContactWithGroup::create(2),
+    };
+    for (EventListenerPhysicsContact* listener : listeners) {
+        EXPECT_TRUE(listener->hitTest(shape, shape));
+        EXPECT_FALSE(listener->hitTest(nullptr, shape));
+        EXPECT_FALSE(listener->hitTest(shape, nullptr));
+    }
+}
+
 TEST_F(PhysicsContactTest, ContactDataFollowsTheStages)
 {
     PhysicsBody* floor = PhysicsBody::createEdgeSegment(Vec2(-50, 0), Vec2(50, 0), PhysicsMaterial(1, 0, 1), 0);

@@ -1,6 +1,7 @@
 // Joints: when their constraints are made, what they hold together, their
 // accessors before and after, and who deletes them.
 #include <cmath>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 #include "physics/PhysicsJoint.h"
@@ -187,6 +188,58 @@ TEST_F(PhysicsJointTest, BodiesJoinedWithoutCollisionPassThroughEachOtherSilentl
     run(120);
     EXPECT_LT(d.ball->getPosition().y, -10.0f);
     EXPECT_EQ(events, 0);
+}
+
+TEST_F(PhysicsJointTest, ConstraintsMadeBeforeTheWorldAreTheOnesItUses)
+{
+    PhysicsBody* a = box(Vec2(0, 0));
+    PhysicsBody* b = box(Vec2(5, 0));
+    PhysicsJointPin* pin = PhysicsJointPin::construct(a, b, Vec2(2, 0));
+    pin->setMaxForce(7);
+    ASSERT_TRUE(pin->makeConstraints());
+    ASSERT_TRUE(pin->makeConstraints());
+    ASSERT_EQ(pin->getCPConstraints().size(), 1u);
+    cpConstraint* made = pin->getCPConstraints()[0];
+    EXPECT_DOUBLE_EQ(cpConstraintGetMaxForce(made), 7.0);
+    EXPECT_EQ(cpConstraintGetSpace(made), nullptr);
+    world->addJoint(pin);
+    world->update(0, false);
+    ASSERT_EQ(pin->getCPConstraints().size(), 1u);
+    EXPECT_EQ(pin->getCPConstraints()[0], made);
+    EXPECT_EQ(cpConstraintGetSpace(made), world->getSpace());
+    // A kind whose constraints cannot be made says so each time.
+    CountedJoint* failing = CountedJoint::make(a, b, true);
+    EXPECT_FALSE(failing->makeConstraints());
+    EXPECT_FALSE(failing->makeConstraints());
+    delete failing;
+}
+
+std::vector<const void*> g_told;
+
+TEST_F(PhysicsJointTest, TheDeleteObserverHearsOfEveryJointAndWorldDeleted)
+{
+    g_told.clear();
+    PhysicsJoint::setDeleteObserver([](PhysicsJoint* joint) { g_told.push_back(joint); });
+    PhysicsWorld::setDeleteObserver([](PhysicsWorld* deleted) { g_told.push_back(deleted); });
+    PhysicsBody* a = box(Vec2(0, 0));
+    PhysicsBody* b = box(Vec2(5, 0));
+    PhysicsJoint* kept = PhysicsJointMotor::construct(a, b, 1);
+    PhysicsJoint* removed = PhysicsJointGear::construct(a, b, 0, 1);
+    world->addJoint(removed);
+    world->update(0, false);
+    world->removeJoint(removed);
+    EXPECT_EQ(g_told, (std::vector<const void*>{removed}));
+    delete kept;
+    EXPECT_EQ(g_told, (std::vector<const void*>{removed, kept}));
+
+    Scene* other = Scene::createWithPhysics();
+    other->retain();
+    const void* otherWorld = static_cast<PhysicsWorld*>(other->getPhysicsWorld());
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    other->release();
+    EXPECT_EQ(g_told.back(), otherWorld);
+    PhysicsJoint::setDeleteObserver(nullptr);
+    PhysicsWorld::setDeleteObserver(nullptr);
 }
 
 } // namespace

@@ -210,6 +210,10 @@ EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::cr
 
 bool EventListenerPhysicsContactWithBodies::hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB)
 {
+    // A script may ask about no shape at all.
+    if (!shapeA || !shapeB) {
+        return false;
+    }
     PhysicsBody* a = shapeA->getBody();
     PhysicsBody* b = shapeB->getBody();
     return (a == _a && b == _b) || (a == _b && b == _a);
@@ -255,6 +259,9 @@ EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::crea
 
 bool EventListenerPhysicsContactWithGroup::hitTest(PhysicsShape* shapeA, PhysicsShape* shapeB)
 {
+    if (!shapeA || !shapeB) {
+        return false;
+    }
     return shapeA->getGroup() == _group || shapeB->getGroup() == _group;
 }
 

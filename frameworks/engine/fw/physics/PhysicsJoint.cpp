@@ -11,8 +11,20 @@
 
 namespace fw {
 
+namespace {
+PhysicsJoint::DeleteObserver s_jointDeleteObserver = nullptr;
+}
+
+void PhysicsJoint::setDeleteObserver(DeleteObserver observer)
+{
+    s_jointDeleteObserver = observer;
+}
+
 PhysicsJoint::~PhysicsJoint()
 {
+    if (s_jointDeleteObserver) {
+        s_jointDeleteObserver(this);
+    }
     setCollisionEnable(true);
     // Deleted by its owner while still known: nothing may keep pointing here.
     if (_world) {
@@ -52,19 +64,8 @@ bool PhysicsJoint::addConstraint(cpConstraint* constraint)
 
 bool PhysicsJoint::initJoint()
 {
-    if (!_world) {
+    if (!_world || !makeConstraints()) {
         return false;
-    }
-    if (_initDirty) {
-        if (!createConstraints()) {
-            return false;
-        }
-        for (cpConstraint* constraint : _cpConstraints) {
-            cpConstraintSetMaxForce(constraint, _maxForce);
-            // The share of the error left after a second at 60 steps a second.
-            cpConstraintSetErrorBias(constraint, 5.822859e-5f);
-        }
-        _initDirty = false;
     }
     // A joint that left its world and comes back brings its constraints.
     for (cpConstraint* constraint : _cpConstraints) {
@@ -72,6 +73,23 @@ bool PhysicsJoint::initJoint()
             cpSpaceAddConstraint(_world->getSpace(), constraint);
         }
     }
+    return true;
+}
+
+bool PhysicsJoint::makeConstraints()
+{
+    if (!_initDirty) {
+        return true;
+    }
+    if (!createConstraints()) {
+        return false;
+    }
+    for (cpConstraint* constraint : _cpConstraints) {
+        cpConstraintSetMaxForce(constraint, _maxForce);
+        // The share of the error left after a second at 60 steps a second.
+        cpConstraintSetErrorBias(constraint, 5.822859e-5f);
+    }
+    _initDirty = false;
     return true;
 }
 

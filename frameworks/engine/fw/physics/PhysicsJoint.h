@@ -42,7 +42,17 @@ public:
     // Makes the constraints and puts them into the world's space; true at
     // once when they exist.
     bool initJoint();
+    // Makes the kind's constraints if they are not made yet (their bodies'
+    // simulation objects must exist); true when they exist afterwards. Making
+    // them twice would tie the bodies twice over.
+    bool makeConstraints();
     const std::vector<cpConstraint*>& getCPConstraints() const { return _cpConstraints; }
+
+    // Told of each joint just before it is deleted, so that whoever handed it
+    // out (a script's value of it) lets go of it. One observer at a time;
+    // null for none.
+    using DeleteObserver = void (*)(PhysicsJoint* joint);
+    static void setDeleteObserver(DeleteObserver observer);
 
 protected:
     PhysicsJoint() = default;

@@ -215,8 +215,20 @@ bool PhysicsWorld::init()
     return true;
 }
 
+namespace {
+PhysicsWorld::DeleteObserver s_worldDeleteObserver = nullptr;
+}
+
+void PhysicsWorld::setDeleteObserver(DeleteObserver observer)
+{
+    s_worldDeleteObserver = observer;
+}
+
 PhysicsWorld::~PhysicsWorld()
 {
+    if (s_worldDeleteObserver) {
+        s_worldDeleteObserver(this);
+    }
     // The scene is going: the pairs parted by emptying the space are not news.
     _eventDispatcher = nullptr;
     removeAllJoints(true);

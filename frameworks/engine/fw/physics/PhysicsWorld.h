@@ -54,6 +54,11 @@ public:
     // application calls it once at start-up (other worlds keep their makers).
     static void installSceneFactory();
     ~PhysicsWorld() override;
+    // Told of each world just before it is deleted, so that whoever handed it
+    // out (a script's value of it) lets go of it. One observer at a time;
+    // null for none.
+    using DeleteObserver = void (*)(PhysicsWorld* world);
+    static void setDeleteObserver(DeleteObserver observer);
 
     // Joints enter the space at the next update.
     virtual void addJoint(PhysicsJoint* joint);

@@ -96,6 +96,9 @@ RESULTS = {
     "ValueVector": "fwvaluevector_to_luaval(L, {e});",
     "ValueMapIntKey": "fwvaluemapintkey_to_luaval(L, {e});",
     "PhysicsMaterial": "physics_material_to_luaval(L, {e});",
+    # A contact's points record as {points=, normal=, POINT_MAX=}, from a
+    # pointer to it: nil when the contact holds none. Results only.
+    "PhysicsContactData": "physics_contactdata_to_luaval(L, {e});",
     "string list": "std_vector_string_to_luaval(L, {e});",
     "float list": "std_vector_float_to_luaval(L, {e});",
     # Points as an array of {x, y}: a vector of them, or an object holding
@@ -552,7 +555,9 @@ def native_call(klass, method, form, args):
     if call is None:
         return f"{owner}{method.native}({', '.join(args)})"
     if "(" not in call:
-        return f"{owner}{call}({', '.join(args)})"
+        # A bare name takes the arguments given, so a function of its own can
+        # give the missing ones defaults of its own; "::name" is a free one.
+        return f"{'' if call.startswith('::') else owner}{call}({', '.join(args)})"
 
     def substitute(m):
         index = int(m.group(1))

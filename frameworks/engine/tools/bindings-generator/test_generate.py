@@ -149,6 +149,23 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("(void)self->getHandle();", handle)
         self.assertIn("lua_pushnil(L);", handle)
 
+    def test_a_contact_record_is_pushed_from_its_pointer(self):
+        status, message, files = self.run_tables(HEAD + "getContactData () -> PhysicsContactData\n")
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        self.assertIn("physics_contactdata_to_luaval(L, self->getContactData());", source)
+        # Results only: no script value converts into the record.
+        status, message, _ = self.run_tables(HEAD + "setContactData (PhysicsContactData) -> void\n")
+        self.assertNotEqual(status, 0)
+
+    def test_a_free_function_named_bare_takes_the_arguments_given(self):
+        rows = "make static (int [, float]) -> int call=::fw::test::makeWithOwnDefaults\n"
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        self.assertIn("::fw::test::makeWithOwnDefaults(a0)", source)
+        self.assertIn("::fw::test::makeWithOwnDefaults(a0, static_cast<float>(a1))", source)
+
     def test_a_live_condition_guards_every_member_call_of_an_accepted_count(self):
         table = 'class Store live="$self == Store::current()"\nget (string [, int]) -> int\nmake static () -> fw.Store\n'
         status, message, files = self.run_tables(HEAD + table)

@@ -1,5 +1,6 @@
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -361,6 +362,87 @@ void notePeer(lua_State* L, int index)
         return;
     }
     mirrorPeer(L, index);
+}
+
+void forgetUserData(lua_State* L, void* object, const char* luaType)
+{
+    if (!L || !object) {
+        return;
+    }
+    // The user-data cache of the class family, or tolua++'s global one.
+    luaL_getmetatable(L, luaType);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        if (lua_type(L, -1) == LUA_TUSERDATA) {
+            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+            lua_pushlightuserdata(L, object);
+            lua_pushnil(L);
+            lua_rawset(L, -4);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+namespace {
+
+// What a state's watch token holds: its list and itself.
+struct Watch {
+    WatchedStates* list;
+    lua_State* state;
+};
+
+} // namespace
+
+void WatchedStates::watch(lua_State* L)
+{
+    if (!L) {
+        return;
+    }
+    // The token is filed under the list's address, so each list watches a
+    // state once.
+    lua_pushlightuserdata(L, this);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool watched = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (watched) {
+        return;
+    }
+    lua_pushlightuserdata(L, this);
+    *static_cast<Watch*>(lua_newuserdata(L, sizeof(Watch))) = Watch{this, L};
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &WatchedStates::unwatch);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    _states.push_back(L);
+}
+
+// The collector of a state's watch token: the state is closing.
+int WatchedStates::unwatch(lua_State* L)
+{
+    const Watch watch = *static_cast<Watch*>(lua_touserdata(L, 1));
+    auto& states = watch.list->_states;
+    states.erase(std::remove(states.begin(), states.end(), watch.state), states.end());
+    return 0;
+}
+
+void WatchedStates::forget(void* object, const char* luaType) const
+{
+    for (lua_State* L : _states) {
+        forgetUserData(L, object, luaType);
+    }
 }
 
 void* receiver(lua_State* L, const char* luaType)

@@ -109,7 +109,10 @@ struct Str : std::string {
 
 // `unsigned char` arguments (opacities) are converted as 16 bits and keep the
 // low byte, so 300 passes as 44.
-inline unsigned char lowByte(uint16_t value) { return static_cast<unsigned char>(value & 0xFFu); }
+inline unsigned char lowByte(uint16_t value)
+{
+    return static_cast<unsigned char>(value & 0xFFu);
+}
 
 // ---- Results ---------------------------------------------------------------
 
@@ -124,7 +127,10 @@ lua_Number number(N value)
 }
 
 // Up to the first zero byte, as tolua++ pushes strings.
-inline void pushString(lua_State* L, const std::string& text) { tolua_pushstring(L, text.c_str()); }
+inline void pushString(lua_State* L, const std::string& text)
+{
+    tolua_pushstring(L, text.c_str());
+}
 // Nil for a null text.
 inline void pushString(lua_State* L, const char* text)
 {
@@ -197,6 +203,29 @@ inline void keepAlive(lua_State* L, int index, int owner)
     lua_pop(L, 1);
     notePeer(L, index);
 }
+
+// Lets go of an object that is not reference counted and is about to die or
+// leave the scripts' reach: the user data tolua++ keeps for its address (in
+// the cache of luaType's class family) holds null from then on, so a script
+// that kept it is refused rather than reaching freed memory, and a later
+// object at that address gets a user data of its own.
+void forgetUserData(lua_State* L, void* object, const char* luaType);
+
+// The Lua states that registered bindings handing out such objects, so that
+// an object's death can be told to each of them (see forgetUserData). Make
+// one with `new` and never delete it: a state may close during the process's
+// exit, after static objects are gone.
+class WatchedStates {
+public:
+    // Lists L until it closes; once per state.
+    void watch(lua_State* L);
+    // Forgets the object's user data in every listed state.
+    void forget(void* object, const char* luaType) const;
+
+private:
+    static int unwatch(lua_State* L);
+    std::vector<lua_State*> _states;
+};
 
 // ---- Constructor binding "new" ---------------------------------------------
 

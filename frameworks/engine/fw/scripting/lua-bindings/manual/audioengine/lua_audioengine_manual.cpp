@@ -170,78 +170,20 @@ const fw::luamanual::ClassRow kAudioRows[] = {
 // user data it holds for them hold null, so that a script still holding one
 // gets an error instead of reading freed memory.
 
-std::vector<lua_State*>& watchingStates()
+fw::luabind::WatchedStates& watchingStates()
 {
-    // Never destroyed: a state may close during the process's exit, after
-    // function-local statics are gone.
-    static auto* states = new std::vector<lua_State*>();
+    static auto* states = new fw::luabind::WatchedStates();
     return *states;
-}
-
-char s_watchKey;
-
-void forgetProfileIn(lua_State* L, AudioProfile* profile)
-{
-    // The user-data cache tolua++ keeps for the class family, or its global one.
-    luaL_getmetatable(L, kProfileType);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-    }
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, LUA_REGISTRYINDEX);
-    }
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, profile);
-        lua_rawget(L, -2);
-        if (lua_type(L, -1) == LUA_TUSERDATA) {
-            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
-            // A record made later at the same address gets a user data of its own.
-            lua_pushlightuserdata(L, profile);
-            lua_pushnil(L);
-            lua_rawset(L, -4);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
 }
 
 void onProfileReleased(AudioProfile* profile)
 {
-    for (lua_State* L : watchingStates()) {
-        forgetProfileIn(L, profile);
-    }
-}
-
-// The collector of the state's watch token: the state is closing.
-int unwatchState(lua_State* L)
-{
-    lua_State* watched = *static_cast<lua_State**>(lua_touserdata(L, 1));
-    auto& states = watchingStates();
-    states.erase(std::remove(states.begin(), states.end(), watched), states.end());
-    return 0;
+    watchingStates().forget(profile, kProfileType);
 }
 
 void watchState(lua_State* L)
 {
-    lua_pushlightuserdata(L, &s_watchKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool watched = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (watched) {
-        return;
-    }
-    lua_pushlightuserdata(L, &s_watchKey);
-    *static_cast<lua_State**>(lua_newuserdata(L, sizeof(lua_State*))) = L;
-    lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, unwatchState);
-    lua_setfield(L, -2, "__gc");
-    lua_setmetatable(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    watchingStates().push_back(L);
+    watchingStates().watch(L);
     AudioEngine::setProfileReleaseObserver(onProfileReleased);
 }
 

@@ -382,6 +382,13 @@ Material* Material::clone() const
         FW_SAFE_DELETE(material);
         return nullptr;
     }
+    copyInto(material);
+    material->autorelease();
+    return material;
+}
+
+void Material::copyInto(Material* material) const
+{
     RenderState::cloneInto(material);
     for (Technique* technique : _techniques) {
         Technique* copy = technique->clone();
@@ -394,8 +401,6 @@ Material* Material::clone() const
     if (_currentTechnique) {
         material->_currentTechnique = material->getTechniqueByName(_currentTechnique->getName());
     }
-    material->autorelease();
-    return material;
 }
 
 } // namespace fw

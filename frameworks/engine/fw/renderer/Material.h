@@ -59,6 +59,10 @@ protected:
     bool initWithFile(const std::string& path);
     bool initWithProperties(Properties* materialProperties);
 
+    // What clone copies, into a new material of any subclass: the render
+    // state, a clone of every technique and the current one by name.
+    void copyInto(Material* material) const;
+
     bool parseProperties(Properties* materialProperties);
     bool parseTechnique(Properties* techniqueProperties);
     bool parsePass(Pass* pass, Properties* passProperties);

@@ -1,0 +1,45 @@
+#include "3d/AttachNode.h"
+
+#include <new>
+
+#include "3d/Skeleton3D.h"
+#include "base/fwMacros.h"
+
+namespace fw {
+
+AttachNode* AttachNode::create(Bone3D* attachBone)
+{
+    if (!attachBone) {
+        return nullptr;
+    }
+    auto* node = new (std::nothrow) AttachNode();
+    if (!node || !node->init()) {
+        delete node;
+        return nullptr;
+    }
+    attachBone->retain();
+    node->_attachBone = attachBone;
+    node->autorelease();
+    return node;
+}
+
+AttachNode::~AttachNode()
+{
+    FW_SAFE_RELEASE(_attachBone);
+}
+
+const Mat4& AttachNode::getNodeToParentTransform() const
+{
+    const Mat4& local = Node::getNodeToParentTransform();
+    _transformToParent = _attachBone->getWorldMatrix() * local;
+    // The bone may have moved since the inverse was taken.
+    _inverseDirty = true;
+    return _transformToParent;
+}
+
+void AttachNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t /*parentFlags*/)
+{
+    Node::visit(renderer, parentTransform, FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY);
+}
+
+} // namespace fw

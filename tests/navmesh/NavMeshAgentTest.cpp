@@ -51,6 +51,11 @@ TEST_F(NavMeshAgentTest, The129thAgentIsANoOpAndRemovingOneFreesItsSlot)
     mesh->removeNavMeshAgent(agents[5]);
     EXPECT_EQ(agents[5]->getCrowd(), nullptr);
     EXPECT_EQ(agents[5]->getAgentIndex(), -1);
+    // A listed agent does not take the free slot a second time.
+    const auto refs = agents[0]->getReferenceCount();
+    mesh->addNavMeshAgent(agents[0]);
+    EXPECT_EQ(agents[0]->getReferenceCount(), refs);
+    EXPECT_EQ(mesh->getAgents()[5], nullptr);
     mesh->addNavMeshAgent(extra);
     EXPECT_EQ(mesh->getAgents()[5], extra);
     EXPECT_NE(extra->getAgentIndex(), -1);

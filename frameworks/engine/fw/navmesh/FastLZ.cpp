@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace fw::fastlz {
 namespace {
@@ -87,8 +88,8 @@ int compress(const uint8_t* input, size_t size, uint8_t* output, size_t capacity
     }
     Writer writer(output, capacity);
     // Positions + 1 of the last three-byte sequence seen per hash; 0 = none.
-    static thread_local size_t table[size_t{1} << kHashBits];
-    std::memset(table, 0, sizeof(table));
+    // Tiles are written at load and by tools, never in a frame.
+    std::vector<size_t> table(size_t{1} << kHashBits, 0);
     size_t pending = 0; // start of the literals not yet written
     size_t at = 0;
     while (size >= kMinMatch && at + kMinMatch <= size) {

@@ -24,7 +24,8 @@ namespace {
 constexpr int kAllocatorCapacity = 32000;
 constexpr int kQueryNodes = 2048;
 // The most tiles or obstacles a set may ask tables for; Detour sizes its
-// tables from the header, which is outside input.
+// tables from the header, which is outside input. Below 65,536 obstacles the
+// id of an obstacle in no tile cache (all bits set) can name none.
 constexpr int kMaxTable = 65535;
 // Below these, Detour's grids and tile walks grow without bound.
 constexpr float kMinTileSize = 0.1f;
@@ -379,8 +380,10 @@ void NavMesh::update(float dt)
 
 void NavMesh::addNavMeshAgent(NavMeshAgent* agent)
 {
+    // An agent listed twice would step twice a frame and never fully leave.
     auto slot = std::find(_agentList.begin(), _agentList.end(), nullptr);
-    if (!agent || slot == _agentList.end()) {
+    if (!agent || slot == _agentList.end() ||
+        std::find(_agentList.begin(), _agentList.end(), agent) != _agentList.end()) {
         return;
     }
     agent->joinCrowd(_crowd);
@@ -404,7 +407,8 @@ void NavMesh::removeNavMeshAgent(NavMeshAgent* agent)
 void NavMesh::addNavMeshObstacle(NavMeshObstacle* obstacle)
 {
     auto slot = std::find(_obstacleList.begin(), _obstacleList.end(), nullptr);
-    if (!obstacle || slot == _obstacleList.end()) {
+    if (!obstacle || slot == _obstacleList.end() ||
+        std::find(_obstacleList.begin(), _obstacleList.end(), obstacle) != _obstacleList.end()) {
         return;
     }
     obstacle->joinTileCache(_tileCache);

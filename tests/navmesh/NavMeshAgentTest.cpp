@@ -209,6 +209,52 @@ TEST_F(NavMeshAgentTest, AnAgentWalksFromAToBAroundAnObstacle)
     EXPECT_EQ(agent->getState(), NavMeshAgent::STATE_STOPPED);
 }
 
+// Two floors with a gap between x = 8 and x = 11, joined by one connection
+// from the geometry file.
+TEST_F(NavMeshAgentTest, AnAgentHeldOnALinkWaitsForTheScriptToCompleteIt)
+{
+    Mesh floors;
+    floors.verts = {0, 0, 0, 8, 0, 0, 8, 0, 10, 0, 0, 10, 11, 0, 0, 19, 0, 0, 19, 0, 10, 11, 0, 10};
+    floors.tris = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+    const Bytes set = writeTileCacheSet(buildTileCacheSet(floors));
+    FW_SAFE_RELEASE_NULL(mesh);
+    mesh = meshFrom(set, connectionRow(7, 0, 5, 12, 0, 5, 0.5f, 1, 0, 1));
+    ASSERT_NE(mesh, nullptr);
+    mesh->retain();
+
+    NavMeshAgent* agent = agentAt(Vec3(3, 0, 5));
+    mesh->addNavMeshAgent(agent);
+    const Vec3 b(16, 0, 5);
+    agent->move(b);
+    int frame = 0;
+    for (; frame < 300 && !agent->isOnOffMeshLink(); ++frame) {
+        run(1);
+    }
+    ASSERT_TRUE(agent->isOnOffMeshLink());
+    const OffMeshLinkData link = agent->getCurrentOffMeshLinkData();
+    EXPECT_NEAR(link.startPosition.x, 7.0f, 0.5f);
+    EXPECT_NEAR(link.startPosition.z, 5.0f, 0.5f);
+    EXPECT_NEAR(link.endPosition.x, 12.0f, 0.5f);
+    EXPECT_NEAR(link.endPosition.z, 5.0f, 0.5f);
+
+    // Held: the crowd no longer carries it across.
+    agent->setAutoTraverseOffMeshLink(false);
+    const Vec3 held = agent->getOwner()->getPosition3D();
+    run(60);
+    EXPECT_TRUE(agent->isOnOffMeshLink());
+    EXPECT_EQ(agent->getOwner()->getPosition3D(), held);
+
+    // The script carries it over and hands it back.
+    agent->getOwner()->setPosition3D(link.endPosition);
+    agent->completeOffMeshLink();
+    EXPECT_EQ(agent->getState(), NavMeshAgent::STATE_WALKING);
+    for (frame = 0; frame < 300 && agent->getOwner()->getPosition3D().distance(b) > 0.5f; ++frame) {
+        run(1);
+    }
+    EXPECT_LT(agent->getOwner()->getPosition3D().distance(b), 0.5f);
+    EXPECT_FALSE(agent->isOnOffMeshLink());
+}
+
 TEST_F(NavMeshAgentTest, AgentsAndObstaclesForgetAMeshThatIsGone)
 {
     NavMeshAgent* agent = agentAt(Vec3(2, 0, 2));

@@ -1,0 +1,147 @@
+#include "navmesh/NavMeshObstacle.h"
+
+#include <DetourTileCache.h>
+
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "math/Mat4.h"
+#include "navmesh/NavMesh.h"
+
+namespace fw {
+namespace {
+
+NavMesh* navMeshOf(Node* owner)
+{
+    Scene* scene = owner ? owner->getScene() : nullptr;
+    return scene ? dynamic_cast<NavMesh*>(scene->getNavMesh()) : nullptr;
+}
+
+Vec3 worldPosition(const Node* owner)
+{
+    const Mat4 m = owner->getNodeToWorldTransform();
+    return Vec3(m.m[12], m.m[13], m.m[14]);
+}
+
+} // namespace
+
+const std::string& NavMeshObstacle::getNavMeshObstacleComponentName()
+{
+    static const std::string name = "___NavMeshObstacleComponent___";
+    return name;
+}
+
+NavMeshObstacle* NavMeshObstacle::create(float radius, float height)
+{
+    auto* obstacle = new NavMeshObstacle();
+    obstacle->initWith(radius, height);
+    obstacle->autorelease();
+    return obstacle;
+}
+
+bool NavMeshObstacle::initWith(float radius, float height)
+{
+    _radius = radius;
+    _height = height;
+    setName(getNavMeshObstacleComponentName());
+    return true;
+}
+
+void NavMeshObstacle::onEnter()
+{
+    if (_obstacleID != kNoObstacle) {
+        return;
+    }
+    Component::onEnter();
+    if (NavMesh* mesh = navMeshOf(_owner)) {
+        mesh->addNavMeshObstacle(this);
+    }
+}
+
+void NavMeshObstacle::onExit()
+{
+    if (_obstacleID == kNoObstacle) {
+        return;
+    }
+    Component::onExit();
+    if (NavMesh* mesh = navMeshOf(_owner)) {
+        mesh->removeNavMeshObstacle(this);
+    }
+}
+
+void NavMeshObstacle::joinTileCache(dtTileCache* tileCache)
+{
+    _tileCache = tileCache;
+    if (!tileCache || !_owner) {
+        return;
+    }
+    const Vec3 position = worldPosition(_owner);
+    const float pos[3] = {position.x, position.y, position.z};
+    dtObstacleRef ref = _obstacleID;
+    if (dtStatusSucceed(tileCache->addObstacle(pos, _radius, _height, &ref))) {
+        _obstacleID = ref;
+    }
+}
+
+void NavMeshObstacle::leaveTileCache(dtTileCache* /*tileCache*/)
+{
+    if (_tileCache && _obstacleID != kNoObstacle) {
+        _tileCache->removeObstacle(_obstacleID);
+    }
+    _tileCache = nullptr;
+    _obstacleID = kNoObstacle;
+}
+
+void NavMeshObstacle::syncToObstacle()
+{
+    if (!_tileCache || !_owner) {
+        return;
+    }
+    const dtTileCacheObstacle* ob = _tileCache->getObstacleByRef(_obstacleID);
+    if (!ob) {
+        return;
+    }
+    const Vec3 position = worldPosition(_owner);
+    const dtObstacleCylinder& c = ob->cylinder;
+    if (position.x != c.pos[0] || position.y != c.pos[1] || position.z != c.pos[2] || _radius != c.radius ||
+        _height != c.height) {
+        _tileCache->removeObstacle(_obstacleID);
+        const float pos[3] = {position.x, position.y, position.z};
+        dtObstacleRef ref = kNoObstacle;
+        _obstacleID = dtStatusSucceed(_tileCache->addObstacle(pos, _radius, _height, &ref)) ? ref : kNoObstacle;
+    }
+}
+
+void NavMeshObstacle::syncToNode()
+{
+    if (!_tileCache || !_owner) {
+        return;
+    }
+    const dtTileCacheObstacle* ob = _tileCache->getObstacleByRef(_obstacleID);
+    if (!ob) {
+        return;
+    }
+    const dtObstacleCylinder& c = ob->cylinder;
+    Vec3 position(c.pos[0], c.pos[1], c.pos[2]);
+    if (const Node* parent = _owner->getParent()) {
+        parent->getWorldToNodeTransform().transformPoint(&position);
+    }
+    _owner->setPosition3D(position);
+    _radius = c.radius;
+    _height = c.height;
+}
+
+void NavMeshObstacle::beforeCrowdStep(float /*dt*/)
+{
+    if (_syncFlag & NODE_TO_OBSTACLE) {
+        syncToObstacle();
+    }
+}
+
+void NavMeshObstacle::afterCrowdStep(float /*dt*/)
+{
+    if (_syncFlag & OBSTACLE_TO_NODE) {
+        syncToNode();
+    }
+}
+
+} // namespace fw

@@ -72,8 +72,10 @@ TEST_F(CorvanelFacadeTest, SignInResultsAndErrorsComeBackAsValues)
         }
         EXPECT_EQ(heard.calls, 1);
         EXPECT_EQ(heard.result, fails ? plat::Value() : record);
-        EXPECT_EQ(heard.error,
-                  fails ? plat::Value::dict({{"domain", "no such account"}, {"code", 1001}}) : plat::Value());
+        EXPECT_EQ(heard.error, fails ? plat::Value::dict({{"domain", "no such account"},
+                                                          {"code", 1001},
+                                                          {"NSLocalizedDescription", error.localizedDescription()}})
+                                     : plat::Value());
         block = nullptr;
     }
 }

@@ -89,7 +89,7 @@ public:
         fw::log("response:%s %ld", _url.c_str(), _status);
         fw::log("body:%s", loggableBody(_body).c_str());
         if (!_tooLarge && !error) {
-            judge(reply);
+            reply = YKStudioRequest::judge(_status, _body);
         }
         if (_completion) {
             YKStudioRequest::Completion completion = std::move(_completion);
@@ -98,20 +98,6 @@ public:
     }
 
 private:
-    void judge(YKStudioReply& reply) const
-    {
-        if (_status < 200 || _status > 299) {
-            reply.outcome = YKStudioReply::Outcome::BadStatus;
-            return;
-        }
-        std::optional<plat::Value> value = cv::parseJson(_body);
-        if (value && value->isDict()) {
-            reply.reply = std::move(*value);
-        }
-        reply.outcome = YKStudioRequest::codeIsZero(reply.reply.find("Code")) ? YKStudioReply::Outcome::Succeeded
-                                                                              : YKStudioReply::Outcome::Refused;
-    }
-
     YKStudioRequest::Completion _completion;
     long _status = 0;
     std::string _url;
@@ -120,6 +106,22 @@ private:
 };
 
 } // namespace
+
+YKStudioReply YKStudioRequest::judge(long status, const std::string& body)
+{
+    YKStudioReply reply;
+    if (status < 200 || status > 299) {
+        reply.outcome = YKStudioReply::Outcome::BadStatus;
+        return reply;
+    }
+    std::optional<plat::Value> value = cv::parseJson(body);
+    if (value && value->isDict()) {
+        reply.reply = std::move(*value);
+    }
+    reply.outcome =
+        codeIsZero(reply.reply.find("Code")) ? YKStudioReply::Outcome::Succeeded : YKStudioReply::Outcome::Refused;
+    return reply;
+}
 
 plat::Value YKStudioReply::data() const
 {

@@ -51,6 +51,8 @@ public:
     // A value as a field's text: texts as they are, numbers in their
     // shortest form (6 for 6.0, 0.99 for 0.99).
     static std::string fieldText(const plat::Value& value);
+    // The verdict on an answer that arrived: its status, then its JSON.
+    static YKStudioReply judge(long status, const std::string& body);
     // Whether "Code" reads as the integer 0 (a number, or a text of digits).
     static bool codeIsZero(const plat::Value* code);
 

@@ -403,4 +403,24 @@ TEST_F(StudioSdkTest, StartingTheSpinnerTwiceShowsOne)
     EXPECT_EQ(YKSDK::indicator(), nullptr);
 }
 
+TEST_F(StudioSdkTest, TheTopmostControllerOfANavigationRootIsItsTop)
+{
+    EXPECT_EQ(YKSDK::currentViewController(), nullptr);
+    YKSDK::startIndicator();
+    EXPECT_EQ(YKSDK::indicator(), nullptr);
+
+    auto window = std::make_shared<plat::ui::Window>();
+    auto first = std::make_shared<plat::ui::ViewController>();
+    auto second = std::make_shared<plat::ui::ViewController>();
+    auto navigation = std::make_shared<plat::ui::NavigationController>(first);
+    navigation->pushViewController(second, false);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    EXPECT_EQ(YKSDK::currentViewController(), second.get());
+    YKSDK::startIndicator();
+    ASSERT_NE(YKSDK::indicator(), nullptr);
+    EXPECT_EQ(YKSDK::indicator()->superview(), second->view().get());
+    YKSDK::stopIndicator();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Stands in for the outside services' client libraries that the publisher's
-// SDK feeds: attribution, app analytics, conversion tracking, advertising,
+// SDK and the studio's SDK layer feed: attribution, app analytics, game
+// analytics with its ad tracking, conversion tracking, advertising,
 // the social network's client (sign-in, app events, its launch and
 // open-address hooks) and the system's review prompt. Each call is kept as a
 // record, the latest kMaxRecords, for whoever looks (tests, a debug screen);
@@ -18,7 +19,18 @@
 
 namespace plat {
 
-enum class OutsideClient { Attribution, AppAnalytics, ConversionTracking, Advertising, SocialNetwork, StoreReview };
+// GameAnalytics and AdTracking are the studio's game-analytics client and its
+// ad-tracking interface.
+enum class OutsideClient {
+    Attribution,
+    AppAnalytics,
+    ConversionTracking,
+    Advertising,
+    SocialNetwork,
+    StoreReview,
+    GameAnalytics,
+    AdTracking
+};
 
 struct OutsideCall {
     OutsideClient client;

@@ -203,6 +203,8 @@ TEST_F(AppControllerTest, ARequestedReloginSignsOutAtOnceAndInAgainOneSecondLate
     plat::MainLoop::reset(plat::MainLoop::Clock::Virtual);
     AppController* controller = launchAndStart();
     ASSERT_EQ(facade.delegate(), controller);
+    // The scripts have entered: the edition's adapter hears the sign-out.
+    IPlatform::getInstance()->onEnter();
 
     facade.delegate()->corvanelNeedRelogin();
     EXPECT_EQ(facade.calls, std::vector<std::string>{"logout"});

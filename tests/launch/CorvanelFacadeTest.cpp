@@ -13,8 +13,11 @@
 #include "Manager/CorvanelManager.h"
 #include "Network/BQURLSession.h"
 #include "SandboxRoot.h"
+#include "Share/CVFacebookShare.h"
+#include "plat/MainLoop.h"
 #include "plat/NotificationCenter.h"
 #include "plat/OutsideClients.h"
+#include "plat/SocialDialogs.h"
 #include "sdk/CorvanelFacade.h"
 
 namespace {
@@ -72,8 +75,10 @@ TEST_F(CorvanelFacadeTest, SignInResultsAndErrorsComeBackAsValues)
         }
         EXPECT_EQ(heard.calls, 1);
         EXPECT_EQ(heard.result, fails ? plat::Value() : record);
-        EXPECT_EQ(heard.error,
-                  fails ? plat::Value::dict({{"domain", "no such account"}, {"code", 1001}}) : plat::Value());
+        EXPECT_EQ(heard.error, fails ? plat::Value::dict({{"domain", "no such account"},
+                                                          {"code", 1001},
+                                                          {"NSLocalizedDescription", error.localizedDescription()}})
+                                     : plat::Value());
         block = nullptr;
     }
 }
@@ -100,6 +105,33 @@ TEST_F(CorvanelFacadeTest, ApplicationEventsReachTheSdk)
     EXPECT_EQ(plat::OutsideClients::calls(plat::OutsideClient::SocialNetwork).size(), 2u);
     door->didRegisterForRemoteNotificationsWithDeviceToken({0xab, 0x01});
     EXPECT_EQ(cv::BQParameters::getDeviceToken(), std::optional<std::string>("ab01"));
+}
+
+TEST_F(CorvanelFacadeTest, EventsAndSharesReachTheSdk)
+{
+    PublisherFacade* door = PublisherFacade::shareInstance();
+    door->corvanelLogEventWithName("af_level_achieved", plat::Value::dict({{"af_key", "12"}}));
+    const std::vector<plat::OutsideCall> tracked = plat::OutsideClients::calls(plat::OutsideClient::Attribution);
+    ASSERT_EQ(tracked.size(), 1u);
+    EXPECT_EQ(tracked[0].name, "af_level_achieved_12");
+
+    const struct {
+        plat::SocialDialogOutcome outcome;
+        bool shared;
+    } cases[] = {
+        {plat::SocialDialogOutcome::completed(), true},
+        {plat::SocialDialogOutcome::cancelled(), false},
+    };
+    for (const auto& c : cases) {
+        plat::SocialDialog::reset();
+        plat::SocialDialog::scriptOutcome(c.outcome);
+        std::vector<bool> heard;
+        door->corvanelFacebookShareLink("https://game.invalid/", [&](bool shared) { heard.push_back(shared); });
+        plat::MainLoop::runUntil([&] { return !heard.empty(); }, 20.0);
+        EXPECT_EQ(heard, std::vector<bool>{c.shared});
+    }
+    plat::SocialDialog::reset();
+    cv::CVFacebookShare::destroyInstance();
 }
 
 } // namespace

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "2d/Director.h"
+#include "AppBuildSettings.h"
 #include "AppHost.h"
 #include "DebugFileStore.h"
 #include "LaunchConfigReader.h"
 #include "LuaModules.h"
 #include "SandboxRoot.h"
 #include "ZQHandlerHelper.h"
-#include "2d/Director.h"
 #include "app/FWEAGLView-ios.h"
 #include "audio/AudioSessionStandIn.h"
 #include "base/AutoreleasePool.h"
@@ -25,15 +26,19 @@
 #include "plat/CrashReportAgent.h"
 #include "plat/DeviceInfo.h"
 #include "plat/MainLoop.h"
+#include "plat/OutsideClients.h"
 #include "plat/Reachability.h"
 #include "plat/ScreenSettings.h"
 #include "plat/SystemApplication.h"
 #include "platform/FileUtils.h"
 #include "platform/IPlatform.h"
+#include "platform/RQPlatform.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "sdk/PublisherFacade.h"
+#include "sdk/YKSDK.h"
+#include "sdk/YKStudioRequest.h"
 
 namespace shelltest {
 
@@ -193,6 +198,10 @@ private:
         DebugFileStore::destroyInstance();
         LaunchConfigReader::destroyInstance();
         IPlatform::destroyInstance();
+        RQPlatform::resetAdapter();
+        YKSDK::reset();
+        YKStudioRequest::setBaseAddress(AppBuildSettings::studioApiBase());
+        plat::OutsideClients::reset();
         ZQHandlerHelper::getInstance()->removeAllEventHandler();
         PublisherFacade::setInstance(nullptr);
         plat::SystemApplication::reset();

@@ -14,4 +14,6 @@ public:
     // The studio's login host (a host name, no scheme or path), for the
     // server-list and release addresses handed to the scripts.
     static const char* loginHost();
+    // The base address of the studio's HTTP API (https, no trailing slash).
+    static const char* studioApiBase();
 };

@@ -1,10 +1,32 @@
 #include "CorvanelFacade.h"
 
+#include "Share/CVFacebookShare.h"
+#include "Share/CVLineShare.h"
+#include "plat/ui/Window.h"
+
 namespace {
 
 cv::CorvanelManager& sdk()
 {
     return cv::CorvanelManager::shareInstance();
+}
+
+// The SDK's (result, error) as the game's: exactly one set.
+cv::CorvanelManager::ResultBlock resultBlock(PublisherFacade::Completion completion)
+{
+    return [completion](const plat::Value* result, const plat::Error* error) {
+        if (completion) {
+            completion(result && !error ? *result : plat::Value(),
+                       error ? CorvanelFacade::errorValue(*error) : plat::Value());
+        }
+    };
+}
+
+// The key window's root controller, which the SDK's dialogs are shown from.
+plat::ui::ViewController* rootViewController()
+{
+    plat::ui::Window* window = plat::ui::Window::keyWindow();
+    return window ? window->rootViewController().get() : nullptr;
 }
 
 } // namespace
@@ -26,7 +48,9 @@ CorvanelFacade::~CorvanelFacade()
 
 plat::Value CorvanelFacade::errorValue(const plat::Error& error)
 {
-    return plat::Value::dict({{"domain", error.domain}, {"code", static_cast<long long>(error.code)}});
+    return plat::Value::dict({{"domain", error.domain},
+                              {"code", static_cast<long long>(error.code)},
+                              {"NSLocalizedDescription", error.localizedDescription()}});
 }
 
 // The SDK shows its screens over the key window's root view: the game hands
@@ -117,4 +141,56 @@ void CorvanelFacade::didRegisterForRemoteNotificationsWithDeviceToken(const plat
 void CorvanelFacade::didFailToRegisterForRemoteNotificationsWithError(const std::string& error)
 {
     sdk().didFailToRegisterForRemoteNotificationsWithError(error);
+}
+
+void CorvanelFacade::corvanelCheckServerWithServerId(const std::string& serverId, Completion completion)
+{
+    sdk().corvanelCheckServerWithServerIdAndCompletion(serverId, resultBlock(std::move(completion)));
+}
+
+void CorvanelFacade::corvanelStoreWithProItemid(const std::string& itemId, Completion completion)
+{
+    sdk().corvanelStoreWithProItemidAndCompletion(itemId, resultBlock(std::move(completion)));
+}
+
+void CorvanelFacade::corvanelLogEventWithName(const std::string& name, const plat::Value& parameters)
+{
+    sdk().corvanelLogEventWithNameParameters(name, parameters.isNull() ? std::nullopt
+                                                                       : std::optional<plat::Value>(parameters));
+}
+
+bool CorvanelFacade::corvanelSaveRoleName(const std::string& name, const std::string& roleId, const std::string& level)
+{
+    return sdk().corvanelSaveRoleNameAndRoleIdAndRoleLevel(name, roleId, level);
+}
+
+bool CorvanelFacade::corvanelNewRoleName(const std::string& name, const std::string& roleId)
+{
+    return sdk().corvanelNewRoleNameAndRoleId(name, roleId);
+}
+
+void CorvanelFacade::corvanelCsWithSuperView(PublisherView*)
+{
+    sdk().corvanelCsWithSuperView(nullptr);
+}
+
+void CorvanelFacade::corvanelMemberCenterWithSuperView(PublisherView*)
+{
+    sdk().corvanelMemberCenterWithSuperView(nullptr);
+}
+
+void CorvanelFacade::corvanelAPPScore()
+{
+    sdk().corvanelAPPScore();
+}
+
+void CorvanelFacade::corvanelFacebookShareLink(const std::string& link, std::function<void(bool)> completion)
+{
+    cv::CVFacebookShare::shareInstance().corvanelFacebookShareFromLinkComplete(rootViewController(), link,
+                                                                               std::move(completion));
+}
+
+void CorvanelFacade::LineShareWithContentMessage(const std::string& message)
+{
+    cv::CVLineShare::LineShareWithContentMessage(message);
 }

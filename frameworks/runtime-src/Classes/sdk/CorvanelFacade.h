@@ -17,6 +17,16 @@ public:
     void corvanelStartWithSuperView(PublisherView* superview, Completion completion) override;
     void corvanelLoginWithSuperView(PublisherView* superview, Completion completion) override;
     bool corvanelLogout() override;
+    void corvanelCheckServerWithServerId(const std::string& serverId, Completion completion) override;
+    void corvanelStoreWithProItemid(const std::string& itemId, Completion completion) override;
+    void corvanelLogEventWithName(const std::string& name, const plat::Value& parameters) override;
+    bool corvanelSaveRoleName(const std::string& name, const std::string& roleId, const std::string& level) override;
+    bool corvanelNewRoleName(const std::string& name, const std::string& roleId) override;
+    void corvanelCsWithSuperView(PublisherView* superview) override;
+    void corvanelMemberCenterWithSuperView(PublisherView* superview) override;
+    void corvanelAPPScore() override;
+    void corvanelFacebookShareLink(const std::string& link, std::function<void(bool shared)> completion) override;
+    void LineShareWithContentMessage(const std::string& message) override;
     // The SDK has a delegate only while the game has one: without it, a
     // forced sign-out leaves everything as it is.
     void setDelegate(PublisherFacadeDelegate* delegate) override;
@@ -38,7 +48,8 @@ public:
     void didRegisterForRemoteNotificationsWithDeviceToken(const plat::Value::Bytes& token) override;
     void didFailToRegisterForRemoteNotificationsWithError(const std::string& error) override;
 
-    // An SDK error as the game's value: {"domain", "code"}.
+    // An SDK error as the game's value: {"domain", "code",
+    // "NSLocalizedDescription"}.
     static plat::Value errorValue(const plat::Error& error);
 
 private:

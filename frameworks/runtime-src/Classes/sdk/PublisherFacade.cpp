@@ -28,3 +28,64 @@ void StandInPublisherFacade::corvanelLoginWithSuperView(PublisherView*, Completi
 {
     fw::log("The publisher's sign-in is not part of this build: no sign-in screen opens.");
 }
+
+void PublisherFacade::corvanelCheckServerWithServerId(const std::string& serverId, Completion completion)
+{
+    fw::log("The publisher's server check is not part of this build: server %s passes.", serverId.c_str());
+    if (completion) {
+        completion(plat::Value::dict({}), plat::Value());
+    }
+}
+
+void PublisherFacade::corvanelStoreWithProItemid(const std::string& itemId, Completion completion)
+{
+    fw::log("The publisher's store is not part of this build: %s cannot be bought.", itemId.c_str());
+    if (completion) {
+        completion(plat::Value(), plat::Value::dict({{"domain", "StandInPublisherFacade"},
+                                                     {"code", 2001},
+                                                     {"NSLocalizedDescription", "No store in this build"}}));
+    }
+}
+
+void PublisherFacade::corvanelLogEventWithName(const std::string& name, const plat::Value&)
+{
+    fw::log("The publisher's event log is not part of this build: %s", name.c_str());
+}
+
+bool PublisherFacade::corvanelSaveRoleName(const std::string&, const std::string&, const std::string&)
+{
+    return false;
+}
+
+bool PublisherFacade::corvanelNewRoleName(const std::string&, const std::string&)
+{
+    return false;
+}
+
+void PublisherFacade::corvanelCsWithSuperView(PublisherView*)
+{
+    fw::log("The publisher's customer service is not part of this build.");
+}
+
+void PublisherFacade::corvanelMemberCenterWithSuperView(PublisherView*)
+{
+    fw::log("The publisher's member centre is not part of this build.");
+}
+
+void PublisherFacade::corvanelAPPScore()
+{
+    fw::log("The publisher's review prompt is not part of this build.");
+}
+
+void PublisherFacade::corvanelFacebookShareLink(const std::string&, std::function<void(bool)> completion)
+{
+    fw::log("Sharing is not part of this build.");
+    if (completion) {
+        completion(false);
+    }
+}
+
+void PublisherFacade::LineShareWithContentMessage(const std::string&)
+{
+    fw::log("Sharing is not part of this build.");
+}

@@ -46,6 +46,31 @@ public:
     // Clears the current sign-in.
     virtual bool corvanelLogout() = 0;
 
+    // What the studio's SDK layer and the edition's commands ask. The
+    // defaults are the stand-in's answers: a log line each; the server check
+    // passes and the store, having no products here, fails with an error.
+    // An error value is {"domain", "code", "NSLocalizedDescription"}.
+
+    // Checks that the game server may be entered; no error means it may.
+    virtual void corvanelCheckServerWithServerId(const std::string& serverId, Completion completion);
+    // Buys the store item; without error, the result's "code" is 1000 when
+    // it was bought.
+    virtual void corvanelStoreWithProItemid(const std::string& itemId, Completion completion);
+    // An event for the publisher's analytics; null parameters for none.
+    virtual void corvanelLogEventWithName(const std::string& name, const plat::Value& parameters);
+    virtual bool corvanelSaveRoleName(const std::string& name, const std::string& roleId, const std::string& level);
+    virtual bool corvanelNewRoleName(const std::string& name, const std::string& roleId);
+    virtual void corvanelCsWithSuperView(PublisherView* superview);
+    virtual void corvanelMemberCenterWithSuperView(PublisherView* superview);
+    // The store's review prompt.
+    virtual void corvanelAPPScore();
+    // Shares the link through the social network's dialog over the key
+    // window's root controller; the completion hears whether it was shared
+    // (false when it failed or was cancelled).
+    virtual void corvanelFacebookShareLink(const std::string& link, std::function<void(bool shared)> completion);
+    // Opens LINE with the message, else its store page.
+    virtual void LineShareWithContentMessage(const std::string& message);
+
     // Not owned.
     virtual void setDelegate(PublisherFacadeDelegate* delegate) = 0;
     virtual PublisherFacadeDelegate* delegate() const = 0;

@@ -1,0 +1,63 @@
+// The studio's HTTP API: a form-encoded POST to a path under one HTTPS base
+// address, answered with a JSON object holding "Code" (0 means success),
+// "Message" and "Data". The completion runs once, on the main loop, with the
+// road's verdict. Request and reply are logged with their secrets masked.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plat/Value.h"
+
+struct YKStudioReply {
+    enum class Outcome {
+        TransportFailure, // no answer: `description` says why
+        BadStatus,        // an HTTP status outside 200 to 299: ends the road silently
+        Refused,          // "Code" missing or not 0, or a body that is not a JSON object
+        Succeeded,
+    };
+    Outcome outcome = Outcome::TransportFailure;
+    std::string description;
+    plat::Value reply; // the decoded JSON object (Refused and Succeeded), else null
+
+    // "Message" when it is a text.
+    const std::string* message() const { return reply.findString("Message"); }
+    // "Data", or null.
+    plat::Value data() const;
+};
+
+class YKStudioRequest {
+public:
+    // The three paths, with "%@" where the base address goes, kept as
+    // standard Base64.
+    static const char* const kVerifyPath;   // sign-in verification
+    static const char* const kOrderIdPath;  // order id
+    static const char* const kGameInfoPath; // player information
+    // A longer reply is refused as a transport failure.
+    static constexpr size_t kMaxReplyBytes = 1 << 20;
+
+    using Fields = std::vector<std::pair<std::string, plat::Value>>;
+    using Completion = std::function<void(const YKStudioReply& reply)>;
+
+    static void post(const char* encodedPathFormat, const Fields& fields, Completion completion);
+
+    // key=value pairs joined by "&", each side form-encoded (everything but
+    // letters, digits and "-._~" as %XX per UTF-8 byte), so a player's "&",
+    // "=" or "+" arrives as typed.
+    static std::string formBody(const Fields& fields);
+    // A value as a field's text: texts as they are, numbers in their
+    // shortest form (6 for 6.0, 0.99 for 0.99).
+    static std::string fieldText(const plat::Value& value);
+    // The verdict on an answer that arrived: its status, then its JSON.
+    static YKStudioReply judge(long status, const std::string& body);
+    // Whether "Code" reads as the integer 0 (a number, or a text of digits).
+    static bool codeIsZero(const plat::Value* code);
+
+    // The base address: the build's, unless another was set (tests). Only
+    // https addresses are used; any other fails every request.
+    static void setBaseAddress(const std::string& base);
+    static std::string baseAddress();
+};

@@ -92,6 +92,13 @@ protected:
         return PublisherReply::json(body);
     }
 
+    // Where the view is on screen once the window is laid out.
+    plat::Rect frameOf(plat::ui::View& view)
+    {
+        driver->layout();
+        return view.frameInWindow();
+    }
+
     // Runs the loop until the sessions have ended (cancelled ones report
     // nothing, but end only while the loop runs), and a moment longer for
     // those cancelled earlier in the test, so that none is left for the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Categories/BQKeyboardNotificationHandler.h"
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQPublicFunction.h"
 #include "MemberCenterFixture.h"
@@ -16,6 +17,8 @@
 #include "Views/BQAlertView.h"
 #include "plat/Base64.h"
 #include "plat/PhotoAlbum.h"
+#include "plat/ScreenSettings.h"
+#include "plat/ui/Keyboard.h"
 
 using cv::BQNewQuestionBottomView;
 using cv::BQNewQuestionView;
@@ -127,12 +130,6 @@ protected:
         ASSERT_NE(overlay, nullptr);
         ASSERT_TRUE(driver->tap(overlay->selectedButton().get())) << driver->lastRefusal();
         driver->advance(0.5);
-    }
-
-    plat::Rect frameOf(plat::ui::View& view)
-    {
-        driver->layout();
-        return view.frameInWindow();
     }
 
     std::string alertText()
@@ -399,4 +396,51 @@ TEST_F(NewQuestionTest, ASuccessReloadsTheListUnderTheFormOrJustClosesIt)
     }
     cv::BQRealManager::shareInstance().removeAllFunctionView();
     driver->advance(1);
+}
+
+TEST_F(NewQuestionTest, EditingMovesTheWindowUnderTheFormOutOfTheKeyboardsWay)
+{
+    auto under = std::make_shared<plat::ui::View>();
+    cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*under, &driver->rootView());
+    auto form = open(under.get());
+    const double keyboard = plat::ui::Keyboard::height();
+    struct Case {
+        const char* name;
+        plat::DeviceIdiom idiom;
+        bool landscape;
+        bool title;
+        double multiple; // of the keyboard's height the window goes up
+    };
+    for (const Case& c : std::vector<Case>{
+             {"phone, upright, title", plat::DeviceIdiom::Phone, false, true, 0.0},
+             {"phone, upright, content", plat::DeviceIdiom::Phone, false, false, 0.25},
+             {"phone, landscape, title", plat::DeviceIdiom::Phone, true, true, 0.4},
+             {"phone, landscape, content", plat::DeviceIdiom::Phone, true, false, 0.6},
+             {"pad, landscape, title", plat::DeviceIdiom::Pad, true, true, 0.1},
+             {"pad, landscape, content", plat::DeviceIdiom::Pad, true, false, 0.2},
+         }) {
+        SCOPED_TRACE(c.name);
+        plat::ScreenSettings::setIdiom(c.idiom);
+        driver->rotate(c.landscape ? plat::DeviceOrientation::LandscapeLeft : plat::DeviceOrientation::Portrait);
+        driver->advance(1);
+        if (c.title) {
+            ASSERT_TRUE(driver->tap(form->titleField().get())) << driver->lastRefusal();
+        } else {
+            ASSERT_TRUE(driver->tap(form->inputTextView().get())) << driver->lastRefusal();
+        }
+        auto centre = cv::BQKeyboardNotificationHandler::oldConstraintY(*under);
+        ASSERT_NE(centre, nullptr);
+        EXPECT_NEAR(centre->constant(), -keyboard * c.multiple, 1e-9);
+        if (c.title) {
+            // Return ends the title's editing and brings the window back.
+            ASSERT_TRUE(form->titleField()->pressReturn());
+            EXPECT_FALSE(form->titleField()->isEditing());
+        } else {
+            form->endEditing(true);
+        }
+        driver->advance(1);
+        EXPECT_EQ(centre->constant(), 0.0);
+    }
+    driver->rotate(plat::DeviceOrientation::Portrait);
+    plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Phone);
 }

@@ -9,6 +9,7 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQPublicFunction.h"
 #include "MemberCenterFixture.h"
+#include "Network/BQImageLoader.h"
 #include "Service/BQDialogueCells.h"
 #include "Service/BQEvaluationView.h"
 #include "Service/BQPhotoViews.h"
@@ -19,7 +20,9 @@
 #include "Views/BQCustomAlertView.h"
 #include "plat/Base64.h"
 #include "plat/PhotoAlbum.h"
+#include "plat/ScreenSettings.h"
 #include "plat/ui/ActivityIndicatorView.h"
+#include "plat/ui/Keyboard.h"
 
 using cv::BQCustomAlertView;
 using cv::BQEvaluationView;
@@ -456,4 +459,75 @@ TEST_F(QuestionDialogueTest, AConfirmedPhotoGoesAtOnceWithTheTypedTextAndAFailur
     ASSERT_TRUE(waitFor([&] { return alertText().find("said 4001") != std::string::npos; }));
     EXPECT_EQ(bar.inputTextView()->text(), "see picture");
     EXPECT_TRUE(bar.photosDataArray().empty());
+}
+
+TEST_F(QuestionDialogueTest, TheBarRidesOnTheKeyboardAndComesBackDown)
+{
+    publisher->script(kDialogue, records({record("player", "q")}));
+    auto panel = open("1");
+    ASSERT_TRUE(waitFor([&] { return panel->tableView() != nullptr; }));
+    driver->layout();
+    const double screen = plat::ScreenSettings::getBounds().size.height;
+    const double keyboard = plat::ui::Keyboard::height();
+    const double overlap = (screen - cv::BQViewLayoutConstraint::viewSize()) / 2 - keyboard;
+    ASSERT_LT(overlap, 0.0);
+    auto& bar = *panel->inputView();
+
+    ASSERT_TRUE(driver->tap(bar.inputTextView().get())) << driver->lastRefusal();
+    EXPECT_NEAR(panel->inputViewbottom()->constant(), overlap, 1e-9);
+    EXPECT_NEAR(panel->tableViewbottom()->constant(), overlap - panel->inputHeight(), 1e-9);
+    ASSERT_TRUE(bar.backgroundColor().has_value());
+    EXPECT_NEAR(bar.backgroundColor()->alpha, 225.0 / 255.0, 1e-9);
+    driver->advance(0.5);
+    const plat::Rect shown = frameOf(bar);
+    EXPECT_NEAR(shown.origin.y + shown.size.height, screen - keyboard, 1e-6);
+
+    bar.inputTextView()->resignFirstResponder();
+    EXPECT_EQ(panel->inputViewbottom()->constant(), 0.0);
+    EXPECT_NEAR(panel->tableViewbottom()->constant(), -panel->inputHeight(), 1e-9);
+    EXPECT_EQ(bar.backgroundColor()->alpha, 0.0);
+
+    // Once leaving began, the keyboard is no longer followed.
+    panel->removeKeyboardNotifitation();
+    ASSERT_TRUE(driver->tap(bar.inputTextView().get())) << driver->lastRefusal();
+    EXPECT_EQ(panel->inputViewbottom()->constant(), 0.0);
+}
+
+TEST_F(QuestionDialogueTest, PicturesComeFromTheirAddressesAndOpenFullScreen)
+{
+    cv::BQImageLoader::clearCache();
+    const std::string png = plat::ui::Image(30, 20).encodePNG();
+    publisher->script("/pictures/q.png", PublisherReply::raw(png, 200, "image/png"));
+    publisher->script("/pictures/r.png", PublisherReply::raw(png, 200, "image/png"));
+    Value asked = record("player", "");
+    asked.set("file1", publisher->base() + "/pictures/q.png");
+    Value answered = record("server", "");
+    answered.set("file1", publisher->base() + "/pictures/r.png");
+    answered.set("file2", publisher->base() + "/pictures/missing.png");
+    publisher->script(kDialogue, records({asked, answered}));
+    auto panel = open("1");
+    ASSERT_TRUE(waitFor([&] { return panel->tableView() != nullptr; }));
+    driver->layout();
+    auto* question = dynamic_cast<cv::BQQuestionCell*>(panel->tableView()->cellForRowAtIndexPath({0, 0}));
+    auto* reply = dynamic_cast<cv::BQReplyCell*>(panel->tableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(question->thumbnails().size(), 1u);
+    ASSERT_EQ(reply->thumbnails().size(), 2u);
+    plat::ui::ImageView* asking = question->thumbnails()[0];
+    ASSERT_TRUE(waitFor([&] { return asking->image().has_value() && reply->thumbnails()[0]->image().has_value(); }));
+    EXPECT_FALSE(asking->isAnimating());
+    EXPECT_EQ(asking->image()->pixelWidth(), 30);
+
+    // A loaded picture opens full screen, from the cache.
+    ASSERT_TRUE(driver->tap(asking)) << driver->lastRefusal();
+    auto* big = driver->find<cv::BQBigImageView>();
+    ASSERT_NE(big, nullptr);
+    ASSERT_TRUE(big->image().has_value());
+    EXPECT_EQ(big->image()->pixelWidth(), 30);
+    ASSERT_TRUE(driver->tap(big)) << driver->lastRefusal();
+    driver->advance(0.1);
+    EXPECT_EQ(driver->find<cv::BQBigImageView>(), nullptr);
+    EXPECT_EQ(publisher->calls("/pictures/q.png").size(), 1u);
+    EXPECT_FALSE(reply->thumbnails()[1]->image().has_value());
 }

@@ -11,6 +11,7 @@
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "MemberCenter/BQMemberCenterMakers.h"
+#include "Network/BQURLSession.h"
 #include "StartUpFixture.h"
 #include "Views/BQLoading.h"
 #include "plat/SocialSignIn.h"
@@ -89,6 +90,30 @@ protected:
             body.set(entry.first, entry.second);
         }
         return PublisherReply::json(body);
+    }
+
+    // Where the view is on screen once the window is laid out.
+    plat::Rect frameOf(plat::ui::View& view)
+    {
+        driver->layout();
+        return view.frameInWindow();
+    }
+
+    // Runs the loop until the sessions have ended (cancelled ones report
+    // nothing, but end only while the loop runs), and a moment longer for
+    // those cancelled earlier in the test, so that none is left for the
+    // next test's loop to drop.
+    void settle(const std::vector<std::weak_ptr<cv::BQURLSession>>& sessions)
+    {
+        EXPECT_TRUE(waitFor([&] {
+            for (const auto& session : sessions) {
+                if (!session.expired()) {
+                    return false;
+                }
+            }
+            return true;
+        }));
+        driver->runUntil([] { return false; }, 0.3);
     }
 
     // The text of a label showing it, or null.

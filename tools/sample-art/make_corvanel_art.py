@@ -406,6 +406,27 @@ def main():
         # A service address's icon.
         "icon-yun.png": (60, 60, badge(60, BLUE, letter)),
     })
+    # A question's form and dialogue: the bottom bar (50 points high) and
+    # the line its text view is centred in, the photo button's camera, the
+    # writers' icons (40 points), the speech bubbles (player's orange,
+    # service's light grey) and the rating's stars (empty and full).
+    pictures.update({
+        "kefu-bottom.png": (698, 100, rounded(698, 100, 0, LIGHT_GREY)),
+        "kefu-bottp.png": (698, 100, rounded(698, 100, 0, LIGHT_GREY)),
+        "icon8.png": (48, 40, strokes(48, 40, [(4, 10, 44, 10), (44, 10, 44, 36), (44, 36, 4, 36), (4, 36, 4, 10),
+                                               (16, 10, 20, 4), (20, 4, 28, 4), (28, 4, 32, 10)], 3, ICON_GREY)),
+        "icon-member.png": (80, 80, badge(80, ORANGE, person)),
+        "icon-kft.png": (80, 80, badge(80, BLUE, headset)),
+        "kefu-input-member.png": (100, 80, rounded(100, 80, 16, ORANGE)),
+        "kefu-input-kf.png": (100, 80, rounded(100, 80, 16, (240, 240, 240, 255))),
+        "icon-stzr2.png": (48, 48, strokes(48, 48, [(24, 4, 30, 18), (30, 18, 44, 18), (44, 18, 33, 28), (33, 28, 37, 43),
+                                                    (37, 43, 24, 34), (24, 34, 11, 43), (11, 43, 15, 28), (15, 28, 4, 18),
+                                                    (4, 18, 18, 18), (18, 18, 24, 4)], 3, LIGHT_GREY)),
+        "icon-star.png": (48, 48, strokes(48, 48, [(24, 4, 30, 18), (30, 18, 44, 18), (44, 18, 33, 28), (33, 28, 37, 43),
+                                                   (37, 43, 24, 34), (24, 34, 11, 43), (11, 43, 15, 28), (15, 28, 4, 18),
+                                                   (4, 18, 18, 18), (18, 18, 24, 4), (24, 12, 24, 30), (16, 22, 32, 22)],
+                                           5, ORANGE)),
+    })
     # The hints for a player without questions, one per language area.
     for area in ("en", "id", "th", "ko", "zh-Hans", "zh-Hant"):
         pictures["tips_%s.png" % area] = (698, 698, rounded(698, 698, 16, dark_panel))

@@ -11,6 +11,8 @@
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQRequest.h"
+#include "Service/BQNewQuestionView.h"
+#include "Service/BQServiceDialogueView.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "plat/Log.h"
@@ -58,15 +60,38 @@ void placeWindow(plat::ui::View& over, const BQServiceOnlineMakers::Window& wind
 
 } // namespace
 
+namespace {
+
+BQServiceOnlineMakers sdkMakers()
+{
+    BQServiceOnlineMakers makers;
+    makers.newQuestion = [] {
+        auto form = BQNewQuestionView::create();
+        std::weak_ptr<BQNewQuestionView> weakForm = form;
+        return BQServiceOnlineMakers::Window{form, [weakForm] {
+                                                 if (auto f = weakForm.lock()) {
+                                                     f->initSubViews();
+                                                 }
+                                             }};
+    };
+    makers.dialogue = [](const std::string& questionId, const std::string& status) {
+        // The dialogue builds itself once its first records come.
+        return BQServiceOnlineMakers::Window{BQServiceDialogueView::initWithQpidAndStatus(questionId, status), nullptr};
+    };
+    return makers;
+}
+
+} // namespace
+
 BQServiceOnlineMakers& BQServiceOnlineMakers::shared()
 {
-    static BQServiceOnlineMakers makers;
+    static BQServiceOnlineMakers makers = sdkMakers();
     return makers;
 }
 
 void BQServiceOnlineMakers::reset()
 {
-    shared() = BQServiceOnlineMakers();
+    shared() = sdkMakers();
 }
 
 BQServiceOnlineCell::BQServiceOnlineCell(std::string reuseIdentifier)
@@ -330,9 +355,9 @@ void BQServiceOnlineView::writeButtonAction()
 void BQServiceOnlineView::addTableView()
 {
     auto self = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
-    _tableView = BQViewLayoutConstraint::addContentTableView(
-        *this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
-        std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
+    _tableView =
+        BQViewLayoutConstraint::addContentTableView(*this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
+                                                    std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
 }
 
 void BQServiceOnlineView::addTipsView()

@@ -3,8 +3,8 @@
 // one (request 302, the whole list at once). A player with no questions gets
 // a full-window hints picture instead. The write button opens the
 // new-question form and a row the question's dialogue; both windows come
-// from makers their own part of the SDK installs (BQServiceOnlineMakers);
-// until one is installed the action logs and opens nothing.
+// from makers (BQServiceOnlineMakers), the SDK's own windows unless a test
+// installs others; without a maker the action logs and opens nothing.
 #pragma once
 
 #include <functional>
@@ -34,7 +34,7 @@ struct BQServiceOnlineMakers {
     std::function<Window(const std::string& questionId, const std::string& status)> dialogue;
 
     static BQServiceOnlineMakers& shared();
-    // Forgets every maker (tests).
+    // Back to the SDK's own windows (tests).
     static void reset();
 };
 

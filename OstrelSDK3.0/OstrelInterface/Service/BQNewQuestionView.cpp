@@ -1,0 +1,672 @@
+#include "Service/BQNewQuestionView.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Categories/BQImageSize.h"
+#include "Categories/BQKeyboardNotificationHandler.h"
+#include "Categories/BQLayoutRules.h"
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Core/BQDebugLog.h"
+#include "Core/BQRedaction.h"
+#include "Foundation/BQImageCenter.h"
+#include "Foundation/BQLanguage.h"
+#include "Foundation/BQPublicFunction.h"
+#include "Network/BQRequest.h"
+#include "Service/BQPhotoViews.h"
+#include "Service/BQServiceOnlineView.h"
+#include "Views/BQAlertView.h"
+#include "Views/BQLoading.h"
+#include "plat/ScreenSettings.h"
+#include "plat/ui/TapGestureRecognizer.h"
+
+namespace cv {
+
+using layout::equal;
+using layout::equalTo;
+using plat::ui::Attribute;
+using plat::ui::Color;
+namespace ControlState = plat::ui::ControlState;
+
+namespace {
+
+constexpr int64_t kSuccess = 1000;
+
+Color inputGrey()
+{
+    return Color::rgb255(96, 96, 96);
+}
+
+plat::ui::Font fontOf(double size)
+{
+    return BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size);
+}
+
+std::string textOfValue(const Value* value)
+{
+    if (value == nullptr || value->isNull()) {
+        return std::string();
+    }
+    return value->description();
+}
+
+int64_t codeOf(const Value& reply)
+{
+    const Value* code = reply.find("code");
+    return code != nullptr ? code->integerValue() : 0;
+}
+
+Text messageOf(const Value& reply)
+{
+    return Text(textOfValue(reply.find("message")));
+}
+
+bool onPad()
+{
+    return plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad;
+}
+
+} // namespace
+
+// --- The type chooser -------------------------------------------------------
+
+std::shared_ptr<BQQuestionTypeSelectView>
+BQQuestionTypeSelectView::initWithImage(std::optional<plat::ui::Image> background)
+{
+    auto chooser = std::make_shared<BQQuestionTypeSelectView>();
+    chooser->setImage(std::move(background));
+    chooser->build();
+    return chooser;
+}
+
+BQQuestionTypeSelectView::~BQQuestionTypeSelectView()
+{
+    closeRequest();
+}
+
+void BQQuestionTypeSelectView::build()
+{
+    _margin = scaled(10);
+    setUserInteractionEnabled(true);
+    std::weak_ptr<BQQuestionTypeSelectView> weakSelf =
+        std::static_pointer_cast<BQQuestionTypeSelectView>(shared_from_this());
+    addGestureRecognizer(std::make_shared<plat::ui::TapGestureRecognizer>([weakSelf](auto&) {
+        if (auto self = weakSelf.lock()) {
+            self->toucheUpInside();
+        }
+    }));
+    _typeArray = BQPublicFunction::getQAquestionType();
+    getTypeData();
+
+    _typeField = std::make_shared<plat::ui::TextField>();
+    _typeField->setUserInteractionEnabled(false);
+    _typeField->setPlaceholder(BQLanguage::languageStringWithKey("ProblemType"));
+    _typeField->setFont(fontOf(16));
+    _typeField->setTextColor(inputGrey());
+    layout::addConstrained(*this, _typeField);
+
+    auto arrow = BQImageCenter::imagesNamedFromCustomBundle("kefu-select.png");
+    const double arrowWidth = BQImageSize::getImageWidth(arrow);
+    const double arrowHeight = BQImageSize::getImageHeight(arrow);
+    _selectButton = std::make_shared<plat::ui::Button>();
+    _selectButton->setBackgroundImage(std::move(arrow), ControlState::Normal);
+    _selectButton->addTarget(
+        this,
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->toucheUpInside();
+            }
+        },
+        plat::ui::ControlEvent::TouchUpInside);
+    layout::addConstrained(*this, _selectButton);
+
+    addConstraint(equal(*_typeField, Attribute::Left, this, Attribute::Left, _margin));
+    addConstraint(equal(*_typeField, Attribute::Right, _selectButton.get(), Attribute::Right));
+    addConstraint(equal(*_typeField, Attribute::Top, this, Attribute::Top));
+    addConstraint(equal(*_typeField, Attribute::Height, this, Attribute::Height));
+    addConstraint(equal(*_selectButton, Attribute::Right, this, Attribute::Right, -_margin));
+    addConstraint(equal(*_selectButton, Attribute::CenterY, this, Attribute::CenterY));
+    layout::setSize(*_selectButton, arrowWidth, arrowHeight);
+}
+
+void BQQuestionTypeSelectView::getTypeData()
+{
+    if (_retryTimer) {
+        _retryTimer->invalidate();
+        _retryTimer.reset();
+    }
+    std::weak_ptr<BQQuestionTypeSelectView> weakSelf =
+        std::static_pointer_cast<BQQuestionTypeSelectView>(shared_from_this());
+    _dataSession = BQURLSession::sessionWithRequestComplete(BQRequest::qaTypeRequest(),
+                                                            [weakSelf](const Value* reply, const plat::Error* error) {
+                                                                if (auto self = weakSelf.lock()) {
+                                                                    self->handleTypeReply(reply, error);
+                                                                }
+                                                            });
+}
+
+void BQQuestionTypeSelectView::handleTypeReply(const Value* reply, const plat::Error* error)
+{
+    if (reply == nullptr) {
+        // Offline, an immediate retry would spin; wait longer after each
+        // failure instead.
+        if (BQDebugLog::isOn()) {
+            BQDebugLog::write("-[BQQuestionTypeSelectView getTypeData]",
+                              error != nullptr ? error->localizedDescription() : std::string());
+        }
+        const double delay = _retryDelay;
+        _retryDelay = std::min(_retryDelay * 2, kLongestRetryDelay);
+        std::weak_ptr<BQQuestionTypeSelectView> weakSelf =
+            std::static_pointer_cast<BQQuestionTypeSelectView>(shared_from_this());
+        _retryTimer = plat::Timer::schedule(delay, false, [weakSelf](plat::Timer&) {
+            if (auto self = weakSelf.lock()) {
+                self->getTypeData();
+            }
+        });
+        return;
+    }
+    _retryDelay = kFirstRetryDelay;
+    if (codeOf(*reply) != kSuccess) {
+        if (BQDebugLog::isOn()) {
+            BQDebugLog::write("-[BQQuestionTypeSelectView getTypeData]",
+                              BQRedaction::redactValue(*reply).description());
+        }
+        return;
+    }
+    const Value* data = reply->find("data");
+    if (data == nullptr || !data->isArray()) {
+        return;
+    }
+    _typeArray = *data;
+    BQPublicFunction::setQAquestionType(*data);
+    if (_typeTableView) {
+        std::weak_ptr<BQQuestionTypeSelectView> weakSelf =
+            std::static_pointer_cast<BQQuestionTypeSelectView>(shared_from_this());
+        plat::MainLoop::post([weakSelf] {
+            auto self = weakSelf.lock();
+            if (self && self->_typeTableView) {
+                self->_typeTableView->reloadData();
+            }
+        });
+    }
+}
+
+void BQQuestionTypeSelectView::closeRequest()
+{
+    if (auto session = _dataSession.lock()) {
+        session->cancelSession();
+    }
+    _dataSession.reset();
+    if (_retryTimer) {
+        _retryTimer->invalidate();
+        _retryTimer.reset();
+    }
+}
+
+const std::vector<Value>* BQQuestionTypeSelectView::types() const
+{
+    return _typeArray && _typeArray->isArray() ? &_typeArray->arrayItems() : nullptr;
+}
+
+void BQQuestionTypeSelectView::setArrow(const char* picture)
+{
+    _selectButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle(picture), ControlState::Normal);
+}
+
+void BQQuestionTypeSelectView::toucheUpInside()
+{
+    if (_typeTableView) {
+        hideSelectList();
+        setArrow("kefu-select.png");
+    } else if (types() != nullptr) {
+        showSelectList();
+        setArrow("kefu-select-up.png");
+    }
+}
+
+void BQQuestionTypeSelectView::showSelectList()
+{
+    plat::ui::View* parent = superview();
+    if (parent == nullptr || _typeTableView) {
+        return;
+    }
+    auto self = std::static_pointer_cast<BQQuestionTypeSelectView>(shared_from_this());
+    _typeTableView = std::make_shared<plat::ui::TableView>();
+    _typeTableView->setDataSource(std::shared_ptr<plat::ui::TableViewDataSource>(self, this));
+    _typeTableView->setDelegate(std::shared_ptr<plat::ui::TableViewDelegate>(self, this));
+    _typeTableView->setRowHeight(scaled(40));
+    _typeTableView->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
+    _typeTableView->setCornerRadius(4);
+    _typeTableView->setBorderWidth(0.6);
+    _typeTableView->setBorderColor(Color::rgb255(219, 219, 219));
+    _typeTableView->setBackgroundColor(Color::white());
+    layout::addConstrained(*parent, _typeTableView);
+    parent->addConstraint(equal(*_typeTableView, Attribute::Left, this, Attribute::Left));
+    parent->addConstraint(equal(*_typeTableView, Attribute::Right, this, Attribute::Right));
+    parent->addConstraint(equal(*_typeTableView, Attribute::Top, this, Attribute::Bottom));
+    _typeTableView->addConstraint(equalTo(*_typeTableView, Attribute::Height, scaled(120)));
+}
+
+void BQQuestionTypeSelectView::hideSelectList()
+{
+    if (_typeTableView) {
+        _typeTableView->removeFromSuperview();
+        _typeTableView.reset();
+    }
+}
+
+int BQQuestionTypeSelectView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+{
+    const auto* all = types();
+    return all != nullptr ? static_cast<int>(all->size()) : 0;
+}
+
+std::shared_ptr<plat::ui::TableViewCell>
+BQQuestionTypeSelectView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier("phone");
+    if (!cell) {
+        cell = std::make_shared<plat::ui::TableViewCell>(plat::ui::TableViewCellStyle::Default, "phone");
+    }
+    const auto* all = types();
+    std::string name;
+    if (all != nullptr && path.row >= 0 && static_cast<size_t>(path.row) < all->size()) {
+        name = textOfValue((*all)[static_cast<size_t>(path.row)].find("name"));
+    }
+    cell->textLabel().setText(name);
+    cell->textLabel().setTextColor(Color::lightGray());
+    cell->textLabel().setFont(fontOf(16));
+    return cell;
+}
+
+std::optional<double> BQQuestionTypeSelectView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
+                                                                                 const plat::ui::IndexPath&)
+{
+    return scaled(40);
+}
+
+void BQQuestionTypeSelectView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath& path)
+{
+    const auto* all = types();
+    if (all == nullptr || path.row < 0 || static_cast<size_t>(path.row) >= all->size()) {
+        return;
+    }
+    const Value& record = (*all)[static_cast<size_t>(path.row)];
+    _typeField->setText(textOfValue(record.find("name")));
+    const Value* value = record.find("value");
+    _selectId = value != nullptr && !value->isNull() ? Text(value->description()) : std::nullopt;
+    toucheUpInside();
+}
+
+// --- The bottom bar -----------------------------------------------------------
+
+std::shared_ptr<BQNewQuestionBottomView> BQNewQuestionBottomView::initWithImage(std::optional<plat::ui::Image> bar)
+{
+    auto view = std::make_shared<BQNewQuestionBottomView>();
+    view->setImage(std::move(bar));
+    view->build();
+    return view;
+}
+
+void BQNewQuestionBottomView::build()
+{
+    _margin = scaled(10);
+    setUserInteractionEnabled(true);
+    std::weak_ptr<BQNewQuestionBottomView> weakSelf =
+        std::static_pointer_cast<BQNewQuestionBottomView>(shared_from_this());
+    auto call = [weakSelf](void (BottomViewDelegate::*operation)()) {
+        return [weakSelf, operation] {
+            if (auto self = weakSelf.lock()) {
+                if (auto delegate = self->_delegate.lock()) {
+                    ((*delegate).*operation)();
+                }
+            }
+        };
+    };
+
+    const double barHeight = BQImageSize::getImageHeight(image());
+    _imagePickerButton = std::make_shared<plat::ui::Button>();
+    _imagePickerButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("icon8.png"), ControlState::Normal);
+    _imagePickerButton->addTarget(this, call(&BottomViewDelegate::imagePicker), plat::ui::ControlEvent::TouchUpInside);
+    layout::addConstrained(*this, _imagePickerButton);
+    layout::setSize(*_imagePickerButton, barHeight, barHeight);
+    addConstraint(equal(*_imagePickerButton, Attribute::Left, this, Attribute::Left));
+    addConstraint(equal(*_imagePickerButton, Attribute::Bottom, this, Attribute::Bottom));
+
+    auto orange = BQImageCenter::imagesNamedFromCustomBundle("btn-orange-s.png");
+    const double width = BQImageSize::getImageWidth(orange);
+    const double height = BQImageSize::getImageHeight(orange);
+    _commitButton = std::make_shared<plat::ui::Button>();
+    _commitButton->setBackgroundImage(std::move(orange), ControlState::Normal);
+    _commitButton->setTitle(BQLanguage::languageStringWithKey("Submit"), ControlState::Normal);
+    _commitButton->setTitleColor(Color::white(), ControlState::Normal);
+    _commitButton->titleLabel().setFont(fontOf(14));
+    _commitButton->addTarget(this, call(&BottomViewDelegate::submit), plat::ui::ControlEvent::TouchUpInside);
+    layout::addConstrained(*this, _commitButton);
+    layout::setSize(*_commitButton, width, height);
+    addConstraint(equal(*_commitButton, Attribute::Bottom, this, Attribute::Bottom, -_margin));
+    addConstraint(equal(*_commitButton, Attribute::Right, this, Attribute::Right, -_margin));
+}
+
+std::string BQNewQuestionBottomView::formatCount(const std::string& format, size_t count)
+{
+    const std::string number = std::to_string(count);
+    std::string out;
+    bool used = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        if (format[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        if (!used) {
+            for (const char* placeholder : {"@", "d", "i", "u", "ld", "lu", "li", "zu", "lld", "llu"}) {
+                const std::string p(placeholder);
+                if (format.compare(i + 1, p.size(), p) == 0) {
+                    out += number;
+                    i += p.size();
+                    used = true;
+                    break;
+                }
+            }
+            if (used) {
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+void BQNewQuestionBottomView::updateImageCount(size_t count)
+{
+    if (count == 0) {
+        if (_imageCountButton) {
+            _imageCountButton->removeFromSuperview();
+            _imageCountButton.reset();
+        }
+        return;
+    }
+    if (!_imageCountButton) {
+        _imageCountButton = std::make_shared<plat::ui::Button>();
+        _imageCountButton->setTitleColor(Color::black(), ControlState::Normal);
+        _imageCountButton->titleLabel().setFont(fontOf(14));
+        std::weak_ptr<BQNewQuestionBottomView> weakSelf =
+            std::static_pointer_cast<BQNewQuestionBottomView>(shared_from_this());
+        _imageCountButton->addTarget(
+            this,
+            [weakSelf] {
+                if (auto self = weakSelf.lock()) {
+                    if (auto delegate = self->_delegate.lock()) {
+                        delegate->showSelectedPhotos();
+                    }
+                }
+            },
+            plat::ui::ControlEvent::TouchUpInside);
+        layout::addConstrained(*this, _imageCountButton);
+        addConstraint(
+            equal(*_imageCountButton, Attribute::Left, _imagePickerButton.get(), Attribute::Right, scaled(5)));
+        addConstraint(equal(*_imageCountButton, Attribute::CenterY, _imagePickerButton.get(), Attribute::CenterY));
+    }
+    const std::string title = formatCount(BQLanguage::languageStringWithKey("selectedImageCount"), count);
+    _imageCountButton->setTitle(title, ControlState::Normal);
+    plat::ui::TextRun underline;
+    underline.location = 0;
+    underline.length = title.size();
+    underline.underline = true;
+    _imageCountButton->titleLabel().setAttributedText(title, {underline});
+}
+
+// --- The form -----------------------------------------------------------------
+
+std::shared_ptr<BQNewQuestionView> BQNewQuestionView::create()
+{
+    auto form = std::make_shared<BQNewQuestionView>();
+    form->_margin = scaled(10);
+    BQViewLayoutConstraint::addWhiteBackground(*form);
+    BQViewLayoutConstraint::addTitleBarWithTitle(*form, BQLanguage::languageStringWithKey("OnlineService"));
+    std::weak_ptr<BQNewQuestionView> weakForm = form;
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*form, form.get(), [weakForm] {
+        if (auto f = weakForm.lock()) {
+            f->close();
+        }
+    });
+    return form;
+}
+
+std::shared_ptr<BQNewQuestionView> BQNewQuestionView::openOver(plat::ui::View& over, Text title, Text content)
+{
+    auto form = create();
+    form->setQtitle(std::move(title));
+    form->setQcontent(std::move(content));
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, &over);
+    form->initSubViews();
+    return form;
+}
+
+void BQNewQuestionView::initSubViews()
+{
+    addTypeSelectView();
+    addTitleField();
+    addBottomView();
+    addInputTextView();
+}
+
+void BQNewQuestionView::addTypeSelectView()
+{
+    auto background = BQImageCenter::imagesNamedFromCustomBundle("input-white.png");
+    const double height = BQImageSize::getImageHeight(background);
+    _questionTypeSelectView = BQQuestionTypeSelectView::initWithImage(std::move(background));
+    layout::addConstrained(*this, _questionTypeSelectView);
+    addConstraint(equal(*_questionTypeSelectView, Attribute::Left, this, Attribute::Left, _margin));
+    addConstraint(equal(*_questionTypeSelectView, Attribute::Right, this, Attribute::Right, -_margin));
+    addConstraint(equal(*_questionTypeSelectView, Attribute::Top, this, Attribute::Top, scaled(60)));
+    _questionTypeSelectView->addConstraint(equalTo(*_questionTypeSelectView, Attribute::Height, height));
+}
+
+void BQNewQuestionView::addTitleField()
+{
+    auto frame = BQImageCenter::imagesNamedFromCustomBundle("input-white.png");
+    const double height = BQImageSize::getImageHeight(frame);
+    _titleFrame = std::make_shared<plat::ui::ImageView>(std::move(frame));
+    layout::addConstrained(*this, _titleFrame);
+    addConstraint(equal(*_titleFrame, Attribute::Left, this, Attribute::Left, _margin));
+    addConstraint(equal(*_titleFrame, Attribute::Right, this, Attribute::Right, -_margin));
+    addConstraint(equal(*_titleFrame, Attribute::Top, _questionTypeSelectView.get(), Attribute::Bottom, scaled(12)));
+    _titleFrame->addConstraint(equalTo(*_titleFrame, Attribute::Height, height));
+
+    _titleField = std::make_shared<plat::ui::TextField>();
+    _titleField->setFont(fontOf(16));
+    _titleField->setTextColor(inputGrey());
+    _titleField->setPlaceholder(BQLanguage::languageStringWithKey("Title"));
+    _titleField->setReturnKeyType(plat::ui::ReturnKeyType::Done);
+    if (_qtitle) {
+        _titleField->setText(*_qtitle);
+    }
+    auto self = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
+    _titleField->setDelegate(std::shared_ptr<plat::ui::TextFieldDelegate>(self, this));
+    layout::addConstrained(*this, _titleField);
+    addConstraint(equal(*_titleField, Attribute::Left, _titleFrame.get(), Attribute::Left, _margin));
+    addConstraint(equal(*_titleField, Attribute::Right, _titleFrame.get(), Attribute::Right, -_margin));
+    addConstraint(equal(*_titleField, Attribute::Top, _titleFrame.get(), Attribute::Top));
+    addConstraint(equal(*_titleField, Attribute::Height, _titleFrame.get(), Attribute::Height));
+}
+
+void BQNewQuestionView::addBottomView()
+{
+    auto bar = BQImageCenter::imagesNamedFromCustomBundle("kefu-bottom.png");
+    const double height = BQImageSize::getImageHeight(bar);
+    _bottomView = BQNewQuestionBottomView::initWithImage(std::move(bar));
+    auto self = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
+    _bottomView->setDelegate(std::shared_ptr<BottomViewDelegate>(self, this));
+    layout::addConstrained(*this, _bottomView);
+    addConstraint(equal(*_bottomView, Attribute::Left, this, Attribute::Left));
+    addConstraint(equal(*_bottomView, Attribute::Right, this, Attribute::Right));
+    addConstraint(equal(*_bottomView, Attribute::Bottom, this, Attribute::Bottom));
+    _bottomView->addConstraint(equalTo(*_bottomView, Attribute::Height, height));
+}
+
+void BQNewQuestionView::addInputTextView()
+{
+    _inputTextView = std::make_shared<plat::ui::TextView>();
+    _inputTextView->setTextContainerInset(plat::EdgeInsets{});
+    _inputTextView->setCornerRadius(4);
+    _inputTextView->setBorderWidth(0.6);
+    _inputTextView->setBorderColor(Color::rgb255(229, 229, 229));
+    _inputTextView->setBackgroundColor(Color::white());
+    _inputTextView->setFont(fontOf(16));
+    _inputTextView->setTextColor(inputGrey());
+    if (_qcontent) {
+        _inputTextView->setText(*_qcontent);
+    }
+    auto self = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
+    _inputTextView->setDelegate(std::shared_ptr<plat::ui::TextViewDelegate>(self, this));
+    layout::addConstrained(*this, _inputTextView);
+    addConstraint(equal(*_inputTextView, Attribute::Left, this, Attribute::Left, _margin));
+    addConstraint(equal(*_inputTextView, Attribute::Right, this, Attribute::Right, -_margin));
+    addConstraint(equal(*_inputTextView, Attribute::Top, _titleField.get(), Attribute::Bottom, scaled(12)));
+    addConstraint(equal(*_inputTextView, Attribute::Bottom, _bottomView.get(), Attribute::Top, -scaled(16)));
+}
+
+plat::ui::View* BQNewQuestionView::movedView()
+{
+    return superview();
+}
+
+bool BQNewQuestionView::textFieldShouldBeginEditing(plat::ui::TextField&)
+{
+    if (plat::ui::View* moved = movedView()) {
+        BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*moved, onPad() ? 0.1 : 0.4);
+    }
+    return true;
+}
+
+bool BQNewQuestionView::textFieldShouldReturn(plat::ui::TextField& field)
+{
+    field.resignFirstResponder();
+    if (plat::ui::View* moved = movedView()) {
+        BQKeyboardNotificationHandler::setViewBackWhenkeyboardHide(*moved);
+    }
+    return false;
+}
+
+bool BQNewQuestionView::textViewShouldBeginEditing(plat::ui::TextView&)
+{
+    if (plat::ui::View* moved = movedView()) {
+        if (onPad()) {
+            BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*moved, 0.2);
+        } else {
+            BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*moved, 0.6);
+            BQKeyboardNotificationHandler::portraitAddKeyboardNotificationHeightMultiple(*moved, 0.25);
+        }
+    }
+    return true;
+}
+
+void BQNewQuestionView::close()
+{
+    if (_questionTypeSelectView) {
+        _questionTypeSelectView->closeRequest();
+    }
+    if (plat::ui::View* moved = movedView()) {
+        BQKeyboardNotificationHandler::removeKeyboardNotifitation(*moved);
+    }
+    removeFromSuperview();
+}
+
+void BQNewQuestionView::imagePicker()
+{
+    endEditing(true);
+    if (_photosArray.size() >= kMostPhotos) {
+        BQAlertView::initWithTitle(BQLanguage::languageStringWithKey("selectedMostCount"))->showInView(this);
+        return;
+    }
+    std::weak_ptr<BQNewQuestionView> weakSelf = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
+    BQImagePickController::create()->pickImageFromLocalAlbum([weakSelf](const plat::ui::Image& photo) {
+        auto self = weakSelf.lock();
+        if (!self || self->_photosArray.size() >= kMostPhotos) {
+            return;
+        }
+        self->_photosArray.push_back(photo);
+        self->_bottomView->updateImageCount(self->_photosArray.size());
+    });
+}
+
+void BQNewQuestionView::showSelectedPhotos()
+{
+    std::weak_ptr<BQNewQuestionView> weakSelf = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
+    BQPhotoShowView::create()->showSelectedPhotoInView(
+        nullptr, _photosArray, [weakSelf](std::vector<plat::ui::Image>& remaining) {
+            if (auto self = weakSelf.lock()) {
+                self->_photosArray = remaining;
+                self->_bottomView->updateImageCount(self->_photosArray.size());
+            }
+        });
+}
+
+void BQNewQuestionView::submit()
+{
+    const char* refusal = nullptr;
+    if (!_questionTypeSelectView || !_questionTypeSelectView->selectId()) {
+        refusal = "questionType";
+    } else if (_titleField->text().empty()) {
+        refusal = "inputQuestionTitle";
+    } else if (_inputTextView->text().empty()) {
+        refusal = "inputQuestionContent";
+    }
+    if (refusal != nullptr) {
+        BQAlertView::initWithTitle(BQLanguage::languageStringWithKey(refusal))->showInView(this);
+        return;
+    }
+    BQLoading::sharedManager().showLoading();
+    // The request builder form-encodes every value once, so the title goes
+    // as typed and the content as plain Base64.
+    const std::string content = BQPublicFunction::base64Encoding(_inputTextView->text());
+    auto self = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
+    BQURLSession::sessionWithRequestComplete(
+        BQRequest::questionSaveContentTypeFiles(Text(_titleField->text()), Text(content),
+                                                _questionTypeSelectView->selectId(), _photosArray),
+        // The reply is handled even when the form was closed meanwhile.
+        [self](const Value* reply, const plat::Error* error) { self->handleSendReply(reply, error); });
+}
+
+void BQNewQuestionView::handleSendReply(const Value* reply, const plat::Error* error)
+{
+    BQLoading::sharedManager().hideLoading();
+    std::weak_ptr<BQNewQuestionView> weakSelf = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
+    if (reply == nullptr) {
+        const Text message = error != nullptr ? Text(error->domain) : std::nullopt;
+        plat::MainLoop::post([weakSelf, message] {
+            if (auto self = weakSelf.lock()) {
+                BQAlertView::initWithTitle(message)->showInView(self.get());
+            }
+        });
+        return;
+    }
+    if (codeOf(*reply) != kSuccess) {
+        const Text message = messageOf(*reply);
+        plat::MainLoop::post([weakSelf, message] {
+            if (auto self = weakSelf.lock()) {
+                BQAlertView::initWithTitle(message)->showInView(self.get());
+            }
+        });
+        return;
+    }
+    auto self = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
+    plat::MainLoop::post([self] {
+        auto alert = BQAlertView::initWithTitle(BQLanguage::languageStringWithKey("commitSuccess"));
+        alert->setAlertblock([self](int) {
+            if (auto* list = dynamic_cast<BQServiceOnlineView*>(self->superview())) {
+                list->updateData();
+            }
+            self->close();
+        });
+        alert->showInView(self.get());
+    });
+}
+
+} // namespace cv

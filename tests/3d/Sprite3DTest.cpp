@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "2d/ActionInterval.h"
 #include "3d/AttachNode.h"
@@ -11,6 +13,7 @@
 #include "3d/MeshSkin.h"
 #include "3d/Skeleton3D.h"
 #include "Sprite3DTestSupport.h"
+#include "platform/Image.h"
 #include "renderer/GLProgramCache.h"
 
 namespace fw::test {
@@ -76,6 +79,68 @@ TEST_F(Sprite3DTest, SeveralNodesBecomeChildSpritesAndBonedModelsStayMeshes)
     EXPECT_EQ(dynamic_cast<Sprite3D*>(plain), nullptr) << "a node without models is a plain node";
     EXPECT_NE(dynamic_cast<Sprite3D*>(plain->getChildByName("x")), nullptr);
     EXPECT_NE(dynamic_cast<Sprite3D*>(plain->getChildByName("y")), nullptr);
+}
+
+// A 2 × 2 PNG in the test's temporary folder; its path.
+std::string writePicture(const std::string& name)
+{
+    const std::string path = ::testing::TempDir() + name;
+    auto* image = new Image();
+    std::vector<unsigned char> rgba(2 * 2 * 4, 200);
+    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 2, 2, 8, false);
+    EXPECT_TRUE(image->saveToFile(path, false));
+    image->release();
+    return path;
+}
+
+TEST_F(Sprite3DTest, TexturesComeFromTheModelsMaterialRecord)
+{
+    const std::string diffuse = writePicture("sprite3d_diffuse.png");
+    const std::string normal = writePicture("sprite3d_normal.png");
+    auto texture = [](const std::string& file, TextureData::Usage usage) {
+        TextureData data;
+        data.filename = file;
+        data.type = usage;
+        data.wrapS = GL_REPEAT;
+        data.wrapT = GL_CLAMP_TO_EDGE;
+        return data;
+    };
+    const struct {
+        const char* materialId;
+        bool hasDiffuse;
+        bool transparent;
+        bool hasNormal;
+    } cases[] = {
+        {"", true, false, false},         // no id: the first record's diffuse texture
+        {"glass", true, true, false},     // a transparency texture makes the mesh transparent
+        {"bumpy", true, false, true},     // the normal texture is kept by its usage
+        {"missing", false, false, false}, // no such record: untextured
+    };
+    for (const auto& c : cases) {
+        ModelRecords records;
+        addQuads(records);
+        records.materials.materials.resize(3);
+        records.materials.materials[0].id = "plain";
+        records.materials.materials[0].textures = {texture(diffuse, TextureData::Diffuse)};
+        records.materials.materials[1].id = "glass";
+        records.materials.materials[1].textures = {texture(diffuse, TextureData::Diffuse),
+                                                   texture("", TextureData::Transparency)};
+        records.materials.materials[2].id = "bumpy";
+        records.materials.materials[2].textures = {texture(diffuse, TextureData::Diffuse),
+                                                   texture(normal, TextureData::Normal)};
+        auto node = nodeRecord("n", {"a"});
+        node->models[0]->materialId = c.materialId;
+        records.nodes.nodes.push_back(std::move(node));
+        Mesh* mesh = Sprite3DProbe::create(records)->getMesh();
+        ASSERT_NE(mesh, nullptr) << c.materialId;
+        EXPECT_EQ(mesh->getTexture() != nullptr, c.hasDiffuse) << c.materialId;
+        if (c.hasDiffuse) {
+            EXPECT_EQ(mesh->getTextureFileName(), diffuse) << c.materialId;
+            EXPECT_EQ(firstPassOf(mesh)->getTexture(), mesh->getTexture()) << "the material draws with it";
+        }
+        EXPECT_EQ(mesh->isTransparent(), c.transparent) << c.materialId;
+        EXPECT_EQ(mesh->getTexture(TextureData::Normal) != nullptr, c.hasNormal) << c.materialId;
+    }
 }
 
 TEST_F(Sprite3DTest, WithoutMeshesTheBoxStaysEmpty)

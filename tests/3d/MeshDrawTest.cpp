@@ -186,5 +186,39 @@ TEST_F(MeshDrawTest, ANullTextureIsTheSharedTransparentPlaceholder)
     EXPECT_EQ(sprite->getMesh()->getTexture(), placeholder);
 }
 
+TEST_F(MeshDrawTest, AccessorsDescribeTheSubMeshAndToleratePoorCallers)
+{
+    Sprite3D* sprite = quadSprite(true);
+    Mesh* mesh = sprite->getMeshByName("q");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(sprite->getMeshByName("r"), nullptr);
+    EXPECT_EQ(mesh->getMeshVertexAttribCount(), 2);
+    EXPECT_EQ(mesh->getMeshVertexAttribute(1).vertexAttrib, GLProgram::VERTEX_ATTRIB_NORMAL);
+    EXPECT_EQ(mesh->getMeshVertexAttribute(2).size, 0);
+    EXPECT_EQ(mesh->getMeshVertexAttribute(-1).size, 0);
+    EXPECT_EQ(mesh->getVertexSizeInBytes(), 24);
+    EXPECT_EQ(mesh->getIndexCount(), 6);
+    EXPECT_EQ(mesh->getPrimitiveType(), static_cast<GLenum>(GL_TRIANGLES));
+    EXPECT_NE(mesh->getVertexBuffer(), 0u);
+    EXPECT_NE(mesh->getIndexBuffer(), 0u);
+
+    // Culling settings reach every mesh's render-state block.
+    sprite->setCullFaceEnabled(false);
+    sprite->setCullFace(GL_FRONT);
+    EXPECT_FALSE(mesh->getMaterial()->getStateBlock()->isCullFace());
+    EXPECT_EQ(mesh->getMaterial()->getStateBlock()->getCullFaceSide(), static_cast<GLenum>(GL_FRONT));
+
+    // Without index data or material a mesh has nothing to queue.
+    Mesh* bare = Mesh::create("bare", nullptr);
+    EXPECT_EQ(bare->getMeshVertexAttribCount(), 0);
+    EXPECT_EQ(bare->getMeshVertexAttribute(0).size, 0);
+    EXPECT_EQ(bare->getVertexSizeInBytes(), 0);
+    director->getRenderer()->clean();
+    bare->draw(director->getRenderer(), 0, Mat4::IDENTITY, 0, ~0u, Vec4(1, 1, 1, 1), false);
+    bare->setMaterial(Sprite3DMaterial::createBuiltInMaterial(Type::UNLIT_NO_TEXTURE, false));
+    bare->draw(director->getRenderer(), 0, Mat4::IDENTITY, 0, ~0u, Vec4(1, 1, 1, 1), false);
+    EXPECT_TRUE(queuedCommands(*director->getRenderer()).empty());
+}
+
 } // namespace
 } // namespace fw::test

@@ -253,6 +253,11 @@ ptrdiff_t Mesh::getMeshVertexAttribCount() const
 
 const MeshVertexAttrib& Mesh::getMeshVertexAttribute(ptrdiff_t index) const
 {
+    // Scripts pass any index: outside the layout they read an empty entry.
+    static const MeshVertexAttrib none{};
+    if (index < 0 || index >= getMeshVertexAttribCount()) {
+        return none;
+    }
     return _meshIndexData->getMeshVertexData()->getMeshVertexAttrib(index);
 }
 

@@ -83,7 +83,7 @@ public:
     void setName(const std::string& name) { _name = name; }
 
     ptrdiff_t getMeshVertexAttribCount() const;
-    // `index` below the count.
+    // An empty entry (size 0) for an index outside the layout.
     const MeshVertexAttrib& getMeshVertexAttribute(ptrdiff_t index) const;
     int getVertexSizeInBytes() const;
 

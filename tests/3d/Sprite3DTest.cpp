@@ -171,6 +171,9 @@ TEST_F(Sprite3DTest, TheBoxFollowsTheTransformAndTheVisibleMeshes)
     sprite->setPosition3D(Vec3(10, 0, 0));
     EXPECT_EQ(sprite->getAABB()._min, Vec3(10, 0, 0));
     EXPECT_EQ(sprite->getBoundingBox(), Rect(10, 0, 1, 1));
+    sprite->getMeshByIndex(0)->setVisible(false);
+    EXPECT_TRUE(sprite->getAABB().isEmpty()) << "nothing visible, nothing bounded";
+    EXPECT_EQ(sprite->getAABB()._min, Vec3(99999, 99999, 99999));
 }
 
 TEST_F(Sprite3DTest, ALightSharingTheMaskSwitchesAutomaticMaterialsBothWays)

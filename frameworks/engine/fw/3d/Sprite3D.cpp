@@ -288,7 +288,10 @@ const AABB& Sprite3D::getAABB() const
                 _aabb.merge(mesh->getAABB());
             }
         }
-        _aabb.transform(world);
+        // Every mesh hidden: still empty, not the sentinels' corners moved.
+        if (!_aabb.isEmpty()) {
+            _aabb.transform(world);
+        }
         _nodeToWorldTransform = world;
         _aabbDirty = false;
     }

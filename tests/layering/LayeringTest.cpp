@@ -56,6 +56,9 @@ TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
         // The node's physics body field and accessors name the body class
         // (scripts see that type); it became a finding when the class came.
         "frameworks/engine/fw/2d/Node.h: declares PhysicsBody of physics: 2d may not use physics",
+        // The scene's light list holds the 3D lights by pointer (its draw
+        // never calls them); a finding since the light classes came.
+        "frameworks/engine/fw/2d/Scene.h: declares BaseLight of 3d: 2d may not use 3d",
         "frameworks/engine/fw/base/Event.h: declares Node of 2d: base may not use 2d",
         "frameworks/engine/fw/base/EventFocus.h: declares Widget of ui: base may not use ui",
         "frameworks/engine/fw/base/EventListener.h: declares Node of 2d: base may not use 2d",

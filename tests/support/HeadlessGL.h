@@ -1,5 +1,6 @@
 // A headless OpenGL ES 2.0 context, current on the calling thread, drawing
-// into a colour frame buffer of its own: a surfaceless context has none.
+// into a colour frame buffer of its own (with a depth attachment when asked):
+// a surfaceless context has none.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -69,6 +70,23 @@ public:
         return true;
     }
 
+    // Gives the frame buffer a 16-bit depth attachment of its size, for
+    // drawings that rely on the depth test. False when it cannot be had.
+    bool addDepth()
+    {
+        if (!context || frameBuffer == 0) {
+            return false;
+        }
+        if (depthBuffer == 0) {
+            glGenRenderbuffers(1, &depthBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, _width, _height);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        }
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
     // The frame buffer and its colour go first, on their own context, then
     // the context. Does nothing when nothing is held.
     void close()
@@ -84,8 +102,12 @@ public:
             } else {
                 glDeleteTextures(1, &colorBuffer);
             }
+            if (depthBuffer != 0) {
+                glDeleteRenderbuffers(1, &depthBuffer);
+            }
             frameBuffer = 0;
             colorBuffer = 0;
+            depthBuffer = 0;
         }
         context.reset();
     }
@@ -114,6 +136,7 @@ public:
     std::unique_ptr<fw::host::GLContext> context;
     GLuint frameBuffer = 0;
     GLuint colorBuffer = 0; // a renderbuffer or a texture, after Color
+    GLuint depthBuffer = 0; // after addDepth
     std::string why;
 
 private:

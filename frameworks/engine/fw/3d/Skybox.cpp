@@ -4,29 +4,10 @@
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
-#include "base/Configuration.h"
-#include "renderer/GLExtensions.h"
-#include "renderer/GLProgram.h"
-#include "renderer/GLProgramCache.h"
-#include "renderer/GLProgramState.h"
-#include "renderer/GLStateCache.h"
-#include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCube.h"
 
 namespace fw {
-
-namespace {
-
-bool vertexArraysUsable()
-{
-    const Configuration* configuration = Configuration::getInstance();
-    const GLExtFunctions& ext = glExt();
-    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES && ext.bindVertexArrayOES &&
-           ext.deleteVertexArraysOES;
-}
-
-} // namespace
 
 Skybox* Skybox::create()
 {
@@ -57,7 +38,6 @@ Skybox* Skybox::create(const std::string& positiveX, const std::string& negative
 
 Skybox::~Skybox()
 {
-    deleteBuffers();
     FW_SAFE_RELEASE(_texture);
 }
 
@@ -77,16 +57,11 @@ bool Skybox::init(const std::string& positiveX, const std::string& negativeX, co
 
 bool Skybox::init()
 {
-    if (!Node::init()) {
+    if (!Node::init() || !_drawing.init()) {
         return false;
     }
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_3D_SKYBOX);
-    GLProgramState* state = program ? GLProgramState::create(program) : nullptr;
-    if (!state) {
-        return false;
-    }
-    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-    setGLProgramState(state);
+    setGLProgramState(_drawing.getGLProgramState());
+    _drawing.setTexture(_texture);
     reload();
     return true;
 }
@@ -96,56 +71,16 @@ void Skybox::setTexture(TextureCube* texture)
     FW_SAFE_RETAIN(texture);
     FW_SAFE_RELEASE(_texture);
     _texture = texture;
-    if (GLProgramState* state = getGLProgramState()) {
-        state->setUniformTexture("u_Env", _texture ? _texture->getName() : 0);
-    }
-}
-
-void Skybox::deleteBuffers()
-{
-    if (_vertexBuffer) {
-        glDeleteBuffers(1, &_vertexBuffer);
-        _vertexBuffer = 0;
-    }
-    if (_indexBuffer) {
-        glDeleteBuffers(1, &_indexBuffer);
-        _indexBuffer = 0;
-    }
-    if (_vao) {
-        glExt().deleteVertexArraysOES(1, &_vao);
-        GL::bindVAO(0);
-        _vao = 0;
-    }
+    _drawing.setTexture(_texture);
 }
 
 void Skybox::reload()
 {
-    deleteBuffers();
-    _usesVAO = vertexArraysUsable();
-    if (_usesVAO) {
-        glExt().genVertexArraysOES(1, &_vao);
-        GL::bindVAO(_vao);
-    }
-
-    // The vertex program puts the quad on the far plane; z only picks the
-    // direction the cube map is read along.
+    // One quad: the sky program puts it on the far plane, and each corner's
+    // direction (turned by the camera) picks the sky seen there.
     static const Vec3 vertices[4] = {Vec3(1, -1, -1), Vec3(1, 1, -1), Vec3(-1, 1, -1), Vec3(-1, -1, -1)};
-    glGenBuffers(1, &_vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
-
     static const unsigned char indices[6] = {0, 1, 2, 0, 2, 3};
-    glGenBuffers(1, &_indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
-
-    if (_usesVAO) {
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
-        getGLProgramState()->applyAttributes(false);
-        GL::bindVAO(0);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    _drawing.build(vertices, 4, indices, 6);
 }
 
 void Skybox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
@@ -164,9 +99,8 @@ void Skybox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
 void Skybox::onDraw(const Mat4& transform, uint32_t /*flags*/)
 {
-    GLProgramState* state = getGLProgramState();
     Camera* camera = Camera::getVisitingCamera();
-    if (!state || !camera) {
+    if (!camera) {
         return;
     }
     // The camera's rotation only, divided by the projection's scale so that
@@ -180,48 +114,9 @@ void Skybox::onDraw(const Mat4& transform, uint32_t /*flags*/)
     Mat4::createScale(1.0f / projection.m[0], 1.0f / projection.m[5], 1.0f, &unscale);
     rotation.multiply(unscale);
 
-    // Attributes come from the vertex array or the bind below.
-    state->applyGLProgram(transform);
     const Color3B& color = getDisplayedColor();
-    state->setUniformVec4("u_color", Vec4(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1.0f));
-    state->setUniformMat4("u_cameraRot", rotation);
-    state->applyUniforms();
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    if (RenderState::StateBlock* block = RenderState::StateBlock::getDefault()) {
-        block->setDepthTest(true);
-        block->setDepthFunction(GL_LEQUAL);
-        block->setCullFace(true);
-        block->setCullFaceSide(GL_BACK);
-        block->setBlend(false);
-    }
-
-    if (_usesVAO) {
-        GL::bindVAO(_vao);
-    } else {
-        GL::bindVAO(0);
-        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
-        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    }
-
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, nullptr);
-
-    if (_usesVAO) {
-        GL::bindVAO(0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
-    if (Renderer* renderer = _director->getRenderer()) {
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(4);
-    }
+    _drawing.draw(transform, Vec4(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1.0f), rotation, GL_LEQUAL,
+                  false);
 }
 
 } // namespace fw

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "2d/Node.h"
+#include "2d/SkyBoxDrawing.h"
 #include "renderer/CustomCommand.h"
 
 namespace fw {
@@ -40,18 +41,14 @@ public:
 
 protected:
     void onDraw(const Mat4& transform, uint32_t flags);
-    void deleteBuffers();
 
-    GLuint _vao = 0;
-    GLuint _vertexBuffer = 0;
-    GLuint _indexBuffer = 0;
+    // The program, buffers and draw shared with the camera's sky-box brush.
+    SkyBoxDrawing _drawing;
     CustomCommand _customCommand;
     // What the queued command draws with (kept here so queueing copies nothing).
     Mat4 _drawTransform;
     uint32_t _drawFlags = 0;
     TextureCube* _texture = nullptr;
-    // Whether the buffers were set up inside a vertex-array object.
-    bool _usesVAO = false;
 };
 
 } // namespace fw

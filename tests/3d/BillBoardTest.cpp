@@ -66,6 +66,8 @@ TEST_F(BillBoardTest, FacesTheCameraPointOrItsViewPlane)
 
 TEST_F(BillBoardTest, ModeIsKeptAndSetModeChangesTheFacing)
 {
+    EXPECT_EQ(BillBoard::create("no/such/billboard.png"), nullptr);
+    EXPECT_NE(BillBoard::create(BillBoard::Mode::FACE_CAMERA_PLANE), nullptr);
     BillBoard* billboard = BillBoard::createWithTexture(whiteTexture(8), BillBoard::Mode::FACE_CAMERA_PLANE);
     EXPECT_EQ(billboard->getMode(), BillBoard::Mode::FACE_CAMERA_PLANE);
     EXPECT_EQ(billboard->getAnchorPoint(), Vec2(0.5f, 0.5f));

@@ -42,11 +42,12 @@ std::string flatMap(int size, int value = 128)
 }
 
 // A single colour detail texture.
-std::string writeTexture(const std::string& name, unsigned char r, unsigned char g, unsigned char b)
+std::string writeTexture(const std::string& name, unsigned char r, unsigned char g, unsigned char b,
+                         unsigned char a = 255)
 {
     std::vector<unsigned char> rgba;
     for (int i = 0; i < 16; ++i) {
-        rgba.insert(rgba.end(), {r, g, b, 255});
+        rgba.insert(rgba.end(), {r, g, b, a});
     }
     Image image;
     EXPECT_TRUE(image.initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 4, 4, 8));
@@ -222,6 +223,51 @@ TEST_F(TerrainTest, DrawsItsDetailTextureLitFromAbove)
         renderFrame(Color4F(0, 0, 1, 1));
         EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), c.centre);
     }
+}
+
+// Four detail maps (red, green, blue, white) blended by the alpha map's
+// channels, and a grey light map darkening a single detail map.
+TEST_F(TerrainTest, AlphaMapBlendsDetailMapsAndTheLightMapDarkens)
+{
+    struct Case {
+        const char* name;
+        unsigned char alpha[4];
+        Pixel centre;
+    };
+    const Case cases[] = {
+        {"red channel", {255, 0, 0, 255}, Pixel{255, 0, 0, 255}},
+        {"green channel", {0, 255, 0, 255}, Pixel{0, 255, 0, 255}},
+        {"blue channel", {0, 0, 255, 255}, Pixel{0, 0, 255, 255}},
+        {"no alpha", {0, 0, 0, 0}, Pixel{255, 255, 255, 255}},
+    };
+    lookDownFrom(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string alphaMap = writeTexture(std::string("alpha_") + std::to_string(&c - cases), c.alpha[0],
+                                                  c.alpha[1], c.alpha[2], c.alpha[3]);
+        Terrain::TerrainData data(flatMap(33), alphaMap, Terrain::DetailMap(writeTexture("d0", 255, 0, 0), 1),
+                                  Terrain::DetailMap(writeTexture("d1", 0, 255, 0), 1),
+                                  Terrain::DetailMap(writeTexture("d2", 0, 0, 255), 1),
+                                  Terrain::DetailMap(writeTexture("d3", 255, 255, 255), 1), Size(32, 32), 2.0f, 1.0f);
+        Terrain* terrain = Terrain::create(data);
+        ASSERT_NE(terrain, nullptr);
+        terrain->setLightDir(Vec3(0, -1, 0));
+        add(terrain);
+        renderFrame();
+        EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), c.centre);
+        terrain->removeFromParent();
+    }
+
+    Terrain* lit = Terrain::create(dataFor(flatMap(33)));
+    ASSERT_NE(lit, nullptr);
+    lit->setLightDir(Vec3(0, -1, 0));
+    lit->setLightMap(writeTexture("grey", 128, 128, 128));
+    add(lit);
+    renderFrame();
+    const Pixel centre = pixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(centre[0], 128, 1);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(centre[2], 0);
 }
 
 TEST_F(TerrainTest, IsQueuedAsAnOpaque3DCommand)

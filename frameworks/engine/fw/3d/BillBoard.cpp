@@ -12,20 +12,6 @@ namespace fw {
 
 namespace {
 
-// Runs the sprite initialiser; a failed billboard is deleted, never leaked.
-template <typename Init>
-BillBoard* makeBillBoard(BillBoard::Mode mode, Init init)
-{
-    auto* billboard = new (std::nothrow) BillBoard();
-    if (!billboard || !init(billboard)) {
-        delete billboard;
-        return nullptr;
-    }
-    billboard->setMode(mode);
-    billboard->autorelease();
-    return billboard;
-}
-
 float columnLength(const Mat4& m, int column)
 {
     const float* c = &m.m[column * 4];
@@ -34,40 +20,38 @@ float columnLength(const Mat4& m, int column)
 
 } // namespace
 
+template <typename Init>
+BillBoard* BillBoard::make(Mode mode, Init init)
+{
+    auto* billboard = new (std::nothrow) BillBoard();
+    if (!billboard || !init(billboard)) {
+        delete billboard;
+        return nullptr;
+    }
+    // Stored as made, not as a change of mode.
+    billboard->_mode = mode;
+    billboard->autorelease();
+    return billboard;
+}
+
 BillBoard* BillBoard::create(Mode mode)
 {
-    BillBoard* billboard = makeBillBoard(mode, [](BillBoard* b) { return b->init(); });
-    if (billboard) {
-        billboard->_modeDirty = false;
-    }
-    return billboard;
+    return make(mode, [](BillBoard* b) { return b->init(); });
 }
 
 BillBoard* BillBoard::create(const std::string& filename, Mode mode)
 {
-    BillBoard* billboard = makeBillBoard(mode, [&](BillBoard* b) { return b->initWithFile(filename); });
-    if (billboard) {
-        billboard->_modeDirty = false;
-    }
-    return billboard;
+    return make(mode, [&](BillBoard* b) { return b->initWithFile(filename); });
 }
 
 BillBoard* BillBoard::create(const std::string& filename, const Rect& rect, Mode mode)
 {
-    BillBoard* billboard = makeBillBoard(mode, [&](BillBoard* b) { return b->initWithFile(filename, rect); });
-    if (billboard) {
-        billboard->_modeDirty = false;
-    }
-    return billboard;
+    return make(mode, [&](BillBoard* b) { return b->initWithFile(filename, rect); });
 }
 
 BillBoard* BillBoard::createWithTexture(Texture2D* texture, Mode mode)
 {
-    BillBoard* billboard = makeBillBoard(mode, [&](BillBoard* b) { return b->initWithTexture(texture); });
-    if (billboard) {
-        billboard->_modeDirty = false;
-    }
-    return billboard;
+    return make(mode, [&](BillBoard* b) { return b->initWithTexture(texture); });
 }
 
 BillBoard::BillBoard()

@@ -36,6 +36,10 @@ public:
     const Mat4& getCameraWorldMatrix() const { return _camWorldMat; }
 
 protected:
+    // Runs the sprite initialiser; a billboard that fails it is deleted.
+    template <typename Init>
+    static BillBoard* make(Mode mode, Init init);
+
     // Replaces the model-view transform by one whose axes face the visiting
     // camera, keeping position and scale.
     void calculateBillboardTransform();

@@ -108,11 +108,13 @@ TEST_F(TerrainTest, MapSizesGiveTheirChunkGridsOrAreRefused)
         {256, 256, 32, M::STITCH_LOWER, true, 8, 33 * 33},
         {33, 33, 32, M::STITCH_LOWER, true, 1, 33 * 33},
         {300, 300, 32, M::STITCH_LOWER, false, 0, 0},
-        {257, 129, 32, M::STITCH_LOWER, false, 0, 0}, // chunk grid not square
-        {17, 17, 32, M::STITCH_LOWER, false, 0, 0},   // no whole chunk
-        {33, 33, 0, M::STITCH_LOWER, false, 0, 0},    // no cells
-        {513, 513, 1, M::STITCH_LOWER, false, 0, 0},  // over 256 chunks a side
-        {257, 257, 256, M::SKIRT, false, 0, 0},       // beyond 16-bit indices
+        {257, 129, 32, M::STITCH_LOWER, false, 0, 0},  // chunk grid not square
+        {17, 17, 32, M::STITCH_LOWER, false, 0, 0},    // no whole chunk
+        {33, 33, 0, M::STITCH_LOWER, false, 0, 0},     // no cells
+        {513, 513, 1, M::STITCH_LOWER, false, 0, 0},   // over 256 chunks a side
+        {257, 257, 256, M::STITCH_LOWER, false, 0, 0}, // beyond 16-bit indices
+        {256, 256, 255, M::STITCH_LOWER, true, 1, 256 * 256},
+        {256, 256, 255, M::SKIRT, false, 0, 0}, // its skirts would pass 16-bit indices
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " chunk " << c.chunk);
@@ -166,6 +168,7 @@ TEST_F(TerrainTest, PixelValuesSpanTheMapHeightAroundZero)
     EXPECT_FLOAT_EQ(heights[33 * 4 + 1], 1.0f);
     // Reads off the image stop at its edge.
     EXPECT_FLOAT_EQ(terrain->getImageHeight(-3, 40), -1.0f);
+    EXPECT_EQ(terrain->getNormal(2147483647, 2147483647), Vec3(0, 1, 0));
 }
 
 TEST_F(TerrainTest, HeightUnderAPointInterpolatesAndIsZeroOffTheMap)

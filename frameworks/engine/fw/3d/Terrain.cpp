@@ -534,8 +534,9 @@ bool Terrain::initHeightMap(const std::string& heightMap)
                         static_cast<long long>(_imageWidth) * _imageHeight * _bytesPerPixel;
     const int rows = accepted ? _imageHeight / cellsY : 0;
     const int columns = accepted ? _imageWidth / cellsX : 0;
-    const long long chunkVertices =
-        (static_cast<long long>(cellsX) + 1) * (cellsY + 1) + 2LL * (cellsX + 1) + 2LL * (cellsY + 1);
+    const long long skirtVertices =
+        _crackFixMode == CrackFixMode::SKIRT ? 2LL * (cellsX + 1) + 2LL * (cellsY + 1) : 0LL;
+    const long long chunkVertices = (static_cast<long long>(cellsX) + 1) * (cellsY + 1) + skirtVertices;
     accepted =
         accepted && rows > 0 && rows == columns && rows <= kMaxChunksPerSide && chunkVertices <= kMaxChunkVertices;
     if (!accepted) {
@@ -816,6 +817,10 @@ float Terrain::getHeight(float x, float z, Vec3* normal) const
 
 Vec3 Terrain::getNormal(int pixelX, int pixelY) const
 {
+    // Kept on the image (reads clamp there anyway) so that the neighbours'
+    // coordinates cannot overflow.
+    pixelX = std::clamp(pixelX, 0, std::max(_imageWidth - 1, 0));
+    pixelY = std::clamp(pixelY, 0, std::max(_imageHeight - 1, 0));
     const float scaleY = getScaleY();
     const float a = getImageHeight(pixelX, pixelY) * scaleY;
     const float b = getImageHeight(pixelX, pixelY + 1) * scaleY;

@@ -273,6 +273,26 @@ TEST_F(TerrainTest, AlphaMapBlendsDetailMapsAndTheLightMapDarkens)
     EXPECT_EQ(centre[2], 0);
 }
 
+TEST_F(TerrainTest, ReloadUploadsAgainAndKeepsDrawing)
+{
+    Terrain* terrain = Terrain::create(dataFor(flatMap(65)));
+    ASSERT_NE(terrain, nullptr);
+    terrain->setLightDir(Vec3(0, -1, 0));
+    add(terrain);
+    lookDownFrom(0, 0);
+    renderFrame();
+    ASSERT_GT(terrain->getCachedIndexBufferCount(), 0u);
+
+    GLCallRecorder::clear();
+    terrain->reload();
+    // The four chunks' vertices again; the index caches start afresh.
+    EXPECT_EQ(bufferUploads(GL_ARRAY_BUFFER), 4u);
+    EXPECT_EQ(terrain->getCachedIndexBufferCount(), 0u);
+    renderFrame(Color4F(0, 0, 1, 1));
+    EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), (Pixel{255, 0, 0, 255}));
+    EXPECT_GT(terrain->getCachedIndexBufferCount(), 0u);
+}
+
 TEST_F(TerrainTest, IsQueuedAsAnOpaque3DCommand)
 {
     Terrain* terrain = Terrain::create(dataFor(flatMap(33)));

@@ -19,14 +19,6 @@ namespace fw {
 
 namespace {
 
-bool vertexArrayObjectsUsable()
-{
-    const Configuration* configuration = Configuration::getInstance();
-    const GLExtFunctions& ext = glExt();
-    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
-           ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
-}
-
 // Each component x 255, truncated.
 Color4B toBytes(const Color4F& c)
 {
@@ -64,9 +56,10 @@ CameraBackgroundColorBrush* CameraBackgroundBrush::createColorBrush(const Color4
     return CameraBackgroundColorBrush::create(color, depth);
 }
 
-CameraBackgroundSkyBoxBrush* CameraBackgroundBrush::createSkyboxBrush(
-    const std::string& positiveX, const std::string& negativeX, const std::string& positiveY,
-    const std::string& negativeY, const std::string& positiveZ, const std::string& negativeZ)
+CameraBackgroundSkyBoxBrush*
+CameraBackgroundBrush::createSkyboxBrush(const std::string& positiveX, const std::string& negativeX,
+                                         const std::string& positiveY, const std::string& negativeY,
+                                         const std::string& positiveZ, const std::string& negativeZ)
 {
     return CameraBackgroundSkyBoxBrush::create(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ);
 }
@@ -189,12 +182,10 @@ void CameraBackgroundColorBrush::setColor(const Color4F& color)
 
 // ---------------------------------------------------------------- sky box
 
-CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create(const std::string& positiveX,
-                                                                 const std::string& negativeX,
-                                                                 const std::string& positiveY,
-                                                                 const std::string& negativeY,
-                                                                 const std::string& positiveZ,
-                                                                 const std::string& negativeZ)
+CameraBackgroundSkyBoxBrush*
+CameraBackgroundSkyBoxBrush::create(const std::string& positiveX, const std::string& negativeX,
+                                    const std::string& positiveY, const std::string& negativeY,
+                                    const std::string& positiveZ, const std::string& negativeZ)
 {
     TextureCube* texture = TextureCube::create(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ);
     if (!texture) {
@@ -226,66 +217,28 @@ CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create()
 CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush()
 {
     FW_SAFE_RELEASE(_texture);
-    glDeleteBuffers(1, &_vertexBuffer);
-    glDeleteBuffers(1, &_indexBuffer);
-    _vertexBuffer = 0;
-    _indexBuffer = 0;
-    if (_usesVAO && _vao) {
-        glExt().deleteVertexArraysOES(1, &_vao);
-        GL::bindVAO(0);
-        _vao = 0;
-    }
 }
 
 bool CameraBackgroundSkyBoxBrush::init()
 {
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_3D_SKYBOX);
-    GLProgramState* state = program ? GLProgramState::create(program) : nullptr;
-    if (!state) {
+    if (!_drawing.init()) {
         return false;
     }
-    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     FW_SAFE_RELEASE(_glProgramState);
-    _glProgramState = state;
+    _glProgramState = _drawing.getGLProgramState();
     _glProgramState->retain();
-    if (_texture) {
-        _glProgramState->setUniformTexture("u_Env", _texture->getName());
-    }
+    _drawing.setTexture(_texture);
     initBuffer();
     return true;
 }
 
 void CameraBackgroundSkyBoxBrush::initBuffer()
 {
-    if (_vertexBuffer) {
-        glDeleteBuffers(1, &_vertexBuffer);
-    }
-    if (_indexBuffer) {
-        glDeleteBuffers(1, &_indexBuffer);
-    }
-    _vertexBuffer = 0;
-    _indexBuffer = 0;
-
-    _usesVAO = vertexArrayObjectsUsable();
-    if (_usesVAO) {
-        const GLExtFunctions& ext = glExt();
-        if (_vao) {
-            ext.deleteVertexArraysOES(1, &_vao);
-            GL::bindVAO(0);
-            _vao = 0;
-        }
-        ext.genVertexArraysOES(1, &_vao);
-        GL::bindVAO(_vao);
-    }
-
+    // A cube around the camera, each face turned inwards.
     static const Vec3 vertices[8] = {
         Vec3(1, -1, 1),  Vec3(1, 1, 1),  Vec3(-1, 1, 1),  Vec3(-1, -1, 1),
         Vec3(1, -1, -1), Vec3(1, 1, -1), Vec3(-1, 1, -1), Vec3(-1, -1, -1),
     };
-    glGenBuffers(1, &_vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
-
     static const unsigned char indices[36] = {
         2, 1, 0, 3, 2, 0, // +Z
         1, 5, 4, 1, 4, 0, // +X
@@ -294,17 +247,7 @@ void CameraBackgroundSkyBoxBrush::initBuffer()
         2, 6, 5, 2, 5, 1, // +Y
         3, 0, 4, 3, 4, 7, // -Y
     };
-    glGenBuffers(1, &_indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
-
-    if (_usesVAO) {
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
-        _glProgramState->applyAttributes(false);
-        GL::bindVAO(0);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    _drawing.build(vertices, 8, indices, 36);
 }
 
 void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture)
@@ -313,9 +256,7 @@ void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture)
     FW_SAFE_RELEASE(_texture);
     _texture = texture;
     // Without init() there is no program yet: init() hands it the texture.
-    if (_glProgramState) {
-        _glProgramState->setUniformTexture("u_Env", _texture ? _texture->getName() : 0);
-    }
+    _drawing.setTexture(_texture);
 }
 
 void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
@@ -327,50 +268,8 @@ void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
     cameraModelMat.m[12] = 0.0f;
     cameraModelMat.m[13] = 0.0f;
     cameraModelMat.m[14] = 0.0f;
-
-    _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-    _glProgramState->setUniformMat4("u_cameraRot", cameraModelMat);
-    _glProgramState->apply(Mat4::IDENTITY);
-
-    RenderState::StateBlock* block = RenderState::StateBlock::getDefault();
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_ALWAYS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    if (block) {
-        block->setDepthTest(true);
-        block->setDepthWrite(true);
-        block->setDepthFunction(GL_ALWAYS);
-        block->setCullFace(true);
-        block->setCullFaceSide(GL_BACK);
-        block->setBlend(false);
-    }
-
-    if (_usesVAO) {
-        GL::bindVAO(_vao);
-    } else {
-        GL::bindVAO(0);
-        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
-        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    }
-
-    glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
-
-    if (_usesVAO) {
-        GL::bindVAO(0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
-
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(8);
-    }
+    // Drawn over whatever the depth buffer holds, and leaves its own depth.
+    _drawing.draw(Mat4::IDENTITY, Vec4(1.0f, 1.0f, 1.0f, 1.0f), cameraModelMat, GL_ALWAYS, true);
 }
 
 } // namespace fw

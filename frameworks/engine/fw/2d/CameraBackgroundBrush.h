@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "2d/SkyBoxDrawing.h"
 #include "base/Ref.h"
 #include "math/Color.h"
 #include "renderer/VertexTypes.h"
@@ -35,8 +36,7 @@ public:
     static CameraBackgroundColorBrush* createColorBrush(const Color4F& color, float depth);
     static CameraBackgroundSkyBoxBrush* createSkyboxBrush(const std::string& positiveX, const std::string& negativeX,
                                                           const std::string& positiveY, const std::string& negativeY,
-                                                          const std::string& positiveZ,
-                                                          const std::string& negativeZ);
+                                                          const std::string& positiveZ, const std::string& negativeZ);
 
     // Not initialised: it draws nothing until init() has run.
     CameraBackgroundBrush() = default;
@@ -114,14 +114,10 @@ public:
 protected:
     void initBuffer();
 
-    GLuint _vao = 0;
-    GLuint _vertexBuffer = 0;
-    GLuint _indexBuffer = 0;
+    SkyBoxDrawing _drawing;
     TextureCube* _texture = nullptr;
     bool _actived = true;
     bool _textureValid = true;
-    // Whether this brush's buffers were set up inside a vertex-array object.
-    bool _usesVAO = false;
 };
 
 } // namespace fw

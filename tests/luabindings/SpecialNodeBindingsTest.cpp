@@ -103,6 +103,8 @@ TEST_F(SpecialNodeBindingsTest, StreaksIn3DComeFromATextureOrAFileAndRaiseTheirT
     EXPECT_TRUE(boolean("return streak3d:getTexture() ~= nil and streak3d:getStroke() == 10"));
     EXPECT_TRUE(boolean("return fw.MotionStreak3D:create(0.5, -1, 8, colour, nil):getTexture() == nil"));
     EXPECT_TRUE(boolean("return fw.MotionStreak3D:new():initWithFade(1, -1, 8, colour, 'spot.png')"));
+    // A fade the streak refuses gives no object.
+    EXPECT_TRUE(isNil("return fw.MotionStreak3D:create(0, -1, 8, colour, 'spot.png')"));
     // The sweep axis comes back as the unit vector of the one given.
     EXPECT_TRUE(boolean("local a = streak3d:setSweepAxis({x = 0, y = 0, z = 2}):getSweepAxis()\n"
                         "return a.x == 0 and a.y == 0 and a.z == 1"));

@@ -130,6 +130,12 @@ TEST_F(MotionStreak3DTest, AStreakNeverPositionedNeitherAgesNorAppends)
     s->setStartingPositionInitialized(false);
     s->update(0.5f);
     EXPECT_EQ(s->getPointStates()[0], 1.0f);
+    // A streak made bare has no room, so a position gives it nothing to do.
+    auto* bare = new MotionStreak3D();
+    bare->autorelease();
+    bare->setPosition3D(Vec3(1.0f, 2.0f, 3.0f));
+    bare->update(0.1f);
+    EXPECT_EQ(bare->getPointCount(), 0u);
 }
 
 TEST_F(MotionStreak3DTest, TheStripLiesAcrossTheUnitSweepAxis)

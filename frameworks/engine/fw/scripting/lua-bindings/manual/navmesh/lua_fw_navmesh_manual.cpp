@@ -5,7 +5,9 @@
 #include "scripting/lua-bindings/auto/fw/navmesh/lua_fw_navmesh_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -16,6 +18,20 @@ extern "C" {
 namespace {
 
 using fw::NavMeshAgent;
+
+// The state a callback made in L should call back on: the script engine's
+// main state when L is one of its threads (a coroutine may be gone by the
+// time the agent calls), else L itself.
+lua_State* callbackStateFor(lua_State* L)
+{
+    fw::LuaEngine* engine = fw::LuaEngine::peekInstance();
+    fw::LuaStack* stack = engine ? engine->getLuaStack() : nullptr;
+    lua_State* main = stack ? stack->getLuaState() : nullptr;
+    if (main && lua_topointer(main, LUA_REGISTRYINDEX) == lua_topointer(L, LUA_REGISTRYINDEX)) {
+        return main;
+    }
+    return L;
+}
 
 // Calls the script function held under handler with the agent and the time
 // since its move request, protected, under the scripts' traceback. The stack
@@ -58,8 +74,9 @@ int lua_fw_navmesh_NavMeshAgent_move(lua_State* L)
         if (!ok) {
             return fw::luabind::invalidArguments(L, binding);
         }
-        agent->move(destination, [L, handler](NavMeshAgent* moving, float totalTime) {
-            callMoveHandler(L, handler, moving, totalTime);
+        lua_State* state = callbackStateFor(L);
+        agent->move(destination, [state, handler](NavMeshAgent* moving, float totalTime) {
+            callMoveHandler(state, handler, moving, totalTime);
         });
         fw::ScriptHandlerMgr::getInstance()->addCustomHandler(static_cast<fw::Ref*>(agent), handler);
         lua_settop(L, 1);

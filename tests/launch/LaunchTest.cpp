@@ -750,6 +750,38 @@ TEST_F(LaunchTest, TheSpecialNodesDemoClipsPaintsFillsSketchesAndTrails)
     EXPECT_LT(trail.r, trail.g);
 }
 
+TEST_F(LaunchTest, TheNavMeshDemoWalksAnAgentTowardItsGoal)
+{
+    // Thirty-one frames run thirty navigation updates of 1/30 s: the agent
+    // has walked about two units along the diagonal from (2, 2) toward the
+    // goal at (16, 16), at 30 pixels a unit.
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/navmesh-demo", "--size", "960x640", "--frames", "31", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("navmesh-demo: starting"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    const Rgb floor{60, 70, 90};
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"outside the floor", 100, 320, {20, 24, 40}},
+                      {"the floor, off the path", 600, 400, floor},
+                      {"the goal", 672, 128, {255, 200, 60}},
+                      {"the agent's marker", 311, 489, {240, 80, 90}},
+                      {"a step the move callback heard", 280, 520, {255, 255, 255}},
+                      {"the path ahead of the agent", 340, 460, floor},
+                  },
+                  3);
+    // Beside the last steps the streak has barely faded, however long the
+    // frames took.
+    const Rgb trail = image.at(306, 504);
+    EXPECT_GT(trail.b, 200) << trail;
+    EXPECT_GT(trail.g, 170) << trail;
+    EXPECT_LT(trail.r, trail.g);
+}
+
 TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
 {
     const Outcome outcome =

@@ -3,8 +3,9 @@
 #include "lua_probe_auto.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
-#include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
+#include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
+#include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
@@ -24,6 +25,8 @@ void BindingTest::SetUp()
     register_ui_module(L());
     // Module fw's extension part, which the application registers after fwui.
     register_extension_module(L());
+    // Module fw's navigation part, which the application registers last.
+    register_all_fw_navmesh_manual(L());
     ASSERT_EQ(lua_gettop(L()), 0);
 }
 

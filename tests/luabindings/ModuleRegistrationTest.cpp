@@ -68,14 +68,14 @@ protected:
 
 TEST_F(ModuleRegistrationTest, ModuleFwIsAGlobalWhoseClassesReachTheirBasesFunctions)
 {
-    EXPECT_TRUE(boolean("return type(fw) == 'table' and type(fw.MotionStreak3D) == 'table'"));
-    // fw.MotionStreak3D has no function of its own yet; it inherits from the
+    EXPECT_TRUE(boolean("return type(fw) == 'table' and type(fw.BaseLight) == 'table'"));
+    // fw.BaseLight has no function of its own yet; it inherits from the
     // class table of fw.Node, which inherits from that of fw.Ref.
-    EXPECT_TRUE(boolean("return rawget(fw.MotionStreak3D, 'getTag') == nil and fw.MotionStreak3D ~= fw.Node"));
-    EXPECT_TRUE(boolean("return getmetatable(fw.MotionStreak3D) == fw.Node and getmetatable(fw.Node) == fw.Ref"));
+    EXPECT_TRUE(boolean("return rawget(fw.BaseLight, 'getTag') == nil and fw.BaseLight ~= fw.Node"));
+    EXPECT_TRUE(boolean("return getmetatable(fw.BaseLight) == fw.Node and getmetatable(fw.Node) == fw.Ref"));
     // An object of the class finds fw.Node's and fw.Ref's functions.
     Node* node = Node::create();
-    tolua_pushusertype(L(), static_cast<Ref*>(node), "fw.MotionStreak3D");
+    tolua_pushusertype(L(), static_cast<Ref*>(node), "fw.BaseLight");
     lua_setglobal(L(), "bare");
     EXPECT_EQ(number("bare:setTag(4); return bare:getTag()"), 4);
     EXPECT_EQ(number("bare:retain(); return bare:getReferenceCount()"), 2);
@@ -116,10 +116,9 @@ TEST_F(ModuleRegistrationTest, EveryClassIsRegisteredOnceInItsPlaceAfterItsBase)
                                             : "N2fw" + std::to_string(std::strlen(c.name)) + c.name + "E";
         EXPECT_EQ(std::string(c.runtimeName), runtimeName);
     }
-    const std::set<std::string> expected = {"Ref",        "TransitionEaseScene", "Director",    "AutoPolygon",
-                                            "Application", "AsyncTaskPool",      "Device",      "Properties",
-                                            "UserDefault", "PolygonInfo",        "ParticleData", "TMXMapInfo",
-                                            "FileUtils"};
+    const std::set<std::string> expected = {
+        "Ref",        "TransitionEaseScene", "Director",    "AutoPolygon",  "Application", "AsyncTaskPool", "Device",
+        "Properties", "UserDefault",         "PolygonInfo", "ParticleData", "TMXMapInfo",  "FileUtils"};
     EXPECT_EQ(baseless, expected);
     // Native classes are found under their run-time names, bound (fw.Node)
     // or bare (fw.EventDispatcher has no table yet).
@@ -149,10 +148,10 @@ TEST_F(ModuleRegistrationTest, RegisterAllFwReturnsOneAndLeavesTheStackAsItFound
 
 TEST_F(ModuleRegistrationTest, InheritedFunctionsKeepTheirOwnTextsOnABareClass)
 {
-    // An object typed fw.MotionStreak3D: fw.Node's bindings accept it as their
+    // An object typed fw.BaseLight: fw.Node's bindings accept it as their
     // self and raise with their own names.
     Node* node = Node::create();
-    tolua_pushusertype(L(), static_cast<Ref*>(node), "fw.MotionStreak3D");
+    tolua_pushusertype(L(), static_cast<Ref*>(node), "fw.BaseLight");
     lua_setglobal(L(), "bare");
     EXPECT_TRUE(endsWith(errorOf("bare:getTag(1)"), wrongCountText("fw.Node:getTag", 1, 0, " \n")));
     EXPECT_TRUE(endsWith(errorOf("bare:setTag('four')"), "invalid arguments in function 'lua_fw_Node_setTag'"));
@@ -161,7 +160,7 @@ TEST_F(ModuleRegistrationTest, InheritedFunctionsKeepTheirOwnTextsOnABareClass)
     EXPECT_TRUE(endsWith(overloaded, wrongCountText("fw.Node:addChild", 1, 3, " \n"))) << overloaded;
     EXPECT_EQ(overloaded.find("invalid arguments"), std::string::npos);
     // Statics are not inherited by name: a class without its own create has none.
-    EXPECT_TRUE(boolean("return fw.MotionStreak3D.create == nil"));
+    EXPECT_TRUE(boolean("return fw.BaseLight.create == nil"));
 }
 
 TEST_F(ModuleRegistrationTest, EngineObjectsArriveUnderTheirMostDerivedRegisteredClass)
@@ -206,7 +205,8 @@ TEST_F(ModuleRegistrationTest, NewOfAClassWithoutReferenceCountGivesAnObjectThat
 {
     EXPECT_EQ(typeOf("return fw.PolygonInfo:new()"), "fw.PolygonInfo");
     EXPECT_EQ(typeOf("return fw.AutoPolygon:new('no-such-image.png')"), "fw.AutoPolygon");
-    EXPECT_TRUE(endsWith(errorOf("fw.AutoPolygon:new({})"), "invalid arguments in function 'lua_fw_AutoPolygon_constructor'"));
+    EXPECT_TRUE(
+        endsWith(errorOf("fw.AutoPolygon:new({})"), "invalid arguments in function 'lua_fw_AutoPolygon_constructor'"));
 
     // A pool runs three worker threads; its destructor joins them.
     const int before = threadCount();

@@ -8,6 +8,7 @@
 #include "2d/Director.h"
 #include "2d/MotionStreak.h"
 #include "2d/RenderTexture.h"
+#include "3d/MotionStreak3D.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 #include "platform/FileUtils.h"
@@ -73,20 +74,56 @@ TEST_F(SpecialNodeBindingsTest, ClippingNodesKeepTheirStencilAndRegion)
     EXPECT_TRUE(boolean("return box:setClippingEnabled(false) == box and not box:isClippingEnabled()"));
     EXPECT_TRUE(boolean("local r = box:getClippingRegion() return r.x == 1 and r.width == 30"))
         << "the region stays while clipping is off";
-    EXPECT_TRUE(boolean("return box:setClippingRegion({x = 0, y = 0, width = 5, height = 6}):isClippingEnabled() == false"));
+    EXPECT_TRUE(
+        boolean("return box:setClippingRegion({x = 0, y = 0, width = 5, height = 6}):isClippingEnabled() == false"));
     EXPECT_EQ(text("return tolua.type(fw.ClippingRectangleNode:create())"), "fw.ClippingRectangleNode");
 }
 
 TEST_F(SpecialNodeBindingsTest, StreaksComeFromATextureOrAFile)
 {
-    EXPECT_EQ(text("return tolua.type(fw.MotionStreak:create(0.5, -1, 8, colour, fw.Sprite:create('spot.png'):getTexture()))"),
-              "fw.MotionStreak");
+    EXPECT_EQ(
+        text(
+            "return tolua.type(fw.MotionStreak:create(0.5, -1, 8, colour, fw.Sprite:create('spot.png'):getTexture()))"),
+        "fw.MotionStreak");
     let("streak", "fw.MotionStreak:create(0.5, -1, 8, colour, 'spot.png')");
     EXPECT_TRUE(boolean("return streak:getTexture() ~= nil and streak:isFastMode()"));
     EXPECT_TRUE(boolean("return streak:setStroke(12) == streak and streak:getStroke() == 12"));
     EXPECT_EQ(object<MotionStreak>("streak")->getColor(), Color3B(255, 128, 0));
     // A nil texture takes the texture form, with no texture.
     EXPECT_TRUE(boolean("return fw.MotionStreak:create(0.5, -1, 8, colour, nil):getTexture() == nil"));
+}
+
+TEST_F(SpecialNodeBindingsTest, StreaksIn3DComeFromATextureOrAFileAndRaiseTheirTexts)
+{
+    let("streak3d", "fw.MotionStreak3D:create(0.5, -1, 10, colour, 'spot.png')");
+    MotionStreak3D* streak = object<MotionStreak3D>("streak3d");
+    ASSERT_NE(streak, nullptr);
+    EXPECT_EQ(streak->getMaxPoints(), 32u);
+    EXPECT_EQ(streak->getColor(), Color3B(255, 128, 0));
+    EXPECT_TRUE(boolean("return streak3d:getTexture() ~= nil and streak3d:getStroke() == 10"));
+    EXPECT_TRUE(boolean("return fw.MotionStreak3D:create(0.5, -1, 8, colour, nil):getTexture() == nil"));
+    EXPECT_TRUE(boolean("return fw.MotionStreak3D:new():initWithFade(1, -1, 8, colour, 'spot.png')"));
+    // A fade the streak refuses gives no object.
+    EXPECT_TRUE(isNil("return fw.MotionStreak3D:create(0, -1, 8, colour, 'spot.png')"));
+    // The sweep axis comes back as the unit vector of the one given.
+    EXPECT_TRUE(boolean("local a = streak3d:setSweepAxis({x = 0, y = 0, z = 2}):getSweepAxis()\n"
+                        "return a.x == 0 and a.y == 0 and a.z == 1"));
+    EXPECT_TRUE(boolean("return streak3d:setStartingPositionInitialized(true):isStartingPositionInitialized()"));
+    const struct {
+        const char* call;
+        std::string error;
+    } cases[] = {
+        {"fw.MotionStreak3D:create(0.5, -1, 8, colour)", wrongCountText("fw.MotionStreak3D:create", 4, 5, "")},
+        {"streak3d:initWithFade(0.5, -1, 8, colour, true)",
+         wrongCountText("fw.MotionStreak3D:initWithFade", 5, 5, " \n")},
+        {"streak3d:setSweepAxis('up')", "invalid arguments in function 'lua_fw_MotionStreak3D_setSweepAxis'"},
+        {"fw.MotionStreak3D.reset(fw.Node:create())", "invalid 'self' in function 'lua_fw_MotionStreak3D_reset'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string error = errorOf(c.call);
+        EXPECT_TRUE(endsWith(error, c.error)) << error;
+    }
 }
 
 TEST_F(SpecialNodeBindingsTest, ProgressTimersTakeTheirTypeAsANumber)

@@ -9,6 +9,7 @@
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
+#include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
@@ -50,10 +51,6 @@ int register_atelier_module(lua_State*)
     return 0;
 }
 int register_all_fw_physics3d_manual(lua_State*)
-{
-    return 0;
-}
-int register_all_fw_navmesh_manual(lua_State*)
 {
     return 0;
 }
@@ -155,7 +152,7 @@ int lua_module_register(lua_State* L)
     run("register_all_fw_3d_manual", register_all_fw_3d_manual, L);
     run("register_audioengine_module", register_audioengine_module, L);
     run("register_all_fw_physics3d_manual", notyet::register_all_fw_physics3d_manual, L);
-    run("register_all_fw_navmesh_manual", notyet::register_all_fw_navmesh_manual, L);
+    run("register_all_fw_navmesh_manual", register_all_fw_navmesh_manual, L);
     return 1;
 }
 

@@ -65,7 +65,7 @@ public:
     int getLoadedTileCount() const { return _loadedTiles; }
     int getSkippedTileCount() const { return _skippedTiles; }
 
-protected:
+    // Bare, for the script binding's "new"; create gives a ready one.
     NavMesh();
 
 private:

@@ -89,7 +89,7 @@ public:
     const Vec3& getDestination() const { return _destination; }
     dtCrowd* getCrowd() const { return _crowd; }
 
-protected:
+    // Bare, for the script binding's "new"; create gives a ready one.
     NavMeshAgent();
 
 private:

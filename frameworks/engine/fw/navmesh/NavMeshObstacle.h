@@ -48,7 +48,7 @@ public:
     uint32_t getObstacleID() const { return _obstacleID; }
     dtTileCache* getTileCache() const { return _tileCache; }
 
-protected:
+    // Bare, for the script binding's "new"; create gives a ready one.
     NavMeshObstacle() = default;
 
 private:

@@ -59,6 +59,9 @@ ARGUMENTS = {
     "ValueMapIntKey": ("fw::ValueMapIntKey", "luaval_to_fwvaluemapintkey", "&{v}", "{v}"),
     # {density, restitution, friction}; a table using it includes physics/PhysicsMaterial.h.
     "PhysicsMaterial": ("fw::PhysicsMaterial", "luaval_to_physics_material", "&{v}", "{v}"),
+    # A navigation agent's parameter table, each absent key at its default; a
+    # table using it includes navmesh/NavMeshAgentParameters.h.
+    "NavMeshAgentParameters": ("fw::NavMeshAgentParameters", "luaval_to_navmeshagentparam", "&{v}", "{v}"),
     "string list": ("std::vector<std::string>", "luaval_to_std_vector_string", "&{v}", "{v}"),
     "int list": ("std::vector<int>", "luaval_to_std_vector_int", "&{v}", "{v}"),
     "float list": ("std::vector<float>", "luaval_to_std_vector_float", "&{v}", "{v}"),
@@ -99,6 +102,9 @@ RESULTS = {
     # A contact's points record as {points=, normal=, POINT_MAX=}, from a
     # pointer to it: nil when the contact holds none. Results only.
     "PhysicsContactData": "physics_contactdata_to_luaval(L, {e});",
+    # {startPosition = {x, y, z}, endPosition = {x, y, z}}; a table using it
+    # includes navmesh/OffMeshLinkData.h.
+    "OffMeshLinkData": "offmeshlinkdata_to_luaval(L, {e});",
     "string list": "std_vector_string_to_luaval(L, {e});",
     "float list": "std_vector_float_to_luaval(L, {e});",
     # Points as an array of {x, y}: a vector of them, or an object holding

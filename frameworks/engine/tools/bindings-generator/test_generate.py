@@ -166,6 +166,15 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("::fw::test::makeWithOwnDefaults(a0)", source)
         self.assertIn("::fw::test::makeWithOwnDefaults(a0, static_cast<float>(a1))", source)
 
+    def test_navigation_records(self):
+        rows = "create static (NavMeshAgentParameters) -> fw.Ref\ngetLink () -> OffMeshLinkData\n"
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        self.assertIn("fw::NavMeshAgentParameters a0", source)
+        self.assertIn("luaval_to_navmeshagentparam(L, 2, &a0, display)", source)
+        self.assertIn("offmeshlinkdata_to_luaval(L, self->getLink());", source)
+
     def test_a_live_condition_guards_every_member_call_of_an_accepted_count(self):
         table = 'class Store live="$self == Store::current()"\nget (string [, int]) -> int\nmake static () -> fw.Store\n'
         status, message, files = self.run_tables(HEAD + table)

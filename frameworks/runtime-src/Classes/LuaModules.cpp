@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "base/fwLog.h"
+#include "battle/lua_BattleLogicCalc.h"
+#include "lua_SocketManager.h"
 #include "lua_ZQHandlerHelper.h"
 #include "platform/IPlatform.h"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
@@ -40,10 +42,22 @@ void note(const char* name)
 // stays where it is.
 namespace notyet {
 // The engine's extension modules.
-int register_scenebuilder_module(lua_State*) { return 0; }
-int register_atelier_module(lua_State*) { return 0; }
-int register_all_fw_physics3d_manual(lua_State*) { return 0; }
-int register_all_fw_navmesh_manual(lua_State*) { return 0; }
+int register_scenebuilder_module(lua_State*)
+{
+    return 0;
+}
+int register_atelier_module(lua_State*)
+{
+    return 0;
+}
+int register_all_fw_physics3d_manual(lua_State*)
+{
+    return 0;
+}
+int register_all_fw_navmesh_manual(lua_State*)
+{
+    return 0;
+}
 
 // The studio's modules.
 int register_all_zq_actions(lua_State*)
@@ -78,18 +92,6 @@ int register_all_IPlatform(lua_State*)
     return 0;
 }
 int register_IPlatform_manual(lua_State*)
-{
-    return 0;
-}
-int register_all_BattleLogicCalc(lua_State*)
-{
-    return 0;
-}
-int register_all_SocketManager(lua_State*)
-{
-    return 0;
-}
-int register_all_SocketListener(lua_State*)
 {
     return 0;
 }
@@ -169,8 +171,8 @@ void registerGameLuaModules(lua_State* L)
     run("register_all_IPlatform", notyet::register_all_IPlatform, L);
     run("register_IPlatform_manual", notyet::register_IPlatform_manual, L);
     run("register_all_ZQHandlerHelper", register_all_ZQHandlerHelper, L);
-    run("register_all_BattleLogicCalc", notyet::register_all_BattleLogicCalc, L);
+    run("register_all_BattleLogicCalc", register_all_BattleLogicCalc, L);
     run("cjson", register_cjson_module, L);
-    run("register_all_SocketManager", notyet::register_all_SocketManager, L);
-    run("register_all_SocketListener", notyet::register_all_SocketListener, L);
+    run("register_all_SocketManager", register_all_SocketManager, L);
+    run("register_all_SocketListener", register_all_SocketListener, L);
 }

@@ -1,5 +1,6 @@
 // The game server's client against a raw TCP peer on loopback: the frames
 // on the wire, the events of a connection's life, and closing it safely.
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -249,6 +250,31 @@ TEST_F(SocketManagerTest, DestroyReturnsAtOnceAndLeavesNoDescriptor)
     peer.closeClient();
     peer.stopListening();
     EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST_F(SocketManagerTest, DestroyGivesUpAConnectThatIsNeverAnswered)
+{
+    // A listener whose backlog is full drops further connection requests,
+    // so the manager's connect waits as for a silent server.
+    uint16_t port = 0;
+    const int listener = fw::test::listenOnLoopback(port);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(fd);
+    }
+    ASSERT_TRUE(manager->init("127.0.0.1", port, ""));
+    destroyAndWait();
+    for (int fd : fillers) {
+        ::close(fd);
+    }
+    ::close(listener);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "ODSocket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,12 +35,11 @@ bool ODSocket::openSocket(int family, int type, int protocol)
     return true;
 }
 
-bool ODSocket::connectTo(const std::string& address, uint16_t port)
+bool ODSocket::connectTo(const std::string& address, uint16_t port, const std::atomic<bool>* cancel)
 {
     if (_descriptor == -1) {
         return false;
     }
-    int result = -1;
     if (_family == AF_INET) {
         sockaddr_in target{};
         target.sin_family = AF_INET;
@@ -46,7 +47,7 @@ bool ODSocket::connectTo(const std::string& address, uint16_t port)
         if (inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1) {
             return false;
         }
-        result = ::connect(_descriptor, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+        return finishConnect(reinterpret_cast<const sockaddr*>(&target), sizeof target, cancel);
     } else if (_family == AF_INET6) {
         sockaddr_in6 target{};
         target.sin6_family = AF_INET6;
@@ -54,11 +55,39 @@ bool ODSocket::connectTo(const std::string& address, uint16_t port)
         if (inet_pton(AF_INET6, address.c_str(), &target.sin6_addr) != 1) {
             return false;
         }
-        result = ::connect(_descriptor, reinterpret_cast<const sockaddr*>(&target), sizeof target);
-    } else {
-        return false;
+        return finishConnect(reinterpret_cast<const sockaddr*>(&target), sizeof target, cancel);
     }
-    if (result != 0) {
+    return false;
+}
+
+bool ODSocket::finishConnect(const sockaddr* target, socklen_t size, const std::atomic<bool>* cancel)
+{
+    // Without blocking, so that a server that never answers can be given up
+    // when the manager goes away; blocking again once connected.
+    const int flags = ::fcntl(_descriptor, F_GETFL, 0);
+    ::fcntl(_descriptor, F_SETFL, flags | O_NONBLOCK);
+    int error = 0;
+    if (::connect(_descriptor, target, size) != 0) {
+        error = errno;
+        while (error == EINPROGRESS || error == EINTR) {
+            if (cancel && cancel->load()) {
+                errno = ECANCELED;
+                logFailure(__LINE__);
+                return false;
+            }
+            pollfd entry{_descriptor, POLLOUT, 0};
+            const int ready = ::poll(&entry, 1, 100);
+            if (ready < 0 && errno != EINTR) {
+                error = errno;
+            } else if (ready == 1) {
+                socklen_t length = sizeof error;
+                ::getsockopt(_descriptor, SOL_SOCKET, SO_ERROR, &error, &length);
+            }
+        }
+    }
+    ::fcntl(_descriptor, F_SETFL, flags);
+    if (error != 0) {
+        errno = error;
         logFailure(__LINE__);
         return false;
     }

@@ -161,7 +161,8 @@ void SocketManager::connectRun()
     closeConnection(false);
 
     auto* socket = new (std::nothrow) ODSocket();
-    const bool connected = socket && socket->openSocket(_family, SOCK_STREAM, 0) && socket->connectTo(_address, _port);
+    const bool connected =
+        socket && socket->openSocket(_family, SOCK_STREAM, 0) && socket->connectTo(_address, _port, &_destroyed);
     {
         std::lock_guard<std::mutex> lock(_socketLock);
         _socket = socket;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "2d/Director.h"
 #include "AllocationCounter.h"
@@ -53,10 +54,10 @@ void BM_FrameExtraction(benchmark::State& state)
             const size_t n = std::min<size_t>(1024, stream.size() - at);
             at += ring.append(stream.data() + at, n);
             while (ring.extract(payload) == SocketFrameBuffer::Result::Data) {
-                benchmark::DoNotOptimize(payload.data());
-                // The receive thread hands each payload on, so the next one
-                // gets storage of its own.
-                payload = std::string();
+                // The receive thread moves each payload on to the listener,
+                // so the next one gets storage of its own.
+                std::string handed = std::move(payload);
+                benchmark::DoNotOptimize(handed.data());
                 ++frames;
             }
         }
@@ -93,6 +94,7 @@ void BM_CheckResultWhileBusy(benchmark::State& state)
 
     auto* worker = new BattleLogicCalc();
     double longest = 0.0;
+    double total = 0.0;
     long polls = 0;
     for (auto _ : state) {
         constexpr int kRequests = 200;
@@ -106,7 +108,9 @@ void BM_CheckResultWhileBusy(benchmark::State& state)
             const auto t0 = std::chrono::steady_clock::now();
             worker->checkResult();
             const auto t1 = std::chrono::steady_clock::now();
-            longest = std::max(longest, std::chrono::duration<double, std::micro>(t1 - t0).count());
+            const double took = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            longest = std::max(longest, took);
+            total += took;
             ++polls;
             lua_getglobal(L, "battleResults");
             const auto done = static_cast<int>(lua_tointeger(L, -1));
@@ -121,6 +125,7 @@ void BM_CheckResultWhileBusy(benchmark::State& state)
         fw::Director::getInstance()->getScheduler()->update(0.0f);
     }
     state.counters["longest_poll_us"] = longest;
+    state.counters["mean_poll_us"] = polls ? total / static_cast<double>(polls) : 0.0;
     state.counters["polls"] = static_cast<double>(polls);
     fw::FileUtils::getInstance()->setSearchPaths(savedPaths);
     fs::remove_all(folder);

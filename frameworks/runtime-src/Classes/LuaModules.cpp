@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "base/fwLog.h"
+#include "battle/lua_BattleLogicCalc.h"
+#include "lua_SocketManager.h"
 #include "lua_ZQHandlerHelper.h"
 #include "platform/IPlatform.h"
 #include "platform/lua_IPlatform_manual.h"
@@ -83,18 +85,6 @@ int lua_register_CommunicationDataEncodeClass(lua_State*)
 {
     return 0;
 }
-int register_all_BattleLogicCalc(lua_State*)
-{
-    return 0;
-}
-int register_all_SocketManager(lua_State*)
-{
-    return 0;
-}
-int register_all_SocketListener(lua_State*)
-{
-    return 0;
-}
 } // namespace notyet
 
 // Runs one registration and names it to the observer first.
@@ -171,8 +161,8 @@ void registerGameLuaModules(lua_State* L)
     run("register_all_IPlatform", register_all_IPlatform, L);
     run("register_IPlatform_manual", register_IPlatform_manual, L);
     run("register_all_ZQHandlerHelper", register_all_ZQHandlerHelper, L);
-    run("register_all_BattleLogicCalc", notyet::register_all_BattleLogicCalc, L);
+    run("register_all_BattleLogicCalc", register_all_BattleLogicCalc, L);
     run("cjson", register_cjson_module, L);
-    run("register_all_SocketManager", notyet::register_all_SocketManager, L);
-    run("register_all_SocketListener", notyet::register_all_SocketListener, L);
+    run("register_all_SocketManager", register_all_SocketManager, L);
+    run("register_all_SocketListener", register_all_SocketListener, L);
 }

@@ -1,0 +1,12 @@
+// One entry of the game-server client's send or receive queue.
+#pragma once
+
+#include <string>
+
+struct SocketMessage {
+    // Send queue: 5 data, 101 heartbeat. Receive queue: the event code
+    // (1 open, 2 data, 3 error, 4 close, 6 reopened, 7 reopen error,
+    // 100 heartbeat). 0: the empty entry of an empty queue.
+    int code = 0;
+    std::string text;
+};

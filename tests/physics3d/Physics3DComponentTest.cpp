@@ -19,6 +19,16 @@ using SyncFlag = Physics3DComponent::SyncFlag;
 
 class Physics3DComponentTest : public Physics3DTest {
 protected:
+    // Nodes start the director; a later test on a GL context of its own
+    // must not find this one, which knows nothing of that context.
+    void TearDown() override
+    {
+        Physics3DTest::TearDown();
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
     // A node carrying a component over a unit box body of mass 1.
     struct Carrier {
         Node* node;

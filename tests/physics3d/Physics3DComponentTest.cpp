@@ -1,6 +1,8 @@
 // The component that ties a node to a physics object: its place in the
 // world's list, the two sync directions, scale and offset, and joining and
 // leaving a scene's world.
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
 #include <algorithm>
 
 #include "2d/Director.h"
@@ -17,6 +19,16 @@ using SyncFlag = Physics3DComponent::SyncFlag;
 
 class Physics3DComponentTest : public Physics3DTest {
 protected:
+    // Nodes start the director; a later test on a GL context of its own
+    // must not find this one, which knows nothing of that context.
+    void TearDown() override
+    {
+        Physics3DTest::TearDown();
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
     // A node carrying a component over a unit box body of mass 1.
     struct Carrier {
         Node* node;
@@ -106,6 +118,43 @@ TEST_F(Physics3DComponentTest, DirectSyncWorksWhateverTheFlag)
     n.body->getRigidBody()->getWorldTransform().setOrigin(btVector3(5, 6, 7));
     n.component->syncPhysicsToNode();
     expectVec3Near(n.node->getPosition3D(), Vec3(5, 6, 7));
+}
+
+TEST_F(Physics3DComponentTest, NodeMovedBetweenStepsCarriesTheBodyOnly)
+{
+    Carrier n = carrier(Vec3(0, 10, 0));
+    n.component->setSyncFlag(SyncFlag::NODE_TO_PHYSICS);
+    n.component->addToPhysicsWorld(world);
+    const Vec3 stops[] = {Vec3(3, 10, 0), Vec3(-2, 4, 1), Vec3(0, 0, -5)};
+    for (const Vec3& stop : stops) {
+        n.node->setPosition3D(stop);
+        run(1);
+        // One step of falling from where the node was put.
+        const Vec3 body = origin(n.body->getWorldTransform());
+        EXPECT_NEAR(body.x, stop.x, 1e-4f);
+        EXPECT_NEAR(body.z, stop.z, 1e-4f);
+        EXPECT_LT(body.y, stop.y);
+        EXPECT_GT(body.y, stop.y - 0.1f);
+        expectVec3Near(n.node->getPosition3D(), stop);
+    }
+}
+
+TEST_F(Physics3DComponentTest, ColliderFollowsItsNodeBothWays)
+{
+    Node* node = Node::create();
+    node->setPosition3D(Vec3(1, 2, 3));
+    Physics3DCollider* collider = Physics3DCollider::create(Physics3DShape::createSphere(1));
+    ASSERT_NE(collider, nullptr);
+    auto* component = Physics3DComponent::create(collider, Vec3(0, 1, 0));
+    node->addComponent(component);
+    const int revision = collider->getGhostObject()->getUpdateRevisionInternal();
+    component->syncNodeToPhysics();
+    expectVec3Near(origin(collider->getWorldTransform()), Vec3(1, 1, 3));
+    // The broadphase learns of the move through the revision.
+    EXPECT_NE(collider->getGhostObject()->getUpdateRevisionInternal(), revision);
+    collider->setWorldTransform(translation(Vec3(-4, 0, 0)));
+    component->syncPhysicsToNode();
+    expectVec3Near(node->getPosition3D(), Vec3(-4, 1, 0));
 }
 
 TEST_F(Physics3DComponentTest, NodeScaleStaysOnTheNode)

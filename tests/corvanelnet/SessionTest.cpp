@@ -307,7 +307,8 @@ TEST_F(BQURLSessionTest, CancellingCallsNoCompletionAndWritesNoRecord)
     publisher->script(path(request), PublisherReply::stall());
     Outcome outcome;
     auto session = BQURLSession::sessionWithRequestComplete(request, completionInto(outcome));
-    ASSERT_TRUE(publisher->server().waitForActiveRequests(1));
+    // The server counts a request as active before the publisher records it.
+    ASSERT_TRUE(plat::MainLoop::runUntil([&] { return publisher->calls().size() == 1; }, kWait));
     session->cancelSession();
     std::weak_ptr<BQURLSession> watch = session;
     session.reset();

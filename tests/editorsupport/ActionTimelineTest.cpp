@@ -7,7 +7,9 @@
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineNode.h"
-#include "editor-support/atelier/ActionTimeline/Frame.h"
+#include "editor-support/atelier/ActionTimeline/EventFrame.h"
+#include "editor-support/atelier/ActionTimeline/InnerActionFrame.h"
+#include "editor-support/atelier/ActionTimeline/RotationFrame.h"
 #include "editor-support/atelier/ActionTimeline/Timeline.h"
 #include "editor-support/atelier/ComExtensionData.h"
 

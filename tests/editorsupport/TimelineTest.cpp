@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "TimelineTestSupport.h"
-#include "editor-support/atelier/ActionTimeline/Frame.h"
+#include "editor-support/atelier/ActionTimeline/AlphaFrame.h"
+#include "editor-support/atelier/ActionTimeline/RotationFrame.h"
 #include "editor-support/atelier/ActionTimeline/Timeline.h"
 
 namespace fw::test {

@@ -1,4 +1,19 @@
 #include "editor-support/atelier/ActionTimeline/Frame.h"
+#include "editor-support/atelier/ActionTimeline/AlphaFrame.h"
+#include "editor-support/atelier/ActionTimeline/AnchorPointFrame.h"
+#include "editor-support/atelier/ActionTimeline/BlendFuncFrame.h"
+#include "editor-support/atelier/ActionTimeline/ColorFrame.h"
+#include "editor-support/atelier/ActionTimeline/EventFrame.h"
+#include "editor-support/atelier/ActionTimeline/InnerActionFrame.h"
+#include "editor-support/atelier/ActionTimeline/PlayableFrame.h"
+#include "editor-support/atelier/ActionTimeline/PositionFrame.h"
+#include "editor-support/atelier/ActionTimeline/RotationFrame.h"
+#include "editor-support/atelier/ActionTimeline/RotationSkewFrame.h"
+#include "editor-support/atelier/ActionTimeline/ScaleFrame.h"
+#include "editor-support/atelier/ActionTimeline/SkewFrame.h"
+#include "editor-support/atelier/ActionTimeline/TextureFrame.h"
+#include "editor-support/atelier/ActionTimeline/VisibleFrame.h"
+#include "editor-support/atelier/ActionTimeline/ZOrderFrame.h"
 
 #include <cmath>
 #include <new>

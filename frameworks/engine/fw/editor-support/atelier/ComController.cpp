@@ -1,0 +1,70 @@
+#include "editor-support/atelier/ComController.h"
+
+#include <new>
+
+#include "2d/Node.h"
+#include "base/ObjectFactory.h"
+
+namespace atelier {
+
+const std::string ComController::COMPONENT_NAME = "FWComController";
+
+namespace {
+const fw::ObjectFactory::TInfo registration("ComController", &ComController::createInstance);
+}
+
+ComController* ComController::create()
+{
+    auto* component = new (std::nothrow) ComController();
+    if (component && component->init()) {
+        component->autorelease();
+        return component;
+    }
+    delete component;
+    return nullptr;
+}
+
+fw::Ref* ComController::createInstance()
+{
+    return create();
+}
+
+ComController::ComController()
+{
+    _name = COMPONENT_NAME;
+}
+
+ComController::~ComController() = default;
+
+bool ComController::init()
+{
+    return true;
+}
+
+void ComController::onEnter()
+{
+    if (_owner) {
+        _owner->scheduleUpdate();
+    }
+}
+
+void ComController::onExit()
+{
+}
+
+void ComController::onAdd()
+{
+    if (_owner) {
+        _owner->scheduleUpdate();
+    }
+}
+
+void ComController::onRemove()
+{
+}
+
+void ComController::update(float)
+{
+}
+
+} // namespace atelier

@@ -1,0 +1,86 @@
+#include "editor-support/atelier/ComExtensionData.h"
+
+#include <new>
+
+#include "base/ObjectFactory.h"
+#include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
+
+namespace atelier {
+
+const std::string ComExtensionData::COMPONENT_NAME = "ComExtensionData";
+
+namespace {
+const fw::ObjectFactory::TInfo registration("ComExtensionData", &ComExtensionData::createInstance);
+}
+
+ComExtensionData* ComExtensionData::create()
+{
+    auto* component = new (std::nothrow) ComExtensionData();
+    if (component && component->init()) {
+        component->autorelease();
+        return component;
+    }
+    delete component;
+    return nullptr;
+}
+
+fw::Ref* ComExtensionData::createInstance()
+{
+    return create();
+}
+
+ComExtensionData::ComExtensionData()
+{
+    _name = COMPONENT_NAME;
+}
+
+ComExtensionData::~ComExtensionData()
+{
+    if (_timelineData) {
+        _timelineData->release();
+    }
+}
+
+bool ComExtensionData::init()
+{
+    if (_timelineData) {
+        _timelineData->release();
+    }
+    _timelineData = timeline::ActionTimelineData::create(0);
+    if (!_timelineData) {
+        return false;
+    }
+    _timelineData->retain();
+    return true;
+}
+
+void ComExtensionData::onEnter()
+{
+}
+
+void ComExtensionData::onExit()
+{
+    onRemove();
+}
+
+void ComExtensionData::onAdd()
+{
+}
+
+void ComExtensionData::onRemove()
+{
+}
+
+void ComExtensionData::setActionTag(int actionTag)
+{
+    if (_timelineData) {
+        _timelineData->setActionTag(actionTag);
+    }
+}
+
+int ComExtensionData::getActionTag() const
+{
+    return _timelineData ? _timelineData->getActionTag() : 0;
+}
+
+} // namespace atelier

@@ -277,6 +277,41 @@ TEST_F(BoneNodeTest, ATreeAddedUnderASkeletonBoneRegistersEachNameOnceFirstKept)
     EXPECT_TRUE(skeleton->isBoneMapDirty());
 }
 
+TEST_F(BoneNodeTest, RemovingAllChildrenEmptiesTheListsAndTheSkeletonsMap)
+{
+    TestSkeleton* skeleton = TestSkeleton::create();
+    BoneNode* arm = bone("arm");
+    BoneNode* hand = bone("hand");
+    skeleton->addChild(arm);
+    arm->addChild(hand);
+    arm->addSkin(Node::create(), true);
+    arm->removeAllChildren();
+    EXPECT_TRUE(arm->getChildBones().empty());
+    EXPECT_TRUE(arm->getSkins().empty());
+    EXPECT_EQ(skeleton->getBoneNode("hand"), nullptr);
+    EXPECT_EQ(skeleton->getBoneNode("arm"), arm);
+}
+
+TEST_F(BoneNodeTest, BonesThatOutliveTheirSkeletonNoLongerPointAtIt)
+{
+    BoneNode* first = bone("arm");
+    BoneNode* namesake = bone("arm");
+    first->retain();
+    namesake->retain();
+    {
+        auto* skeleton = new TestSkeleton();
+        skeleton->init();
+        skeleton->addChild(first);
+        first->addChild(namesake);
+        EXPECT_EQ(namesake->getRootSkeletonNode(), skeleton);
+        skeleton->release();
+    }
+    EXPECT_EQ(first->getRootSkeletonNode(), nullptr);
+    EXPECT_EQ(namesake->getRootSkeletonNode(), nullptr);
+    namesake->release();
+    first->release();
+}
+
 TEST_F(BoneNodeTest, RenamingABoneMovesItsMapEntryUnlessTheNameIsTaken)
 {
     TestSkeleton* skeleton = TestSkeleton::create();
@@ -291,6 +326,13 @@ TEST_F(BoneNodeTest, RenamingABoneMovesItsMapEntryUnlessTheNameIsTaken)
     EXPECT_EQ(skeleton->getBoneNode("wing"), arm) << "a taken name leaves the entry where it was";
     EXPECT_EQ(skeleton->getBoneNode("leg"), leg);
     EXPECT_EQ(skeleton->getAllSubBonesMap().size(), 2u);
+
+    // A namesake that is not in the map does not move the first one's entry.
+    BoneNode* second = bone("leg");
+    skeleton->addChild(second);
+    second->setName("tail");
+    EXPECT_EQ(skeleton->getBoneNode("leg"), leg);
+    EXPECT_EQ(skeleton->getBoneNode("tail"), nullptr);
 }
 
 TEST_F(BoneNodeTest, OnlyRealChangesMarkTheSkeletonDirty)

@@ -40,6 +40,11 @@ BoneNode* BoneNode::create(int length)
     return bone;
 }
 
+BoneNode::BoneNode()
+{
+    _customCommand.func = [this]() { drawRack(_rackTransform, _rackFlags); };
+}
+
 BoneNode::~BoneNode() = default;
 
 bool BoneNode::init()
@@ -85,6 +90,16 @@ void BoneNode::removeChild(Node* child, bool cleanup)
     removeFromChildLists(child);
     Node::removeChild(child, cleanup);
     child->release();
+}
+
+void BoneNode::removeAllChildrenWithCleanup(bool cleanup)
+{
+    const fw::Vector<BoneNode*> bones = _childBones;
+    for (BoneNode* bone : bones) {
+        removeChildBone(bone);
+    }
+    _boneSkins.clear();
+    Node::removeAllChildrenWithCleanup(cleanup);
 }
 
 void BoneNode::addToChildLists(Node* child)
@@ -344,7 +359,8 @@ void BoneNode::computeViewRack(Vec3 out[4]) const
 void BoneNode::draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t flags)
 {
     _customCommand.init(_globalZOrder, transform, flags);
-    _customCommand.func = [this, transform, flags]() { drawRack(transform, flags); };
+    _rackTransform = transform;
+    _rackFlags = flags;
     renderer->addCommand(&_customCommand);
     computeViewRack(_noMVPVertices);
 }

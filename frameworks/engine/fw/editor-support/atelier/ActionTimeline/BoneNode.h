@@ -26,7 +26,7 @@ public:
     static BoneNode* create();
     static BoneNode* create(int length);
 
-    BoneNode() = default;
+    BoneNode();
     ~BoneNode() override;
 
     bool init() override;
@@ -39,6 +39,8 @@ public:
     void addChild(fw::Node* child, int localZOrder, int tag) override;
     void addChild(fw::Node* child, int localZOrder, const std::string& name) override;
     void removeChild(fw::Node* child, bool cleanup = true) override;
+    // Keeps the lists and the skeleton's bone map in step with the children.
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     void sortAllChildren() override;
     void setName(const std::string& name) override;
     void draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t flags) override;
@@ -126,6 +128,10 @@ protected:
     fw::Vec2 _squareVertices[4];
     fw::Color4F _squareColors[4];
     fw::Vec3 _noMVPVertices[4];
+    // What the queued rack command draws with; its function is set once,
+    // so queueing it allocates nothing.
+    fw::Mat4 _rackTransform;
+    uint32_t _rackFlags = 0;
 };
 
 } // namespace timeline

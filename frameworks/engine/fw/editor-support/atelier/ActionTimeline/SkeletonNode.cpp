@@ -21,8 +21,15 @@ SkeletonNode* SkeletonNode::create()
 
 SkeletonNode::~SkeletonNode()
 {
+    // Bones that outlive the skeleton must not point at it: those in the
+    // map, and namesakes that are only in the tree.
     for (auto& entry : _subBonesMap) {
         entry.second->_rootSkeleton = nullptr;
+    }
+    for (BoneNode* bone : getAllSubBones()) {
+        if (bone->_rootSkeleton == this) {
+            bone->_rootSkeleton = nullptr;
+        }
     }
 }
 

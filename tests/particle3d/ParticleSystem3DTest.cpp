@@ -194,6 +194,34 @@ TEST_F(ParticleSystem3DTest, AComponentMayReleaseTheParticleItIsHanded)
     system->stopParticleSystem();
 }
 
+// An affector that removes the first affector of its system when handed a
+// particle.
+struct Remover : fw::Particle3DAffector {
+    explicit Remover(Calls* log) : log(log) { autorelease(); }
+    void updateParticle(Particle3D*, float) override
+    {
+        log->push_back("remove");
+        _particleSystem->removeAffector(0);
+    }
+    Calls* log;
+};
+
+TEST_F(ParticleSystem3DTest, AnAffectorMayChangeTheListDuringTheWalk)
+{
+    auto* remover = new Remover(&log);
+    remover->retain();
+    system->addAffector(remover);
+    system->addAffector(new Affector("a", &log));
+    addLive(2);
+    system->startParticleSystem();
+    system->update(0.1f);
+    // Nothing is skipped past the list's end: the affector that moved into
+    // the remover's place runs from the next particle on.
+    EXPECT_EQ(log, (Calls{"remove", "a:2@100"}));
+    system->stopParticleSystem();
+    remover->release();
+}
+
 TEST_F(ParticleSystem3DTest, APlainSystemNeverCallsItsRender)
 {
     system->setRender(new Render(&log));

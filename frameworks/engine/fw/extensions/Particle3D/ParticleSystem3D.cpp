@@ -28,8 +28,10 @@ void ParticleSystem3D::update(float delta)
         if (_emitter) {
             _emitter->updateParticle(particle, delta);
         }
-        for (Particle3DAffector* affector : _affectors) {
-            affector->updateParticle(particle, delta);
+        // By index: an affector may change the list while it is handed a
+        // particle.
+        for (size_t i = 0; i < _affectors.size(); ++i) {
+            _affectors[i]->updateParticle(particle, delta);
         }
     }
 }

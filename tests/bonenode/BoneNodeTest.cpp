@@ -37,6 +37,7 @@ struct TestSkeleton : SkeletonNode {
         _subBonesOrderDirty = false;
     }
     using BoneNode::appendRackToSkeletonBatch;
+    using BoneNode::visitBoneSkins;
 };
 
 // A skin with a blend function that counts how often it is set.
@@ -488,6 +489,20 @@ TEST_F(BoneNodeTest, ABoneInsideASkeletonNeverDrawsItsOwnRackOrSkins)
     EXPECT_EQ(skeleton->getBatchedVertexCount(), 4);
     EXPECT_EQ(skeleton->getBatchedRackVertices().size(), 100u);
     EXPECT_EQ(skeleton->getBatchedRackColors()[3], fw::Color4F(1, 1, 1, 1));
+    // The arrays grow by 100 once fewer than 8 places are left.
+    for (int i = 1; i < 25; ++i) {
+        skeleton->appendRackToSkeletonBatch(b);
+    }
+    EXPECT_EQ(skeleton->getBatchedVertexCount(), 100);
+    EXPECT_EQ(skeleton->getBatchedRackVertices().size(), 196u);
+    EXPECT_EQ(skeleton->getBatchedRackColors().size(), 196u);
+
+    // The skeleton visits the skins of a visible bone only.
+    skeleton->visitBoneSkins(renderer, b);
+    EXPECT_EQ(skin->visits, 1);
+    b->setVisible(false);
+    skeleton->visitBoneSkins(renderer, b);
+    EXPECT_EQ(skin->visits, 1);
 }
 
 } // namespace

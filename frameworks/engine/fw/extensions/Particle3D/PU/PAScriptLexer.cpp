@@ -1,6 +1,7 @@
 #include "extensions/Particle3D/PU/PAScriptLexer.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace fw {
 
@@ -160,8 +161,9 @@ void PAScriptLexer::tokenize(const std::string& text, const std::string& source,
             break;
         }
 
-        // CR LF counts once; a lone CR or LF counts once.
-        if (c == '\r' || (c == '\n' && prev != '\r')) {
+        // CR LF counts once; a lone CR or LF counts once. The count stops at
+        // the largest line a token can carry rather than overflow.
+        if ((c == '\r' || (c == '\n' && prev != '\r')) && line < std::numeric_limits<int>::max()) {
             ++line;
         }
         prev = c;

@@ -252,7 +252,8 @@ TEST_F(Physics3DBindingsTest, RayCastAnswersTheHitAndTheResultTable)
 {
     run("hit, result = world:rayCast({x = 0, y = 10, z = 0}, {x = 0, y = -10, z = 0}, {})\n"
         "miss, none = world:rayCast({x = 50, y = 10, z = 0}, {x = 50, y = -10, z = 0}, "
-        "{hitPosition = {x = 7, y = 8, z = 9}, hitObj = body})");
+        "{hitPosition = {x = 7, y = 8, z = 9}, hitObj = body})\n"
+        "untabled, fresh = world:rayCast({x = 0, y = 10, z = 0}, {x = 0, y = -10, z = 0}, 5)");
     EXPECT_TRUE(boolean("return hit"));
     EXPECT_NEAR(number("return result.hitPosition.y"), 5.5, 1e-3);
     EXPECT_NEAR(number("return result.hitNormal.y"), 1.0, 1e-3);
@@ -261,6 +262,8 @@ TEST_F(Physics3DBindingsTest, RayCastAnswersTheHitAndTheResultTable)
     EXPECT_FALSE(boolean("return miss"));
     EXPECT_EQ(number("return none.hitPosition.x + none.hitPosition.y + none.hitPosition.z"), 24);
     EXPECT_TRUE(isNil("return none.hitObj"));
+    // A result that is no table reads as zero vectors and no object.
+    EXPECT_TRUE(boolean("return untabled and fresh.hitObj == body"));
 }
 
 TEST_F(Physics3DBindingsTest, CompoundListSkipsWhatIsNoShapeAndDefaultsTheTransform)

@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/auto/fw/physics3d/lua_fw_physics3d_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaConversionSupport.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
@@ -204,9 +205,9 @@ int lua_fw_physics3d_Physics3DShape_createHeightfield(lua_State* L)
         }
         object_to_luaval<Physics3DShape>(
             L, "fw.Physics3DShape",
-            Physics3DShape::createHeightfield(width, length, heights.data(), static_cast<float>(scale),
-                                              static_cast<float>(minHeight), static_cast<float>(maxHeight), useFloats,
-                                              flipQuadEdges, diamond));
+            Physics3DShape::createHeightfield(width, length, heights.data(), fw::luaconv::toFloat(scale),
+                                              fw::luaconv::toFloat(minHeight), fw::luaconv::toFloat(maxHeight),
+                                              useFloats, flipQuadEdges, diamond));
         return 1;
     }
     return fw::luabind::wrongCount(L, display, argc, 8, fw::luabind::kStaticEnd);
@@ -310,7 +311,7 @@ bool luaval_to_Physics3DRigidBodyDescriptor(lua_State* L, int lo, fw::Physics3DR
     *outValue = fw::Physics3DRigidBodyDescriptor();
     pushField(L, lo, "mass");
     if (!lua_isnil(L, -1)) {
-        outValue->mass = static_cast<float>(lua_tonumber(L, -1));
+        outValue->mass = fw::luaconv::toFloat(lua_tonumber(L, -1));
     }
     pushField(L, lo, "localInertia");
     if (lua_istable(L, -1)) {

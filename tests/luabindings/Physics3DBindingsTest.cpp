@@ -266,6 +266,33 @@ TEST_F(Physics3DBindingsTest, RayCastAnswersTheHitAndTheResultTable)
     EXPECT_TRUE(boolean("return untabled and fresh.hitObj == body"));
 }
 
+TEST_F(Physics3DBindingsTest, ObjectsMadeByNewWithoutPhysicsSidesTakeCallsHarmlessly)
+{
+    run("bare = fw.Physics3DRigidBody:new() empty = fw.Physics3DWorld:new()\n"
+        "hinge = fw.Physics3DHingeConstraint:new() slider = fw.Physics3DSliderConstraint:new()");
+    struct Case {
+        const char* code;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"bare:setFriction(1) bare:applyCentralImpulse({x = 1}) return bare:getFriction()", 0},
+        {"world:addPhysics3DObject(bare) return 0", 0},
+        {"empty:addPhysics3DObject(body) empty:stepSimulate(1) return body:getConstraintCount()", 0},
+        {"hinge:setLimit(-1, 1) hinge:enableMotor(true) return hinge:getLowerLimit()", 0},
+        {"world:addPhysics3DConstraint(hinge) return body:getConstraintCount()", 0},
+        {"slider:setLowerLinLimit(2) return slider:getLinearPos() + slider:getLowerLinLimit()", 0},
+        {"local p = fw.Physics3DPointToPointConstraint:new() "
+         "return p:init(body, {x = 0, y = 1, z = 0}) and p:getPivotPointInA().y or -1",
+         1},
+        {"local p = fw.Physics3DPointToPointConstraint:new() return p:init(nil, {}) and 1 or 0", 0},
+        {"local s = fw.Physics3DShape:new() return (s:initSphere(1) and 1 or 0) + s:getShapeType()", 3},
+        {"local s = fw.Physics3DShape:new() s:initBox({x = 1, y = 1, z = 1}) return s:initSphere(1) and 1 or 0", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(number(c.code), c.expected) << c.code;
+    }
+}
+
 TEST_F(Physics3DBindingsTest, CompoundListSkipsWhatIsNoShapeAndDefaultsTheTransform)
 {
     auto* compound = native<Physics3DShape>(

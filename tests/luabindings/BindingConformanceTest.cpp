@@ -14,6 +14,7 @@
 #include "scripting/lua-bindings/auto/fw/extension/lua_fw_extension_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/navmesh/lua_fw_navmesh_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/physics/lua_fw_physics_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/physics3d/lua_fw_physics3d_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/resonance/lua_fw_resonance_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
@@ -25,6 +26,7 @@
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_physics_manual.hpp"
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
+#include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
@@ -37,9 +39,16 @@ using luabind::MethodKind;
 
 std::vector<const Manifest*> manifests()
 {
-    return {&luabind::manifest_fw(),           &luabind::manifest_fw_textureatlas(), &luabind::manifest_fw_3d(),
-            &luabind::manifest_fw_resonance(), &luabind::manifest_fw_physics(),      &luabind::manifest_fw_navmesh(),
-            &luabind::manifest_fw_extension(), &luabind::manifest_fw_audioengine(),  &luabind::manifest_fw_ui(),
+    return {&luabind::manifest_fw(),
+            &luabind::manifest_fw_textureatlas(),
+            &luabind::manifest_fw_3d(),
+            &luabind::manifest_fw_resonance(),
+            &luabind::manifest_fw_physics(),
+            &luabind::manifest_fw_navmesh(),
+            &luabind::manifest_fw_physics3d(),
+            &luabind::manifest_fw_extension(),
+            &luabind::manifest_fw_audioengine(),
+            &luabind::manifest_fw_ui(),
             &luabind::manifest_probe()};
 }
 
@@ -60,6 +69,9 @@ std::vector<std::string> handWrittenNames(const char* luaType)
         names.push_back(name);
     }
     for (const std::string& name : luamanual::navMeshHandWrittenNames(luaType)) {
+        names.push_back(name);
+    }
+    for (const std::string& name : luamanual::physics3DHandWrittenNames(luaType)) {
         names.push_back(name);
     }
     return names;

@@ -5,6 +5,7 @@
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
+#include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
@@ -21,6 +22,8 @@ void BindingTest::SetUp()
     register_audioengine_module(L());
     // Module fw's 3D part, which the application registers too.
     register_all_fw_3d_manual(L());
+    // Module fw's 3D physics part, which the application registers after it.
+    register_all_fw_physics3d_manual(L());
     // Module fwui, which the application registers.
     register_ui_module(L());
     // Module fw's extension part, which the application registers after fwui.

@@ -16,6 +16,7 @@
 #include "physics/PhysicsMaterial.h"
 #include "platform/FontDefinition.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 
 namespace fw::test {
 namespace {
@@ -23,21 +24,21 @@ namespace {
 // Set by the protected function when a converter leaves the stack changed.
 std::string s_unbalanced;
 
-#define FW_CHECK_BALANCED(call)                       \
-    do {                                              \
-        const int before = lua_gettop(L);             \
-        (void)(call);                                 \
-        if (lua_gettop(L) != before) {                \
-            s_unbalanced = #call;                     \
-        }                                             \
+#define FW_CHECK_BALANCED(call)                                                                                        \
+    do {                                                                                                               \
+        const int before = lua_gettop(L);                                                                              \
+        (void)(call);                                                                                                  \
+        if (lua_gettop(L) != before) {                                                                                 \
+            s_unbalanced = #call;                                                                                      \
+        }                                                                                                              \
     } while (0)
 
 // Pushes a converter's result back and drops it: pushing odd numbers (NaN,
 // infinities) must work too.
-#define FW_PUSH_AND_DROP(call) \
-    do {                       \
-        call;                  \
-        lua_pop(L, 1);         \
+#define FW_PUSH_AND_DROP(call)                                                                                         \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        lua_pop(L, 1);                                                                                                 \
     } while (0)
 
 // Runs every converter on the value at index 1.
@@ -98,6 +99,10 @@ int convertEverything(lua_State* L)
     FW_CHECK_BALANCED(luaval_to_animationInfo(L, 1, &info));
     FW_CHECK_BALANCED(luaval_to_ttfconfig(L, 1, &ttf));
     FW_CHECK_BALANCED(luaval_to_navmeshagentparam(L, 1, &agent));
+    Physics3DRigidBodyDescriptor bodyDescriptor;
+    Physics3DWorld::HitResult hit;
+    FW_CHECK_BALANCED(luaval_to_Physics3DRigidBodyDescriptor(L, 1, &bodyDescriptor));
+    FW_CHECK_BALANCED(luaval_to_Physics3DHitResult(L, 1, &hit));
     FW_PUSH_AND_DROP(vec2_to_luaval(L, v2));
     FW_PUSH_AND_DROP(vec4_to_luaval(L, v4));
     FW_PUSH_AND_DROP(rect_to_luaval(L, rect));
@@ -176,9 +181,24 @@ protected:
     double randomNumber()
     {
         static const double special[] = {
-            0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-            -std::numeric_limits<double>::infinity(), 1e308, -1e308, 2147483648.0, 2147483647.5, -2147483649.0,
-            4294967296.0, 9.2233720368547758e18, 1.8446744073709552e19, 70000, -1, 0.5, 1e-310, 65535.9,
+            0.0,
+            -0.0,
+            std::numeric_limits<double>::quiet_NaN(),
+            std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity(),
+            1e308,
+            -1e308,
+            2147483648.0,
+            2147483647.5,
+            -2147483649.0,
+            4294967296.0,
+            9.2233720368547758e18,
+            1.8446744073709552e19,
+            70000,
+            -1,
+            0.5,
+            1e-310,
+            65535.9,
         };
         switch (_rng() % 3) {
         case 0:
@@ -196,8 +216,8 @@ protected:
 
     void pushRandomString()
     {
-        static const char* const numeric[] = {"12", " 0x7fffffff ", "1e400", "-0", "nan", "inf", "07", "12x", "",
-                                              "x", "-99999999999", "3.9"};
+        static const char* const numeric[] = {"12", " 0x7fffffff ", "1e400", "-0", "nan",          "inf",
+                                              "07", "12x",          "",      "x",  "-99999999999", "3.9"};
         if (_rng() % 2) {
             lua_pushstring(L(), numeric[_rng() % (sizeof numeric / sizeof numeric[0])]);
             return;
@@ -218,11 +238,42 @@ protected:
 
     void pushRandomValue(int depth)
     {
-        static const char* const fieldNames[] = {
-            "x", "y", "z", "w", "width", "height", "r", "g", "b", "a", "src", "dst", "minFilter", "wrapT",
-            "density", "tx", "ty", "name", "startIndex", "fontFilePath", "fontSize", "glyphs", "customGlyphs",
-            "radius", "updateFlags", "fontName", "fontFillColor", "fontDimensions", "shadowEnabled", "shadowOffset",
-            "shadowBlur", "strokeEnabled", "strokeColor", "strokeSize", "fontAlignmentH", "distanceFieldEnabled"};
+        static const char* const fieldNames[] = {"x",
+                                                 "y",
+                                                 "z",
+                                                 "w",
+                                                 "width",
+                                                 "height",
+                                                 "r",
+                                                 "g",
+                                                 "b",
+                                                 "a",
+                                                 "src",
+                                                 "dst",
+                                                 "minFilter",
+                                                 "wrapT",
+                                                 "density",
+                                                 "tx",
+                                                 "ty",
+                                                 "name",
+                                                 "startIndex",
+                                                 "fontFilePath",
+                                                 "fontSize",
+                                                 "glyphs",
+                                                 "customGlyphs",
+                                                 "radius",
+                                                 "updateFlags",
+                                                 "fontName",
+                                                 "fontFillColor",
+                                                 "fontDimensions",
+                                                 "shadowEnabled",
+                                                 "shadowOffset",
+                                                 "shadowBlur",
+                                                 "strokeEnabled",
+                                                 "strokeColor",
+                                                 "strokeSize",
+                                                 "fontAlignmentH",
+                                                 "distanceFieldEnabled"};
         const unsigned kind = _rng() % (depth > 0 ? 12 : 8);
         switch (kind) {
         case 0:

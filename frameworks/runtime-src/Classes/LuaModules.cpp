@@ -13,6 +13,7 @@
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
+#include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
@@ -49,10 +50,6 @@ int register_scenebuilder_module(lua_State*)
     return 0;
 }
 int register_atelier_module(lua_State*)
-{
-    return 0;
-}
-int register_all_fw_physics3d_manual(lua_State*)
 {
     return 0;
 }
@@ -141,7 +138,7 @@ int lua_module_register(lua_State* L)
     run("register_sinew_module", notyet::register_sinew_module, L);
     run("register_all_fw_3d_manual", register_all_fw_3d_manual, L);
     run("register_audioengine_module", register_audioengine_module, L);
-    run("register_all_fw_physics3d_manual", notyet::register_all_fw_physics3d_manual, L);
+    run("register_all_fw_physics3d_manual", register_all_fw_physics3d_manual, L);
     run("register_all_fw_navmesh_manual", register_all_fw_navmesh_manual, L);
     return 1;
 }

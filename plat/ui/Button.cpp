@@ -49,8 +49,33 @@ const T* Button::lookup(const std::map<unsigned, T>& values) const
 
 void Button::setTitle(std::optional<std::string> title, unsigned state)
 {
+    _titleRuns.erase(state);
     store(_titles, std::move(title), state);
     stateChanged();
+}
+
+void Button::setAttributedTitle(std::optional<std::string> title, std::vector<TextRun> runs, unsigned state)
+{
+    if (title) {
+        _titleRuns[state] = std::move(runs);
+    } else {
+        _titleRuns.erase(state);
+    }
+    store(_titles, std::move(title), state);
+    stateChanged();
+}
+
+const std::vector<TextRun>* Button::currentTitleRuns() const
+{
+    // The runs belong to whichever state's title is shown.
+    const std::string* shown = lookup(_titles);
+    for (const auto& [state, runs] : _titleRuns) {
+        auto it = _titles.find(state);
+        if (it != _titles.end() && &it->second == shown) {
+            return &runs;
+        }
+    }
+    return nullptr;
 }
 
 const std::string* Button::title(unsigned state) const
@@ -119,7 +144,11 @@ void Button::setContentEdgeInsets(const EdgeInsets& insets)
 
 void Button::stateChanged()
 {
-    _titleLabel->setText(currentTitle());
+    if (const std::vector<TextRun>* runs = currentTitleRuns()) {
+        _titleLabel->setAttributedText(currentTitle(), *runs);
+    } else {
+        _titleLabel->setText(currentTitle());
+    }
     _titleLabel->setTextColor(currentTitleColor());
     invalidateIntrinsicContentSize();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plat/ui/Control.h"
 #include "plat/ui/Image.h"
@@ -28,6 +29,11 @@ public:
     void setTitle(std::optional<std::string> title, unsigned state);
     const std::string* title(unsigned state) const;
     std::string currentTitle() const;
+    // A title with styled runs for the state (the plain title of the state
+    // becomes its text); an absent value removes both.
+    void setAttributedTitle(std::optional<std::string> title, std::vector<TextRun> runs, unsigned state);
+    // The runs that go with the current title, if it was set styled.
+    const std::vector<TextRun>* currentTitleRuns() const;
     void setTitleColor(std::optional<Color> color, unsigned state);
     Color currentTitleColor() const;
     void setBackgroundImage(std::optional<Image> image, unsigned state);
@@ -64,6 +70,7 @@ private:
 
     ButtonType _type;
     std::map<unsigned, std::string> _titles;
+    std::map<unsigned, std::vector<TextRun>> _titleRuns;
     std::map<unsigned, Color> _titleColors;
     std::map<unsigned, Image> _backgrounds;
     std::map<unsigned, Image> _images;

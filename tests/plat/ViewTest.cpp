@@ -172,6 +172,32 @@ TEST_F(ViewTest, ButtonsShowWhatTheirStateSays)
     EXPECT_TRUE(sameRect(button.imageRect(), Rect{{10, 15}, {20, 10}}));
 }
 
+TEST_F(ViewTest, AStyledTitleKeepsItsRunsOnlyWhileItsStateShows)
+{
+    Button button;
+    plat::ui::TextRun red;
+    red.length = 4;
+    red.color = plat::ui::Color::rgb255(247, 85, 70);
+    button.setAttributedTitle(std::string("5.00  USD"), {red}, ControlState::Normal);
+    button.setTitle(std::string("Chosen"), ControlState::Selected);
+    struct Case {
+        bool selected;
+        std::string text;
+        size_t runs;
+    };
+    for (const Case& c : std::vector<Case>{{false, "5.00  USD", 1}, {true, "Chosen", 0}, {false, "5.00  USD", 1}}) {
+        button.setSelected(c.selected);
+        EXPECT_EQ(button.titleLabel().text(), c.text);
+        EXPECT_EQ(button.titleLabel().runs().size(), c.runs);
+    }
+    // A plain title for the state drops the runs with the old text.
+    button.setTitle(std::string("Go"), ControlState::Normal);
+    EXPECT_EQ(button.titleLabel().text(), "Go");
+    EXPECT_TRUE(button.titleLabel().runs().empty());
+    button.setAttributedTitle(std::nullopt, {}, ControlState::Normal);
+    EXPECT_EQ(button.currentTitle(), "");
+}
+
 struct FieldWatcher : plat::ui::TextFieldDelegate {
     std::string events;
     bool allowReturn = true;

@@ -44,6 +44,8 @@ public:
     static constexpr unsigned kActivitySDKLaunch = 1;
     static constexpr unsigned kActivityPhoneBound = 9;
     static constexpr unsigned kActivityEmailBound = 10;
+    static constexpr unsigned kActivityStore = 11;
+    static constexpr unsigned kActivityOrderInquiry = 13;
     static constexpr unsigned kActivityCustomerService = 15;
     static constexpr unsigned kActivityRoleCreated = 20;
     static constexpr unsigned kActivityLogout = 21;

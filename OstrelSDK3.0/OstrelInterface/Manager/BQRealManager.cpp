@@ -19,6 +19,7 @@
 #include "ServerList/BQServerListView.h"
 #include "Store/BQProItemStoreHandle.h"
 #include "Store/BQStoreHandle.h"
+#include "Store/BQStoreView.h"
 #include "Views/BQAlertView.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
@@ -67,6 +68,16 @@ BQRealManager::BQRealManager()
         auto view = BQMemberCenterView::create();
         view->setCloseCallback(std::move(completion));
         std::weak_ptr<BQMemberCenterView> weak = view;
+        return Window{view, [weak] {
+                          if (auto v = weak.lock()) {
+                              v->initSubViews();
+                          }
+                      }};
+    };
+    _makers.store = [](ResultBlock completion) {
+        auto view = BQStoreView::create();
+        view->setCallback(std::move(completion));
+        std::weak_ptr<BQStoreView> weak = view;
         return Window{view, [weak] {
                           if (auto v = weak.lock()) {
                               v->initSubViews();

@@ -1,7 +1,8 @@
 // The windows the member centre opens that other parts of the SDK build
 // (binding a phone or an e-mail address, the messages, the debug overlay,
-// the event notice, the order inquiry, the password change). Each part
-// installs its maker here; until one is, its button logs and does nothing.
+// the event notice, the password change). Each part installs its maker
+// here; until one is, its button logs and does nothing. The order inquiry
+// is built in, and reset brings it back.
 // A maker hands over a window not yet placed and how to build it.
 #pragma once
 
@@ -34,7 +35,7 @@ struct BQMemberCenterMakers {
     std::function<void(plat::ui::View* parent, const std::string& title, const Text& url)> eventNotice;
 
     static BQMemberCenterMakers& shared();
-    // Forgets every maker (tests).
+    // Forgets every installed maker (tests).
     static void reset();
 };
 

@@ -14,6 +14,8 @@
 #include "Sprite3DTestSupport.h"
 #include "base/AsyncTaskPool.h"
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "renderer/TextureCache.h"
 
 namespace fw::test {
 namespace {
@@ -221,6 +223,39 @@ TEST_F(Sprite3DLoadTest, AsyncCreateOfAMissingFileCallsBackWithAnEmptySprite)
         EXPECT_EQ(Sprite3DCache::getInstance()->findEntry(path), nullptr) << path;
         got->release();
     }
+}
+
+TEST_F(Sprite3DLoadTest, ATexturePathDressesEveryMeshWhicheverWayTheModelLoads)
+{
+    writeBundleFile("dressed.f3b", quadModel());
+    const unsigned char pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(pixels, sizeof(pixels), 2, 2, 8));
+    const std::string texturePath = folderOf(writeBundleFile("probe.txt", std::string("x"))) + "skin.png";
+    ASSERT_TRUE(image->saveToFile(texturePath, false));
+    image->release();
+    Texture2D* texture = director->getTextureCache()->addImage(texturePath);
+    ASSERT_NE(texture, nullptr);
+
+    Sprite3D* made = Sprite3D::create("dressed.f3b", texturePath);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getMesh()->getTexture(), texture);
+    Sprite3D* cached = nullptr;
+    Sprite3D::createAsync(
+        "dressed.f3b", texturePath, [&](Sprite3D* s, void*) { cached = s; }, nullptr);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->getMesh()->getTexture(), texture);
+
+    Sprite3DCache::getInstance()->removeAllSprite3DData();
+    Sprite3D* loaded = nullptr;
+    bool done = false;
+    Sprite3D::createAsync(
+        "dressed.f3b", texturePath, [&](Sprite3D* s, void*) { loaded = s, s->retain(), done = true; }, nullptr);
+    frameUntil(done);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->getMeshCount(), 1);
+    EXPECT_EQ(loaded->getMesh()->getTexture(), texture);
+    loaded->release();
 }
 
 } // namespace

@@ -8,13 +8,17 @@
 #include "2d/Director.h"
 #include "2d/Scene.h"
 #include "3d/AttachNode.h"
+#include "3d/Bundle3D.h"
 #include "3d/Light.h"
 #include "3d/Mesh.h"
 #include "3d/MeshSkin.h"
 #include "3d/MeshVertexData3D.h"
 #include "3d/Skeleton3D.h"
+#include "3d/Sprite3DCache.h"
 #include "3d/Sprite3DMaterial.h"
+#include "base/AsyncTaskPool.h"
 #include "math/Quaternion.h"
+#include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Material.h"
@@ -85,6 +89,179 @@ Sprite3D* Sprite3D::create()
     }
     delete sprite;
     return nullptr;
+}
+
+Sprite3D* Sprite3D::create(const std::string& modelPath)
+{
+    auto* sprite = new (std::nothrow) Sprite3D();
+    if (sprite && sprite->init() && sprite->initWithFile(modelPath)) {
+        sprite->_contentSize = sprite->getBoundingBox().size;
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& texturePath)
+{
+    Sprite3D* sprite = create(modelPath);
+    if (sprite) {
+        sprite->setTexture(texturePath);
+    }
+    return sprite;
+}
+
+bool Sprite3D::initWithFile(const std::string& path)
+{
+    clearModel();
+    if (loadModelFromCache(path)) {
+        return true;
+    }
+    auto nodeDatas = std::make_unique<NodeDatas>();
+    auto meshDatas = std::make_unique<MeshDatas>();
+    auto materialDatas = std::make_unique<MaterialDatas>();
+    if (!loadModelFile(path, *nodeDatas, *meshDatas, *materialDatas)) {
+        return false;
+    }
+    buildFromModelData(*nodeDatas, *meshDatas, *materialDatas);
+    addToCache(path, std::move(nodeDatas), std::move(materialDatas));
+    _contentSize = getBoundingBox().size;
+    return true;
+}
+
+bool Sprite3D::loadModelFile(const std::string& path, NodeDatas& nodeDatas, MeshDatas& meshDatas,
+                             MaterialDatas& materialDatas)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(path);
+    const std::string ext = files->getFileExtension(path);
+    if (ext == ".obj") {
+        return Bundle3D::loadObjFile(meshDatas, materialDatas, nodeDatas, fullPath);
+    }
+    if (ext != ".f3b" && ext != ".f3t") {
+        return false;
+    }
+    Bundle3D* bundle = Bundle3D::createBundle();
+    const bool loaded = bundle->load(fullPath) && bundle->loadMeshes(meshDatas) &&
+                        bundle->loadMaterials(materialDatas) && bundle->loadNodes(nodeDatas);
+    Bundle3D::destroyBundle(bundle);
+    return loaded;
+}
+
+bool Sprite3D::loadModelFromCache(const std::string& path)
+{
+    Sprite3DCacheEntry* entry = Sprite3DCache::getInstance()->findEntry(path);
+    if (!entry) {
+        return false;
+    }
+    for (MeshVertexData* data : entry->meshVertexDatas) {
+        _meshVertexDatas.pushBack(data);
+    }
+    const NodeDatas& nodeDatas = *entry->nodeDatas;
+    const MaterialDatas& materialDatas = *entry->materialDatas;
+    FW_SAFE_RELEASE_NULL(_skeleton);
+    _skeleton = Skeleton3D::create(nodeDatas.skeleton);
+    FW_SAFE_RETAIN(_skeleton);
+    const bool singleModel = nodeDatas.nodes.size() == 1;
+    for (const auto& node : nodeDatas.nodes) {
+        if (node) {
+            buildNodeTree(node.get(), this, materialDatas, singleModel);
+        }
+    }
+    for (const auto& node : nodeDatas.skeleton) {
+        if (node) {
+            buildAttachedModels(node.get(), materialDatas);
+        }
+    }
+    // Each sprite gets its own uniform values; the first draw under a light
+    // still switches these automatic materials to lit ones.
+    for (ptrdiff_t i = 0; i < _meshes.size() && i < entry->glProgramStates.size(); ++i) {
+        if (GLProgramState* state = entry->glProgramStates.at(i)->clone()) {
+            _meshes.at(i)->setGLProgramState(state);
+        }
+    }
+    return true;
+}
+
+void Sprite3D::addToCache(const std::string& path, std::unique_ptr<NodeDatas> nodeDatas,
+                          std::unique_ptr<MaterialDatas> materialDatas)
+{
+    auto entry = std::make_unique<Sprite3DCacheEntry>();
+    entry->nodeDatas = std::move(nodeDatas);
+    entry->materialDatas = std::move(materialDatas);
+    entry->meshVertexDatas = _meshVertexDatas;
+    for (Mesh* mesh : _meshes) {
+        entry->glProgramStates.pushBack(mesh->getGLProgramState());
+    }
+    Sprite3DCache::getInstance()->addEntry(path, std::move(entry));
+}
+
+void Sprite3D::createAsync(const std::string& modelPath, const AsyncCallback& callback, void* param)
+{
+    createAsync(modelPath, "", callback, param);
+}
+
+void Sprite3D::createAsync(const std::string& modelPath, const std::string& texturePath, const AsyncCallback& callback,
+                           void* param)
+{
+    auto* sprite = new (std::nothrow) Sprite3D();
+    if (!sprite || !sprite->init()) {
+        delete sprite;
+        return;
+    }
+    if (sprite->loadModelFromCache(modelPath)) {
+        sprite->autorelease();
+        if (!texturePath.empty()) {
+            sprite->setTexture(texturePath);
+        }
+        if (callback) {
+            callback(sprite, param);
+        }
+        return;
+    }
+    AsyncModelRequest& request = sprite->_asyncLoadParam;
+    request.callback = callback;
+    request.callbackParam = param;
+    request.modelPath = modelPath;
+    request.fullPath = FileUtils::getInstance()->fullPathForFilename(modelPath);
+    request.texturePath = texturePath;
+    request.meshDatas = std::make_unique<MeshDatas>();
+    request.materialDatas = std::make_unique<MaterialDatas>();
+    request.nodeDatas = std::make_unique<NodeDatas>();
+    // The worker touches only the request's own records; everything else
+    // happens in finishAsyncLoad on the main thread.
+    AsyncModelRequest* pending = &request;
+    AsyncTaskPool::getInstance()->enqueue(
+        AsyncTaskPool::TaskQueue::LOADING, [sprite](void* param) { sprite->finishAsyncLoad(param); }, pending,
+        [pending] {
+            pending->result = !pending->fullPath.empty() && loadModelFile(pending->fullPath, *pending->nodeDatas,
+                                                                          *pending->meshDatas, *pending->materialDatas);
+        });
+}
+
+void Sprite3D::finishAsyncLoad(void* param)
+{
+    auto* request = static_cast<AsyncModelRequest*>(param);
+    autorelease();
+    if (request->result) {
+        clearModel();
+        buildFromModelData(*request->nodeDatas, *request->meshDatas, *request->materialDatas);
+        if (!Sprite3DCache::getInstance()->findEntry(request->modelPath)) {
+            addToCache(request->modelPath, std::move(request->nodeDatas), std::move(request->materialDatas));
+        }
+        if (!request->texturePath.empty()) {
+            setTexture(request->texturePath);
+        }
+    }
+    request->meshDatas.reset();
+    request->materialDatas.reset();
+    request->nodeDatas.reset();
+    AsyncCallback callback = std::move(request->callback);
+    request->callback = nullptr;
+    if (callback) {
+        callback(this, request->callbackParam);
+    }
 }
 
 Sprite3D::~Sprite3D()

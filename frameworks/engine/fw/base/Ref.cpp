@@ -1,16 +1,19 @@
 #include "base/Ref.h"
 
+#include <atomic>
+
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
 
 namespace fw {
 
 namespace {
-// Script ids are only handed out on the main thread; no lock is taken.
-unsigned int g_lastScriptId = 0;
+// Loaders on worker threads make objects too (a model bundle's reader), so
+// the counter is atomic.
+std::atomic<unsigned int> g_lastScriptId{0};
 } // namespace
 
-unsigned int peekNextScriptId() { return g_lastScriptId + 1; }
+unsigned int peekNextScriptId() { return g_lastScriptId.load() + 1; }
 
 Ref::Ref()
 {

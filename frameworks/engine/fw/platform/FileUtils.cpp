@@ -101,7 +101,7 @@ bool FileUtils::init()
 
 void FileUtils::purgeCachedEntries()
 {
-    _fullPathCache.clear();
+    clearFullPathCache();
 }
 
 // ------------------------------------------------------------------ reading
@@ -273,8 +273,8 @@ bool readZipMember(unzFile zip, const unz_file_info64& info, const std::string& 
         inflateEnd(&stream);
     }
     unzCloseCurrentFile(zip);
-    const bool exact = ok && ended && total == declared &&
-                       crc32(crc32(0, nullptr, 0), buffer, static_cast<uInt>(total)) == info.crc;
+    const bool exact =
+        ok && ended && total == declared && crc32(crc32(0, nullptr, 0), buffer, static_cast<uInt>(total)) == info.crc;
     if (!exact) {
         log("FileUtils: %s is damaged or does not hold what its header says", where.c_str());
         std::free(buffer);
@@ -286,8 +286,7 @@ bool readZipMember(unzFile zip, const unz_file_info64& info, const std::string& 
 
 } // namespace
 
-unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
-                                             ssize_t* size)
+unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename, ssize_t* size)
 {
     ssize_t ignored = 0;
     if (size == nullptr) {
@@ -315,6 +314,29 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
 
 // --------------------------------------------------------------- resolution
 
+bool FileUtils::findCachedFullPath(const std::string& key, std::string* fullPath) const
+{
+    std::lock_guard<std::mutex> lock(_fullPathCacheMutex);
+    auto cached = _fullPathCache.find(key);
+    if (cached == _fullPathCache.end()) {
+        return false;
+    }
+    *fullPath = cached->second;
+    return true;
+}
+
+void FileUtils::rememberFullPath(const std::string& key, const std::string& fullPath) const
+{
+    std::lock_guard<std::mutex> lock(_fullPathCacheMutex);
+    _fullPathCache.emplace(key, fullPath);
+}
+
+void FileUtils::clearFullPathCache()
+{
+    std::lock_guard<std::mutex> lock(_fullPathCacheMutex);
+    _fullPathCache.clear();
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& filename) const
 {
     if (filename.empty()) {
@@ -323,16 +345,16 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
     if (isAbsolutePath(filename)) {
         return filename;
     }
-    auto cached = _fullPathCache.find(filename);
-    if (cached != _fullPathCache.end()) {
-        return cached->second;
+    std::string cached;
+    if (findCachedFullPath(filename, &cached)) {
+        return cached;
     }
     const std::string newFilename = getNewFilename(filename);
     for (const auto& searchPath : _searchPathArray) {
         for (const auto& resolution : _searchResolutionsOrderArray) {
             std::string fullPath = getPathForFilename(newFilename, resolution, searchPath);
             if (!fullPath.empty()) {
-                _fullPathCache.emplace(filename, fullPath);
+                rememberFullPath(filename, fullPath);
                 return fullPath;
             }
         }
@@ -405,7 +427,7 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& filenameLookupDict)
 {
-    _fullPathCache.clear();
+    clearFullPathCache();
     _filenameLookupDict = filenameLookupDict;
 }
 
@@ -419,7 +441,7 @@ std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, con
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder)
 {
     bool hasEmpty = false;
-    _fullPathCache.clear();
+    clearFullPathCache();
     _searchResolutionsOrderArray.clear();
     for (const auto& entry : searchResolutionsOrder) {
         std::string resolution = entry;
@@ -453,7 +475,7 @@ const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const
 void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths)
 {
     bool hasDefaultRoot = false;
-    _fullPathCache.clear();
+    clearFullPathCache();
     _searchPathArray.clear();
     for (const auto& entry : searchPaths) {
         std::string path = isAbsolutePath(entry) ? entry : _defaultResRootPath + entry;
@@ -624,15 +646,15 @@ bool FileUtils::isDirectoryExist(const std::string& dirPath) const
     if (isAbsolutePath(dirPath)) {
         return isDirectoryExistInternal(dirPath);
     }
-    auto cached = _fullPathCache.find(dirPath);
-    if (cached != _fullPathCache.end()) {
-        return isDirectoryExistInternal(cached->second);
+    std::string cached;
+    if (findCachedFullPath(dirPath, &cached)) {
+        return isDirectoryExistInternal(cached);
     }
     for (const auto& searchPath : _searchPathArray) {
         for (const auto& resolution : _searchResolutionsOrderArray) {
             std::string candidate = fullPathForFilename(searchPath + dirPath + resolution);
             if (isDirectoryExistInternal(candidate)) {
-                _fullPathCache.emplace(dirPath, candidate);
+                rememberFullPath(dirPath, candidate);
                 return true;
             }
         }

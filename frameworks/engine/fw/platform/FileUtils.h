@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -164,8 +165,13 @@ protected:
     std::vector<std::string> _searchResolutionsOrderArray;
     std::vector<std::string> _searchPathArray;
     std::string _defaultResRootPath;
-    // Filled by lookups that are logically const.
+    // Filled by lookups that are logically const. Loaders on worker threads
+    // resolve paths too, so every use of the cache holds its lock.
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
+    mutable std::mutex _fullPathCacheMutex;
+    bool findCachedFullPath(const std::string& key, std::string* fullPath) const;
+    void rememberFullPath(const std::string& key, const std::string& fullPath) const;
+    void clearFullPathCache();
     std::string _writablePath;
 
     static FileUtils* s_sharedFileUtils;

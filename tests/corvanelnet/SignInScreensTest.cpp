@@ -745,18 +745,20 @@ TEST_F(SignInScreensTest, SwitchingDuringTheRequestCancelsIt)
     BQRealManager::shareInstance().loginWithSuperView(nullptr, into(heard));
     auto* view = driver->find<BQFreeLoginView>();
     ASSERT_NE(view, nullptr);
-    // The reply waits long enough for the tap to come first on a busy
-    // machine (the wait for the call runs the main loop, which would take a
-    // reply that came sooner); it still arrives well within the wait below.
+    // The reply is held back until the tap has come, however busy the
+    // machine: the wait for the call runs the main loop, which would take a
+    // reply that came sooner.
+    auto held = std::make_shared<fw::test::Gate>();
     PublisherReply late = PublisherReply::json(success({{"token", "T2"}}));
-    late.response.delay = std::chrono::milliseconds(1000);
+    late.response.pauseGate = held;
     publisher->script(automatic, late);
     driver->advance(1);
     ASSERT_NE(view->loginHandle(), nullptr);
     ASSERT_TRUE(waitFor([&] { return !publisher->calls().empty(); }));
     tap(view->switchButton().get());
     EXPECT_NE(driver->find<BQSwitchLoginView>(), nullptr);
-    // Room for a late reply to come, were it not cancelled.
+    held->open();
+    // Room for the released reply to come, were the request not cancelled.
     plat::MainLoop::runUntil([] { return false; }, 1.5);
     driver->advance(5);
     ASSERT_TRUE(heard.empty()) << (heard[0].info ? cv::writeJson(*heard[0].info).value_or("?")

@@ -81,6 +81,7 @@ protected:
         if (bind == nullptr) {
             return nullptr;
         }
+        noteAreaRequests();
         auto& phone = *bind->phoneView()->phoneAccount();
         phone.setAreaCode(std::string("+886"));
         fill(phone.phoneField(), "912345678");
@@ -266,6 +267,7 @@ TEST_F(GuestRecoveryTest, APhoneBindingEndsAsItsTypeSays)
         bind->phoneView()->phoneAccount()->phoneField()->setText("912345678");
         bind->nextToNewPassword();
         driver->layout();
+        noteAreaRequests();
         auto* window = driver->find<BQNewPasswordView>();
         ASSERT_NE(window, nullptr);
         fill(window->updatePasswordView()->inputField(), "secret");

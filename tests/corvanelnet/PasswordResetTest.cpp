@@ -30,6 +30,7 @@ protected:
         forget->setForgetCallback(into(heard));
         cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*forget, &driver->rootView());
         driver->layout();
+        noteAreaRequests();
     }
 
     void TearDown() override

@@ -62,10 +62,10 @@ protected:
     {
         plat::DeviceInfo::setFreeDiskSpace(std::nullopt);
         driver->rootView().endEditing(true);
+        noteAreaRequests();
         for (const auto& child : std::vector<std::shared_ptr<plat::ui::View>>(driver->rootView().subviews())) {
             child->removeFromSuperview();
         }
-        plat::MainLoop::runOnce();
         LoginTest::TearDown();
     }
 

@@ -60,8 +60,12 @@ BQNewPasswordView::~BQNewPasswordView()
     if (_backTimer) {
         _backTimer->invalidate();
     }
-    _bindHandle->handleClose();
-    _accountHandle->cancelHandle();
+    if (_bindHandle) {
+        _bindHandle->handleClose();
+    }
+    if (_accountHandle) {
+        _accountHandle->cancelHandle();
+    }
 }
 
 void BQNewPasswordView::initSubViews()

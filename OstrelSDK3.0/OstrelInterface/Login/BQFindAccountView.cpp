@@ -55,15 +55,12 @@ void BQFindAccountView::keepAreaListOver(const std::shared_ptr<View>& view)
     _coveredView = view;
     auto& centre = plat::NotificationCenter::defaultCenter();
     centre.removeObserver(this);
-    std::weak_ptr<View> weakSelf = weak_from_this();
+    // The destructor removes the observer, so the callbacks never outlive
+    // the panel.
     for (const bool shown : {true, false}) {
         const char* name =
             shown ? BQPhoneAreaInputView::kShowAreaListNotification : BQPhoneAreaInputView::kHideAreaListNotification;
-        centre.addObserver(this, name, [weakSelf, shown](const plat::Notification&) {
-            if (auto self = std::static_pointer_cast<BQFindAccountView>(weakSelf.lock())) {
-                self->areaListShown(shown);
-            }
-        });
+        centre.addObserver(this, name, [this, shown](const plat::Notification&) { areaListShown(shown); });
     }
 }
 
@@ -74,9 +71,8 @@ void BQFindAccountView::areaListShown(bool shown)
     if (!covered || parent == nullptr || covered->superview() != parent) {
         return;
     }
-    auto self = shared_from_this();
     if (shown) {
-        placeInFrontOf(*parent, self, covered.get());
+        placeInFrontOf(*parent, shared_from_this(), covered.get());
     } else {
         placeInFrontOf(*parent, covered, this);
     }

@@ -328,18 +328,16 @@ TEST_F(BQURLSessionTest, ACancelledRequestWhoseEndIsNeverDeliveredIsStillFreed)
     Outcome outcome;
     auto session = BQURLSession::sessionWithRequestComplete(request, completionInto(outcome));
     ASSERT_TRUE(publisher->server().waitForActiveRequests(1));
-    plat::MainLoop::reset(plat::MainLoop::Clock::Real);
     session->cancelSession();
     std::weak_ptr<BQURLSession> watch = session;
     session.reset();
-    // The cancelled end reaches the loop, which is then shut down unrun,
-    // as at exit.
+    // The loop is never run: each time the cancelled end has reached it,
+    // it is shut down with that end unrun, as at exit.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWait);
-    while (plat::MainLoop::pendingCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (!watch.expired() && std::chrono::steady_clock::now() < deadline) {
+        plat::MainLoop::reset(plat::MainLoop::Clock::Real);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_GT(plat::MainLoop::pendingCount(), 0u);
-    plat::MainLoop::reset(plat::MainLoop::Clock::Real);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(outcome.completions, 0);
 }

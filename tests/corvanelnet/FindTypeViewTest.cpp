@@ -67,6 +67,7 @@ protected:
     void TearDown() override
     {
         if (window) {
+            noteAreaRequests();
             window->removeFromSuperview();
             window.reset();
         }
@@ -138,6 +139,7 @@ TEST_F(FindTypeViewTest, TheBindActionNamesTheWindowAndThePhoneBindingsType)
         EXPECT_FALSE(phone->isBindedPhone());
         EXPECT_EQ(phone->UID(), "u9");
         EXPECT_EQ(phone->randomCode(), "r9");
+        noteAreaRequests();
         window->closeView();
     }
 }
@@ -192,6 +194,7 @@ TEST_F(FindTypeViewTest, WhatABindWindowReportsIsPassedOnAndEndsTheWindow)
             tap(window->phoneButton().get());
             auto* phone = driver->find<cv::BQBindPhoneView>();
             ASSERT_NE(phone, nullptr);
+            noteAreaRequests();
             phone->phoneCallback()(&reply, nullptr);
         } else {
             tap(window->emailButton().get());

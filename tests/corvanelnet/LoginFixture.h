@@ -13,6 +13,7 @@
 #include "SessionFixture.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQPhoneAreaInputView.h"
 #include "plat/OutsideClients.h"
 #include "plat/SocialSignIn.h"
 #include "plat/ui/UiDriver.h"
@@ -59,6 +60,20 @@ protected:
         plat::SocialSignIn::reset();
         plat::OutsideClients::reset();
         driver.reset();
+        // Animations that still hold a window end (virtual clock only), and
+        // the cancelled requests get a moment to finish: a bounded settle,
+        // not a check.
+        plat::MainLoop::advance(10);
+        plat::MainLoop::runUntil(
+            [&] {
+                for (const auto& request : areaRequests) {
+                    if (!request.expired()) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            3.0);
         SessionTest::TearDown();
     }
 
@@ -114,6 +129,16 @@ protected:
         return out;
     }
 
+    // Keeps the area-list requests of the phone inputs now on the screen.
+    // A window that goes cancels them; the test's end gives them a moment
+    // to end, so that a cancelled request rarely outlives the test.
+    void noteAreaRequests()
+    {
+        for (cv::BQPhoneAreaInputView* input : driver->findAll<cv::BQPhoneAreaInputView>()) {
+            areaRequests.push_back(input->areaRequest());
+        }
+    }
+
     static bool loadingShown() { return cv::BQLoading::sharedManager().isVisibleOnScreen(); }
 
     cv::BQAlertView* alert() { return driver->find<cv::BQAlertView>(); }
@@ -129,6 +154,7 @@ protected:
     }
 
     std::optional<plat::ui::UiDriver> driver;
+    std::vector<std::weak_ptr<cv::BQURLSession>> areaRequests;
     std::vector<std::string> activities;
     std::string login, guest, facebook, automatic, assign, check;
 };

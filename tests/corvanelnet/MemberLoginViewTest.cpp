@@ -280,6 +280,10 @@ TEST_F(MemberLoginViewTest, TheLinksOpenTheirWindowsOverTheForm)
         {{"data", Value::array({Value::dict({{"username", "first"}}), Value::dict({{"username", "last@x.com"}})})}});
     recovered(&found, nullptr);
     EXPECT_EQ(accountField()->text(), "last@x.com");
+    // A recovery that failed on its way back brings no account.
+    const plat::Error lost{"net", -1005, Value()};
+    recovered(nullptr, &lost);
+    EXPECT_EQ(accountField()->text(), "");
 
     // The check box only toggles.
     EXPECT_TRUE(form->selectedButton()->isSelected());

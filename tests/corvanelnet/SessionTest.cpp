@@ -1,10 +1,14 @@
 // The network session against the publisher on loopback: replies and their
 // messages, the silent resend, errors in the publisher's words, failure
 // records, the forced logout and cancelling.
+#include <chrono>
+#include <thread>
+
 #include "Core/BQDebugLog.h"
 #include "Core/BQRedaction.h"
 #include "Network/BQAdsupport.h"
 #include "SessionFixture.h"
+#include "plat/MainLoop.h"
 #include "plat/URLError.h"
 
 using cv::BQRequest;
@@ -316,6 +320,27 @@ TEST_F(BQURLSessionTest, CancellingCallsNoCompletionAndWritesNoRecord)
     EXPECT_EQ(outcome.completions, 0);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(publisher->calls().size(), 1u);
+}
+
+TEST_F(BQURLSessionTest, ACancelledRequestWhoseEndIsNeverDeliveredIsStillFreed)
+{
+    BQRequest request = BQRequest::requestWithAccountPassword("acc", "pw");
+    publisher->script(path(request), PublisherReply::stall());
+    Outcome outcome;
+    auto session = BQURLSession::sessionWithRequestComplete(request, completionInto(outcome));
+    ASSERT_TRUE(publisher->server().waitForActiveRequests(1));
+    session->cancelSession();
+    std::weak_ptr<BQURLSession> watch = session;
+    session.reset();
+    // The loop is never run: each time the cancelled end has reached it,
+    // it is shut down with that end unrun, as at exit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWait);
+    while (!watch.expired() && std::chrono::steady_clock::now() < deadline) {
+        plat::MainLoop::reset(plat::MainLoop::Clock::Real);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(outcome.completions, 0);
 }
 
 } // namespace

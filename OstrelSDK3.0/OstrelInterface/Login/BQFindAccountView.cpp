@@ -6,12 +6,14 @@
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
+#include "plat/NotificationCenter.h"
 
 namespace cv {
 
 using layout::equal;
 using layout::equalTo;
 using plat::ui::Attribute;
+using plat::ui::View;
 using plat::ui::ControlState::Normal;
 
 std::shared_ptr<BQFindAccountView> BQFindAccountView::initWithAccountType(int type)
@@ -19,6 +21,61 @@ std::shared_ptr<BQFindAccountView> BQFindAccountView::initWithAccountType(int ty
     auto panel = std::make_shared<BQFindAccountView>();
     panel->build(type);
     return panel;
+}
+
+BQFindAccountView::~BQFindAccountView()
+{
+    plat::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+namespace {
+
+// Puts `front` directly in front of `back` when it lies behind it.
+void placeInFrontOf(View& parent, const std::shared_ptr<View>& front, const View* back)
+{
+    const auto& subviews = parent.subviews();
+    size_t frontAt = subviews.size();
+    size_t backAt = subviews.size();
+    for (size_t i = 0; i < subviews.size(); ++i) {
+        if (subviews[i] == front) {
+            frontAt = i;
+        } else if (subviews[i].get() == back) {
+            backAt = i;
+        }
+    }
+    if (frontAt < backAt && backAt < subviews.size()) {
+        parent.insertSubview(front, backAt);
+    }
+}
+
+} // namespace
+
+void BQFindAccountView::keepAreaListOver(const std::shared_ptr<View>& view)
+{
+    _coveredView = view;
+    auto& centre = plat::NotificationCenter::defaultCenter();
+    centre.removeObserver(this);
+    // The destructor removes the observer, so the callbacks never outlive
+    // the panel.
+    for (const bool shown : {true, false}) {
+        const char* name =
+            shown ? BQPhoneAreaInputView::kShowAreaListNotification : BQPhoneAreaInputView::kHideAreaListNotification;
+        centre.addObserver(this, name, [this, shown](const plat::Notification&) { areaListShown(shown); });
+    }
+}
+
+void BQFindAccountView::areaListShown(bool shown)
+{
+    auto covered = _coveredView.lock();
+    View* parent = superview();
+    if (!covered || parent == nullptr || covered->superview() != parent) {
+        return;
+    }
+    if (shown) {
+        placeInFrontOf(*parent, shared_from_this(), covered.get());
+    } else {
+        placeInFrontOf(*parent, covered, this);
+    }
 }
 
 void BQFindAccountView::build(int type)

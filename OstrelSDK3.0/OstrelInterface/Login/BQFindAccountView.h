@@ -21,6 +21,13 @@ public:
 
     // The panel, fully built; any type but e-mail is the phone one.
     static std::shared_ptr<BQFindAccountView> initWithAccountType(int type);
+    ~BQFindAccountView() override;
+
+    // While an area list is open the panel lies directly in front of the
+    // view (a button laid over the panel), so the list covers it; when the
+    // list closes the view is directly in front again. Both must share a
+    // superview; whatever lies in front of both stays there.
+    void keepAreaListOver(const std::shared_ptr<plat::ui::View>& view);
 
     int findAccountType() const { return _findAccountType; }
     // Null unless its type is shown.
@@ -35,6 +42,7 @@ public:
 
 private:
     void build(int type);
+    void areaListShown(bool shown);
 
     int _findAccountType = kTypePhone;
     std::shared_ptr<BQPhoneAreaInputView> _phoneAccount;
@@ -42,6 +50,7 @@ private:
     std::shared_ptr<plat::ui::View> _accountView;
     std::shared_ptr<BQEmailInputView> _codeField;
     std::shared_ptr<plat::ui::Button> _codeButton;
+    std::weak_ptr<plat::ui::View> _coveredView;
 };
 
 } // namespace cv

@@ -72,14 +72,14 @@ std::shared_ptr<BQMemberLoginView> BQMemberLoginView::initWithTitleAndAccount(co
                                                                               const Text& account)
 {
     auto form = std::make_shared<BQMemberLoginView>();
-    form->build(title, account, true);
+    form->build(title, account, true, true);
     return form;
 }
 
 std::shared_ptr<BQMemberLoginView> BQMemberLoginView::initWithTitle(const std::string& title)
 {
     auto form = std::make_shared<BQMemberLoginView>();
-    form->build(title, std::nullopt, title != text("retrieveGuestAccount"));
+    form->build(title, std::nullopt, title != text("retrieveGuestAccount"), true);
     return form;
 }
 
@@ -91,7 +91,7 @@ BQMemberLoginView::~BQMemberLoginView()
     }
 }
 
-void BQMemberLoginView::build(const std::string& title, const Text& account, bool withTip)
+void BQMemberLoginView::build(const std::string& title, const Text& account, bool withTip, bool withSignInExtras)
 {
     buildAccountBase(title);
     const bool pad = plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad;
@@ -131,6 +131,15 @@ void BQMemberLoginView::build(const std::string& title, const Text& account, boo
 
     _bottomButton->setTitle(text("login"), Normal);
 
+    if (!withSignInExtras) {
+        // Only the form and its button: no agreement line and no links.
+        _bottomButton->setTranslatesAutoresizingMaskIntoConstraints(false);
+        addConstraint(equal(*_bottomButton, Attribute::Left, this, Attribute::Left, scaled(10)));
+        addConstraint(equal(*_bottomButton, Attribute::Right, this, Attribute::Right, -scaled(10)));
+        addConstraint(equal(*_bottomButton, Attribute::Top, _inputView.get(), Attribute::Bottom, scaled(20)));
+        _bottomButton->addConstraint(equalTo(*_bottomButton, Attribute::Height, scaled(50)));
+        return;
+    }
     std::weak_ptr<BQMemberLoginView> weakSelf = self;
     _selectedButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
     _selectedButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("checkbox-off.png"), Normal);
@@ -325,13 +334,16 @@ void BQMemberLoginView::visitorFindAction()
     auto window =
         makers().visitorRecover(text("retrieveGuestAccount"), [weakSelf](const Value* result, const plat::Error*) {
             auto self = weakSelf.lock();
-            const Value* data = result != nullptr ? result->find("data") : nullptr;
-            if (!self || data == nullptr || !data->isArray() || data->arrayItems().empty()) {
+            if (!self) {
                 return;
             }
-            if (const std::string* name = data->arrayItems().back().findString("username")) {
-                self->_inputView->accountView()->inputField()->setText(*name);
+            // A failed recovery brings no name and leaves the field empty.
+            const Value* data = result != nullptr ? result->find("data") : nullptr;
+            const std::string* name = nullptr;
+            if (data != nullptr && data->isArray() && !data->arrayItems().empty()) {
+                name = data->arrayItems().back().findString("username");
             }
+            self->_inputView->accountView()->inputField()->setText(name != nullptr ? *name : std::string());
         });
     if (window) {
         BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, this);

@@ -71,8 +71,12 @@ public:
 
     BQMemberLoginView() = default;
 
+protected:
+    // The form; without the sign-in extras it has no agreement line and no
+    // links, and its bottom button sits under the fields.
+    void build(const std::string& title, const Text& account, bool withTip, bool withSignInExtras);
+
 private:
-    void build(const std::string& title, const Text& account, bool withTip);
     // Answers a debug code; false when the text is none.
     bool debugCode(const std::string& account);
     void showAlert(const std::string& text);

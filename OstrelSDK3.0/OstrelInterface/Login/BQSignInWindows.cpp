@@ -2,7 +2,10 @@
 
 #include "Login/BQFreeLoginView.h"
 #include "Login/BQLoginView.h"
+#include "Login/BQMemberForgetView.h"
+#include "Login/BQMemberLoginView.h"
 #include "Login/BQSwitchLoginView.h"
+#include "Login/BQVisitorRecoverView.h"
 #include "Manager/BQRealManager.h"
 
 namespace cv {
@@ -26,6 +29,22 @@ void installSignInWindows(BQRealManager& manager)
         return BQRealManager::Window{view, nullptr};
     };
     manager.setWindowMakers(std::move(makers));
+    installRecoveryWindows();
+}
+
+void installRecoveryWindows()
+{
+    BQMemberLoginView::WindowMakers makers;
+    makers.forgetPassword = [](const std::string& title) -> std::shared_ptr<plat::ui::View> {
+        return BQMemberForgetView::initWithTitle(title);
+    };
+    makers.visitorRecover = [](const std::string& title,
+                               BQMemberLoginView::ResultBlock block) -> std::shared_ptr<plat::ui::View> {
+        auto window = BQVisitorRecoverView::initWithTitle(title);
+        window->setMemberLoginCallback(std::move(block));
+        return window;
+    };
+    BQMemberLoginView::setWindowMakers(std::move(makers));
 }
 
 } // namespace cv

@@ -1,9 +1,16 @@
-// The bind-phone window, titled by "bindPhone": the opener sets whether a
-// phone is already bound, the guest's UID and recovery code (empty for the
-// signed-in guest), the password action type and the block that hears the
-// outcome, then builds it with initSubViews and shows it. For now the
-// window and its settings; its form and requests come with the member
-// centre's bindings. Make with create. Main thread only.
+// The bind-phone window, titled by "bindPhone": a phone number with its
+// area, an SMS code that the publisher sends (210) and checks (211) through
+// the window's member-centre handle, and "Next". A sent code starts the
+// 90 s resend countdown. When the code checks out the new-password window
+// opens inside this one (titled "setPassword", no tab row) with the UID,
+// recovery code, phone number, SMS code and the password action type; what
+// it reports goes to phoneCallback, and when this window lies in the member
+// centre, the centre refreshes and this window closes.
+//
+// The opener sets whether a phone is already bound, the guest's UID and
+// recovery code (empty for the signed-in guest), the password action type
+// and the block that hears the outcome, then builds it with initSubViews
+// and shows it. Make with create. Main thread only.
 #pragma once
 
 #include <functional>
@@ -12,15 +19,20 @@
 
 #include "Core/CVValue.h"
 #include "Login/BQAccountViews.h"
+#include "Login/BQFindAccountView.h"
+#include "MemberCenter/BQMemberCenterHandle.h"
+#include "Views/BQCodeCountdown.h"
 #include "plat/Error.h"
+#include "plat/ui/TextField.h"
 
 namespace cv {
 
-class BQBindPhoneView : public BQAccountBaseView {
+class BQBindPhoneView : public BQAccountBaseView, public plat::ui::TextFieldDelegate {
 public:
     using Callback = std::function<void(const Value* reply, const plat::Error* error)>;
 
     static std::shared_ptr<BQBindPhoneView> create();
+    ~BQBindPhoneView() override;
 
     bool isBindedPhone() const { return _isBindedPhone; }
     void setIsBindedPhone(bool binded) { _isBindedPhone = binded; }
@@ -35,14 +47,35 @@ public:
 
     void initSubViews();
 
+    // Asks for an SMS code for the number.
+    void codeButtonAction();
+    // "Next": checks the inputs and has the code checked.
+    void bottomButtonAction() override;
+    // The new-password window for the checked code.
+    void nextToNewPassword();
+    void closeView() override;
+
+    bool textFieldShouldReturn(plat::ui::TextField& field) override;
+
+    // Null before initSubViews.
+    const std::shared_ptr<BQFindAccountView>& phoneView() const { return _phoneView; }
+    const BQCodeCountdown* countdown() const { return _countdown.get(); }
+    const std::shared_ptr<BQMemberCenterHandle>& memberHandle() const { return _memberHandle; }
+
     BQBindPhoneView() = default;
 
 private:
+    void codeAnswered(const Value* reply, const plat::Error* error);
+    void codeChecked(const Value* reply, const plat::Error* error);
+
     bool _isBindedPhone = false;
     std::string _UID;
     std::string _randomCode;
     int _passwordActionType = 0;
     Callback _phoneCallback;
+    std::shared_ptr<BQFindAccountView> _phoneView;
+    std::unique_ptr<BQCodeCountdown> _countdown;
+    std::shared_ptr<BQMemberCenterHandle> _memberHandle;
 };
 
 } // namespace cv

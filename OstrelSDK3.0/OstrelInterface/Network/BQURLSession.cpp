@@ -23,6 +23,12 @@ const char* const BQURLSession::kNoSpaceDomain = "Device has not enough space";
 
 namespace {
 
+// Whether the task calling is the watched one (alive while it calls).
+bool isTask(const plat::URLSessionTask& task, const std::weak_ptr<plat::URLSessionTask>& watched)
+{
+    return watched.lock().get() == &task;
+}
+
 const char* const kSuccessCode = "1000";
 const char* const kSessionInvalidCode = "2011";
 const char* const kAutomaticSignInID = "104";
@@ -113,11 +119,12 @@ void BQURLSession::startSessionWithRequestComplete(const BQRequest& request, Com
     // of this answer.
     _receiveData.clear();
     _httpResponse.reset();
-    _session = plat::URLSession::sessionWithConfiguration(plat::URLSessionConfiguration::defaultSessionConfiguration(),
-                                                          shared_from_this());
-    _dataTask = _session->dataTaskWithRequest(request);
-    _dataTask->resume();
-    _session->finishTasksAndInvalidate();
+    const auto session = plat::URLSession::sessionWithConfiguration(
+        plat::URLSessionConfiguration::defaultSessionConfiguration(), shared_from_this());
+    const auto task = session->dataTaskWithRequest(request);
+    _dataTask = task;
+    task->resume();
+    session->finishTasksAndInvalidate();
 }
 
 std::shared_ptr<BQURLSession> BQURLSession::downloadSessionWithRequestToPathProgressComplete(
@@ -130,35 +137,36 @@ std::shared_ptr<BQURLSession> BQURLSession::downloadSessionWithRequestToPathProg
     session->_completeBlock = std::move(complete);
     plat::URLSessionConfiguration configuration = plat::URLSessionConfiguration::defaultSessionConfiguration();
     configuration.allowsCellularAccess = true;
-    session->_session = plat::URLSession::sessionWithConfiguration(configuration, session);
-    session->_downloadTask = session->_session->downloadTaskWithRequest(request);
-    session->_downloadTask->resume();
-    session->_session->finishTasksAndInvalidate();
+    const auto urlSession = plat::URLSession::sessionWithConfiguration(configuration, session);
+    const auto task = urlSession->downloadTaskWithRequest(request);
+    session->_downloadTask = task;
+    task->resume();
+    urlSession->finishTasksAndInvalidate();
     return session;
 }
 
 void BQURLSession::cancelSession()
 {
     _cancelled = true;
-    if (_dataTask) {
-        _dataTask->cancel();
+    if (auto task = _dataTask.lock()) {
+        task->cancel();
     }
-    if (_downloadTask) {
-        _downloadTask->cancel();
+    if (auto task = _downloadTask.lock()) {
+        task->cancel();
     }
 }
 
 void BQURLSession::suspendSession()
 {
-    if (_downloadTask) {
-        _downloadTask->suspend();
+    if (auto task = _downloadTask.lock()) {
+        task->suspend();
     }
 }
 
 void BQURLSession::resumeSession()
 {
-    if (_downloadTask) {
-        _downloadTask->resume();
+    if (auto task = _downloadTask.lock()) {
+        task->resume();
     }
 }
 
@@ -213,14 +221,14 @@ plat::Error BQURLSession::convertedError(const plat::Error& error, const std::st
 
 void BQURLSession::didReceiveResponse(plat::URLSessionTask& task, const plat::HTTPURLResponse& response)
 {
-    if (&task == _dataTask.get()) {
+    if (isTask(task, _dataTask)) {
         _httpResponse = response;
     }
 }
 
 void BQURLSession::didReceiveData(plat::URLSessionTask& task, const std::string& bytes)
 {
-    if (&task == _dataTask.get()) {
+    if (isTask(task, _dataTask)) {
         _receiveData += bytes;
     }
 }
@@ -228,9 +236,9 @@ void BQURLSession::didReceiveData(plat::URLSessionTask& task, const std::string&
 void BQURLSession::didCompleteWithError(plat::URLSessionTask& task, const plat::Error* error)
 {
     auto keep = shared_from_this();
-    if (&task == _downloadTask.get()) {
+    if (isTask(task, _downloadTask)) {
         downloadTaskCompleted(error);
-    } else if (&task == _dataTask.get()) {
+    } else if (isTask(task, _dataTask)) {
         dataTaskCompleted(error);
     }
 }
@@ -321,7 +329,7 @@ void BQURLSession::logSessionResultAndError(const Value* reply, const plat::Erro
 void BQURLSession::didWriteData(plat::URLSessionTask& task, int64_t, int64_t totalBytesWritten,
                                 int64_t totalBytesExpectedToWrite)
 {
-    if (&task != _downloadTask.get()) {
+    if (!isTask(task, _downloadTask)) {
         return;
     }
     if (BQDeviceInfo::deviceFreeSpace() <= static_cast<double>(totalBytesExpectedToWrite)) {
@@ -340,7 +348,7 @@ void BQURLSession::didWriteData(plat::URLSessionTask& task, int64_t, int64_t tot
 void BQURLSession::didFinishDownloadingToURL(plat::URLSessionTask& task, const std::string& location)
 {
     static const char* const method = "BQURLSession::didFinishDownloadingToURL";
-    if (&task != _downloadTask.get() || _downloadPath.empty()) {
+    if (!isTask(task, _downloadTask) || _downloadPath.empty()) {
         return;
     }
     const std::optional<plat::Error> failed = saveFile(location, _downloadPath);

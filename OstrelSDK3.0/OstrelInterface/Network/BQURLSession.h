@@ -100,10 +100,13 @@ private:
     std::string _sessionBody; // never filled: the record of a question with photos carries no body
     std::optional<plat::HTTPURLResponse> _httpResponse;
     std::string _receiveData;
-    std::shared_ptr<plat::URLSession> _session;
-    std::shared_ptr<plat::URLSessionTask> _dataTask;
+    // The tasks are only watched: while one runs, its URL session keeps this
+    // object as its delegate, and a strong hold back would make a cycle that
+    // only the task's end breaks, so a cancelled task whose end is never
+    // delivered (the main loop dropping its work) would leave both behind.
+    std::weak_ptr<plat::URLSessionTask> _dataTask;
 
-    std::shared_ptr<plat::URLSessionTask> _downloadTask;
+    std::weak_ptr<plat::URLSessionTask> _downloadTask;
     std::string _downloadPath;
     Progress _progressBlock;
     DownloadCompletion _completeBlock;

@@ -43,11 +43,14 @@ std::shared_ptr<plat::ui::Button> BQContactView::choiceButton(const Color& colou
     button->setClipsToBounds(true);
     button->setCornerRadius(scaled(5));
     std::weak_ptr<View> weakSelf = weak_from_this();
-    button->addTarget(this, [weakSelf, action]() {
-        if (auto self = std::static_pointer_cast<BQContactView>(weakSelf.lock())) {
-            ((*self).*action)();
-        }
-    }, plat::ui::ControlEvent::TouchUpInside);
+    button->addTarget(
+        this,
+        [weakSelf, action]() {
+            if (auto self = std::static_pointer_cast<BQContactView>(weakSelf.lock())) {
+                ((*self).*action)();
+            }
+        },
+        plat::ui::ControlEvent::TouchUpInside);
     layout::addConstrained(*_contentView, button);
     return button;
 }
@@ -74,11 +77,14 @@ void BQContactView::build(Text title)
 
     _contactView = BQContactServiceView::create();
     std::weak_ptr<View> weakSelf = weak_from_this();
-    _contactView->contactButton()->addTarget(this, [weakSelf]() {
-        if (auto self = std::static_pointer_cast<BQContactView>(weakSelf.lock())) {
-            self->serviceAction();
-        }
-    }, plat::ui::ControlEvent::TouchUpInside);
+    _contactView->contactButton()->addTarget(
+        this,
+        [weakSelf]() {
+            if (auto self = std::static_pointer_cast<BQContactView>(weakSelf.lock())) {
+                self->serviceAction();
+            }
+        },
+        plat::ui::ControlEvent::TouchUpInside);
     layout::addConstrained(*_contentView, _contactView);
 
     _retryButton = choiceButton(Color{1.0, 0.5, 0.0, 1.0}, "tryAgain", &BQContactView::retryButtonAction);
@@ -123,6 +129,20 @@ void BQContactView::showWithRetry(RetryBlock block)
 {
     _retryBlock = std::move(block);
     show();
+}
+
+std::shared_ptr<BQContactView> BQContactView::showForError(const plat::Error& error, bool withoutLogin,
+                                                           std::function<void()> retry)
+{
+    auto prompt = initWithTitle("(error:" + std::to_string(error.code) + ")" +
+                                BQLanguage::languageStringWithKey("isNeedService"));
+    prompt->setWithoutLogin(withoutLogin);
+    prompt->showWithRetry([retry = std::move(retry)](int choice) {
+        if (choice == kRetry && retry) {
+            retry();
+        }
+    });
+    return prompt;
 }
 
 void BQContactView::showOnilyCancel(RetryBlock block)
@@ -177,11 +197,13 @@ void BQContactView::serviceAction()
 void BQContactView::close()
 {
     std::weak_ptr<View> weakSelf = weak_from_this();
-    View::animate(kFadeDuration, [this]() { setAlpha(0.1); }, [weakSelf](bool) {
-        if (auto self = weakSelf.lock()) {
-            self->removeFromSuperview();
-        }
-    });
+    View::animate(
+        kFadeDuration, [this]() { setAlpha(0.1); },
+        [weakSelf](bool) {
+            if (auto self = weakSelf.lock()) {
+                self->removeFromSuperview();
+            }
+        });
 }
 
 } // namespace cv

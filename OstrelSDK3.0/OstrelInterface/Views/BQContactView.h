@@ -10,6 +10,7 @@
 
 #include "Core/CVValue.h"
 #include "MemberCenter/BQContactServiceView.h"
+#include "plat/Error.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/Constraint.h"
 #include "plat/ui/ImageView.h"
@@ -30,6 +31,10 @@ public:
 
     // Full screen over the root view, fading in over 0.25 s.
     void showWithRetry(RetryBlock block);
+    // The usual answer to a failed call: the prompt titled "(error:N)" and
+    // the text of "isNeedService", shown at once; try again runs `retry`.
+    static std::shared_ptr<BQContactView> showForError(const plat::Error& error, bool withoutLogin,
+                                                       std::function<void()> retry);
     // The same in store mode: no try-again button, cancel in the middle.
     void showOnilyCancel(RetryBlock block);
 

@@ -259,6 +259,9 @@ void Director::setOpenGLView(GLView* openGLView)
     _winSizeInPoints = _openGLView->getDesignResolutionSize();
     _isStatusLabelUpdated = true;
 
+    // A new view may come with a new GL context, which numbers its programs
+    // from the start again: a request matching the old record would be skipped.
+    GL::forgetContext();
     setGLDefaultValues();
     _renderer->initGLView();
     _eventDispatcher->setEnabled(true);

@@ -63,6 +63,13 @@ void forgetState()
     s_state.attributesUnknown = true;
 }
 
+void forgetContext()
+{
+    s_state = CachedState();
+    s_state.vao = kNone;
+    s_state.attributesUnknown = true;
+}
+
 void useProgram(GLuint program)
 {
     if (program != s_state.program) {

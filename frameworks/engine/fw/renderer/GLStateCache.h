@@ -55,6 +55,10 @@ void invalidateStateCache();
 // sets every array.
 void forgetState();
 
+// Forgets the whole record, the vertex array binding too: for a GL context
+// that may be another than the one the record was kept for (a new view).
+void forgetContext();
+
 void useProgram(GLuint program);
 // Deletes in every case; forgets the program when it is the current one.
 void deleteProgram(GLuint program);

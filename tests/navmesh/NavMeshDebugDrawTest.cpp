@@ -129,6 +129,11 @@ class NavMeshDebugDrawTest : public NavMeshTest {
 protected:
     void SetUp() override
     {
+        // A test without GL may have left a director whose program cache was
+        // filled with no context current: start from a fresh one.
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
         if (!gl.open(64, 64)) {
             GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
         }

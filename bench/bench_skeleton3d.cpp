@@ -19,21 +19,21 @@ namespace {
 
 using namespace fw;
 
-// A spine of `depth` bones with a limb of `depth` bones at every joint:
+// A chain of `depth` bones with a limb of `depth` bones at every joint:
 // depth × (depth + 1) bones, as deep as real rigs get.
 std::unique_ptr<NodeData> rig(int depth, const std::string& prefix)
 {
     auto root = std::make_unique<NodeData>();
     root->id = prefix;
     Mat4::createTranslation(0.0f, 1.0f, 0.0f, &root->transform);
-    NodeData* spine = root.get();
+    NodeData* chain = root.get();
     for (int i = 1; i < depth; ++i) {
         auto next = std::make_unique<NodeData>();
         next->id = prefix + "." + std::to_string(i);
         Mat4::createTranslation(0.0f, 1.0f, 0.0f, &next->transform);
         NodeData* raw = next.get();
-        spine->children.push_back(std::move(next));
-        spine = raw;
+        chain->children.push_back(std::move(next));
+        chain = raw;
     }
     return root;
 }

@@ -27,6 +27,24 @@ std::vector<float> keyTimes(const std::vector<Key>& keys)
     return times;
 }
 
+// Replaces a bone's curve of one kind with one made from its keys, each key's
+// value laid out as the curve's components.
+template <typename CurveType, typename Key, typename Components>
+void replaceCurve(CurveType*& slot, const std::vector<Key>& keys, Components components)
+{
+    std::vector<float> values;
+    values.reserve(keys.size() * (CurveType::kComponentSize / sizeof(float)));
+    for (const Key& key : keys) {
+        components(key.key, values);
+    }
+    FW_SAFE_RELEASE(slot);
+    slot = CurveType::create(keyTimes(keys).data(), values.data(), static_cast<int>(keys.size()));
+    FW_SAFE_RETAIN(slot);
+}
+
+void vec3Components(const Vec3& v, std::vector<float>& out) { out.insert(out.end(), {v.x, v.y, v.z}); }
+void quatComponents(const Quaternion& q, std::vector<float>& out) { out.insert(out.end(), {q.x, q.y, q.z, q.w}); }
+
 } // namespace
 
 Animation3D::Curve::~Curve()
@@ -80,48 +98,21 @@ bool Animation3D::init(const Animation3DData& data)
     _duration = data.totalTime;
     for (const auto& [bone, keys] : data.translationKeys) {
         Curve* curve = curveOf(bone);
-        if (keys.empty()) {
-            continue;
+        if (!keys.empty()) {
+            replaceCurve(curve->translateCurve, keys, vec3Components);
         }
-        std::vector<float> values;
-        values.reserve(keys.size() * 3);
-        for (const auto& key : keys) {
-            values.insert(values.end(), {key.key.x, key.key.y, key.key.z});
-        }
-        FW_SAFE_RELEASE(curve->translateCurve);
-        curve->translateCurve =
-            Curve::AnimationCurveVec3::create(keyTimes(keys).data(), values.data(), static_cast<int>(keys.size()));
-        FW_SAFE_RETAIN(curve->translateCurve);
     }
     for (const auto& [bone, keys] : data.rotationKeys) {
         Curve* curve = curveOf(bone);
-        if (keys.empty()) {
-            continue;
+        if (!keys.empty()) {
+            replaceCurve(curve->rotCurve, keys, quatComponents);
         }
-        std::vector<float> values;
-        values.reserve(keys.size() * 4);
-        for (const auto& key : keys) {
-            values.insert(values.end(), {key.key.x, key.key.y, key.key.z, key.key.w});
-        }
-        FW_SAFE_RELEASE(curve->rotCurve);
-        curve->rotCurve =
-            Curve::AnimationCurveQuat::create(keyTimes(keys).data(), values.data(), static_cast<int>(keys.size()));
-        FW_SAFE_RETAIN(curve->rotCurve);
     }
     for (const auto& [bone, keys] : data.scaleKeys) {
         Curve* curve = curveOf(bone);
-        if (keys.empty()) {
-            continue;
+        if (!keys.empty()) {
+            replaceCurve(curve->scaleCurve, keys, vec3Components);
         }
-        std::vector<float> values;
-        values.reserve(keys.size() * 3);
-        for (const auto& key : keys) {
-            values.insert(values.end(), {key.key.x, key.key.y, key.key.z});
-        }
-        FW_SAFE_RELEASE(curve->scaleCurve);
-        curve->scaleCurve =
-            Curve::AnimationCurveVec3::create(keyTimes(keys).data(), values.data(), static_cast<int>(keys.size()));
-        FW_SAFE_RETAIN(curve->scaleCurve);
     }
     return true;
 }

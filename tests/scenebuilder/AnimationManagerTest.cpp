@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -340,29 +341,66 @@ TEST_F(AnimationManagerTest, EasingShapesEachStepButNeverTheSwitches)
     EXPECT_FALSE(child->isVisible());
 }
 
-TEST_F(AnimationManagerTest, UnsupportedAndIllShapedPropertiesAreSkipped)
+// What a node shows, as text, to compare before and after.
+std::string stateOf(Node* n)
+{
+    char text[256];
+    const Color3B c = n->getColor();
+    std::snprintf(text, sizeof(text), "pos %g,%g scale %g,%g skew %g,%g rot %g,%g op %d col %d,%d,%d vis %d",
+                  static_cast<double>(n->getPosition().x), static_cast<double>(n->getPosition().y),
+                  static_cast<double>(n->getScaleX()), static_cast<double>(n->getScaleY()),
+                  static_cast<double>(n->getSkewX()), static_cast<double>(n->getSkewY()),
+                  static_cast<double>(n->getRotationSkewX()), static_cast<double>(n->getRotationSkewY()),
+                  n->getOpacity(), c.r, c.g, c.b, n->isVisible() ? 1 : 0);
+    return text;
+}
+
+TEST_F(AnimationManagerTest, IllShapedValuesAreSkippedForEveryProperty)
+{
+    const char* names[] = {"position",  "scale",   "skew",  "rotation", "rotationX",
+                           "rotationY", "opacity", "color", "visible",  "displayFrame"};
+    const Value bad[] = {
+        Value(),
+        Value("text"),
+        Value(ValueVector{}),
+        Value(ValueVector{Value(1.0f)}),
+        Value(ValueVector{Value("x"), Value("y")}),
+        Value(ValueMap{{"r", Value(1)}, {"g", Value("green")}}),
+    };
+    addSequence(1, "odd", 1.0f);
+    for (const char* name : names) {
+        for (const Value& value : bad) {
+            for (float tween : {0.0f, 0.5f}) {
+                Node* n = Node::create();
+                root->addChild(n);
+                n->setPosition(Vec2(3, 4));
+                // Neither a base value nor a keyframe of a usable shape.
+                manager->setBaseValue(value, n, name);
+                animate(n, 1, timeline(name, {keyframe(0.0f, value), keyframe(0.5f, value, 0)}));
+                const std::string before = stateOf(n);
+                manager->runAnimationsForSequenceIdTweenDuration(1, tween);
+                play(1.2f);
+                EXPECT_EQ(stateOf(n), before)
+                    << name << " tween " << tween << " value type " << static_cast<int>(value.getType());
+            }
+        }
+    }
+}
+
+TEST_F(AnimationManagerTest, UnsupportedPropertiesAreLoggedAndSkipped)
 {
     addSequence(1, "odd", 1.0f);
-    Node* noBase = Node::create();
-    root->addChild(noBase);
-    noBase->setPosition(Vec2(3, 4));
-    animate(noBase, 1, timeline("position", {keyframe(0.0f, pairValue(50, 50)), keyframe(1.0f, pairValue(60, 60))}));
-    animate(noBase, 1, timeline("scale", {keyframe(0.0f, pairValue(9, 9)), keyframe(1.0f, pairValue(8, 8))}));
-    animate(child, 1, timeline("rotation", {keyframe(0.0f, Value("ninety")), keyframe(1.0f, Value())}));
-    animate(child, 1, timeline("color", {keyframe(0.0f, Value(ValueMap{{"r", Value(1)}}))}));
+    addSequence(2, "other", 1.0f);
     animate(child, 1, timeline("sparkle", {keyframe(0.0f, Value(1)), keyframe(1.0f, Value(2))}));
-    child->setRotation(12.0f);
+    manager->setBaseValue(Value(3), child, "glow");
     LogCapture capture;
 
     manager->runAnimationsForSequenceNamed("odd");
     play(1.0f);
-    EXPECT_EQ(noBase->getPosition(), Vec2(3, 4)) << "no base value to resolve the position with";
-    EXPECT_EQ(noBase->getScaleX(), 1.0f);
-    EXPECT_EQ(child->getRotation(), 12.0f);
-    EXPECT_EQ(child->getColor(), Color3B::WHITE);
     EXPECT_THAT(LogCapture::lines(), ::testing::Contains(HasSubstr("unsupported property name is sparkle")));
     EXPECT_THAT(LogCapture::lines(),
                 ::testing::Contains(HasSubstr("SBReader: Failed to create animation for property: sparkle")));
+    EXPECT_THAT(LogCapture::lines(), ::testing::Contains(HasSubstr("unsupported property name is glow")));
 }
 
 TEST_F(AnimationManagerTest, NodesDestroyedByTheTreeDuringARunAreNotTouched)
@@ -393,6 +431,18 @@ TEST_F(AnimationManagerTest, NodesDestroyedByTheTreeDuringARunAreNotTouched)
     root->retain();
     root->onEnter();
     advance(1.0f);
+}
+
+TEST_F(AnimationManagerTest, AManagerDroppedByItsRootMidRunLivesUntilItsRunHasEnded)
+{
+    hear();
+    addSequence(1, "last", 1.0f);
+    manager->runAnimationsForSequenceNamed("last");
+    play(0.5f);
+    root->setUserObject(nullptr); // the root's hold on the manager goes
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    advance(0.6f);
+    EXPECT_EQ(log, (Log{"delegate last, running none", "completed"}));
 }
 
 TEST_F(AnimationManagerTest, MovedAnimationsPlayOnTheNewNode)

@@ -455,6 +455,7 @@ TEST_F(AnimationManagerTest, MovedAnimationsPlayOnTheNewNode)
     animate(standIn, 1, timeline("rotation", {keyframe(0.0f, Value(30.0f))}));
     manager->setBaseValue(Value(70.0f), standIn, "rotationX");
     manager->setObject(base, standIn, "extra");
+    manager->setObject(nullptr, standIn, "extra"); // ignored
     const unsigned int held = base->getReferenceCount();
 
     manager->moveAnimationsFromNode(standIn, embedded);

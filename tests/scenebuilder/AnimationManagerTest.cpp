@@ -203,6 +203,17 @@ TEST_F(AnimationManagerTest, NodesNotAnimatedByASequenceReturnToTheirBaseValues)
     EXPECT_EQ(child->getSkewY(), 6.0f);
 }
 
+TEST_F(AnimationManagerTest, ANodeWithoutAParentIsPlacedInTheRootContainer)
+{
+    manager->setRootContainerSize(Size(200, 80));
+    addSequence(1, "place", 1.0f);
+    animate(root, 1, timeline("position", {keyframe(0.0f, pairValue(10, 20))}));
+    manager->setBaseValue(tripleValue(0, 0, static_cast<int>(PositionReference::FromTopRight)), root, "position");
+
+    manager->runAnimationsForSequenceNamed("place");
+    EXPECT_EQ(root->getPosition(), Vec2(190, 60));
+}
+
 TEST_F(AnimationManagerTest, EndFiresAfterDurationPlusTweenAndChainsBeforeTellingListeners)
 {
     hear();

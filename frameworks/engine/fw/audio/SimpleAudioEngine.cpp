@@ -54,6 +54,14 @@ SimpleAudioEngine* SimpleAudioEngine::peekInstance()
     return s_facade;
 }
 
+void SimpleAudioEngine::setInstance(SimpleAudioEngine* engine)
+{
+    if (engine != s_facade) {
+        delete s_facade;
+        s_facade = engine;
+    }
+}
+
 void SimpleAudioEngine::end()
 {
     if (s_facade != nullptr) {

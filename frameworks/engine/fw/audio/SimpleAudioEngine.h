@@ -27,6 +27,10 @@ public:
     static void end();
     // The facade when it exists, without making one.
     static SimpleAudioEngine* peekInstance();
+    // Puts a facade of the caller's (a test's recording one) in place of the
+    // current one, which is destroyed; it is owned from then on as a made one
+    // is and goes with end(). Null leaves none, so the next use makes one.
+    static void setInstance(SimpleAudioEngine* engine);
 
     virtual void preloadBackgroundMusic(const char* filePath);
     virtual void playBackgroundMusic(const char* filePath, bool loop = false);

@@ -1,0 +1,49 @@
+#include "editor-support/scenebuilder/SBSetSpriteFrame.h"
+
+#include <new>
+
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+
+namespace scenebuilder {
+
+SBSetSpriteFrame* SBSetSpriteFrame::create(fw::SpriteFrame* spriteFrame)
+{
+    auto* action = new (std::nothrow) SBSetSpriteFrame();
+    if (action == nullptr) {
+        return nullptr;
+    }
+    if (spriteFrame != nullptr) {
+        spriteFrame->retain();
+    }
+    action->_spriteFrame = spriteFrame;
+    action->autorelease();
+    return action;
+}
+
+SBSetSpriteFrame::~SBSetSpriteFrame()
+{
+    if (_spriteFrame != nullptr) {
+        _spriteFrame->release();
+    }
+}
+
+SBSetSpriteFrame* SBSetSpriteFrame::clone() const
+{
+    return create(_spriteFrame);
+}
+
+SBSetSpriteFrame* SBSetSpriteFrame::reverse() const
+{
+    return create(_spriteFrame);
+}
+
+void SBSetSpriteFrame::update(float /*time*/)
+{
+    auto* sprite = dynamic_cast<fw::Sprite*>(_target);
+    if (sprite != nullptr && _spriteFrame != nullptr) {
+        sprite->setSpriteFrame(_spriteFrame);
+    }
+}
+
+} // namespace scenebuilder

@@ -1,0 +1,40 @@
+#include "editor-support/scenebuilder/SBSoundEffect.h"
+
+#include <new>
+
+#include "audio/SimpleAudioEngine.h"
+
+namespace scenebuilder {
+
+SBSoundEffect* SBSoundEffect::create(const std::string& soundFile, float pitch, float pan, float gain)
+{
+    auto* action = new (std::nothrow) SBSoundEffect();
+    if (action == nullptr) {
+        return nullptr;
+    }
+    action->_soundFile = soundFile;
+    action->_pitch = pitch;
+    action->_pan = pan;
+    action->_gain = gain;
+    action->autorelease();
+    return action;
+}
+
+SBSoundEffect* SBSoundEffect::clone() const
+{
+    return create(_soundFile, _pitch, _pan, _gain);
+}
+
+SBSoundEffect* SBSoundEffect::reverse() const
+{
+    return create(_soundFile, _pitch, _pan, _gain);
+}
+
+void SBSoundEffect::update(float /*time*/)
+{
+    if (Resonance::SimpleAudioEngine* engine = Resonance::SimpleAudioEngine::getInstance()) {
+        engine->playEffect(_soundFile.c_str(), false, 1.0f, 0.0f, 1.0f);
+    }
+}
+
+} // namespace scenebuilder

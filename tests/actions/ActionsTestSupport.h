@@ -20,6 +20,7 @@
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
 #include "platform/GLView.h"
+#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -149,27 +150,6 @@ private:
     int _left = -1;
     Log* _log = nullptr;
     std::string _name;
-};
-
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        setLogSink([](const char* line, size_t length) {
-            std::string text(line, length);
-            while (!text.empty() && text.back() == '\n') {
-                text.pop_back();
-            }
-            lines().push_back(text);
-        });
-    }
-    ~LogCapture() { setLogSink(nullptr); }
-    static Log& lines()
-    {
-        static Log captured;
-        return captured;
-    }
 };
 
 class ActionsTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "app/GLViewImpl-ios.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
+#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -51,28 +52,6 @@ inline bool glAvailable(std::string* why)
     *why = reason;
     return state == 1;
 }
-
-// Collects log lines (without their line feed) while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        setLogSink([](const char* line, size_t length) {
-            std::string text(line, length);
-            if (!text.empty() && text.back() == '\n') {
-                text.pop_back();
-            }
-            lines().push_back(text);
-        });
-    }
-    ~LogCapture() { setLogSink(nullptr); }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-};
 
 // The application, and the director with a GL view of `frameWidth` x
 // `frameHeight` pixels on a headless surface (RGBA8, depth and stencil).

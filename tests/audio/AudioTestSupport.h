@@ -20,32 +20,14 @@
 #include "audio/AudioSessionStandIn.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
+#include "LogCapture.h"
 
 namespace fw::test {
 
-// Collects the engine's log lines while alive.
-class AudioLogCapture {
+// The engine's log lines, with the lookups the audio tests make.
+class AudioLogCapture : public LogCapture {
 public:
-    AudioLogCapture()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().clear();
-        setLogSink([](const char* line, size_t length) {
-            std::string text(line, length);
-            while (!text.empty() && text.back() == '\n') {
-                text.pop_back();
-            }
-            std::lock_guard<std::mutex> lock(mutex());
-            lines().push_back(text);
-        });
-    }
-    ~AudioLogCapture() { setLogSink(nullptr); }
-
-    std::vector<std::string> all() const
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return lines();
-    }
+    std::vector<std::string> all() const { return lines(); }
     bool has(const std::string& line) const
     {
         auto captured = all();
@@ -61,23 +43,6 @@ public:
             }
         }
         return found;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().clear();
-    }
-
-private:
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> captured;
-        return captured;
     }
 };
 

@@ -251,7 +251,7 @@ TEST_F(ConsoleTest, ListensOnLoopbackUnlessToldOtherwise)
     LogCapture capture;
     ASSERT_TRUE(console->listenOnTCP(0));
     std::string address;
-    EXPECT_GT(portFromStartLine(LogCapture::snapshot(), &address), 0);
+    EXPECT_GT(portFromStartLine(LogCapture::lines(), &address), 0);
     EXPECT_EQ(address, "127.0.0.1");
 }
 
@@ -265,7 +265,7 @@ TEST_F(ConsoleTest, BindAddressMustParse)
     console->setBindAddress("127.0.0.1");
     LogCapture capture;
     ASSERT_TRUE(console->listenOnTCP(0));
-    const int explicitPort = portFromStartLine(LogCapture::snapshot());
+    const int explicitPort = portFromStartLine(LogCapture::lines());
     Client client(explicitPort);
     ASSERT_TRUE(client.connected());
     EXPECT_EQ(client.readBytes(2), "> ");
@@ -276,9 +276,9 @@ TEST_F(ConsoleTest, SecondListenIsRefusedAndStopAllowsAnother)
     {
         LogCapture capture;
         EXPECT_FALSE(console->listenOnTCP(0));
-        const std::vector<std::string> lines = LogCapture::snapshot();
+        const std::vector<std::string> lines = LogCapture::lines();
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "Console already started. 'stop' it before calling 'listen' again\n");
+        EXPECT_EQ(lines.back(), "Console already started. 'stop' it before calling 'listen' again");
     }
     auto client = connect();
     console->stop();
@@ -288,7 +288,7 @@ TEST_F(ConsoleTest, SecondListenIsRefusedAndStopAllowsAnother)
 
     LogCapture capture;
     ASSERT_TRUE(console->listenOnTCP(0));
-    port = portFromStartLine(LogCapture::snapshot());
+    port = portFromStartLine(LogCapture::lines());
     auto again = connect();
     again->send("version\n");
     EXPECT_EQ(again->readUntilEndsWith("> "), "fw-3.14.1\n> ");
@@ -377,7 +377,7 @@ TEST(ConsoleAcceptTest, AFailingAcceptIsRetriedAfterAPause)
     ::close(pipeEnds[1]);
     const uint64_t allowed = 4 + 2 * static_cast<uint64_t>(elapsed / 16);
     EXPECT_LE(console->getListenerPasses(), allowed) << "in " << elapsed << " ms";
-    const std::vector<std::string> lines = LogCapture::snapshot();
+    const std::vector<std::string> lines = LogCapture::lines();
     const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("Console: cannot accept a client", 0) == 0;
     });

@@ -27,52 +27,17 @@
 #include "base/fwLog.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/GLContext.h"
+#include "LogCapture.h"
 
 namespace fw::test {
 
 // Every wait for the console is bounded: this many polls of 10 ms.
 constexpr int kMaxPolls = 500;
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        clear();
-        setLogSink([](const char* line, size_t length) {
-            std::lock_guard<std::mutex> lock(mutex());
-            lines().emplace_back(line, length);
-        });
-    }
-    ~LogCapture() { setLogSink(nullptr); }
-    static std::vector<std::string> snapshot()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return lines();
-    }
-    static void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().clear();
-    }
-
-private:
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-};
-
 // The port in the console's start line, or 0 when none was logged.
 inline int portFromStartLine(const std::vector<std::string>& lines, std::string* address = nullptr)
 {
-    static const std::regex startLine("Console: listening on  (\\S+) : (\\d+)\n");
+    static const std::regex startLine("Console: listening on  (\\S+) : (\\d+)");
     for (const std::string& line : lines) {
         std::smatch m;
         if (std::regex_match(line, m, startLine)) {
@@ -212,7 +177,7 @@ protected:
         ASSERT_NE(console, nullptr);
         LogCapture capture;
         ASSERT_TRUE(console->listenOnTCP(0));
-        port = portFromStartLine(LogCapture::snapshot());
+        port = portFromStartLine(LogCapture::lines());
         ASSERT_GT(port, 0);
     }
     void TearDown() override

@@ -24,6 +24,7 @@
 #include "base/fwLog.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/GLContext.h"
+#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -119,22 +120,6 @@ public:
 
 private:
     fw::host::GLContext* _context;
-};
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        setLogSink([](const char* line, size_t length) { lines().emplace_back(line, length); });
-    }
-    ~LogCapture() { setLogSink(nullptr); }
-    static Log& lines()
-    {
-        static Log captured;
-        return captured;
-    }
 };
 
 // Purges the current director the way the engine does: end, then a loop.

@@ -208,7 +208,7 @@ TEST_F(LifecycleTest, PurgeCachedDataLogsAroundThePurge)
 {
     LogCapture capture;
     director->purgeCachedData();
-    EXPECT_EQ(LogCapture::lines(), (Log{"purgeCachedData beg\n\n", "purgeCachedData end\n\n"}));
+    EXPECT_EQ(LogCapture::lines(), (Log{"purgeCachedData beg\n", "purgeCachedData end\n"}));
 }
 
 TEST_F(LifecycleTest, ConsoleReceivesTheLogWhileForwarding)

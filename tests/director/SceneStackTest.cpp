@@ -143,10 +143,10 @@ TEST_F(SceneStackTest, CallerMistakesAreLoggedAndIgnored)
     frame(0.016);
     EXPECT_EQ(director->getSceneStack().size(), 1);
     EXPECT_NE(director->getRunningScene(), nullptr);
-    EXPECT_EQ(LogCapture::lines(), (Log{"Director::pushScene: the scene is null\n",
-                                        "Director::replaceScene: the scene is null\n",
-                                        "Director::runWithScene: the scene is null\n",
-                                        "Director::popToSceneStackLevel: the level -1 is negative\n"}));
+    EXPECT_EQ(LogCapture::lines(), (Log{"Director::pushScene: the scene is null",
+                                        "Director::replaceScene: the scene is null",
+                                        "Director::runWithScene: the scene is null",
+                                        "Director::popToSceneStackLevel: the level -1 is negative"}));
 }
 
 TEST_F(SceneStackTest, NotificationNodeEntersAndLeavesWithItsPlace)

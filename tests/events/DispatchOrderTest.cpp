@@ -293,20 +293,20 @@ TEST_F(DispatchOrder, FixedPriorityZeroAndDoubleRegistrationAreRefusedWithALogLi
     dispatcher->addEventListenerWithFixedPriority(zero, 0);
     EXPECT_FALSE(zero->isRegistered());
     EXPECT_EQ(zero->getReferenceCount(), 1u);
-    ASSERT_EQ(LogCapture::dispatcherLines(), 1u);
+    ASSERT_EQ(LogCapture::countContaining("EventDispatcher"), 1u);
 
     EventListenerCustom* twice = fixed("twice", 2);
     dispatcher->addEventListenerWithFixedPriority(twice, -3);
     Scene* scene = runScene();
     dispatcher->addEventListenerWithSceneGraphPriority(twice, scene);
-    EXPECT_EQ(LogCapture::dispatcherLines(), 3u);
+    EXPECT_EQ(LogCapture::countContaining("EventDispatcher"), 3u);
     EXPECT_EQ(twice->getReferenceCount(), 1u) << "one reference, from the dispatcher (the pool let go)";
     EXPECT_EQ(twice->getFixedPriority(), 2);
     EXPECT_EQ(fire(), (Log{"twice"})) << "stored once";
 
     dispatcher->setPriority(twice, 0);
     EXPECT_EQ(twice->getFixedPriority(), 2);
-    EXPECT_EQ(LogCapture::dispatcherLines(), 4u);
+    EXPECT_EQ(LogCapture::countContaining("EventDispatcher"), 4u);
 }
 
 TEST_F(DispatchOrder, ADisabledDispatcherDeliversNothingAndRunsNoCleanup)

@@ -19,6 +19,7 @@
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
 #include "base/fwLog.h"
+#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -41,31 +42,6 @@ public:
         Node::sortAllChildren();
     }
     int sorts = 0;
-};
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        setLogSink([](const char* line, size_t length) { lines().emplace_back(line, length); });
-    }
-    ~LogCapture() { setLogSink(nullptr); }
-    static Log& lines()
-    {
-        static Log captured;
-        return captured;
-    }
-    // Lines that the dispatcher wrote.
-    static size_t dispatcherLines()
-    {
-        size_t n = 0;
-        for (const std::string& line : lines()) {
-            n += line.find("EventDispatcher") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
 };
 
 class EventsTest : public ::testing::Test {

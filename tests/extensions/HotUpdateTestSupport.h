@@ -33,6 +33,7 @@
 #include "extensions/assets-manager/EventListenerAssetsManagerEx.h"
 #include "network/Downloader.h"
 #include "platform/FileUtils.h"
+#include "LogCapture.h"
 
 namespace fw::extension::test {
 
@@ -344,36 +345,6 @@ private:
     std::vector<EventListener*> orphanListeners;
 };
 
-// Collects the engine's log lines (without their line feed) while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        captured().clear();
-        setLogSink([](const char* line, size_t length) {
-            std::lock_guard<std::mutex> guard(mutex());
-            captured().emplace_back(line, length > 0 && line[length - 1] == '\n' ? length - 1 : length);
-        });
-    }
-    ~LogCapture() { setLogSink(nullptr); }
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return captured();
-    }
-
-private:
-    static std::vector<std::string>& captured()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-};
+using fw::test::LogCapture;
 
 } // namespace fw::extension::test

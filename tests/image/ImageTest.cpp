@@ -210,8 +210,8 @@ TEST(ImagePixelColor, ReadsAlphaInsideAndNothingOutside)
     const uint8_t alpha = pixels[(2 * 4 + 1) * 4 + 3];
     EXPECT_EQ(image->getPixelColor(Vec2(1.9f, 2.5f)), float(alpha));
     ASSERT_EQ(LogCapture::lines().size(), 2u);
-    EXPECT_EQ(LogCapture::lines()[0], "颜色\n");
-    EXPECT_EQ(LogCapture::lines()[1], "阿尔法" + std::to_string(alpha) + "\n");
+    EXPECT_EQ(LogCapture::lines()[0], "颜色");
+    EXPECT_EQ(LogCapture::lines()[1], "阿尔法" + std::to_string(alpha));
 }
 
 TEST(ImagePixelColor, OtherFormatsAnswerZero)

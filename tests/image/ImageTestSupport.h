@@ -9,6 +9,7 @@
 #include "base/Configuration.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
+#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -57,22 +58,6 @@ private:
         c->setSupportsBGRA8888(s.bgra8888);
     }
     GpuSupport _saved;
-};
-
-// Collects what fw::log prints while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        setLogSink([](const char* line, size_t length) { lines().emplace_back(line, length); });
-    }
-    ~LogCapture() { setLogSink(nullptr); }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> captured;
-        return captured;
-    }
 };
 
 } // namespace fw::test

@@ -9,6 +9,7 @@
 
 #include "base/fwLog.h"
 #include "platform/linux-host/GLContext.h"
+#include "LogCapture.h"
 
 namespace fw::host::test {
 
@@ -32,26 +33,6 @@ inline bool glAvailable(std::string* why)
         }                                                                                              \
     } while (0)
 
-// Collects log lines (without their line feed) while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        fw::setLogSink([](const char* line, size_t length) {
-            std::string text(line, length);
-            if (!text.empty() && text.back() == '\n') {
-                text.pop_back();
-            }
-            lines().push_back(text);
-        });
-    }
-    ~LogCapture() { fw::setLogSink(nullptr); }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-};
+using fw::test::LogCapture;
 
 } // namespace fw::host::test

@@ -387,7 +387,7 @@ TEST_F(ConsoleBindingsTest, ACommandFromAClientRunsItsHandlerOnTheMainThread)
     {
         LogCapture capture;
         ASSERT_TRUE(console->listenOnTCP(0));
-        port = portFromStartLine(LogCapture::snapshot());
+        port = portFromStartLine(LogCapture::lines());
     }
     ASSERT_GT(port, 0);
     // The handler answers the client itself, and notes the thread it ran on.

@@ -14,6 +14,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
+#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -66,22 +67,6 @@ private:
     }
     std::string _id;
     Log* _log = nullptr;
-};
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        setLogSink([](const char* line, size_t length) { lines().emplace_back(line, length); });
-    }
-    ~LogCapture() { setLogSink(nullptr); }
-    static Log& lines()
-    {
-        static Log captured;
-        return captured;
-    }
 };
 
 class SceneGraphTest : public ::testing::Test {

@@ -227,7 +227,7 @@ TEST_F(AnimateTest, BadInputIsRefusedOrLeftAlone)
     {
         LogCapture capture;
         EXPECT_EQ(Animate::create(nullptr), nullptr);
-        EXPECT_EQ(LogCapture::lines(), (Log{"Animate::initWithAnimation: argument Animation must be non-nullptr\n"}));
+        EXPECT_EQ(LogCapture::lines(), (Log{"Animate::initWithAnimation: argument Animation must be non-nullptr"}));
     }
 
     // Frames added after the action was made have no time of their own and

@@ -143,7 +143,8 @@ TEST_F(Scale9SpriteTest, FailedCreatorsGiveNull)
 {
     LogCapture captured;
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("no such frame"), nullptr);
-    EXPECT_TRUE(std::any_of(LogCapture::lines().begin(), LogCapture::lines().end(), [](const std::string& line) {
+    const std::vector<std::string> logged = LogCapture::lines();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
         return line.find("Could not allocate Scale9Sprite()") != std::string::npos;
     }));
     EXPECT_EQ(Scale9Sprite::create("/no/such/picture.png"), nullptr);

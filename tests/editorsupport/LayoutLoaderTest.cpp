@@ -243,6 +243,27 @@ TEST_F(LayoutTest, TheLayoutsSpriteSheetsAreRegisteredButNotThoseOfABrokenLayout
     sheets->removeSpriteFramesFromFile(good);
 }
 
+TEST_F(LayoutTest, AJsonFileRecordsItsFolderWhileRecordingIsOn)
+{
+    const struct {
+        const char* file;
+        bool recording;
+        const char* path;
+    } cases[] = {
+        {"menu.json", true, ""},
+        {"ui/menu.json", true, "ui/"},
+        {"a/b/menu.ExportJson", true, "a/b/"},
+        {"ui/menu.json", false, ""},
+    };
+    ATLoader* loader = ATLoader::getInstance();
+    for (const auto& c : cases) {
+        loader->setJsonPath("before/");
+        loader->setRecordJsonPath(c.recording);
+        loader->createNodeFromJson(c.file);
+        EXPECT_EQ(loader->getJsonPath(), c.path) << c.file << " " << c.recording;
+    }
+}
+
 TEST_F(LayoutTest, ALayoutWithoutANodeTreeYieldsNoNode)
 {
     EXPECT_EQ(load(writeLayout(nullptr)), nullptr);

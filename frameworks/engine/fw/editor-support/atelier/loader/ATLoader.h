@@ -94,7 +94,6 @@ private:
 
     bool _jsonPathRecording = true;
     std::string _jsonBasePath;
-    std::string _editorVersion;
     Node* _callbackRoot = nullptr;
     Vector<Node*> _handlerStack;
     std::string _readerBuildId = "2.1.0.0";

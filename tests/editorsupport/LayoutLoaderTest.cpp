@@ -202,6 +202,20 @@ TEST_F(LayoutTest, WidgetCallbacksBindToTheInnermostEnclosingHandler)
     EXPECT_EQ(loader->getHandlerDepth(), 0);
 }
 
+TEST_F(LayoutTest, AWidgetRootBindsItsCallbackOnlyUnderAHandler)
+{
+    writeFile("button.atb", writeLayout(Entry::named("Button", "alone").callback("Click", "press")));
+    Node* alone = ATLoader::createNode("button.atb");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(CallbackHandler::lookups().empty());
+
+    Entry nested = Entry::named("ProjectNode", "entry");
+    nested.nestedFile = "button.atb";
+    writeFile("outer.atb", writeLayout(Entry::named("Handler", "outer", {nested})));
+    ASSERT_NE(ATLoader::createNode("outer.atb"), nullptr);
+    EXPECT_EQ(CallbackHandler::lookups(), (std::vector<std::string>{"outer:Click press"}));
+}
+
 TEST_F(LayoutTest, BindingACallbackNeedsAHandlerANameAndAnExactType)
 {
     auto* handler = CallbackHandler::create();

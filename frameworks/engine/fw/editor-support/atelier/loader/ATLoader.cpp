@@ -1,0 +1,439 @@
+#include "editor-support/atelier/loader/ATLoader.h"
+
+#include <new>
+
+#include "2d/Director.h"
+#include "2d/Node.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/ObjectFactory.h"
+#include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ProjectNodeReader.h"
+#include "platform/FileUtils.h"
+#include "ui/Helper.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/Widget.h"
+
+namespace fw {
+
+namespace {
+
+using atelier::LayoutRootTable;
+using atelier::NodeReaderProtocol;
+using atelier::NodeTreeTable;
+using atelier::ProjectNodeOptionsTable;
+
+ATLoader* s_loader = nullptr;
+
+// However nested layouts fan out, one load reads at most this many of them.
+constexpr int kMaxNestedLoads = 1024;
+
+NodeReaderProtocol* readerFor(const std::string& className)
+{
+    ObjectFactory* factory = ObjectFactory::getInstance();
+    if (!factory) {
+        return nullptr;
+    }
+    return dynamic_cast<NodeReaderProtocol*>(factory->createObject(ATLoader::normalizeClassName(className) + "Reader"));
+}
+
+const flatbuffers::Table* optionsOf(const NodeTreeTable* tree)
+{
+    const atelier::OptionsWrapperTable* wrapper = tree->options();
+    return wrapper ? reinterpret_cast<const flatbuffers::Table*>(wrapper->data()) : nullptr;
+}
+
+// The reader a node of the tree is built by; the loader builds "ProjectNode"
+// and "SimpleAudio" nodes itself.
+std::string readerClassOf(const NodeTreeTable* tree)
+{
+    const flatbuffers::String* custom = tree->custom_class_name();
+    return custom && custom->size() > 0 ? custom->str() : tree->classname()->str();
+}
+
+// Every options table of the tree, as the table of its class, lies inside the
+// buffer. A node whose class has no reader is never read, nor is its subtree.
+bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tree)
+{
+    if (!tree) {
+        return true;
+    }
+    const std::string className = tree->classname()->str();
+    const flatbuffers::Table* options = optionsOf(tree);
+    if (className == "ProjectNode") {
+        atelier::ProjectNodeReader* reader = atelier::ProjectNodeReader::getInstance();
+        if (!reader || !options || !reader->verifyBinaryOptions(verifier, options)) {
+            return false;
+        }
+    } else if (className != "SimpleAudio") {
+        NodeReaderProtocol* reader = readerFor(readerClassOf(tree));
+        if (!reader) {
+            return true;
+        }
+        if (!options || !reader->verifyBinaryOptions(verifier, options)) {
+            return false;
+        }
+    }
+    for (const NodeTreeTable* child : *tree->children()) {
+        if (!verifyOptionsTree(verifier, child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The layout's root table when the bytes are a whole layout; null otherwise.
+const LayoutRootTable* verifiedLayout(const unsigned char* bytes, size_t size)
+{
+    if (!bytes || size < sizeof(flatbuffers::uoffset_t) || size >= FLATBUFFERS_MAX_BUFFER_SIZE) {
+        return nullptr;
+    }
+    flatbuffers::Verifier::Options options;
+    options.max_depth = 64;
+    // Every table takes at least four bytes, and a node's tables are checked
+    // at most twice; more visits than that means offsets shared between
+    // subtrees, which would unfold a small file into a huge tree.
+    options.max_tables = static_cast<flatbuffers::uoffset_t>(size / 2 + 64);
+    flatbuffers::Verifier verifier(bytes, size, options);
+    if (!atelier::VerifyLayoutRootTableBuffer(verifier)) {
+        return nullptr;
+    }
+    const LayoutRootTable* root = atelier::GetLayoutRootTable(bytes);
+    if (!verifyOptionsTree(verifier, root->node_tree())) {
+        return nullptr;
+    }
+    return root;
+}
+
+} // namespace
+
+ATLoader* ATLoader::getInstance()
+{
+    if (!s_loader) {
+        s_loader = new (std::nothrow) ATLoader();
+        if (s_loader) {
+            s_loader->init();
+        }
+    }
+    return s_loader;
+}
+
+void ATLoader::destroyInstance()
+{
+    delete s_loader;
+    s_loader = nullptr;
+}
+
+ATLoader::ATLoader()
+{
+    // The readers this module has; a name already known keeps its first registration.
+    if (ObjectFactory* factory = ObjectFactory::getInstance()) {
+        factory->registerType(ObjectFactory::TInfo("NodeReader", &atelier::NodeReader::createInstance));
+    }
+}
+
+ATLoader::~ATLoader()
+{
+    _handlerStack.clear();
+}
+
+void ATLoader::init()
+{
+    if (_initialized) {
+        return;
+    }
+    _initialized = true;
+}
+
+std::string ATLoader::fileSuffix(const std::string& fileName)
+{
+    size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(dot + 1);
+}
+
+std::string ATLoader::normalizeClassName(const std::string& className)
+{
+    if (className == "Panel") {
+        return "Layout";
+    }
+    if (className == "TextArea" || className == "Label") {
+        return "Text";
+    }
+    if (className == "TextButton") {
+        return "Button";
+    }
+    if (className == "LabelAtlas") {
+        return "TextAtlas";
+    }
+    if (className == "LabelBMFont") {
+        return "TextBMFont";
+    }
+    return className;
+}
+
+Node* ATLoader::createNode(const std::string& fileName)
+{
+    const std::string suffix = fileSuffix(fileName);
+    ATLoader* loader = getInstance();
+    if (!loader) {
+        return nullptr;
+    }
+    if (suffix == "atb") {
+        return loader->createNodeWithFlatBuffersFile(fileName);
+    }
+    if (suffix == "json" || suffix == "ExportJson") {
+        return loader->createNodeFromJson(fileName);
+    }
+    return nullptr;
+}
+
+Node* ATLoader::createNode(const std::string& fileName, const NodeLoadCallback& callback)
+{
+    ATLoader* loader = getInstance();
+    if (!loader || fileSuffix(fileName) != "atb") {
+        return nullptr;
+    }
+    return loader->createNodeWithFlatBuffersFile(fileName, callback);
+}
+
+namespace {
+Node* sizedToVisibleArea(Node* node)
+{
+    if (node) {
+        node->setContentSize(Director::getInstance()->getVisibleSize());
+        ui::Helper::doLayout(node);
+    }
+    return node;
+}
+} // namespace
+
+Node* ATLoader::createNodeWithVisibleSize(const std::string& fileName)
+{
+    return sizedToVisibleArea(createNode(fileName));
+}
+
+Node* ATLoader::createNodeWithVisibleSize(const std::string& fileName, const NodeLoadCallback& callback)
+{
+    return sizedToVisibleArea(createNode(fileName, callback));
+}
+
+Node* ATLoader::createNodeFromData(const Data& data, const NodeLoadCallback& callback)
+{
+    if (data.isNull() || data.getSize() <= 0) {
+        return nullptr;
+    }
+    ATLoader* loader = getInstance();
+    if (!loader) {
+        return nullptr;
+    }
+    Node* root = loader->buildFromBytes(data.getBytes(), static_cast<size_t>(data.getSize()), callback);
+    loader->popHandler(root);
+    return root;
+}
+
+Node* ATLoader::createNodeWithFlatBuffersFile(const std::string& fileName)
+{
+    return createNodeWithFlatBuffersFile(fileName, NodeLoadCallback());
+}
+
+Node* ATLoader::createNodeWithFlatBuffersFile(const std::string& fileName, const NodeLoadCallback& callback)
+{
+    Node* root = buildNodeFromBinaryFile(fileName, callback);
+    popHandler(root);
+    return root;
+}
+
+Node* ATLoader::buildNodeFromBinaryFile(const std::string& fileName, const NodeLoadCallback& callback)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(fileName);
+    if (path.empty()) {
+        return nullptr;
+    }
+    const Data data = files->getDataFromFile(path);
+    if (data.isNull()) {
+        return nullptr;
+    }
+    return buildFromBytes(data.getBytes(), static_cast<size_t>(data.getSize()), callback);
+}
+
+Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback)
+{
+    const LayoutRootTable* root = verifiedLayout(bytes, size);
+    if (!root) {
+        return nullptr;
+    }
+    if (_nestedLayouts == 0) {
+        _nestedLoads = 0;
+    }
+    if (SpriteFrameCache* sheets = SpriteFrameCache::getInstance()) {
+        for (const flatbuffers::String* sheet : *root->textures()) {
+            sheets->addSpriteFramesWithFile(sheet->str());
+        }
+    }
+    return buildNodeFromTree(root->node_tree(), callback);
+}
+
+Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const NodeLoadCallback& callback)
+{
+    const std::string fileName = options && options->file_name() ? options->file_name()->str() : std::string();
+    FileUtils* files = FileUtils::getInstance();
+    Node* node = nullptr;
+    if (!fileName.empty() && _nestedLayouts < kMaxNestedLayouts && _nestedLoads < kMaxNestedLoads &&
+        files->isFileExist(fileName)) {
+        ++_nestedLoads;
+        const Data data = files->getDataFromFile(fileName);
+        ++_nestedLayouts;
+        node = createNodeFromData(data, callback);
+        --_nestedLayouts;
+        if (!node) {
+            return nullptr;
+        }
+        // The nested layout's timeline is the timeline cache's to start.
+    } else {
+        node = Node::create();
+        if (!node) {
+            return nullptr;
+        }
+    }
+    if (atelier::ProjectNodeReader* reader = atelier::ProjectNodeReader::getInstance()) {
+        reader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
+    }
+    return node;
+}
+
+Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree)
+{
+    return buildNodeFromTree(tree, NodeLoadCallback());
+}
+
+Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallback& callback)
+{
+    if (!tree || !tree->classname()) {
+        return nullptr;
+    }
+    const std::string className = tree->classname()->str();
+    const flatbuffers::Table* options = optionsOf(tree);
+    Node* node = nullptr;
+    if (className == "ProjectNode") {
+        node = buildNestedLayout(reinterpret_cast<const ProjectNodeOptionsTable*>(options), callback);
+    } else if (className == "SimpleAudio") {
+        // The audio component and its options come with the audio component's reader.
+        node = Node::create();
+    } else {
+        NodeReaderProtocol* reader = readerFor(readerClassOf(tree));
+        if (!reader) {
+            return nullptr;
+        }
+        node = reader->createNodeFromBinaryOptions(options);
+        if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
+            bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _callbackRoot);
+        }
+        // After the binding, so a handler's own callback goes to the enclosing handler.
+        if (node && dynamic_cast<atelier::WidgetCallBackHandlerProtocol*>(node)) {
+            _handlerStack.pushBack(node);
+            _callbackRoot = node;
+        }
+    }
+    if (!node) {
+        return nullptr;
+    }
+    if (const auto* children = tree->children()) {
+        auto* pageView = dynamic_cast<ui::PageView*>(node);
+        auto* listView = pageView ? nullptr : dynamic_cast<ui::ListView*>(node);
+        for (const NodeTreeTable* childTree : *children) {
+            Node* child = buildNodeFromTree(childTree, callback);
+            if (!child) {
+                continue;
+            }
+            if (pageView) {
+                if (auto* page = dynamic_cast<ui::Layout*>(child)) {
+                    pageView->addPage(page);
+                }
+            } else if (listView) {
+                if (auto* item = dynamic_cast<ui::Widget*>(child)) {
+                    listView->pushBackCustomItem(item);
+                }
+            } else {
+                node->addChild(child);
+            }
+            if (callback) {
+                callback(child);
+            }
+        }
+    }
+    return node;
+}
+
+void ATLoader::popHandler(Node* root)
+{
+    if (!root || !dynamic_cast<atelier::WidgetCallBackHandlerProtocol*>(root)) {
+        return;
+    }
+    if (!_handlerStack.empty()) {
+        _handlerStack.popBack();
+    }
+    _callbackRoot = _handlerStack.empty() ? nullptr : _handlerStack.back();
+}
+
+bool ATLoader::bindCallback(const std::string& callBackName, const std::string& callBackType, ui::Widget* sender,
+                            Node* handler)
+{
+    if (!handler || callBackName.empty() || !sender) {
+        return false;
+    }
+    auto* callbacks = dynamic_cast<atelier::WidgetCallBackHandlerProtocol*>(handler);
+    if (!callbacks) {
+        return false;
+    }
+    if (callBackType == "Click") {
+        ui::Widget::ClickCallback callback = callbacks->findClickCallback(callBackName);
+        if (!callback) {
+            return false;
+        }
+        sender->addClickEventListener(callback);
+        return true;
+    }
+    if (callBackType == "Touch") {
+        ui::Widget::TouchCallback callback = callbacks->findTouchCallback(callBackName);
+        if (!callback) {
+            return false;
+        }
+        sender->addTouchEventListener(callback);
+        return true;
+    }
+    if (callBackType == "Event") {
+        ui::Widget::GenericEventCallback callback = callbacks->findEventCallback(callBackName);
+        if (!callback) {
+            return false;
+        }
+        sender->addGenericEventListener(callback);
+        return true;
+    }
+    return false;
+}
+
+Node* ATLoader::createNodeFromJson(const std::string& fileName)
+{
+    if (_jsonPathRecording) {
+        size_t slash = fileName.rfind('/');
+        _jsonBasePath = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    } else {
+        _jsonBasePath.clear();
+    }
+    return loadNodeWithFile(fileName);
+}
+
+Node* ATLoader::loadNodeWithFile(const std::string& fileName)
+{
+    return loadNodeWithContent(FileUtils::getInstance()->getStringFromFile(fileName));
+}
+
+Node* ATLoader::loadNodeWithContent(const std::string&)
+{
+    return nullptr;
+}
+
+} // namespace fw

@@ -107,6 +107,33 @@ struct Listener : fw::PAListener {
     int expired = 0;
 };
 
+// Logs each particle it is shown, with its life left, whether it just
+// expired and whether it came first in the step.
+struct TestObserver : fw::PAObserver {
+    static TestObserver* create(Calls* log)
+    {
+        auto* observer = new TestObserver();
+        observer->log = log;
+        observer->autorelease();
+        return observer;
+    }
+    void updateObserver(PAParticle3D* particle, float, bool firstParticle) override
+    {
+        const bool expired = (particle->eventBits & PAParticle3D::EVENT_EXPIRED) != 0;
+        log->push_back(std::string("seen ") + std::to_string(static_cast<int>(particle->timeToLive * 10)) +
+                       (expired ? " expired" : "") + (firstParticle ? " first" : ""));
+    }
+    Calls* log = nullptr;
+};
+
+// Logs expiries into the same log as the observer.
+struct ExpiryLog : fw::PAListener {
+    explicit ExpiryLog(Calls* log) : log(log) {}
+    void onParticleEmitted(PAParticleSystem3D*, PAParticle3D*) override {}
+    void onParticleExpired(PAParticleSystem3D*, PAParticle3D*) override { log->push_back("expired"); }
+    Calls* log;
+};
+
 size_t activeCount(const fw::ParticlePool& pool)
 {
     return pool.getActiveParticleList().size();
@@ -460,6 +487,86 @@ TEST_F(PAParticleSystem3DTest, TheSpeedLimitShortensTheDirection)
     system->update(0.1f);
     EXPECT_FLOAT_EQ(particle->direction.length(), 10.0f);
     EXPECT_NEAR(particle->position.y, 1.0f, 1e-5f);
+}
+
+TEST_F(PAParticleSystem3DTest, ObserversSeeEveryParticleOfTheStepAfterItsExpiry)
+{
+    PAParticleSystem3D* system = make("t");
+    TestEmitter* emitter = TestEmitter::create("e", nullptr);
+    system->addEmitter(emitter);
+    system->addObserver(TestObserver::create(&log));
+    ExpiryLog listener(&log);
+    system->addListener(&listener);
+    system->startParticleSystem();
+    system->update(0.0f);
+    emitter->ttl = 0.1f;
+    system->forceEmission(emitter, 1);
+    emitter->ttl = 0.5f;
+    system->forceEmission(emitter, 1);
+
+    log.clear();
+    system->update(0.2f);
+    EXPECT_EQ(log, (Calls{"expired", "seen 1 expired first", "seen 5"}));
+    // The expired flag stays on the record; the others are cleared.
+    const auto* dead = static_cast<const PAParticle3D*>(system->getParticlePool().getFreeParticleList().back());
+    EXPECT_EQ(dead->eventBits, static_cast<uint32_t>(PAParticle3D::EVENT_EXPIRED));
+}
+
+TEST_F(PAParticleSystem3DTest, ACarriedTechniqueFollowsItsCarrierAndEmptiesWhenItDies)
+{
+    EmittingEffect fx{make("fx"), make("main"), make("sub"), TestEmitter::create("e", nullptr),
+                      TestEmitter::create("v", nullptr)};
+    fx.carrier->setEmitsType(PAEmitter::EmitsType::Technique);
+    fx.carrier->setEmitsName("sub");
+    fx.carrier->ttl = 0.3f;
+    fx.main->addEmitter(fx.carrier);
+    fx.effect->addChild(fx.main);
+    fx.effect->addChild(fx.sub);
+    fx.effect->startParticleSystem();
+    fx.main->update(0.0f);
+    fx.main->forceEmission(fx.carrier, 1);
+
+    const fw::ParticlePool& pool = fx.main->getEmittedSystemParticlePools().at("sub");
+    auto* carrier = static_cast<PAParticle3D*>(pool.getActiveParticleList().front());
+    auto* technique = static_cast<PAParticleSystem3D*>(carrier->carriedEntity);
+    technique->forceEmission(fx.visual, 4);
+    EXPECT_EQ(fx.main->getAliveParticleCount(), 5);
+
+    fx.main->update(0.0f); // the frame of emission: the carrier does not move yet
+    fx.main->update(0.1f);
+    EXPECT_EQ(technique->getPosition3D(), fw::Vec3(0, 0, 0));
+    EXPECT_NEAR(carrier->position.y, 1.0f, 1e-5f);
+    fx.main->update(0.1f);
+    EXPECT_NEAR(technique->getPosition3D().y, 1.0f, 1e-5f);
+    EXPECT_TRUE(technique->isPrepared());
+
+    fx.main->update(0.2f); // 0.1 s of life left: the carrier dies
+    EXPECT_FALSE(technique->isPrepared());
+    EXPECT_EQ(technique->getAliveParticleCount(), 0);
+    EXPECT_EQ(fx.main->getAliveParticleCount(), 0);
+}
+
+TEST_F(PAParticleSystem3DTest, KeepLocalParticlesMoveWithTheSystem)
+{
+    PAParticleSystem3D* system = make("t");
+    TestEmitter* emitter = TestEmitter::create("e", nullptr);
+    emitter->speed = 0.0f;
+    system->addEmitter(emitter);
+    system->setKeepLocal(true);
+    system->startParticleSystem();
+    system->update(0.0f);
+    system->forceEmission(emitter, 1);
+    system->update(0.0f);
+
+    system->setPosition3D(fw::Vec3(3, 4, 5));
+    system->update(0.1f);
+    EXPECT_EQ(system->getParticlePool().getActiveParticleList().front()->position, fw::Vec3(3, 4, 5));
+
+    EXPECT_TRUE(system->makeParticleLocal(nullptr));
+    system->setKeepLocal(false);
+    PAParticle3D loose;
+    EXPECT_FALSE(system->makeParticleLocal(&loose));
+    EXPECT_EQ(loose.position, fw::Vec3(0, 0, 0));
 }
 
 } // namespace

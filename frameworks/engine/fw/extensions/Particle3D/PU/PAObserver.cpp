@@ -21,6 +21,9 @@ void PAObserver::copyAttributesTo(PAObserver* observer)
 
 void PAObserver::addEventHandler(PAEventHandler* handler)
 {
+    if (!handler) {
+        return;
+    }
     handler->retain();
     _eventHandlers.push_back(handler);
     handler->setParentObserver(this);

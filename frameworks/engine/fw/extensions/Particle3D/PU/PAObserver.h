@@ -30,7 +30,8 @@ public:
     virtual void postUpdateObserver(float deltaTime) {}
     virtual void copyAttributesTo(PAObserver* observer);
 
-    // Retains the handler and makes this observer its parent.
+    // Retains the handler and makes this observer its parent; null is
+    // ignored.
     void addEventHandler(PAEventHandler* handler);
     void destroyAllEventHandlers();
     const std::vector<PAEventHandler*>& getEventHandlers() const { return _eventHandlers; }

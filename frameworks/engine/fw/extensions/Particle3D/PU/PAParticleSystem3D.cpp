@@ -334,6 +334,9 @@ void PAParticleSystem3D::fillPools()
             ParticlePool& pool = _techniqueCarrierPools[technique->getName()];
             for (unsigned int i = 0; i < _emittedSystemQuota; ++i) {
                 PAParticleSystem3D* copy = technique->clone();
+                if (!copy) {
+                    break;
+                }
                 pool.addParticle(makeRecord(PAParticle3D::TECHNIQUE, copy));
                 copy->prepare();
             }
@@ -341,7 +344,11 @@ void PAParticleSystem3D::fillPools()
             auto* emitted = static_cast<PAEmitter*>(entity);
             ParticlePool& pool = _emitterCarrierPools[emitted->getName()];
             for (unsigned int i = 0; i < _emittedEmitterQuota; ++i) {
-                pool.addParticle(makeRecord(PAParticle3D::EMITTER, emitted->clone()));
+                PAEmitter* copy = emitted->clone();
+                if (!copy) {
+                    break;
+                }
+                pool.addParticle(makeRecord(PAParticle3D::EMITTER, copy));
             }
         }
     }

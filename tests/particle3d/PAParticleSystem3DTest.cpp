@@ -425,29 +425,84 @@ TEST_F(PAParticleSystem3DTest, ACloneCopiesSettingsAndTechniquesWithEmptyPools)
 
 TEST_F(PAParticleSystem3DTest, EmissionSpreadsParticlesOverTheFrameUntilThePoolRunsOut)
 {
+    for (const float scaleVelocity : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scaleVelocity);
+        PAParticleSystem3D* system = make("t");
+        TestEmitter* emitter = TestEmitter::create("e", nullptr);
+        emitter->perFrame = 10;
+        system->addEmitter(emitter);
+        system->setParticleQuota(4);
+        system->setParticleSystemScaleVelocity(scaleVelocity);
+        system->startParticleSystem();
+
+        system->update(0.1f);
+        std::vector<float> heights;
+        for (const fw::Particle3D* record : system->getParticlePool().getActiveParticleList()) {
+            heights.push_back(record->position.y);
+            EXPECT_EQ(static_cast<const PAParticle3D*>(record)->eventBits, 0u);
+        }
+        // Speed 10 along y, emitted 0, 0.01, 0.02 and 0.03 s into the frame.
+        ASSERT_EQ(heights.size(), 4u);
+        for (size_t i = 0; i < heights.size(); ++i) {
+            EXPECT_NEAR(heights[i], 0.1f * scaleVelocity * static_cast<float>(i), 1e-5f);
+        }
+
+        // A paused system neither emits nor moves its particles.
+        system->pauseParticleSystem();
+        system->update(0.1f);
+        EXPECT_NEAR(system->getParticlePool().getActiveParticleList().back()->position.y, 0.3f * scaleVelocity, 1e-5f);
+    }
+}
+
+TEST_F(PAParticleSystem3DTest, ADisabledSystemSkipsItsUpdateButNotAForcedStep)
+{
     PAParticleSystem3D* system = make("t");
     TestEmitter* emitter = TestEmitter::create("e", nullptr);
-    emitter->perFrame = 10;
+    emitter->perFrame = 2;
     system->addEmitter(emitter);
-    system->setParticleQuota(4);
     system->startParticleSystem();
+    system->setEnabled(false);
 
     system->update(0.1f);
-    std::vector<float> heights;
-    for (const fw::Particle3D* record : system->getParticlePool().getActiveParticleList()) {
-        heights.push_back(record->position.y);
-        EXPECT_EQ(static_cast<const PAParticle3D*>(record)->eventBits, 0u);
-    }
-    // Speed 10 along y, emitted 0, 0.01, 0.02 and 0.03 s into the frame.
-    ASSERT_EQ(heights.size(), 4u);
-    for (size_t i = 0; i < heights.size(); ++i) {
-        EXPECT_NEAR(heights[i], 0.1f * static_cast<float>(i), 1e-5f);
-    }
+    EXPECT_FALSE(system->isPrepared());
+    system->forceEmission(emitter, 3);
+    EXPECT_EQ(system->getAliveParticleCount(), 0);
+    system->forceUpdate(0.1f);
+    EXPECT_EQ(system->getAliveParticleCount(), 2);
+    EXPECT_FLOAT_EQ(system->getTimeElapsedSinceStart(), 0.1f);
+}
 
-    // A paused system neither emits nor moves its particles.
-    system->pauseParticleSystem();
-    system->update(0.1f);
-    EXPECT_NEAR(system->getParticlePool().getActiveParticleList().back()->position.y, 0.3f, 1e-5f);
+TEST_F(PAParticleSystem3DTest, CopyingOverAPreparedSystemDropsItsRecordsAndWhatTheyCarried)
+{
+    PAParticleSystem3D* target = make("target");
+    TestEmitter* emitter = TestEmitter::create("a", nullptr);
+    emitter->setEmitsType(PAEmitter::EmitsType::Emitter);
+    emitter->setEmitsName("trail");
+    target->addEmitter(emitter);
+    target->addEmitter(TestEmitter::create("trail", nullptr));
+    target->startParticleSystem();
+    target->update(0.0f);
+    const fw::ParticlePool& pool = target->getEmittedEmitterParticlePools().at("trail");
+    fw::Ref* carried = static_cast<const PAParticle3D*>(pool.getFreeParticleList().front())->carriedEntity;
+    carried->retain();
+    const unsigned int held = carried->getReferenceCount();
+
+    target->copyAttributesTo(target); // onto itself: nothing changes
+    EXPECT_EQ(target->getEmitters().size(), 2u);
+    EXPECT_EQ(recordCount(pool), 50u);
+
+    PAParticleSystem3D* source = make("source");
+    source->setParticleQuota(6);
+    source->copyAttributesTo(target);
+    EXPECT_EQ(carried->getReferenceCount(), held - 1);
+    carried->release();
+    EXPECT_EQ(target->getName(), "source");
+    EXPECT_EQ(target->getParticleQuota(), 6u);
+    EXPECT_TRUE(target->getEmitters().empty());
+    EXPECT_EQ(recordCount(pool), 0u);
+    // Its pools were filled once; the copy does not fill them again.
+    target->forceUpdate(0.0f);
+    EXPECT_EQ(recordCount(target->getParticlePool()), 0u);
 }
 
 TEST_F(PAParticleSystem3DTest, AParticleLivesTheFrameThatMatchesItsLifeAndDiesInTheNext)

@@ -134,6 +134,27 @@ struct ExpiryLog : fw::PAListener {
     Calls* log;
 };
 
+// A technique whose copies keep copies of its emitters, as they do once
+// the emitter types are registered.
+struct CopyingTechnique : PAParticleSystem3D {
+    static CopyingTechnique* create()
+    {
+        auto* technique = new CopyingTechnique();
+        technique->init();
+        technique->autorelease();
+        return technique;
+    }
+    PAParticleSystem3D* clone() override
+    {
+        CopyingTechnique* copy = create();
+        copyAttributesTo(copy);
+        for (PAEmitter* emitter : getEmitters()) {
+            copy->addEmitter(emitter->clone());
+        }
+        return copy;
+    }
+};
+
 size_t activeCount(const fw::ParticlePool& pool)
 {
     return pool.getActiveParticleList().size();
@@ -382,6 +403,51 @@ TEST_F(PAParticleSystem3DTest, CarriedTechniquesAreMadeOnceAndCountTheirParticle
     fx.main->update(0.0f);
     EXPECT_EQ(recordCount(pool), 10u);
     EXPECT_EQ(activeCount(pool), 0u);
+}
+
+TEST_F(PAParticleSystem3DTest, TechniquesThatEmitEachOtherAreCopiedOnceEach)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> emits; // technique -> what its emitter emits
+    };
+    const Case cases[] = {
+        {"itself", {{"t", "t"}}},
+        {"each other", {{"a", "b"}, {"b", "a"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PAParticleSystem3D* effect = make("fx");
+        std::vector<PAParticleSystem3D*> techniques;
+        for (const auto& emits : c.emits) {
+            CopyingTechnique* technique = CopyingTechnique::create();
+            technique->setName(emits.first);
+            technique->setParticleQuota(2);
+            technique->setEmittedSystemQuota(3);
+            TestEmitter* emitter = TestEmitter::create("e", nullptr);
+            emitter->setEmitsType(PAEmitter::EmitsType::Technique);
+            emitter->setEmitsName(emits.second);
+            technique->addEmitter(emitter);
+            effect->addChild(technique);
+            techniques.push_back(technique);
+        }
+        effect->startParticleSystem();
+        techniques.front()->update(0.0f);
+
+        const std::string first = c.emits.front().second;
+        const fw::ParticlePool& pool = techniques.front()->getEmittedSystemParticlePools().at(first);
+        EXPECT_EQ(recordCount(pool), 3u);
+        size_t nested = 0;
+        for (const fw::Particle3D* record : pool.getFreeParticleList()) {
+            auto* copy = static_cast<PAParticleSystem3D*>(static_cast<const PAParticle3D*>(record)->carriedEntity);
+            for (const auto& inner : copy->getEmittedSystemParticlePools()) {
+                nested += recordCount(inner.second);
+            }
+        }
+        // Itself: its copies carry nothing. Each other: each copy of b
+        // carries three copies of a, which carry no b.
+        EXPECT_EQ(nested, c.emits.size() == 1 ? 0u : 9u);
+    }
 }
 
 TEST_F(PAParticleSystem3DTest, ACloneCopiesSettingsAndTechniquesWithEmptyPools)

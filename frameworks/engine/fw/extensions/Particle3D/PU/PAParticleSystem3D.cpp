@@ -331,6 +331,15 @@ void PAParticleSystem3D::fillPools()
         }
         if (emitter->getEmitsType() == PAEmitter::EmitsType::Technique) {
             auto* technique = static_cast<PAParticleSystem3D*>(entity);
+            // Each carried copy is prepared at once and makes its own
+            // carriers: a technique that emits itself, directly or through
+            // others, would copy itself without end. The copies made inside
+            // a copy of the same technique carry none of it.
+            static std::vector<const PAParticleSystem3D*> copying;
+            if (std::find(copying.begin(), copying.end(), technique) != copying.end()) {
+                continue;
+            }
+            copying.push_back(technique);
             ParticlePool& pool = _techniqueCarrierPools[technique->getName()];
             for (unsigned int i = 0; i < _emittedSystemQuota; ++i) {
                 PAParticleSystem3D* copy = technique->clone();
@@ -340,6 +349,7 @@ void PAParticleSystem3D::fillPools()
                 pool.addParticle(makeRecord(PAParticle3D::TECHNIQUE, copy));
                 copy->prepare();
             }
+            copying.pop_back();
         } else if (emitter->getEmitsType() == PAEmitter::EmitsType::Emitter) {
             auto* emitted = static_cast<PAEmitter*>(entity);
             ParticlePool& pool = _emitterCarrierPools[emitted->getName()];

@@ -1,8 +1,15 @@
 // The 3D particle pool: activation and release splice list nodes, so a
 // steady cycle of them allocates nothing (allocs_per_1000_cycles stays 0).
+// The particle effect makes every record at its first preparation: after
+// that, the frames of its runs, with emission and expiry, allocate nothing
+// (allocs_in_frames stays 0).
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "base/AutoreleasePool.h"
+#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/ParticlePool.h"
 
 namespace {
@@ -37,6 +44,75 @@ void BM_Particle3DPoolActivateRelease(benchmark::State& state)
     pool.deleteAllParticles();
 }
 BENCHMARK(BM_Particle3DPoolActivateRelease);
+
+// Emits a fixed count every frame; particles live 0.5 s.
+class SteadyEmitter : public fw::PAEmitter {
+public:
+    static SteadyEmitter* create()
+    {
+        auto* emitter = new SteadyEmitter();
+        emitter->autorelease();
+        return emitter;
+    }
+    fw::PAEmitter* clone() override
+    {
+        SteadyEmitter* copy = create();
+        copyInto(copy);
+        return copy;
+    }
+    unsigned short requestedParticleCount(float) override { return 20; }
+    void initEmittedParticle(fw::PAParticle3D* particle) override
+    {
+        PAEmitter::initEmittedParticle(particle);
+        particle->position = _position;
+        particle->direction = fw::Vec3(0.0f, 1.0f, 0.0f);
+        particle->timeToLive = particle->totalTimeToLive = 0.5f;
+    }
+};
+
+// One run: start, 60 frames of 1/60 s with emission and expiry, stop, and
+// the frames until the last particle has died and the system stopped fully.
+// Returns the allocations of the frames alone.
+long run(fw::PAParticleSystem3D* system)
+{
+    system->startParticleSystem();
+    long before = fw::bench::allocationCount();
+    for (int frame = 0; frame < 60; ++frame) {
+        system->update(1.0f / 60.0f);
+    }
+    long inFrames = fw::bench::allocationCount() - before;
+    system->stopParticleSystem();
+    before = fw::bench::allocationCount();
+    while (system->getAliveParticleCount() > 0) {
+        system->update(1.0f / 60.0f);
+    }
+    inFrames += fw::bench::allocationCount() - before;
+    system->update(1.0f / 60.0f); // the full stop
+    return inFrames;
+}
+
+// allocs_in_frames counts the steps of a run; allocs_per_run adds its start
+// and stop, where the scheduler makes and frees its entry for the update.
+void BM_PAParticleSystemRuns(benchmark::State& state)
+{
+    fw::AutoreleasePool autoreleased;
+    fw::PAParticleSystem3D* system = fw::PAParticleSystem3D::create();
+    system->retain();
+    system->addEmitter(SteadyEmitter::create());
+    run(system); // the first run prepares and makes every record
+    long allocations = 0;
+    long inFrames = 0;
+    for (auto _ : state) {
+        const long before = fw::bench::allocationCount();
+        inFrames += run(system);
+        allocations += fw::bench::allocationCount() - before;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["allocs_per_run"] = benchmark::Counter(static_cast<double>(allocations) / runs);
+    state.counters["allocs_in_frames"] = benchmark::Counter(static_cast<double>(inFrames) / runs);
+    system->release();
+}
+BENCHMARK(BM_PAParticleSystemRuns);
 
 } // namespace
 

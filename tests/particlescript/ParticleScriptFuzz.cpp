@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes through the particle script lexer, parser and
-// converter, and holds the results to the shape they promise.
+// converter, holds the results to the shape they promise, and runs the
+// translators' section dispatch, value checks and readers over them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 
 #include "FuzzSeeds.h"
 #include "extensions/Particle3D/PU/PAScriptCompiler.h"
+#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/PATranslateManager.h"
 
 namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()
@@ -32,6 +35,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "\"open",
         "a /*/ b */ c\r\r\n",
         deep,
+        "system s { technique t { observer OnTime o { handler DoExpire {} }\n handler DoExpire {} } }",
+        "alias a { emitter Box { position 1 2 3 4\n orientation 1 0 0 0\n rate -99999999999 2e1 1.5abc nan inf } }",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {
@@ -66,6 +71,37 @@ void check(const fw::PAAbstractNode* node, const fw::PAAbstractNode* parent)
     }
 }
 
+// Every reader and check on every value; dispatch of every section.
+void translate(fw::PAAbstractNode* node, fw::PAScriptTranslator& translator)
+{
+    fw::PATranslateManager::getInstance()->getTranslator(node);
+    translator.processNode(nullptr, node);
+    if (node->type == fw::PAAbstractNodeType::PROPERTY) {
+        auto* prop = static_cast<fw::PAPropertyAbstractNode*>(node);
+        for (int kind = 0; kind <= static_cast<int>(fw::PAValidateType::QUATERNION); ++kind) {
+            translator.passValidateProperty(nullptr, prop, prop->name, static_cast<fw::PAValidateType>(kind));
+        }
+        fw::Vec4 v4;
+        fw::Quaternion q;
+        fw::PAScriptTranslator::getVector4(prop->values.begin(), prop->values.end(), &v4, 4);
+        fw::PAScriptTranslator::getQuaternion(prop->values.begin(), prop->values.end(), &q, 4);
+        for (fw::PAAbstractNode* value : prop->values) {
+            float f = 0.0f;
+            int i = 0;
+            unsigned int u = 0;
+            bool b = false;
+            fw::PAScriptTranslator::getFloat(*value, &f);
+            fw::PAScriptTranslator::getInt(*value, &i);
+            fw::PAScriptTranslator::getUInt(*value, &u);
+            fw::PAScriptTranslator::getBoolean(*value, &b);
+        }
+    } else if (node->type == fw::PAAbstractNodeType::OBJECT) {
+        for (fw::PAAbstractNode* child : static_cast<fw::PAObjectAbstractNode*>(node)->children) {
+            translate(child, translator);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -87,9 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!nodes || first || nodes->size() != roots.size()) {
             std::abort();
         }
-        for (const fw::PAAbstractNode* node : *nodes) {
+        fw::PAScriptTranslator translator;
+        for (fw::PAAbstractNode* node : *nodes) {
             check(node, nullptr);
             delete node->clone();
+            translate(node, translator);
         }
     }
     for (fw::PAConcreteNode* root : roots) {

@@ -1,0 +1,29 @@
+// The emitter types a particle script may name: for each type name, the
+// translator of that type's own properties and a new emitter of that type.
+#pragma once
+
+#include <string>
+
+#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/PATypeTable.h"
+
+namespace fw {
+
+class PAEmitterRegistry {
+public:
+    static PAEmitterRegistry* getInstance();
+
+    PAEmitterRegistry();
+    PAEmitterRegistry(const PAEmitterRegistry&) = delete;
+    PAEmitterRegistry& operator=(const PAEmitterRegistry&) = delete;
+
+    // Null for a name that is no emitter type.
+    PAScriptTranslator* getTranslator(const std::string& name) const { return _types.getTranslator(name); }
+    // A new autoreleased emitter, or null when the name has no class.
+    PAEmitter* createEmitter(const std::string& name) const { return _types.create(name); }
+
+private:
+    PATypeTable<PAEmitter> _types;
+};
+
+} // namespace fw

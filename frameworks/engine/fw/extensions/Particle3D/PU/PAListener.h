@@ -1,0 +1,20 @@
+// Told of every particle a system emits and every one that expires. The
+// system neither retains nor deletes a listener: it must outlive its
+// registration.
+#pragma once
+
+namespace fw {
+
+class PAParticle3D;
+class PAParticleSystem3D;
+
+class PAListener {
+public:
+    PAListener() = default;
+    virtual ~PAListener() = default;
+
+    virtual void onParticleEmitted(PAParticleSystem3D* system, PAParticle3D* particle) = 0;
+    virtual void onParticleExpired(PAParticleSystem3D* system, PAParticle3D* particle) = 0;
+};
+
+} // namespace fw

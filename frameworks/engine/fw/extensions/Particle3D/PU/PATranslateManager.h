@@ -1,0 +1,41 @@
+// Picks the translator for a section of a compiled particle or material
+// script by its class word and its parent's, one shared translator per kind
+// of section.
+#pragma once
+
+#include <memory>
+
+#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+
+namespace fw {
+
+class PATranslateManager {
+public:
+    static PATranslateManager* getInstance();
+
+    PATranslateManager();
+    PATranslateManager(const PATranslateManager&) = delete;
+    PATranslateManager& operator=(const PATranslateManager&) = delete;
+
+    // The translator for an object node, or null: "system" and "material"
+    // anywhere; the component kinds only inside the section that holds
+    // them (or an "alias"). A top-level technique gets none.
+    virtual PAScriptTranslator* getTranslator(PAAbstractNode* node);
+    virtual ~PATranslateManager();
+
+private:
+    // A kind whose own translator is not built stands on the base, which
+    // reads nothing of its section. Built in this order, destroyed in the
+    // reverse one.
+    std::unique_ptr<PAScriptTranslator> _systemTranslator;
+    std::unique_ptr<PAScriptTranslator> _techniqueTranslator;
+    std::unique_ptr<PAScriptTranslator> _rendererTranslator;
+    std::unique_ptr<PAScriptTranslator> _emitterTranslator;
+    std::unique_ptr<PAScriptTranslator> _affectorTranslator;
+    std::unique_ptr<PAScriptTranslator> _materialTranslator;
+    std::unique_ptr<PAScriptTranslator> _eventHandlerTranslator;
+    std::unique_ptr<PAScriptTranslator> _observerTranslator;
+    std::unique_ptr<PAScriptTranslator> _behaviourTranslator;
+};
+
+} // namespace fw

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SkeletonBuilder.h"
 #include "editor-support/sinew/PathAttachment.h"
@@ -325,6 +326,152 @@ TEST_F(PathFixture, APathTooShortToFollowOrNotShownLeavesTheBonesAlone)
     path->super.worldVerticesLength = 12;
     snSlotData_setAttachmentName(builder->data->slots[0], nullptr);
     EXPECT_NEAR(placeAt(50), 0, 1e-4f);
+}
+
+} // namespace
+
+namespace {
+
+using namespace sinew;
+using sinew::test::SkeletonBuilder;
+
+struct Disposer {
+    void operator()(snSkeleton* skeleton) const { snSkeleton_dispose(skeleton); }
+};
+
+std::vector<std::string> cacheOrder(const snSkeleton* skeleton)
+{
+    std::vector<std::string> order;
+    for (int i = 0; i < skeleton->updateCacheCount; ++i) {
+        const snUpdate& entry = skeleton->updateCache[i];
+        switch (entry.type) {
+        case SN_UPDATE_BONE:
+            order.push_back(static_cast<snBone*>(entry.object)->data->name);
+            break;
+        case SN_UPDATE_PATH_CONSTRAINT:
+            order.push_back("path:" + std::string(static_cast<snPathConstraint*>(entry.object)->data->name));
+            break;
+        case SN_UPDATE_TRANSFORM_CONSTRAINT:
+            order.push_back("transform:" + std::string(static_cast<snTransformConstraint*>(entry.object)->data->name));
+            break;
+        default:
+            order.push_back("ik");
+            break;
+        }
+    }
+    return order;
+}
+
+TEST(SinewUpdateOrder, BonesAPathIsWeightedToComeBeforeTheConstraintFollowingIt)
+{
+    SkeletonBuilder b;
+    b.bone("root", nullptr);
+    b.bone("a", "root");
+    b.bone("hand", "a");
+    b.bone("anchor", "root");
+    b.slot("path", "root");
+    snPathAttachment* path = snPathAttachment_create("path");
+    path->super.bones = SN_CALLOC(int, 2);
+    path->super.bones[0] = 1;
+    path->super.bones[1] = 3; // "anchor"
+    path->super.bonesCount = 2;
+    snSkin_addAttachment(b.skin("other"), 0, "path", &path->super.super); // in a skin not shown
+    b.path("follow", {"a"}, "path");
+    b.transform("copy", {"hand"}, "anchor");
+    std::unique_ptr<snSkeleton, Disposer> skeleton(snSkeleton_create(b.data));
+    // The hand is recomputed after the path moves its parent, then the
+    // transform constraint runs on it.
+    EXPECT_EQ(cacheOrder(skeleton.get()),
+              (std::vector<std::string>{"root", "anchor", "a", "path:follow", "hand", "transform:copy"}));
+}
+
+// A path bending up from (0, 0) to (100, 100).
+class CurvedPathFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        b.bone("root", nullptr);
+        b.bone("a", "root", {0, 0, 0, 10});
+        b.bone("b", "a", {10, 0, 0, 10});
+        b.slot("path", "root", "path");
+        path = snPathAttachment_create("path");
+        path->super.vertices = sinew::test::floats({-50, 0, 0, 0, 50, 0, 100, 50, 100, 100, 100, 150});
+        path->super.verticesCount = 12;
+        path->super.worldVerticesLength = 12;
+        path->lengths = sinew::test::floats({150});
+        path->lengthsLength = 1;
+        snSkin_addAttachment(b.skin("default"), 0, "path", &path->super.super);
+        constraint = b.path("follow", {"a", "b"}, "path");
+        constraint->translateMix = 1;
+        constraint->rotateMix = 1;
+        constraint->rotateMode = SN_ROTATE_MODE_CHAIN;
+        constraint->spacingMode = SN_SPACING_MODE_FIXED;
+    }
+    snSkeleton* run()
+    {
+        skeleton.reset(snSkeleton_create(b.data));
+        snSkeleton_updateWorldTransform(skeleton.get());
+        return skeleton.get();
+    }
+    SkeletonBuilder b;
+    snPathAttachment* path = nullptr;
+    snPathConstraintData* constraint = nullptr;
+    std::unique_ptr<snSkeleton, Disposer> skeleton;
+};
+
+TEST_F(CurvedPathFixture, ALaterBoneWithNoSpaceTakesThePathsTangentEvenInChainMode)
+{
+    constraint->position = 75; // half way along the stored length: t = 0.5
+    constraint->spacing = 0;
+    const snSkeleton* s = run();
+    // At t = 0.5 the curve is at (68.75, 31.25), heading along (1, 1).
+    const snBone* second = s->bones[2];
+    EXPECT_NEAR(std::atan2(second->c, second->a), 0.7853982f, 1e-4f);
+    EXPECT_NEAR(second->worldX, 68.75f, 1e-3f);
+    EXPECT_NEAR(second->worldY, 31.25f, 1e-3f);
+}
+
+TEST_F(CurvedPathFixture, ChainScaleStretchesEachBoneToTheNextPoint)
+{
+    path->super.vertices[7] = 0; // straighten the path along x
+    path->super.vertices[9] = 0;
+    path->super.vertices[11] = 0;
+    path->super.vertices[6] = 200.0f / 3;
+    path->super.vertices[4] = 100.0f / 3;
+    path->lengths[0] = 100;
+    constraint->rotateMode = SN_ROTATE_MODE_CHAIN_SCALE;
+    constraint->spacingMode = SN_SPACING_MODE_LENGTH;
+    constraint->spacing = 10; // each bone's length plus 10: points 20 apart
+    constraint->position = 5;
+    // With a partial mix the bone stretches part way, and the next bone
+    // starts at the stretched bone's tip, pulled back by the same share.
+    const struct {
+        float rotateMix, firstScale, secondX;
+    } cases[] = {{1, 2, 25}, {0.5f, 1.5f, 22.5f}};
+    for (const auto& c : cases) {
+        constraint->rotateMix = c.rotateMix;
+        const snSkeleton* s = run();
+        const snBone* first = s->bones[1];
+        EXPECT_NEAR(first->a, c.firstScale, 1e-3f) << c.rotateMix;
+        EXPECT_NEAR(first->c, 0, 1e-3f) << c.rotateMix;
+        EXPECT_NEAR(s->bones[2]->worldX, c.secondX, 1e-3f) << c.rotateMix;
+    }
+}
+
+TEST_F(CurvedPathFixture, PercentSpacingIsAShareOfThePathLength)
+{
+    path->super.vertices[7] = 0;
+    path->super.vertices[9] = 0;
+    path->super.vertices[11] = 0;
+    path->super.vertices[6] = 200.0f / 3;
+    path->super.vertices[4] = 100.0f / 3;
+    path->lengths[0] = 100;
+    constraint->spacingMode = SN_SPACING_MODE_PERCENT;
+    constraint->spacing = 0.25f;
+    constraint->position = 10;
+    const snSkeleton* s = run();
+    EXPECT_NEAR(s->bones[1]->worldX, 10, 1e-3f);
+    EXPECT_NEAR(s->bones[2]->worldX, 35, 1e-3f);
 }
 
 } // namespace

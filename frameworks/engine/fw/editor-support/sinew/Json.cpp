@@ -1,26 +1,29 @@
 #include "Json.h"
 
-#include <cctype>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <locale.h>
+
+#include "Extension.h"
 
 namespace sinew {
 
 namespace {
 
-char* copyText(const std::string& text)
+// Per thread, because loader threads parse at the same time as the main one.
+thread_local const char* errorPosition = nullptr;
+
+const char* fail(const char* at)
 {
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
+    errorPosition = at;
+    return nullptr;
 }
 
 Json* newNode()
 {
-    Json* node = static_cast<Json*>(std::calloc(1, sizeof(Json)));
-    return node;
+    return SN_NEW(Json);
 }
 
 const char* skip(const char* at)
@@ -45,172 +48,156 @@ int hexDigit(char c)
     return -1;
 }
 
-// Four hexadecimal digits; -1 when they are not.
-long readHex4(const char* at)
+// Up to four hexadecimal digits of a \u escape (0 when there are none); the
+// escape always spans four bytes, but never reaches past the string's end.
+unsigned readHex4(const char*& at, const char* end)
 {
-    long value = 0;
-    for (int i = 0; i < 4; ++i) {
+    unsigned value = 0;
+    int i = 0;
+    for (; i < 4 && at + i < end; ++i) {
         const int digit = hexDigit(at[i]);
         if (digit < 0) {
-            return -1;
+            break;
         }
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    for (i = 0; i < 4 && at < end; ++i) {
+        ++at;
     }
     return value;
 }
 
-void appendUtf8(std::string& out, unsigned long code)
+char* appendUtf8(char* out, unsigned code)
 {
     if (code < 0x80) {
-        out += static_cast<char>(code);
+        *out++ = static_cast<char>(code);
     } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
-// A quoted string at `at`; the position after it, or null.
-const char* parseString(const char* at, std::string& out)
+// A string whose opening quote is at `at`. Runs to the closing quote or the
+// end of the text; the position after it, or null when memory ran out.
+const char* parseString(Json* item, const char* at)
 {
-    if (*at != '"') {
+    // Find the end first. Every escape decodes to no more bytes than it
+    // spans, so the raw length is always room enough.
+    const char* end = at + 1;
+    while (*end && *end != '"') {
+        if (*end++ == '\\' && *end) {
+            ++end;
+        }
+    }
+    const size_t length = static_cast<size_t>(end - (at + 1));
+    char* out = SN_MALLOC(char, length + 1);
+    if (!out) {
         return nullptr;
     }
-    ++at;
-    while (*at != '"') {
-        const char c = *at;
-        if (c == '\0' || static_cast<unsigned char>(c) < 0x20) {
-            return nullptr;
-        }
-        if (c != '\\') {
-            out += c;
-            ++at;
+    item->valueString = out;
+    const char* p = at + 1;
+    while (p < end) {
+        if (*p != '\\') {
+            *out++ = *p++;
             continue;
         }
-        ++at;
-        switch (*at) {
-        case '"':
-            out += '"';
+        ++p;
+        if (p >= end) {
             break;
-        case '\\':
-            out += '\\';
-            break;
-        case '/':
-            out += '/';
-            break;
+        }
+        const char c = *p++;
+        switch (c) {
         case 'b':
-            out += '\b';
+            *out++ = '\b';
             break;
         case 'f':
-            out += '\f';
+            *out++ = '\f';
             break;
         case 'n':
-            out += '\n';
+            *out++ = '\n';
             break;
         case 'r':
-            out += '\r';
+            *out++ = '\r';
             break;
         case 't':
-            out += '\t';
+            *out++ = '\t';
             break;
         case 'u': {
-            long code = readHex4(at + 1);
-            if (code < 0) {
-                return nullptr;
+            unsigned code = readHex4(p, end);
+            if (code == 0 || (code >= 0xDC00 && code <= 0xDFFF)) {
+                break;
             }
-            at += 4;
             if (code >= 0xD800 && code <= 0xDBFF) {
-                // A high surrogate needs its low half.
-                if (at[1] != '\\' || at[2] != 'u') {
-                    return nullptr;
+                if (end - p < 2 || p[0] != '\\' || p[1] != 'u') {
+                    break;
                 }
-                const long low = readHex4(at + 3);
+                p += 2;
+                const unsigned low = readHex4(p, end);
                 if (low < 0xDC00 || low > 0xDFFF) {
-                    return nullptr;
+                    break;
                 }
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                at += 6;
-            } else if (code >= 0xDC00 && code <= 0xDFFF) {
-                return nullptr;
+                code = 0x10000 + (((code & 0x3FF) << 10) | (low & 0x3FF));
             }
-            appendUtf8(out, static_cast<unsigned long>(code));
+            out = appendUtf8(out, code);
             break;
         }
         default:
-            return nullptr;
+            *out++ = c;
+            break;
         }
-        ++at;
     }
-    return at + 1;
+    *out = '\0';
+    item->type = Json_String;
+    return *end == '"' ? end + 1 : end;
 }
 
-const char* parseNumber(Json* node, const char* at)
+locale_t numericLocale()
 {
-    const char* start = at;
-    if (*at == '-') {
-        ++at;
+    // Numbers read the same whatever the process's locale, without switching
+    // the process-wide one under other threads.
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+const char* parseNumber(Json* item, const char* at)
+{
+    char* end = nullptr;
+    const float value = strtof_l(at, &end, numericLocale());
+    if (end == at) {
+        return fail(at);
     }
-    if (*at == '0') {
-        ++at;
-    } else if (*at >= '1' && *at <= '9') {
-        while (std::isdigit(static_cast<unsigned char>(*at))) {
-            ++at;
-        }
-    } else {
-        return nullptr;
-    }
-    if (*at == '.') {
-        ++at;
-        if (!std::isdigit(static_cast<unsigned char>(*at))) {
-            return nullptr;
-        }
-        while (std::isdigit(static_cast<unsigned char>(*at))) {
-            ++at;
-        }
-    }
-    if (*at == 'e' || *at == 'E') {
-        ++at;
-        if (*at == '+' || *at == '-') {
-            ++at;
-        }
-        if (!std::isdigit(static_cast<unsigned char>(*at))) {
-            return nullptr;
-        }
-        while (std::isdigit(static_cast<unsigned char>(*at))) {
-            ++at;
-        }
-    }
-    const double value = std::strtod(std::string(start, at).c_str(), nullptr);
-    node->type = Json_Number;
-    node->valueFloat = static_cast<float>(value);
+    item->type = Json_Number;
+    item->valueFloat = value;
     // Out-of-range values saturate rather than overflow the conversion.
     if (std::isnan(value)) {
-        node->valueInt = 0;
-    } else if (value >= 2147483647.0) {
-        node->valueInt = 2147483647;
-    } else if (value <= -2147483648.0) {
-        node->valueInt = -2147483647 - 1;
+        item->valueInt = 0;
+    } else if (value >= 2147483647.0f) {
+        item->valueInt = 2147483647;
+    } else if (value <= -2147483648.0f) {
+        item->valueInt = -2147483647 - 1;
     } else {
-        node->valueInt = static_cast<int>(value);
+        item->valueInt = static_cast<int>(value);
     }
-    return at;
+    return end;
 }
 
-const char* parseValue(Json* node, const char* at, int depth);
+const char* parseValue(Json* item, const char* at, int depth);
 
-// The items or members of an array or object opened at `at`.
-const char* parseChildren(Json* node, const char* at, int depth, bool object)
+// The elements or members of an array or object opened at `at`.
+const char* parseChildren(Json* item, const char* at, int depth, bool object)
 {
     const char close = object ? '}' : ']';
-    node->type = object ? Json_Object : Json_Array;
+    item->type = object ? Json_Object : Json_Array;
     at = skip(at + 1);
     if (*at == close) {
         return at + 1;
@@ -218,24 +205,30 @@ const char* parseChildren(Json* node, const char* at, int depth, bool object)
     Json* last = nullptr;
     for (;;) {
         Json* child = newNode();
+        if (!child) {
+            return nullptr;
+        }
         if (last) {
             last->next = child;
         } else {
-            node->child = child;
+            item->child = child;
         }
         last = child;
-        ++node->size;
+        ++item->size;
         at = skip(at);
         if (object) {
-            std::string name;
-            at = parseString(at, name);
+            if (*at != '"') {
+                return fail(at);
+            }
+            at = parseString(child, at);
             if (!at) {
                 return nullptr;
             }
-            child->name = copyText(name);
+            child->name = child->valueString;
+            child->valueString = nullptr;
             at = skip(at);
             if (*at != ':') {
-                return nullptr;
+                return fail(at);
             }
             at = skip(at + 1);
         }
@@ -251,50 +244,57 @@ const char* parseChildren(Json* node, const char* at, int depth, bool object)
         if (*at == close) {
             return at + 1;
         }
-        return nullptr;
+        return fail(at);
     }
 }
 
-const char* parseValue(Json* node, const char* at, int depth)
+const char* parseValue(Json* item, const char* at, int depth)
 {
     if (depth > kJsonMaxDepth) {
-        return nullptr;
+        return fail(at);
     }
-    if (std::strncmp(at, "null", 4) == 0) {
-        node->type = Json_NULL;
-        return at + 4;
-    }
-    if (std::strncmp(at, "false", 5) == 0) {
-        node->type = Json_False;
-        return at + 5;
-    }
-    if (std::strncmp(at, "true", 4) == 0) {
-        node->type = Json_True;
-        node->valueInt = 1;
-        return at + 4;
-    }
-    if (*at == '"') {
-        std::string text;
-        at = parseString(at, text);
-        if (at) {
-            node->type = Json_String;
-            node->valueString = copyText(text);
+    switch (*at) {
+    case '"':
+        return parseString(item, at);
+    case '[':
+    case '{':
+        return parseChildren(item, at, depth, *at == '{');
+    case 'n':
+        if (std::strncmp(at + 1, "ull", 3) == 0) {
+            item->type = Json_NULL;
+            return at + 4;
         }
-        return at;
+        break;
+    case 'f':
+        if (std::strncmp(at + 1, "alse", 4) == 0) {
+            item->type = Json_False;
+            return at + 5;
+        }
+        break;
+    case 't':
+        if (std::strncmp(at + 1, "rue", 3) == 0) {
+            item->type = Json_True;
+            item->valueInt = 1;
+            return at + 4;
+        }
+        break;
+    default:
+        if (*at == '-' || (*at >= '0' && *at <= '9')) {
+            return parseNumber(item, at);
+        }
+        break;
     }
-    if (*at == '-' || (*at >= '0' && *at <= '9')) {
-        return parseNumber(node, at);
-    }
-    if (*at == '[' || *at == '{') {
-        return parseChildren(node, at, depth, *at == '{');
-    }
-    return nullptr;
+    return fail(at);
 }
 
 bool sameIgnoringCase(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
+        const unsigned char x = static_cast<unsigned char>(*a);
+        const unsigned char y = static_cast<unsigned char>(*b);
+        const unsigned char lx = (x >= 'A' && x <= 'Z') ? static_cast<unsigned char>(x + 32) : x;
+        const unsigned char ly = (y >= 'A' && y <= 'Z') ? static_cast<unsigned char>(y + 32) : y;
+        if (lx != ly) {
             return false;
         }
     }
@@ -305,16 +305,24 @@ bool sameIgnoringCase(const char* a, const char* b)
 
 Json* Json_create(const char* text)
 {
+    errorPosition = nullptr;
     if (!text) {
         return nullptr;
     }
     Json* root = newNode();
-    const char* end = parseValue(root, skip(text), 0);
-    if (!end || *skip(end) != '\0') {
+    if (!root) {
+        return nullptr;
+    }
+    if (!parseValue(root, skip(text), 0)) {
         Json_dispose(root);
         return nullptr;
     }
     return root;
+}
+
+const char* Json_getError()
+{
+    return errorPosition;
 }
 
 void Json_dispose(Json* json)
@@ -324,9 +332,9 @@ void Json_dispose(Json* json)
     while (json) {
         Json* next = json->next;
         Json_dispose(json->child);
-        std::free(const_cast<char*>(json->valueString));
-        std::free(const_cast<char*>(json->name));
-        std::free(json);
+        SN_FREE(json->valueString);
+        SN_FREE(json->name);
+        SN_FREE(json);
         json = next;
     }
 }
@@ -351,6 +359,18 @@ const char* Json_getString(Json* object, const char* name, const char* defaultVa
         return defaultValue;
     }
     return item->type == Json_String ? item->valueString : nullptr;
+}
+
+float Json_getFloat(Json* object, const char* name, float defaultValue)
+{
+    Json* item = Json_getItem(object, name);
+    return item ? item->valueFloat : defaultValue;
+}
+
+int Json_getInt(Json* object, const char* name, int defaultValue)
+{
+    Json* item = Json_getItem(object, name);
+    return item ? item->valueInt : defaultValue;
 }
 
 } // namespace sinew

@@ -1,0 +1,52 @@
+#include "Skin.h"
+
+#include <cstring>
+
+#include "Extension.h"
+
+namespace sinew {
+
+snSkin* snSkin_create(const char* name)
+{
+    snSkin* self = SN_NEW(snSkin);
+    self->name = snString_copy(name);
+    return self;
+}
+
+void snSkin_dispose(snSkin* self)
+{
+    snSkinEntry* entry = self->entries;
+    while (entry) {
+        snSkinEntry* next = entry->next;
+        if (entry->attachment) {
+            snAttachment_dispose(entry->attachment);
+        }
+        SN_FREE(entry->name);
+        SN_FREE(entry);
+        entry = next;
+    }
+    SN_FREE(self->name);
+    SN_FREE(self);
+}
+
+void snSkin_addAttachment(snSkin* self, int slotIndex, const char* name, snAttachment* attachment)
+{
+    snSkinEntry* entry = SN_NEW(snSkinEntry);
+    entry->slotIndex = slotIndex;
+    entry->name = snString_copy(name);
+    entry->attachment = attachment;
+    entry->next = self->entries;
+    self->entries = entry;
+}
+
+snAttachment* snSkin_getAttachment(const snSkin* self, int slotIndex, const char* name)
+{
+    for (const snSkinEntry* entry = self->entries; entry; entry = entry->next) {
+        if (entry->slotIndex == slotIndex && name && std::strcmp(entry->name, name) == 0) {
+            return entry->attachment;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace sinew

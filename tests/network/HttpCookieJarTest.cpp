@@ -160,6 +160,26 @@ TEST(CookieJarTest, ACookieReplacesOnlyTheOneOfItsDomainPathAndName)
     EXPECT_EQ(left[1].value, "4");
 }
 
+TEST(CookieJarTest, RecordsThatWouldBreakALineOrAFieldAreNotStored)
+{
+    const CookieRecord refused[] = {
+        cookie("game.test", "/", "", "v"),
+        cookie("", "/", "n", "v"),
+        cookie("game.test", "/", "n", "a\r\nX-Evil: 1"),
+        cookie("game.test", "/\t", "n", "v"),
+        cookie("game.test", "/", "n=1", "v"),
+        cookie("game.test", "/", "n", "a; b=c"),
+    };
+    HttpCookieJar jar("");
+    for (const CookieRecord& record : refused) {
+        jar.storeCookie(record, kNow);
+    }
+    EXPECT_TRUE(jar.records().empty());
+    // A file's records go through the same check.
+    jar.storeCookie(HttpCookieJar::parseCookieFile("game.test\tFALSE\t/\tFALSE\t0\tn\ta\x01" "b\n")[0], kNow);
+    EXPECT_TRUE(jar.records().empty());
+}
+
 TEST_F(CookieFileTest, AnEmptyJarWritesTheFiveHeaderLinesOnly)
 {
     HttpCookieJar jar(file);

@@ -265,6 +265,13 @@ bool HttpCookieJar::parseSetCookie(const CookieUrl& url, const std::string& fiel
 
 void HttpCookieJar::storeLocked(const CookieRecord& record, int64_t now)
 {
+    // Such a record could not be written as one line of the file, nor sent
+    // as one header field.
+    if (record.domain.empty() || record.name.empty() || hasControl(record.domain) || hasControl(record.path) ||
+        hasControl(record.name) || hasControl(record.value) || record.name.find_first_of(";=") != std::string::npos ||
+        record.value.find(';') != std::string::npos) {
+        return;
+    }
     auto it =
         std::find_if(_records.begin(), _records.end(), [&](const CookieRecord& held) { return sameKey(held, record); });
     if (expired(record, now)) {

@@ -55,7 +55,9 @@ public:
     bool writeCookieFile();
 
     // Adds the record, or replaces the one with the same domain, path and
-    // name. An expired record removes that one instead.
+    // name. An expired record removes that one instead. A record without a
+    // domain or name, or with a control character, ";" in its name or value
+    // or "=" in its name, is not stored.
     void storeCookie(const CookieRecord& record, int64_t now);
     // Stores what one Set-Cookie field of an answer from the URL sets; false
     // when the field is refused (malformed, a domain the host is not in, a

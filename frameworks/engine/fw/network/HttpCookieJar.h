@@ -45,9 +45,10 @@ public:
 
     const std::string& getCookieFileName() const { return _fileName; }
 
-    // Fills the jar from its file. A missing file is an empty jar (true). A
-    // file that exists but cannot be read, is too large or is not a cookie
-    // file gives false, and the jar then never writes over it.
+    // Fills the jar from its file; lines that are not records are skipped. A
+    // missing file is an empty jar (true). A file that exists but cannot be
+    // read, or is too large, gives false, and the jar then never writes over
+    // it.
     bool readCookieFile();
     // Replaces the file's content with the jar's records, header first; the
     // file is readable by its owner only. False when it cannot be written

@@ -18,6 +18,9 @@
 #include "scripting/lua-bindings/auto/fw/resonance/lua_fw_resonance_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
+#include "scripting/lua-bindings/auto/fwexp/tilemap/lua_fw_experimental_manifest.hpp"
+#include "scripting/lua-bindings/auto/fwexp/video/lua_fw_experimental_video_manifest.hpp"
+#include "scripting/lua-bindings/auto/fwexp/webview/lua_fw_experimental_webview_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -25,6 +28,7 @@
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_physics_manual.hpp"
+#include "scripting/lua-bindings/manual/fwexp/lua_fw_experimental_manual.hpp"
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
@@ -49,6 +53,9 @@ std::vector<const Manifest*> manifests()
             &luabind::manifest_fw_extension(),
             &luabind::manifest_fw_audioengine(),
             &luabind::manifest_fw_ui(),
+            &luabind::manifest_fw_experimental(),
+            &luabind::manifest_fw_experimental_video(),
+            &luabind::manifest_fw_experimental_webview(),
             &luabind::manifest_probe()};
 }
 
@@ -72,6 +79,9 @@ std::vector<std::string> handWrittenNames(const char* luaType)
         names.push_back(name);
     }
     for (const std::string& name : luamanual::physics3DHandWrittenNames(luaType)) {
+        names.push_back(name);
+    }
+    for (const std::string& name : luamanual::experimentalHandWrittenNames(luaType)) {
         names.push_back(name);
     }
     return names;

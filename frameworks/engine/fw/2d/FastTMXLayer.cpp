@@ -517,6 +517,11 @@ void TMXLayer::updateIndexBufferAndPrimitives()
 
 // ---------------------------------------------------------------- cells
 
+bool TMXLayer::hasCell(const Vec2& pos) const
+{
+    return tmx::cellIndex(pos, _layerSize, _tileCount) >= 0;
+}
+
 uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
 {
     const int64_t index = tmx::cellIndex(pos, _layerSize, _tileCount);

@@ -45,6 +45,8 @@ public:
     Value getProperty(const std::string& propertyName) const;
     // The node position of a cell's quad, in points.
     Vec2 getPositionAt(const Vec2& tileCoordinate);
+    // Whether the coordinate names a cell of the layer.
+    bool hasCell(const Vec2& tileCoordinate) const;
     // 0 for empty cells and cells outside the layer; a cell turned into a
     // sprite answers the sprite's tile.
     uint32_t getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags = nullptr);

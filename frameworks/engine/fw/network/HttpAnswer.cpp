@@ -58,6 +58,7 @@ bool HttpAnswer::addHeaderLine(const char* data, size_t length)
     if (length >= 5 && std::string(data, 5) == "HTTP/") {
         _statusCode = parseStatusCode(data, end);
         _fields.clear();
+        _setCookies.clear();
         _body.clear();
         return true;
     }
@@ -79,6 +80,9 @@ bool HttpAnswer::addHeaderLine(const char* data, size_t length)
     }
     std::string name(data, colon);
     std::string value = trimmed(colon + 1, end);
+    if (sameName(name, "Set-Cookie")) {
+        _setCookies.push_back(value);
+    }
     for (Field& field : _fields) {
         if (sameName(field.first, name)) {
             field.second += ", ";

@@ -27,6 +27,9 @@ public:
     // holds its values joined with ", " (names compared without case).
     const std::vector<Field>& getFields() const { return _fields; }
     std::vector<char>& getBody() { return _body; }
+    // Each Set-Cookie field's value on its own: joined with ", " they could
+    // not be told apart, as an expiry date holds a comma.
+    const std::vector<std::string>& getSetCookies() const { return _setCookies; }
 
     // "HTTP/1.1 <code> <status text>", then one "Name: value" line per field,
     // lines separated by line feeds, no final line feed.
@@ -35,6 +38,7 @@ public:
 private:
     long _statusCode = 0;
     std::vector<Field> _fields;
+    std::vector<std::string> _setCookies;
     std::vector<char> _body;
 };
 

@@ -10,6 +10,7 @@
 #include "2d/Director.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
+#include "network/HttpCookieJar.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 #include "platform/FileUtils.h"
@@ -70,7 +71,39 @@ HttpClient::HttpClient()
 
 HttpClient::~HttpClient()
 {
+    setCookieFilename("");
     setScheduler(nullptr);
+}
+
+void HttpClient::setCookieFilename(const std::string& filename)
+{
+    std::lock_guard<std::mutex> lock(_cookieFileMutex);
+    if (filename == _cookieFilename) {
+        return;
+    }
+    if (_cookieJar) {
+        _cookieJar->writeCookieFile();
+        _cookieJar.reset();
+    }
+    _cookieFilename = filename;
+    if (!filename.empty()) {
+        _cookieJar = std::make_shared<HttpCookieJar>(filename);
+        if (!_cookieJar->readCookieFile()) {
+            fw::log("HttpClient: the cookie file %s could not be read; it is left as it is", filename.c_str());
+        }
+    }
+}
+
+std::string HttpClient::getCookieFilename()
+{
+    std::lock_guard<std::mutex> lock(_cookieFileMutex);
+    return _cookieFilename;
+}
+
+std::shared_ptr<HttpCookieJar> HttpClient::getCookieJar()
+{
+    std::lock_guard<std::mutex> lock(_cookieFileMutex);
+    return _cookieJar;
 }
 
 void HttpClient::setScheduler(Scheduler* scheduler)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class Scheduler;
 
 namespace fw::network {
 
+class HttpCookieJar;
 class HttpRequest;
 class HttpResponse;
 
@@ -69,6 +71,16 @@ public:
     void setSSLCAFileName(const std::string& caFile);
     std::string getSSLCAFileName();
 
+    // Names the cookie file, which switches the cookie jar on: transfers
+    // then send the cookies that belong to their URL and keep what answers
+    // set, and the file is rewritten whenever that changes the jar. The jar
+    // starts from the file's content; the jar of an earlier name is written
+    // to its file first. An empty name switches the jar off.
+    void setCookieFilename(const std::string& filename);
+    std::string getCookieFilename();
+    // The jar in use, null while it is off.
+    std::shared_ptr<HttpCookieJar> getCookieJar();
+
     // The client's own share (1) plus one per request whose thread has not
     // finished yet.
     int32_t getThreadCount();
@@ -100,6 +112,11 @@ private:
     // director at each send, so answers follow a director that was replaced.
     std::mutex _schedulerMutex;
     Scheduler* _scheduler = nullptr;
+    // Transfers hold the jar they started with, so switching it never pulls
+    // it from under one.
+    std::mutex _cookieFileMutex;
+    std::string _cookieFilename;
+    std::shared_ptr<HttpCookieJar> _cookieJar;
     std::mutex _sslCaFileMutex;
     std::string _sslCaFilename;
     // The certificate's bytes, read when the name was set; empty with a name

@@ -5,12 +5,14 @@
 #include <openssl/x509.h>
 #include <strings.h>
 
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "network/HttpAnswer.h"
 #include "network/HttpClient.h"
+#include "network/HttpCookieJar.h"
 #include "network/HttpErrorText.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
@@ -88,10 +90,11 @@ CURLcode installAnchor(CURL*, void* sslContext, void* user)
 
 // "Field:value" goes out as the field and everything after the first colon,
 // a leading blank included; a line without a colon is both field and value.
-curl_slist* makeHeaderList(const std::vector<std::string>& lines)
+curl_slist* makeHeaderList(const std::vector<std::string>& lines, const std::string& cookies)
 {
     curl_slist* list = nullptr;
     bool hasExpect = false;
+    bool hasCookie = false;
     for (const std::string& line : lines) {
         size_t colon = line.find(':');
         std::string field = colon == std::string::npos ? line : line.substr(0, colon);
@@ -100,9 +103,14 @@ curl_slist* makeHeaderList(const std::vector<std::string>& lines)
             continue;
         }
         hasExpect = hasExpect || strcasecmp(field.c_str(), "Expect") == 0;
+        hasCookie = hasCookie || strcasecmp(field.c_str(), "Cookie") == 0;
         // An empty value is written "Field;": "Field:" would remove the field.
         std::string header = value.empty() ? field + ";" : field + ":" + value;
         list = curl_slist_append(list, header.c_str());
+    }
+    // A Cookie field the request sets itself wins over the jar's.
+    if (!cookies.empty() && !hasCookie) {
+        list = curl_slist_append(list, ("Cookie: " + cookies).c_str());
     }
     if (!hasExpect) {
         // The body goes out with the request, without waiting for the server
@@ -188,7 +196,11 @@ void HttpClient::performTransfer(HttpClient* client, HttpResponse* response, cha
     case HttpRequest::Type::UNKNOWN:
         break;
     }
-    curl_slist* headers = makeHeaderList(request->getHeaders());
+    // The jar's cookies go as a header field, which libcurl leaves out when a
+    // redirect leads to another host, port or scheme.
+    std::shared_ptr<HttpCookieJar> jar = client->getCookieJar();
+    const std::string cookies = jar ? jar->cookieHeader(request->getUrl(), std::time(nullptr)) : std::string();
+    curl_slist* headers = makeHeaderList(request->getHeaders(), cookies);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeaderLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
@@ -198,6 +210,20 @@ void HttpClient::performTransfer(HttpClient* client, HttpResponse* response, cha
     CURLcode result = curl_easy_perform(curl);
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    if (jar && result == CURLE_OK && !transfer.answer.getSetCookies().empty()) {
+        // The cookies belong to the address that answered, after redirects.
+        char* answered = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &answered);
+        const std::string url = answered ? answered : request->getUrl();
+        const int64_t now = std::time(nullptr);
+        bool stored = false;
+        for (const std::string& field : transfer.answer.getSetCookies()) {
+            stored = jar->storeSetCookie(url, field, now) || stored;
+        }
+        if (stored) {
+            jar->writeCookieFile();
+        }
+    }
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
 

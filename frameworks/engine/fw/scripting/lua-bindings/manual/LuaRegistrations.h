@@ -9,7 +9,7 @@ int register_gl_bindings(lua_State* L);
 int register_core_manual_bindings(lua_State* L);
 int register_utils_bindings(lua_State* L);
 int register_math_bindings(lua_State* L);
-int register_all_fw_experimental_webview(lua_State* L);
+int register_all_fw_experimental(lua_State* L);
 int register_all_fw_experimental_manual(lua_State* L);
 int register_glnode_manual_bindings(lua_State* L);
 int register_all_fw_physics(lua_State* L);

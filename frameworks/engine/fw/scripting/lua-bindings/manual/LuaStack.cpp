@@ -197,7 +197,7 @@ bool LuaStack::init()
     register_core_manual_bindings(_state);
     register_utils_bindings(_state);
     register_math_bindings(_state);
-    register_all_fw_experimental_webview(_state);
+    register_all_fw_experimental(_state);
     register_all_fw_experimental_manual(_state);
     register_glnode_manual_bindings(_state);
     register_all_fw_physics(_state);

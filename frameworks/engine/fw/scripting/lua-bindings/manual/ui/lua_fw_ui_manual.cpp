@@ -7,6 +7,7 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/LuaHandlerCall.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
@@ -58,26 +59,10 @@ int argumentCount(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
-// Calls a script handler on the main Lua state with the values `push` puts
-// there (it returns their number). The stack is put back to where it was
-// rather than emptied: an event raised inside a binding (a focus move that
-// a script's call made) must leave that binding's values alone. A handler
-// that names no function calls nothing; nor does an event raised when no Lua
-// engine exists.
 template <class Push>
 void callHandler(int handler, Push push)
 {
-    LuaEngine* engine = LuaEngine::peekInstance();
-    if (!engine) {
-        return;
-    }
-    LuaStack* stack = engine->getLuaStack();
-    lua_State* L = stack->getLuaState();
-    const int top = lua_gettop(L);
-    if (stack->pushFunctionByHandler(handler)) {
-        stack->executeFunction(push(L));
-    }
-    lua_settop(L, top);
+    fw::luamanual::callScriptHandler(handler, push);
 }
 
 // A widget event: the sender (typed by its class, declared as `declared`)
@@ -410,7 +395,7 @@ int register_ui_module(lua_State* L)
     // These need fwui.Widget.
     register_all_fw_experimental_video(L);
     register_all_fw_experimental_video_manual(L);
-    register_all_fw_experimental(L);
+    register_all_fw_experimental_webview(L);
     register_all_fw_experimental_webview_manual(L);
     // The focus listener of module fw gains its script handler; this clone
     // stands before the one it inherits.

@@ -24,7 +24,7 @@ int register_all_fw_ui_manual(lua_State* L);
 // register_ui_module registers once the widget is there.
 int register_all_fw_experimental_video(lua_State* L);
 int register_all_fw_experimental_video_manual(lua_State* L);
-int register_all_fw_experimental(lua_State* L);
+int register_all_fw_experimental_webview(lua_State* L);
 int register_all_fw_experimental_webview_manual(lua_State* L);
 
 namespace fw::luamanual {

@@ -291,6 +291,13 @@ TEST_F(ArmatureDrawTest, TheContentSizeCoversTheShownDisplaysWithTheAnchorOnTheO
     EXPECT_EQ(armature->getOffsetPoints(), Vec2(5, 5));
     EXPECT_EQ(armature->getAnchorPoint(), Vec2(5.0f / 30, 5.0f / 20));
     EXPECT_EQ(armature->getAnchorPointInPoints(), Vec2(5, 5));
+
+    // The anchor sits on the skeleton's origin: placing the armature places
+    // that origin.
+    armature->setPosition(100, 50);
+    const Vec2 origin = fw::PointApplyTransform(Vec2(0, 0), armature->getNodeToParentTransform());
+    EXPECT_FLOAT_EQ(origin.x, 100);
+    EXPECT_FLOAT_EQ(origin.y, 50);
 }
 
 } // namespace

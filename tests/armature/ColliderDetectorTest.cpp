@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "2d/Scene.h"
 #include "ArmatureTestSupport.h"
 #include "editor-support/atelier/armature/ColliderDetector.h"
 #include "editor-support/atelier/armature/DecorativeDisplay.h"
@@ -144,6 +145,35 @@ TEST_F(ContourDisplayTest, ASpriteDisplayWithContoursFollowsItsBone)
     ASSERT_EQ(got.size(), 4u);
     EXPECT_NEAR(got[2].x, 14, 1e-4);
     EXPECT_NEAR(got[2].y, 24, 1e-4);
+}
+
+// Moving the armature moves the contours in its parent's space, in the
+// frames that follow, though no bone changed.
+TEST_F(ContourDisplayTest, MovingTheArmatureInASceneMovesTheContours)
+{
+    addFrame("arm", plainTexture());
+    TextureData* texture = TextureData::create();
+    texture->pivotX = 0;
+    texture->pivotY = 0;
+    texture->addContourData(contour(kSquare));
+    ArmatureDataManager::getInstance()->addTextureData("arm", texture);
+    registerArmature("hero", {{"arm", "", {"arm.png"}}});
+
+    Armature* armature = Armature::create("hero");
+    armature->getBone("arm")->changeDisplayWithIndex(0, false);
+    fw::Scene* scene = fw::Scene::create();
+    scene->addChild(armature);
+    director->runWithScene(scene);
+    frame(1.0 / 60);
+    frame(1.0 / 60);
+    ColliderDetector* detector = armature->getBone("arm")->getColliderDetector();
+    ASSERT_NE(detector, nullptr);
+    EXPECT_NEAR(detector->getColliderBodyList().at(0)->getWorldVertices()[2].x, 4, 1e-4);
+
+    armature->setPosition(100, 0);
+    frame(1.0 / 60); // the visit sees the move
+    frame(1.0 / 60); // the update carries it to the contours
+    EXPECT_NEAR(detector->getColliderBodyList().at(0)->getWorldVertices()[2].x, 104, 1e-4);
 }
 
 } // namespace

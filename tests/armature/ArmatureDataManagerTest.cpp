@@ -12,7 +12,7 @@ namespace {
 using namespace armaturetest;
 using fw::test::DirectorTest;
 
-using DataManagerTest = ManagerTest<::testing::Test>;
+using DataManagerTest = ManagerTest<fw::test::DirectorTest>;
 using AsyncLoadTest = ManagerTest<DirectorTest>;
 using SheetHelperTest = GLArmatureTest;
 

@@ -15,7 +15,7 @@ namespace {
 using namespace armaturetest;
 using fw::Vec2;
 
-using ArmatureTest = ManagerTest<::testing::Test>;
+using ArmatureTest = ManagerTest<fw::test::DirectorTest>;
 
 std::vector<std::string> rootNames(const Armature* armature)
 {
@@ -79,6 +79,27 @@ TEST_F(ArmatureTest, ANameWithoutDataBuildsAnArmatureWithoutBones)
     EXPECT_EQ(armature->getName(), "nobody");
     EXPECT_TRUE(armature->getBoneDic().empty());
     armature->update(1.0f / 60);
+}
+
+TEST_F(ArmatureTest, AnArmatureOutlivesTheUnloadingOfItsData)
+{
+    registerArmature("inner", {{"x", "", {}}});
+    registerArmature("outer", {{"holder", "", {}}});
+    ArmatureDisplayData* display = ArmatureDisplayData::create();
+    display->displayName = "inner";
+    ArmatureDataManager::getInstance()->getArmatureData("outer")->getBoneData("holder")->addDisplayData(display);
+    Armature* armature = Armature::create("outer");
+    armature->retain();
+    armature->getBone("holder")->changeDisplayWithIndex(0, false);
+
+    ArmatureDataManager::getInstance()->removeArmatureFileInfo("");
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(ArmatureDataManager::getInstance()->getArmatureData("outer"), nullptr);
+    // Still whole: its records stay alive with it, and it goes cleanly.
+    armature->update(1.0f / 60);
+    EXPECT_EQ(armature->getArmatureData()->name, "outer");
+    EXPECT_NE(armature->getBone("holder")->getChildArmature(), nullptr);
+    armature->release();
 }
 
 TEST_F(ArmatureTest, BonesArePosedAtTheFirstFrameOfTheFirstMovement)
@@ -298,6 +319,55 @@ TEST_F(ArmatureDrawTest, TheContentSizeCoversTheShownDisplaysWithTheAnchorOnTheO
     const Vec2 origin = fw::PointApplyTransform(Vec2(0, 0), armature->getNodeToParentTransform());
     EXPECT_FLOAT_EQ(origin.x, 100);
     EXPECT_FLOAT_EQ(origin.y, 50);
+}
+
+class ArmaturePixelTest : public ArmatureDrawTest {
+protected:
+    fw::Color4B pixelAt(int x, int y)
+    {
+        unsigned char rgba[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return fw::Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+};
+
+// A bone's skin and a child armature's skin reach the frame buffer where
+// their bones stand.
+TEST_F(ArmaturePixelTest, SkinsOfBonesAndOfChildArmaturesAreDrawnWhereTheirBonesStand)
+{
+    view->setDesignResolutionSize(960, 640, fw::ResolutionPolicy::SHOW_ALL);
+    addFrame("red", plainTexture(fw::Color4B(255, 0, 0, 255)));
+    addFrame("green", plainTexture(fw::Color4B(0, 255, 0, 255)));
+    registerArmature("inner", {{"leaf", "", {"green.png"}}});
+    registerArmature("outer", {{"arm", "", {"red.png"}}, {"holder", "", {}}});
+    ArmatureDisplayData* child = ArmatureDisplayData::create();
+    child->displayName = "inner";
+    ArmatureDataManager::getInstance()->getArmatureData("outer")->getBoneData("holder")->addDisplayData(child);
+
+    Armature* armature = Armature::create("outer");
+    Bone* arm = armature->getBone("arm");
+    Bone* holder = armature->getBone("holder");
+    arm->changeDisplayWithIndex(0, false);
+    arm->setPosition(100, 0);
+    arm->setScale(4); // 40 x 40 points
+    holder->changeDisplayWithIndex(0, false);
+    holder->setPosition(-100, 0);
+    auto* inner = dynamic_cast<Armature*>(holder->getDisplayRenderNode());
+    ASSERT_NE(inner, nullptr);
+    inner->getBone("leaf")->changeDisplayWithIndex(0, false);
+    armature->setPosition(480, 320);
+    drawFrame(armature);
+    frame(1.0 / 60);
+
+    const fw::Color4B red = pixelAt(580, 320);
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 60);
+    const fw::Color4B green = pixelAt(380, 320);
+    EXPECT_GT(green.g, 200);
+    EXPECT_LT(green.r, 60);
+    const fw::Color4B between = pixelAt(480, 320);
+    EXPECT_LT(between.r + between.g + between.b, 30);
 }
 
 } // namespace

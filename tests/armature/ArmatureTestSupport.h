@@ -58,7 +58,8 @@ inline ArmatureData* registerArmature(const std::string& name, const std::vector
     return data;
 }
 
-// Every test starts and ends with an empty manager.
+// Every test starts and ends with an empty manager, on a fresh director
+// (whose purge also drops the shader and frame caches nodes fill).
 template <class Base>
 class ManagerTest : public Base {
 protected:
@@ -79,9 +80,12 @@ protected:
 // made in memory (not premultiplied) or loaded from a PNG (premultiplied).
 class GLArmatureTest : public ManagerTest<fw::test::SheetTest> {
 protected:
-    fw::Texture2D* plainTexture()
+    fw::Texture2D* plainTexture(fw::Color4B color = fw::Color4B(200, 200, 200, 200))
     {
-        std::vector<unsigned char> rgba(16 * 16 * 4, 200);
+        std::vector<unsigned char> rgba;
+        for (int i = 0; i < 16 * 16; ++i) {
+            rgba.insert(rgba.end(), {color.r, color.g, color.b, color.a});
+        }
         auto* texture = new fw::Texture2D();
         texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), fw::Texture2D::PixelFormat::RGBA8888, 16,
                               16, fw::Size(16, 16));

@@ -13,7 +13,7 @@ using fw::Vec2;
 
 constexpr float kHalfPi = 1.5707964f;
 
-using BoneTest = ManagerTest<::testing::Test>;
+using BoneTest = ManagerTest<fw::test::DirectorTest>;
 
 Bone* soleBone(float version, Armature** out)
 {

@@ -23,9 +23,11 @@ ContourData* contour(const std::vector<Vec2>& vertices)
     return c;
 }
 
+using ColliderTest = ManagerTest<fw::test::DirectorTest>;
+
 const std::vector<Vec2> kSquare{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
 
-TEST(ColliderDetector, ANewDetectorIsInactiveAndIgnoresTransformsWithVerticesAtTheOrigin)
+TEST_F(ColliderTest, ANewDetectorIsInactiveAndIgnoresTransformsWithVerticesAtTheOrigin)
 {
     ColliderDetector* detector = ColliderDetector::create(nullptr);
     detector->addContourData(contour(kSquare));
@@ -37,7 +39,7 @@ TEST(ColliderDetector, ANewDetectorIsInactiveAndIgnoresTransformsWithVerticesAtT
     EXPECT_EQ(detector->getColliderBodyList().at(0)->getWorldVertices(), std::vector<Vec2>(4, Vec2(0, 0)));
 }
 
-TEST(ColliderDetector, AnActiveDetectorCarriesEveryVertexThroughTheTransform)
+TEST_F(ColliderTest, AnActiveDetectorCarriesEveryVertexThroughTheTransform)
 {
     struct Case {
         const char* what;
@@ -79,7 +81,7 @@ TEST(ColliderDetector, AnActiveDetectorCarriesEveryVertexThroughTheTransform)
     }
 }
 
-TEST(ColliderDetector, ABodyKeepsItsContourAliveAndTheDetectorKeepsItsBodies)
+TEST_F(ColliderTest, ABodyKeepsItsContourAliveAndTheDetectorKeepsItsBodies)
 {
     ContourData* c = contour(kSquare);
     const unsigned int before = c->getReferenceCount();
@@ -92,7 +94,7 @@ TEST(ColliderDetector, ABodyKeepsItsContourAliveAndTheDetectorKeepsItsBodies)
 }
 
 // Two displays, each with its own detector, switched on a bone.
-TEST(ColliderDetector, SwitchingABonesDisplayMovesWhichDetectorIsActive)
+TEST_F(ColliderTest, SwitchingABonesDisplayMovesWhichDetectorIsActive)
 {
     Bone* bone = Bone::create("arm");
     ColliderDetector* detectors[2];

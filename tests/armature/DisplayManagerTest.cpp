@@ -7,7 +7,7 @@ namespace {
 
 using namespace armaturetest;
 
-using DisplayManagerTest = ManagerTest<::testing::Test>;
+using DisplayManagerTest = ManagerTest<fw::test::DirectorTest>;
 
 // A bone with `count` plain node displays.
 Bone* boneWithNodes(int count, std::vector<fw::Node*>* nodes)

@@ -68,6 +68,21 @@ Armature::~Armature()
     _boneDic.clear();
     _rootBones.clear();
     delete _animation;
+    setArmatureData(nullptr);
+}
+
+void Armature::setArmatureData(ArmatureData* data)
+{
+    if (data == _armatureData) {
+        return;
+    }
+    if (data) {
+        data->retain();
+    }
+    if (_armatureData) {
+        _armatureData->release();
+    }
+    _armatureData = data;
 }
 
 bool Armature::init()
@@ -92,7 +107,7 @@ bool Armature::init(const std::string& name)
     _animation->init(this);
     _boneDic.clear();
     _rootBones.clear();
-    _armatureData = nullptr;
+    setArmatureData(nullptr);
     _blendFunc = fw::BlendFunc::ALPHA_PREMULTIPLIED;
     setName(name);
 
@@ -100,7 +115,7 @@ bool Armature::init(const std::string& name)
     if (!name.empty()) {
         AnimationData* animationData = manager->getAnimationData(name);
         _animation->setAnimationData(animationData);
-        _armatureData = manager->getArmatureData(name);
+        setArmatureData(manager->getArmatureData(name));
         // Without data of that name the armature stays without bones.
         if (_armatureData) {
             MovementData* first = nullptr;
@@ -134,7 +149,7 @@ bool Armature::init(const std::string& name)
         animationData->name = kNewArmatureName;
         manager->addArmatureData(kNewArmatureName, armatureData);
         manager->addAnimationData(kNewArmatureName, animationData);
-        _armatureData = armatureData;
+        setArmatureData(armatureData);
         _animation->setAnimationData(animationData);
     }
 

@@ -54,7 +54,9 @@ public:
     virtual ArmatureAnimation* getAnimation() const { return _animation; }
     virtual bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
     virtual void drawColliderContours();
-    virtual void setArmatureData(ArmatureData* data) { _armatureData = data; }
+    // Retained: unloading the file that brought the data must not leave the
+    // armature reading freed records.
+    virtual void setArmatureData(ArmatureData* data);
     virtual ArmatureData* getArmatureData() const { return _armatureData; }
     virtual void setParentBone(Bone* parentBone);
     virtual Bone* getParentBone() const { return _parentBone; }

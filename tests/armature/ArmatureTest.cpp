@@ -148,7 +148,11 @@ TEST_F(ArmatureTest, ChangingABonesParentFollowsTheParentName)
         registerArmature("t", {{"root", "", {}}, {"other", "", {}}, {"arm", "root", {}}});
         Armature* armature = Armature::create("t");
         Bone* arm = armature->getBone("arm");
+        fw::Node* shown = fw::Node::create();
+        arm->addDisplay(shown, 0);
+        arm->changeDisplayWithIndex(0, false);
         armature->changeBoneParent(arm, c.parentName);
+        EXPECT_EQ(arm->getDisplayRenderNode(), shown) << "the display stays: " << c.parentName;
         Bone* expected = *c.expectedParent ? armature->getBone(c.expectedParent) : nullptr;
         EXPECT_EQ(arm->getParentBone(), expected) << c.parentName;
         EXPECT_EQ(armature->getRootBones().contains(arm), c.root) << c.parentName;

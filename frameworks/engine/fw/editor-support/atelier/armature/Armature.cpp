@@ -227,8 +227,8 @@ void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
         return;
     }
     if (Bone* parent = bone->getParentBone()) {
-        bone->retain();
-        parent->removeChildBone(bone, false);
+        bone->retain(); // the old parent's list may hold the last reference
+        parent->_children.eraseObject(bone);
         bone->setParentBone(nullptr);
         bone->autorelease();
     }

@@ -108,6 +108,10 @@ protected:
     float _dataVersion = 0.0f;
 
 private:
+    // Re-parenting moves a bone between children lists directly, keeping
+    // its display.
+    friend class Armature;
+
     void releaseParts();
 };
 

@@ -232,12 +232,12 @@ protected:
     // own frame centred on the bone.
     Armature* build(const std::vector<std::string>& bones, fw::Texture2D* texture)
     {
-        std::vector<BoneSpec> specs;
+        std::vector<BoneRow> rows;
         for (const std::string& name : bones) {
             addFrame(name, texture);
-            specs.push_back({name, "", {name + ".png"}});
+            rows.push_back({name, "", {name + ".png"}});
         }
-        registerArmature("drawn", specs);
+        registerArmature("drawn", rows);
         Armature* armature = Armature::create("drawn");
         for (const std::string& name : bones) {
             armature->getBone(name)->changeDisplayWithIndex(0, false);

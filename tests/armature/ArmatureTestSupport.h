@@ -22,18 +22,18 @@ namespace armaturetest {
 
 using namespace atelier;
 
-struct BoneSpec {
+struct BoneRow {
     std::string name;
     std::string parent;
     std::vector<std::string> sprites; // display names of sprite displays
 };
 
-inline BoneData* boneData(const BoneSpec& spec)
+inline BoneData* boneData(const BoneRow& row)
 {
     BoneData* data = BoneData::create();
-    data->name = spec.name;
-    data->parentName = spec.parent;
-    for (const std::string& sprite : spec.sprites) {
+    data->name = row.name;
+    data->parentName = row.parent;
+    for (const std::string& sprite : row.sprites) {
         SpriteDisplayData* display = SpriteDisplayData::create();
         display->displayName = sprite;
         data->addDisplayData(display);
@@ -43,13 +43,13 @@ inline BoneData* boneData(const BoneSpec& spec)
 
 // Registers armature data of that name (with an empty animation) and
 // returns it.
-inline ArmatureData* registerArmature(const std::string& name, const std::vector<BoneSpec>& bones, float version = 0.1f)
+inline ArmatureData* registerArmature(const std::string& name, const std::vector<BoneRow>& bones, float version = 0.1f)
 {
     ArmatureData* data = ArmatureData::create();
     data->name = name;
     data->dataVersion = version;
-    for (const BoneSpec& spec : bones) {
-        data->addBoneData(boneData(spec));
+    for (const BoneRow& row : bones) {
+        data->addBoneData(boneData(row));
     }
     ArmatureDataManager::getInstance()->addArmatureData(name, data);
     AnimationData* animation = AnimationData::create();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ArmatureTestSupport.h"
+#include "editor-support/atelier/armature/BoneTransformMath.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
 
 namespace {
@@ -219,6 +220,42 @@ TEST_F(BoneTest, SettingBoneDataTakesItsNameAndZOrderAndBuildsItsDisplays)
     EXPECT_EQ(bone->getLocalZOrder(), 7);
     EXPECT_EQ(bone->getDisplayManager()->getDecorativeDisplayList().size(), 2);
     EXPECT_EQ(bone->getBoneData(), data);
+}
+
+// The matrix a bone is placed by: skews turn the two axes, scales stretch
+// them, the position translates.
+TEST(BoneTransformMath, ARecordBecomesTheAffineMatrixOfItsAxes)
+{
+    struct Case {
+        const char* what;
+        float x, y, skewX, skewY, scaleX, scaleY;
+        float a, b, c, d;
+    };
+    const Case cases[] = {
+        {"scales only", 5, 7, 0, 0, 2, 3, 2, 0, 0, 3},
+        {"a turn of 0.3", 0, 0, 0.3f, -0.3f, 1, 1, std::cos(0.3f), -std::sin(0.3f), std::sin(0.3f), std::cos(0.3f)},
+        {"skew x alone", 1, 2, kHalfPi, 0, 1, 2, 1, 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        BaseData record;
+        record.x = c.x;
+        record.y = c.y;
+        record.skewX = c.skewX;
+        record.skewY = c.skewY;
+        record.scaleX = c.scaleX;
+        record.scaleY = c.scaleY;
+        fw::Mat4 m;
+        m.m[2] = 9; // everything outside the 2D part is reset
+        BoneTransformMath::recordToMatrix(record, &m);
+        EXPECT_NEAR(m.m[0], c.a, 1e-6) << c.what;
+        EXPECT_NEAR(m.m[1], c.b, 1e-6) << c.what;
+        EXPECT_NEAR(m.m[4], c.c, 1e-6) << c.what;
+        EXPECT_NEAR(m.m[5], c.d, 1e-6) << c.what;
+        EXPECT_EQ(m.m[12], c.x) << c.what;
+        EXPECT_EQ(m.m[13], c.y) << c.what;
+        EXPECT_EQ(m.m[2], 0) << c.what;
+        EXPECT_EQ(m.m[10], 1) << c.what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The process-wide store of armature data: bone trees, animations and
-// texture pieces by name, plus what each configuration file added so that a
+// texture regions by name, plus what each configuration file added so that a
 // whole file can be unloaded again. Main thread only: background loads hand
 // their records over on the main thread.
 #pragma once

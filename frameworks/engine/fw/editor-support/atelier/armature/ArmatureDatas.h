@@ -1,5 +1,5 @@
 // The records an armature is built from: bone trees, movements with their
-// key frames, and the pivots and collision contours of texture pieces. Plain
+// key frames, and the pivots and collision contours of texture regions. Plain
 // reference-counted data, filled by the armature file readers and kept by
 // the armature data manager.
 #pragma once
@@ -187,7 +187,7 @@ public:
     std::vector<fw::Vec2> vertices;
 };
 
-// A sprite-sheet piece as armatures see it.
+// A sprite-sheet region as armatures see it.
 class TextureData : public fw::Ref {
 public:
     static TextureData* create();

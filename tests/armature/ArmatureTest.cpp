@@ -110,12 +110,14 @@ TEST_F(ArmatureTest, BonesArePosedAtTheFirstFrameOfTheFirstMovement)
     second->name = "run";
     MovementData* first = MovementData::create();
     first->name = "walk";
+    ParticleDisplayData* display = ParticleDisplayData::create();
+    ArmatureDataManager::getInstance()->getArmatureData("hero")->getBoneData("leg")->addDisplayData(display);
     for (const char* boneName : {"arm", "leg"}) {
         MovementBoneData* bone = MovementBoneData::create();
         bone->name = boneName;
         FrameData* frame = FrameData::create();
         frame->x = 7;
-        frame->displayIndex = -1;
+        frame->displayIndex = std::string(boneName) == "leg" ? 0 : -1;
         bone->addFrameData(frame);
         first->addMovementBoneData(bone);
     }
@@ -128,6 +130,8 @@ TEST_F(ArmatureTest, BonesArePosedAtTheFirstFrameOfTheFirstMovement)
     Armature* armature = Armature::create("hero");
     EXPECT_FLOAT_EQ(armature->getBone("arm")->getTweenData()->x, 7);
     EXPECT_FLOAT_EQ(armature->getBone("leg")->getWorldInfo()->x, 7);
+    EXPECT_EQ(armature->getBone("arm")->getDisplayManager()->getCurrentDisplayIndex(), -1);
+    EXPECT_EQ(armature->getBone("leg")->getDisplayManager()->getCurrentDisplayIndex(), 0);
     EXPECT_FLOAT_EQ(armature->getBone("still")->getTweenData()->x, 0);
     EXPECT_EQ(armature->getBone("still")->getDisplayRenderNode(), nullptr);
 }

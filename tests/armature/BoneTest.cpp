@@ -58,6 +58,19 @@ TEST_F(BoneTest, TheBindPoseIsAddedFromDataVersionPointThreeOn)
     }
 }
 
+TEST_F(BoneTest, TheZOrderAddsTheBoneDatasFromDataVersionPointThreeOn)
+{
+    for (const auto& [version, expected] : {std::pair<float, int>{0.2f, 3}, {0.3f, 5}}) {
+        Armature* armature = nullptr;
+        Bone* bone = soleBone(version, &armature);
+        bone->getBoneData()->zOrder = 2;
+        bone->getTweenData()->zOrder = 3;
+        bone->updateZOrder();
+        EXPECT_EQ(bone->getLocalZOrder(), expected) << version;
+        ArmatureDataManager::destroyInstance();
+    }
+}
+
 TEST_F(BoneTest, TheBonesOwnNodePropertiesComposeIntoItsWorldValues)
 {
     struct Case {

@@ -165,6 +165,22 @@ TEST_F(ArmatureTest, ChangingABonesParentFollowsTheParentName)
     }
 }
 
+TEST_F(ArmatureTest, ABoneIsNeverMovedUnderItselfOrItsDescendant)
+{
+    registerArmature("t", {{"root", "", {}}, {"arm", "root", {}}, {"hand", "arm", {}}});
+    Armature* armature = Armature::create("t");
+    Bone* root = armature->getBone("root");
+    for (const char* under : {"root", "arm", "hand"}) {
+        armature->changeBoneParent(root, under);
+        EXPECT_EQ(root->getParentBone(), nullptr) << under;
+        EXPECT_TRUE(armature->getRootBones().contains(root)) << under;
+    }
+    armature->getBone("hand")->addChildBone(root);
+    EXPECT_EQ(root->getParentBone(), nullptr);
+    armature->update(1.0f / 60); // ends
+    EXPECT_EQ(armature->getBone("hand")->getParentBone(), armature->getBone("arm"));
+}
+
 TEST_F(ArmatureTest, RemovingABoneDropsOnlyThatBone)
 {
     registerArmature("t", {{"root", "", {}}, {"arm", "root", {}}, {"hand", "arm", {}}});

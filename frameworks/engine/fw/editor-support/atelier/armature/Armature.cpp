@@ -226,6 +226,12 @@ void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
     if (!bone) {
         return;
     }
+    // Under itself or its own descendant the bone would loop: it stays put.
+    for (Bone* up = parentName.empty() ? nullptr : _boneDic.at(parentName); up; up = up->getParentBone()) {
+        if (up == bone) {
+            return;
+        }
+    }
     if (Bone* parent = bone->getParentBone()) {
         bone->retain(); // the old parent's list may hold the last reference
         parent->_children.eraseObject(bone);

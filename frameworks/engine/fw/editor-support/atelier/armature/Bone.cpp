@@ -136,8 +136,14 @@ void Bone::setArmature(Armature* armature)
 
 void Bone::addChildBone(Bone* child)
 {
-    if (!child || child == this) {
+    if (!child) {
         return;
+    }
+    // A bone under its own descendant would make the update walk endless.
+    for (Bone* up = this; up; up = up->_parentBone) {
+        if (up == child) {
+            return;
+        }
     }
     if (_children.empty()) {
         _children.reserve(4);

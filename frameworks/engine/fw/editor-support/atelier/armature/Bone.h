@@ -38,7 +38,8 @@ public:
     virtual void setArmature(Armature* armature);
     virtual Armature* getArmature() const { return _armature; }
 
-    // A bone already there is not added again.
+    // A bone already there is not added again, nor this bone or one of its
+    // ancestors.
     void addChildBone(Bone* child);
     // With recursion the child's own descendants are detached from it too.
     void removeChildBone(Bone* child, bool recursion);

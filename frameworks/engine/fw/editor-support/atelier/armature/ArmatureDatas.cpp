@@ -1,0 +1,235 @@
+#include "editor-support/atelier/armature/ArmatureDatas.h"
+
+#include <new>
+
+namespace atelier {
+
+namespace {
+
+template <class T>
+T* makeAutoreleased()
+{
+    T* record = new (std::nothrow) T();
+    if (record) {
+        record->autorelease();
+    }
+    return record;
+}
+
+template <class T>
+T atOrNull(const fw::Vector<T>& list, int index)
+{
+    return index >= 0 && index < list.size() ? list.at(index) : nullptr;
+}
+
+} // namespace
+
+BaseData* BaseData::create()
+{
+    return makeAutoreleased<BaseData>();
+}
+
+void BaseData::copy(const BaseData* other)
+{
+    if (!other) {
+        return;
+    }
+    x = other->x;
+    y = other->y;
+    zOrder = other->zOrder;
+    skewX = other->skewX;
+    skewY = other->skewY;
+    scaleX = other->scaleX;
+    scaleY = other->scaleY;
+    tweenTurns = other->tweenTurns;
+    hasColor = other->hasColor;
+    a = other->a;
+    r = other->r;
+    g = other->g;
+    b = other->b;
+}
+
+void BaseData::setColor(const fw::Color4B& color)
+{
+    r = color.r;
+    g = color.g;
+    b = color.b;
+    a = color.a;
+}
+
+fw::Color4B BaseData::getColor() const
+{
+    return fw::Color4B(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                       static_cast<uint8_t>(a));
+}
+
+DisplayData* DisplayData::create()
+{
+    return makeAutoreleased<DisplayData>();
+}
+
+void DisplayData::copy(const DisplayData* other)
+{
+    if (other) {
+        displayName = other->displayName;
+        displayType = other->displayType;
+    }
+}
+
+std::string DisplayData::changeDisplayToTexture(const std::string& displayName)
+{
+    const size_t dot = displayName.find_last_of('.');
+    return dot == std::string::npos ? displayName : displayName.substr(0, dot);
+}
+
+SpriteDisplayData* SpriteDisplayData::create()
+{
+    return makeAutoreleased<SpriteDisplayData>();
+}
+
+void SpriteDisplayData::copy(const DisplayData* other)
+{
+    DisplayData::copy(other);
+    if (auto* sprite = dynamic_cast<const SpriteDisplayData*>(other)) {
+        skinData.copy(&sprite->skinData);
+    }
+}
+
+ArmatureDisplayData* ArmatureDisplayData::create()
+{
+    return makeAutoreleased<ArmatureDisplayData>();
+}
+ParticleDisplayData* ParticleDisplayData::create()
+{
+    return makeAutoreleased<ParticleDisplayData>();
+}
+
+BoneData* BoneData::create()
+{
+    return makeAutoreleased<BoneData>();
+}
+
+void BoneData::addDisplayData(DisplayData* displayData)
+{
+    if (displayData) {
+        displayDataList.pushBack(displayData);
+    }
+}
+
+DisplayData* BoneData::getDisplayData(int index) const
+{
+    return atOrNull(displayDataList, index);
+}
+
+ArmatureData* ArmatureData::create()
+{
+    return makeAutoreleased<ArmatureData>();
+}
+
+void ArmatureData::addBoneData(BoneData* boneData)
+{
+    if (boneData) {
+        bones.insert(boneData->name, boneData);
+    }
+}
+
+BoneData* ArmatureData::getBoneData(const std::string& boneName) const
+{
+    return bones.at(boneName);
+}
+
+FrameData* FrameData::create()
+{
+    return makeAutoreleased<FrameData>();
+}
+
+void FrameData::copy(const BaseData* other)
+{
+    BaseData::copy(other);
+    auto* frame = dynamic_cast<const FrameData*>(other);
+    if (!frame) {
+        return;
+    }
+    duration = frame->duration;
+    displayIndex = frame->displayIndex;
+    easing = frame->easing;
+    easingParams = frame->easingParams;
+    blendFunc = frame->blendFunc;
+    tweened = frame->tweened;
+}
+
+MovementBoneData* MovementBoneData::create()
+{
+    return makeAutoreleased<MovementBoneData>();
+}
+
+void MovementBoneData::addFrameData(FrameData* frameData)
+{
+    if (frameData) {
+        frames.pushBack(frameData);
+    }
+}
+
+FrameData* MovementBoneData::getFrameData(int index) const
+{
+    return atOrNull(frames, index);
+}
+
+MovementData* MovementData::create()
+{
+    return makeAutoreleased<MovementData>();
+}
+
+void MovementData::addMovementBoneData(MovementBoneData* movementBoneData)
+{
+    if (movementBoneData) {
+        boneMovements.insert(movementBoneData->name, movementBoneData);
+    }
+}
+
+MovementBoneData* MovementData::getMovementBoneData(const std::string& boneName) const
+{
+    return boneMovements.at(boneName);
+}
+
+AnimationData* AnimationData::create()
+{
+    return makeAutoreleased<AnimationData>();
+}
+
+void AnimationData::addMovement(MovementData* movement)
+{
+    if (movement) {
+        movements.insert(movement->name, movement);
+        movementNameList.push_back(movement->name);
+    }
+}
+
+MovementData* AnimationData::getMovement(const std::string& movementName) const
+{
+    return movements.at(movementName);
+}
+
+ContourData* ContourData::create()
+{
+    return makeAutoreleased<ContourData>();
+}
+
+TextureData* TextureData::create()
+{
+    return makeAutoreleased<TextureData>();
+}
+
+void TextureData::addContourData(ContourData* contour)
+{
+    if (contour) {
+        contours.pushBack(contour);
+    }
+}
+
+ContourData* TextureData::getContourData(int index) const
+{
+    return atOrNull(contours, index);
+}
+
+} // namespace atelier

@@ -1,0 +1,342 @@
+#include "editor-support/atelier/armature/Bone.h"
+
+#include <new>
+
+#include "editor-support/atelier/armature/Armature.h"
+#include "editor-support/atelier/armature/ArmatureDatas.h"
+#include "editor-support/atelier/armature/BoneTransformMath.h"
+#include "editor-support/atelier/armature/DecorativeDisplay.h"
+#include "editor-support/atelier/armature/DisplayBuilder.h"
+#include "editor-support/atelier/armature/DisplayManager.h"
+#include "editor-support/atelier/armature/Tween.h"
+
+namespace atelier {
+
+namespace {
+
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+} // namespace
+
+Bone* Bone::create()
+{
+    return create(std::string());
+}
+
+Bone* Bone::create(const std::string& name)
+{
+    auto* bone = new (std::nothrow) Bone();
+    if (bone && bone->init(name)) {
+        bone->autorelease();
+        return bone;
+    }
+    if (bone) {
+        bone->release();
+    }
+    return nullptr;
+}
+
+Bone::~Bone()
+{
+    // Children and armatures that outlive this bone must not point back.
+    for (fw::Node* child : _children) {
+        if (auto* bone = dynamic_cast<Bone*>(child); bone && bone->_parentBone == this) {
+            bone->_parentBone = nullptr;
+        }
+    }
+    if (_displayManager) {
+        for (DecorativeDisplay* slot : _displayManager->getDecorativeDisplayList()) {
+            auto* armature = dynamic_cast<Armature*>(slot->getDisplay());
+            if (armature && armature->getParentBone() == this) {
+                armature->setParentBone(nullptr);
+            }
+        }
+    }
+    if (_childArmature && _childArmature->getParentBone() == this) {
+        _childArmature->setParentBone(nullptr);
+    }
+    releaseParts();
+    if (_childArmature) {
+        _childArmature->release();
+    }
+}
+
+void Bone::releaseParts()
+{
+    delete _tweenData;
+    _tweenData = nullptr;
+    if (_tween) {
+        _tween->release();
+        _tween = nullptr;
+    }
+    if (_displayManager) {
+        _displayManager->release();
+        _displayManager = nullptr;
+    }
+    if (_worldInfo) {
+        _worldInfo->release();
+        _worldInfo = nullptr;
+    }
+    if (_boneData) {
+        _boneData->release();
+        _boneData = nullptr;
+    }
+}
+
+bool Bone::init()
+{
+    return init(std::string());
+}
+
+bool Bone::init(const std::string& name)
+{
+    if (!fw::Node::init()) {
+        return false;
+    }
+    releaseParts();
+    setName(name);
+    _tweenData = new FrameData();
+    _tween = new Tween();
+    _tween->init(this);
+    _displayManager = new DisplayManager();
+    _displayManager->init(this);
+    _worldInfo = new BaseData();
+    _boneData = new BoneData();
+    return true;
+}
+
+void Bone::setBoneData(BoneData* boneData)
+{
+    if (!boneData) {
+        return;
+    }
+    if (boneData != _boneData) {
+        boneData->retain();
+        if (_boneData) {
+            _boneData->release();
+        }
+        _boneData = boneData;
+    }
+    setName(_boneData->name);
+    _setLocalZOrder(_boneData->zOrder);
+    _displayManager->buildDisplayList(_boneData);
+}
+
+void Bone::setArmature(Armature* armature)
+{
+    _armature = armature;
+    if (armature) {
+        _tween->setAnimation(armature->getAnimation());
+        _dataVersion = armature->getArmatureData() ? armature->getArmatureData()->dataVersion : 0.0f;
+        _outerBone = armature->getParentBone();
+    } else {
+        _outerBone = nullptr;
+    }
+}
+
+void Bone::addChildBone(Bone* child)
+{
+    if (!child) {
+        return;
+    }
+    // A bone under its own descendant would make the update walk endless.
+    for (Bone* up = this; up; up = up->_parentBone) {
+        if (up == child) {
+            return;
+        }
+    }
+    if (_children.empty()) {
+        _children.reserve(4);
+    }
+    if (!_children.contains(child)) {
+        _children.pushBack(child);
+        child->_parentBone = this;
+    }
+}
+
+void Bone::removeChildBone(Bone* child, bool recursion)
+{
+    if (!child || !_children.contains(child)) {
+        return;
+    }
+    if (recursion) {
+        const fw::Vector<fw::Node*> grandChildren = child->_children;
+        for (fw::Node* node : grandChildren) {
+            if (auto* bone = dynamic_cast<Bone*>(node)) {
+                child->removeChildBone(bone, true);
+            }
+        }
+    }
+    child->_parentBone = nullptr;
+    child->_displayManager->showDecorativeDisplay(nullptr);
+    _children.eraseObject(child);
+}
+
+void Bone::removeFromParent(bool recursion)
+{
+    if (_parentBone) {
+        _parentBone->removeChildBone(this, recursion);
+    }
+}
+
+void Bone::setChildArmature(Armature* armature)
+{
+    if (armature == _childArmature) {
+        return;
+    }
+    if (!armature && _childArmature) {
+        _childArmature->setParentBone(nullptr);
+    }
+    if (armature) {
+        armature->retain();
+    }
+    if (_childArmature) {
+        _childArmature->release();
+    }
+    _childArmature = armature;
+}
+
+ColliderDetector* Bone::getColliderDetector() const
+{
+    DecorativeDisplay* shown = _displayManager->getShownDecorativeDisplay();
+    return shown ? shown->getColliderDetector() : nullptr;
+}
+
+void Bone::addDisplay(DisplayData* displayData, int index)
+{
+    _displayManager->addDisplay(displayData, index);
+}
+void Bone::addDisplay(fw::Node* display, int index)
+{
+    _displayManager->addDisplay(display, index);
+}
+void Bone::removeDisplay(int index)
+{
+    _displayManager->removeDisplay(index);
+}
+void Bone::changeDisplayWithIndex(int index, bool force)
+{
+    _displayManager->changeDisplayWithIndex(index, force);
+}
+
+void Bone::changeDisplayWithName(const std::string& name, bool force)
+{
+    _displayManager->changeDisplayWithName(name, force);
+}
+
+fw::Node* Bone::getDisplayRenderNode() const
+{
+    return _displayManager->getDisplayRenderNode();
+}
+int Bone::getDisplayRenderNodeType() const
+{
+    return _displayManager->getDisplayRenderNodeType();
+}
+
+fw::Mat4 Bone::getNodeToWorldTransform() const
+{
+    return _armature ? _armature->getNodeToWorldTransform() * _armatureSpaceTransform : _armatureSpaceTransform;
+}
+
+void Bone::setBlendFunc(const fw::BlendFunc& blendFunc)
+{
+    if (blendFunc != _blendFunc) {
+        _blendFunc = blendFunc;
+        _blendDirty = true;
+    }
+}
+
+void Bone::setLocalZOrder(int localZOrder)
+{
+    if (localZOrder != _localZOrder) {
+        fw::Node::setLocalZOrder(localZOrder);
+    }
+}
+
+void Bone::updateZOrder()
+{
+    int z = _tweenData->zOrder;
+    if (_dataVersion >= 0.3f) {
+        z += _boneData->zOrder;
+    }
+    setLocalZOrder(z);
+}
+
+void Bone::update(float delta)
+{
+    if (_parentBone) {
+        _boneDirty = _boneDirty || _parentBone->isTransformDirty();
+    }
+    if (_outerBone && !_boneDirty) {
+        _boneDirty = _outerBone->isTransformDirty();
+    }
+    if (_boneDirty) {
+        BaseData& w = *_worldInfo;
+        w.copy(_tweenData);
+        if (_dataVersion >= 0.3f) {
+            // Tween scales are relative to the bind pose's.
+            BoneTransformMath::addTransform(&w, *_boneData);
+            w.scaleX -= 1.0f;
+            w.scaleY -= 1.0f;
+        }
+        w.x += _position.x;
+        w.y += _position.y;
+        w.scaleX *= _scaleX;
+        w.scaleY *= _scaleY;
+        w.skewX += _skewX + _rotationZ_X * kRadiansPerDegree;
+        w.skewY += _skewY - _rotationZ_Y * kRadiansPerDegree;
+
+        if (_parentBone) {
+            const float* m = _parentBone->_armatureSpaceTransform.m;
+            const BaseData& p = *_parentBone->_worldInfo;
+            const float x = w.x;
+            const float y = w.y;
+            w.x = x * m[0] + y * m[4] + p.x;
+            w.y = x * m[1] + y * m[5] + p.y;
+            w.scaleX *= p.scaleX;
+            w.scaleY *= p.scaleY;
+            w.skewX += p.skewX;
+            w.skewY += p.skewY;
+        } else if (_outerBone) {
+            const float* m = _outerBone->_armatureSpaceTransform.m;
+            const BaseData& p = *_outerBone->_worldInfo;
+            const float x = w.x;
+            const float y = w.y;
+            w.x = x * m[0] + y * m[4] + p.x;
+            w.y = x * m[1] + y * m[5] + p.y;
+            w.scaleX *= p.scaleX;
+            w.scaleY *= p.scaleY;
+            w.skewX += p.skewX;
+            w.skewY += p.skewY;
+        }
+        BoneTransformMath::recordToMatrix(w, &_armatureSpaceTransform);
+        if (_outerBone && _armature) {
+            _armatureSpaceTransform = _armatureSpaceTransform * _armature->getNodeToParentTransform();
+        }
+    }
+
+    const bool dirty = _boneDirty || (_armature && _armature->getArmatureTransformDirty());
+    DisplayBuilder::refreshDisplay(this, dirty, delta);
+
+    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
+        if (auto* child = dynamic_cast<Bone*>(_children.at(i))) {
+            child->update(delta);
+        }
+    }
+    _boneDirty = false;
+}
+
+void Bone::updateColor()
+{
+    fw::Node* node = _displayManager ? _displayManager->getDisplayRenderNode() : nullptr;
+    if (!node) {
+        return;
+    }
+    const FrameData& t = *_tweenData;
+    auto channel = [](int displayed, int tween) { return static_cast<uint8_t>(displayed * tween / 255); };
+    node->setColor(
+        fw::Color3B(channel(_displayedColor.r, t.r), channel(_displayedColor.g, t.g), channel(_displayedColor.b, t.b)));
+    node->setOpacity(channel(_displayedOpacity, t.a));
+}
+
+} // namespace atelier

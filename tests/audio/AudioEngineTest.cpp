@@ -219,10 +219,17 @@ TEST_F(AudioEngineTest, TheFinishFunctionRunsOnceWithThePathAsGivenAfterTheIdIsG
 
 TEST_F(AudioEngineTest, StoppedUncachedAndLoopingSoundsNeverFinish)
 {
-    std::string stopped = sound("stopped.wav", blip());
-    std::string uncached = sound("uncached.wav", blip());
+    // The stopped and uncached sounds last a second, so that on a loaded
+    // machine neither can end by itself while the next one is starting; the
+    // marker outlasts them.
+    SoundSpec second;
+    second.frames = 44100;
+    SoundSpec longer;
+    longer.frames = 52920;
+    std::string stopped = sound("stopped.wav", second);
+    std::string uncached = sound("uncached.wav", second);
     std::string looping = sound("looping.wav", blip());
-    std::string marker = sound("marker.wav", blip());
+    std::string marker = sound("marker.wav", longer);
     std::vector<int> finished;
     auto record = [&](int id, const std::string&) { finished.push_back(id); };
 
@@ -237,8 +244,8 @@ TEST_F(AudioEngineTest, StoppedUncachedAndLoopingSoundsNeverFinish)
     EXPECT_EQ(Engine::getState(a), State::ERROR);
     EXPECT_EQ(Engine::getState(b), State::ERROR);
 
-    // By the time a later sound of the same length has ended, the others
-    // would have too.
+    // By the time a later, longer sound has ended, the others would have
+    // ended too.
     int m = playStarted(marker);
     Engine::setFinishCallback(m, record);
     EXPECT_TRUE(main.pumpUntil([&] { return !finished.empty(); }));

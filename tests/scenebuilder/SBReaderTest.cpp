@@ -6,6 +6,7 @@
 
 #include "../support/LogCapture.h"
 #include "SbiTestSupport.h"
+#include "base/AutoreleasePool.h"
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 
 namespace fw::test {
@@ -145,6 +146,8 @@ TEST_F(SBReaderTest, EveryTruncationOfADocumentGivesNull)
         EXPECT_EQ(shortReader->loadData(dataOf(cut), nullptr, Size(100.0f, 50.0f)), nullptr) << length;
         EXPECT_EQ(shortReader->getAnimationManager()->getRootNode(), nullptr) << length;
         shortReader->release();
+        // Whatever the failed read made is freed here, or ASan reports it.
+        PoolManager::getInstance()->getCurrentPool()->clear();
     }
 }
 
@@ -245,6 +248,37 @@ TEST_F(SBReaderTest, AutoPlayRunsItsSequenceAtOnceAndMinusOneRunsNothing)
         root->cleanup();
         own->release();
     }
+}
+
+TEST_F(SBReaderTest, KeyframeValuesAreReadByTheirPropertyKind)
+{
+    SbiDocument doc = plainDocument();
+    doc.sequences = {{1.0f, "pose", 0, -1, {}, {}}};
+    SbiNode child;
+    const SbiValue rgb = [](SbiBody& b) {
+        b.byte(10);
+        b.byte(20);
+        b.byte(30);
+    };
+    child.animated = {{0,
+                       {{"rotation", 5, {{0.0f, 2, 0.25f, sbiFloats({30.0f})}, {1.0f, 1, 0.0f, sbiFloats({60.0f})}}},
+                        {"visible", 9, {{0.0f, 0, 0.0f, sbiBool(false)}}},
+                        {"opacity", 12, {{0.0f, 5, 0.5f, sbiByte(77)}}},
+                        {"color", 13, {{0.0f, 1, 0.0f, rgb}}},
+                        {"tag", 6, {{0.0f, 1, 0.0f, nullptr}}},
+                        {"skew", 27, {{0.0f, 1, 0.0f, sbiFloats({4.0f, 5.0f})}}}}}};
+    doc.root.children = {child};
+    Node* root = read(doc);
+    ASSERT_NE(root, nullptr);
+    Node* node = root->getChildren().at(0);
+    reader->getAnimationManager()->runAnimationsForSequenceIdTweenDuration(0, 0.0f);
+    EXPECT_EQ(node->getRotation(), 30.0f);
+    EXPECT_FALSE(node->isVisible());
+    EXPECT_EQ(node->getOpacity(), 77);
+    EXPECT_EQ(node->getColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(node->getSkewX(), 4.0f);
+    EXPECT_EQ(node->getSkewY(), 5.0f);
+    root->cleanup();
 }
 
 struct OutletCase {

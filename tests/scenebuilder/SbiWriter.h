@@ -56,7 +56,7 @@ public:
             byte(2);
         } else if (v == 0.5f) {
             byte(3);
-        } else if (v == static_cast<float>(static_cast<int32_t>(v)) && v > -1e6f && v < 1e6f) {
+        } else if (v > -1e6f && v < 1e6f && v == static_cast<float>(static_cast<int32_t>(v))) {
             byte(4);
             s(static_cast<int32_t>(v));
         } else {

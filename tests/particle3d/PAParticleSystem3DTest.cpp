@@ -45,7 +45,7 @@ struct TestEmitter : PAEmitter {
     void handleSystemStop() override { note("stop"); }
     void handleSystemPause() override { note("pause"); }
     void handleSystemResume() override { note("resume"); }
-    unsigned short requestedParticleCount(float) override { return perFrame; }
+    unsigned int requestedParticleCount(float) override { return perFrame; }
     void initEmittedParticle(PAParticle3D* particle) override
     {
         PAEmitter::initEmittedParticle(particle);

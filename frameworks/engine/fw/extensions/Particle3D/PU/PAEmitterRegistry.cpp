@@ -1,5 +1,8 @@
 #include "extensions/Particle3D/PU/PAEmitterRegistry.h"
 
+#include "extensions/Particle3D/PU/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/PAPointEmitterTranslator.h"
+
 namespace fw {
 
 PAEmitterRegistry* PAEmitterRegistry::getInstance()
@@ -10,6 +13,9 @@ PAEmitterRegistry* PAEmitterRegistry::getInstance()
 
 // Each type's translator is a member, added here in the order of the
 // family's types, as the types are built.
-PAEmitterRegistry::PAEmitterRegistry() = default;
+PAEmitterRegistry::PAEmitterRegistry()
+{
+    _types.add("Point", &_pointTranslator, []() -> PAEmitter* { return PAPointEmitter::create(); });
+}
 
 } // namespace fw

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/PAPointEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PATypeTable.h"
 
 namespace fw {
@@ -23,6 +24,7 @@ public:
     PAEmitter* createEmitter(const std::string& name) const { return _types.create(name); }
 
 private:
+    PAPointEmitterTranslator _pointTranslator;
     PATypeTable<PAEmitter> _types;
 };
 

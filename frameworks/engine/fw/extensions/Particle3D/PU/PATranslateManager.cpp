@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PU/PATranslateManager.h"
 
+#include "extensions/Particle3D/PU/PAEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PAScriptKeywords.h"
 
 namespace fw {
@@ -35,7 +36,7 @@ PATranslateManager::PATranslateManager()
     : _systemTranslator(std::make_unique<PAScriptTranslator>()),
       _techniqueTranslator(std::make_unique<PAScriptTranslator>()),
       _rendererTranslator(std::make_unique<PAScriptTranslator>()),
-      _emitterTranslator(std::make_unique<PAScriptTranslator>()),
+      _emitterTranslator(std::make_unique<PAEmitterTranslator>()),
       _affectorTranslator(std::make_unique<PAScriptTranslator>()),
       _materialTranslator(std::make_unique<PAScriptTranslator>()),
       _eventHandlerTranslator(std::make_unique<PAScriptTranslator>()),

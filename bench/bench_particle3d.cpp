@@ -7,11 +7,16 @@
 
 #include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
+#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/PACircleEmitter.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
 #include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/PALineEmitter.h"
 #include "extensions/Particle3D/PU/PAParticle3D.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
 #include "extensions/Particle3D/ParticlePool.h"
 
 namespace {
@@ -140,6 +145,48 @@ void BM_PAEmitterInitParticles(benchmark::State& state)
     system->release();
 }
 BENCHMARK(BM_PAEmitterInitParticles);
+
+// Every shape places its particles without allocating: 1,000 emissions of
+// each of the six shapes, with auto direction and stepping where they have
+// them (allocs_per_6000_particles stays 0).
+void BM_PAShapeEmitterInitParticles(benchmark::State& state)
+{
+    fw::AutoreleasePool autoreleased;
+    fw::PAParticleSystem3D* system = fw::PAParticleSystem3D::create();
+    system->retain();
+    auto* circle = fw::PACircleEmitter::create();
+    circle->setRandom(false);
+    circle->setNormal(fw::Vec3(0.0f, 0.0f, 1.0f));
+    auto* line = fw::PALineEmitter::create();
+    line->setEnd(fw::Vec3(100.0f, 0.0f, 0.0f));
+    line->setMaxDeviation(2.0f);
+    auto* positions = fw::PAPositionEmitter::create();
+    positions->addPosition(fw::Vec3(1.0f, 0.0f, 0.0f));
+    positions->addPosition(fw::Vec3(0.0f, 1.0f, 0.0f));
+    fw::PAEmitter* emitters[] = {fw::FWPABoxEmitter::create(), circle,    line,
+                                 fw::PAPointEmitter::create(), positions, fw::PASphereSurfaceEmitter::create()};
+    for (fw::PAEmitter* emitter : emitters) {
+        system->addEmitter(emitter);
+        emitter->setAutoDirection(true);
+    }
+    fw::PAParticle3D particle;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = fw::bench::allocationCount();
+        for (fw::PAEmitter* emitter : emitters) {
+            emitter->handleSystemStart();
+            for (int i = 0; i < 1000; ++i) {
+                emitter->initEmittedParticle(&particle);
+            }
+        }
+        allocations += fw::bench::allocationCount() - before;
+        benchmark::DoNotOptimize(particle.position);
+    }
+    state.counters["allocs_per_6000_particles"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    system->release();
+}
+BENCHMARK(BM_PAShapeEmitterInitParticles);
 
 // allocs_in_frames counts the steps of a run; allocs_per_run adds its start
 // and stop, where the scheduler makes and frees its entry for the update.

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ScriptTestSupport.h"
+#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/PACircleEmitter.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
 #include "extensions/Particle3D/PU/PAEmitter.h"
 #include "extensions/Particle3D/PU/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PU/PALineEmitter.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
 
 namespace {
 
@@ -211,6 +217,44 @@ end_orientation_range 0 0 1 0)");
     EXPECT_EQ(particle.orientation, fw::Quaternion(0, 1, 0, 0));
     EXPECT_EQ(e->requestedParticleCount(0.1f), 12u);
     EXPECT_EQ(e->requestedParticleCount(0.1f), 0u);
+}
+
+TEST_F(PAEmitterTranslatorTest, ShapeKeywordsReachTheirShape)
+{
+    auto* box = static_cast<fw::FWPABoxEmitter*>(emitter("box_width 4\nbox_em_height 6\nbox_depth 8 9", "Box"));
+    EXPECT_EQ(box->getEmitterType(), "Box");
+    EXPECT_EQ(box->getWidth(), 4.0f);
+    EXPECT_EQ(box->getHeight(), 6.0f);
+    EXPECT_EQ(box->getDepth(), 100.0f);
+
+    auto* circle = static_cast<fw::PACircleEmitter*>(emitter(
+        "radius 7\ncircle_em_step 0.5\ncircle_em_angle 1\nemit_random false\nnormal 0 0 1 5\nangle 3", "Circle"));
+    EXPECT_EQ(circle->getRadius(), 7.0f);
+    EXPECT_EQ(circle->getStep(), 0.5f);
+    EXPECT_EQ(circle->getCircleAngle(), 1.0f);
+    EXPECT_FALSE(circle->isRandom());
+    EXPECT_EQ(circle->getNormal(), Vec3(0, 0, 1));
+    // "angle" is the shared spread angle, never the circle's.
+    EXPECT_EQ(circle->getDynAngle()->getValue(0.0f), 3.0f);
+
+    auto* line = static_cast<fw::PALineEmitter*>(
+        emitter("line_em_end 1 2 3\nmax_increment 2\nmin_increment 1\nmax_deviation 0.5\nend 1 2", "Line"));
+    EXPECT_EQ(line->getEnd(), Vec3(1, 2, 3));
+    EXPECT_EQ(line->getMaxIncrement(), 2.0f);
+    EXPECT_EQ(line->getMinIncrement(), 1.0f);
+    EXPECT_EQ(line->getMaxDeviation(), 0.5f);
+
+    auto* positions = static_cast<fw::PAPositionEmitter*>(
+        emitter("add_position 1 0 0\nadd_position 2 0\nadd_position 0 0 3\nrandom_position false", "Position"));
+    EXPECT_EQ(positions->getPositions(), (std::vector<Vec3>{Vec3(1, 0, 0), Vec3(0, 0, 3)}));
+    EXPECT_FALSE(positions->isRandom());
+
+    auto* sphere = static_cast<fw::PASphereSurfaceEmitter*>(emitter("sphere_surface_em_radius 3", "SphereSurface"));
+    EXPECT_EQ(sphere->getRadius(), 3.0f);
+
+    // A keyword of another shape is no setting of this one.
+    auto* point = emitter("radius 7\nbox_width 3\nadd_position 1 1 1\nvelocity 9");
+    EXPECT_EQ(point->getDynVelocity()->getValue(0.0f), 9.0f);
 }
 
 } // namespace

@@ -45,6 +45,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "  angle dyn_oscillate\n  {\n   oscillate_type square\n   oscillate_base nan\n  }\n"
         "  emits emitter_particle sparks\n  texture_coords 70000\n  enabled false\n  colour 1 0 0\n"
         "  direction 0 0 0\n  duration dyn_curved_linear\n  {\n  }\n }\n}\n",
+        "technique t\n{\n emitter Line\n {\n  end 0 0 0\n  min_increment 1\n  max_increment 2\n  max_deviation 3\n }\n"
+        " emitter Circle\n {\n  normal 0 -1 0 7\n  step nan\n  emit_random false\n }\n"
+        " emitter Position\n {\n  add_position 1 2\n  add_position 1 2 3\n }\n"
+        " emitter Box\n {\n  box_width -4\n }\n emitter SphereSurface\n {\n  radius 1e40\n }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {

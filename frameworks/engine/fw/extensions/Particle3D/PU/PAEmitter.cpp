@@ -23,12 +23,6 @@ PADynamicAttribute* fixed(float value)
     return attribute;
 }
 
-// Uniform in [0, 1) from the C library's rand.
-float libraryUnit()
-{
-    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
-}
-
 // Uniform in [0, 1) from the engine's shared generator.
 float engineUnit()
 {
@@ -77,6 +71,26 @@ float PAEmitter::systemTime() const
     return system ? system->getTimeElapsedSinceStart() : 0.0f;
 }
 
+Quaternion PAEmitter::systemRotation() const
+{
+    PAParticleSystem3D* system = getSystem();
+    return system ? system->getDerivedRotation() : Quaternion();
+}
+
+float PAEmitter::drawUnit()
+{
+    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
+}
+
+float PAEmitter::drawSpreadAngle()
+{
+    float angle = evaluateAttribute(_dynAngle, systemTime(), 0.0f) * kDegreesToRadians;
+    if (_dynAngle && _dynAngle->getKind() == PADynamicAttribute::Fixed) {
+        angle *= drawUnit();
+    }
+    return angle;
+}
+
 void PAEmitter::replace(PADynamicAttribute*& slot, PADynamicAttribute* attribute)
 {
     if (slot != attribute) {
@@ -105,7 +119,7 @@ Vec3 PAEmitter::getDerivedPosition()
         return _derivedPosition;
     }
     Mat4 rotation;
-    Mat4::createRotation(system->getDerivedRotation(), &rotation);
+    Mat4::createRotation(systemRotation(), &rotation);
     Vec3 offset;
     rotation.transformVector(
         Vec3(_position.x * _emitterScale.x, _position.y * _emitterScale.y, _position.z * _emitterScale.z), &offset);
@@ -377,11 +391,7 @@ void PAEmitter::initPosition(PAParticle3D* particle)
 
 void PAEmitter::initDirection(PAParticle3D* particle)
 {
-    float angle = evaluateAttribute(_dynAngle, systemTime(), 0.0f) * kDegreesToRadians;
-    // A fixed angle is the widest spread; any other kind is used as drawn.
-    if (_dynAngle && _dynAngle->getKind() == PADynamicAttribute::Fixed) {
-        angle *= libraryUnit();
-    }
+    const float angle = drawSpreadAngle();
     particle->direction = angle != 0.0f ? randomlyDeviated(_particleDirection, angle, _upVector) : _particleDirection;
     particle->emissionDirection = particle->direction;
     particle->emissionDirectionLength = particle->direction.length();
@@ -398,7 +408,7 @@ void PAEmitter::initVelocity(PAParticle3D* particle)
 void PAEmitter::initOrientation(PAParticle3D* particle)
 {
     if (_orientationRangeSet) {
-        const float t = libraryUnit();
+        const float t = drawUnit();
         const float s = 1.0f - t;
         const Quaternion& a = _orientationRangeStart;
         const Quaternion& b = _orientationRangeEnd;

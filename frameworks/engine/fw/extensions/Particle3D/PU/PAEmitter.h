@@ -165,6 +165,14 @@ protected:
 
     // The owning system's time since start; 0 without a system.
     float systemTime() const;
+    // The rotation of the owning system; none without a system.
+    Quaternion systemRotation() const;
+    // The spread angle for a new particle, in radians: a fixed angle is the
+    // widest spread, any other kind is used as drawn.
+    float drawSpreadAngle();
+    // Uniform in [0, 1) and in [-1, 1), from the C library's rand.
+    static float drawUnit();
+    static float drawSigned() { return 2.0f * drawUnit() - 1.0f; }
     // Replaces an owned attribute.
     static void replace(PADynamicAttribute*& slot, PADynamicAttribute* attribute);
     void switchEnabled(bool enabled);

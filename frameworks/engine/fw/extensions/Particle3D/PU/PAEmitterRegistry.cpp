@@ -1,7 +1,11 @@
 #include "extensions/Particle3D/PU/PAEmitterRegistry.h"
 
+#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/PACircleEmitter.h"
+#include "extensions/Particle3D/PU/PALineEmitter.h"
 #include "extensions/Particle3D/PU/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/PAPointEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
 
 namespace fw {
 
@@ -15,7 +19,13 @@ PAEmitterRegistry* PAEmitterRegistry::getInstance()
 // family's types, as the types are built.
 PAEmitterRegistry::PAEmitterRegistry()
 {
+    _types.add("Box", &_boxTranslator, []() -> PAEmitter* { return FWPABoxEmitter::create(); });
+    _types.add("Circle", &_circleTranslator, []() -> PAEmitter* { return PACircleEmitter::create(); });
+    _types.add("Line", &_lineTranslator, []() -> PAEmitter* { return PALineEmitter::create(); });
     _types.add("Point", &_pointTranslator, []() -> PAEmitter* { return PAPointEmitter::create(); });
+    _types.add("Position", &_positionTranslator, []() -> PAEmitter* { return PAPositionEmitter::create(); });
+    _types.add("SphereSurface", &_sphereSurfaceTranslator,
+               []() -> PAEmitter* { return PASphereSurfaceEmitter::create(); });
 }
 
 } // namespace fw

@@ -123,6 +123,7 @@ struct TestObserver : fw::PAObserver {
         log->push_back(std::string("seen ") + std::to_string(static_cast<int>(particle->timeToLive * 10)) +
                        (expired ? " expired" : "") + (firstParticle ? " first" : ""));
     }
+    bool observe(PAParticle3D*, float) override { return false; }
     Calls* log = nullptr;
 };
 

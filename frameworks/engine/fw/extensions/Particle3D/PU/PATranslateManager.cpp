@@ -1,6 +1,9 @@
 #include "extensions/Particle3D/PU/PATranslateManager.h"
 
+#include "extensions/Particle3D/PU/PAAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PABehaviourTranslator.h"
 #include "extensions/Particle3D/PU/PAEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PAObserverTranslator.h"
 #include "extensions/Particle3D/PU/PAScriptKeywords.h"
 
 namespace fw {
@@ -37,11 +40,11 @@ PATranslateManager::PATranslateManager()
       _techniqueTranslator(std::make_unique<PAScriptTranslator>()),
       _rendererTranslator(std::make_unique<PAScriptTranslator>()),
       _emitterTranslator(std::make_unique<PAEmitterTranslator>()),
-      _affectorTranslator(std::make_unique<PAScriptTranslator>()),
+      _affectorTranslator(std::make_unique<PAAffectorTranslator>()),
       _materialTranslator(std::make_unique<PAScriptTranslator>()),
       _eventHandlerTranslator(std::make_unique<PAScriptTranslator>()),
-      _observerTranslator(std::make_unique<PAScriptTranslator>()),
-      _behaviourTranslator(std::make_unique<PAScriptTranslator>())
+      _observerTranslator(std::make_unique<PAObserverTranslator>()),
+      _behaviourTranslator(std::make_unique<PABehaviourTranslator>())
 {
 }
 

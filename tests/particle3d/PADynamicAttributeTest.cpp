@@ -6,6 +6,10 @@
 
 #include "RandomSeed.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeOscillate.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeRandom.h"
 #include "extensions/Particle3D/PU/PAHermiteSpline.h"
 #include "extensions/Particle3D/PU/PAVectorHelper.h"
 

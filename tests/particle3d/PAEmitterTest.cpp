@@ -8,6 +8,8 @@
 #include "RandomSeed.h"
 #include "base/AutoreleasePool.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeRandom.h"
 #include "extensions/Particle3D/PU/PAParticle3D.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAPointEmitter.h"

@@ -8,6 +8,7 @@
 #include "extensions/Particle3D/PU/FWPABoxEmitter.h"
 #include "extensions/Particle3D/PU/PACircleEmitter.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PU/PALineEmitter.h"
 #include "extensions/Particle3D/PU/PAParticle3D.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"

@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "RandomSeed.h"
 #include "ScriptTestSupport.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeOscillate.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeRandom.h"
 #include "extensions/Particle3D/PU/PADynamicAttributeTranslator.h"
 
 namespace {

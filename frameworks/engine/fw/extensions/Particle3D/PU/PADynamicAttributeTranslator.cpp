@@ -1,6 +1,9 @@
 #include "extensions/Particle3D/PU/PADynamicAttributeTranslator.h"
 
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeOscillate.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeRandom.h"
 
 namespace fw {
 

@@ -5,6 +5,7 @@
 
 #include "base/RandomHelper.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PU/PAParticle3D.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAVectorHelper.h"

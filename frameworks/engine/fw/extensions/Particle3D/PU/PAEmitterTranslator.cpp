@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PU/PADynamicAttributeTranslator.h"
 #include "extensions/Particle3D/PU/PAEmitter.h"
 #include "extensions/Particle3D/PU/PAEmitterRegistry.h"

@@ -329,3 +329,41 @@ TEST_F(PAEmitterInSystemTest, CloneCopiesSettingsAndOwnsItsOwnAttributes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PAEmitterInFrames, TheFrameStepEmitsWhatTheEmitterCounts)
+{
+    fw::PAParticleSystem3D* system = fw::PAParticleSystem3D::create();
+    system->setParticleQuota(50);
+    system->setPosition3D(Vec3(0, 0, 4));
+    PAPointEmitter* emitter = PAPointEmitter::create();
+    emitter->setDynVelocity(fixed(0.0f));
+    system->addEmitter(emitter);
+    system->startParticleSystem();
+    std::vector<int> alive;
+    for (int i = 0; i < 4; ++i) {
+        system->update(0.25f);
+        alive.push_back(system->getAliveParticleCount());
+    }
+    EXPECT_EQ(alive, (std::vector<int>{2, 5, 7, 10}));
+    for (const fw::Particle3D* record : system->getParticlePool().getActiveParticleList()) {
+        EXPECT_EQ(record->position, Vec3(0, 0, 4));
+        EXPECT_EQ(static_cast<const PAParticle3D*>(record)->emittedBy, emitter);
+    }
+
+    // Disabled by the script, it stays silent after a restart.
+    fw::PAParticleSystem3D* silent = fw::PAParticleSystem3D::create();
+    silent->setParticleQuota(50);
+    PAPointEmitter* off = PAPointEmitter::create();
+    off->setEnabled(false);
+    silent->addEmitter(off);
+    silent->startParticleSystem();
+    silent->update(0.5f);
+    off->setEnabled(true);
+    silent->startParticleSystem();
+    silent->update(0.5f);
+    EXPECT_EQ(silent->getAliveParticleCount(), 0);
+}
+
+} // namespace

@@ -197,6 +197,7 @@ TEST(PADynamicAttribute, CopyIntoIgnoresNullAndOtherKinds)
 TEST(PAHermiteSpline, MeetsItsPointsAndFollowsTheHermiteCurve)
 {
     fw::PAHermiteSpline spline;
+    EXPECT_EQ(spline.interpolate(0.5f), Vec3::ZERO);
     spline.addPoint(Vec3(0, 0, 0));
     spline.addPoint(Vec3(1, 2, 0));
     spline.addPoint(Vec3(3, 1, 1));

@@ -31,6 +31,9 @@ void PAHermiteSpline::clear()
 Vec3 PAHermiteSpline::interpolate(float t) const
 {
     const size_t n = _points.size();
+    if (n == 0) {
+        return Vec3();
+    }
     const float pos = static_cast<float>(n - 1) * t;
     // Below 0, and a position that is no number, start at the first point;
     // past the end, the last segment is the one to use.

@@ -19,8 +19,8 @@ public:
     const Vec3& getPoint(unsigned int index) const { return _points[index]; }
     unsigned short getNumPoints() const { return static_cast<unsigned short>(_points.size()); }
     void clear();
-    // A point on the whole curve, t from 0 (first point) to 1 (last one).
-    // The spline must hold a point.
+    // A point on the whole curve, t from 0 (first point) to 1 (last one);
+    // the origin for an empty spline.
     Vec3 interpolate(float t) const;
     // A point on the segment that starts at point index, t from 0 to 1.
     Vec3 interpolateSegment(unsigned int index, float t) const;

@@ -367,3 +367,39 @@ TEST(PAEmitterInFrames, TheFrameStepEmitsWhatTheEmitterCounts)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the begin-update calls the system makes.
+struct CountingPointEmitter : PAPointEmitter {
+    static CountingPointEmitter* create()
+    {
+        auto* emitter = new CountingPointEmitter();
+        emitter->autorelease();
+        return emitter;
+    }
+    void beginUpdate(float) override { ++begun; }
+    int begun = 0;
+};
+
+TEST(PAEmitterInFrames, IdleEmittersAreSkippedButAWaitingOneIsNot)
+{
+    fw::PAParticleSystem3D* system = fw::PAParticleSystem3D::create();
+    system->setParticleQuota(10);
+    CountingPointEmitter* idle = CountingPointEmitter::create();
+    idle->setEnabled(false);
+    CountingPointEmitter* waiting = CountingPointEmitter::create();
+    waiting->setDynDuration(fixed(0.1f));
+    waiting->setDynRepeatDelay(fixed(10.0f));
+    system->addEmitter(idle);
+    system->addEmitter(waiting);
+    system->startParticleSystem();
+    for (int i = 0; i < 3; ++i) {
+        system->update(0.25f);
+    }
+    EXPECT_EQ(idle->begun, 0);
+    EXPECT_FALSE(waiting->isEnabled());
+    EXPECT_EQ(waiting->begun, 3);
+}
+
+} // namespace

@@ -7,9 +7,19 @@
 
 #include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
+#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/PACircleEmitter.h"
+#include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeOscillate.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeRandom.h"
 #include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/PALineEmitter.h"
 #include "extensions/Particle3D/PU/PAParticle3D.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
 #include "extensions/Particle3D/ParticlePool.h"
 
 namespace {
@@ -60,7 +70,7 @@ public:
         copyInto(copy);
         return copy;
     }
-    unsigned short requestedParticleCount(float) override { return 20; }
+    unsigned int requestedParticleCount(float) override { return 20; }
     void initEmittedParticle(fw::PAParticle3D* particle) override
     {
         PAEmitter::initEmittedParticle(particle);
@@ -90,6 +100,96 @@ long run(fw::PAParticleSystem3D* system)
     system->update(1.0f / 60.0f); // the full stop
     return inFrames;
 }
+
+// An emitter fills in particles in place: 10,000 initialisations with
+// every kind of attribute, ranges and sizes in use allocate nothing
+// (allocs_per_10000_particles stays 0).
+void BM_PAEmitterInitParticles(benchmark::State& state)
+{
+    fw::AutoreleasePool autoreleased;
+    fw::PAParticleSystem3D* system = fw::PAParticleSystem3D::create();
+    system->retain();
+    fw::PAPointEmitter* emitter = fw::PAPointEmitter::create();
+    system->addEmitter(emitter);
+    auto* rate = new fw::PADynamicAttributeRandom();
+    rate->setMin(5.0f);
+    rate->setMax(50.0f);
+    emitter->setDynVelocity(rate);
+    auto* angle = new fw::PADynamicAttributeOscillate();
+    angle->setBase(20.0f);
+    emitter->setDynAngle(angle);
+    auto* size = new fw::PADynamicAttributeCurved(fw::PADynamicAttributeCurved::Spline);
+    size->addControlPoint(0.0f, 1.0f);
+    size->addControlPoint(1.0f, 4.0f);
+    size->addControlPoint(3.0f, 2.0f);
+    size->processControlPoints();
+    emitter->setDynAllDimensions(size);
+    auto* life = new fw::PADynamicAttributeCurved(fw::PADynamicAttributeCurved::Linear);
+    life->addControlPoint(0.0f, 1.0f);
+    life->addControlPoint(2.0f, 3.0f);
+    life->processControlPoints();
+    emitter->setDynTotalTimeToLive(life);
+    emitter->setColourRangeStart(fw::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    emitter->setTextureCoordsRangeEnd(3);
+    emitter->setOrientationRangeEnd(fw::Quaternion(0.0f, 1.0f, 0.0f, 0.0f));
+    emitter->setParticleDirection(fw::Vec3(1.0f, 1.0f, 0.0f));
+    fw::PAParticle3D particle;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = fw::bench::allocationCount();
+        for (int i = 0; i < 10000; ++i) {
+            emitter->initEmittedParticle(&particle);
+        }
+        allocations += fw::bench::allocationCount() - before;
+        benchmark::DoNotOptimize(particle.position);
+    }
+    state.counters["allocs_per_10000_particles"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    system->release();
+}
+BENCHMARK(BM_PAEmitterInitParticles);
+
+// Every shape places its particles without allocating: 1,000 emissions of
+// each of the six shapes, with auto direction and stepping where they have
+// them (allocs_per_6000_particles stays 0).
+void BM_PAShapeEmitterInitParticles(benchmark::State& state)
+{
+    fw::AutoreleasePool autoreleased;
+    fw::PAParticleSystem3D* system = fw::PAParticleSystem3D::create();
+    system->retain();
+    auto* circle = fw::PACircleEmitter::create();
+    circle->setRandom(false);
+    circle->setNormal(fw::Vec3(0.0f, 0.0f, 1.0f));
+    auto* line = fw::PALineEmitter::create();
+    line->setEnd(fw::Vec3(100.0f, 0.0f, 0.0f));
+    line->setMaxDeviation(2.0f);
+    auto* positions = fw::PAPositionEmitter::create();
+    positions->addPosition(fw::Vec3(1.0f, 0.0f, 0.0f));
+    positions->addPosition(fw::Vec3(0.0f, 1.0f, 0.0f));
+    fw::PAEmitter* emitters[] = {fw::FWPABoxEmitter::create(), circle,    line,
+                                 fw::PAPointEmitter::create(), positions, fw::PASphereSurfaceEmitter::create()};
+    for (fw::PAEmitter* emitter : emitters) {
+        system->addEmitter(emitter);
+        emitter->setAutoDirection(true);
+    }
+    fw::PAParticle3D particle;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = fw::bench::allocationCount();
+        for (fw::PAEmitter* emitter : emitters) {
+            emitter->handleSystemStart();
+            for (int i = 0; i < 1000; ++i) {
+                emitter->initEmittedParticle(&particle);
+            }
+        }
+        allocations += fw::bench::allocationCount() - before;
+        benchmark::DoNotOptimize(particle.position);
+    }
+    state.counters["allocs_per_6000_particles"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    system->release();
+}
+BENCHMARK(BM_PAShapeEmitterInitParticles);
 
 // allocs_in_frames counts the steps of a run; allocs_per_run adds its start
 // and stop, where the scheduler makes and frees its entry for the update.

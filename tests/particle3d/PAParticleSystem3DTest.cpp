@@ -45,7 +45,7 @@ struct TestEmitter : PAEmitter {
     void handleSystemStop() override { note("stop"); }
     void handleSystemPause() override { note("pause"); }
     void handleSystemResume() override { note("resume"); }
-    unsigned short requestedParticleCount(float) override { return perFrame; }
+    unsigned int requestedParticleCount(float) override { return perFrame; }
     void initEmittedParticle(PAParticle3D* particle) override
     {
         PAEmitter::initEmittedParticle(particle);
@@ -123,6 +123,7 @@ struct TestObserver : fw::PAObserver {
         log->push_back(std::string("seen ") + std::to_string(static_cast<int>(particle->timeToLive * 10)) +
                        (expired ? " expired" : "") + (firstParticle ? " first" : ""));
     }
+    bool observe(PAParticle3D*, float) override { return false; }
     Calls* log = nullptr;
 };
 

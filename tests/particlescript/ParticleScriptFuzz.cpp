@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes through the particle script lexer, parser and
 // converter, holds the results to the shape they promise, and runs the
-// translators' section dispatch, value checks and readers over them.
+// translators' section dispatch, value checks, readers and the components
+// they build over them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "FuzzSeeds.h"
+#include "base/AutoreleasePool.h"
+#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAScriptCompiler.h"
 #include "extensions/Particle3D/PU/PAScriptTranslator.h"
 #include "extensions/Particle3D/PU/PATranslateManager.h"
@@ -37,6 +40,15 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         deep,
         "system s { technique t { observer OnTime o { handler DoExpire {} }\n handler DoExpire {} } }",
         "alias a { emitter Box { position 1 2 3 4\n orientation 1 0 0 0\n rate -99999999999 2e1 1.5abc nan inf } }",
+        "technique t\n{\n emitter Point spray\n {\n  emission_rate dyn_random\n  {\n   min 10\n   max 40\n  }\n"
+        "  velocity dyn_curved_spline\n  {\n   control_point 1 1\n   control_point 1 1\n   control_point 0\n  }\n"
+        "  angle dyn_oscillate\n  {\n   oscillate_type square\n   oscillate_base nan\n  }\n"
+        "  emits emitter_particle sparks\n  texture_coords 70000\n  enabled false\n  colour 1 0 0\n"
+        "  direction 0 0 0\n  duration dyn_curved_linear\n  {\n  }\n }\n}\n",
+        "technique t\n{\n emitter Line\n {\n  end 0 0 0\n  min_increment 1\n  max_increment 2\n  max_deviation 3\n }\n"
+        " emitter Circle\n {\n  normal 0 -1 0 7\n  step nan\n  emit_random false\n }\n"
+        " emitter Position\n {\n  add_position 1 2\n  add_position 1 2 3\n }\n"
+        " emitter Box\n {\n  box_width -4\n }\n emitter SphereSurface\n {\n  radius 1e40\n }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {
@@ -68,6 +80,22 @@ void check(const fw::PAAbstractNode* node, const fw::PAAbstractNode* parent)
         for (const fw::PAAbstractNode* child : object->children) {
             check(child, node);
         }
+    }
+}
+
+// Every technique section stands for a technique, as its translator will
+// make one, so the sections inside are built into it.
+void giveTechniques(fw::PAAbstractNode* node)
+{
+    if (node->type != fw::PAAbstractNodeType::OBJECT) {
+        return;
+    }
+    auto* object = static_cast<fw::PAObjectAbstractNode*>(node);
+    if (object->className == "technique") {
+        object->context = fw::PAParticleSystem3D::create();
+    }
+    for (fw::PAAbstractNode* child : object->children) {
+        giveTechniques(child);
     }
 }
 
@@ -123,7 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!nodes || first || nodes->size() != roots.size()) {
             std::abort();
         }
+        // What the translators make is released with the input.
+        fw::AutoreleasePool made;
         fw::PAScriptTranslator translator;
+        for (fw::PAAbstractNode* node : *nodes) {
+            giveTechniques(node);
+        }
         for (fw::PAAbstractNode* node : *nodes) {
             check(node, nullptr);
             delete node->clone();

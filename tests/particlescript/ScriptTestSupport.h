@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "extensions/Particle3D/PU/PAScriptCompiler.h"
 #include "extensions/Particle3D/PU/PAScriptLexer.h"
 #include "extensions/Particle3D/PU/PAScriptParser.h"
 
@@ -79,6 +80,19 @@ inline std::string describe(const PAConcreteNodeList& roots)
         out += describe(root);
     }
     return out;
+}
+
+// The abstract tree of text, held by compiler under name (a compiler keeps
+// the first tree of a name); null when the text holds no statement.
+inline const PAAbstractNodeList* compileText(PAScriptCompiler& compiler, const std::string& text,
+                                             const std::string& name = "inline.pu")
+{
+    auto roots = parse(text);
+    if (!compiler.convertToAST(roots->list, name)) {
+        return nullptr;
+    }
+    bool first = false;
+    return compiler.compile(name, first);
 }
 
 } // namespace fw::test

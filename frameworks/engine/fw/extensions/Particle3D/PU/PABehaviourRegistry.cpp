@@ -1,5 +1,7 @@
 #include "extensions/Particle3D/PU/PABehaviourRegistry.h"
 
+#include "extensions/Particle3D/PU/PASlaveBehaviour.h"
+
 namespace fw {
 
 PABehaviourRegistry* PABehaviourRegistry::getInstance()
@@ -10,6 +12,9 @@ PABehaviourRegistry* PABehaviourRegistry::getInstance()
 
 // Each type's translator is a member, added here in the order of the
 // family's types, as the types are built.
-PABehaviourRegistry::PABehaviourRegistry() = default;
+PABehaviourRegistry::PABehaviourRegistry()
+{
+    _types.add("Slave", &_slaveTranslator, []() -> PABehaviour* { return PASlaveBehaviour::create(); });
+}
 
 } // namespace fw

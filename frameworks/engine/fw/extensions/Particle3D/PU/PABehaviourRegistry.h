@@ -5,6 +5,7 @@
 #include <string>
 
 #include "extensions/Particle3D/PU/PABehaviour.h"
+#include "extensions/Particle3D/PU/PASlaveBehaviourTranslator.h"
 #include "extensions/Particle3D/PU/PATypeTable.h"
 
 namespace fw {
@@ -23,6 +24,7 @@ public:
     PABehaviour* createBehaviour(const std::string& name) const { return _types.create(name); }
 
 private:
+    PASlaveBehaviourTranslator _slaveTranslator;
     PATypeTable<PABehaviour> _types;
 };
 

@@ -1,5 +1,12 @@
 #include "extensions/Particle3D/PU/PAEmitterRegistry.h"
 
+#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/PACircleEmitter.h"
+#include "extensions/Particle3D/PU/PALineEmitter.h"
+#include "extensions/Particle3D/PU/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
+
 namespace fw {
 
 PAEmitterRegistry* PAEmitterRegistry::getInstance()
@@ -10,6 +17,15 @@ PAEmitterRegistry* PAEmitterRegistry::getInstance()
 
 // Each type's translator is a member, added here in the order of the
 // family's types, as the types are built.
-PAEmitterRegistry::PAEmitterRegistry() = default;
+PAEmitterRegistry::PAEmitterRegistry()
+{
+    _types.add("Box", &_boxTranslator, []() -> PAEmitter* { return FWPABoxEmitter::create(); });
+    _types.add("Circle", &_circleTranslator, []() -> PAEmitter* { return PACircleEmitter::create(); });
+    _types.add("Line", &_lineTranslator, []() -> PAEmitter* { return PALineEmitter::create(); });
+    _types.add("Point", &_pointTranslator, []() -> PAEmitter* { return PAPointEmitter::create(); });
+    _types.add("Position", &_positionTranslator, []() -> PAEmitter* { return PAPositionEmitter::create(); });
+    _types.add("SphereSurface", &_sphereSurfaceTranslator,
+               []() -> PAEmitter* { return PASphereSurfaceEmitter::create(); });
+}
 
 } // namespace fw

@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "extensions/Particle3D/PU/FWPABoxEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PACircleEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/PALineEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PAPointEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PAPositionEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PASphereSurfaceEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PATypeTable.h"
 
 namespace fw {
@@ -23,6 +29,12 @@ public:
     PAEmitter* createEmitter(const std::string& name) const { return _types.create(name); }
 
 private:
+    FWPABoxEmitterTranslator _boxTranslator;
+    PACircleEmitterTranslator _circleTranslator;
+    PALineEmitterTranslator _lineTranslator;
+    PAPointEmitterTranslator _pointTranslator;
+    PAPositionEmitterTranslator _positionTranslator;
+    PASphereSurfaceEmitterTranslator _sphereSurfaceTranslator;
     PATypeTable<PAEmitter> _types;
 };
 

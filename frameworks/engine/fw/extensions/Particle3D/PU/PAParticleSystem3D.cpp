@@ -725,7 +725,7 @@ void PAParticleSystem3D::emitIntoPool(ParticlePool& pool, PAEmitter* emitter, un
 void PAParticleSystem3D::beginFrame(float delta)
 {
     for (PAEmitter* emitter : _emitters) {
-        if (emitter->isEnabled()) {
+        if (!emitter->isIdle()) {
             emitter->beginUpdate(delta);
         }
     }

@@ -1,5 +1,9 @@
 #include "extensions/Particle3D/PU/PATranslateManager.h"
 
+#include "extensions/Particle3D/PU/PAAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PABehaviourTranslator.h"
+#include "extensions/Particle3D/PU/PAEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PAObserverTranslator.h"
 #include "extensions/Particle3D/PU/PAScriptKeywords.h"
 
 namespace fw {
@@ -35,12 +39,12 @@ PATranslateManager::PATranslateManager()
     : _systemTranslator(std::make_unique<PAScriptTranslator>()),
       _techniqueTranslator(std::make_unique<PAScriptTranslator>()),
       _rendererTranslator(std::make_unique<PAScriptTranslator>()),
-      _emitterTranslator(std::make_unique<PAScriptTranslator>()),
-      _affectorTranslator(std::make_unique<PAScriptTranslator>()),
+      _emitterTranslator(std::make_unique<PAEmitterTranslator>()),
+      _affectorTranslator(std::make_unique<PAAffectorTranslator>()),
       _materialTranslator(std::make_unique<PAScriptTranslator>()),
       _eventHandlerTranslator(std::make_unique<PAScriptTranslator>()),
-      _observerTranslator(std::make_unique<PAScriptTranslator>()),
-      _behaviourTranslator(std::make_unique<PAScriptTranslator>())
+      _observerTranslator(std::make_unique<PAObserverTranslator>()),
+      _behaviourTranslator(std::make_unique<PABehaviourTranslator>())
 {
 }
 

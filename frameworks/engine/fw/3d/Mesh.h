@@ -106,10 +106,11 @@ public:
 
     const MeshCommand& getMeshCommand() const { return _meshCommand; }
 
+    // Without data until set; scripts construct one with new.
+    Mesh() = default;
     ~Mesh() override;
 
 protected:
-    Mesh() = default;
 
     void refreshMeshCommand();
     void resetLightArrays();

@@ -38,8 +38,11 @@ public:
     // Sprites already built keep their vertex data: they retain it.
     void removeAllSprite3DData();
 
-private:
+    // A cache of its own, apart from the shared one (scripts make one with
+    // new and own it).
     Sprite3DCache() = default;
+
+private:
 
     std::unordered_map<std::string, std::unique_ptr<Sprite3DCacheEntry>> _entries;
 

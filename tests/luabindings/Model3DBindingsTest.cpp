@@ -2,9 +2,12 @@
 // file written here, its meshes and materials, billboards, 3D animation,
 // the rows that can never succeed, the values Lua owns, and the scene
 // lights' rows (on a headless context, for the models' materials).
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "3d/Animate3D.h"
 #include "3d/BillBoard.h"
@@ -13,8 +16,16 @@
 #include "3d/Sprite3D.h"
 #include "3d/Sprite3DCache.h"
 #include "3d/Sprite3DMaterial.h"
+#include "3d/Terrain.h"
 #include "GLBindingTestSupport.h"
+#include "HeadlessGL.h"
+#include "HeadlessGLView.h"
 #include "LuaTestHelpers.h"
+#include "base/ScriptSupport.h"
+#include "platform/FileUtils.h"
+#include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/LuaStack.h"
 
 namespace fw::test {
 namespace {
@@ -144,6 +155,13 @@ TEST_F(Model3DBindingsTest, ModelSpriteRowsReachTheSprite)
     const std::string file = sprite->getMesh()->getTextureFileName();
     EXPECT_EQ(file.substr(file.size() - 3), "/42");
 
+    // Two numbers are the hand-written form; a table reaches the generated one.
+    EXPECT_EQ(attempt("return select('#', sprite:setBlendFunc(1, 'x'))"), "");
+    EXPECT_EQ(lua_tonumber(L(), -1), 0);
+    lua_settop(L(), 0);
+    run("sprite:setBlendFunc(770, 772)");
+    EXPECT_EQ(sprite->getBlendFunc().src, 770u);
+    EXPECT_EQ(sprite->getBlendFunc().dst, 772u);
     run("sprite:setBlendFunc({src = 1, dst = 771})");
     EXPECT_EQ(sprite->getBlendFunc().src, 1u);
     EXPECT_EQ(sprite->getBlendFunc().dst, 771u);
@@ -247,6 +265,218 @@ TEST_F(Model3DBindingsTest, LightRowsReadAndWriteTheLightsFields)
     EXPECT_EQ(ambient->getColor().g, 20);
     EXPECT_EQ(text("return tolua.type(fw.PointLight:new())"), "fw.PointLight");
     expectRaises("fw.PointLight:new(1)", wrongCountText("fw.PointLight:PointLight", 1, 0, " \n"));
+}
+
+TEST_F(Model3DBindingsTest, BoxFieldsAreCopiesReadAndConvertedOnAssignment)
+{
+    run("box = fw.AABB:new({x = -1, y = -2, z = -3}, {x = 1, y = 2, z = 3})");
+    EXPECT_TRUE(boolean("return box._min ~= box._min and box._min.y == -2"));
+    run("box._min.x = 5");
+    EXPECT_EQ(number("return box._min.x"), -1);
+    run("box._min = {x = 5}");
+    EXPECT_TRUE(boolean("local m = box._min return m.x == 5 and m.y == 0 and m.z == 0"));
+    run("box._max = 7");
+    EXPECT_EQ(number("return box._max.z"), 3);
+    // A corner that is not a table changes nothing, silently.
+    EXPECT_EQ(attempt("box:set({x = 1}, 5)"), "");
+    lua_settop(L(), 0);
+    EXPECT_EQ(number("return box._max.y"), 2);
+    expectRaises("box:set({})", wrongCountText("fw.AABB:set", 1, 2, " \n"));
+    run("box:set({x = -1, y = -1, z = -1}, {x = 1, y = 1, z = 1})");
+    EXPECT_TRUE(boolean("return box:containPoint({x = 0.5}) and not box:containPoint({x = 5}) and not box:isEmpty()"));
+    EXPECT_EQ(number("return select('#', box:containPoint(5))"), 0);
+    EXPECT_TRUE(boolean("return fw.AABB:new():isEmpty()"));
+    run("ray = fw.Ray:new({x = 0, y = 0, z = -10}, {x = 0, y = 0, z = 5})");
+    EXPECT_EQ(number("return ray._direction.z"), 1);
+    EXPECT_TRUE(boolean("local hit, d = ray:intersects(fw.OBB:new(fw.AABB:new({x = -1, y = -1, z = -1}, "
+                        "{x = 1, y = 1, z = 1}))) return hit and math.abs(d - 9) < 1e-4"));
+    EXPECT_EQ(number("return select('#', ray:intersects(box))"), 0);
+    EXPECT_EQ(number("return select('#', ray:intersects(nil))"), 0);
+}
+
+TEST_F(Model3DBindingsTest, CornerListsAndVectorArraysAreServedSafely)
+{
+    run("obb = fw.OBB:new(fw.AABB:new({x = -1, y = -1, z = -1}, {x = 1, y = 1, z = 1}))");
+    expectRaises("obb:getCorners({})", "Table's len equal 0");
+    EXPECT_EQ(number("return #obb:getCorners({1, 2, 3, 4, 5, 6, 7, 8})"), 8);
+    // Fewer entries than corners: the box still writes eight, into room of
+    // its own.
+    EXPECT_TRUE(boolean("local c = obb:getCorners({{}, {}}) return #c == 2 and math.abs(c[1].x) == 1"));
+    // "fw.Vec3" arrays: only nil arrives, and it is refused.
+    struct Case {
+        const char* code;
+        std::string error;
+    } refused[] = {
+        {"fw.AABB:new():getCorners(nil)", "invalid arguments in function 'lua_fw_3d_AABB_getCorners'"},
+        {"fw.AABB:new():updateMinMax(nil, 3)", "invalid arguments in function 'lua_fw_3d_AABB_updateMinMax'"},
+        {"fw.OBB:new(nil, 2)", "invalid arguments in function 'lua_fw_3d_OBB_constructor'"},
+        {"fw.OBB:new(nil)", wrongCountText("fw.OBB:OBB", 1, 2, " \n")},
+        {"fw.AABB:new({}, 1)", wrongCountText("fw.AABB:AABB", 2, 0, " \n")},
+    };
+    for (const Case& c : refused) {
+        expectRaises(c.code, c.error);
+    }
+    EXPECT_EQ(attempt("fw.AABB:new():updateMinMax(nil, 0)"), "");
+    lua_settop(L(), 0);
+}
+
+TEST_F(Model3DBindingsTest, SpriteBoxIsTheSpritesOwnAndKeepsItAlive)
+{
+    run("box = sprite:getAABB()");
+    EXPECT_EQ(number("return box._max.x"), 1);
+    run("sprite:setPosition3D({x = 10, y = 0, z = 0}) sprite:getAABB()");
+    EXPECT_EQ(number("return box._max.x"), 11);
+    // The script drops the sprite; the box still reads a live sprite's box.
+    run("sprite = nil collectgarbage() collectgarbage()");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(number("return box._min.x"), 10);
+    run("box = nil collectgarbage() collectgarbage()");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST_F(Model3DBindingsTest, TerrainTableReadsEachKeyAtItsDefault)
+{
+    struct Case {
+        const char* table;
+        int amount;
+    } cases[] = {{"{}", 0}, {"{_detailMapAmount = 2.9}", 2}, {"{_detailMapAmount = -2.9}", -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_EQ(attempt(std::string("return ") + c.table), "");
+        Terrain::TerrainData data;
+        ASSERT_TRUE(luaval_to_terraindata(L(), -1, &data));
+        lua_settop(L(), 0);
+        EXPECT_EQ(data._chunkSize, Size(32, 32));
+        EXPECT_EQ(data._heightMapSrc, "");
+        EXPECT_EQ(data._alphaMapSrc, "");
+        EXPECT_FLOAT_EQ(data._mapHeight, 2.0f);
+        EXPECT_FLOAT_EQ(data._mapScale, 0.1f);
+        EXPECT_FLOAT_EQ(data._skirtHeightRatio, 1.0f);
+        EXPECT_EQ(data._detailMapAmount, c.amount);
+    }
+    // Maps past the fourth are ignored; a number path is its text.
+    ASSERT_EQ(attempt("local maps = {} for i = 1, 6 do maps[i] = {_detailMapSrc = 'd' .. i, _detailMapSize = i} end "
+                      "return {_detailMaps = maps, _heightMapSrc = 7, _chunkSize = {width = 8, height = 4}}"),
+              "");
+    Terrain::TerrainData data;
+    ASSERT_TRUE(luaval_to_terraindata(L(), -1, &data));
+    lua_settop(L(), 0);
+    EXPECT_EQ(data._detailMaps[3]._detailMapSrc, "d4");
+    EXPECT_FLOAT_EQ(data._detailMaps[3]._detailMapSize, 4.0f);
+    EXPECT_EQ(data._heightMapSrc, "7");
+    EXPECT_EQ(data._chunkSize, Size(8, 4));
+}
+
+TEST_F(Model3DBindingsTest, TerrainHeightGivesANewNormalAndBundleListsTriangles)
+{
+    writePicture("height.png", 9, 9);
+    let("terrain", "fw.Terrain:create({_heightMapSrc = 'height.png', _chunkSize = {width = 8, height = 8}})");
+    ASSERT_NE(object<Terrain>("terrain"), nullptr);
+    run("given = {x = 0, y = 0, z = 0} height, normal = terrain:getHeight(0, 0, given)");
+    EXPECT_TRUE(boolean("return type(height) == 'number' and type(normal) == 'table' and normal ~= given"));
+    EXPECT_TRUE(boolean("return given.x == 0 and given.y == 0 and given.z == 0"));
+    EXPECT_TRUE(boolean("return terrain:getHeight({x = 0, y = 0}) == height and terrain:getHeight(0, 0) == height"));
+    expectRaises("terrain:getHeight({x = 0, y = 0}, nil)", wrongCountText("fw.Terrain:getHeight", 2, 2, " \n"));
+    expectRaises("fw.Terrain:create({}, 'x')", "invalid arguments in function 'lua_fw_3d_Terrain_create'");
+
+    EXPECT_EQ(number("return #fw.Bundle3D:getTrianglesList('quad.obj')"), 6);
+    expectRaises("fw.Bundle3D:getTrianglesList()", wrongCountText("fw.Bundle3D:getTrianglesList", 0, 1, "\n "));
+}
+
+// createAsync calls its handler through the script engine, so these run on
+// the engine's own state, with a director on a headless context.
+class Sprite3DAsyncBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!gl.open(64, 64)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        }
+        char pattern[] = "/tmp/fw-async3d-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        std::ofstream(dir + "/quad.obj") << kQuadObj;
+        FileUtils::getInstance()->addSearchPath(dir + "/");
+        auto* view = new HeadlessGLView();
+        view->setFrameSize(64, 64);
+        Director::getInstance()->setOpenGLView(view);
+        view->release();
+        engine = LuaEngine::getInstance();
+        ScriptEngineManager::getInstance()->setScriptEngine(engine);
+        register_all_fw_3d_manual(L());
+    }
+
+    void TearDown() override
+    {
+        if (!gl.context) {
+            return;
+        }
+        Sprite3DCache::destroyInstance();
+        Sprite3DMaterial::releaseBuiltInMaterial();
+        Sprite3DMaterial::releaseCachedMaterial();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        ScriptEngineManager::getInstance()->removeScriptEngine();
+        FileUtils::destroyInstance();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        gl.close();
+    }
+
+    lua_State* L() const { return engine->getLuaStack()->getLuaState(); }
+
+    double number(const std::string& code)
+    {
+        EXPECT_EQ(engine->executeString(("result = " + code).c_str()), 0) << code;
+        lua_getglobal(L(), "result");
+        const double value = lua_tonumber(L(), -1);
+        lua_settop(L(), 0);
+        return value;
+    }
+
+    // Frames until the flag global is true; the loading worker keeps its own
+    // pace, so the bound only keeps a broken build from hanging.
+    void frameUntil(const char* flag)
+    {
+        for (int i = 0; i < 20000 && number(std::string("(") + flag + ") and 1 or 0") == 0; ++i) {
+            Director::getInstance()->mainLoop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    HeadlessGL gl;
+    LuaEngine* engine = nullptr;
+    std::string dir;
+};
+
+TEST_F(Sprite3DAsyncBindingsTest, CachedModelCallsBackBeforeReturningNil)
+{
+    engine->executeString("fw.Sprite3D:create('quad.obj') calls = 0 "
+                          "returned = fw.Sprite3D:createAsync('quad.obj', function(s) calls = calls + 1 "
+                          "meshes = s:getMeshCount() end) wasNil = returned == nil");
+    EXPECT_EQ(number("calls"), 1);
+    EXPECT_EQ(number("meshes"), 1);
+    EXPECT_EQ(number("wasNil and 1 or 0"), 1);
+}
+
+TEST_F(Sprite3DAsyncBindingsTest, FailedLoadCallsBackOnceWithAnEmptySprite)
+{
+    engine->executeString("loads = {} fw.Sprite3D:createAsync('missing.obj', 'leaf.png', function(s) "
+                          "loads[#loads + 1] = s:getMeshCount() end)");
+    EXPECT_EQ(number("#loads"), 0);
+    frameUntil("#loads > 0");
+    for (int i = 0; i < 5; ++i) {
+        Director::getInstance()->mainLoop();
+    }
+    EXPECT_EQ(number("#loads"), 1);
+    EXPECT_EQ(number("loads[1]"), 0);
+    // No handler: the count error.
+    engine->executeString("ok, message = pcall(fw.Sprite3D.createAsync, fw.Sprite3D, 'quad.obj')");
+    EXPECT_EQ(number("not ok and message:find('fw.Sprite3D:createAsync has wrong number of arguments: 1, was "
+                     "expecting 3', 1, true) and 1 or 0"),
+              1);
 }
 
 } // namespace

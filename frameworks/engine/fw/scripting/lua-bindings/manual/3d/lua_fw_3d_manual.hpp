@@ -2,16 +2,27 @@
 // engine modules once module fw exists.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "3d/Terrain.h"
+
 struct lua_State;
 
 namespace fw {
 class Bundle3D;
-class Terrain;
 } // namespace fw
 
-// Registers the generated 3D classes (register_all_fw_3d) in module fw.
-// Returns 1; registers nothing when the state has no global table.
+// Registers the generated 3D classes (register_all_fw_3d) in module fw, then
+// adds the hand-written functions of fw.Sprite3D, fw.Terrain and fw.Bundle3D
+// and the value types fw.AABB, fw.OBB and fw.Ray. Returns 1; registers
+// nothing when the state has no global table.
 int register_all_fw_3d_manual(lua_State* L);
+
+// The terrain parameter table at lo into the record: each absent key at its
+// default, detail maps past the fourth ignored. False only without a state
+// or a record.
+bool luaval_to_terraindata(lua_State* L, int lo, fw::Terrain::TerrainData* outValue);
 
 namespace fw::luamanual {
 
@@ -21,6 +32,10 @@ Bundle3D* createScriptBundle();
 // user data owns, one already freed, nil) is left alone, so the collector of
 // a bundle made by new never meets a freed one.
 void destroyScriptBundle(Bundle3D* bundle);
+
+// The functions register_all_fw_3d_manual adds to the class of that Lua
+// type, by name.
+std::vector<std::string> threeDHandWrittenNames(const char* luaType);
 
 // Terrain textures for scripts, which expect an answer.
 bool initTerrainTextures(Terrain* terrain);

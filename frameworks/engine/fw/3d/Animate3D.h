@@ -101,7 +101,6 @@ public:
     ~Animate3D() override;
 
 protected:
-
     void bindCurves(Node* target);
     void unbindCurves();
     // Fires the events of the key frames between the two animation times.

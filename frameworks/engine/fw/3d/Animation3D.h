@@ -47,7 +47,6 @@ public:
     ~Animation3D() override;
 
 protected:
-
     Curve* curveOf(const std::string& name);
 
     std::unordered_map<std::string, Curve*> _boneCurves;

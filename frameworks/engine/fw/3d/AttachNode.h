@@ -31,7 +31,6 @@ public:
     ~AttachNode() override;
 
 protected:
-
     // Retained: a node kept by a script may outlive the model it hung on.
     Bone3D* _attachBone = nullptr;
     mutable Mat4 _transformToParent = Mat4::IDENTITY;

@@ -111,7 +111,6 @@ public:
     ~Mesh() override;
 
 protected:
-
     void refreshMeshCommand();
     void resetLightArrays();
     void applyLightUniforms(Pass* pass, Scene* scene, const Vec4& color, uint32_t lightMask);

@@ -118,7 +118,6 @@ public:
     ~Skeleton3D() override { removeAllBones(); }
 
 protected:
-
     // The bone of the record with its subtree, each bone appended to the
     // bone list after its descendants.
     Bone3D* createBoneTree(const NodeData* nodedata, int depth);

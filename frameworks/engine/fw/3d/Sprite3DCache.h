@@ -43,7 +43,6 @@ public:
     Sprite3DCache() = default;
 
 private:
-
     std::unordered_map<std::string, std::unique_ptr<Sprite3DCacheEntry>> _entries;
 
     static Sprite3DCache* s_instance;

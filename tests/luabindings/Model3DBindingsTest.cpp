@@ -233,6 +233,15 @@ TEST_F(Model3DBindingsTest, ValuesOfNewBelongToLuaAndSharedOnesDoNot)
     run("local c = fw.Sprite3DCache:getInstance() c = nil collectgarbage() collectgarbage()");
     EXPECT_EQ(Sprite3DCache::getInstance(), shared);
     EXPECT_NE(Sprite3DCache::getInstance()->findEntry("quad.obj"), nullptr);
+    // A value of the shared cache refuses calls once that cache is gone;
+    // one that Lua owns goes on.
+    run("shared = fw.Sprite3DCache:getInstance() own = fw.Sprite3DCache:new()");
+    Sprite3DCache::destroyInstance();
+    expectRaises("shared:removeAllSprite3DData()",
+                 "invalid 'self' in function 'lua_fw_3d_Sprite3DCache_removeAllSprite3DData'");
+    EXPECT_EQ(attempt("own:removeSprite3DData('quad.obj')"), "");
+    lua_settop(L(), 0);
+    run("shared, own = nil, nil collectgarbage()");
     // A bundle of createBundle is freed once, however often it is passed.
     EXPECT_EQ(attempt("local b = fw.Bundle3D:createBundle() fw.Bundle3D:destroyBundle(b) "
                       "fw.Bundle3D:destroyBundle(b) fw.Bundle3D:destroyBundle(nil)"),

@@ -27,6 +27,8 @@ struct Sprite3DCacheEntry {
 class Sprite3DCache {
 public:
     static Sprite3DCache* getInstance();
+    // The shared cache when there is one; never makes it.
+    static Sprite3DCache* peekInstance() { return s_instance; }
     // Every entry goes, then the cache itself.
     static void destroyInstance();
 

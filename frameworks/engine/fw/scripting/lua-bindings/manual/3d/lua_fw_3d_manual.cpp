@@ -10,6 +10,7 @@
 
 #include "3d/Bundle3D.h"
 #include "3d/Sprite3D.h"
+#include "3d/Sprite3DCache.h"
 #include "3d/Terrain.h"
 #include "math/AABB.h"
 #include "math/OBB.h"
@@ -67,6 +68,28 @@ void destroyScriptBundle(Bundle3D* bundle)
     if (bundle && scriptBundles().erase(bundle) > 0) {
         Bundle3D::destroyBundle(bundle);
     }
+}
+
+bool isLiveScriptCache(lua_State* L, Sprite3DCache* cache)
+{
+    if (!cache) {
+        return false;
+    }
+    if (cache == Sprite3DCache::peekInstance()) {
+        return true;
+    }
+    // Values that Lua owns are listed for collection by their object.
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool owned = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, cache);
+        lua_rawget(L, -2);
+        owned = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return owned;
 }
 
 bool initTerrainTextures(Terrain* terrain)

@@ -11,6 +11,7 @@ struct lua_State;
 
 namespace fw {
 class Bundle3D;
+class Sprite3DCache;
 } // namespace fw
 
 // Registers the generated 3D classes (register_all_fw_3d) in module fw, then
@@ -36,6 +37,11 @@ void destroyScriptBundle(Bundle3D* bundle);
 // The functions register_all_fw_3d_manual adds to the class of that Lua
 // type, by name.
 std::vector<std::string> threeDHandWrittenNames(const char* luaType);
+
+// Whether a script's cache value still names a live cache: one Lua owns (made
+// by new, freed only when collected) or the shared one as it is now. A value
+// of the shared cache outlives a destroyInstance.
+bool isLiveScriptCache(lua_State* L, Sprite3DCache* cache);
 
 // Terrain textures for scripts, which expect an answer.
 bool initTerrainTextures(Terrain* terrain);

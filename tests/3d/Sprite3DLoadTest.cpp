@@ -92,7 +92,13 @@ TEST_F(Sprite3DLoadTest, ModelFilesAreReadByTheirExtensionInAnyCase)
     struct Case {
         const char* path;
         bool loads;
-    } cases[] = {{"ext.f3b", true}, {"EXT.F3B", true}, {"cube.obj", true}, {"quad.png", false}, {"absent.f3b", false}};
+    } cases[] = {{"ext.f3b", true},
+                 {"EXT.F3B", true},
+                 {"cube.obj", true},
+                 {"quad.png", false},
+                 {"absent.f3b", false},
+                 {"absent.obj", false},
+                 {"/nowhere/absent.obj", false}};
     for (const Case& c : cases) {
         Sprite3D* sprite = Sprite3D::create(c.path);
         EXPECT_EQ(sprite != nullptr, c.loads) << c.path;

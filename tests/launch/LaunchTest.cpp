@@ -782,6 +782,33 @@ TEST_F(LaunchTest, TheNavMeshDemoWalksAnAgentTowardItsGoal)
     EXPECT_LT(trail.r, trail.g);
 }
 
+TEST_F(LaunchTest, TheModelDemoLightsATurningCubeUnderACirclingCamera)
+{
+    // Thirty-one frames run thirty updates of about 1/30 s: a quarter turn
+    // of the camera, from (0, 8, 6) to (6, 8, 0).
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/model-demo", "--size", "960x640", "--frames", "31", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("model-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("model-demo: 1 mesh, box from -1 to 1"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("model-demo: after a second the camera is at x 6, z 0"), std::string::npos)
+        << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // The cube's colour (240, 160, 60) times the light it gets: the top
+    // faces the sun (3/4 white) and the ambient light (1/4), the sides only
+    // the ambient light. Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"the colour brush's background", 20, 20, {20, 25, 45}},
+                      {"the top, lit from above", 480, 290, {240, 160, 60}},
+                      {"a side, in ambient light only", 470, 370, {60, 40, 15}},
+                      {"beside the cube", 600, 320, {20, 25, 45}},
+                  },
+                  3);
+}
+
 TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
 {
     const Outcome outcome =

@@ -69,8 +69,8 @@ protected:
 TEST_F(ModuleRegistrationTest, ModuleFwIsAGlobalWhoseClassesReachTheirBasesFunctions)
 {
     EXPECT_TRUE(boolean("return type(fw) == 'table' and type(fw.BaseLight) == 'table'"));
-    // fw.BaseLight has no function of its own yet; it inherits from the
-    // class table of fw.Node, which inherits from that of fw.Ref.
+    // fw.BaseLight binds none of fw.Node's functions itself; it inherits
+    // them from the class table of fw.Node, which inherits from fw.Ref's.
     EXPECT_TRUE(boolean("return rawget(fw.BaseLight, 'getTag') == nil and fw.BaseLight ~= fw.Node"));
     EXPECT_TRUE(boolean("return getmetatable(fw.BaseLight) == fw.Node and getmetatable(fw.Node) == fw.Ref"));
     // An object of the class finds fw.Node's and fw.Ref's functions.

@@ -430,6 +430,8 @@ void Animate3D::dispatchKeyFrames(float previousTime, float time)
     release();
 }
 
+Animate3D::Animate3D() = default;
+
 Animate3D::~Animate3D()
 {
     removeFromMap();

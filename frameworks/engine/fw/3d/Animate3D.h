@@ -96,11 +96,11 @@ public:
     void stop() override;
     void update(float t) override;
 
+    // Empty until init; scripts construct one with new.
+    Animate3D();
     ~Animate3D() override;
 
 protected:
-    Animate3D() = default;
-
     void bindCurves(Node* target);
     void unbindCurves();
     // Fires the events of the key frames between the two animation times.

@@ -42,11 +42,11 @@ public:
     Curve* getBoneCurveByName(const std::string& name) const;
     const std::unordered_map<std::string, Curve*>& getBoneCurves() const { return _boneCurves; }
 
+    // Without curves until init; scripts construct one with new.
+    Animation3D() = default;
     ~Animation3D() override;
 
 protected:
-    Animation3D() = default;
-
     Curve* curveOf(const std::string& name);
 
     std::unordered_map<std::string, Curve*> _boneCurves;

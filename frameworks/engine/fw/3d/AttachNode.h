@@ -26,11 +26,11 @@ public:
     // the bone moves without telling the node.
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
+    // Following no bone; scripts construct one with new.
+    AttachNode() = default;
     ~AttachNode() override;
 
 protected:
-    AttachNode() = default;
-
     // Retained: a node kept by a script may outlive the model it hung on.
     Bone3D* _attachBone = nullptr;
     mutable Mat4 _transformToParent = Mat4::IDENTITY;

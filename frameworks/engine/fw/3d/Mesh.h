@@ -106,11 +106,11 @@ public:
 
     const MeshCommand& getMeshCommand() const { return _meshCommand; }
 
+    // Without data until set; scripts construct one with new.
+    Mesh() = default;
     ~Mesh() override;
 
 protected:
-    Mesh() = default;
-
     void refreshMeshCommand();
     void resetLightArrays();
     void applyLightUniforms(Pass* pass, Scene* scene, const Vec4& color, uint32_t lightMask);

@@ -113,11 +113,11 @@ public:
     void addBone(Bone3D* bone);
     void removeAllBones();
 
+    // Without bones; scripts construct one with new.
+    Skeleton3D() = default;
     ~Skeleton3D() override { removeAllBones(); }
 
 protected:
-    Skeleton3D() = default;
-
     // The bone of the record with its subtree, each bone appended to the
     // bone list after its descendants.
     Bone3D* createBoneTree(const NodeData* nodedata, int depth);

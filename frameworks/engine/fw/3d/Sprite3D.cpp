@@ -135,6 +135,11 @@ bool Sprite3D::loadModelFile(const std::string& path, NodeDatas& nodeDatas, Mesh
 {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(path);
+    // The OBJ reader takes no text as an empty model; a file that is not
+    // there is a failure.
+    if (fullPath.empty() || !files->isFileExist(fullPath)) {
+        return false;
+    }
     const std::string ext = files->getFileExtension(path);
     if (ext == ".obj") {
         return Bundle3D::loadObjFile(meshDatas, materialDatas, nodeDatas, fullPath);

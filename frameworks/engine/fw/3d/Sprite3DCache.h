@@ -27,6 +27,8 @@ struct Sprite3DCacheEntry {
 class Sprite3DCache {
 public:
     static Sprite3DCache* getInstance();
+    // The shared cache when there is one; never makes it.
+    static Sprite3DCache* peekInstance() { return s_instance; }
     // Every entry goes, then the cache itself.
     static void destroyInstance();
 
@@ -38,9 +40,11 @@ public:
     // Sprites already built keep their vertex data: they retain it.
     void removeAllSprite3DData();
 
-private:
+    // A cache of its own, apart from the shared one (scripts make one with
+    // new and own it).
     Sprite3DCache() = default;
 
+private:
     std::unordered_map<std::string, std::unique_ptr<Sprite3DCacheEntry>> _entries;
 
     static Sprite3DCache* s_instance;

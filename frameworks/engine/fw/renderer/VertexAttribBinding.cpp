@@ -5,13 +5,13 @@
 #include <new>
 #include <vector>
 
-#include "renderer/MeshVertexIndexData.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/MeshVertexIndexData.h"
 #include "renderer/VertexIndexBuffer.h"
 
 namespace fw {
@@ -19,10 +19,12 @@ namespace fw {
 namespace {
 
 // The live bindings; no references are held, a binding leaves when it dies.
+// Never destroyed: bindings that die at exit (those of materials that static
+// stores hold) still leave it.
 std::vector<VertexAttribBinding*>& liveBindings()
 {
-    static std::vector<VertexAttribBinding*> bindings;
-    return bindings;
+    static auto* bindings = new std::vector<VertexAttribBinding*>();
+    return *bindings;
 }
 
 // Asked of the GL once it has answered something other than 0.
@@ -188,8 +190,8 @@ void VertexAttribBinding::parseAttributes()
     }
 }
 
-void VertexAttribBinding::setVertexAttribPointer(const std::string& name, GLint size, GLenum type,
-                                                 GLboolean normalized, GLsizei stride, GLvoid* pointer)
+void VertexAttribBinding::setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
+                                                 GLsizei stride, GLvoid* pointer)
 {
     auto it = _attributes.find(name);
     if (it == _attributes.end()) {

@@ -99,6 +99,9 @@ RESULTS = {
     "ValueVector": "fwvaluevector_to_luaval(L, {e});",
     "ValueMapIntKey": "fwvaluemapintkey_to_luaval(L, {e});",
     "PhysicsMaterial": "physics_material_to_luaval(L, {e});",
+    # A mesh's vertex attribute as {size, type, vertexAttrib, attribSizeBytes}.
+    # Results only.
+    "MeshVertexAttrib": "vertexattrib_to_luaval(L, {e});",
     # A contact's points record as {points=, normal=, POINT_MAX=}, from a
     # pointer to it: nil when the contact holds none. Results only.
     "PhysicsContactData": "physics_contactdata_to_luaval(L, {e});",

@@ -158,6 +158,13 @@ class GeneratorTest(unittest.TestCase):
         status, message, _ = self.run_tables(HEAD + "setContactData (PhysicsContactData) -> void\n")
         self.assertNotEqual(status, 0)
 
+    def test_a_vertex_attribute_is_pushed_as_a_table_and_never_read(self):
+        status, message, files = self.run_tables(HEAD + "getAttrib (int) -> MeshVertexAttrib\n")
+        self.assertEqual(status, 0, message)
+        self.assertIn("vertexattrib_to_luaval(L, self->getAttrib(a0));", files["lua_fw_group0_auto.cpp"])
+        status, message, _ = self.run_tables(HEAD + "setAttrib (MeshVertexAttrib) -> void\n")
+        self.assertNotEqual(status, 0)
+
     def test_a_free_function_named_bare_takes_the_arguments_given(self):
         rows = "make static (int [, float]) -> int call=::fw::test::makeWithOwnDefaults\n"
         status, message, files = self.run_tables(HEAD + rows)

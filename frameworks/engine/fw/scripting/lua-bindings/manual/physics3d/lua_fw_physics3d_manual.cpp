@@ -1,10 +1,12 @@
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "physics3d/Physics3DComponent.h"
 #include "physics3d/Physics3DShape.h"
+#include "physics3d/PhysicsSprite3D.h"
 #include "scripting/lua-bindings/auto/fw/physics3d/lua_fw_physics3d_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
@@ -27,6 +29,7 @@ using fw::Physics3DObject;
 using fw::Physics3DRigidBody;
 using fw::Physics3DShape;
 using fw::Physics3DWorld;
+using fw::PhysicsSprite3D;
 using fw::Quaternion;
 using fw::Vec3;
 
@@ -71,6 +74,31 @@ void setObjectField(lua_State* L, const char* key, Physics3DObject* object)
 int argCount(lua_State* L)
 {
     return lua_gettop(L) - 1;
+}
+
+// ---- fw.PhysicsSprite3D ----------------------------------------------------
+
+int lua_fw_physics3d_PhysicsSprite3D_create(lua_State* L)
+{
+    const int argc = argCount(L);
+    if (argc >= 2 && argc <= 4) {
+        const char* const display = "fw.PhysicsSprite3D:create";
+        std::string path;
+        fw::Physics3DRigidBodyDescriptor descriptor;
+        Vec3 translation = Vec3::ZERO;
+        Quaternion rotation(0.0f, 0.0f, 0.0f, 0.0f);
+        bool ok = luaval_to_std_string(L, 2, &path, display);
+        ok &= luaval_to_Physics3DRigidBodyDescriptor(L, 3, &descriptor, display);
+        ok &= argc < 3 || luaval_to_vec3(L, 4, &translation, display);
+        ok &= argc < 4 || luaval_to_quaternion(L, 5, &rotation, display);
+        if (!ok) {
+            return fw::luabind::invalidArguments(L, "lua_fw_physics3d_PhysicsSprite3D_create");
+        }
+        object_to_luaval<PhysicsSprite3D>(L, "fw.PhysicsSprite3D",
+                                          PhysicsSprite3D::create(path, &descriptor, translation, rotation));
+        return 1;
+    }
+    return fw::luabind::wrongCount(L, "fw.PhysicsSprite3D:create", argc, 2, fw::luabind::kStaticEnd);
 }
 
 // ---- fw.Physics3DRigidBody -------------------------------------------------
@@ -286,6 +314,7 @@ struct HandWritten {
 const std::vector<HandWritten>& handWritten()
 {
     static const std::vector<HandWritten> rows = {
+        {"fw.PhysicsSprite3D", {{"create", lua_fw_physics3d_PhysicsSprite3D_create}}},
         {"fw.Physics3DRigidBody", {{"create", lua_fw_physics3d_Physics3DRigidBody_create}}},
         {"fw.Physics3DComponent", {{"create", lua_fw_physics3d_Physics3DComponent_create}}},
         {"fw.Physics3DWorld", {{"rayCast", lua_fw_physics3d_Physics3DWorld_rayCast}}},

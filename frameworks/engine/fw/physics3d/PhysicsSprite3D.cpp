@@ -1,0 +1,54 @@
+#include "physics3d/PhysicsSprite3D.h"
+
+#include <new>
+
+#include "physics3d/Physics3DObject.h"
+
+namespace fw {
+
+PhysicsSprite3D* PhysicsSprite3D::create(const std::string& modelPath, Physics3DRigidBodyDescriptor* rigidDes,
+                                         const Vec3& translateInPhysics, const Quaternion& rotInPhysics)
+{
+    auto* sprite = new (std::nothrow) PhysicsSprite3D();
+    if (!sprite || !sprite->init() || !sprite->initWithFile(modelPath)) {
+        delete sprite;
+        return nullptr;
+    }
+    // Null for a missing descriptor or shape: the component then has no body.
+    Physics3DRigidBody* body = Physics3DRigidBody::create(rigidDes);
+    sprite->_physicsComponent = Physics3DComponent::create(body, translateInPhysics, rotInPhysics);
+    if (sprite->_physicsComponent) {
+        sprite->addComponent(sprite->_physicsComponent);
+    }
+    sprite->setContentSize(sprite->getBoundingBox().size);
+    sprite->autorelease();
+    return sprite;
+}
+
+Physics3DObject* PhysicsSprite3D::getPhysicsObj() const
+{
+    return _physicsComponent ? _physicsComponent->getPhysics3DObject() : nullptr;
+}
+
+void PhysicsSprite3D::setSyncFlag(Physics3DComponent::SyncFlag syncFlag)
+{
+    if (_physicsComponent) {
+        _physicsComponent->setSyncFlag(syncFlag);
+    }
+}
+
+void PhysicsSprite3D::syncNodeToPhysics()
+{
+    if (_physicsComponent) {
+        _physicsComponent->syncNodeToPhysics();
+    }
+}
+
+void PhysicsSprite3D::syncPhysicsToNode()
+{
+    if (_physicsComponent) {
+        _physicsComponent->syncPhysicsToNode();
+    }
+}
+
+} // namespace fw

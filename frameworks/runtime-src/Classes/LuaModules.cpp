@@ -17,6 +17,7 @@
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
+#include "voice/lua_GCloudVoice_manual.h"
 #include "zqextension/lua_zqextension.h"
 
 extern "C" {
@@ -66,10 +67,6 @@ int register_all_fw_zq_sinew(lua_State* L)
 int register_sinew_module(lua_State* L)
 {
     register_all_fw_zq_sinew(L);
-    return 0;
-}
-int register_all_fw_zq_gcloud_voice_manual(lua_State*)
-{
     return 0;
 }
 } // namespace notyet
@@ -139,7 +136,7 @@ void registerGameLuaModules(lua_State* L)
     run("register_all_zq_actions", register_all_zq_actions, L);
     run("register_zq_bezier_action", register_zq_bezier_action, L);
     notyet::register_all_fw_zq_sinew(L);
-    run("register_all_fw_zq_gcloud_voice_manual", notyet::register_all_fw_zq_gcloud_voice_manual, L);
+    run("register_all_fw_zq_gcloud_voice_manual", register_all_fw_zq_gcloud_voice_manual, L);
     // Not a module: the first use of the platform bridge, which makes it.
     note("IsSupportVoice=1");
     IPlatform::getInstance()->setConfigItems("IsSupportVoice=1");

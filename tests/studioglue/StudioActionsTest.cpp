@@ -223,6 +223,11 @@ TEST_F(StudioActionsScriptTest, CreatorsGiveActionsOfTheirClass)
     for (const auto& c : cases) {
         EXPECT_EQ(value(std::string("tolua.type(") + c.code + ")"), c.type) << c.code;
     }
+    // Reversing a tracking action gives nil; copies keep their class.
+    EXPECT_EQ(value("zq.TrackAction:create(1, {}):reverse()"), "nil");
+    EXPECT_EQ(value("zq.TrackAction2:create(1, node):reverse()"), "nil");
+    EXPECT_EQ(value("tolua.type(zq.BezierAction:create(1, {{}, {}, {x = 1}}):reverse())"), "BezierAction");
+    EXPECT_EQ(value("tolua.type(zq.TrackAction2:create(1, node):clone())"), "TrackAction2");
     // The actions run on nodes as any interval action does.
     run("node:runAction(zq.TrackAction:create(1, {x = 10, y = 20}))");
     EXPECT_EQ(value("node:getNumberOfRunningActions()"), "1");

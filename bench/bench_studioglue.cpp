@@ -1,6 +1,7 @@
 // The studio's game glue: cutting the game server's frames out of the
 // receive ring (small and near-largest frames, allocations per frame), and
-// the longest battle-result poll while the worker is busy.
+// the longest battle-result poll while the worker is busy; and the scripts'
+// data encoder sealing and opening 1 MB.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "2d/Director.h"
 #include "AllocationCounter.h"
+#include "CommunicationDataEncodeClass.h"
 #include "SocketFrameBuffer.h"
 #include "base/Scheduler.h"
 #include "battle/BattleLogicCalc.h"
@@ -131,6 +133,42 @@ void BM_CheckResultWhileBusy(benchmark::State& state)
     fs::remove_all(folder);
 }
 BENCHMARK(BM_CheckResultWhileBusy)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1 MB of text under a 16-byte key: sealing (scramble and Base64 with line
+// breaks) and opening the sealed text again.
+std::string megabyte()
+{
+    std::string text(1 << 20, ' ');
+    for (size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>('!' + i * 7 % 90);
+    }
+    return text;
+}
+
+void BM_DataEncoderSeal(benchmark::State& state)
+{
+    CommunicationDataEncodeClass encoder;
+    encoder.SetKey("0123456789abcdef");
+    const std::string text = megabyte();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encoder.EncryptDataAndBase64(text.data(), text.size()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DataEncoderSeal)->Unit(benchmark::kMillisecond);
+
+void BM_DataEncoderOpen(benchmark::State& state)
+{
+    CommunicationDataEncodeClass encoder;
+    encoder.SetKey("0123456789abcdef");
+    const std::string text = megabyte();
+    const std::string sealed = encoder.EncryptDataAndBase64(text.data(), text.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encoder.DecryptDataWithBase64(sealed.c_str()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DataEncoderOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

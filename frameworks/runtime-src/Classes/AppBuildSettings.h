@@ -9,6 +9,11 @@ public:
     static const char* loginKey();
     // The 18-character text the script key is derived from.
     static const char* scriptKeyLiteral();
+    // The voice service's application id (10 decimal digits) and key (32
+    // lower-case hexadecimal digits), used when a script gives only its open
+    // id.
+    static const char* voiceAppId();
+    static const char* voiceAppKey();
     // The application's id at the crash-report service.
     static const char* crashReportAppId();
     // The studio's login host (a host name, no scheme or path), for the

@@ -4,6 +4,7 @@
 
 #include "base/fwLog.h"
 #include "battle/lua_BattleLogicCalc.h"
+#include "encode/lua_CommunicationDataEncodeClass.h"
 #include "lua_SocketManager.h"
 #include "lua_ZQHandlerHelper.h"
 #include "platform/IPlatform.h"
@@ -16,6 +17,8 @@
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
+#include "voice/lua_GCloudVoice_manual.h"
+#include "zqextension/lua_zqextension.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -55,14 +58,6 @@ int register_atelier_module(lua_State*)
 }
 
 // The studio's modules.
-int register_all_zq_actions(lua_State*)
-{
-    return 0;
-}
-int register_zq_bezier_action(lua_State*)
-{
-    return 0;
-}
 int register_all_fw_zq_sinew(lua_State* L)
 {
     note("register_all_fw_zq_sinew");
@@ -72,14 +67,6 @@ int register_all_fw_zq_sinew(lua_State* L)
 int register_sinew_module(lua_State* L)
 {
     register_all_fw_zq_sinew(L);
-    return 0;
-}
-int register_all_fw_zq_gcloud_voice_manual(lua_State*)
-{
-    return 0;
-}
-int lua_register_CommunicationDataEncodeClass(lua_State*)
-{
     return 0;
 }
 } // namespace notyet
@@ -146,14 +133,14 @@ int lua_module_register(lua_State* L)
 void registerGameLuaModules(lua_State* L)
 {
     run("lua_module_register", lua_module_register, L);
-    run("register_all_zq_actions", notyet::register_all_zq_actions, L);
-    run("register_zq_bezier_action", notyet::register_zq_bezier_action, L);
+    run("register_all_zq_actions", register_all_zq_actions, L);
+    run("register_zq_bezier_action", register_zq_bezier_action, L);
     notyet::register_all_fw_zq_sinew(L);
-    run("register_all_fw_zq_gcloud_voice_manual", notyet::register_all_fw_zq_gcloud_voice_manual, L);
+    run("register_all_fw_zq_gcloud_voice_manual", register_all_fw_zq_gcloud_voice_manual, L);
     // Not a module: the first use of the platform bridge, which makes it.
     note("IsSupportVoice=1");
     IPlatform::getInstance()->setConfigItems("IsSupportVoice=1");
-    run("lua_register_CommunicationDataEncodeClass", notyet::lua_register_CommunicationDataEncodeClass, L);
+    run("lua_register_CommunicationDataEncodeClass", lua_register_CommunicationDataEncodeClass, L);
     run("md5Core", register_md5_module, L);
     run("register_all_IPlatform", register_all_IPlatform, L);
     run("register_IPlatform_manual", register_IPlatform_manual, L);

@@ -1,6 +1,7 @@
-// Cost of one skeleton world-transform pass, and proof that the pass
-// allocates nothing: the runtime's allocation hooks and operator new are both
-// counted inside the timed loop (expected 0 per iteration).
+// Cost of one skeleton world-transform pass, of a timeline's application and
+// of the skeleton cache's idle frame step, and proof that none allocates: the
+// runtime's allocation hooks and operator new are counted inside the timed
+// loops (expected 0 per iteration).
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "SkeletonCache.h"
+#include "editor-support/sinew/Animation.h"
 #include "editor-support/sinew/Extension.h"
 #include "editor-support/sinew/Skeleton.h"
 
@@ -104,6 +107,57 @@ void BM_SkeletonUpdateWorldTransform(benchmark::State& state)
     snSkeletonData_dispose(data);
 }
 BENCHMARK(BM_SkeletonUpdateWorldTransform);
+
+// One translate timeline of 10,000 frames applied at times spread over it:
+// the binary search, a Bezier interval and the write, allocation-free.
+void BM_TimelineApplyTenThousandFrames(benchmark::State& state)
+{
+    snSkeletonData* data = sixtyBoneData();
+    snSkeleton* skeleton = snSkeleton_create(data);
+    const int frames = 10000;
+    snTranslateTimeline* timeline = snTranslateTimeline_create(frames);
+    for (int i = 0; i < frames; ++i) {
+        snTranslateTimeline_setFrame(timeline, i, static_cast<float>(i) * 0.1f, static_cast<float>(i), 0);
+        if (i + 1 < frames) {
+            snCurveTimeline_setCurve(&timeline->super, i, 0.25f, 0, 0.75f, 1);
+        }
+    }
+    timeline->targetIndex = 5;
+    _setMalloc(countingMalloc);
+    const long runtimeStart = runtimeAllocations;
+    const long newStart = fw::bench::allocationCount();
+    float time = 0;
+    for (auto _ : state) {
+        time += 37.3f;
+        if (time > 1000) {
+            time -= 1000;
+        }
+        snTimeline_apply(&timeline->super.super, skeleton, -1, time, nullptr, nullptr, 1);
+        benchmark::DoNotOptimize(skeleton->bones[5]->x);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["allocs_per_iter"] = benchmark::Counter(
+        static_cast<double>(runtimeAllocations - runtimeStart + fw::bench::allocationCount() - newStart) / iterations);
+    _setMalloc(nullptr);
+    snTimeline_dispose(&timeline->super.super);
+    snSkeleton_dispose(skeleton);
+    snSkeletonData_dispose(data);
+}
+BENCHMARK(BM_TimelineApplyTenThousandFrames);
+
+// The skeleton cache's per-frame step with nothing loading: one lock, an
+// empty walk, one unlock, and no allocation.
+void BM_SkeletonCacheUpdateIdle(benchmark::State& state)
+{
+    SkeletonCache* cache = SkeletonCache::getInstance();
+    const long newStart = fw::bench::allocationCount();
+    for (auto _ : state) {
+        cache->update(1.0f / 60.0f);
+    }
+    state.counters["allocs_per_iter"] = benchmark::Counter(
+        static_cast<double>(fw::bench::allocationCount() - newStart) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SkeletonCacheUpdateIdle);
 
 } // namespace
 

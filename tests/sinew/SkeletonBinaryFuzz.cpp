@@ -115,7 +115,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     w.varint(1).varint(1).varint(1).byte(1).varint(2).reals({0, 1, 1}).byte(0).reals({1, 2, 2});
     w.varint(1).varint(0).varint(1).reals({0, 0.5f}).byte(0xFF);
     w.varint(0);
-    w.varint(1).varint(0).varint(2).byte(0).varint(1).reals({0, 3}).byte(2).varint(1).reals({0, 1});
+    w.varint(1).varint(0).varint(2).byte(0).varint(1).reals({0, 3}).byte(2).varint(1).reals({0, 1, 1});
     w.varint(1).varint(0).varint(1).varint(0).varint(1).string("body").varint(2);
     w.real(0).varint(2).varint(1).reals({5, 5}).byte(0).real(1).varint(0);
     w.varint(1).real(0.5f).varint(1).varint(1).varint(static_cast<uint32_t>(-1));

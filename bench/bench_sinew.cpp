@@ -9,11 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "SkeletonBinaryWriter.h"
 #include "SkeletonCache.h"
 #include "editor-support/sinew/Animation.h"
 #include "editor-support/sinew/Extension.h"
 #include "editor-support/sinew/Skeleton.h"
+#include "editor-support/sinew/SkeletonBinary.h"
+#include "editor-support/sinew/SkeletonJson.h"
 
 namespace {
 
@@ -158,6 +163,98 @@ void BM_SkeletonCacheUpdateIdle(benchmark::State& state)
         static_cast<double>(fw::bench::allocationCount() - newStart) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SkeletonCacheUpdateIdle);
+
+// A skeleton of 100 bones in a chain and 30 animations, each keying rotation
+// and translation of ten bones over ten frames, in both file forms.
+std::string hundredBoneJson()
+{
+    std::string text = R"({"skeleton":{"hash":"h","sinew":"3.5"},"bones":[{"name":"b0"})";
+    for (int i = 1; i < 100; ++i) {
+        text += ",{\"name\":\"b" + std::to_string(i) + "\",\"parent\":\"b" + std::to_string(i - 1) +
+                "\",\"x\":1.5,\"length\":2}";
+    }
+    text += "],\"animations\":{";
+    for (int a = 0; a < 30; ++a) {
+        text += (a ? ",\"a" : "\"a") + std::to_string(a) + "\":{\"bones\":{";
+        for (int b = 0; b < 10; ++b) {
+            std::string rotate, translate;
+            for (int f = 0; f < 10; ++f) {
+                const std::string time = std::to_string(f * 0.1f);
+                rotate += (f ? "," : "") + std::string("{\"time\":") + time + ",\"angle\":" + std::to_string(f * 3) +
+                          ",\"curve\":[0.25,0,0.75,1]}";
+                translate += (f ? "," : "") + std::string("{\"time\":") + time + ",\"x\":" + std::to_string(f) + "}";
+            }
+            text += (b ? ",\"b" : "\"b") + std::to_string(b * 10) + "\":{\"rotate\":[" + rotate + "],\"translate\":[" +
+                    translate + "]}";
+        }
+        text += "}}";
+    }
+    return text + "}}";
+}
+
+std::vector<unsigned char> hundredBoneBinary()
+{
+    sinew::test::SkeletonBinaryWriter w;
+    w.string("h").string("3.5").reals({0, 0}).boolean(false).varint(100);
+    for (int i = 0; i < 100; ++i) {
+        w.bone(("b" + std::to_string(i)).c_str(), i - 1, 1.5f, 0, 2);
+    }
+    w.varint(0).varint(0).varint(0).varint(0).varint(0).varint(0).varint(0).varint(30);
+    for (int a = 0; a < 30; ++a) {
+        w.string(("a" + std::to_string(a)).c_str()).varint(0).varint(10);
+        for (int b = 0; b < 10; ++b) {
+            w.varint(static_cast<uint32_t>(b * 10)).varint(2);
+            w.byte(0).varint(10);
+            for (int f = 0; f < 10; ++f) {
+                w.real(f * 0.1f).real(static_cast<float>(f * 3));
+                if (f < 9) {
+                    w.byte(2).reals({0.25f, 0, 0.75f, 1});
+                }
+            }
+            w.byte(1).varint(10);
+            for (int f = 0; f < 10; ++f) {
+                w.real(f * 0.1f).real(static_cast<float>(f)).real(0);
+                if (f < 9) {
+                    w.byte(0);
+                }
+            }
+        }
+        w.varint(0).varint(0).varint(0).varint(0).varint(0).varint(0);
+    }
+    return w.bytes;
+}
+
+void BM_ReadSkeletonJson(benchmark::State& state)
+{
+    const std::string text = hundredBoneJson();
+    snSkeletonJson* json = snSkeletonJson_create(nullptr);
+    for (auto _ : state) {
+        snSkeletonData* data = snSkeletonJson_readSkeletonData(json, text.c_str());
+        if (!data) {
+            state.SkipWithError(json->error);
+            break;
+        }
+        snSkeletonData_dispose(data);
+    }
+    snSkeletonJson_dispose(json);
+}
+BENCHMARK(BM_ReadSkeletonJson);
+
+void BM_ReadSkeletonBinary(benchmark::State& state)
+{
+    const std::vector<unsigned char> bytes = hundredBoneBinary();
+    snSkeletonBinary* binary = snSkeletonBinary_create(nullptr);
+    for (auto _ : state) {
+        snSkeletonData* data = snSkeletonBinary_readSkeletonData(binary, bytes.data(), static_cast<int>(bytes.size()));
+        if (!data) {
+            state.SkipWithError(binary->error);
+            break;
+        }
+        snSkeletonData_dispose(data);
+    }
+    snSkeletonBinary_dispose(binary);
+}
+BENCHMARK(BM_ReadSkeletonBinary);
 
 } // namespace
 

@@ -3,7 +3,11 @@
 // with its message and nothing leaked.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -355,6 +359,44 @@ TEST_F(SinewSkeletonJson, AParseFailureQuotesTheRestOfTheTextAndLongMessagesAreC
     EXPECT_EQ(error().size(), 255u);
     EXPECT_EQ(snSkeletonJson_readSkeletonDataFile(json, "nowhere.json"), nullptr);
     EXPECT_EQ(error(), "Unable to read skeleton file: nowhere.json");
+}
+
+} // namespace
+
+namespace {
+
+// A process locale whose decimal separator is a comma changes nothing: the
+// locale is built into a folder of the test's own, never system-wide.
+TEST(SinewSkeletonJsonLocale, NumbersReadTheSameUnderACommaDecimalLocale)
+{
+    const std::string folder = ::testing::TempDir() + "sinew-locale-" + std::to_string(::getpid());
+    const std::string command =
+        "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
+    }
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+    snSkeletonJson* json = snSkeletonJson_create(nullptr);
+    snSkeletonData* data =
+        snSkeletonJson_readSkeletonData(json, R"({"bones":[{"name":"r","x":1.5,"rotation":-2.25e1}]})");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (oldPath) {
+        ::setenv("LOCPATH", savedPath.c_str(), 1);
+    } else {
+        ::unsetenv("LOCPATH");
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+    ASSERT_NE(data, nullptr) << json->error;
+    EXPECT_FLOAT_EQ(data->bones[0]->x, 1.5f);
+    EXPECT_FLOAT_EQ(data->bones[0]->rotation, -22.5f);
+    snSkeletonData_dispose(data);
+    snSkeletonJson_dispose(json);
 }
 
 } // namespace

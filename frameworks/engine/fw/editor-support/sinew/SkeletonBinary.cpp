@@ -674,8 +674,10 @@ bool Reader::readVertices(snVertexAttachment* attachment, int vertexCount)
         return !_failed;
     }
     // Weighted: sized as read, each bone index checked against the bones.
-    int bonesCapacity = vertexCount * 3 + 1;
-    int verticesCapacity = vertexCount * 6 + 1;
+    // Grown as the records come, so a large count in a small file costs
+    // nothing it cannot back with data.
+    int bonesCapacity = vertexCount < 1024 ? vertexCount * 3 + 1 : 4096;
+    int verticesCapacity = vertexCount < 1024 ? vertexCount * 6 + 1 : 8192;
     int* bones = SN_MALLOC(int, bonesCapacity);
     float* vertices = SN_MALLOC(float, verticesCapacity);
     int b = 0;

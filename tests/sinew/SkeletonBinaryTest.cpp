@@ -263,4 +263,41 @@ TEST_F(SinewSkeletonBinary, BadIndicesAndRefusedAttachmentsFail)
     }
 }
 
+TEST_F(SinewSkeletonBinary, DeformAndEventKeysFillInWhatTheyLeaveOut)
+{
+    SkeletonBinaryWriter w;
+    w.string("h").string("v").reals({0, 0}).boolean(false).varint(1).bone("root", -1, 0, 0, 0);
+    w.varint(1).string("s").varint(0).color(0, 0, 0, 0).string(nullptr).varint(0);
+    w.varint(0).varint(0).varint(0);
+    // A weighted mesh of two vertices, each on the root bone.
+    w.varint(1).varint(0).varint(1).string("m").string(nullptr).byte(2).string(nullptr).color(0, 0, 0, 0);
+    w.varint(2).reals({0, 0, 1, 1}).varint(3).byte(0).byte(0).byte(0).byte(1).byte(0).byte(0);
+    w.boolean(true).varint(1).varint(0).reals({1, 2, 1}).varint(1).varint(0).reals({3, 4, 1}).varint(2);
+    w.varint(0);
+    w.varint(1).string("e").signedVarint(5).real(0).string("def");
+    w.varint(1).string("a").varint(0).varint(0).varint(0).varint(0).varint(0);
+    // Deform: end 0, then two values from float 1.
+    w.varint(1).varint(0).varint(1).varint(0).varint(1).string("m").varint(2);
+    w.real(0).varint(0).byte(0).real(1).varint(2).varint(1).reals({7, 8});
+    w.varint(0);
+    // An event key without a string of its own, one with.
+    w.varint(2).real(0.5f).varint(0).signedVarint(1).real(0).boolean(false);
+    w.real(0.75f).varint(0).signedVarint(-1).real(0).boolean(true).string("own");
+    ASSERT_NE(read(w.bytes), nullptr) << error();
+    const snAnimation* animation = data->animations[0];
+    ASSERT_EQ(animation->timelinesCount, 2);
+    EXPECT_FLOAT_EQ(animation->duration, 1);
+    const auto* deform = reinterpret_cast<const snDeformTimeline*>(animation->timelines[0]);
+    ASSERT_EQ(deform->frameVerticesCount, 4);
+    EXPECT_EQ(std::vector<float>(deform->frameVertices[0], deform->frameVertices[0] + 4),
+              (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<float>(deform->frameVertices[1], deform->frameVertices[1] + 4),
+              (std::vector<float>{0, 7, 8, 0}));
+    const auto* events = reinterpret_cast<const snEventTimeline*>(animation->timelines[1]);
+    EXPECT_STREQ(events->events[0]->stringValue, "def");
+    EXPECT_EQ(events->events[0]->intValue, 1);
+    EXPECT_STREQ(events->events[1]->stringValue, "own");
+    EXPECT_EQ(events->events[1]->intValue, -1);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
-// Cost of one skeleton world-transform pass, and proof that the pass
-// allocates nothing: the runtime's allocation hooks and operator new are both
-// counted inside the timed loop (expected 0 per iteration).
+// Cost of one skeleton world-transform pass, of a timeline's application and
+// of the skeleton cache's idle frame step, and proof that none allocates: the
+// runtime's allocation hooks and operator new are counted inside the timed
+// loops (expected 0 per iteration).
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -8,9 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "SkeletonBinaryWriter.h"
+#include "SkeletonCache.h"
+#include "editor-support/sinew/Animation.h"
 #include "editor-support/sinew/Extension.h"
 #include "editor-support/sinew/Skeleton.h"
+#include "editor-support/sinew/SkeletonBinary.h"
+#include "editor-support/sinew/SkeletonJson.h"
 
 namespace {
 
@@ -104,6 +112,149 @@ void BM_SkeletonUpdateWorldTransform(benchmark::State& state)
     snSkeletonData_dispose(data);
 }
 BENCHMARK(BM_SkeletonUpdateWorldTransform);
+
+// One translate timeline of 10,000 frames applied at times spread over it:
+// the binary search, a Bezier interval and the write, allocation-free.
+void BM_TimelineApplyTenThousandFrames(benchmark::State& state)
+{
+    snSkeletonData* data = sixtyBoneData();
+    snSkeleton* skeleton = snSkeleton_create(data);
+    const int frames = 10000;
+    snTranslateTimeline* timeline = snTranslateTimeline_create(frames);
+    for (int i = 0; i < frames; ++i) {
+        snTranslateTimeline_setFrame(timeline, i, static_cast<float>(i) * 0.1f, static_cast<float>(i), 0);
+        if (i + 1 < frames) {
+            snCurveTimeline_setCurve(&timeline->super, i, 0.25f, 0, 0.75f, 1);
+        }
+    }
+    timeline->targetIndex = 5;
+    _setMalloc(countingMalloc);
+    const long runtimeStart = runtimeAllocations;
+    const long newStart = fw::bench::allocationCount();
+    float time = 0;
+    for (auto _ : state) {
+        time += 37.3f;
+        if (time > 1000) {
+            time -= 1000;
+        }
+        snTimeline_apply(&timeline->super.super, skeleton, -1, time, nullptr, nullptr, 1);
+        benchmark::DoNotOptimize(skeleton->bones[5]->x);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["allocs_per_iter"] = benchmark::Counter(
+        static_cast<double>(runtimeAllocations - runtimeStart + fw::bench::allocationCount() - newStart) / iterations);
+    _setMalloc(nullptr);
+    snTimeline_dispose(&timeline->super.super);
+    snSkeleton_dispose(skeleton);
+    snSkeletonData_dispose(data);
+}
+BENCHMARK(BM_TimelineApplyTenThousandFrames);
+
+// The skeleton cache's per-frame step with nothing loading: one lock, an
+// empty walk, one unlock, and no allocation.
+void BM_SkeletonCacheUpdateIdle(benchmark::State& state)
+{
+    SkeletonCache* cache = SkeletonCache::getInstance();
+    const long newStart = fw::bench::allocationCount();
+    for (auto _ : state) {
+        cache->update(1.0f / 60.0f);
+    }
+    state.counters["allocs_per_iter"] = benchmark::Counter(
+        static_cast<double>(fw::bench::allocationCount() - newStart) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SkeletonCacheUpdateIdle);
+
+// A skeleton of 100 bones in a chain and 30 animations, each keying rotation
+// and translation of ten bones over ten frames, in both file forms.
+std::string hundredBoneJson()
+{
+    std::string text = R"({"skeleton":{"hash":"h","sinew":"3.5"},"bones":[{"name":"b0"})";
+    for (int i = 1; i < 100; ++i) {
+        text += ",{\"name\":\"b" + std::to_string(i) + "\",\"parent\":\"b" + std::to_string(i - 1) +
+                "\",\"x\":1.5,\"length\":2}";
+    }
+    text += "],\"animations\":{";
+    for (int a = 0; a < 30; ++a) {
+        text += (a ? ",\"a" : "\"a") + std::to_string(a) + "\":{\"bones\":{";
+        for (int b = 0; b < 10; ++b) {
+            std::string rotate, translate;
+            for (int f = 0; f < 10; ++f) {
+                const std::string time = std::to_string(f * 0.1f);
+                rotate += (f ? "," : "") + std::string("{\"time\":") + time + ",\"angle\":" + std::to_string(f * 3) +
+                          ",\"curve\":[0.25,0,0.75,1]}";
+                translate += (f ? "," : "") + std::string("{\"time\":") + time + ",\"x\":" + std::to_string(f) + "}";
+            }
+            text += (b ? ",\"b" : "\"b") + std::to_string(b * 10) + "\":{\"rotate\":[" + rotate + "],\"translate\":[" +
+                    translate + "]}";
+        }
+        text += "}}";
+    }
+    return text + "}}";
+}
+
+std::vector<unsigned char> hundredBoneBinary()
+{
+    sinew::test::SkeletonBinaryWriter w;
+    w.string("h").string("3.5").reals({0, 0}).boolean(false).varint(100);
+    for (int i = 0; i < 100; ++i) {
+        w.bone(("b" + std::to_string(i)).c_str(), i - 1, 1.5f, 0, 2);
+    }
+    w.varint(0).varint(0).varint(0).varint(0).varint(0).varint(0).varint(0).varint(30);
+    for (int a = 0; a < 30; ++a) {
+        w.string(("a" + std::to_string(a)).c_str()).varint(0).varint(10);
+        for (int b = 0; b < 10; ++b) {
+            w.varint(static_cast<uint32_t>(b * 10)).varint(2);
+            w.byte(0).varint(10);
+            for (int f = 0; f < 10; ++f) {
+                w.real(f * 0.1f).real(static_cast<float>(f * 3));
+                if (f < 9) {
+                    w.byte(2).reals({0.25f, 0, 0.75f, 1});
+                }
+            }
+            w.byte(1).varint(10);
+            for (int f = 0; f < 10; ++f) {
+                w.real(f * 0.1f).real(static_cast<float>(f)).real(0);
+                if (f < 9) {
+                    w.byte(0);
+                }
+            }
+        }
+        w.varint(0).varint(0).varint(0).varint(0).varint(0).varint(0);
+    }
+    return w.bytes;
+}
+
+void BM_ReadSkeletonJson(benchmark::State& state)
+{
+    const std::string text = hundredBoneJson();
+    snSkeletonJson* json = snSkeletonJson_create(nullptr);
+    for (auto _ : state) {
+        snSkeletonData* data = snSkeletonJson_readSkeletonData(json, text.c_str());
+        if (!data) {
+            state.SkipWithError(json->error);
+            break;
+        }
+        snSkeletonData_dispose(data);
+    }
+    snSkeletonJson_dispose(json);
+}
+BENCHMARK(BM_ReadSkeletonJson);
+
+void BM_ReadSkeletonBinary(benchmark::State& state)
+{
+    const std::vector<unsigned char> bytes = hundredBoneBinary();
+    snSkeletonBinary* binary = snSkeletonBinary_create(nullptr);
+    for (auto _ : state) {
+        snSkeletonData* data = snSkeletonBinary_readSkeletonData(binary, bytes.data(), static_cast<int>(bytes.size()));
+        if (!data) {
+            state.SkipWithError(binary->error);
+            break;
+        }
+        snSkeletonData_dispose(data);
+    }
+    snSkeletonBinary_dispose(binary);
+}
+BENCHMARK(BM_ReadSkeletonBinary);
 
 } // namespace
 

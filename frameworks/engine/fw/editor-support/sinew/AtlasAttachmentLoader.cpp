@@ -1,0 +1,81 @@
+#include "AtlasAttachmentLoader.h"
+
+#include "BoundingBoxAttachment.h"
+#include "Extension.h"
+#include "MeshAttachment.h"
+#include "PathAttachment.h"
+#include "RegionAttachment.h"
+
+namespace sinew {
+
+namespace {
+
+snAttachment* createAttachment(snAttachmentLoader* loader, snSkin*, int type, const char* name, const char* path)
+{
+    const snAtlasAttachmentLoader* self = reinterpret_cast<snAtlasAttachmentLoader*>(loader);
+    switch (type) {
+    case SN_ATTACHMENT_REGION: {
+        snAtlasRegion* region = snAtlas_findRegion(self->atlas, path);
+        if (!region) {
+            break;
+        }
+        snRegionAttachment* attachment = snRegionAttachment_create(name);
+        attachment->rendererObject = region;
+        snRegionAttachment_setUVs(attachment, region->u, region->v, region->u2, region->v2, region->rotate);
+        attachment->regionOffsetX = region->offsetX;
+        attachment->regionOffsetY = region->offsetY;
+        attachment->regionWidth = region->width;
+        attachment->regionHeight = region->height;
+        attachment->regionOriginalWidth = region->originalWidth;
+        attachment->regionOriginalHeight = region->originalHeight;
+        return &attachment->super;
+    }
+    case SN_ATTACHMENT_MESH:
+    case SN_ATTACHMENT_LINKED_MESH: {
+        snAtlasRegion* region = snAtlas_findRegion(self->atlas, path);
+        if (!region) {
+            break;
+        }
+        snMeshAttachment* attachment = snMeshAttachment_create(name);
+        attachment->rendererObject = region;
+        attachment->regionU = region->u;
+        attachment->regionV = region->v;
+        attachment->regionU2 = region->u2;
+        attachment->regionV2 = region->v2;
+        attachment->regionRotate = region->rotate;
+        attachment->regionOffsetX = region->offsetX;
+        attachment->regionOffsetY = region->offsetY;
+        attachment->regionWidth = region->width;
+        attachment->regionHeight = region->height;
+        attachment->regionOriginalWidth = region->originalWidth;
+        attachment->regionOriginalHeight = region->originalHeight;
+        return &attachment->super.super;
+    }
+    case SN_ATTACHMENT_BOUNDING_BOX:
+        return &snBoundingBoxAttachment_create(name)->super.super;
+    case SN_ATTACHMENT_PATH:
+        return &snPathAttachment_create(name)->super.super;
+    default:
+        _spAttachmentLoader_setUnknownTypeError(loader, type);
+        return nullptr;
+    }
+    _spAttachmentLoader_setError(loader, "Region not found: ", path);
+    return nullptr;
+}
+
+void dispose(snAttachmentLoader* loader)
+{
+    _spAttachmentLoader_deinit(loader);
+}
+
+} // namespace
+
+snAtlasAttachmentLoader* snAtlasAttachmentLoader_create(snAtlas* atlas)
+{
+    snAtlasAttachmentLoader* self = SN_NEW(snAtlasAttachmentLoader);
+    _spAttachmentLoader_init(&self->super, dispose, createAttachment, nullptr, nullptr);
+    self->atlas = atlas;
+    return self;
+}
+
+} // namespace sinew

@@ -1,0 +1,157 @@
+#include "SkeletonCache.h"
+
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "base/Scheduler.h"
+#include "renderer/DirectorBridge.h"
+#include "renderer/TextureCache.h"
+
+namespace {
+
+bool handOff(const std::string& path, sinew::snAtlasPage* page, const sinew::snPageTextureLoaded& onLoaded)
+{
+    return SkeletonCache::getInstance()->loadTextureOnMainThread(path, page, onLoaded);
+}
+
+} // namespace
+
+SkeletonCache* SkeletonCache::getInstance()
+{
+    // Never destroyed: loader threads may still be running at exit.
+    static SkeletonCache* instance = new SkeletonCache();
+    return instance;
+}
+
+SkeletonCache::SkeletonCache()
+{
+    fw::DirectorBridge* director = fw::DirectorBridge::get();
+    if (fw::Scheduler* scheduler = director ? director->getScheduler() : nullptr) {
+        scheduler->schedule(FW_SCHEDULE_SELECTOR(SkeletonCache::update), this, 0, false);
+    }
+    sinew::snAtlas_setPageTextureHandoff(handOff);
+}
+
+SkeletonCache::~SkeletonCache() = default;
+
+bool SkeletonCache::loadTextureOnMainThread(const std::string& path, sinew::snAtlasPage* page,
+                                            const sinew::snPageTextureLoaded& onLoaded)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        std::lock_guard<std::mutex> requests(_requestMutex);
+        AsyncRequest* mine = nullptr;
+        for (auto& entry : _requests) {
+            if (entry.second.loaderThread == self && !entry.second.finished) {
+                mine = &entry.second;
+                break;
+            }
+        }
+        if (!mine) {
+            return false;
+        }
+        mine->pageRequests.push_back(PageTextureRequest{path, onLoaded, page, false});
+        std::lock_guard<std::mutex> flags(_pageLoadedMutex);
+        _pageLoaded[self] = false;
+    }
+    // The flag is set under _waitMutex, so a completion can never slip in
+    // between the test and the wait.
+    std::unique_lock<std::mutex> wait(_waitMutex);
+    _pageLoadedCondition.wait(wait, [this, self] {
+        std::lock_guard<std::mutex> flags(_pageLoadedMutex);
+        return _pageLoaded[self];
+    });
+    return true;
+}
+
+void SkeletonCache::pageLoaded(std::thread::id loaderThread)
+{
+    {
+        std::lock_guard<std::mutex> wait(_waitMutex);
+        std::lock_guard<std::mutex> flags(_pageLoadedMutex);
+        _pageLoaded[loaderThread] = true;
+    }
+    _pageLoadedCondition.notify_all();
+}
+
+bool SkeletonCache::startLoad(const std::string& path, std::function<sinewSkeletonData*()> load, Loaded loaded)
+{
+    std::lock_guard<std::mutex> requests(_requestMutex);
+    auto found = _requests.find(path);
+    if (found != _requests.end()) {
+        found->second.callbacks.push_back(std::move(loaded));
+        return true;
+    }
+    AsyncRequest& request = _requests[path];
+    request.callbacks.push_back(std::move(loaded));
+    try {
+        // The thread's first hand-off waits for _requestMutex, held until
+        // its identifier is recorded.
+        std::thread loader([this, path, load = std::move(load)] {
+            sinewSkeletonData* data = load ? load() : nullptr;
+            std::lock_guard<std::mutex> lock(_requestMutex);
+            AsyncRequest& done = _requests[path];
+            done.data = data;
+            done.finished = true;
+        });
+        request.loaderThread = loader.get_id();
+        loader.detach();
+    } catch (const std::system_error&) {
+        _requests.erase(path);
+        return false;
+    }
+    return true;
+}
+
+void SkeletonCache::update(float)
+{
+    std::vector<std::pair<sinewSkeletonData*, std::list<Loaded>>> delivered;
+    {
+        std::lock_guard<std::mutex> requests(_requestMutex);
+        for (auto it = _requests.begin(); it != _requests.end();) {
+            AsyncRequest& request = it->second;
+            if (request.finished) {
+                delivered.emplace_back(request.data, std::move(request.callbacks));
+                it = _requests.erase(it);
+                continue;
+            }
+            for (PageTextureRequest& page : request.pageRequests) {
+                if (page.issued) {
+                    continue;
+                }
+                page.issued = true;
+                fw::DirectorBridge* director = fw::DirectorBridge::get();
+                fw::TextureCache* cache = director ? director->getTextureCache() : nullptr;
+                const std::thread::id loaderThread = request.loaderThread;
+                auto completion = [this, loaderThread, onLoaded = page.onLoaded,
+                                   atlasPage = page.page](fw::Texture2D* texture) {
+                    // A null texture leaves the page without one: the atlas
+                    // read fails, and the loader still goes on.
+                    onLoaded(atlasPage, texture);
+                    pageLoaded(loaderThread);
+                };
+                if (cache) {
+                    cache->addImageAsync(page.path, completion);
+                } else {
+                    completion(nullptr);
+                }
+            }
+            ++it;
+        }
+    }
+    // Outside the lock: a callback may start another load.
+    for (auto& entry : delivered) {
+        for (Loaded& callback : entry.second) {
+            if (callback) {
+                callback(entry.first);
+            }
+        }
+    }
+}
+
+size_t SkeletonCache::getRequestCount()
+{
+    std::lock_guard<std::mutex> requests(_requestMutex);
+    return _requests.size();
+}

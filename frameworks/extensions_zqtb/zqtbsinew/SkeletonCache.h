@@ -1,0 +1,73 @@
+// The studio's background loader of skeleton data. Its loader threads cannot
+// make GL textures, so while one reads an atlas each page waits here until
+// the main thread's `update` has had the texture cache make it.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "base/Ref.h"
+#include "editor-support/sinew/AtlasGlue.h"
+
+class sinewSkeletonData;
+
+class SkeletonCache : public fw::Ref {
+public:
+    using Loaded = std::function<void(sinewSkeletonData*)>;
+
+    // The process-wide cache, made (and scheduled) on first use on the main
+    // thread; it installs itself as the atlas reader's page-texture hand-off.
+    static SkeletonCache* getInstance();
+
+    // On a loader thread of an unfinished request: queues the page for the
+    // main thread, waits until onLoaded has run there and returns true. On
+    // any other thread: false at once, and the caller makes the texture.
+    bool loadTextureOnMainThread(const std::string& path, sinew::snAtlasPage* page,
+                                 const sinew::snPageTextureLoaded& onLoaded);
+
+    // Runs `load` for the skeleton file on a detached thread of its own; once
+    // it has returned, `update` hands its result to `loaded` on the main
+    // thread. A file already loading gains one more callback, called in the
+    // order they were given. False when no thread could be started.
+    bool startLoad(const std::string& path, std::function<sinewSkeletonData*()> load, Loaded loaded);
+
+    // Per frame, main thread: delivers finished loads and hands waiting
+    // pages to the texture cache.
+    void update(float dt);
+
+    // Loads still running or not yet delivered.
+    size_t getRequestCount();
+
+private:
+    SkeletonCache();
+    ~SkeletonCache() override;
+
+    struct PageTextureRequest {
+        std::string path;
+        sinew::snPageTextureLoaded onLoaded;
+        sinew::snAtlasPage* page;
+        bool issued;
+    };
+
+    struct AsyncRequest {
+        sinewSkeletonData* data = nullptr;
+        bool finished = false; // the load returned, with data or without
+        std::thread::id loaderThread;
+        std::list<Loaded> callbacks;
+        std::list<PageTextureRequest> pageRequests;
+    };
+
+    void pageLoaded(std::thread::id loaderThread);
+
+    std::map<std::string, AsyncRequest> _requests;
+    std::mutex _requestMutex;
+    std::mutex _waitMutex;
+    std::condition_variable _pageLoadedCondition;
+    std::map<std::thread::id, bool> _pageLoaded;
+    std::mutex _pageLoadedMutex;
+};

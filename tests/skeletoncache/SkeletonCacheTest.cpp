@@ -1,0 +1,203 @@
+// The skeleton cache's page-texture hand-off: loader threads wait while the
+// main thread's update has the texture cache make each page, and only then
+// read on; other threads are declined and make their textures themselves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AtlasTestSupport.h"
+#include "SkeletonCache.h"
+#include "editor-support/sinew/AtlasGlue.h"
+
+namespace {
+
+using sinew::test::Atlas;
+using sinew::test::pageText;
+using sinew::test::regionText;
+
+// Counts what reaches the texture cache, and which completions came back
+// inside the very call that asked.
+class CountingTextureCache : public fw::TextureCache {
+public:
+    void addImageAsync(const std::string& path, const std::function<void(fw::Texture2D*)>& callback) override
+    {
+        ++issued[path.substr(path.find_last_of('/') + 1)];
+        auto ran = std::make_shared<bool>(false);
+        fw::TextureCache::addImageAsync(path, [ran, callback](fw::Texture2D* texture) {
+            *ran = true;
+            callback(texture);
+        });
+        deliveredAtOnce += *ran ? 1 : 0;
+    }
+    std::map<std::string, int> issued;
+    int deliveredAtOnce = 0;
+};
+
+class SkeletonCacheTest : public sinew::test::AtlasTestBase<fw::test::TextureTest> {
+protected:
+    void SetUp() override
+    {
+        AtlasTestBase::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        counting = static_cast<CountingTextureCache*>(cacheDirector.textureCache);
+        cache = SkeletonCache::getInstance();
+    }
+
+    fw::TextureCache* makeTextureCache() override { return new CountingTextureCache(); }
+
+    void writeAtlas(const std::string& name, const std::string& text)
+    {
+        file(name, fw::test::Bytes(text.begin(), text.end()));
+    }
+
+    // Runs the frames (the cache's step and the texture cache's deliveries)
+    // until `done` holds, for at most about twenty seconds.
+    template <class Done>
+    bool pumpUntil(Done done)
+    {
+        for (int i = 0; i < 20000 && !done(); ++i) {
+            cache->update(1.0f / 60.0f);
+            cacheDirector.scheduler->update(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // Reads the atlas on a loader thread of the cache; true once delivered.
+    bool readOnLoader(const std::string& key, const std::string& atlasFile, Atlas* atlas)
+    {
+        bool delivered = false;
+        const std::string path = dir + "/" + atlasFile;
+        EXPECT_TRUE(cache->startLoad(
+            key,
+            [path, atlas] {
+                atlas->reset(sinew::snAtlas_createFromFile(path.c_str(), nullptr));
+                return static_cast<sinewSkeletonData*>(nullptr);
+            },
+            [&delivered](sinewSkeletonData*) { delivered = true; }));
+        return pumpUntil([&] { return delivered; });
+    }
+
+    CountingTextureCache* counting = nullptr;
+    SkeletonCache* cache = nullptr;
+};
+
+TEST_F(SkeletonCacheTest, DeclinesThreadsItDidNotStartSoTheyMakeTheirOwnTextures)
+{
+    EXPECT_FALSE(cache->loadTextureOnMainThread("a.png", nullptr, {}));
+    bool declined = false;
+    std::thread([&] { declined = !cache->loadTextureOnMainThread("a.png", nullptr, {}); }).join();
+    EXPECT_TRUE(declined);
+
+    // An atlas read on the main thread with the cache in place.
+    pageImage("page.png", 8, 4);
+    const std::string text = pageText("page.png");
+    Atlas atlas(sinew::snAtlas_create(text.data(), static_cast<int>(text.size()), dir.c_str(), nullptr));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_NE(atlas->pages->rendererObject, nullptr);
+    EXPECT_EQ(atlas->pages->width, 8);
+    EXPECT_TRUE(counting->issued.empty());
+}
+
+TEST_F(SkeletonCacheTest, ALoaderThreadWaitsForEachPageWhichReachesTheTextureCacheOnce)
+{
+    pageImage("p1.png", 16, 8);
+    pageImage("p2.png", 4, 32);
+    writeAtlas("two.atlas", pageText("p1.png") + regionText("a", "false", "0, 0", "8, 8") + "\n" + pageText("p2.png") +
+                                regionText("b", "false", "0, 0", "4, 4"));
+    Atlas atlas;
+    ASSERT_TRUE(readOnLoader("two.skel", "two.atlas", &atlas));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(counting->issued, (std::map<std::string, int>{{"p1.png", 1}, {"p2.png", 1}}));
+    const sinew::snAtlasPage* second = atlas->pages->next;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(atlas->pages->width, 16);
+    EXPECT_EQ(second->height, 32);
+    EXPECT_NE(second->rendererObject, nullptr);
+    // The page was made before its regions were read.
+    EXPECT_FLOAT_EQ(sinew::snAtlas_findRegion(atlas.get(), "b")->u2, 1);
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+}
+
+TEST_F(SkeletonCacheTest, APageAlreadyInTheTextureCacheIsDeliveredWithinTheSameUpdate)
+{
+    pageImage("cached.png", 8, 8);
+    ASSERT_NE(counting->addImage(dir + "/cached.png"), nullptr);
+    writeAtlas("cached.atlas", pageText("cached.png"));
+    Atlas atlas;
+    ASSERT_TRUE(readOnLoader("cached.skel", "cached.atlas", &atlas));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(counting->issued["cached.png"], 1);
+    EXPECT_EQ(counting->deliveredAtOnce, 1);
+}
+
+TEST_F(SkeletonCacheTest, AnUnloadablePageFailsTheReadAndTheLoaderGoesOn)
+{
+    file("junk.png", {1, 2, 3, 4});
+    for (const char* image : {"missing.png", "junk.png"}) {
+        writeAtlas("bad.atlas", pageText(image));
+        Atlas atlas;
+        ASSERT_TRUE(readOnLoader(std::string("bad.skel.") + image, "bad.atlas", &atlas)) << image;
+        EXPECT_EQ(atlas, nullptr) << image;
+    }
+}
+
+TEST_F(SkeletonCacheTest, CallersOfAFileAlreadyLoadingAreDeliveredInOrderFromOneLoad)
+{
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    int loads = 0;
+    std::vector<int> order;
+    auto load = [started, &loads] {
+        started.wait();
+        ++loads;
+        return static_cast<sinewSkeletonData*>(nullptr);
+    };
+    ASSERT_TRUE(cache->startLoad("same.skel", load, [&](sinewSkeletonData*) { order.push_back(1); }));
+    ASSERT_TRUE(cache->startLoad("same.skel", load, [&](sinewSkeletonData*) { order.push_back(2); }));
+    cache->update(0);
+    EXPECT_TRUE(order.empty());
+    go.set_value();
+    ASSERT_TRUE(pumpUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(SkeletonCacheTest, ManyLoaderThreadsAllFinishWhileTheMainThreadPumps)
+{
+    pageImage("s1.png", 8, 8);
+    pageImage("s2.png", 8, 8);
+    writeAtlas("stress.atlas",
+               pageText("s1.png") + regionText("a", "false", "0, 0", "1, 1") + "\n" + pageText("s2.png"));
+    const int count = 200;
+    std::vector<Atlas> atlases(count);
+    int delivered = 0;
+    const std::string path = dir + "/stress.atlas";
+    for (int i = 0; i < count; ++i) {
+        Atlas* slot = &atlases[static_cast<size_t>(i)];
+        ASSERT_TRUE(cache->startLoad(
+            "stress/" + std::to_string(i),
+            [path, slot] {
+                slot->reset(sinew::snAtlas_createFromFile(path.c_str(), nullptr));
+                return static_cast<sinewSkeletonData*>(nullptr);
+            },
+            [&delivered](sinewSkeletonData*) { ++delivered; }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return delivered == count; })) << delivered << " of " << count;
+    for (const Atlas& atlas : atlases) {
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_NE(atlas->pages->next->rendererObject, nullptr);
+    }
+    EXPECT_EQ(counting->issued["s1.png"], count);
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+}
+
+} // namespace

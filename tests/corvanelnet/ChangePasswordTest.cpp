@@ -19,11 +19,6 @@ using cvtest::PublisherReply;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return cv::BQLanguage::languageStringWithKey(key);
-}
-
 class ChangePasswordTest : public cvtest::MemberCenterTest {
 protected:
     void SetUp() override

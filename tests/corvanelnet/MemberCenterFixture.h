@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/BQLanguage.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "MemberCenter/BQMemberCenterMakers.h"
+#include "MemberCenter/BQMemberCenterView.h"
 #include "Network/BQURLSession.h"
 #include "StartUpFixture.h"
 #include "Views/BQAlertView.h"
@@ -109,6 +111,23 @@ protected:
             return true;
         }));
         driver->runUntil([] { return false; }, 0.3);
+    }
+
+    static std::string text(const std::string& key) { return cv::BQLanguage::languageStringWithKey(key); }
+
+    // The member centre of a signed-in player of the kind, over the root
+    // view, its lists answered empty unless given.
+    cv::BQMemberCenterView& openCenter(const char* kind, const cv::Value& news = cv::Value::array({}))
+    {
+        signInAs(kind);
+        publisher->script(kMessages, reply("1000", cv::Value::dict({{"data", news}})));
+        publisher->script(kPackages, reply("1000", cv::Value::dict({{"data", cv::Value::array({})}})));
+        facade().corvanelMemberCenterWithSuperView(&driver->rootView(), [] {});
+        auto* center = dynamic_cast<cv::BQMemberCenterView*>(cv::BQRealManager::shareInstance().memberCenterView());
+        EXPECT_NE(center, nullptr);
+        EXPECT_TRUE(waitFor([&] { return center->newsButton()->isEnabled(); }));
+        driver->layout();
+        return *center;
     }
 
     cv::BQAlertView* alert() { return driver->find<cv::BQAlertView>(); }

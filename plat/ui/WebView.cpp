@@ -34,7 +34,16 @@ bool WebView::begin(const Page& page, WebViewNavigationType type, int historyInd
 
 void WebView::loadRequest(const std::string& url)
 {
-    begin(Page{url, std::string(), std::string()}, WebViewNavigationType::Other, -1);
+    if (begin(Page{url, std::string(), std::string()}, WebViewNavigationType::Other, -1)) {
+        _cachePolicy = URLRequest::CachePolicy::UseProtocolCachePolicy;
+    }
+}
+
+void WebView::loadRequest(const URLRequest& request)
+{
+    if (request.URL() && begin(Page{*request.URL(), std::string(), std::string()}, WebViewNavigationType::Other, -1)) {
+        _cachePolicy = request.cachePolicy();
+    }
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plat/Error.h"
+#include "plat/URLRequest.h"
 #include "plat/ui/ScrollView.h"
 #include "plat/ui/View.h"
 
@@ -52,6 +53,10 @@ public:
 
     // Each asks the delegate first (as Other); a refused load changes nothing.
     void loadRequest(const std::string& url);
+    // The request's address, with its cache policy kept for the host: a
+    // page asked for with ReloadIgnoringLocalCacheData is fetched afresh.
+    // A request without an address loads nothing.
+    void loadRequest(const URLRequest& request);
     void loadHTMLString(const std::string& html, const std::string& baseURL);
     // The current page again (asked as Reload); nothing before a page loaded
     // or was asked for.
@@ -77,6 +82,8 @@ public:
 
     // The last request's address; empty after loading HTML text.
     const std::string& requestURL() const { return _url; }
+    // The cache policy of the last request (the default for an address).
+    URLRequest::CachePolicy requestCachePolicy() const { return _cachePolicy; }
     const std::string& html() const { return _html; }
     const std::string& baseURL() const { return _baseURL; }
     bool isLoading() const { return _loading; }
@@ -107,6 +114,7 @@ private:
     std::weak_ptr<WebViewDelegate> _delegate;
     std::shared_ptr<ScrollView> _scrollView;
     std::string _url;
+    URLRequest::CachePolicy _cachePolicy = URLRequest::CachePolicy::UseProtocolCachePolicy;
     std::string _html;
     std::string _baseURL;
     bool _loading = false;

@@ -446,25 +446,34 @@ TEST_F(GuestEmailRecoveryTest, ALostConnectionIsPassedBackAndThenOfferedAgain)
     EXPECT_TRUE(activities.empty());
 }
 
-TEST_F(GuestEmailRecoveryTest, TheFormRefusesWhatCannotBeSent)
+TEST_F(GuestEmailRecoveryTest, OnlyAnEmptyAddressIsRefusedAndThePasswordGoesAsTyped)
 {
+    // The publisher judges the address and the password; an empty address
+    // is all the form refuses.
+    ASSERT_NE(send("", "secret1"), nullptr);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->titleLabel()->text(), text("PleaseEnterBoundEmail"));
+    ASSERT_TRUE(driver->tap(alert()->confirmlbutton().get()));
+    driver->advance(1);
+    window->closeView();
+    EXPECT_TRUE(publisher->calls().empty());
+
     const struct {
-        std::string email, password, alert;
-    } cases[] = {
-        {"amy@mailcom", "secret1", "enterRightEmail"},
-        {"amy@mail.com", "12345", "passwordLengthWrong"},
-        {"amy@mail.com", std::string(21, 'x'), "passwordLengthWrong"},
-    };
-    for (const auto& c : cases) {
+        std::string email, password;
+    } sent[] = {{"amy@mailcom", "secret1"}, {"amy@mail.com", ""}, {"amy@mail.com", std::string(21, 'x')}};
+    for (const auto& c : sent) {
         SCOPED_TRACE(c.email + " " + c.password);
+        publisher->scriptJson(recover, Value::dict({{"code", "2005"}, {"message", "no"}}));
+        const size_t before = publisher->calls(recover).size();
         ASSERT_NE(send(c.email, c.password), nullptr);
-        ASSERT_NE(alert(), nullptr);
-        EXPECT_EQ(alert()->titleLabel()->text(), text(c.alert));
+        ASSERT_TRUE(waitFor([&] { return publisher->calls(recover).size() == before + 1; }));
+        EXPECT_EQ(publisher->calls(recover).back().field("email"), c.email);
+        EXPECT_EQ(publisher->calls(recover).back().field("password"), c.password);
+        ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
         ASSERT_TRUE(driver->tap(alert()->confirmlbutton().get()));
         driver->advance(1);
         window->closeView();
     }
-    EXPECT_TRUE(publisher->calls().empty());
 }
 
 TEST_F(GuestEmailRecoveryTest, ARefusalIsShownAndTheFormStays)

@@ -265,7 +265,7 @@ TEST_F(GuestRecoveryTest, APhoneBindingEndsAsItsTypeSays)
         cv::BQViewLayoutConstraint::addToSuperViewWithContentSize(*bind, holder.get());
         bind->phoneView()->codeField()->inputField()->setText("5566");
         bind->phoneView()->phoneAccount()->phoneField()->setText("912345678");
-        bind->nextToNewPassword();
+        bind->nextSetNewPassword();
         driver->layout();
         noteAreaRequests();
         auto* window = driver->find<BQNewPasswordView>();

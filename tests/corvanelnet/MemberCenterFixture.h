@@ -8,11 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/BQLanguage.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "MemberCenter/BQMemberCenterMakers.h"
+#include "MemberCenter/BQMemberCenterView.h"
 #include "Network/BQURLSession.h"
 #include "StartUpFixture.h"
+#include "Views/BQAlertView.h"
 #include "Views/BQLoading.h"
 #include "plat/SocialSignIn.h"
 
@@ -36,20 +39,14 @@ protected:
         plat::SocialSignIn::reset();
         cv::BQMemberCenterMakers::reset();
         // The pictures whose sizes place buttons and rows.
-        for (const auto& picture : std::vector<std::pair<const char*, int>>{{"btn-white.png", 200},
-                                                                            {"btn-orange2.png", 200},
-                                                                            {"btn-gray.png", 200},
-                                                                            {"btn-orange-s.png", 120},
-                                                                            {"men-btn.png", 120},
-                                                                            {"mem-off.png", 110},
-                                                                            {"mem-inf.png", 110},
-                                                                            {"member-head.png", 90},
-                                                                            {"point-safe.png", 24},
-                                                                            {"pointer-danger.png", 24},
-                                                                            {"icon-9.png", 30},
-                                                                            {"icon_1.png", 30},
-                                                                            {"icon-8.png", 60},
-                                                                            {"bg-white.png", 80}}) {
+        for (const auto& picture : std::vector<std::pair<const char*, int>>{
+                 {"btn-white.png", 200},     {"btn-orange2.png", 200}, {"btn-gray.png", 200},
+                 {"btn-orange-s.png", 120},  {"men-btn.png", 120},     {"mem-off.png", 110},
+                 {"mem-inf.png", 110},       {"member-head.png", 90},  {"point-safe.png", 24},
+                 {"pointer-danger.png", 24}, {"icon-9.png", 30},       {"icon_1.png", 30},
+                 {"icon-8.png", 60},         {"bg-white.png", 80},     {"btn-orange-b.png", 200},
+                 {"point-red.png", 20},      {"logo.png", 60},         {"kefu-1.png", 40},
+                 {"kefu-4.png", 40},         {"icon5.png", 30}}) {
             plat::ui::Image image(picture.second, picture.second / 2);
             const std::string path = shippedBundle() + "/Images/" + picture.first;
             fwtest::SandboxRoot::write(path, "");
@@ -114,6 +111,38 @@ protected:
             return true;
         }));
         driver->runUntil([] { return false; }, 0.3);
+    }
+
+    static std::string text(const std::string& key) { return cv::BQLanguage::languageStringWithKey(key); }
+
+    // The member centre of a signed-in player of the kind, over the root
+    // view, its lists answered empty unless given.
+    cv::BQMemberCenterView& openCenter(const char* kind, const cv::Value& news = cv::Value::array({}))
+    {
+        signInAs(kind);
+        publisher->script(kMessages, reply("1000", cv::Value::dict({{"data", news}})));
+        publisher->script(kPackages, reply("1000", cv::Value::dict({{"data", cv::Value::array({})}})));
+        facade().corvanelMemberCenterWithSuperView(&driver->rootView(), [] {});
+        auto* center = dynamic_cast<cv::BQMemberCenterView*>(cv::BQRealManager::shareInstance().memberCenterView());
+        EXPECT_NE(center, nullptr);
+        EXPECT_TRUE(waitFor([&] { return center->newsButton()->isEnabled(); }));
+        driver->layout();
+        return *center;
+    }
+
+    cv::BQAlertView* alert() { return driver->find<cv::BQAlertView>(); }
+    std::string alertText()
+    {
+        auto* shown = alert();
+        return shown ? shown->titleLabel()->text() : std::string("(no alert)");
+    }
+    // Confirms the alert on screen and lets it fade away.
+    void confirmAlert()
+    {
+        auto* shown = alert();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(driver->tap(shown->confirmlbutton().get())) << driver->lastRefusal();
+        driver->advance(1);
     }
 
     // The text of a label showing it, or null.

@@ -124,3 +124,32 @@ TEST_F(WebViewStandIn, ScriptsAreKeptAndAnswerNothing)
 }
 
 } // namespace
+
+namespace {
+
+using plat::URLRequest;
+
+TEST_F(WebViewStandIn, ARequestsCachePolicyIsKeptForTheHostUntilTheNextLoad)
+{
+    URLRequest fresh;
+    fresh.setURL(std::string("https://notice.test/"));
+    fresh.setCachePolicy(URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+    web->loadRequest(fresh);
+    EXPECT_EQ(web->requestURL(), "https://notice.test/");
+    EXPECT_EQ(web->requestCachePolicy(), URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+
+    // Neither a refused load nor a request without an address changes it.
+    gate->allow = false;
+    web->loadRequest("https://other.test/");
+    gate->allow = true;
+    web->loadRequest(URLRequest());
+    EXPECT_EQ(web->requestURL(), "https://notice.test/");
+    EXPECT_EQ(web->requestCachePolicy(), URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+    EXPECT_EQ(web->loadCount(), 1);
+
+    // A plain address may come from the cache again.
+    web->loadRequest("https://other.test/");
+    EXPECT_EQ(web->requestCachePolicy(), URLRequest::CachePolicy::UseProtocolCachePolicy);
+}
+
+} // namespace

@@ -1,13 +1,17 @@
 #include "MemberCenter/BQBindPhoneView.h"
 
+#include "Categories/BQKeyboardNotificationHandler.h"
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Login/BQNewPasswordView.h"
+#include "Manager/BQRealManager.h"
 #include "MemberCenter/BQMemberCenterView.h"
+#include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "plat/ScreenSettings.h"
 
 namespace cv {
 
@@ -33,6 +37,7 @@ std::shared_ptr<BQBindPhoneView> BQBindPhoneView::create()
 
 BQBindPhoneView::~BQBindPhoneView()
 {
+    BQKeyboardNotificationHandler::removeKeyboardNotifitation(*this);
     if (_memberHandle) {
         _memberHandle->handleClose();
     }
@@ -42,7 +47,7 @@ void BQBindPhoneView::initSubViews()
 {
     buildAccountBase(text("bindPhone"));
     _memberHandle = BQMemberCenterHandle::create();
-    _bottomButton->setTitle(text("Next"), Normal);
+    _bottomButton->setTitle(text(_isBindedEmail ? "Confirm" : "Next"), Normal);
 
     _phoneView = BQFindAccountView::initWithAccountType(BQFindAccountView::kTypePhone);
     layout::addConstrained(*this, _phoneView);
@@ -72,6 +77,11 @@ void BQBindPhoneView::initSubViews()
     _bottomButton->addConstraint(equalTo(*_bottomButton, Attribute::Height, scaled(60)));
     bringSubviewToFront(_bottomButton.get());
     _phoneView->keepAreaListOver(_bottomButton);
+    const bool binding = _passwordActionType == BQNewPasswordView::kTypeMemberCenterBind ||
+                         _passwordActionType == BQNewPasswordView::kTypeGuestBind;
+    if (binding && plat::ScreenSettings::getIdiom() != plat::DeviceIdiom::Pad) {
+        BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*this, 0.25);
+    }
 }
 
 void BQBindPhoneView::closeView()
@@ -82,20 +92,33 @@ void BQBindPhoneView::closeView()
     BQAccountBaseView::closeView();
 }
 
+std::string BQBindPhoneView::phoneNumber() const
+{
+    return _phoneView->phoneAccount()->phoneField()->text();
+}
+
+std::string BQBindPhoneView::smsCode() const
+{
+    return _phoneView->codeField()->inputField()->text();
+}
+
 void BQBindPhoneView::codeButtonAction()
 {
     endEditing(true);
-    const auto& phone = *_phoneView->phoneAccount();
-    const std::string number = phone.phoneField()->text();
-    if (!BQPublicFunction::isPhoneNumber(number)) {
-        BQPasswordFindView::showAlert(text("enterRightPhoneNumber"));
-        return;
+    if (!_phoneView) {
+        return; // not built yet
     }
     _phoneView->phoneAccount()->hideAreaList();
+    const std::string number = phoneNumber();
+    if (!BQPublicFunction::isPureInt(number)) {
+        BQPasswordFindView::showAlert(text("phoneNumberFormatWrong"));
+        return;
+    }
     BQLoading::sharedManager().showLoading();
     std::weak_ptr<View> weakSelf = weak_from_this();
     _memberHandle->getPhoneVerifyCodeWithPhoneAndAreaCodeComplete(
-        number, phone.areaCode().value_or(""), [weakSelf](const Value* reply, const plat::Error* error) {
+        number, _phoneView->phoneAccount()->areaCode().value_or(""),
+        [weakSelf](const Value* reply, const plat::Error* error) {
             BQLoading::sharedManager().hideLoading();
             if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
                 self->codeAnswered(reply, error);
@@ -124,41 +147,49 @@ void BQBindPhoneView::codeAnswered(const Value* reply, const plat::Error* error)
     _countdown->start();
 }
 
-void BQBindPhoneView::bottomButtonAction()
+void BQBindPhoneView::bindPhoneButtonAction()
 {
     endEditing(true);
+    if (!_phoneView) {
+        return; // not built yet
+    }
     _phoneView->phoneAccount()->hideAreaList();
-    const auto& phone = *_phoneView->phoneAccount();
-    const std::string number = phone.phoneField()->text();
-    const std::string area = phone.areaCode().value_or("");
-    const std::string code = _phoneView->codeField()->inputField()->text();
-    if (area.empty() || number.empty()) {
-        BQPasswordFindView::showAlert(text("enterRightPhoneNumber"));
+    const std::string number = phoneNumber();
+    const std::string code = smsCode();
+    if (!BQPublicFunction::isPhoneNumber(number)) {
+        BQPasswordFindView::showAlert(text("phoneNumberFormatWrong"));
         return;
     }
     if (code.empty()) {
-        BQPasswordFindView::showAlert(text("enterVerifyCode"));
+        BQPasswordFindView::showAlert(text("enterVerificationCode"));
         return;
     }
+    checkSMSCodeWithPhoneAndPhoneArea(code, number, _phoneView->phoneAccount()->areaCode().value_or(""));
+}
+
+void BQBindPhoneView::checkSMSCodeWithPhoneAndPhoneArea(const std::string& code, const std::string& phone,
+                                                        const std::string& area)
+{
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<View> weakSelf = weak_from_this();
+    // The check holds the window: its answer decides what comes next.
+    auto self = std::static_pointer_cast<BQBindPhoneView>(shared_from_this());
     _memberHandle->checkPhoneVerifyCodeWithPhoneAndAreaCodeComplete(
-        code, number, area, [weakSelf](const Value* reply, const plat::Error* error) {
+        code, phone, area, [self](const Value* reply, const plat::Error* error) {
             BQLoading::sharedManager().hideLoading();
-            if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
-                self->codeChecked(reply, error);
-            }
+            self->codeChecked(reply, error);
         });
 }
 
 void BQBindPhoneView::codeChecked(const Value* reply, const plat::Error* error)
 {
     if (reply == nullptr) {
+        // A lost check is offered again like every other step, rather than
+        // leaving the player with no word at all.
         if (error != nullptr) {
             std::weak_ptr<View> weakSelf = weak_from_this();
             BQContactView::showForError(*error, !_UID.empty(), [weakSelf]() {
                 if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
-                    self->bottomButtonAction();
+                    self->bindPhoneButtonAction();
                 }
             });
         }
@@ -168,35 +199,110 @@ void BQBindPhoneView::codeChecked(const Value* reply, const plat::Error* error)
         BQPasswordFindView::showAlert(cv::describe(textOf(reply->find("message"))));
         return;
     }
-    nextToNewPassword();
+    if (_isBindedEmail) {
+        bindPhoneAction();
+    } else {
+        nextSetNewPassword();
+    }
 }
 
-void BQBindPhoneView::nextToNewPassword()
+void BQBindPhoneView::bindPhoneAction()
+{
+    if (!_phoneView) {
+        return; // not built yet
+    }
+    BQLoading::sharedManager().showLoading();
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    _memberHandle->bindPhoneWithPasswordAndVerifyCodeComplete(
+        phoneNumber(), std::nullopt, smsCode(), [weakSelf](const Value* reply, const plat::Error* error) {
+            BQLoading::sharedManager().hideLoading();
+            if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
+                self->phoneBound(reply, error);
+            }
+        });
+}
+
+void BQBindPhoneView::phoneBound(const Value* reply, const plat::Error* error)
+{
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    if (reply == nullptr) {
+        if (error != nullptr) {
+            BQContactView::showForError(*error, !_UID.empty(), [weakSelf]() {
+                if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
+                    self->bindPhoneAction();
+                }
+            });
+        }
+        return;
+    }
+    // Success hands over the login record, which has no code of its own.
+    if (reply->find("code") != nullptr) {
+        BQPasswordFindView::showAlert(cv::describe(textOf(reply->find("message"))));
+        return;
+    }
+    auto alert = BQAlertView::initWithTitle(text("bindSuccess"));
+    alert->setAlertblock([weakSelf](int) {
+        auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock());
+        if (!self) {
+            return;
+        }
+        if (auto* center = dynamic_cast<BQMemberCenterView*>(self->superview())) {
+            center->updateBindView();
+            center->updateUserInfoView();
+            self->closeView();
+        } else {
+            BQRealManager::shareInstance().removeAllFunctionView();
+        }
+    });
+    alert->showInView(this);
+}
+
+void BQBindPhoneView::nextSetNewPassword()
 {
     auto window = BQNewPasswordView::initWithTitle(text("setPassword"));
-    window->setVerifyCode(_phoneView->codeField()->inputField()->text());
+    window->setAccountTypeHiden(true);
+    window->setVerifyCode(smsCode());
     window->setUID(_UID);
     window->setRandomCode(_randomCode);
-    window->setPhoneNumber(_phoneView->phoneAccount()->phoneField()->text());
-    window->setPasswordType(_passwordActionType);
-    window->setAccountTypeHiden(true);
+    const std::string number = phoneNumber();
+    if (!BQPublicFunction::isPureInt(number)) {
+        BQPasswordFindView::showAlert(text("phoneNumberFormatWrong"));
+        return;
+    }
+    window->setPhoneNumber(number);
+    if (smsCode().empty()) {
+        BQPasswordFindView::showAlert(text("enterVerificationCode"));
+        return;
+    }
+    // Held weakly: the new-password window lies inside this one, so a strong
+    // hold would keep both alive forever. While it shows, this one is there.
     std::weak_ptr<View> weakSelf = weak_from_this();
     window->setFindPasswordCallback([weakSelf](const Value* reply, const plat::Error* error) {
         auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock());
         if (!self) {
             return;
         }
-        if (Callback callback = self->_phoneCallback) {
-            callback(reply, error);
+        Callback callback = self->_phoneCallback;
+        if (!callback) {
+            return; // the new-password step returns to the member centre itself
         }
+        callback(reply, error);
         if (auto* center = dynamic_cast<BQMemberCenterView*>(self->superview())) {
             center->updateBindView();
             center->updateUserInfoView();
             self->closeView();
         }
     });
+    window->setPasswordType(_passwordActionType);
     window->initSubViews();
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, this);
+}
+
+void BQBindPhoneView::textFieldDidBeginEditing(plat::ui::TextField&)
+{
+    if (_phoneView) {
+        _phoneView->phoneAccount()->hideAreaList();
+    }
 }
 
 bool BQBindPhoneView::textFieldShouldReturn(plat::ui::TextField& field)
@@ -204,7 +310,7 @@ bool BQBindPhoneView::textFieldShouldReturn(plat::ui::TextField& field)
     if (&field == _phoneView->phoneAccount()->phoneField().get()) {
         _phoneView->codeField()->inputField()->becomeFirstResponder();
     } else if (&field == _phoneView->codeField()->inputField().get()) {
-        bottomButtonAction();
+        bindPhoneButtonAction();
     }
     return true;
 }

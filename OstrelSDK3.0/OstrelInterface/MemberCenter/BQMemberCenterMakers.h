@@ -1,8 +1,9 @@
 // The windows the member centre opens that other parts of the SDK build
 // (binding a phone or an e-mail address, the messages, the debug overlay,
-// the event notice, the password change). Each part installs its maker
-// here; until one is, its button logs and does nothing. The order inquiry
-// is built in, and reset brings it back.
+// the event notice, the password change). The order inquiry, the password
+// change, the messages and the event notice are built in; the others are
+// installed by their parts, and until one is, its button logs and does
+// nothing. reset brings back the built-in ones.
 // A maker hands over a window not yet placed and how to build it.
 #pragma once
 

@@ -182,11 +182,12 @@ void BQMemberCenterView::addMemberHead()
 
 namespace {
 
-std::shared_ptr<plat::ui::Button> stripButton(plat::ui::View& strip, const std::string& picture,
-                                              const std::string& title, const plat::ui::Font& font)
+template <typename ButtonClass = plat::ui::Button>
+std::shared_ptr<ButtonClass> stripButton(plat::ui::View& strip, const std::string& picture, const std::string& title,
+                                         const plat::ui::Font& font)
 {
     auto image = BQImageCenter::imagesNamedFromCustomBundle(picture);
-    auto button = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
+    auto button = std::make_shared<ButtonClass>();
     placeAtImageSize(*button, image);
     button->setBackgroundImage(std::move(image), plat::ui::ControlState::Normal);
     button->setTitle(title, plat::ui::ControlState::Normal);
@@ -219,20 +220,10 @@ void BQMemberCenterView::addLogoutButton()
 void BQMemberCenterView::addNewsButton()
 {
     const bool debug = BQDebugLog::isOn();
-    _newsButton = stripButton(
+    _newsButton = stripButton<BQNewsButton>(
         *_userView, "mem-inf.png", debug ? std::string("Debug") : BQLanguage::languageStringWithKey("message"),
         debug ? BQLanguage::fontSizeCHENINTHKO(8, 8, 8, 8, 8) : BQLanguage::fontSizeCHENINTHKO(10, 10, 10, 8, 10));
     _userView->addConstraint(equal(*_newsButton, Attribute::Right, _logoutButton.get(), Attribute::Left, -_margin));
-    // The unread badge in the button's top right corner.
-    _newsNumLabel = std::make_shared<plat::ui::Label>();
-    _newsNumLabel->setFont(BQLanguage::fontSizeCHENINTHKO(8, 8, 8, 8, 8));
-    _newsNumLabel->setTextColor(Color::white());
-    _newsNumLabel->setBackgroundColor(Color::rgb255(227, 20, 3));
-    _newsNumLabel->setTextAlignment(plat::ui::TextAlignment::Center);
-    layout::addConstrained(*_newsButton, _newsNumLabel);
-    _newsButton->addConstraint(equal(*_newsNumLabel, Attribute::CenterX, _newsButton.get(), Attribute::Right));
-    _newsButton->addConstraint(equal(*_newsNumLabel, Attribute::CenterY, _newsButton.get(), Attribute::Top));
-    _newsNumLabel->setHidden(true);
     auto weak = weakSelf();
     _newsButton->addTarget(
         this,
@@ -313,14 +304,13 @@ void BQMemberCenterView::getGameMessageAndPackage()
         return;
     }
     auto weak = weakSelf();
-    std::weak_ptr<plat::ui::Button> weakNews = _newsButton;
+    std::weak_ptr<BQNewsButton> weakNews = _newsButton;
     _handle->getGameMessageFailure(
         [weak, weakNews](int64_t unread) {
             auto self = weak.lock();
             auto news = weakNews.lock();
             if (self && news) {
-                self->_newsNumLabel->setText(std::to_string(unread));
-                self->_newsNumLabel->setHidden(false);
+                news->setNumString(std::to_string(unread));
                 news->setEnabled(true);
             }
         },
@@ -360,9 +350,8 @@ void BQMemberCenterView::showContactView()
 
 void BQMemberCenterView::updateNewsNum()
 {
-    if (_handle && _newsNumLabel) {
-        _newsNumLabel->setText(std::to_string(_handle->unReadNewsNum()));
-        _newsNumLabel->setHidden(false);
+    if (_handle && _newsButton) {
+        _newsButton->setNumString(std::to_string(_handle->unReadNewsNum()));
     }
 }
 

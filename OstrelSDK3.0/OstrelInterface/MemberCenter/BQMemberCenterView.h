@@ -13,6 +13,7 @@
 
 #include "MemberCenter/BQGiftView.h"
 #include "MemberCenter/BQMemberCenterHandle.h"
+#include "MemberCenter/BQNewsButton.h"
 #include "MemberCenter/BQUserBindView.h"
 #include "Views/BQContactView.h"
 #include "plat/ui/Button.h"
@@ -59,9 +60,9 @@ public:
     const std::shared_ptr<plat::ui::Label>& userIdLabel() const { return _userIdLabel; }
     const std::shared_ptr<plat::ui::ImageView>& userTypeIcon() const { return _userTypeIcon; }
     const std::shared_ptr<plat::ui::Button>& logoutButton() const { return _logoutButton; }
-    const std::shared_ptr<plat::ui::Button>& newsButton() const { return _newsButton; }
-    // The badge's text: the unread count in decimal, empty before one came.
-    const std::shared_ptr<plat::ui::Label>& newsNumLabel() const { return _newsNumLabel; }
+    const std::shared_ptr<BQNewsButton>& newsButton() const { return _newsButton; }
+    // The badge's text: the unread count in decimal; null while none is unread.
+    const std::shared_ptr<plat::ui::Label>& newsNumLabel() const { return _newsButton->numLabel(); }
     const std::shared_ptr<BQUserBindView>& bindView() const { return _bindView; }
     const std::shared_ptr<BQGiftView>& giftView() const { return _giftView; }
     const std::shared_ptr<plat::ui::View>& otherFunctionView() const { return _otherFunctionView; }
@@ -100,8 +101,7 @@ private:
     std::shared_ptr<plat::ui::Label> _userIdLabel;
     std::shared_ptr<plat::ui::ImageView> _userTypeIcon;
     std::shared_ptr<plat::ui::Button> _logoutButton;
-    std::shared_ptr<plat::ui::Button> _newsButton;
-    std::shared_ptr<plat::ui::Label> _newsNumLabel;
+    std::shared_ptr<BQNewsButton> _newsButton;
     std::shared_ptr<BQUserBindView> _bindView;
     std::shared_ptr<BQGiftView> _giftView;
     std::shared_ptr<plat::ui::View> _otherFunctionView;

@@ -3,6 +3,7 @@
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/BQDebugLog.h"
+#include "Foundation/BQPublicFunction.h"
 
 namespace cv {
 
@@ -28,13 +29,18 @@ void BQWebMessageView::showMessageViewTitleAndMessageUrl(plat::ui::View* parent,
     });
 
     _webView = std::make_shared<plat::ui::WebView>();
+    _webView->setDelegate(std::static_pointer_cast<BQWebMessageView>(shared_from_this()));
     layout::addConstrained(*this, _webView);
-    addConstraint(equal(*_webView, Attribute::Top, _titleBarView.get(), Attribute::Bottom));
-    for (Attribute a : {Attribute::Left, Attribute::Right, Attribute::Bottom}) {
-        addConstraint(equal(*_webView, a, this, a));
-    }
+    addConstraint(equal(*_webView, Attribute::Left, this, Attribute::Left, scaled(10)));
+    addConstraint(equal(*_webView, Attribute::Right, this, Attribute::Right, -scaled(12)));
+    addConstraint(equal(*_webView, Attribute::Bottom, this, Attribute::Bottom));
+    _webView->addConstraint(layout::equalTo(*_webView, Attribute::Height, BQViewLayoutConstraint::contentViewSize()));
     if (url && url->compare(0, 8, "https://") == 0) {
-        _webView->loadRequest(*url);
+        // Notices change under the same address: never show a stale copy.
+        plat::URLRequest request;
+        request.setURL(*url);
+        request.setCachePolicy(plat::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+        _webView->loadRequest(request);
     } else {
         BQDebugLog::write("showMessageView", "not an https page: " + cv::describe(url));
     }
@@ -45,6 +51,17 @@ void BQWebMessageView::showMessageViewTitleAndMessageUrl(plat::ui::View* parent,
             self->setAlpha(1);
         }
     });
+}
+
+void BQWebMessageView::webViewDidStartLoad(plat::ui::WebView&)
+{
+    BQViewLayoutConstraint::showActivity(*this);
+}
+
+void BQWebMessageView::webViewDidFinishLoad(plat::ui::WebView&)
+{
+    BQViewLayoutConstraint::hideActivity(*this);
+    bringSubviewToFront(_webView.get());
 }
 
 void BQWebMessageView::closeView()

@@ -1,7 +1,8 @@
 // A titled window showing one web page (the service terms, a notice) over
 // a view at the SDK's window size, fading in over 0.25 s. Its close button
 // takes it away. Only https pages are loaded: any other address leaves the
-// page empty.
+// page empty. The page is always fetched afresh, never from a local cache;
+// a spinner runs while it loads and stays when the load fails.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,7 @@
 
 namespace cv {
 
-class BQWebMessageView : public plat::ui::View {
+class BQWebMessageView : public plat::ui::View, public plat::ui::WebViewDelegate {
 public:
     static constexpr double kFadeDuration = 0.25;
 
@@ -24,6 +25,9 @@ public:
     // Over the parent (the root view when null).
     void showMessageViewTitleAndMessageUrl(plat::ui::View* parent, const std::string& title, const Text& url);
     void closeView();
+
+    void webViewDidStartLoad(plat::ui::WebView& web) override;
+    void webViewDidFinishLoad(plat::ui::WebView& web) override;
 
     const std::shared_ptr<plat::ui::WebView>& webView() const { return _webView; }
     const std::shared_ptr<plat::ui::ImageView>& titleBarView() const { return _titleBarView; }

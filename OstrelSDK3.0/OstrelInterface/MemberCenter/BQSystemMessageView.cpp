@@ -1,0 +1,336 @@
+#include "MemberCenter/BQSystemMessageView.h"
+
+#include "Categories/BQImageSize.h"
+#include "Categories/BQLayoutRules.h"
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Foundation/BQImageCenter.h"
+#include "Foundation/BQLanguage.h"
+#include "Foundation/BQPublicFunction.h"
+#include "Foundation/BQUserInfoCenter.h"
+#include "MemberCenter/BQMemberCenterView.h"
+#include "plat/ui/TextMetrics.h"
+
+namespace cv {
+
+using layout::atLeast;
+using layout::equal;
+using layout::equalTo;
+using plat::ui::Attribute;
+using plat::ui::Color;
+
+namespace {
+
+std::string text(const char* key)
+{
+    return BQLanguage::languageStringWithKey(key);
+}
+
+plat::ui::Font fontOf(double size)
+{
+    return BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size);
+}
+
+// One line of the font, measured with the same sample text everywhere.
+double lineHeight(const plat::ui::Font& font)
+{
+    return plat::ui::TextMetrics::current().measure(text("systemMessage"), font).height;
+}
+
+std::string timeText(const Text& milliseconds)
+{
+    return milliseconds ? BQPublicFunction::dateFromTimestamp(*milliseconds) : std::string();
+}
+
+bool isRead(int64_t id)
+{
+    const std::optional<Value> read = BQUserInfoCenter::getReadedNewsArray();
+    if (!read || !read->isArray()) {
+        return false;
+    }
+    for (const Value& item : read->arrayItems()) {
+        if (item.isNumber() && item.integerValue() == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int64_t messageIdOf(const Value& news)
+{
+    const Value* id = news.find("id");
+    return id ? id->integerValue() : 0;
+}
+
+// ---- a row
+
+BQMessageListCell::BQMessageListCell(plat::ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : plat::ui::TableViewCell(style, reuseIdentifier)
+{
+}
+
+std::shared_ptr<BQMessageListCell> BQMessageListCell::initWithStyleReuseIdentifier(plat::ui::TableViewCellStyle style,
+                                                                                   const std::string& reuseIdentifier)
+{
+    auto cell = std::make_shared<BQMessageListCell>(style, reuseIdentifier);
+    cell->build();
+    return cell;
+}
+
+void BQMessageListCell::build()
+{
+    _margin = scaled(10);
+    plat::ui::View& content = *contentView();
+
+    _iconView = std::make_shared<plat::ui::ImageView>(std::nullopt);
+    layout::addConstrained(content, _iconView);
+    content.addConstraint(equal(*_iconView, Attribute::Left, &content, Attribute::Left));
+    content.addConstraint(equal(*_iconView, Attribute::Top, &content, Attribute::Top, _margin));
+    content.addConstraint(equal(*_iconView, Attribute::Bottom, &content, Attribute::Bottom, -_margin));
+    // Square: as wide as the row (a quarter of the list) leaves it high.
+    _iconView->addConstraint(
+        equalTo(*_iconView, Attribute::Width, BQViewLayoutConstraint::contentViewSize() / 4 - 2 * _margin));
+
+    auto unread = BQImageCenter::imagesNamedFromCustomBundle("kefu-1.png");
+    const double markWidth = BQImageSize::getImageWidth(unread);
+    const double markHeight = BQImageSize::getImageHeight(unread);
+    _markView = std::make_shared<plat::ui::ImageView>(std::move(unread));
+    layout::addConstrained(content, _markView);
+    layout::setSize(*_markView, markWidth, markHeight);
+    content.addConstraint(equal(*_markView, Attribute::Right, &content, Attribute::Right));
+    content.addConstraint(equal(*_markView, Attribute::Top, &content, Attribute::Top, 2 * _margin));
+    _markTitleLabel = std::make_shared<plat::ui::Label>();
+    _markTitleLabel->setFont(fontOf(10));
+    _markTitleLabel->setTextColor(Color::white());
+    _markTitleLabel->setTextAlignment(plat::ui::TextAlignment::Center);
+    _markTitleLabel->setText(text("unread"));
+    layout::addConstrained(*_markView, _markTitleLabel);
+    _markView->addConstraint(equal(*_markTitleLabel, Attribute::CenterX, _markView.get(), Attribute::CenterX));
+    _markView->addConstraint(equal(*_markTitleLabel, Attribute::CenterY, _markView.get(), Attribute::CenterY));
+
+    const plat::ui::Font titleFont = fontOf(14);
+    _titleLabel = std::make_shared<plat::ui::Label>();
+    _titleLabel->setFont(titleFont);
+    _titleLabel->setNumberOfLines(1);
+    layout::addConstrained(content, _titleLabel);
+    content.addConstraint(equal(*_titleLabel, Attribute::Left, _iconView.get(), Attribute::Right, _margin));
+    content.addConstraint(equal(*_titleLabel, Attribute::Right, _markView.get(), Attribute::Left, -_margin));
+    content.addConstraint(equal(*_titleLabel, Attribute::Top, &content, Attribute::Top, 1.4 * _margin));
+    _titleLabel->addConstraint(equalTo(*_titleLabel, Attribute::Height, lineHeight(titleFont)));
+
+    const plat::ui::Font describeFont = fontOf(10);
+    _describeLabel = std::make_shared<plat::ui::Label>();
+    _describeLabel->setFont(describeFont);
+    _describeLabel->setNumberOfLines(2);
+    layout::addConstrained(content, _describeLabel);
+    content.addConstraint(equal(*_describeLabel, Attribute::Left, _titleLabel.get(), Attribute::Left));
+    content.addConstraint(equal(*_describeLabel, Attribute::Right, _titleLabel.get(), Attribute::Right));
+    content.addConstraint(equal(*_describeLabel, Attribute::Top, _titleLabel.get(), Attribute::Bottom, _margin / 2));
+    _describeLabel->addConstraint(atLeast(*_describeLabel, Attribute::Height, 2 * lineHeight(describeFont)));
+
+    const plat::ui::Font timeFont = fontOf(8);
+    _timeLabel = std::make_shared<plat::ui::Label>();
+    _timeLabel->setFont(timeFont);
+    _timeLabel->setTextAlignment(plat::ui::TextAlignment::Right);
+    _timeLabel->setTextColor(Color::rgb255(39, 170, 224));
+    layout::addConstrained(content, _timeLabel);
+    content.addConstraint(equal(*_timeLabel, Attribute::Right, &content, Attribute::Right));
+    content.addConstraint(equal(*_timeLabel, Attribute::Left, _describeLabel.get(), Attribute::Left));
+    content.addConstraint(equal(*_timeLabel, Attribute::Bottom, &content, Attribute::Bottom, -_margin / 2));
+    _timeLabel->addConstraint(equalTo(*_timeLabel, Attribute::Height, lineHeight(timeFont)));
+
+    auto separator = std::make_shared<plat::ui::View>();
+    separator->setBackgroundColor(Color::rgb255(215, 215, 215));
+    layout::addConstrained(content, separator);
+    content.addConstraint(equal(*separator, Attribute::Left, &content, Attribute::Left));
+    content.addConstraint(equal(*separator, Attribute::Right, &content, Attribute::Right));
+    content.addConstraint(equal(*separator, Attribute::Bottom, &content, Attribute::Bottom));
+    separator->addConstraint(equalTo(*separator, Attribute::Height, 0.6));
+}
+
+void BQMessageListCell::setIcon(std::optional<plat::ui::Image> icon)
+{
+    _iconView->setImage(std::move(icon));
+}
+
+void BQMessageListCell::setTitleString(Text title)
+{
+    _titleString = std::move(title);
+    _titleLabel->setText(_titleString.value_or(""));
+}
+
+void BQMessageListCell::setDescribeString(Text text)
+{
+    _describeString = std::move(text);
+    _describeLabel->setText(_describeString.value_or(""));
+}
+
+void BQMessageListCell::setTimeString(Text milliseconds)
+{
+    _timeString = std::move(milliseconds);
+    _timeLabel->setText(timeText(_timeString));
+}
+
+void BQMessageListCell::setIsReaded(bool readed)
+{
+    _isReaded = readed;
+    _markView->setImage(BQImageCenter::imagesNamedFromCustomBundle(readed ? "kefu-4.png" : "kefu-1.png"));
+    _markTitleLabel->setText(text(readed ? "read" : "unread"));
+}
+
+// ---- one message
+
+std::shared_ptr<BQMessageDetailView> BQMessageDetailView::create()
+{
+    return std::make_shared<BQMessageDetailView>();
+}
+
+void BQMessageDetailView::initSubViewsWithNews(const Value& news)
+{
+    _margin = scaled(10);
+    BQViewLayoutConstraint::addWhiteBackground(*this);
+    BQViewLayoutConstraint::addTitleBarWithTitle(*this, text("systemmessage"));
+    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
+    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
+        if (auto self = std::static_pointer_cast<BQMessageDetailView>(weakSelf.lock())) {
+            self->close();
+        }
+    });
+    auto span = [this](plat::ui::View& view, plat::ui::View& in, double inset) {
+        in.addConstraint(equal(view, Attribute::Left, &in, Attribute::Left, inset));
+        in.addConstraint(equal(view, Attribute::Right, &in, Attribute::Right, -inset));
+    };
+
+    _titleLabel = std::make_shared<plat::ui::Label>();
+    _titleLabel->setFont(fontOf(15));
+    _titleLabel->setTextColor(Color::rgb255(82, 80, 81));
+    _titleLabel->setText(textOf(news.find("title")).value_or(""));
+    layout::addConstrained(*this, _titleLabel);
+    span(*_titleLabel, *this, _margin);
+    addConstraint(equal(*_titleLabel, Attribute::Top, this, Attribute::Top,
+                        BQViewLayoutConstraint::viewSize() - BQViewLayoutConstraint::contentViewSize()));
+    _titleLabel->addConstraint(equalTo(*_titleLabel, Attribute::Height, scaled(45)));
+
+    _contentBG = std::make_shared<plat::ui::View>();
+    _contentBG->setBackgroundColor(Color::rgb255(242, 243, 243));
+    _contentBG->setCornerRadius(scaled(10));
+    layout::addConstrained(*this, _contentBG);
+    span(*_contentBG, *this, _margin);
+    addConstraint(equal(*_contentBG, Attribute::Top, _titleLabel.get(), Attribute::Bottom));
+    addConstraint(equal(*_contentBG, Attribute::Bottom, this, Attribute::Bottom, -_margin));
+
+    _timeLabel = std::make_shared<plat::ui::Label>();
+    _timeLabel->setFont(fontOf(10));
+    _timeLabel->setTextColor(Color::rgb255(7, 157, 218));
+    _timeLabel->setTextAlignment(plat::ui::TextAlignment::Right);
+    _timeLabel->setText(timeText(textOf(news.find("createTime"))));
+    layout::addConstrained(*_contentBG, _timeLabel);
+    span(*_timeLabel, *_contentBG, _margin);
+    _contentBG->addConstraint(equal(*_timeLabel, Attribute::Bottom, _contentBG.get(), Attribute::Bottom, -_margin));
+    _timeLabel->addConstraint(equalTo(*_timeLabel, Attribute::Height, scaled(20)));
+
+    _contentTextView = std::make_shared<plat::ui::TextView>();
+    _contentTextView->setEditable(false);
+    _contentTextView->setFont(fontOf(12));
+    _contentTextView->setTextColor(Color::rgb255(82, 80, 81));
+    _contentTextView->setBackgroundColor(Color::clear());
+    _contentTextView->setText(textOf(news.find("content")).value_or(""));
+    layout::addConstrained(*_contentBG, _contentTextView);
+    span(*_contentTextView, *_contentBG, _margin);
+    _contentBG->addConstraint(equal(*_contentTextView, Attribute::Top, _contentBG.get(), Attribute::Top, _margin));
+    _contentBG->addConstraint(equal(*_contentTextView, Attribute::Bottom, _timeLabel.get(), Attribute::Top));
+}
+
+void BQMessageDetailView::close()
+{
+    BQViewLayoutConstraint::close(*this);
+}
+
+// ---- the list
+
+std::shared_ptr<BQSystemMessageView> BQSystemMessageView::create()
+{
+    return std::make_shared<BQSystemMessageView>();
+}
+
+void BQSystemMessageView::initSubViewsWithArray(const Value& news)
+{
+    _newsArray = news;
+    _margin = scaled(10);
+    BQViewLayoutConstraint::addWhiteBackground(*this);
+    BQViewLayoutConstraint::addTitleBarWithTitle(*this, text("systemmessage"));
+    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
+    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
+        if (auto self = std::static_pointer_cast<BQSystemMessageView>(weakSelf.lock())) {
+            self->close();
+        }
+    });
+    auto self = std::static_pointer_cast<BQSystemMessageView>(shared_from_this());
+    _tableView = BQViewLayoutConstraint::addContentTableView(*this, self, self, _margin);
+}
+
+void BQSystemMessageView::close()
+{
+    auto keep = shared_from_this();
+    if (auto* center = dynamic_cast<BQMemberCenterView*>(superview())) {
+        center->updateNewsNum();
+    }
+    BQViewLayoutConstraint::close(*this);
+}
+
+const Value* BQSystemMessageView::newsAt(int row) const
+{
+    if (!_newsArray.isArray() || row < 0 || static_cast<size_t>(row) >= _newsArray.arrayItems().size()) {
+        return nullptr;
+    }
+    return &_newsArray.arrayItems()[static_cast<size_t>(row)];
+}
+
+int BQSystemMessageView::tableViewNumberOfRowsInSection(plat::ui::TableView&, int)
+{
+    return _newsArray.isArray() ? static_cast<int>(_newsArray.arrayItems().size()) : 0;
+}
+
+std::optional<double> BQSystemMessageView::tableViewHeightForRowAtIndexPath(plat::ui::TableView&,
+                                                                            const plat::ui::IndexPath&)
+{
+    return BQViewLayoutConstraint::contentViewSize() / 4;
+}
+
+std::shared_ptr<plat::ui::TableViewCell>
+BQSystemMessageView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    const std::string identifier = "cellRow_" + std::to_string(path.row);
+    auto cell = std::dynamic_pointer_cast<BQMessageListCell>(table.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = BQMessageListCell::initWithStyleReuseIdentifier(plat::ui::TableViewCellStyle::Default, identifier);
+        cell->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
+    }
+    const Value* news = newsAt(path.row);
+    const Value empty = Value::dict({});
+    const Value& record = news && news->isDict() ? *news : empty;
+    cell->setIcon(BQImageCenter::imagesNamedFromCustomBundle("logo.png"));
+    cell->setTitleString(textOf(record.find("title")));
+    cell->setDescribeString(textOf(record.find("content")));
+    cell->setTimeString(textOf(record.find("createTime")));
+    cell->setIsReaded(isRead(messageIdOf(record)));
+    return cell;
+}
+
+void BQSystemMessageView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    const Value* news = newsAt(path.row);
+    if (news == nullptr || !news->isDict()) {
+        return;
+    }
+    const Value record = *news;
+    auto detail = BQMessageDetailView::create();
+    BQViewLayoutConstraint::addToSuperViewWithContentSize(*detail, this);
+    detail->initSubViewsWithNews(record);
+    BQUserInfoCenter::setReadedNews(messageIdOf(record));
+    table.reloadData();
+}
+
+} // namespace cv

@@ -1,0 +1,168 @@
+// The member centre's messages against the publisher on loopback: the
+// unread badge, the list and its read marks kept on the device for every
+// account, one message's window, and the event page.
+#include <string>
+#include <vector>
+
+#include "Categories/BQViewLayoutConstraint.h"
+#include "Foundation/BQPublicFunction.h"
+#include "MemberCenter/BQNewsButton.h"
+#include "MemberCenter/BQSystemMessageView.h"
+#include "MemberCenter/BQWebMessageView.h"
+#include "MemberCenterFixture.h"
+#include "Start/BQStartHandle.h"
+#include "plat/ui/ActivityIndicatorView.h"
+
+using cv::BQMessageDetailView;
+using cv::BQMessageListCell;
+using cv::BQSystemMessageView;
+using cv::BQUserInfoCenter;
+using cv::Value;
+
+namespace {
+
+constexpr int64_t kMillis = 1700000000123;
+
+class MessagesTest : public cvtest::MemberCenterTest {
+protected:
+    // Two messages of the same time, one as a number and one as text.
+    const Value news = Value::array(
+        {Value::dict({{"id", 7}, {"title", "Maintenance"}, {"content", "Down at noon"}, {"createTime", kMillis}}),
+         Value::dict(
+             {{"id", "8"}, {"title", "Event"}, {"content", "Double gems"}, {"createTime", std::to_string(kMillis)}})});
+
+    BQSystemMessageView* openList(cv::BQMemberCenterView& center)
+    {
+        EXPECT_TRUE(driver->tap(center.newsButton().get())) << driver->lastRefusal();
+        auto* list = driver->find<BQSystemMessageView>();
+        EXPECT_NE(list, nullptr);
+        if (list) {
+            EXPECT_EQ(list->superview(), &center);
+        }
+        driver->layout();
+        return list;
+    }
+
+    BQMessageListCell* row(BQSystemMessageView& list, int index)
+    {
+        driver->layout();
+        return dynamic_cast<BQMessageListCell*>(list.tableView()->cellForRowAtIndexPath({0, index}));
+    }
+
+    static std::vector<int64_t> readIds()
+    {
+        std::vector<int64_t> ids;
+        if (auto read = BQUserInfoCenter::getReadedNewsArray()) {
+            for (const Value& id : read->arrayItems()) {
+                ids.push_back(id.integerValue());
+            }
+        }
+        return ids;
+    }
+};
+
+TEST_F(MessagesTest, TheBadgeShowsTheCountUpTo99AndGoesAtZero)
+{
+    const struct {
+        const char* num;
+        const char* shown; // null: no badge
+    } cases[] = {{"1", "1"}, {"99", "99"}, {"100", "99"}, {"250", "99"}, {"0", nullptr}, {"none", nullptr}};
+    auto button = cv::BQNewsButton::create();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.num);
+        // From a shown badge each time, so that zero must take it away.
+        button->setNumString("5");
+        button->setNumString(c.num);
+        EXPECT_EQ(button->numString(), c.num);
+        if (c.shown == nullptr) {
+            EXPECT_EQ(button->bg(), nullptr);
+            EXPECT_EQ(button->numLabel(), nullptr);
+            EXPECT_TRUE(button->subviews().empty() || !button->bg());
+        } else {
+            ASSERT_NE(button->numLabel(), nullptr);
+            EXPECT_EQ(button->numLabel()->text(), c.shown);
+            EXPECT_EQ(button->numLabel()->superview(), button->bg().get());
+        }
+    }
+}
+
+TEST_F(MessagesTest, OpeningAMessageMarksItReadOnceAndClosingTheListRecountsTheBadge)
+{
+    cv::BQMemberCenterView& center = openCenter("3", news);
+    ASSERT_NE(center.newsNumLabel(), nullptr);
+    EXPECT_EQ(center.newsNumLabel()->text(), "2");
+    BQSystemMessageView* list = openList(center);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    for (int i = 0; i < 2; ++i) {
+        BQMessageListCell* cell = row(*list, i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(cell->isReaded());
+        EXPECT_EQ(cell->markTitleLabel()->text(), text("unread"));
+        EXPECT_EQ(cell->reuseIdentifier(), "cellRow_" + std::to_string(i));
+    }
+    // A number and a text of the same milliseconds show the same time.
+    EXPECT_EQ(row(*list, 0)->timeLabel()->text(), cv::BQPublicFunction::dateFromTimestamp(std::to_string(kMillis)));
+    EXPECT_EQ(row(*list, 1)->timeLabel()->text(), row(*list, 0)->timeLabel()->text());
+    EXPECT_EQ(row(*list, 1)->titleLabel()->text(), "Event");
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(driver->selectRow(list->tableView().get(), {0, 1}));
+        auto* detail = driver->find<BQMessageDetailView>();
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->superview(), list);
+        EXPECT_EQ(detail->titleLabel()->text(), "Event");
+        EXPECT_EQ(detail->contentTextView()->text(), "Double gems");
+        EXPECT_EQ(detail->timeLabel()->text(), row(*list, 0)->timeLabel()->text());
+        EXPECT_EQ(readIds(), std::vector<int64_t>{8});
+        // Back to the list, which stays, with the row marked.
+        ASSERT_TRUE(driver->tap(detail->backButton().get())) << driver->lastRefusal();
+        EXPECT_EQ(driver->find<BQMessageDetailView>(), nullptr);
+        EXPECT_EQ(driver->find<BQSystemMessageView>(), list);
+        EXPECT_TRUE(row(*list, 1)->isReaded());
+        EXPECT_EQ(row(*list, 1)->markTitleLabel()->text(), text("read"));
+        EXPECT_FALSE(row(*list, 0)->isReaded());
+    }
+    // The badge waits for the list to close.
+    EXPECT_EQ(center.newsNumLabel()->text(), "2");
+    ASSERT_TRUE(driver->tap(list->backButton().get())) << driver->lastRefusal();
+    EXPECT_EQ(driver->find<BQSystemMessageView>(), nullptr);
+    ASSERT_NE(center.newsNumLabel(), nullptr);
+    EXPECT_EQ(center.newsNumLabel()->text(), "1");
+}
+
+TEST_F(MessagesTest, AMessageReadUnderOneAccountIsReadUnderEveryOther)
+{
+    BQUserInfoCenter::setReadedNews(7);
+    BQUserInfoCenter::setReadedNews(8);
+    cv::BQMemberCenterView& center = openCenter("4", news);
+    // Nothing unread: no badge at all.
+    EXPECT_EQ(center.newsNumLabel(), nullptr);
+    BQSystemMessageView* list = openList(center);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(row(*list, 0)->isReaded());
+    EXPECT_TRUE(row(*list, 1)->isReaded());
+}
+
+TEST_F(MessagesTest, TheEventPageIsFetchedAfreshUnderASpinnerUntilItLoads)
+{
+    ASSERT_TRUE(cv::BQStartHandle::storeConfigReply(
+        Value::dict({{"code", 1000}, {"data", Value::dict({{"noticeUrl", "https://n.example/notice"}})}})));
+    cv::BQMemberCenterView& center = openCenter("3");
+    ASSERT_TRUE(driver->tap(center.eventNoticeButton().get())) << driver->lastRefusal();
+    auto* page = driver->find<cv::BQWebMessageView>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->superview(), &center);
+    auto* web = page->webView().get();
+    EXPECT_EQ(web->requestURL(), "https://n.example/notice");
+    EXPECT_EQ(web->requestCachePolicy(), plat::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+    EXPECT_EQ(driver->find<plat::ui::ActivityIndicatorView>(), nullptr);
+    ASSERT_TRUE(web->startLoad());
+    EXPECT_NE(driver->find<plat::ui::ActivityIndicatorView>(), nullptr);
+    ASSERT_TRUE(driver->finishLoad(web));
+    EXPECT_EQ(driver->find<plat::ui::ActivityIndicatorView>(), nullptr);
+    EXPECT_EQ(page->subviews().back().get(), web);
+}
+
+} // namespace

@@ -155,6 +155,11 @@ void DataReaderHelper::destroyInstance()
     }
 }
 
+DataReaderHelper::DataReaderHelper()
+{
+    _decoders[static_cast<int>(ArmatureFileKind::Xml)] = &DataReaderHelper::readXmlData;
+}
+
 DataReaderHelper::~DataReaderHelper()
 {
     // The delivery step must never run on a dead loader.

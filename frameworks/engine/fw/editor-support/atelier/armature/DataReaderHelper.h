@@ -23,6 +23,7 @@ namespace atelier {
 
 class AnimationData;
 class ArmatureData;
+class MovementBoneData;
 class TextureData;
 
 enum class ArmatureFileKind { Xml = 0, Json = 1, Binary = 2 };
@@ -94,6 +95,16 @@ public:
     // starts. A kind without one decodes nothing.
     void setDecoder(ArmatureFileKind kind, ArmatureDecoder decoder);
 
+    // The armature XML file; records go to the context.
+    static void readXmlData(const std::string& text, ArmatureLoadContext& context);
+    // From the last frame back: an earlier skew more than half a turn from
+    // the next one is moved a whole turn towards it, so tweens go the short
+    // way round.
+    static void foldSkews(MovementBoneData* movementBone);
+
+    // Positions read from files are multiplied by this.
+    static float positionReadScale;
+
     ~DataReaderHelper() override;
 
 private:
@@ -113,7 +124,7 @@ private:
         std::unique_ptr<ArmatureLoadContext> context;
     };
 
-    DataReaderHelper() = default;
+    DataReaderHelper();
     bool startWorker();
     void workerLoop();
     static std::unique_ptr<ArmatureLoadContext> decode(Request& request);

@@ -301,4 +301,32 @@ TEST_F(LoaderTest, ManyBackgroundLoadsWhileTheMainThreadUsesTheManager)
     EXPECT_EQ(target->getReferenceCount(), 1u);
 }
 
+// The loader's own XML reader, on the worker and on the calling thread.
+TEST_F(LoaderTest, XmlFilesLoadThroughTheirOwnReaderOnEitherPath)
+{
+    loader()->setDecoder(ArmatureFileKind::Xml, &DataReaderHelper::readXmlData);
+    const std::string file = "<skeleton><armatures><armature name=\"NAME\"><b name=\"body\"/></armature></armatures>"
+                             "<animations><animation name=\"NAME\"><mov name=\"run\"><b name=\"body\"><f dr=\"2\"/>"
+                             "</b></mov></animation></animations></skeleton>";
+    auto named = [&](const std::string& name) {
+        std::string text = file;
+        for (size_t at; (at = text.find("NAME")) != std::string::npos;) {
+            text.replace(at, 4, name);
+        }
+        return text;
+    };
+    writeFile("sync.xml", named("hero"));
+    writeFile("async.xml", named("villain"));
+    loader()->loadArmatureFile("sync.xml");
+    loader()->loadArmatureFileAsync("", "", "async.xml", target, kProgress);
+    ASSERT_TRUE(pumpUntil([&] { return !target->heard.empty(); }));
+    for (const char* name : {"hero", "villain"}) {
+        ASSERT_NE(manager()->getAnimationData(name), nullptr) << name;
+        MovementBoneData* body = manager()->getAnimationData(name)->getMovement("run")->getMovementBoneData("body");
+        ASSERT_NE(body, nullptr) << name;
+        EXPECT_EQ(body->frames.size(), 2) << name;
+    }
+    EXPECT_EQ(manager()->getRelativeData("async.xml")->armatures, std::vector<std::string>{"villain"});
+}
+
 } // namespace

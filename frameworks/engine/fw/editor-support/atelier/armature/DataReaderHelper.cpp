@@ -158,6 +158,7 @@ void DataReaderHelper::destroyInstance()
 DataReaderHelper::DataReaderHelper()
 {
     _decoders[static_cast<int>(ArmatureFileKind::Xml)] = &DataReaderHelper::readXmlData;
+    _decoders[static_cast<int>(ArmatureFileKind::Json)] = &DataReaderHelper::readJsonData;
 }
 
 DataReaderHelper::~DataReaderHelper()

@@ -97,6 +97,8 @@ public:
 
     // The armature XML file; records go to the context.
     static void readXmlData(const std::string& text, ArmatureLoadContext& context);
+    // The armature JSON file the animation editor exports.
+    static void readJsonData(const std::string& text, ArmatureLoadContext& context);
     // From the last frame back: an earlier skew more than half a turn from
     // the next one is moved a whole turn towards it, so tweens go the short
     // way round.

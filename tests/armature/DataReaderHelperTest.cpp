@@ -329,4 +329,19 @@ TEST_F(LoaderTest, XmlFilesLoadThroughTheirOwnReaderOnEitherPath)
     EXPECT_EQ(manager()->getRelativeData("async.xml")->armatures, std::vector<std::string>{"villain"});
 }
 
+TEST_F(LoaderTest, JsonSheetsSkipMissingFilesAndParticleListsAndGoOn)
+{
+    loader()->setDecoder(ArmatureFileKind::Json, &DataReaderHelper::readJsonData);
+    fw::ValueMap particle;
+    particle["particleLifespan"] = fw::Value(1.0f);
+    writePlist("art/fire.plist", particle);
+    writeFile("art/fire.png", "not looked at");
+    writePlist("art/parts.plist", fw::ValueMap());
+    writeFile("art/parts.png", "not a picture");
+    writeFile("art/hero.json", "{\"config_file_path\":[\"missing.png\",\"fire.png\",\"parts.png\",7,\"after.png\"]}");
+    manager()->addArmatureFileInfo("art/hero.json");
+    // A non-text entry ends the list.
+    EXPECT_EQ(manager()->getRelativeData("art/hero.json")->plistFiles, std::vector<std::string>{"art/parts.plist"});
+}
+
 } // namespace

@@ -344,4 +344,19 @@ TEST_F(LoaderTest, JsonSheetsSkipMissingFilesAndParticleListsAndGoOn)
     EXPECT_EQ(manager()->getRelativeData("art/hero.json")->plistFiles, std::vector<std::string>{"art/parts.plist"});
 }
 
+TEST_F(LoaderTest, AnAnimationFindsItsArmatureFromAnEarlierFileOfTheBatch)
+{
+    loader()->setDecoder(ArmatureFileKind::Xml, &DataReaderHelper::readXmlData);
+    writeFile("skeleton.xml", "<s><armatures><armature name=\"hero\"><b name=\"body\"/></armature></armatures></s>");
+    writeFile("moves.xml", "<s><animations><animation name=\"hero\"><mov name=\"run\"><b name=\"body\"><f/></b>"
+                           "</mov></animation></animations></s>");
+    // The second file usually decodes before the first is delivered.
+    loader()->loadArmatureFileAsync("", "", "skeleton.xml", target, kProgress);
+    loader()->loadArmatureFileAsync("", "", "moves.xml", target, kProgress);
+    ASSERT_TRUE(pumpUntil([&] { return target->heard.size() == 2; }));
+    AnimationData* hero = manager()->getAnimationData("hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_NE(hero->getMovement("run")->getMovementBoneData("body"), nullptr);
+}
+
 } // namespace

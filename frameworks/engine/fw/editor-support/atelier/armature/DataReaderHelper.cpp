@@ -116,6 +116,9 @@ void ArmatureLoadContext::readArmatureData(const std::string& name,
             return;
         }
     }
+    if (_loader && _loader->readDecodedArmature(name, reader)) {
+        return;
+    }
     ArmatureDataManager::getInstance()->readArmatureData(name, reader);
 }
 
@@ -189,6 +192,10 @@ DataReaderHelper::~DataReaderHelper()
     }
     _requests.clear();
     _results.clear();
+    for (auto& entry : _decoded) {
+        entry.second->release();
+    }
+    _decoded.clear();
     if (s_reader == this) {
         s_reader = nullptr;
     }
@@ -306,6 +313,7 @@ void DataReaderHelper::loadArmatureFileAsync(const std::string& imagePath, const
         Result result;
         result.context = decode(*request);
         result.request = std::move(request);
+        publishDecoded(*result.context);
         std::lock_guard<std::mutex> lock(_resultLock);
         _results.push_back(std::move(result));
         return;
@@ -317,10 +325,11 @@ void DataReaderHelper::loadArmatureFileAsync(const std::string& imagePath, const
     _wake.notify_one();
 }
 
-std::unique_ptr<ArmatureLoadContext> DataReaderHelper::decode(Request& request)
+std::unique_ptr<ArmatureLoadContext> DataReaderHelper::decode(Request& request) const
 {
     auto context = std::make_unique<ArmatureLoadContext>();
     context->onWorker = true;
+    context->_loader = this;
     context->fileName = request.fileName;
     context->basePath = request.basePath;
     context->autoLoadSpriteFiles = request.autoLoadSpriteFiles;
@@ -348,8 +357,43 @@ void DataReaderHelper::workerLoop()
         Result result;
         result.context = decode(*request);
         result.request = std::move(request);
+        publishDecoded(*result.context);
         std::lock_guard<std::mutex> lock(_resultLock);
         _results.push_back(std::move(result));
+    }
+}
+
+bool DataReaderHelper::readDecodedArmature(const std::string& name,
+                                           const std::function<void(const ArmatureData*)>& reader) const
+{
+    std::lock_guard<std::mutex> lock(_decodedLock);
+    for (auto it = _decoded.rbegin(); it != _decoded.rend(); ++it) {
+        if (it->first == name) {
+            reader(it->second);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataReaderHelper::publishDecoded(const ArmatureLoadContext& context)
+{
+    std::lock_guard<std::mutex> lock(_decodedLock);
+    for (const auto& entry : context._armatures) {
+        entry.second->retain();
+        _decoded.push_back(entry);
+    }
+}
+
+void DataReaderHelper::withdrawDecoded(const std::vector<std::pair<std::string, ArmatureData*>>& armatures)
+{
+    std::lock_guard<std::mutex> lock(_decodedLock);
+    for (const auto& entry : armatures) {
+        auto it = std::find(_decoded.begin(), _decoded.end(), entry);
+        if (it != _decoded.end()) {
+            it->second->release();
+            _decoded.erase(it);
+        }
     }
 }
 
@@ -368,7 +412,12 @@ void DataReaderHelper::deliverOne(float /*delta*/)
     retain();
     Request& request = *result.request;
     ArmatureLoadContext& context = *result.context;
+    // Into the manager first, then out of the decoded list, so a lookup on
+    // the worker always finds the armature in one of the two.
+    // (The decoded list's own references keep the records alive meanwhile.)
+    const auto armatures = context._armatures;
     context.deliverRecords();
+    withdrawDecoded(armatures);
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     if (!request.imagePath.empty() && !request.plistPath.empty()) {
         manager->addSpriteFrameFromFile(request.plistPath, request.imagePath, context.fileName);

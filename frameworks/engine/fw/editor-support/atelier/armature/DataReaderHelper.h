@@ -23,6 +23,7 @@ namespace atelier {
 
 class AnimationData;
 class ArmatureData;
+class DataReaderHelper;
 class MovementBoneData;
 class TextureData;
 
@@ -47,8 +48,9 @@ public:
     // Ignored unless sheets are loaded automatically.
     void addSpriteSheet(const std::string& path);
     // Runs `reader` on the armature of that name (null when there is none):
-    // one decoded from this file first, else the data manager's, read under
-    // the manager's lock so the main thread cannot change it meanwhile.
+    // one decoded from this file first, then one decoded earlier on the
+    // worker and not yet delivered, else the data manager's (read under the
+    // manager's lock so the main thread cannot change it meanwhile).
     void readArmatureData(const std::string& name, const std::function<void(const ArmatureData*)>& reader) const;
 
     bool onWorker = false;
@@ -67,6 +69,7 @@ private:
     // Hands what the worker decoded to the data manager (main thread).
     void deliverRecords();
 
+    const DataReaderHelper* _loader = nullptr; // set on the worker's path
     Named<ArmatureData> _armatures;
     Named<AnimationData> _animations;
     Named<TextureData> _textures;
@@ -75,6 +78,8 @@ private:
 using ArmatureDecoder = std::function<void(const std::string& content, ArmatureLoadContext& context)>;
 
 class DataReaderHelper : public fw::Ref {
+    friend class ArmatureLoadContext;
+
 public:
     static DataReaderHelper* getInstance();
     // Forgets every loaded name and ends the loader: its worker is joined and
@@ -129,7 +134,7 @@ private:
     DataReaderHelper();
     bool startWorker();
     void workerLoop();
-    static std::unique_ptr<ArmatureLoadContext> decode(Request& request);
+    std::unique_ptr<ArmatureLoadContext> decode(Request& request) const;
     void deliverOne(float delta);
     float batchProgress() const;
     const ArmatureDecoder* decoderFor(const std::string& extension, bool unknownAsXml) const;
@@ -148,6 +153,15 @@ private:
 
     std::mutex _resultLock; // guards _results
     std::deque<Result> _results;
+
+    // Armatures decoded on the worker and not yet in the data manager, so a
+    // later file of the batch finds them; each leaves only once the manager
+    // has it.
+    mutable std::mutex _decodedLock;
+    std::vector<std::pair<std::string, ArmatureData*>> _decoded;
+    bool readDecodedArmature(const std::string& name, const std::function<void(const ArmatureData*)>& reader) const;
+    void publishDecoded(const ArmatureLoadContext& context);
+    void withdrawDecoded(const std::vector<std::pair<std::string, ArmatureData*>>& armatures);
 
     std::thread _worker;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ArmatureTestSupport.h"
@@ -145,10 +147,11 @@ TEST_F(AsyncLoadTest, BackgroundLoadsReportTheirBatchProgressOneFilePerFrame)
     }
     EXPECT_TRUE(target->heard.empty()); // nothing is delivered inside the call
     EXPECT_EQ(target->getReferenceCount(), 4u);
-    for (int i = 0; i < 10 && target->heard.size() < 3; ++i) {
+    for (int i = 0; i < 20000 && target->heard.size() < 3; ++i) {
         const size_t before = target->heard.size();
         frame(1.0 / 60);
         EXPECT_LE(target->heard.size(), before + 1) << "at most one file per frame";
+        std::this_thread::sleep_for(std::chrono::microseconds(200)); // the worker decodes meanwhile
     }
     EXPECT_EQ(target->heard, (std::vector<float>{1.0f / 3, 2.0f / 3, 1.0f}));
     EXPECT_EQ(target->getReferenceCount(), 1u);
@@ -157,8 +160,9 @@ TEST_F(AsyncLoadTest, BackgroundLoadsReportTheirBatchProgressOneFilePerFrame)
     manager()->addArmatureFileInfoAsync("a.json", target, selector);
     EXPECT_EQ(target->heard.size(), 4u);
     manager()->addArmatureFileInfoAsync("d.json", target, selector);
-    for (int i = 0; i < 10 && target->heard.size() < 5; ++i) {
+    for (int i = 0; i < 20000 && target->heard.size() < 5; ++i) {
         frame(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     EXPECT_EQ(target->heard, (std::vector<float>{1.0f / 3, 2.0f / 3, 1.0f, 1.0f, 1.0f}));
     target->release();

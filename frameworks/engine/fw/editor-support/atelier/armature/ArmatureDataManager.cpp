@@ -38,6 +38,7 @@ void ArmatureDataManager::destroyInstance()
 
 ArmatureDataManager::~ArmatureDataManager()
 {
+    // The loader, and with it its worker, ended before the manager.
     _armatureDatas.clear();
     _animationDatas.clear();
     _textureDatas.clear();
@@ -72,7 +73,15 @@ void ArmatureDataManager::addArmatureData(const std::string& id, ArmatureData* d
         return;
     }
     _relativeDatas[configFilePath].armatures.push_back(id);
+    std::lock_guard<std::mutex> lock(_armatureLock);
     _armatureDatas.insert(id, data);
+}
+
+void ArmatureDataManager::readArmatureData(const std::string& id,
+                                           const std::function<void(const ArmatureData*)>& reader) const
+{
+    std::lock_guard<std::mutex> lock(_armatureLock);
+    reader(_armatureDatas.at(id));
 }
 
 ArmatureData* ArmatureDataManager::getArmatureData(const std::string& id) const
@@ -82,6 +91,7 @@ ArmatureData* ArmatureDataManager::getArmatureData(const std::string& id) const
 
 bool ArmatureDataManager::removeArmatureData(const std::string& id)
 {
+    std::lock_guard<std::mutex> lock(_armatureLock);
     return _armatureDatas.erase(id) > 0;
 }
 

@@ -1,9 +1,11 @@
 // The process-wide store of armature data: bone trees, animations and
 // texture regions by name, plus what each configuration file added so that a
-// whole file can be unloaded again. Main thread only: background loads hand
-// their records over on the main thread.
+// whole file can be unloaded again. Main thread only, except that the file
+// loader's worker may look an armature up through readArmatureData.
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +39,10 @@ public:
     // one); a name already present is replaced and its record released.
     void addArmatureData(const std::string& id, ArmatureData* data, const std::string& configFilePath = "");
     ArmatureData* getArmatureData(const std::string& id) const;
+    // Runs `reader` on the armature of that name (null when absent) under
+    // the lock that every change of the armature map takes; safe from the
+    // loader's worker thread.
+    void readArmatureData(const std::string& id, const std::function<void(const ArmatureData*)>& reader) const;
     bool removeArmatureData(const std::string& id);
     void addAnimationData(const std::string& id, AnimationData* data, const std::string& configFilePath = "");
     AnimationData* getAnimationData(const std::string& id) const;
@@ -73,6 +79,7 @@ private:
     ArmatureDataManager() = default;
 
     fw::Map<std::string, ArmatureData*> _armatureDatas;
+    mutable std::mutex _armatureLock; // held by every change of _armatureDatas
     fw::Map<std::string, AnimationData*> _animationDatas;
     fw::Map<std::string, TextureData*> _textureDatas;
     bool _autoLoadSpriteFile = false;

@@ -1,5 +1,6 @@
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 
+#include <cmath>
 #include <new>
 
 namespace atelier {
@@ -10,6 +11,21 @@ template <class T>
 T* makeAutoreleased()
 {
     T* record = new (std::nothrow) T();
+    if (record) {
+        record->autorelease();
+    }
+    return record;
+}
+
+// For the records with an init step: a failed init gives null.
+template <class T>
+T* makeInitialised()
+{
+    T* record = new (std::nothrow) T();
+    if (record && !record->init()) {
+        delete record;
+        return nullptr;
+    }
     if (record) {
         record->autorelease();
     }
@@ -47,6 +63,52 @@ void BaseData::copy(const BaseData* other)
     r = other->r;
     g = other->g;
     b = other->b;
+}
+
+void BaseData::setToDifference(const BaseData* from, const BaseData* to, bool limit)
+{
+    if (!from || !to) {
+        return;
+    }
+    x = to->x - from->x;
+    y = to->y - from->y;
+    scaleX = to->scaleX - from->scaleX;
+    scaleY = to->scaleY - from->scaleY;
+    skewX = to->skewX - from->skewX;
+    skewY = to->skewY - from->skewY;
+
+    if (hasColor || from->hasColor || to->hasColor) {
+        a = to->a - from->a;
+        r = to->r - from->r;
+        g = to->g - from->g;
+        b = to->b - from->b;
+        hasColor = true;
+    } else {
+        a = r = g = b = 0;
+        hasColor = false;
+    }
+
+    // A turn of more than half a circle goes the short way round; the
+    // comparison is in double precision, the correction a single-precision
+    // 2 pi, as stored files were tweened with.
+    constexpr double kPi = 3.141592653589793;
+    constexpr float kTwoPi = 6.2831855f;
+    if (limit) {
+        for (float* skew : {&skewX, &skewY}) {
+            if (*skew > kPi) {
+                *skew -= kTwoPi;
+            }
+            if (*skew < -kPi) {
+                *skew += kTwoPi;
+            }
+        }
+    }
+
+    if (to->tweenTurns != 0.0f) {
+        const double turns = static_cast<double>(to->tweenTurns) * kPi * 2.0;
+        skewX = static_cast<float>(static_cast<double>(skewX) + turns);
+        skewY = static_cast<float>(static_cast<double>(skewY) - turns);
+    }
 }
 
 void BaseData::setColor(const fw::Color4B& color)
@@ -106,7 +168,7 @@ ParticleDisplayData* ParticleDisplayData::create()
 
 BoneData* BoneData::create()
 {
-    return makeAutoreleased<BoneData>();
+    return makeInitialised<BoneData>();
 }
 
 void BoneData::addDisplayData(DisplayData* displayData)
@@ -123,7 +185,7 @@ DisplayData* BoneData::getDisplayData(int index) const
 
 ArmatureData* ArmatureData::create()
 {
-    return makeAutoreleased<ArmatureData>();
+    return makeInitialised<ArmatureData>();
 }
 
 void ArmatureData::addBoneData(BoneData* boneData)
@@ -160,7 +222,7 @@ void FrameData::copy(const BaseData* other)
 
 MovementBoneData* MovementBoneData::create()
 {
-    return makeAutoreleased<MovementBoneData>();
+    return makeInitialised<MovementBoneData>();
 }
 
 void MovementBoneData::addFrameData(FrameData* frameData)
@@ -212,12 +274,12 @@ MovementData* AnimationData::getMovement(const std::string& movementName) const
 
 ContourData* ContourData::create()
 {
-    return makeAutoreleased<ContourData>();
+    return makeInitialised<ContourData>();
 }
 
 TextureData* TextureData::create()
 {
-    return makeAutoreleased<TextureData>();
+    return makeInitialised<TextureData>();
 }
 
 void TextureData::addContourData(ContourData* contour)

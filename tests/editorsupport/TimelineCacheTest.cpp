@@ -1,0 +1,395 @@
+// The timeline cache: which loader a file name selects, one read per file,
+// clones handed out, and the animation section of binary layouts turned into
+// timelines and frames.
+#include <filesystem>
+
+#include "LayoutTestSupport.h"
+#include "TimelineWriter.h"
+#include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
+#include "editor-support/atelier/ActionTimeline/AlphaFrame.h"
+#include "editor-support/atelier/ActionTimeline/BlendFuncFrame.h"
+#include "editor-support/atelier/ActionTimeline/EventFrame.h"
+#include "editor-support/atelier/ActionTimeline/InnerActionFrame.h"
+#include "editor-support/atelier/ActionTimeline/PositionFrame.h"
+#include "editor-support/atelier/ActionTimeline/ScaleFrame.h"
+#include "editor-support/atelier/ActionTimeline/TextureFrame.h"
+
+namespace fw::test {
+namespace {
+
+using atelier::timeline::ActionTimeline;
+using atelier::timeline::ActionTimelineCache;
+using atelier::timeline::Frame;
+using atelier::timeline::Timeline;
+
+// What a frame holds before a reader sets anything.
+Frame* freshFrame()
+{
+    return atelier::timeline::ScaleFrame::create();
+}
+
+class TimelineCacheTest : public LayoutTest {
+protected:
+    void TearDown() override
+    {
+        ActionTimelineCache::destroyInstance();
+        LayoutTest::TearDown();
+    }
+    static ActionTimelineCache* cache() { return ActionTimelineCache::getInstance(); }
+
+    static ActionTimeline* build(const ActionSpec& spec)
+    {
+        const std::vector<uint8_t> bytes = writeAnimatedLayout(spec);
+        return ActionTimelineCache::buildActionFromBinary(bytes.data(), bytes.size());
+    }
+    // The one frame of a one-timeline action.
+    static Frame* onlyFrame(const std::string& property, const FrameWriter& frame)
+    {
+        ActionSpec spec;
+        spec.timelines = {{property, 1, {frame}}};
+        ActionTimeline* action = build(spec);
+        if (!action || action->getTimelines().size() != 1 || action->getTimelines().at(0)->getFrames().size() != 1) {
+            return nullptr;
+        }
+        return action->getTimelines().at(0)->getFrames().at(0);
+    }
+    static std::vector<std::string> propertiesOf(const ActionTimeline* action)
+    {
+        std::vector<std::string> tags;
+        for (Timeline* timeline : action->getTimelines()) {
+            tags.push_back(std::to_string(timeline->getActionTag()));
+        }
+        return tags;
+    }
+};
+
+TEST_F(TimelineCacheTest, TheExtensionAfterTheLastDotChoosesTheLoaderExactly)
+{
+    ActionSpec spec;
+    spec.duration = 12;
+    const std::vector<uint8_t> binary = writeAnimatedLayout(spec);
+    const std::string json = R"({"action":{"duration":7,"speed":0.5}})";
+    const struct {
+        const char* name;
+        int duration; // -1: no action
+    } cases[] = {
+        {"a.atb", 12}, {"atb", 12},          {"b.json", 7}, {"dir.x/c.ExportJson", 7},
+        {"d.ATB", -1}, {"e.exportjson", -1}, {"f.png", -1}, {"g.atb.bak", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        std::filesystem::create_directories(std::filesystem::path(full(name)).parent_path());
+        const bool binaryFile =
+            name == "atb" || name.find(".atb") != std::string::npos || name.find(".ATB") != std::string::npos;
+        if (binaryFile) {
+            writeFile(name, binary);
+        } else {
+            writeFile(name, json);
+        }
+        ActionTimeline* action = cache()->createAction(name);
+        if (c.duration < 0) {
+            EXPECT_EQ(action, nullptr) << name;
+        } else {
+            ASSERT_NE(action, nullptr) << name;
+            EXPECT_EQ(action->getDuration(), c.duration) << name;
+        }
+    }
+}
+
+TEST_F(TimelineCacheTest, ABinaryFileIsReadOnceAndEachCreateGetsItsOwnClone)
+{
+    ActionSpec spec;
+    spec.duration = 30;
+    spec.timelines = {{"Position", 3, {pointFrame(0, 1, 2)}}};
+    writeFile("walk.atb", writeAnimatedLayout(spec));
+
+    ActionTimeline* first = cache()->createActionWithFlatBuffersFile("walk.atb");
+    ASSERT_NE(first, nullptr);
+    std::filesystem::remove(full("walk.atb"));
+    ActionTimeline* second = cache()->createActionWithFlatBuffersFile("walk.atb");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->getDuration(), 30);
+    EXPECT_EQ(second->getTimelines().size(), 1u);
+
+    ActionTimeline* cached = cache()->loadAnimationActionWithFlatBuffersFile("walk.atb");
+    EXPECT_EQ(cached, cache()->loadAnimationActionWithFlatBuffersFile("walk.atb"));
+    EXPECT_NE(cached, first);
+    EXPECT_NE(cached, second);
+}
+
+TEST_F(TimelineCacheTest, RemovingAnEntryMakesTheNextRequestReadTheFileAgain)
+{
+    ActionSpec spec;
+    spec.duration = 5;
+    writeFile("a.atb", writeAnimatedLayout(spec));
+    ASSERT_NE(cache()->createActionWithFlatBuffersFile("a.atb"), nullptr);
+
+    spec.duration = 9;
+    writeFile("a.atb", writeAnimatedLayout(spec));
+    EXPECT_EQ(cache()->createActionWithFlatBuffersFile("a.atb")->getDuration(), 5);
+    cache()->removeAction("never cached");
+    cache()->removeAction("a.atb");
+    EXPECT_EQ(cache()->createActionWithFlatBuffersFile("a.atb")->getDuration(), 9);
+
+    std::filesystem::remove(full("a.atb"));
+    cache()->purge();
+    EXPECT_EQ(cache()->createActionWithFlatBuffersFile("a.atb"), nullptr);
+}
+
+TEST_F(TimelineCacheTest, ContentUnderACachedNameIsIgnoredUntilTheEntryIsRemoved)
+{
+    EXPECT_EQ(cache()->createActionFromContent("x", R"({"action":{"duration":3}})")->getDuration(), 3);
+    EXPECT_EQ(cache()->createActionFromContent("x", R"({"action":{"duration":4}})")->getDuration(), 3);
+    ActionSpec spec;
+    spec.duration = 8;
+    const std::vector<uint8_t> bytes = writeAnimatedLayout(spec);
+    EXPECT_EQ(cache()->createActionFromBytes(bytes.data(), bytes.size(), "x")->getDuration(), 3);
+    cache()->removeAction("x");
+    EXPECT_EQ(cache()->createActionFromBytes(bytes.data(), bytes.size(), "x")->getDuration(), 8);
+}
+
+TEST_F(TimelineCacheTest, TimelinesAreSortedByPropertyKeepingFileOrderWithinOne)
+{
+    ActionSpec spec;
+    spec.timelines = {
+        {"Scale", 1, {}}, {"Position", 2, {}}, {"Alpha", 3, {}}, {"Position", 4, {}}, {"", 5, {}}, {"Mystery", 6, {}},
+    };
+    ActionTimeline* action = build(spec);
+    ASSERT_NE(action, nullptr);
+    // Alpha, Mystery, Position (file order), Scale; the empty property is dropped.
+    EXPECT_EQ(propertiesOf(action), (std::vector<std::string>{"3", "6", "2", "4", "1"}));
+}
+
+TEST_F(TimelineCacheTest, SpeedDefaultsDifferBetweenBinaryAndJson)
+{
+    ActionSpec spec;
+    spec.withSpeed = false;
+    spec.duration = 4;
+    spec.animations = {{"idle", 0, 10}, {"run", 11, 20}};
+    ActionTimeline* binary = build(spec);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(binary->getTimeSpeed(), 0.0f);
+    EXPECT_EQ(binary->getAnimationInfo("run").startIndex, 11);
+    EXPECT_EQ(binary->getAnimationInfo("run").endIndex, 20);
+    EXPECT_TRUE(binary->IsAnimationInfoExists("idle"));
+
+    ActionTimeline* json = cache()->loadAnimationActionWithContent(
+        "j", R"({"action":{"duration":6,"timelines":[{"frameType":"PositionFrame","actionTag":1,"frames":[]}]}})");
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->getTimeSpeed(), 1.0f);
+    EXPECT_EQ(json->getDuration(), 6);
+    EXPECT_TRUE(json->getTimelines().empty());
+}
+
+TEST_F(TimelineCacheTest, JsonThatDoesNotParseGivesTheDefaultActionEvenWhenDeeplyNested)
+{
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text : {std::string("{not json"), std::string(""), deep}) {
+        ActionTimeline* action = cache()->createActionFromContent(text.substr(0, 12), text);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->getDuration(), 0);
+        EXPECT_EQ(action->getTimeSpeed(), 1.0f);
+        cache()->purge();
+    }
+}
+
+TEST_F(TimelineCacheTest, FrameValuesFollowTheirProperty)
+{
+    auto* alpha = dynamic_cast<atelier::timeline::AlphaFrame*>(onlyFrame("Alpha", intFrame(2, 300, true)));
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->getAlpha(), 44);
+    EXPECT_EQ(alpha->getFrameIndex(), 2u);
+    EXPECT_EQ(alpha->getTweenType(), freshFrame()->getTweenType()) << "an alpha frame's easing is not read";
+
+    auto* blend =
+        dynamic_cast<atelier::timeline::BlendFuncFrame*>(onlyFrame("BlendFunc", [](flatbuffers::FlatBufferBuilder& b) {
+            auto frame = atelier::CreateBlendFrameTable(b, 0, false);
+            atelier::TimelineFrameTableBuilder entry(b);
+            entry.add_blend_frame(frame);
+            return entry.Finish();
+        }));
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->getBlendFunc().src, 1u);
+    EXPECT_EQ(blend->getBlendFunc().dst, 771u);
+    EXPECT_FALSE(blend->isTween());
+
+    auto* inner = dynamic_cast<atelier::timeline::InnerActionFrame*>(
+        onlyFrame("ActionValue", [](flatbuffers::FlatBufferBuilder& b) {
+            auto frame = atelier::CreateInnerActionFrameTableDirect(b, 4, true, 2, "jump", 6);
+            atelier::TimelineFrameTableBuilder entry(b);
+            entry.add_inner_action_frame(frame);
+            return entry.Finish();
+        }));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getInnerActionType(), 2);
+    EXPECT_EQ(inner->getSingleFrameIndex(), 6);
+    EXPECT_EQ(inner->getAnimationName(), "jump");
+    EXPECT_EQ(inner->getFrameIndex(), 4u);
+
+    auto* event =
+        dynamic_cast<atelier::timeline::EventFrame*>(onlyFrame("FrameEvent", [](flatbuffers::FlatBufferBuilder& b) {
+            auto frame = atelier::CreateEventFrameTableDirect(b, 1, true, "boom");
+            atelier::TimelineFrameTableBuilder entry(b);
+            entry.add_event_frame(frame);
+            return entry.Finish();
+        }));
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->getEvent(), "boom");
+}
+
+TEST_F(TimelineCacheTest, TextureFramesNameAFileASheetFrameOrNothing)
+{
+    writeFile("hero.png", std::string("png"));
+    writeFile("sheet.plist", std::string("plist"));
+    const struct {
+        const char* path;
+        const char* plist;
+        int type;
+        std::string name;
+    } cases[] = {
+        {"hero.png", "", 0, full("hero.png")},
+        {"absent.png", "", 0, ""},
+        {"hero_run_1.png", "sheet.plist", 1, "hero_run_1.png"},
+        {"hero_run_1.png", "absent.plist", 1, ""},
+        {"hero.png", "sheet.plist", 2, ""},
+    };
+    for (const auto& c : cases) {
+        auto* frame = dynamic_cast<atelier::timeline::TextureFrame*>(
+            onlyFrame("FileData", textureFrame(0, c.path, c.plist, c.type)));
+        ASSERT_NE(frame, nullptr) << c.path;
+        EXPECT_EQ(frame->getTextureName(), c.name) << c.path << " type " << c.type;
+    }
+}
+
+TEST_F(TimelineCacheTest, EasingSetsTheTypeAndSetsParametersOnlyWhenPointsArePresent)
+{
+    using Easing = std::function<flatbuffers::Offset<atelier::EasingTable>(flatbuffers::FlatBufferBuilder&)>;
+    const struct {
+        const char* what;
+        Easing easing;
+        int type;
+        std::vector<float> params;
+    } cases[] = {
+        {"no easing", nullptr, freshFrame()->getTweenType(), freshFrame()->getEasingParams()},
+        {"empty points",
+         [](flatbuffers::FlatBufferBuilder& b) {
+             std::vector<atelier::PointStruct> none;
+             return atelier::CreateEasingTableDirect(b, 26, &none);
+         },
+         26,
+         {}},
+        {"no points", [](flatbuffers::FlatBufferBuilder& b) { return atelier::CreateEasingTable(b, 3); }, 3,
+         freshFrame()->getEasingParams()},
+        {"no type", [](flatbuffers::FlatBufferBuilder& b) { return atelier::EasingTableBuilder(b).Finish(); }, -1,
+         freshFrame()->getEasingParams()},
+        {"points",
+         [](flatbuffers::FlatBufferBuilder& b) {
+             std::vector<atelier::PointStruct> points{{0.1f, 0.2f}, {0.8f, 0.9f}};
+             return atelier::CreateEasingTableDirect(b, 26, &points);
+         },
+         26,
+         {0.1f, 0.2f, 0.8f, 0.9f}},
+    };
+    for (const auto& c : cases) {
+        Frame* frame = onlyFrame("Scale", scaleFrame(0, 2, 3, c.easing));
+        ASSERT_NE(frame, nullptr) << c.what;
+        EXPECT_EQ(frame->getTweenType(), c.type) << c.what;
+        EXPECT_EQ(frame->getEasingParams(), c.params) << c.what;
+    }
+}
+
+TEST_F(TimelineCacheTest, AnAnimationMissingARequiredMemberGivesNoActionAndIsNotCached)
+{
+    const struct {
+        const char* what;
+        ActionSpec spec;
+    } cases[] = {
+        {"no action",
+         [] {
+             ActionSpec s;
+             s.withAction = false;
+             return s;
+         }()},
+        {"no timelines",
+         [] {
+             ActionSpec s;
+             s.withTimelines = false;
+             return s;
+         }()},
+        {"no property",
+         [] {
+             ActionSpec s;
+             s.timelines = {{"Position", 1, {}}};
+             s.timelines[0].withProperty = false;
+             return s;
+         }()},
+        {"no frames",
+         [] {
+             ActionSpec s;
+             s.timelines = {{"Position", 1, {}}};
+             s.timelines[0].withFrames = false;
+             return s;
+         }()},
+        {"frame of another kind",
+         [] {
+             ActionSpec s;
+             s.timelines = {{"Position", 1, {emptyFrame()}}};
+             return s;
+         }()},
+        {"point without value",
+         [] {
+             ActionSpec s;
+             s.timelines = {{"Position", 1, {[](flatbuffers::FlatBufferBuilder& b) {
+                                 auto frame = atelier::CreatePointFrameTable(b, 0, true, nullptr);
+                                 atelier::TimelineFrameTableBuilder entry(b);
+                                 entry.add_point_frame(frame);
+                                 return entry.Finish();
+                             }}}};
+             return s;
+         }()},
+        {"inner action without name",
+         [] {
+             ActionSpec s;
+             s.timelines = {{"ActionValue", 1, {[](flatbuffers::FlatBufferBuilder& b) {
+                                 auto frame = atelier::CreateInnerActionFrameTable(b, 0, true, 0, 0);
+                                 atelier::TimelineFrameTableBuilder entry(b);
+                                 entry.add_inner_action_frame(frame);
+                                 return entry.Finish();
+                             }}}};
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = writeAnimatedLayout(c.spec);
+        EXPECT_EQ(cache()->createActionFromBytes(bytes.data(), bytes.size(), "bad"), nullptr) << c.what;
+    }
+    ActionSpec whole;
+    whole.duration = 2;
+    const std::vector<uint8_t> bytes = writeAnimatedLayout(whole);
+    EXPECT_EQ(cache()->loadActionFromBytes(bytes.data(), bytes.size(), "bad")->getDuration(), 2);
+
+    // A property no frame class animates keeps its timeline, and ignores its frames.
+    ActionSpec spec;
+    spec.timelines = {{"Mystery", 1, {emptyFrame()}}};
+    ActionTimeline* action = build(spec);
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->getTimelines().size(), 1u);
+    EXPECT_TRUE(action->getTimelines().at(0)->getFrames().empty());
+}
+
+TEST_F(TimelineCacheTest, BytesThatAreNotALayoutGiveNoAction)
+{
+    ActionSpec spec;
+    spec.timelines = {{"Position", 1, {pointFrame(0, 1, 2)}}};
+    const std::vector<uint8_t> good = writeAnimatedLayout(spec);
+    for (size_t cut : {size_t(1), size_t(8), good.size() / 2, good.size() - 1}) {
+        EXPECT_EQ(ActionTimelineCache::buildActionFromBinary(good.data(), cut), nullptr) << cut;
+    }
+    std::vector<uint8_t> garbage(64, 0xff);
+    EXPECT_EQ(ActionTimelineCache::buildActionFromBinary(garbage.data(), garbage.size()), nullptr);
+    EXPECT_EQ(cache()->createActionWithFlatBuffersFile("absent.atb"), nullptr);
+}
+
+} // namespace
+} // namespace fw::test

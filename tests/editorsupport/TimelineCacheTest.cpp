@@ -391,5 +391,71 @@ TEST_F(TimelineCacheTest, BytesThatAreNotALayoutGiveNoAction)
     EXPECT_EQ(cache()->createActionWithFlatBuffersFile("absent.atb"), nullptr);
 }
 
+TEST_F(TimelineCacheTest, TheLoaderChoosesTheTimelineBySuffix)
+{
+    ActionSpec spec;
+    spec.duration = 11;
+    writeFile("a.atb", writeAnimatedLayout(spec));
+    writeFile("a.json", std::string(R"({"action":{"duration":12}})"));
+    writeFile("a.ATB", writeAnimatedLayout(spec));
+    EXPECT_EQ(ATLoader::createTimeline("a.atb")->getDuration(), 11);
+    EXPECT_EQ(ATLoader::createTimeline("a.json")->getDuration(), 12);
+    EXPECT_EQ(ATLoader::createTimeline("a.ATB"), nullptr);
+
+    // Layout bytes: JSON text is exactly the data's bytes, with no terminator.
+    const std::string text = R"({"action":{"duration":13}})";
+    Data json;
+    json.copy(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ssize_t>(text.size()));
+    EXPECT_EQ(ATLoader::createTimelineFromData(json, "b.ExportJson")->getDuration(), 13);
+    const std::vector<uint8_t> bytes = writeAnimatedLayout(spec);
+    Data binary;
+    binary.copy(bytes.data(), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(ATLoader::createTimelineFromData(binary, "c.atb")->getDuration(), 11);
+    EXPECT_EQ(ATLoader::createTimelineFromData(binary, "c.bin"), nullptr);
+}
+
+TEST_F(TimelineCacheTest, DestroyingTheLoaderEmptiesTheTimelineCache)
+{
+    ActionSpec spec;
+    writeFile("a.atb", writeAnimatedLayout(spec));
+    ASSERT_NE(ATLoader::createTimeline("a.atb"), nullptr);
+    std::filesystem::remove(full("a.atb"));
+    ASSERT_NE(ATLoader::createTimeline("a.atb"), nullptr);
+    ATLoader::destroyInstance();
+    EXPECT_EQ(ATLoader::createTimeline("a.atb"), nullptr);
+}
+
+TEST_F(TimelineCacheTest, ANestedLayoutWaitsOnItsFirstFrameAtTheEntrysSpeed)
+{
+    const LayoutEntry innerRoot = LayoutEntry::named("Node", "inner root");
+    ActionSpec inner;
+    inner.duration = 40;
+    inner.tree = &innerRoot;
+    writeFile("inner.atb", writeAnimatedLayout(inner));
+
+    LayoutEntry entry = LayoutEntry::named("ProjectNode", "entry");
+    entry.nestedFile = "inner.atb";
+    entry.innerActionSpeed = 0.5f;
+    LayoutEntry missing = LayoutEntry::named("ProjectNode", "missing");
+    missing.nestedFile = "absent.atb";
+    Node* root = load(writeLayout(LayoutEntry::named("Node", "root", {entry, missing})));
+    ASSERT_NE(root, nullptr);
+
+    Node* nested = root->getChildByName("entry");
+    ASSERT_NE(nested, nullptr);
+    auto* timeline = dynamic_cast<ActionTimeline*>(nested->getActionByTag(nested->getTag()));
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getTimeSpeed(), 0.5f);
+    EXPECT_EQ(timeline->getDuration(), 40);
+    EXPECT_EQ(timeline->getCurrentFrame(), 0);
+    EXPECT_FALSE(timeline->isPlaying());
+
+    Node* empty = root->getChildByName("missing");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getNumberOfRunningActions(), 0);
+    // The action manager holds the running timeline and its node until cleanup.
+    root->cleanup();
+}
+
 } // namespace
 } // namespace fw::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutWriter.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 
 namespace fw::test {
@@ -36,6 +37,8 @@ struct ActionSpec {
     std::vector<AnimationSpec> animations;
     bool withAction = true;
     bool withTimelines = true;
+    // The layout's node tree, when it has one.
+    const LayoutEntry* tree = nullptr;
 };
 
 inline std::vector<uint8_t> writeAnimatedLayout(const ActionSpec& spec)
@@ -72,7 +75,8 @@ inline std::vector<uint8_t> writeAnimatedLayout(const ActionSpec& spec)
         action = builder.Finish();
     }
     std::vector<flatbuffers::Offset<flatbuffers::String>> none;
-    auto root = atelier::CreateLayoutRootTableDirect(b, "2.3.2.3", &none, &none, 0, action, &animations);
+    auto tree = spec.tree ? writeEntry(b, *spec.tree) : flatbuffers::Offset<atelier::NodeTreeTable>();
+    auto root = atelier::CreateLayoutRootTableDirect(b, "2.3.2.3", &none, &none, tree, action, &animations);
     b.Finish(root);
     return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
 }

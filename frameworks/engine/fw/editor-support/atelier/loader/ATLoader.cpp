@@ -10,6 +10,7 @@
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
+#include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "platform/FileUtils.h"
 #include "ui/Helper.h"
@@ -165,6 +166,7 @@ ATLoader::ATLoader()
     if (ObjectFactory* factory = ObjectFactory::getInstance()) {
         factory->registerType(ObjectFactory::TInfo("NodeReader", &atelier::NodeReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("WidgetReader", &atelier::WidgetReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("TextReader", &atelier::TextReader::createInstance));
     }
 }
 

@@ -298,6 +298,30 @@ bool WidgetReader::readBinaryProperty(fw::ui::Widget* widget, AtelierLoader* loa
     return true;
 }
 
+bool WidgetReader::readBinaryColorProperty(fw::ui::Widget* widget, const char* key, const char* value)
+{
+    if (is(key, "opacity")) {
+        _opacity = textToInt(value);
+    } else if (is(key, "colorR")) {
+        _colorR = lowByte(textToInt(value));
+    } else if (is(key, "colorG")) {
+        _colorG = lowByte(textToInt(value));
+    } else if (is(key, "colorB")) {
+        _colorB = lowByte(textToInt(value));
+    } else if (is(key, "anchorPointX")) {
+        _anchorPoint.x = textToFloat(value);
+    } else if (is(key, "anchorPointY")) {
+        _anchorPoint.y = textToFloat(value);
+    } else if (is(key, "flipX")) {
+        widget->setFlippedX(textToBool(value));
+    } else if (is(key, "flipY")) {
+        widget->setFlippedY(textToBool(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void WidgetReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
                                                    stExpAtelierNode* node)
 {

@@ -47,6 +47,10 @@ public:
     // The common keys of one editor-binary-JSON member; false for a key that
     // is not a common one.
     bool readBinaryProperty(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* member);
+    // The colour keys the subclasses add to the editor-binary-JSON pass:
+    // opacity, colour and anchor are collected for the end step, flips are
+    // set at once; false for any other key.
+    bool readBinaryColorProperty(fw::ui::Widget* widget, const char* key, const char* value);
     void applyJsonAnchorPoint(fw::ui::Widget* widget, const rapidjson::Value& options);
 
     // An image path of the UI file: type 0 a file beside it, type 1 a sprite

@@ -8,6 +8,7 @@
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor-support/atelier/readers/LayoutReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
@@ -167,6 +168,7 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("NodeReader", &atelier::NodeReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("WidgetReader", &atelier::WidgetReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("TextReader", &atelier::TextReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("LayoutReader", &atelier::LayoutReader::createInstance));
     }
 }
 

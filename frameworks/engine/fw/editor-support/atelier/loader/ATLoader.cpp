@@ -8,6 +8,7 @@
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
@@ -169,6 +170,7 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("WidgetReader", &atelier::WidgetReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("TextReader", &atelier::TextReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("LayoutReader", &atelier::LayoutReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ButtonReader", &atelier::ButtonReader::createInstance));
     }
 }
 

@@ -391,6 +391,56 @@ TEST_F(TimelineCacheTest, BytesThatAreNotALayoutGiveNoAction)
     EXPECT_EQ(cache()->createActionWithFlatBuffersFile("absent.atb"), nullptr);
 }
 
+// The format by hand: a layout root whose animation has one "Alpha" timeline
+// of one frame; no speed field, so the speed reads 0.
+TEST_F(TimelineCacheTest, AHandAssembledAnimationReads)
+{
+    // clang-format off
+    const std::vector<uint8_t> bytes = {
+        20, 0, 0, 0,                                      // 0: root table at 20
+        16, 0, 16, 0, 0, 0, 4, 0, 0, 0, 0, 0, 8, 0, 12, 0, // 4: root vtable: textures +4, action +8, animations +12
+        16, 0, 0, 0,                                      // 20: root table, vtable at 4
+        12, 0, 0, 0,                                      // 24: textures at 36
+        28, 0, 0, 0,                                      // 28: action at 56
+        8, 0, 0, 0,                                       // 32: animations at 40
+        0, 0, 0, 0,                                       // 36: no textures
+        0, 0, 0, 0,                                       // 40: no animations
+        10, 0, 12, 0, 4, 0, 0, 0, 8, 0, 0, 0,             // 44: action vtable: duration +4, timelines +8
+        12, 0, 0, 0,                                      // 56: action table, vtable at 44
+        30, 0, 0, 0,                                      // 60: duration 30
+        4, 0, 0, 0,                                       // 64: timelines at 68
+        1, 0, 0, 0, 16, 0, 0, 0,                          // 68: one timeline, at 88
+        10, 0, 16, 0, 4, 0, 8, 0, 12, 0, 0, 0,            // 76: timeline vtable: property, tag, frames
+        12, 0, 0, 0,                                      // 88: timeline table, vtable at 76
+        12, 0, 0, 0,                                      // 92: property at 104
+        7, 0, 0, 0,                                       // 96: action tag 7
+        16, 0, 0, 0,                                      // 100: frames at 116
+        5, 0, 0, 0, 'A', 'l', 'p', 'h', 'a', 0, 0, 0,     // 104: "Alpha"
+        1, 0, 0, 0, 20, 0, 0, 0,                          // 116: one frame entry, at 140
+        16, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0,  // 124: entry vtable: member 5 (int frame) +4
+        16, 0, 0, 0,                                      // 140: entry table, vtable at 124
+        16, 0, 0, 0,                                      // 144: int frame at 160
+        10, 0, 12, 0, 4, 0, 0, 0, 8, 0, 0, 0,             // 148: int frame vtable: index +4, value +8
+        12, 0, 0, 0,                                      // 160: int frame table, vtable at 148
+        3, 0, 0, 0,                                       // 164: frame index 3
+        44, 1, 0, 0,                                      // 168: value 300
+    };
+    // clang-format on
+    ActionTimeline* action = ActionTimelineCache::buildActionFromBinary(bytes.data(), bytes.size());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->getDuration(), 30);
+    EXPECT_EQ(action->getTimeSpeed(), 0.0f);
+    ASSERT_EQ(action->getTimelines().size(), 1u);
+    Timeline* timeline = action->getTimelines().at(0);
+    EXPECT_EQ(timeline->getActionTag(), 7);
+    ASSERT_EQ(timeline->getFrames().size(), 1u);
+    auto* alpha = dynamic_cast<atelier::timeline::AlphaFrame*>(timeline->getFrames().at(0));
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->getFrameIndex(), 3u);
+    EXPECT_TRUE(alpha->isTween());
+    EXPECT_EQ(alpha->getAlpha(), 44);
+}
+
 TEST_F(TimelineCacheTest, TheLoaderChoosesTheTimelineBySuffix)
 {
     ActionSpec spec;

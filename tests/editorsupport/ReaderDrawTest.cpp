@@ -2,6 +2,7 @@
 // and a text built from the editor's XML by their readers, on a real GL view.
 #include <tinyxml2.h>
 
+#include "FreshProcess.h"
 #include "UiDrawTestSupport.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
@@ -28,7 +29,15 @@ Node* buildFromXml(Reader* reader, const char* xml)
 
 class ReaderDrawTest : public UiSceneTest {};
 
-TEST_F(ReaderDrawTest, APanelWithAButtonAndATextDrawsItsColourOverItsRectangle)
+// The other tests of this program build widgets, labels and their font
+// atlases without a GL context; drawing runs in a process of its own so
+// none of that cached state reaches the GL view.
+TEST(ReaderDraw, APanelWithAButtonAndATextDrawsItsColourOverItsRectangle)
+{
+    EXPECT_EQ(runInFreshProcess("ReaderDrawTest.DISABLED_PanelButtonAndText"), 0);
+}
+
+TEST_F(ReaderDrawTest, DISABLED_PanelButtonAndText)
 {
     Node* panel = buildFromXml(atelier::LayoutReader::getInstance(),
                                R"(<O Name="panel" ComboBoxIndex="1" BackColorAlpha="255">

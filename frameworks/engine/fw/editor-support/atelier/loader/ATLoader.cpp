@@ -6,9 +6,14 @@
 #include "2d/Node.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor-support/atelier/readers/ButtonReader.h"
+#include "editor-support/atelier/readers/LayoutReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
+#include "editor-support/atelier/readers/TextReader.h"
+#include "editor-support/atelier/readers/WidgetReader.h"
 #include "platform/FileUtils.h"
 #include "ui/Helper.h"
 #include "ui/Layout.h"
@@ -124,6 +129,37 @@ void ATLoader::destroyInstance()
 {
     delete s_loader;
     s_loader = nullptr;
+    atelier::timeline::ActionTimelineCache::destroyInstance();
+}
+
+atelier::timeline::ActionTimeline* ATLoader::createTimeline(const std::string& fileName)
+{
+    const std::string suffix = fileSuffix(fileName);
+    auto* cache = atelier::timeline::ActionTimelineCache::getInstance();
+    if (suffix == "atb") {
+        return cache->createActionWithFlatBuffersFile(fileName);
+    }
+    if (suffix == "json" || suffix == "ExportJson") {
+        return cache->createActionFromJson(fileName);
+    }
+    return nullptr;
+}
+
+atelier::timeline::ActionTimeline* ATLoader::createTimelineFromData(const Data& data, const std::string& fileName)
+{
+    const std::string suffix = fileSuffix(fileName);
+    auto* cache = atelier::timeline::ActionTimelineCache::getInstance();
+    if (suffix == "atb") {
+        return cache->createActionFromBytes(data.getBytes(), data.isNull() ? 0 : static_cast<size_t>(data.getSize()),
+                                            fileName);
+    }
+    if (suffix == "json" || suffix == "ExportJson") {
+        const std::string text = data.isNull() ? std::string()
+                                               : std::string(reinterpret_cast<const char*>(data.getBytes()),
+                                                             static_cast<size_t>(data.getSize()));
+        return cache->createActionFromContent(fileName, text);
+    }
+    return nullptr;
 }
 
 ATLoader::ATLoader()
@@ -131,6 +167,10 @@ ATLoader::ATLoader()
     // The readers this module has; a name already known keeps its first registration.
     if (ObjectFactory* factory = ObjectFactory::getInstance()) {
         factory->registerType(ObjectFactory::TInfo("NodeReader", &atelier::NodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("WidgetReader", &atelier::WidgetReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("TextReader", &atelier::TextReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("LayoutReader", &atelier::LayoutReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ButtonReader", &atelier::ButtonReader::createInstance));
     }
 }
 
@@ -281,6 +321,7 @@ Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const 
     const std::string fileName = options && options->file_name() ? options->file_name()->str() : std::string();
     FileUtils* files = FileUtils::getInstance();
     Node* node = nullptr;
+    atelier::timeline::ActionTimeline* timeline = nullptr;
     if (!fileName.empty() && _nestedLayouts < kMaxNestedLayouts && _nestedLoads < kMaxNestedLoads &&
         files->isFileExist(fileName)) {
         ++_nestedLoads;
@@ -291,7 +332,7 @@ Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const 
         if (!node) {
             return nullptr;
         }
-        // The nested layout's timeline is the timeline cache's to start.
+        timeline = createTimelineFromData(data, fileName);
     } else {
         node = Node::create();
         if (!node) {
@@ -300,6 +341,13 @@ Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const 
     }
     if (atelier::ProjectNodeReader* reader = atelier::ProjectNodeReader::getInstance()) {
         reader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
+    }
+    if (timeline) {
+        // The nested layout waits on its first frame at the entry's speed
+        // until the enclosing layout's timeline plays it.
+        timeline->setTimeSpeed(options ? options->inner_action_speed() : 0.0f);
+        node->runAction(timeline);
+        timeline->gotoFrameAndPause(0);
     }
     return node;
 }

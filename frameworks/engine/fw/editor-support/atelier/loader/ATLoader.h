@@ -12,6 +12,10 @@
 #include "base/fwVector.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 
+namespace atelier::timeline {
+class ActionTimeline;
+}
+
 namespace fw {
 
 class Ref;
@@ -30,6 +34,7 @@ public:
     static constexpr int kMaxNestedLayouts = 32;
 
     static ATLoader* getInstance();
+    // Also destroys the timeline cache, with or without a loader.
     static void destroyInstance();
 
     // The text after the last "." of the whole name, or the whole name.
@@ -46,6 +51,12 @@ public:
     static Node* createNodeWithVisibleSize(const std::string& fileName, const NodeLoadCallback& callback);
     // A binary layout in memory; null for no bytes or bytes that are not a layout.
     static Node* createNodeFromData(const Data& data, const NodeLoadCallback& callback);
+
+    // A layout's timeline, a clone of the one the timeline cache keeps per
+    // file: by suffix, "atb" binary, "json"/"ExportJson" JSON; else null.
+    static atelier::timeline::ActionTimeline* createTimeline(const std::string& fileName);
+    // From the layout's bytes, cached under the file name.
+    static atelier::timeline::ActionTimeline* createTimelineFromData(const Data& data, const std::string& fileName);
 
     Node* createNodeWithFlatBuffersFile(const std::string& fileName);
     Node* createNodeWithFlatBuffersFile(const std::string& fileName, const NodeLoadCallback& callback);

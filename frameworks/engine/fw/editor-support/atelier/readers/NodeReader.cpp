@@ -297,6 +297,14 @@ void NodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* ta
     node->setColor(fw::Color3B(color.r(), color.g(), color.b()));
     node->setTag(options->tag());
 
+    applyExtensionData(node, options);
+    node->setCascadeColorEnabled(true);
+    node->setCascadeOpacityEnabled(true);
+    applyLayoutComponentOptions(node, options->layout_component());
+}
+
+void NodeReader::applyExtensionData(fw::Node* node, const NodeOptionsTable* options)
+{
     if (auto* extension = ComExtensionData::create()) {
         extension->setCustomProperty(textOf(options->custom_property()));
         extension->setActionTag(options->action_tag());
@@ -305,9 +313,6 @@ void NodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* ta
         }
         node->addComponent(extension);
     }
-    node->setCascadeColorEnabled(true);
-    node->setCascadeOpacityEnabled(true);
-    applyLayoutComponentOptions(node, options->layout_component());
 }
 
 void NodeReader::applyLayoutComponentOptions(fw::Node* node, const LayoutComponentOptionsTable* options)

@@ -84,6 +84,9 @@ public:
     writeLayoutComponentOptions(flatbuffers::FlatBufferBuilder* builder, const LayoutComponentOptionValues& layout);
     // Nothing without the table; otherwise the node's layout component, made
     // when it has none, takes every setting.
+    // A fresh extension-data component with the options' custom property and
+    // action tag, in place of any the node had.
+    static void applyExtensionData(fw::Node* node, const NodeOptionsTable* options);
     static void applyLayoutComponentOptions(fw::Node* node, const LayoutComponentOptionsTable* options);
     // A node options table read as this reader reads it.
     static bool verifyNodeOptions(flatbuffers::Verifier& verifier, const NodeOptionsTable* options);

@@ -1,0 +1,420 @@
+#include "editor-support/atelier/readers/ButtonReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+
+#include "2d/Label.h"
+#include "2d/SpriteFrameCache.h"
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/localization/ILocalizationManager.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
+#include "ui/Button.h"
+
+namespace atelier {
+
+namespace {
+
+ButtonReader* s_buttonReader = nullptr;
+
+using fw::ui::Button;
+using fw::ui::TextureSource;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+std::string textOf(const flatbuffers::String* s)
+{
+    return s ? s->str() : std::string();
+}
+
+uint8_t lowByte(int value)
+{
+    return static_cast<uint8_t>(value & 0xff);
+}
+
+// Files may hold any size; a negative, NaN or enormous one would ask the
+// font renderer for glyph images no device can hold.
+float fontSize(float size)
+{
+    if (!(size > 0.0f)) {
+        return 0.0f;
+    }
+    return size > ButtonReader::kMaxFontSize ? ButtonReader::kMaxFontSize : size;
+}
+
+TextureSource source(int type)
+{
+    return type == 1 ? TextureSource::SPRITE_FRAME : TextureSource::LOCAL_FILE;
+}
+
+// A texture of the binary form: a file, else (for the normal state only) a
+// cached sprite frame of that name; a sheet frame must already be cached.
+template <typename Load>
+void loadTexture(const ResourceRefTable* resource, bool frameFallback, Load load)
+{
+    if (!resource) {
+        return;
+    }
+    const std::string path = textOf(resource->path());
+    fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
+    switch (resource->resource_type()) {
+    case 0:
+        if (fw::FileUtils::getInstance()->isFileExist(path)) {
+            load(path, TextureSource::LOCAL_FILE);
+        } else if (frameFallback && frames->getSpriteFrameByName(path)) {
+            load(path, TextureSource::SPRITE_FRAME);
+        }
+        break;
+    case 1:
+        if (frames->getSpriteFrameByName(path)) {
+            load(path, TextureSource::SPRITE_FRAME);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+fw::Color4B color4(const ColorStruct& c)
+{
+    return fw::Color4B(c.r(), c.g(), c.b(), c.a());
+}
+
+} // namespace
+
+ButtonReader* ButtonReader::getInstance()
+{
+    if (!s_buttonReader) {
+        s_buttonReader = new (std::nothrow) ButtonReader();
+    }
+    return s_buttonReader;
+}
+
+fw::Ref* ButtonReader::createInstance()
+{
+    return getInstance();
+}
+
+void ButtonReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* button = dynamic_cast<Button*>(widget);
+    if (!button) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const bool scale9 = json->boolMember(options, "scale9Enable", false);
+    button->setScale9Enabled(scale9);
+    const char* states[] = {"normalData", "pressedData", "disabledData"};
+    for (int i = 0; i < 3; ++i) {
+        const rapidjson::Value& data = json->objectMember(options, states[i]);
+        const int type = json->intMember(data, "resourceType", 0);
+        const std::string path = resourcePathFromJson(data, "path", type);
+        if (i == 0) {
+            button->loadTextureNormal(path, source(type));
+        } else if (i == 1) {
+            button->loadTexturePressed(path, source(type));
+        } else {
+            button->loadTextureDisabled(path, source(type));
+        }
+    }
+    if (scale9) {
+        button->setCapInsets(fw::Rect(
+            json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
+            json->floatMember(options, "capInsetsWidth", 0.0f), json->floatMember(options, "capInsetsHeight", 0.0f)));
+        if (json->isPresent(options, "scale9Width") && json->isPresent(options, "scale9Height")) {
+            button->setContentSize(fw::Size(json->floatMember(options, "scale9Width", 0.0f),
+                                            json->floatMember(options, "scale9Height", 0.0f)));
+        }
+    }
+    if (const char* title = json->textMember(options, "text", nullptr)) {
+        button->setTitleText(title);
+    }
+    button->setTitleColor(fw::Color3B(lowByte(json->intMember(options, "textColorR", 255)),
+                                      lowByte(json->intMember(options, "textColorG", 255)),
+                                      lowByte(json->intMember(options, "textColorB", 255))));
+    button->setTitleFontSize(fontSize(static_cast<float>(json->intMember(options, "fontSize", 14))));
+    button->setTitleFontName(json->textMember(options, "fontName", ""));
+    readColorPropertiesFromJson(widget, options);
+}
+
+void ButtonReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                   stExpAtelierNode* node)
+{
+    auto* button = dynamic_cast<Button*>(widget);
+    if (!button || !loader || !node) {
+        return;
+    }
+    WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
+    beginBinaryProperties(widget);
+    fw::Rect capInsets;
+    fw::Size scale9Size;
+    int titleColor[3] = {255, 255, 255};
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (readBinaryColorProperty(widget, key, value)) {
+            continue;
+        }
+        if (is(key, "scale9Enable")) {
+            button->setScale9Enabled(textToBool(value));
+        } else if (is(key, "normalData") || is(key, "pressedData") || is(key, "disabledData")) {
+            if (member->getChildNum() > 2) {
+                const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
+                const std::string path = resourcePathFromAtelierBinary(loader, member, type);
+                if (key[0] == 'n') {
+                    button->loadTextureNormal(path, source(type));
+                } else if (key[0] == 'p') {
+                    button->loadTexturePressed(path, source(type));
+                } else {
+                    button->loadTextureDisabled(path, source(type));
+                }
+            }
+        } else if (is(key, "text")) {
+            button->setTitleText(value);
+        } else if (is(key, "capInsetsX")) {
+            capInsets.origin.x = textToFloat(value);
+        } else if (is(key, "capInsetsY")) {
+            capInsets.origin.y = textToFloat(value);
+        } else if (is(key, "capInsetsWidth")) {
+            capInsets.size.width = textToFloat(value);
+        } else if (is(key, "capInsetsHeight")) {
+            capInsets.size.height = textToFloat(value);
+        } else if (is(key, "scale9Width")) {
+            scale9Size.width = textToFloat(value);
+        } else if (is(key, "scale9Height")) {
+            scale9Size.height = textToFloat(value);
+        } else if (is(key, "textColorR")) {
+            titleColor[0] = textToInt(value);
+        } else if (is(key, "textColorG")) {
+            titleColor[1] = textToInt(value);
+        } else if (is(key, "textColorB")) {
+            titleColor[2] = textToInt(value);
+        } else if (is(key, "fontSize")) {
+            button->setTitleFontSize(fontSize(textToFloat(value)));
+        } else if (is(key, "fontName")) {
+            button->setTitleFontName(value);
+        }
+    }
+    endBinaryProperties(widget);
+    if (button->isScale9Enabled()) {
+        button->setCapInsets(capInsets);
+        button->setContentSize(scale9Size);
+    }
+    button->setTitleColor(fw::Color3B(lowByte(titleColor[0]), lowByte(titleColor[1]), lowByte(titleColor[2])));
+}
+
+flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                          flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    using namespace xmlvalue;
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+
+    bool scale9 = false, displayState = true, localized = false, outline = false, shadow = false;
+    float insetX = 0, insetY = 0, insetW = 0, insetH = 0, scale9W = 0, scale9H = 0;
+    float shadowX = 2.0f, shadowY = -2.0f;
+    std::string text, fontName;
+    int size = 14, outlineSize = 1, blur = 0;
+    ColorStruct textColor(255, 255, 255, 255);
+    ColorStruct outlineColor(255, 0, 0, 0);
+    ColorStruct shadowColor(255, 0, 0, 0);
+
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (is(name, "Scale9Enable")) {
+            scale9 = scale9 || flag(value);
+        } else if (is(name, "Scale9OriginX")) {
+            insetX = number(value);
+        } else if (is(name, "Scale9OriginY")) {
+            insetY = number(value);
+        } else if (is(name, "Scale9Width")) {
+            insetW = number(value);
+        } else if (is(name, "Scale9Height")) {
+            insetH = number(value);
+        } else if (is(name, "ButtonText")) {
+            text = value;
+        } else if (is(name, "IsLocalized")) {
+            localized = flag(value);
+        } else if (is(name, "FontSize")) {
+            size = integer(value);
+        } else if (is(name, "FontName")) {
+            fontName = value;
+        } else if (is(name, "DisplayState")) {
+            displayState = flag(value);
+        } else if (is(name, "OutlineEnabled")) {
+            outline = flag(value);
+        } else if (is(name, "OutlineSize")) {
+            outlineSize = integer(value);
+        } else if (is(name, "ShadowEnabled")) {
+            shadow = flag(value);
+        } else if (is(name, "ShadowOffsetX")) {
+            shadowX = number(value);
+        } else if (is(name, "ShadowOffsetY")) {
+            shadowY = number(value);
+        } else if (is(name, "ShadowBlurRadius")) {
+            blur = integer(value);
+        }
+    }
+
+    struct Resource {
+        std::string path, plist;
+        int type = 0;
+    } resources[4];
+    const char* resourceNames[] = {"NormalFileData", "PressedFileData", "DisabledFileData", "FontResource"};
+    auto color = [](const tinyxml2::XMLElement* e, ColorStruct initial, bool withAlpha) {
+        uint8_t a = initial.a(), r = initial.r(), g = initial.g(), b = initial.b();
+        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
+            if (withAlpha && is(at->Name(), "A")) {
+                a = byte(at->Value());
+            } else if (is(at->Name(), "R")) {
+                r = byte(at->Value());
+            } else if (is(at->Name(), "G")) {
+                g = byte(at->Value());
+            } else if (is(at->Name(), "B")) {
+                b = byte(at->Value());
+            }
+        }
+        return ColorStruct(a, r, g, b);
+    };
+    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        const char* name = child->Name();
+        if (is(name, "Size")) {
+            if (scale9) {
+                for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                    if (is(at->Name(), "X")) {
+                        scale9W = number(at->Value());
+                    } else if (is(at->Name(), "Y")) {
+                        scale9H = number(at->Value());
+                    }
+                }
+            }
+        } else if (is(name, "TextColor")) {
+            textColor = color(child, textColor, false);
+        } else if (is(name, "OutlineColor")) {
+            outlineColor = color(child, outlineColor, true);
+        } else if (is(name, "ShadowColor")) {
+            shadowColor = color(child, shadowColor, true);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                if (!is(name, resourceNames[i])) {
+                    continue;
+                }
+                for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                    if (is(at->Name(), "Path")) {
+                        resources[i].path = at->Value();
+                    } else if (is(at->Name(), "Plist")) {
+                        resources[i].plist = at->Value();
+                    } else if (is(at->Name(), "Type")) {
+                        const char* t = at->Value();
+                        resources[i].type = is(t, "Normal") || is(t, "Default") ? 0 : 1;
+                    }
+                }
+            }
+        }
+    }
+    flatbuffers::Offset<ResourceRefTable> refs[4];
+    for (int i = 0; i < 4; ++i) {
+        refs[i] = CreateResourceRefTableDirect(*builder, resources[i].path.c_str(), resources[i].plist.c_str(),
+                                               resources[i].type);
+    }
+    const CapInsetsStruct insets(insetX, insetY, insetW, insetH);
+    const SizeStruct scale9Size(scale9W, scale9H);
+    const auto table = CreateButtonOptionsTableDirect(
+        *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), refs[0], refs[1], refs[2], refs[3],
+        text.c_str(), fontName.c_str(), size, &textColor, &insets, &scale9Size, scale9, displayState, outline,
+        &outlineColor, outlineSize, shadow, &shadowColor, shadowX, shadowY, blur, localized);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool ButtonReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const ButtonOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void ButtonReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* button = dynamic_cast<Button*>(node);
+    const auto* options = reinterpret_cast<const ButtonOptionsTable*>(table);
+    if (!button || !options) {
+        return;
+    }
+    const bool scale9 = options->scale9_enabled();
+    button->setScale9Enabled(scale9);
+    loadTexture(options->normal_data(), true,
+                [button](const std::string& p, TextureSource s) { button->loadTextureNormal(p, s); });
+    loadTexture(options->pressed_data(), false,
+                [button](const std::string& p, TextureSource s) { button->loadTexturePressed(p, s); });
+    loadTexture(options->disabled_data(), false,
+                [button](const std::string& p, TextureSource s) { button->loadTextureDisabled(p, s); });
+
+    std::string title = textOf(options->text());
+    if (options->is_localized()) {
+        title = currentLocalizationManager()->localizedText(title);
+    }
+    button->setTitleText(title);
+    const ColorStruct* titleColor = options->text_color();
+    button->setTitleColor(titleColor ? fw::Color3B(titleColor->r(), titleColor->g(), titleColor->b())
+                                     : fw::Color3B::WHITE);
+    button->setTitleFontSize(fontSize(static_cast<float>(options->font_size())));
+    button->setTitleFontName(textOf(options->font_name()));
+    const std::string fontPath = options->font_resource() ? textOf(options->font_resource()->path()) : std::string();
+    if (!fontPath.empty() && fw::FileUtils::getInstance()->isFileExist(fontPath)) {
+        button->setTitleFontName(fontPath);
+    }
+    const bool displayState = options->displaystate();
+    button->setBright(displayState);
+    button->setEnabled(displayState);
+    if (fw::Label* label = button->getTitleRenderer()) {
+        if (options->outline_enabled() && options->outline_color()) {
+            label->enableOutline(color4(*options->outline_color()), options->outline_size());
+        }
+        if (options->shadow_enabled() && options->shadow_color()) {
+            label->enableShadow(color4(*options->shadow_color()),
+                                fw::Size(options->shadow_offset_x(), options->shadow_offset_y()),
+                                options->shadow_blur_radius());
+        }
+    }
+    const NodeOptionsTable* widgetOptions = options->widget_options();
+    WidgetReader::applyBinaryOptions(button, reinterpret_cast<const flatbuffers::Table*>(widgetOptions));
+    if (scale9) {
+        button->setUnifySizeEnabled(false);
+        button->ignoreContentAdaptWithSize(false);
+        const CapInsetsStruct* insets = options->cap_insets();
+        button->setCapInsets(insets ? fw::Rect(insets->x(), insets->y(), insets->width(), insets->height())
+                                    : fw::Rect());
+        const SizeStruct* size = options->scale9_size();
+        button->setContentSize(size ? fw::Size(size->width(), size->height()) : fw::Size());
+    } else {
+        const PointStruct* size = widgetOptions ? widgetOptions->size() : nullptr;
+        button->setContentSize(size ? fw::Size(size->x(), size->y()) : fw::Size());
+    }
+    button->setBright(displayState);
+}
+
+fw::Node* ButtonReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    Button* button = Button::create();
+    if (button) {
+        applyBinaryOptions(button, options);
+    }
+    return button;
+}
+
+} // namespace atelier

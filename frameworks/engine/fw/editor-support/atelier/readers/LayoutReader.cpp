@@ -1,0 +1,394 @@
+#include "editor-support/atelier/readers/LayoutReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+
+#include "2d/Director.h"
+#include "2d/SpriteFrameCache.h"
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/ScrollView.h"
+
+namespace atelier {
+
+namespace {
+
+LayoutReader* s_layoutReader = nullptr;
+
+using fw::ui::Layout;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+uint8_t lowByte(int value)
+{
+    return static_cast<uint8_t>(value & 0xff);
+}
+
+// Values outside the kinds a layout knows read as the first kind.
+Layout::BackGroundColorType colorType(int value)
+{
+    return value >= 0 && value <= 2 ? static_cast<Layout::BackGroundColorType>(value)
+                                    : Layout::BackGroundColorType::NONE;
+}
+
+Layout::Type layoutType(int value)
+{
+    return value >= 0 && value <= 3 ? static_cast<Layout::Type>(value) : Layout::Type::ABSOLUTE;
+}
+
+fw::ui::TextureSource textureSource(int value)
+{
+    return value == 1 ? fw::ui::TextureSource::SPRITE_FRAME : fw::ui::TextureSource::LOCAL_FILE;
+}
+
+fw::Color3B rgb(const ColorStruct* c)
+{
+    return c ? fw::Color3B(c->r(), c->g(), c->b()) : fw::Color3B(0, 0, 0);
+}
+
+struct DefaultColors {
+    fw::Color3B solid, start, end;
+};
+
+DefaultColors defaultsFor(fw::ui::Widget* widget)
+{
+    if (dynamic_cast<fw::ui::PageView*>(widget)) {
+        return {{150, 150, 100}, {255, 255, 255}, {255, 150, 100}};
+    }
+    if (dynamic_cast<fw::ui::ListView*>(widget)) {
+        return {{150, 150, 255}, {255, 255, 255}, {150, 150, 255}};
+    }
+    if (dynamic_cast<fw::ui::ScrollView*>(widget)) {
+        return {{255, 150, 100}, {255, 255, 255}, {255, 150, 100}};
+    }
+    return {{150, 200, 255}, {255, 255, 255}, {150, 200, 255}};
+}
+
+} // namespace
+
+LayoutReader* LayoutReader::getInstance()
+{
+    if (!s_layoutReader) {
+        s_layoutReader = new (std::nothrow) LayoutReader();
+    }
+    return s_layoutReader;
+}
+
+fw::Ref* LayoutReader::createInstance()
+{
+    return getInstance();
+}
+
+void LayoutReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* layout = dynamic_cast<Layout*>(widget);
+    if (!layout) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    if (json->isPresent(options, "adaptScreen") && json->boolMember(options, "adaptScreen", false)) {
+        layout->setContentSize(fw::Director::getInstance()->getWinSize());
+    } else {
+        layout->setContentSize(
+            fw::Size(json->floatMember(options, "width", 0.0f), json->floatMember(options, "height", 0.0f)));
+    }
+    layout->setClippingEnabled(json->boolMember(options, "clipAble", false));
+    const bool scale9 = json->boolMember(options, "backGroundScale9Enable", false);
+    layout->setBackGroundImageScale9Enabled(scale9);
+
+    const DefaultColors defaults = defaultsFor(widget);
+    auto color = [&](const char* r, const char* g, const char* b, const fw::Color3B& d) {
+        return fw::Color3B(lowByte(json->intMember(options, r, d.r)), lowByte(json->intMember(options, g, d.g)),
+                           lowByte(json->intMember(options, b, d.b)));
+    };
+    const fw::Color3B solid = color("bgColorR", "bgColorG", "bgColorB", defaults.solid);
+    const fw::Color3B start = color("bgStartColorR", "bgStartColorG", "bgStartColorB", defaults.start);
+    const fw::Color3B end = color("bgEndColorR", "bgEndColorG", "bgEndColorB", defaults.end);
+    layout->setBackGroundColorVector(
+        fw::Vec2(json->floatMember(options, "vectorX", 0.0f), json->floatMember(options, "vectorY", -0.5f)));
+    const int opacity = json->intMember(options, "bgColorOpacity", 100);
+    layout->setBackGroundColorType(colorType(json->intMember(options, "colorType", 1)));
+    layout->setBackGroundColor(start, end);
+    layout->setBackGroundColor(solid);
+    layout->setBackGroundColorOpacity(lowByte(opacity));
+
+    const rapidjson::Value& image = json->objectMember(options, "backGroundImageData");
+    const int imageType = json->intMember(image, "resourceType", 0);
+    const std::string path = resourcePathFromJson(image, "path", imageType);
+    if (!path.empty()) {
+        layout->setBackGroundImage(path, textureSource(imageType));
+    }
+    if (scale9) {
+        layout->setBackGroundImageCapInsets(fw::Rect(
+            json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
+            json->floatMember(options, "capInsetsWidth", 1.0f), json->floatMember(options, "capInsetsHeight", 1.0f)));
+    }
+    if (json->isPresent(options, "layoutType")) {
+        layout->setLayoutType(layoutType(json->intMember(options, "layoutType", 0)));
+    }
+    layout->setBackGroundImageColor(fw::Color3B(lowByte(json->intMember(options, "colorR", 255)),
+                                                lowByte(json->intMember(options, "colorG", 255)),
+                                                lowByte(json->intMember(options, "colorB", 255))));
+    layout->setBackGroundImageOpacity(lowByte(json->intMember(options, "opacity", 255)));
+    readColorPropertiesFromJson(widget, options);
+}
+
+void LayoutReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                   stExpAtelierNode* node)
+{
+    auto* layout = dynamic_cast<Layout*>(widget);
+    if (!layout || !loader || !node) {
+        return;
+    }
+    WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
+    beginBinaryProperties(widget);
+
+    int opacity = layout->getBackGroundColorOpacity();
+    int solid[3] = {0, 0, 0}, start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+    fw::Vec2 vector;
+    fw::Rect capInsets;
+    int type = 0;
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (readBinaryColorProperty(widget, key, value)) {
+            continue;
+        }
+        if (is(key, "adaptScreen")) {
+            _isAdaptScreen = textToBool(value);
+        } else if (is(key, "clipAble")) {
+            layout->setClippingEnabled(textToBool(value));
+        } else if (is(key, "backGroundScale9Enable")) {
+            layout->setBackGroundImageScale9Enabled(textToBool(value));
+        } else if (is(key, "bgColorR") || is(key, "bgColorG") || is(key, "bgColorB")) {
+            solid[key[7] == 'R' ? 0 : key[7] == 'G' ? 1 : 2] = textToInt(value);
+        } else if (is(key, "bgStartColorR") || is(key, "bgStartColorG") || is(key, "bgStartColorB")) {
+            start[key[12] == 'R' ? 0 : key[12] == 'G' ? 1 : 2] = textToInt(value);
+        } else if (is(key, "bgEndColorR") || is(key, "bgEndColorG") || is(key, "bgEndColorB")) {
+            end[key[10] == 'R' ? 0 : key[10] == 'G' ? 1 : 2] = textToInt(value);
+        } else if (is(key, "vectorX")) {
+            vector.x = textToFloat(value);
+        } else if (is(key, "vectorY")) {
+            vector.y = textToFloat(value);
+        } else if (is(key, "bgColorOpacity")) {
+            opacity = textToInt(value);
+        } else if (is(key, "colorType")) {
+            layout->setBackGroundColorType(colorType(textToInt(value)));
+        } else if (is(key, "backGroundImageData")) {
+            stExpAtelierNode* parts = member->getChildArray(loader);
+            if (member->getChildNum() > 2) {
+                const int imageType = textToInt(parts[2].getValue(loader));
+                const std::string path = resourcePathFromAtelierBinary(loader, member, imageType);
+                layout->setBackGroundImage(path, textureSource(imageType));
+            }
+        } else if (is(key, "capInsetsX")) {
+            capInsets.origin.x = textToFloat(value);
+        } else if (is(key, "capInsetsY")) {
+            capInsets.origin.y = textToFloat(value);
+        } else if (is(key, "capInsetsWidth")) {
+            capInsets.size.width = textToFloat(value);
+        } else if (is(key, "capInsetsHeight")) {
+            capInsets.size.height = textToFloat(value);
+        } else if (is(key, "layoutType")) {
+            type = textToInt(value);
+        }
+    }
+    auto rgb3 = [](const int c[3]) { return fw::Color3B(lowByte(c[0]), lowByte(c[1]), lowByte(c[2])); };
+    layout->setBackGroundColor(rgb3(start), rgb3(end));
+    layout->setBackGroundColor(rgb3(solid));
+    layout->setBackGroundColorVector(vector);
+    layout->setBackGroundColorOpacity(lowByte(opacity));
+    layout->setBackGroundImageColor(fw::Color3B(_colorR, _colorG, _colorB));
+    layout->setBackGroundImageOpacity(lowByte(_opacity));
+    if (layout->isBackGroundImageScale9Enabled()) {
+        layout->setBackGroundImageCapInsets(capInsets);
+    }
+    layout->setLayoutType(layoutType(type));
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> LayoutReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                          flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    using namespace xmlvalue;
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    bool clip = false, scale9 = false;
+    int colorTypeValue = 0, opacity = 255;
+    CapInsetsStruct insets(0, 0, 0, 0);
+    float insetX = 0, insetY = 0, insetW = 0, insetH = 0;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (is(name, "ClipAble")) {
+            clip = flag(value);
+        } else if (is(name, "ComboBoxIndex")) {
+            colorTypeValue = integer(value);
+        } else if (is(name, "BackColorAlpha")) {
+            opacity = integer(value);
+        } else if (is(name, "Scale9Enable")) {
+            scale9 = flag(value);
+        } else if (is(name, "Scale9OriginX")) {
+            insetX = number(value);
+        } else if (is(name, "Scale9OriginY")) {
+            insetY = number(value);
+        } else if (is(name, "Scale9Width")) {
+            insetW = number(value);
+        } else if (is(name, "Scale9Height")) {
+            insetH = number(value);
+        }
+    }
+    insets = CapInsetsStruct(insetX, insetY, insetW, insetH);
+    SizeStruct scale9Size(0, 0);
+    ColorStruct solid(255, 0, 0, 0), start(255, 0, 0, 0), end(255, 0, 0, 0);
+    ColorVectorStruct vector(0.0f, -0.5f);
+    std::string path, plist;
+    int resourceType = 0;
+    auto readRgb = [](const tinyxml2::XMLElement* e) {
+        uint8_t r = 0, g = 0, b = 0;
+        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
+            if (is(at->Name(), "R")) {
+                r = byte(at->Value());
+            } else if (is(at->Name(), "G")) {
+                g = byte(at->Value());
+            } else if (is(at->Name(), "B")) {
+                b = byte(at->Value());
+            }
+        }
+        return ColorStruct(255, r, g, b);
+    };
+    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        const char* name = child->Name();
+        if (is(name, "Size") && scale9) {
+            float w = scale9Size.width(), h = scale9Size.height();
+            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                if (is(at->Name(), "X")) {
+                    w = number(at->Value());
+                } else if (is(at->Name(), "Y")) {
+                    h = number(at->Value());
+                }
+            }
+            scale9Size = SizeStruct(w, h);
+        } else if (is(name, "SingleColor")) {
+            solid = readRgb(child);
+        } else if (is(name, "FirstColor")) {
+            start = readRgb(child);
+        } else if (is(name, "EndColor")) {
+            end = readRgb(child);
+        } else if (is(name, "ColorVector")) {
+            float x = vector.x(), y = vector.y();
+            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                if (is(at->Name(), "ScaleX")) {
+                    x = number(at->Value());
+                } else if (is(at->Name(), "ScaleY")) {
+                    y = number(at->Value());
+                }
+            }
+            vector = ColorVectorStruct(x, y);
+        } else if (is(name, "FileData")) {
+            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                if (is(at->Name(), "Path")) {
+                    path = at->Value();
+                } else if (is(at->Name(), "Plist")) {
+                    plist = at->Value();
+                } else if (is(at->Name(), "Type")) {
+                    const char* t = at->Value();
+                    resourceType = is(t, "Normal") || is(t, "Default") ? 0 : 1;
+                }
+            }
+        }
+    }
+    const auto image = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), resourceType);
+    const auto table =
+        CreateLayoutOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), image, clip, &solid,
+                                 &start, &end, colorTypeValue, lowByte(opacity), &vector, &insets, &scale9Size, scale9);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool LayoutReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const LayoutOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void LayoutReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* layout = dynamic_cast<Layout*>(node);
+    const auto* options = reinterpret_cast<const LayoutOptionsTable*>(table);
+    if (!layout || !options) {
+        return;
+    }
+    layout->setClippingEnabled(options->clip_enabled());
+    layout->setBackGroundImageScale9Enabled(options->background_scale9_enabled());
+    const fw::Color3B solid = rgb(options->background_color());
+    const fw::Color3B start = rgb(options->background_start_color());
+    const fw::Color3B end = rgb(options->background_end_color());
+    const ColorVectorStruct* vector = options->color_vector();
+    layout->setBackGroundColorVector(vector ? fw::Vec2(vector->x(), vector->y()) : fw::Vec2(0.0f, 0.0f));
+    layout->setBackGroundColorType(colorType(options->background_color_type()));
+    layout->setBackGroundColor(start, end);
+    layout->setBackGroundColor(solid);
+    layout->setBackGroundColorOpacity(options->background_color_opacity());
+
+    if (const ResourceRefTable* image = options->background_image()) {
+        const std::string path = image->path() ? image->path()->str() : std::string();
+        if (!path.empty()) {
+            if (image->resource_type() == 0 && fw::FileUtils::getInstance()->isFileExist(path)) {
+                layout->setBackGroundImage(path, fw::ui::TextureSource::LOCAL_FILE);
+            } else if (image->resource_type() == 1 && fw::SpriteFrameCache::getInstance()->getSpriteFrameByName(path)) {
+                layout->setBackGroundImage(path, fw::ui::TextureSource::SPRITE_FRAME);
+            }
+        }
+    }
+
+    const NodeOptionsTable* widgetOptions = options->widget_options();
+    if (widgetOptions) {
+        const ColorStruct* color = widgetOptions->color();
+        layout->setColor(color ? fw::Color3B(color->r(), color->g(), color->b()) : fw::Color3B::WHITE);
+        layout->setOpacity(widgetOptions->alpha());
+    }
+    WidgetReader::applyBinaryOptions(layout, reinterpret_cast<const flatbuffers::Table*>(widgetOptions));
+
+    if (options->background_scale9_enabled()) {
+        const CapInsetsStruct* insets = options->cap_insets();
+        const SizeStruct* size = options->scale9_size();
+        if (insets) {
+            layout->setBackGroundImageCapInsets(fw::Rect(insets->x(), insets->y(), insets->width(), insets->height()));
+        }
+        if (size) {
+            layout->setContentSize(fw::Size(size->width(), size->height()));
+        }
+    } else if (!layout->isIgnoreContentAdaptWithSize() && widgetOptions && widgetOptions->size()) {
+        layout->setContentSize(fw::Size(widgetOptions->size()->x(), widgetOptions->size()->y()));
+    }
+}
+
+fw::Node* LayoutReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    Layout* layout = Layout::create();
+    if (layout) {
+        applyBinaryOptions(layout, options);
+    }
+    return layout;
+}
+
+} // namespace atelier

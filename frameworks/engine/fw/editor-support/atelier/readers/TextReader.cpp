@@ -1,0 +1,317 @@
+#include "editor-support/atelier/readers/TextReader.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "base/ObjectFactory.h"
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/localization/ILocalizationManager.h"
+#include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
+#include "ui/Text.h"
+
+namespace atelier {
+
+namespace {
+
+TextReader* s_textReader = nullptr;
+
+fw::ObjectFactory::TInfo s_textReaderType("TextReader", &TextReader::createInstance);
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+std::string textOf(const flatbuffers::String* s)
+{
+    return s ? s->str() : std::string();
+}
+
+// Files may hold any size; a negative, NaN or enormous one would ask the
+// font renderer for glyph images no device can hold.
+float fontSize(float size)
+{
+    if (!(size > 0.0f)) {
+        return 0.0f;
+    }
+    return size > TextReader::kMaxFontSize ? TextReader::kMaxFontSize : size;
+}
+
+// Alignments outside the three the editor writes read as the first.
+fw::TextHAlignment hAlignment(int value)
+{
+    return value >= 0 && value <= 2 ? static_cast<fw::TextHAlignment>(value) : fw::TextHAlignment::LEFT;
+}
+
+fw::TextVAlignment vAlignment(int value)
+{
+    return value >= 0 && value <= 2 ? static_cast<fw::TextVAlignment>(value) : fw::TextVAlignment::TOP;
+}
+
+// A font beside the UI file is used as a file; otherwise the name is a family.
+std::string chooseFont(const std::string& name)
+{
+    const std::string candidate = GUIReader::getInstance()->getFilePath() + name;
+    return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
+}
+
+fw::Color4B color4(const ColorStruct& c)
+{
+    return fw::Color4B(c.r(), c.g(), c.b(), c.a());
+}
+
+} // namespace
+
+TextReader* TextReader::getInstance()
+{
+    if (!s_textReader) {
+        s_textReader = new (std::nothrow) TextReader();
+    }
+    return s_textReader;
+}
+
+fw::Ref* TextReader::createInstance()
+{
+    return getInstance();
+}
+
+void TextReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* text = dynamic_cast<fw::ui::Text*>(widget);
+    if (!text) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    text->setTouchScaleChangeEnabled(json->boolMember(options, "touchScaleEnable", false));
+    text->setString(json->textMember(options, "text", "Text Label"));
+    text->setFontSize(fontSize(static_cast<float>(json->intMember(options, "fontSize", 20))));
+    text->setFontName(chooseFont(json->textMember(options, "fontName", "")));
+    if (json->isPresent(options, "areaWidth") && json->isPresent(options, "areaHeight")) {
+        text->setTextAreaSize(
+            fw::Size(json->floatMember(options, "areaWidth", 0.0f), json->floatMember(options, "areaHeight", 0.0f)));
+    }
+    if (json->isPresent(options, "hAlignment")) {
+        text->setTextHorizontalAlignment(hAlignment(json->intMember(options, "hAlignment", 0)));
+    }
+    if (json->isPresent(options, "vAlignment")) {
+        text->setTextVerticalAlignment(vAlignment(json->intMember(options, "vAlignment", 0)));
+    }
+    readColorPropertiesFromJson(widget, options);
+}
+
+void TextReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* node)
+{
+    auto* text = dynamic_cast<fw::ui::Text*>(widget);
+    if (!text || !loader || !node) {
+        return;
+    }
+    beginBinaryProperties(widget);
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (readBinaryColorProperty(widget, key, value)) {
+            continue;
+        }
+        if (is(key, "touchScaleEnable")) {
+            text->setTouchScaleChangeEnabled(textToBool(value));
+        } else if (is(key, "text")) {
+            text->setString(value);
+        } else if (is(key, "fontSize")) {
+            text->setFontSize(fontSize(static_cast<float>(textToInt(value))));
+        } else if (is(key, "fontName")) {
+            text->setFontName(chooseFont(value));
+        } else if (is(key, "areaWidth")) {
+            text->setTextAreaSize(fw::Size(textToFloat(value), text->getTextAreaSize().height));
+        } else if (is(key, "areaHeight")) {
+            text->setTextAreaSize(fw::Size(text->getTextAreaSize().width, textToFloat(value)));
+        } else if (is(key, "hAlignment")) {
+            text->setTextHorizontalAlignment(hAlignment(textToInt(value)));
+        } else if (is(key, "vAlignment")) {
+            text->setTextVerticalAlignment(vAlignment(textToInt(value)));
+        }
+    }
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                        flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    using namespace xmlvalue;
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+
+    bool touchScale = false, localized = false, customSize = false, outline = false, shadow = false;
+    std::string labelText = "Text Label", fontName, path, plist;
+    int size = 20, areaWidth = 0, areaHeight = 0, hAlign = 0, vAlign = 0, outlineSize = 1, blur = 0;
+    float shadowX = 2.0f, shadowY = -2.0f;
+    ColorStruct outlineColor(255, 0, 0, 0);
+    ColorStruct shadowColor(255, 0, 0, 0);
+
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (is(name, "TouchScaleChangeAble")) {
+            touchScale = flag(value);
+        } else if (is(name, "LabelText")) {
+            labelText = value;
+        } else if (is(name, "IsLocalized")) {
+            localized = flag(value);
+        } else if (is(name, "FontSize")) {
+            size = integer(value);
+        } else if (is(name, "FontName")) {
+            fontName = value;
+        } else if (is(name, "AreaWidth")) {
+            areaWidth = integer(value);
+        } else if (is(name, "AreaHeight")) {
+            areaHeight = integer(value);
+        } else if (is(name, "HorizontalAlignmentType")) {
+            hAlign = is(value, "HT_Left") ? 0 : is(value, "HT_Center") ? 1 : is(value, "HT_Right") ? 2 : hAlign;
+        } else if (is(name, "VerticalAlignmentType")) {
+            vAlign = is(value, "VT_Top") ? 0 : is(value, "VT_Center") ? 1 : is(value, "VT_Bottom") ? 2 : vAlign;
+        } else if (is(name, "IsCustomSize")) {
+            customSize = flag(value);
+        } else if (is(name, "OutlineEnabled")) {
+            outline = flag(value);
+        } else if (is(name, "OutlineSize")) {
+            outlineSize = integer(value);
+        } else if (is(name, "ShadowEnabled")) {
+            shadow = flag(value);
+        } else if (is(name, "ShadowOffsetX")) {
+            shadowX = number(value);
+        } else if (is(name, "ShadowOffsetY")) {
+            shadowY = number(value);
+        } else if (is(name, "ShadowBlurRadius")) {
+            blur = integer(value);
+        }
+    }
+    auto readColor = [](const tinyxml2::XMLElement* e) {
+        uint8_t a = 255, r = 0, g = 0, b = 0;
+        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
+            if (is(at->Name(), "A")) {
+                a = byte(at->Value());
+            } else if (is(at->Name(), "R")) {
+                r = byte(at->Value());
+            } else if (is(at->Name(), "G")) {
+                g = byte(at->Value());
+            } else if (is(at->Name(), "B")) {
+                b = byte(at->Value());
+            }
+        }
+        return ColorStruct(a, r, g, b);
+    };
+    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        const char* name = child->Name();
+        if (is(name, "FontResource")) {
+            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                if (is(at->Name(), "Path")) {
+                    path = at->Value();
+                } else if (is(at->Name(), "Plist")) {
+                    plist = at->Value();
+                }
+            }
+        } else if (is(name, "OutlineColor")) {
+            outlineColor = readColor(child);
+        } else if (is(name, "ShadowColor")) {
+            shadowColor = readColor(child);
+        }
+    }
+    const auto fontResource = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+    const auto table = CreateTextOptionsTableDirect(
+        *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), fontResource, fontName.c_str(), size,
+        labelText.c_str(), areaWidth, areaHeight, hAlign, vAlign, touchScale, customSize, outline, &outlineColor,
+        outlineSize, shadow, &shadowColor, shadowX, shadowY, blur, localized);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool TextReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const TextOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void TextReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* text = dynamic_cast<fw::ui::Text*>(node);
+    const auto* options = reinterpret_cast<const TextOptionsTable*>(table);
+    if (!text || !options) {
+        return;
+    }
+    text->setTouchScaleChangeEnabled(options->touch_scale_enable());
+    text->setFontSize(fontSize(static_cast<float>(options->font_size())));
+
+    const float areaWidth = static_cast<float>(options->area_width());
+    const float areaHeight = static_cast<float>(options->area_height());
+    const float epsilon = std::numeric_limits<float>::epsilon();
+    if (std::fabs(areaWidth) > epsilon || std::fabs(areaHeight) > epsilon) {
+        text->setTextAreaSize(fw::Size(areaWidth, areaHeight));
+    }
+
+    const std::string fontPath = options->font_resource() ? textOf(options->font_resource()->path()) : std::string();
+    if (!fontPath.empty() && fw::FileUtils::getInstance()->isFileExist(fontPath)) {
+        text->setFontName(fontPath);
+    } else {
+        text->setFontName(textOf(options->font_name()));
+    }
+    text->setTextHorizontalAlignment(hAlignment(options->h_alignment()));
+    text->setTextVerticalAlignment(vAlignment(options->v_alignment()));
+
+    if (options->outline_enabled() && options->outline_color()) {
+        text->enableOutline(color4(*options->outline_color()), options->outline_size());
+    }
+    if (options->shadow_enabled() && options->shadow_color()) {
+        text->enableShadow(color4(*options->shadow_color()),
+                           fw::Size(options->shadow_offset_x(), options->shadow_offset_y()),
+                           options->shadow_blur_radius());
+    }
+
+    const std::string string = textOf(options->text());
+    if (options->is_localized()) {
+        text->setString(currentLocalizationManager()->localizedText(string));
+    } else {
+        text->setString(string);
+    }
+
+    const NodeOptionsTable* widgetOptions = options->widget_options();
+    const fw::Color3B saved = text->getColor();
+    WidgetReader::applyBinaryOptions(text, reinterpret_cast<const flatbuffers::Table*>(widgetOptions));
+    text->setColor(saved);
+
+    const ColorStruct color =
+        widgetOptions && widgetOptions->color() ? *widgetOptions->color() : ColorStruct(255, 255, 255, 255);
+    text->setTextColor(color4(color));
+    text->setUnifySizeEnabled(false);
+    text->ignoreContentAdaptWithSize(!options->is_custom_size());
+    if (!text->isIgnoreContentAdaptWithSize()) {
+        const PointStruct size =
+            widgetOptions && widgetOptions->size() ? *widgetOptions->size() : PointStruct(0.0f, 0.0f);
+        text->setContentSize(fw::Size(size.x(), size.y()));
+    }
+}
+
+fw::Node* TextReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::ui::Text* text = fw::ui::Text::create();
+    if (text) {
+        applyBinaryOptions(text, options);
+    }
+    return text;
+}
+
+} // namespace atelier

@@ -1,0 +1,449 @@
+#include "editor-support/atelier/readers/WidgetReader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "2d/Director.h"
+#include "base/ObjectFactory.h"
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/NodeReader.h"
+#include "math/NumberText.h"
+#include "ui/LayoutParameter.h"
+#include "ui/Widget.h"
+
+namespace atelier {
+
+namespace {
+
+WidgetReader* s_widgetReader = nullptr;
+
+fw::ObjectFactory::TInfo s_widgetReaderType("WidgetReader", &WidgetReader::createInstance);
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+std::string textOf(const flatbuffers::String* s)
+{
+    return s ? s->str() : std::string();
+}
+
+// The text's leading decimal integer, clamped to int; 0 when there is none.
+int leadingInt(const char* text)
+{
+    if (!text) {
+        return 0;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text) {
+        return 0;
+    }
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+uint8_t lowByte(int value)
+{
+    return static_cast<uint8_t>(value & 0xff);
+}
+
+} // namespace
+
+WidgetReader::WidgetReader()
+    : textToInt(leadingInt), textToBool([](const char* text) { return leadingInt(text) == 1; }),
+      textToFloat([](const char* text) { return static_cast<float>(fw::utils::atof(text)); })
+{
+}
+
+WidgetReader* WidgetReader::getInstance()
+{
+    if (!s_widgetReader) {
+        s_widgetReader = new (std::nothrow) WidgetReader();
+    }
+    return s_widgetReader;
+}
+
+fw::Ref* WidgetReader::createInstance()
+{
+    return getInstance();
+}
+
+void WidgetReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    if (!widget) {
+        return;
+    }
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    if (json->isPresent(options, "ignoreSize")) {
+        widget->ignoreContentAdaptWithSize(json->boolMember(options, "ignoreSize", false));
+    }
+    widget->setSizeType(static_cast<fw::ui::Widget::SizeType>(json->intMember(options, "sizeType", 0)));
+    widget->setPositionType(static_cast<fw::ui::Widget::PositionType>(json->intMember(options, "positionType", 0)));
+    widget->setSizePercent(
+        fw::Vec2(json->floatMember(options, "sizePercentX", 0.0f), json->floatMember(options, "sizePercentY", 0.0f)));
+    widget->setPositionPercent(fw::Vec2(json->floatMember(options, "positionPercentX", 0.0f),
+                                        json->floatMember(options, "positionPercentY", 0.0f)));
+
+    fw::Size size;
+    if (json->isPresent(options, "adaptScreen") && json->boolMember(options, "adaptScreen", false)) {
+        size = fw::Director::getInstance()->getWinSize();
+    } else {
+        size = fw::Size(json->floatMember(options, "width", 0.0f), json->floatMember(options, "height", 0.0f));
+    }
+    widget->setContentSize(size);
+
+    widget->setTag(json->intMember(options, "tag", 0));
+    widget->setActionTag(json->intMember(options, "actiontag", 0));
+    widget->setTouchEnabled(json->boolMember(options, "touchAble", false));
+    const char* name = json->textMember(options, "name", nullptr);
+    widget->setName(name ? name : "default");
+    widget->setPosition(fw::Vec2(json->floatMember(options, "x", 0.0f), json->floatMember(options, "y", 0.0f)));
+    widget->setScaleX(json->floatMember(options, "scaleX", 1.0f));
+    widget->setScaleY(json->floatMember(options, "scaleY", 1.0f));
+    widget->setRotation(json->floatMember(options, "rotation", 0.0f));
+    if (json->isPresent(options, "visible")) {
+        widget->setVisible(json->boolMember(options, "visible", false));
+    }
+    widget->setLocalZOrder(json->intMember(options, "ZOrder", 0));
+
+    if (!json->isPresent(options, "layoutParameter")) {
+        return;
+    }
+    const rapidjson::Value& layout = json->objectMember(options, "layoutParameter");
+    fw::ui::LayoutParameter* parameter = nullptr;
+    switch (json->intMember(layout, "type", 0)) {
+    case 2: {
+        auto* relative = fw::ui::RelativeLayoutParameter::create();
+        // The editor always writes both names; a file without one reads "".
+        relative->setRelativeName(json->textMember(layout, "relativeName", ""));
+        relative->setRelativeToWidgetName(json->textMember(layout, "relativeToName", ""));
+        relative->setAlign(
+            static_cast<fw::ui::RelativeLayoutParameter::RelativeAlign>(json->intMember(layout, "align", 0)));
+        parameter = relative;
+        break;
+    }
+    case 1: {
+        auto* linear = fw::ui::LinearLayoutParameter::create();
+        linear->setGravity(
+            static_cast<fw::ui::LinearLayoutParameter::LinearGravity>(json->intMember(layout, "gravity", 0)));
+        parameter = linear;
+        break;
+    }
+    default:
+        return;
+    }
+    parameter->setMargin(
+        fw::ui::Margin(json->floatMember(layout, "marginLeft", 0.0f), json->floatMember(layout, "marginTop", 0.0f),
+                       json->floatMember(layout, "marginRight", 0.0f), json->floatMember(layout, "marginDown", 0.0f)));
+    widget->setLayoutParameter(parameter);
+}
+
+void WidgetReader::readColorPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    if (!widget) {
+        return;
+    }
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    if (json->isPresent(options, "opacity")) {
+        widget->setOpacity(lowByte(json->intMember(options, "opacity", 0)));
+    }
+    auto channel = [&](const char* key) {
+        return json->isPresent(options, key) ? lowByte(json->intMember(options, key, 0)) : uint8_t{255};
+    };
+    const uint8_t r = channel("colorR");
+    const uint8_t g = channel("colorG");
+    const uint8_t b = channel("colorB");
+    widget->setColor(fw::Color3B(r, g, b));
+    applyJsonAnchorPoint(widget, options);
+    widget->setFlippedX(json->boolMember(options, "flipX", false));
+    widget->setFlippedY(json->boolMember(options, "flipY", false));
+}
+
+void WidgetReader::applyJsonAnchorPoint(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const bool hasX = json->isPresent(options, "anchorPointX");
+    const bool hasY = json->isPresent(options, "anchorPointY");
+    if (!hasX && !hasY) {
+        return;
+    }
+    const fw::Vec2& current = widget->getAnchorPoint();
+    widget->setAnchorPoint(fw::Vec2(hasX ? json->floatMember(options, "anchorPointX", 0.0f) : current.x,
+                                    hasY ? json->floatMember(options, "anchorPointY", 0.0f) : current.y));
+}
+
+void WidgetReader::beginBinaryProperties(fw::ui::Widget* widget)
+{
+    _position = widget->getPosition();
+    _colorR = _colorG = _colorB = 255;
+    widget->setColor(fw::Color3B(_colorR, _colorG, _colorB));
+    _opacity = widget->getOpacity();
+    _anchorPoint = widget->getAnchorPoint();
+}
+
+void WidgetReader::endBinaryProperties(fw::ui::Widget* widget)
+{
+    widget->setPositionPercent(_positionPercent);
+    widget->setSizePercent(_sizePercent);
+    if (_isAdaptScreen) {
+        const fw::Size window = fw::Director::getInstance()->getWinSize();
+        _width = window.width;
+        _height = window.height;
+    }
+    widget->setColor(fw::Color3B(_colorR, _colorG, _colorB));
+    widget->setOpacity(lowByte(_opacity));
+    if (!widget->isIgnoreContentAdaptWithSize()) {
+        widget->setContentSize(fw::Size(_width, _height));
+    }
+    widget->setPosition(_position);
+    widget->setAnchorPoint(_anchorPoint);
+}
+
+bool WidgetReader::readBinaryProperty(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* member)
+{
+    const char* key = member->getName(loader);
+    const char* value = member->getValue(loader);
+    if (is(key, "ignoreSize")) {
+        widget->ignoreContentAdaptWithSize(textToBool(value));
+    } else if (is(key, "sizeType")) {
+        widget->setSizeType(static_cast<fw::ui::Widget::SizeType>(textToInt(value)));
+    } else if (is(key, "positionType")) {
+        widget->setPositionType(static_cast<fw::ui::Widget::PositionType>(textToInt(value)));
+    } else if (is(key, "sizePercentX")) {
+        _sizePercent.x = textToFloat(value);
+    } else if (is(key, "sizePercentY")) {
+        _sizePercent.y = textToFloat(value);
+    } else if (is(key, "positionPercentX")) {
+        _positionPercent.x = textToFloat(value);
+    } else if (is(key, "positionPercentY")) {
+        _positionPercent.y = textToFloat(value);
+    } else if (is(key, "width")) {
+        _width = textToFloat(value);
+    } else if (is(key, "height")) {
+        _height = textToFloat(value);
+    } else if (is(key, "tag")) {
+        widget->setTag(textToInt(value));
+    } else if (is(key, "actiontag")) {
+        widget->setActionTag(textToInt(value));
+    } else if (is(key, "touchAble")) {
+        widget->setTouchEnabled(textToBool(value));
+    } else if (is(key, "name")) {
+        widget->setName(value[0] ? value : "default");
+    } else if (is(key, "x")) {
+        _position.x = textToFloat(value);
+    } else if (is(key, "y")) {
+        _position.y = textToFloat(value);
+    } else if (is(key, "scaleX")) {
+        widget->setScaleX(textToFloat(value));
+    } else if (is(key, "scaleY")) {
+        widget->setScaleY(textToFloat(value));
+    } else if (is(key, "rotation")) {
+        widget->setRotation(textToFloat(value));
+    } else if (is(key, "visible")) {
+        widget->setVisible(textToBool(value));
+    } else if (is(key, "ZOrder")) {
+        widget->setLocalZOrder(textToInt(value));
+    } else if (is(key, "layoutParameter")) {
+        auto* linear = fw::ui::LinearLayoutParameter::create();
+        auto* relative = fw::ui::RelativeLayoutParameter::create();
+        fw::ui::Margin margin;
+        int type = -1;
+        stExpAtelierNode* fields = member->getChildArray(loader);
+        for (int i = 0; i < member->getChildNum(); ++i) {
+            const char* fieldKey = fields[i].getName(loader);
+            const char* fieldValue = fields[i].getValue(loader);
+            if (is(fieldKey, "type")) {
+                type = textToInt(fieldValue);
+            } else if (is(fieldKey, "gravity")) {
+                linear->setGravity(static_cast<fw::ui::LinearLayoutParameter::LinearGravity>(textToInt(fieldValue)));
+            } else if (is(fieldKey, "relativeName")) {
+                relative->setRelativeName(fieldValue);
+            } else if (is(fieldKey, "relativeToName")) {
+                relative->setRelativeToWidgetName(fieldValue);
+            } else if (is(fieldKey, "align")) {
+                relative->setAlign(static_cast<fw::ui::RelativeLayoutParameter::RelativeAlign>(textToInt(fieldValue)));
+            } else if (is(fieldKey, "marginLeft")) {
+                margin.left = textToFloat(fieldValue);
+            } else if (is(fieldKey, "marginTop")) {
+                margin.top = textToFloat(fieldValue);
+            } else if (is(fieldKey, "marginRight")) {
+                margin.right = textToFloat(fieldValue);
+            } else if (is(fieldKey, "marginDown")) {
+                margin.bottom = textToFloat(fieldValue);
+            }
+        }
+        linear->setMargin(margin);
+        relative->setMargin(margin);
+        if (type == 1) {
+            widget->setLayoutParameter(linear);
+        } else if (type == 2) {
+            widget->setLayoutParameter(relative);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool WidgetReader::readBinaryColorProperty(fw::ui::Widget* widget, const char* key, const char* value)
+{
+    if (is(key, "opacity")) {
+        _opacity = textToInt(value);
+    } else if (is(key, "colorR")) {
+        _colorR = lowByte(textToInt(value));
+    } else if (is(key, "colorG")) {
+        _colorG = lowByte(textToInt(value));
+    } else if (is(key, "colorB")) {
+        _colorB = lowByte(textToInt(value));
+    } else if (is(key, "anchorPointX")) {
+        _anchorPoint.x = textToFloat(value);
+    } else if (is(key, "anchorPointY")) {
+        _anchorPoint.y = textToFloat(value);
+    } else if (is(key, "flipX")) {
+        widget->setFlippedX(textToBool(value));
+    } else if (is(key, "flipY")) {
+        widget->setFlippedY(textToBool(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void WidgetReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                   stExpAtelierNode* node)
+{
+    if (!widget || !loader || !node) {
+        return;
+    }
+    beginBinaryProperties(widget);
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; i < node->getChildNum(); ++i) {
+        readBinaryProperty(widget, loader, &members[i]);
+    }
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> WidgetReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                          flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    NodeOptionValues node;
+    LayoutComponentOptionValues layout;
+    NodeReader::readXml(objectData, &node, &layout);
+    node.withCallback = true;
+    node.ignoreSize = false;
+    return NodeReader::writeNodeOptions(builder, node, layout).o;
+}
+
+bool WidgetReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return NodeReader::verifyNodeOptions(verifier, reinterpret_cast<const NodeOptionsTable*>(options));
+}
+
+void WidgetReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* widget = dynamic_cast<fw::ui::Widget*>(node);
+    const auto* options = reinterpret_cast<const NodeOptionsTable*>(table);
+    if (!widget || !options) {
+        return;
+    }
+    // Structs the writers always store; a table without one reads as the XML defaults.
+    const PointStruct position = options->position() ? *options->position() : PointStruct(0.0f, 0.0f);
+    const PointStruct scale = options->scale() ? *options->scale() : PointStruct(1.0f, 1.0f);
+    const PointStruct skew = options->rotation_skew() ? *options->rotation_skew() : PointStruct(0.0f, 0.0f);
+    const PointStruct anchor = options->anchor_point() ? *options->anchor_point() : PointStruct(0.0f, 0.0f);
+    const PointStruct size = options->size() ? *options->size() : PointStruct(0.0f, 0.0f);
+    const ColorStruct color = options->color() ? *options->color() : ColorStruct(255, 255, 255, 255);
+
+    widget->setCascadeColorEnabled(true);
+    widget->setCascadeOpacityEnabled(true);
+    widget->setAnchorPoint(fw::Vec2(0.0f, 0.0f));
+    widget->setUnifySizeEnabled(true);
+    widget->ignoreContentAdaptWithSize(options->ignore_size());
+    widget->setUnifySizeEnabled(false);
+    widget->setLayoutComponentEnabled(true);
+    widget->ignoreContentAdaptWithSize(false);
+    widget->setContentSize(fw::Size(size.x(), size.y()));
+    widget->setTag(options->tag());
+    widget->setActionTag(options->action_tag());
+    NodeReader::applyExtensionData(widget, options);
+    widget->setTouchEnabled(options->touch_enabled());
+    widget->setName(textOf(options->name()));
+    widget->setPosition(fw::Vec2(position.x(), position.y()));
+    widget->setScaleX(scale.x());
+    widget->setScaleY(scale.y());
+    widget->setRotationSkewX(skew.x());
+    widget->setRotationSkewY(skew.y());
+    widget->setVisible(options->visible());
+    widget->setLocalZOrder(options->z_order());
+    widget->setColor(fw::Color3B(color.r(), color.g(), color.b()));
+    widget->setOpacity(options->alpha());
+    widget->setAnchorPoint(fw::Vec2(anchor.x(), anchor.y()));
+    widget->setFlippedX(options->flip_x());
+    widget->setFlippedY(options->flip_y());
+    widget->setCallbackType(textOf(options->call_back_type()));
+    widget->setCallbackName(textOf(options->call_back_name()));
+    NodeReader::applyLayoutComponentOptions(widget, options->layout_component());
+}
+
+fw::Node* WidgetReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::ui::Widget* widget = fw::ui::Widget::create();
+    if (widget) {
+        applyBinaryOptions(widget, options);
+    }
+    return widget;
+}
+
+std::string WidgetReader::resourcePathFromJson(const rapidjson::Value& options, const char* key, int resourceType) const
+{
+    const char* text = JsonValueAccess::getInstance()->textMember(options, key, nullptr);
+    if (!text) {
+        return std::string();
+    }
+    switch (resourceType) {
+    case 0:
+        return GUIReader::getInstance()->getFilePath() + text;
+    case 1:
+        return text;
+    default:
+        return std::string();
+    }
+}
+
+std::string WidgetReader::resourcePathFromAtelierBinary(AtelierLoader* loader, stExpAtelierNode* node,
+                                                        int resourceType) const
+{
+    if (!loader || !node) {
+        return std::string();
+    }
+    const std::string text = node->getValue(loader);
+    if (text.size() <= 2) {
+        return std::string();
+    }
+    switch (resourceType) {
+    case 0:
+        return GUIReader::getInstance()->getFilePath() + text;
+    case 1:
+        return text;
+    default:
+        return std::string();
+    }
+}
+
+} // namespace atelier

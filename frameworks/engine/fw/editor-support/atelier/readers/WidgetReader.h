@@ -1,0 +1,82 @@
+// The reader of the properties every widget has, in each form the editor
+// writes: JSON and editor binary JSON UI files, the editor's XML and binary
+// layouts. Every widget reader derives from it for the common properties.
+//
+// The editor-binary-JSON path keeps scratch values between calls: a begin
+// step refreshes only the colour, opacity, position and anchor point, so a
+// widget whose options lack the size or percent keys gets the values the
+// same reader collected last (the editor writes them for every widget).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/Ref.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/WidgetReaderProtocol.h"
+#include "math/Vec2.h"
+
+namespace atelier {
+
+class WidgetReader : public fw::Ref, public WidgetReaderProtocol, public NodeReaderProtocol {
+public:
+    // The one reader, made on first use; null when the allocation fails.
+    static WidgetReader* getInstance();
+    // For the object factory: the singleton, neither retained nor autoreleased.
+    static fw::Ref* createInstance();
+
+    void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
+    // Opacity, colour, anchor point and flips; subclass readers call it last.
+    virtual void readColorPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options);
+    void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                         stExpAtelierNode* node) override;
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    // Every value is applied, defaults included; a node that is not a widget
+    // is left alone.
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+
+    // The halves of the editor-binary-JSON read that subclasses put their
+    // own key loops between.
+    void beginBinaryProperties(fw::ui::Widget* widget);
+    void endBinaryProperties(fw::ui::Widget* widget);
+    // The common keys of one editor-binary-JSON member; false for a key that
+    // is not a common one.
+    bool readBinaryProperty(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* member);
+    // The colour keys the subclasses add to the editor-binary-JSON pass:
+    // opacity, colour and anchor are collected for the end step, flips are
+    // set at once; false for any other key.
+    bool readBinaryColorProperty(fw::ui::Widget* widget, const char* key, const char* value);
+    void applyJsonAnchorPoint(fw::ui::Widget* widget, const rapidjson::Value& options);
+
+    // An image path of the UI file: type 0 a file beside it, type 1 a sprite
+    // frame's name, any other type (or no text) the empty text.
+    std::string resourcePathFromJson(const rapidjson::Value& options, const char* key, int resourceType) const;
+    // As above from a node's value text; two characters or fewer give "".
+    std::string resourcePathFromAtelierBinary(AtelierLoader* loader, stExpAtelierNode* node, int resourceType) const;
+
+    std::function<int(const char*)> textToInt;
+    std::function<bool(const char*)> textToBool;
+    std::function<float(const char*)> textToFloat;
+
+protected:
+    WidgetReader();
+
+    fw::Vec2 _sizePercent;
+    fw::Vec2 _positionPercent;
+    float _width = 0.0f;
+    float _height = 0.0f;
+    uint8_t _colorR = 0;
+    uint8_t _colorG = 0;
+    uint8_t _colorB = 0;
+    int _opacity = 255;
+    fw::Vec2 _position;
+    bool _isAdaptScreen = false;
+    fw::Vec2 _anchorPoint;
+};
+
+} // namespace atelier

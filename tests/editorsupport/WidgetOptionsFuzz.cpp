@@ -1,0 +1,68 @@
+// Widget options tables from outside: any bytes checked as the loader checks
+// an options table, then applied by the text, layout and button readers.
+// Seeds are tables of the test writer and of the readers' own XML writing.
+#include <tinyxml2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "FuzzSeeds.h"
+#include "TextOptionsWriter.h"
+#include "base/AutoreleasePool.h"
+#include "editor-support/atelier/readers/ButtonReader.h"
+#include "editor-support/atelier/readers/LayoutReader.h"
+#include "editor-support/atelier/readers/TextReader.h"
+
+namespace fw::test {
+
+namespace {
+
+std::vector<uint8_t> fromXml(atelier::NodeReaderProtocol* reader, const char* xml)
+{
+    tinyxml2::XMLDocument doc;
+    doc.Parse(xml);
+    flatbuffers::FlatBufferBuilder b;
+    b.Finish(reader->buildOptionsFromXml(doc.RootElement(), &b));
+    return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
+} // namespace
+
+std::vector<std::vector<uint8_t>> fuzzSeeds()
+{
+    TextOptions plain;
+    TextOptions effects;
+    effects.outline = true;
+    effects.customSize = true;
+    effects.localized = true;
+    effects.areaWidth = 40;
+    effects.node.size = atelier::PointStruct(50, 20);
+    return {plain.write(), effects.write(),
+            fromXml(atelier::LayoutReader::getInstance(),
+                    R"(<O Name="p" ComboBoxIndex="2" Scale9Enable="True"><Size X="4" Y="5"/>
+                       <FileData Path="bg.png" Type="Normal"/></O>)"),
+            fromXml(atelier::ButtonReader::getInstance(),
+                    R"(<O ButtonText="Go" OutlineEnabled="True" ShadowEnabled="True" Scale9Enable="True">
+                       <NormalFileData Path="n.png" Type="MarkedSubImage"/></O>)")};
+}
+
+} // namespace fw::test
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    atelier::NodeReaderProtocol* readers[] = {atelier::TextReader::getInstance(), atelier::LayoutReader::getInstance(),
+                                              atelier::ButtonReader::getInstance()};
+    for (atelier::NodeReaderProtocol* reader : readers) {
+        flatbuffers::Verifier verifier(data, size);
+        if (size < sizeof(flatbuffers::uoffset_t) || !verifier.VerifyOffset(0)) {
+            break;
+        }
+        const auto* table = flatbuffers::GetRoot<flatbuffers::Table>(data);
+        if (reader->verifyBinaryOptions(verifier, table)) {
+            reader->createNodeFromBinaryOptions(table);
+        }
+    }
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    return 0;
+}

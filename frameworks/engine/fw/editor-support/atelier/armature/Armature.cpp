@@ -211,6 +211,9 @@ void Armature::removeBone(Bone* bone, bool recursion)
         return;
     }
     bone->retain(); // the map and the child list may hold the last references
+    if (_animation) {
+        _animation->forgetTween(bone->getTween());
+    }
     bone->setArmature(nullptr);
     bone->removeFromParent(recursion);
     _rootBones.eraseObject(bone);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "editor-support/atelier/armature/Armature.h"
+#include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "editor-support/atelier/armature/BoneTransformMath.h"
 #include "editor-support/atelier/armature/DecorativeDisplay.h"
@@ -66,6 +67,9 @@ void Bone::releaseParts()
     delete _tweenData;
     _tweenData = nullptr;
     if (_tween) {
+        if (_armature && _armature->getAnimation()) {
+            _armature->getAnimation()->forgetTween(_tween);
+        }
         _tween->release();
         _tween = nullptr;
     }

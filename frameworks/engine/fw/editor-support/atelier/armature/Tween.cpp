@@ -27,4 +27,12 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
     _bone->setTransformDirty(true);
 }
 
+void Tween::gotoAndPlay(int frameIndex)
+{
+    _playing = true;
+    _completed = false;
+    _paused = false;
+    jumpToFrame(frameIndex);
+}
+
 } // namespace atelier

@@ -21,6 +21,8 @@ public:
     // frames is not done yet: the first key frame's values are applied.
     virtual void play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing);
     using ProcessBase::play;
+    // Moves the clock to a frame of the movement and plays on from there.
+    virtual void gotoAndPlay(int frameIndex);
 
     void setAnimation(ArmatureAnimation* animation) { _animation = animation; }
     ArmatureAnimation* getAnimation() const { return _animation; }

@@ -35,6 +35,7 @@ enum Kind {
     Blend = 16,
     Choice = 20,
     Callback = 21,
+    SubFile = 23,
     StringKind = 24,
 };
 
@@ -65,6 +66,7 @@ protected:
     void SetUp() override
     {
         SbiTest::SetUp();
+        library->clearLoaders(true);
         library->registerDefaultLoaders();
     }
     // A document whose root is a node of that class with these properties.
@@ -173,6 +175,30 @@ TEST_F(DefaultLoadersTest, ScrollViewSizeIsItsViewSize)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getViewSize(), Size(120.0f, 80.0f));
     EXPECT_FALSE(view->isBounceable());
+}
+
+TEST_F(DefaultLoadersTest, NestedDocumentsReplaceTheirStandInAndFillScrollContainers)
+{
+    SbiDocument inner;
+    inner.root.className = "FWSprite";
+    const std::string innerPath = writeFile("inner.sbi", inner);
+
+    SbiDocument outer;
+    outer.root.className = "FWNode";
+    SbiNode file;
+    file.className = "SBFile";
+    file.properties = {{SubFile, "sbFile", sbiStrings({innerPath})}};
+    SbiNode view;
+    view.className = "FWScrollView";
+    view.properties = {{SubFile, "container", sbiStrings({innerPath})}};
+    outer.root.children = {file, view};
+    Node* root = read(outer);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 2);
+    EXPECT_NE(dynamic_cast<Sprite*>(root->getChildren().at(0)), nullptr);
+    auto* scroll = dynamic_cast<extension::ScrollView*>(root->getChildren().at(1));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_NE(dynamic_cast<Sprite*>(scroll->getContainer()), nullptr);
 }
 
 TEST_F(DefaultLoadersTest, ButtonTitleSuffixesPickStatesAndOtherSuffixesStayCustom)

@@ -220,6 +220,48 @@ TEST_F(SBReaderTest, ScriptControlledCallbackKeyframesAreListedAsKindAndName)
     EXPECT_EQ(manager->getDocumentControllerName(), "MenuController");
 }
 
+// A script-controlled root that is its own document outlet or callback node
+// is listed by the manager it owns; once the reader and the caller let go of
+// it, nothing may keep it alive.
+TEST_F(SBReaderTest, ScriptControlledRootListedByItsOwnManagerIsFreedWithItsOwner)
+{
+    struct RootCase {
+        const char* what;
+        int assignKind;
+        std::vector<SbiProperty> properties;
+    };
+    const RootCase cases[] = {
+        {"outlet", 1, {}},
+        {"callback", 0, {{21, "block", sbiStringUint("onTap", 1)}}},
+        {"control callback",
+         0,
+         {{25, "ccControl",
+           [](SbiBody& body) {
+               body.str("onPress");
+               body.u(1);
+               body.u(64);
+           }}}},
+    };
+    for (const auto& c : cases) {
+        SbiDocument doc = plainDocument();
+        doc.scriptControlled = true;
+        doc.root.assignKind = c.assignKind;
+        doc.root.assignName = "self";
+        doc.root.properties = c.properties;
+        Node* root = read(doc);
+        ASSERT_NE(root, nullptr) << c.what;
+        auto* manager = reader->getAnimationManager();
+        const size_t listed = manager->getDocumentOutletNodes().size() + manager->getDocumentCallbackNodes().size();
+        ASSERT_EQ(listed, 1u) << c.what;
+        root->retain();
+        reader->release();
+        reader = new SBReader(library, &readerAssigner);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(root->getReferenceCount(), 1u) << c.what;
+        root->release();
+    }
+}
+
 TEST_F(SBReaderTest, AutoPlayRunsItsSequenceAtOnceAndMinusOneRunsNothing)
 {
     for (int autoPlay : {-1, 0}) {

@@ -13,6 +13,9 @@ class NodeLoader;
 class NodeLoaderLibrary : public fw::Ref {
 public:
     static NodeLoaderLibrary* create();
+    // The shared library, made with the default loaders on first use and
+    // kept for the rest of the process.
+    static NodeLoaderLibrary* getInstance();
 
     NodeLoaderLibrary() = default;
     // Clears the registry, releasing every loader.
@@ -23,6 +26,8 @@ public:
     void registerLoader(const std::string& className, NodeLoader* loader);
     // The loader registered under the name, or null.
     NodeLoader* findLoader(const std::string& className) const;
+    // Registers one loader of each built-in editor class under its name.
+    void registerDefaultLoaders();
     // Empties the registry, releasing every loader when the flag is set.
     void clearLoaders(bool releaseLoaders);
 

@@ -1,5 +1,6 @@
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -144,6 +145,12 @@ SBAnimationManager::~SBAnimationManager()
         releaseAnimatedNode(entry.first);
     }
     _nodeSequences.clear();
+    for (fw::Node* node : _documentOutletNodes) {
+        releaseAnimatedNode(node);
+    }
+    for (fw::Node* node : _documentCallbackNodes) {
+        releaseAnimatedNode(node);
+    }
     _rootNode = nullptr;
     setDelegate(nullptr);
     for (auto& node : _objects) {
@@ -191,16 +198,37 @@ void SBAnimationManager::setRootNode(fw::Node* rootNode)
     if (rootNode == _rootNode) {
         return;
     }
-    // The old root becomes an ordinary animated node, held; the new one,
-    // which owns this manager, is no longer held.
+    // The old root becomes an ordinary node of the lists, held once per
+    // entry; the new one, which owns this manager, is no longer held.
     fw::Node* oldRoot = _rootNode;
     _rootNode = rootNode;
-    if (oldRoot != nullptr && _nodeSequences.count(oldRoot) != 0) {
-        oldRoot->retain();
+    if (oldRoot != nullptr) {
+        for (size_t i = entriesOf(oldRoot); i > 0; --i) {
+            oldRoot->retain();
+        }
     }
-    if (rootNode != nullptr && _nodeSequences.count(rootNode) != 0) {
-        rootNode->release();
+    if (rootNode != nullptr) {
+        for (size_t i = entriesOf(rootNode); i > 0; --i) {
+            rootNode->release();
+        }
     }
+}
+
+size_t SBAnimationManager::entriesOf(fw::Node* node) const
+{
+    return _nodeSequences.count(node) +
+           static_cast<size_t>(std::count(_documentOutletNodes.begin(), _documentOutletNodes.end(), node)) +
+           static_cast<size_t>(std::count(_documentCallbackNodes.begin(), _documentCallbackNodes.end(), node));
+}
+
+fw::Vector<fw::Node*> SBAnimationManager::toVector(const std::vector<fw::Node*>& nodes)
+{
+    fw::Vector<fw::Node*> result;
+    result.reserve(static_cast<ptrdiff_t>(nodes.size()));
+    for (fw::Node* node : nodes) {
+        result.pushBack(node);
+    }
+    return result;
 }
 
 void SBAnimationManager::setDelegate(SBAnimationManagerDelegate* delegate)
@@ -236,7 +264,8 @@ void SBAnimationManager::addDocumentOutletName(const std::string& name)
 void SBAnimationManager::addDocumentOutletNode(fw::Node* node)
 {
     if (node != nullptr) {
-        _documentOutletNodes.pushBack(node);
+        retainAnimatedNode(node);
+        _documentOutletNodes.push_back(node);
     }
 }
 
@@ -248,7 +277,8 @@ void SBAnimationManager::addDocumentCallbackName(const std::string& name)
 void SBAnimationManager::addDocumentCallbackNode(fw::Node* node)
 {
     if (node != nullptr) {
-        _documentCallbackNodes.pushBack(node);
+        retainAnimatedNode(node);
+        _documentCallbackNodes.push_back(node);
     }
 }
 

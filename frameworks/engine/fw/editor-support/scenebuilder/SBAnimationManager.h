@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "2d/ActionInstant.h"
 #include "2d/Node.h"
@@ -77,12 +78,14 @@ public:
 
     void addDocumentOutletName(const std::string& name);
     fw::ValueVector& getDocumentOutletNames() { return _documentOutletNames; }
+    // The outlet and callback nodes are held, except the root: it owns this
+    // manager, so holding it would keep both alive for ever.
     void addDocumentOutletNode(fw::Node* node);
-    fw::Vector<fw::Node*>& getDocumentOutletNodes() { return _documentOutletNodes; }
+    fw::Vector<fw::Node*> getDocumentOutletNodes() const { return toVector(_documentOutletNodes); }
     void addDocumentCallbackName(const std::string& name);
     fw::ValueVector& getDocumentCallbackNames() { return _documentCallbackNames; }
     void addDocumentCallbackNode(fw::Node* node);
-    fw::Vector<fw::Node*>& getDocumentCallbackNodes() { return _documentCallbackNodes; }
+    fw::Vector<fw::Node*> getDocumentCallbackNodes() const { return toVector(_documentCallbackNodes); }
     void addDocumentCallbackControlEvents(int eventMask);
     fw::ValueVector& getDocumentCallbackControlEvents() { return _documentCallbackControlEvents; }
     void setDocumentControllerName(const std::string& name) { _documentControllerName = name; }
@@ -150,6 +153,9 @@ private:
     fw::ActionInterval* easedAction(fw::ActionInterval* action, int easingKind, float option);
     void retainAnimatedNode(fw::Node* node);
     void releaseAnimatedNode(fw::Node* node);
+    // How many of the manager's node entries name the node.
+    size_t entriesOf(fw::Node* node) const;
+    static fw::Vector<fw::Node*> toVector(const std::vector<fw::Node*>& nodes);
 
     bool _scriptControlled = false;
     fw::Ref* _owner = nullptr;
@@ -164,9 +170,9 @@ private:
     // Retained, so a sequence list replaced mid-run cannot leave it dangling.
     SBSequence* _runningSequence = nullptr;
     fw::ValueVector _documentOutletNames;
-    fw::Vector<fw::Node*> _documentOutletNodes;
+    std::vector<fw::Node*> _documentOutletNodes;
     fw::ValueVector _documentCallbackNames;
-    fw::Vector<fw::Node*> _documentCallbackNodes;
+    std::vector<fw::Node*> _documentCallbackNodes;
     fw::ValueVector _documentCallbackControlEvents;
     fw::ValueVector _keyframeCallbacks;
     fw::Map<std::string, fw::CallFunc*> _keyframeCallFuncs;

@@ -848,7 +848,10 @@ void PAParticleSystem3D::moveParticle(PAParticle3D* particle, const Vec3& scale,
         }
     }
     if (_parentParticleSystem && _parentParticleSystem->isKeepLocal() && !_keepLocal && _render) {
-        _parentParticleSystem->rotationOffset(particle->position);
+        const PARender* render = getPARender();
+        if (!render || !render->isAutoRotate()) {
+            _parentParticleSystem->rotationOffset(particle->position);
+        }
     }
     if (emittedNow) {
         return;

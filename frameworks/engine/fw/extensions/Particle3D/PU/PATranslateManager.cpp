@@ -1,9 +1,11 @@
 #include "extensions/Particle3D/PU/PATranslateManager.h"
 
+#include "extensions/Particle3D/PU/FWPAMaterialTranslator.h"
 #include "extensions/Particle3D/PU/PAAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PABehaviourTranslator.h"
 #include "extensions/Particle3D/PU/PAEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PAObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAScriptCompiler.h"
 #include "extensions/Particle3D/PU/PAScriptKeywords.h"
 
 namespace fw {
@@ -41,7 +43,7 @@ PATranslateManager::PATranslateManager()
       _rendererTranslator(std::make_unique<PAScriptTranslator>()),
       _emitterTranslator(std::make_unique<PAEmitterTranslator>()),
       _affectorTranslator(std::make_unique<PAAffectorTranslator>()),
-      _materialTranslator(std::make_unique<PAScriptTranslator>()),
+      _materialTranslator(std::make_unique<FWPAMaterialTranslator>()),
       _eventHandlerTranslator(std::make_unique<PAScriptTranslator>()),
       _observerTranslator(std::make_unique<PAObserverTranslator>()),
       _behaviourTranslator(std::make_unique<PABehaviourTranslator>())
@@ -92,6 +94,19 @@ PAScriptTranslator* PATranslateManager::getTranslator(PAAbstractNode* node)
         return _eventHandlerTranslator.get();
     }
     return nullptr;
+}
+
+void PATranslateManager::translateMaterialSystem(PAMaterialLibrary* library, const PAAbstractNodeList* nodes)
+{
+    if (!nodes) {
+        return;
+    }
+    for (PAAbstractNode* node : *nodes) {
+        _materialTranslator->setMaterialLibrary(library);
+        _materialTranslator->translate(PAScriptCompiler::getInstance(), node);
+    }
+    // Nothing may write into the library between loads.
+    _materialTranslator->setMaterialLibrary(nullptr);
 }
 
 } // namespace fw

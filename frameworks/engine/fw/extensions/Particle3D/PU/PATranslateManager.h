@@ -9,6 +9,9 @@
 
 namespace fw {
 
+class FWPAMaterialTranslator;
+class PAMaterialLibrary;
+
 class PATranslateManager {
 public:
     static PATranslateManager* getInstance();
@@ -23,6 +26,10 @@ public:
     virtual PAScriptTranslator* getTranslator(PAAbstractNode* node);
     virtual ~PATranslateManager();
 
+    // Translates every top-level section of a material file, in order, into
+    // materials registered in library.
+    void translateMaterialSystem(PAMaterialLibrary* library, const PAAbstractNodeList* nodes);
+
 private:
     // A kind whose own translator is not built stands on the base, which
     // reads nothing of its section. Built in this order, destroyed in the
@@ -32,7 +39,7 @@ private:
     std::unique_ptr<PAScriptTranslator> _rendererTranslator;
     std::unique_ptr<PAScriptTranslator> _emitterTranslator;
     std::unique_ptr<PAScriptTranslator> _affectorTranslator;
-    std::unique_ptr<PAScriptTranslator> _materialTranslator;
+    std::unique_ptr<FWPAMaterialTranslator> _materialTranslator;
     std::unique_ptr<PAScriptTranslator> _eventHandlerTranslator;
     std::unique_ptr<PAScriptTranslator> _observerTranslator;
     std::unique_ptr<PAScriptTranslator> _behaviourTranslator;

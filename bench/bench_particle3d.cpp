@@ -3,7 +3,8 @@
 // The particle effect makes every record at its first preparation: after
 // that, the frames of its runs, with emission and expiry, allocate nothing
 // (allocs_in_frames stays 0). A full quad effect of 5,000 particles: time
-// per frame step and per render fill, with no allocation in either.
+// per frame step and per render fill, with no allocation in either. Loading
+// an effect: create from a cached script against a first compile.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -27,6 +28,12 @@
 #include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
 #include "extensions/Particle3D/ParticlePool.h"
 #include "renderer/Renderer.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -320,6 +327,89 @@ void BM_PAQuadRenderFill(benchmark::State& state)
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PAQuadRenderFill)->Unit(benchmark::kMicrosecond);
+
+// An effect script of two techniques with emitters and quotas, in a folder
+// of its own beside an empty materials folder.
+const char* const kEffectScript = R"(
+system bench
+{
+    scale_velocity 1.5
+    technique flame
+    {
+        visual_particle_quota 500
+        material glow
+        default_particle_width 4
+        emitter Point
+        {
+            emission_rate 100
+            velocity 20
+        }
+    }
+    technique smoke
+    {
+        visual_particle_quota 200
+        max_velocity 10
+        emitter Box
+        {
+            box_width 10
+            emission_rate 30
+        }
+    }
+}
+)";
+
+std::filesystem::path effectFolder()
+{
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench-paeffect-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "effects");
+    std::filesystem::create_directories(folder / "materials");
+    return folder;
+}
+
+std::string writeEffect(const std::string& name)
+{
+    std::filesystem::create_directories(effectFolder() / "effects");
+    const std::string path = (effectFolder() / "effects" / name).string();
+    std::ofstream(path) << kEffectScript;
+    return path;
+}
+
+// Creating an effect whose script was compiled before: translation only.
+void BM_PAEffectCreateCached(benchmark::State& state)
+{
+    fw::AutoreleasePool autoreleased;
+    const std::string path = writeEffect("cached.pu");
+    fw::PAParticleSystem3D::create(path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fw::PAParticleSystem3D::create(path));
+        state.PauseTiming();
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(effectFolder());
+}
+BENCHMARK(BM_PAEffectCreateCached)->Unit(benchmark::kMicrosecond);
+
+// Creating an effect from a script never read before: read, compile and
+// translate.
+void BM_PAEffectCreateFirstCompile(benchmark::State& state)
+{
+    fw::AutoreleasePool autoreleased;
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = writeEffect("first" + std::to_string(serial++) + ".pu");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fw::PAParticleSystem3D::create(path));
+        state.PauseTiming();
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(effectFolder());
+}
+BENCHMARK(BM_PAEffectCreateFirstCompile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,25 +2,38 @@
 // steady cycle of them allocates nothing (allocs_per_1000_cycles stays 0).
 // The particle effect makes every record at its first preparation: after
 // that, the frames of its runs, with emission and expiry, allocate nothing
-// (allocs_in_frames stays 0).
+// (allocs_in_frames stays 0). A full quad effect of 5,000 particles: time
+// per frame step and per render fill, with no allocation in either. Loading
+// an effect: create from a cached script against a first compile.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchStage.h"
 #include "base/AutoreleasePool.h"
 #include "extensions/Particle3D/PU/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/PAAffector.h"
 #include "extensions/Particle3D/PU/PACircleEmitter.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
 #include "extensions/Particle3D/PU/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PU/PADynamicAttributeOscillate.h"
 #include "extensions/Particle3D/PU/PADynamicAttributeRandom.h"
 #include "extensions/Particle3D/PU/PAEmitter.h"
 #include "extensions/Particle3D/PU/PALineEmitter.h"
 #include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/PAParticle3DQuadRender.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAPointEmitter.h"
 #include "extensions/Particle3D/PU/PAPositionEmitter.h"
 #include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
 #include "extensions/Particle3D/ParticlePool.h"
+#include "renderer/Renderer.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -213,6 +226,190 @@ void BM_PAParticleSystemRuns(benchmark::State& state)
     system->release();
 }
 BENCHMARK(BM_PAParticleSystemRuns);
+
+// Light per-particle rules, so that the step's own cost shows.
+class NudgeAffector : public fw::PAAffector {
+public:
+    static NudgeAffector* create(const fw::Vec3& push)
+    {
+        auto* affector = new NudgeAffector();
+        affector->_push = push;
+        affector->autorelease();
+        return affector;
+    }
+    void affectParticle(fw::PAParticle3D* particle, float deltaTime) override
+    {
+        particle->direction += _push * deltaTime;
+        particle->textureRotation += deltaTime;
+    }
+
+private:
+    fw::Vec3 _push;
+};
+
+fw::PADynamicAttributeFixed* fixed(float value)
+{
+    auto* attribute = new fw::PADynamicAttributeFixed();
+    attribute->setValue(value);
+    return attribute;
+}
+
+// A quota of 5,000 kept full: a point emitter at 6,000 particles a second
+// for 1 s lives, three affectors and a camera-facing quad render.
+struct QuadEffect {
+    QuadEffect()
+    {
+        system = fw::PAParticleSystem3D::create();
+        system->retain();
+        system->setParticleQuota(5000);
+        fw::PAPointEmitter* emitter = fw::PAPointEmitter::create();
+        emitter->setDynEmissionRate(fixed(6000.0f));
+        emitter->setDynTotalTimeToLive(fixed(1.0f));
+        emitter->setDynVelocity(fixed(10.0f));
+        system->addEmitter(emitter);
+        system->addAffector(NudgeAffector::create(fw::Vec3(0.0f, -9.8f, 0.0f)));
+        system->addAffector(NudgeAffector::create(fw::Vec3(1.0f, 0.0f, 0.0f)));
+        system->addAffector(NudgeAffector::create(fw::Vec3(0.0f, 0.0f, 0.5f)));
+        render = fw::PAParticle3DQuadRender::create();
+        system->setRender(render);
+        system->startParticleSystem();
+        for (int frame = 0; frame < 120; ++frame) {
+            system->forceUpdate(1.0f / 60.0f);
+        }
+    }
+    ~QuadEffect() { system->release(); }
+
+    fw::PAParticleSystem3D* system = nullptr;
+    fw::PAParticle3DQuadRender* render = nullptr;
+};
+
+// One frame step of the full effect; allocs_per_frame stays 0.
+void BM_PAQuadEffectStep(benchmark::State& state)
+{
+    fw::bench::BenchStage stage(state, fw::bench::BenchStage::Target::None);
+    if (!stage.ready()) {
+        return;
+    }
+    QuadEffect effect;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = fw::bench::allocationCount();
+        effect.system->forceUpdate(1.0f / 60.0f);
+        allocations += fw::bench::allocationCount() - before;
+    }
+    state.counters["live"] = benchmark::Counter(effect.system->getAliveParticleCount());
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PAQuadEffectStep)->Unit(benchmark::kMicrosecond);
+
+// Filling and queueing the quad mesh of 5,000 particles (vertex and index
+// upload included); allocs_per_fill stays 0 after the first draw.
+void BM_PAQuadRenderFill(benchmark::State& state)
+{
+    fw::bench::BenchStage stage(state, fw::bench::BenchStage::Target::None);
+    if (!stage.ready()) {
+        return;
+    }
+    QuadEffect effect;
+    fw::Renderer* renderer = fw::Director::getInstance()->getRenderer();
+    effect.render->render(renderer, fw::Mat4::IDENTITY, effect.system);
+    renderer->clean();
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = fw::bench::allocationCount();
+        effect.render->render(renderer, fw::Mat4::IDENTITY, effect.system);
+        renderer->clean();
+        allocations += fw::bench::allocationCount() - before;
+    }
+    state.counters["live"] = benchmark::Counter(effect.system->getAliveParticleCount());
+    state.counters["allocs_per_fill"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PAQuadRenderFill)->Unit(benchmark::kMicrosecond);
+
+// An effect script of two techniques with emitters and quotas, in a folder
+// of its own beside an empty materials folder.
+const char* const kEffectScript = R"(
+system bench
+{
+    scale_velocity 1.5
+    technique flame
+    {
+        visual_particle_quota 500
+        material glow
+        default_particle_width 4
+        emitter Point
+        {
+            emission_rate 100
+            velocity 20
+        }
+    }
+    technique smoke
+    {
+        visual_particle_quota 200
+        max_velocity 10
+        emitter Box
+        {
+            box_width 10
+            emission_rate 30
+        }
+    }
+}
+)";
+
+std::filesystem::path effectFolder()
+{
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench-paeffect-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "effects");
+    std::filesystem::create_directories(folder / "materials");
+    return folder;
+}
+
+std::string writeEffect(const std::string& name)
+{
+    std::filesystem::create_directories(effectFolder() / "effects");
+    const std::string path = (effectFolder() / "effects" / name).string();
+    std::ofstream(path) << kEffectScript;
+    return path;
+}
+
+// Creating an effect whose script was compiled before: translation only.
+void BM_PAEffectCreateCached(benchmark::State& state)
+{
+    fw::AutoreleasePool autoreleased;
+    const std::string path = writeEffect("cached.pu");
+    fw::PAParticleSystem3D::create(path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fw::PAParticleSystem3D::create(path));
+        state.PauseTiming();
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(effectFolder());
+}
+BENCHMARK(BM_PAEffectCreateCached)->Unit(benchmark::kMicrosecond);
+
+// Creating an effect from a script never read before: read, compile and
+// translate.
+void BM_PAEffectCreateFirstCompile(benchmark::State& state)
+{
+    fw::AutoreleasePool autoreleased;
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = writeEffect("first" + std::to_string(serial++) + ".pu");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fw::PAParticleSystem3D::create(path));
+        state.PauseTiming();
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(effectFolder());
+}
+BENCHMARK(BM_PAEffectCreateFirstCompile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

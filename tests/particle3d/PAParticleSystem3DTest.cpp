@@ -73,6 +73,7 @@ struct TestRender : fw::PARender {
         render->autorelease();
         return render;
     }
+    void setAutoRotate(bool autoRotate) { _autoRotate = autoRotate; }
     fw::PARender* clone() override
     {
         TestRender* copy = create(log);
@@ -689,6 +690,44 @@ TEST_F(PAParticleSystem3DTest, KeepLocalParticlesMoveWithTheSystem)
     PAParticle3D loose;
     EXPECT_FALSE(system->makeParticleLocal(&loose));
     EXPECT_EQ(loose.position, fw::Vec3(0, 0, 0));
+}
+
+TEST_F(PAParticleSystem3DTest, AKeepLocalParentTurnsItsChildsParticlesUnlessTheRenderTurnsThemItself)
+{
+    const struct {
+        bool autoRotate;
+        fw::Vec3 position;
+    } cases[] = {
+        {false, fw::Vec3(0, 1, 0)},
+        {true, fw::Vec3(1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        PAParticleSystem3D* effect = make("fx");
+        PAParticleSystem3D* child = make("t");
+        effect->setKeepLocal(true);
+        effect->addEmitter(TestEmitter::create("quiet", nullptr));
+        TestEmitter* emitter = TestEmitter::create("e", nullptr);
+        emitter->speed = 0.0f;
+        emitter->setLocalPosition(fw::Vec3(1, 0, 0));
+        child->addEmitter(emitter);
+        TestRender* render = TestRender::create(&log);
+        render->setAutoRotate(c.autoRotate);
+        child->setRender(render);
+        effect->addChild(child);
+        effect->startParticleSystem();
+        effect->update(0.0f);
+        child->update(0.0f);
+        child->forceEmission(emitter, 1);
+        child->update(0.0f);
+
+        effect->setRotationQuat(fw::Quaternion(fw::Vec3(0, 0, 1), static_cast<float>(M_PI / 2)));
+        effect->update(0.1f);
+        child->update(0.1f);
+        const fw::Vec3 position = child->getParticlePool().getActiveParticleList().front()->position;
+        EXPECT_NEAR(position.x, c.position.x, 1e-5f) << c.autoRotate;
+        EXPECT_NEAR(position.y, c.position.y, 1e-5f) << c.autoRotate;
+        effect->removeChild(child);
+    }
 }
 
 } // namespace

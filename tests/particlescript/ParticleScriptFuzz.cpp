@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes through the particle script lexer, parser and
 // converter, holds the results to the shape they promise, and runs the
 // translators' section dispatch, value checks, readers and the components
-// they build over them.
+// they build over them, then the material translators into a library of the
+// input's own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "FuzzSeeds.h"
 #include "base/AutoreleasePool.h"
+#include "extensions/Particle3D/PU/PAMaterialLibrary.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAScriptCompiler.h"
 #include "extensions/Particle3D/PU/PAScriptTranslator.h"
@@ -49,6 +51,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         " emitter Circle\n {\n  normal 0 -1 0 7\n  step nan\n  emit_random false\n }\n"
         " emitter Position\n {\n  add_position 1 2\n  add_position 1 2 3\n }\n"
         " emitter Box\n {\n  box_width -4\n }\n emitter SphereSurface\n {\n  radius 1e40\n }\n}\n",
+        "material fire\n{\n technique\n {\n  pass\n  {\n   scene_blend src_colour one\n   specular 1 2 3 4 5 6\n"
+        "   ambient 1 1\n   lighting off\n   texture_unit\n   {\n    texture fire.png\n    tex_address_mode mirror\n"
+        "   }\n  }\n }\n}\nmaterial fire { }\npass { depth_check off }\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {
@@ -162,6 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             delete node->clone();
             translate(node, translator);
         }
+        fw::PAMaterialLibrary library;
+        fw::PATranslateManager::getInstance()->translateMaterialSystem(&library, nodes);
     }
     for (fw::PAConcreteNode* root : roots) {
         delete root;

@@ -8,10 +8,14 @@
 #include "extensions/Particle3D/PU/PAEmitter.h"
 #include "extensions/Particle3D/PU/PAEmitterRegistry.h"
 #include "extensions/Particle3D/PU/PAListener.h"
+#include "extensions/Particle3D/PU/PAMaterialLibrary.h"
 #include "extensions/Particle3D/PU/PAObserver.h"
 #include "extensions/Particle3D/PU/PAObserverRegistry.h"
 #include "extensions/Particle3D/PU/PARender.h"
+#include "extensions/Particle3D/PU/PAScriptCompiler.h"
+#include "extensions/Particle3D/PU/PATranslateManager.h"
 #include "math/Mat4.h"
+#include "platform/FileUtils.h"
 
 namespace fw {
 
@@ -72,6 +76,88 @@ void scaleAdd(Vec3& position, const Vec3& direction, const Vec3& scale, float fa
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string>& loadedMaterialFolders()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+} // namespace
+
+PAParticleSystem3D* PAParticleSystem3D::create(const std::string& filePath)
+{
+    auto* system = new PAParticleSystem3D();
+    if (!system->init() || !system->initWithFilePath(filePath)) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+PAParticleSystem3D* PAParticleSystem3D::create(const std::string& filePath, const std::string& materialPath)
+{
+    auto* system = new PAParticleSystem3D();
+    if (!system->init() || !system->initWithFilePathAndMaterialPath(filePath, materialPath)) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+std::string PAParticleSystem3D::materialFolderFor(const std::string& fullPath)
+{
+    const size_t slash = fullPath.find_last_of('/');
+    if (slash == std::string::npos) {
+        return "materials";
+    }
+    const std::string folder = fullPath.substr(0, slash);
+    const size_t parentSlash = folder.find_last_of('/');
+    if (parentSlash == std::string::npos) {
+        return "materials";
+    }
+    return folder.substr(0, parentSlash + 1) + "materials";
+}
+
+const std::vector<std::string>& PAParticleSystem3D::getLoadedMaterialFolders()
+{
+    return loadedMaterialFolders();
+}
+
+bool PAParticleSystem3D::initWithFilePath(const std::string& filePath)
+{
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filePath);
+    const std::string folder = materialFolderFor(fullPath);
+    std::vector<std::string>& folders = loadedMaterialFolders();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        // Recorded whatever the walk finds: a folder is tried once.
+        PAMaterialLibrary::getInstance()->loadMaterialFolder(folder);
+        folders.push_back(folder);
+    }
+    return initSystem(fullPath);
+}
+
+bool PAParticleSystem3D::initWithFilePathAndMaterialPath(const std::string& filePath, const std::string& materialPath)
+{
+    FileUtils* files = FileUtils::getInstance();
+    PAMaterialLibrary::getInstance()->loadMaterialFile(files->fullPathForFilename(materialPath));
+    return initSystem(files->fullPathForFilename(filePath));
+}
+
+bool PAParticleSystem3D::initSystem(const std::string& filePath)
+{
+    bool isFirstCompile = true;
+    const PAAbstractNodeList* nodes = PAScriptCompiler::getInstance()->compile(filePath, isFirstCompile);
+    if (!nodes || nodes->empty()) {
+        return false;
+    }
+    PATranslateManager::getInstance()->translateParticleSystem(this, nodes);
+    return true;
+}
 
 PAParticleSystem3D* PAParticleSystem3D::create()
 {
@@ -848,7 +934,10 @@ void PAParticleSystem3D::moveParticle(PAParticle3D* particle, const Vec3& scale,
         }
     }
     if (_parentParticleSystem && _parentParticleSystem->isKeepLocal() && !_keepLocal && _render) {
-        _parentParticleSystem->rotationOffset(particle->position);
+        const PARender* render = getPARender();
+        if (!render || !render->isAutoRotate()) {
+            _parentParticleSystem->rotationOffset(particle->position);
+        }
     }
     if (emittedNow) {
         return;

@@ -27,6 +27,23 @@ class PARender;
 class PAParticleSystem3D : public ParticleSystem3D {
 public:
     static PAParticleSystem3D* create();
+    // An effect loaded from a particle script, with the materials of the
+    // folder "materials" beside the script's folder (walked once per
+    // process), or of one material file; null when the script cannot be
+    // read or holds nothing. The effect is stopped until started.
+    static PAParticleSystem3D* create(const std::string& filePath);
+    static PAParticleSystem3D* create(const std::string& filePath, const std::string& materialPath);
+
+    bool initWithFilePath(const std::string& filePath);
+    bool initWithFilePathAndMaterialPath(const std::string& filePath, const std::string& materialPath);
+    // Compiles (once per process) and translates the script at that path,
+    // as given; false, changing nothing, when it holds no section.
+    bool initSystem(const std::string& filePath);
+    // The material folder used for a script at fullPath: "materials" in the
+    // script folder's parent, or the bare "materials".
+    static std::string materialFolderFor(const std::string& fullPath);
+    // The material folders walked so far, in order.
+    static const std::vector<std::string>& getLoadedMaterialFolders();
 
     PAParticleSystem3D();
     ~PAParticleSystem3D() override;

@@ -26,12 +26,17 @@ public:
         render->_renderType = _renderType;
     }
 
+    // True for renders that follow the system's rotation themselves, so the
+    // system leaves particle positions unrotated for them.
+    bool isAutoRotate() const { return _autoRotate; }
+
     const std::string& getRenderType() const { return _renderType; }
     void setRenderType(const std::string& type) { _renderType = type; }
 
 protected:
     PARender() = default;
 
+    bool _autoRotate = false;
     std::string _renderType;
 };
 

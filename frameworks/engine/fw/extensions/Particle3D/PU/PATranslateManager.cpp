@@ -1,10 +1,14 @@
 #include "extensions/Particle3D/PU/PATranslateManager.h"
 
+#include "extensions/Particle3D/PU/FWPAMaterialTranslator.h"
 #include "extensions/Particle3D/PU/PAAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PABehaviourTranslator.h"
 #include "extensions/Particle3D/PU/PAEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PAObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAParticleSystem3DTranslator.h"
+#include "extensions/Particle3D/PU/PAScriptCompiler.h"
 #include "extensions/Particle3D/PU/PAScriptKeywords.h"
+#include "extensions/Particle3D/PU/PATechniqueTranslator.h"
 
 namespace fw {
 
@@ -36,12 +40,12 @@ PATranslateManager* PATranslateManager::getInstance()
 }
 
 PATranslateManager::PATranslateManager()
-    : _systemTranslator(std::make_unique<PAScriptTranslator>()),
-      _techniqueTranslator(std::make_unique<PAScriptTranslator>()),
+    : _systemTranslator(std::make_unique<PAParticleSystem3DTranslator>()),
+      _techniqueTranslator(std::make_unique<PATechniqueTranslator>()),
       _rendererTranslator(std::make_unique<PAScriptTranslator>()),
       _emitterTranslator(std::make_unique<PAEmitterTranslator>()),
       _affectorTranslator(std::make_unique<PAAffectorTranslator>()),
-      _materialTranslator(std::make_unique<PAScriptTranslator>()),
+      _materialTranslator(std::make_unique<FWPAMaterialTranslator>()),
       _eventHandlerTranslator(std::make_unique<PAScriptTranslator>()),
       _observerTranslator(std::make_unique<PAObserverTranslator>()),
       _behaviourTranslator(std::make_unique<PABehaviourTranslator>())
@@ -92,6 +96,33 @@ PAScriptTranslator* PATranslateManager::getTranslator(PAAbstractNode* node)
         return _eventHandlerTranslator.get();
     }
     return nullptr;
+}
+
+void PATranslateManager::translateParticleSystem(PAParticleSystem3D* system, const PAAbstractNodeList* nodes)
+{
+    if (!nodes) {
+        return;
+    }
+    for (PAAbstractNode* node : *nodes) {
+        _systemTranslator->setParticleSystem3D(system);
+        _systemTranslator->translate(PAScriptCompiler::getInstance(), node);
+    }
+    // The system may be released after loading: nothing may write into it
+    // from a later section.
+    _systemTranslator->setParticleSystem3D(nullptr);
+}
+
+void PATranslateManager::translateMaterialSystem(PAMaterialLibrary* library, const PAAbstractNodeList* nodes)
+{
+    if (!nodes) {
+        return;
+    }
+    for (PAAbstractNode* node : *nodes) {
+        _materialTranslator->setMaterialLibrary(library);
+        _materialTranslator->translate(PAScriptCompiler::getInstance(), node);
+    }
+    // Nothing may write into the library between loads.
+    _materialTranslator->setMaterialLibrary(nullptr);
 }
 
 } // namespace fw

@@ -304,7 +304,8 @@ TEST_F(TriggerTest, AnActionMayReleaseItsOwnTrigger)
         {"classname": "RecordingAction", "name": "after"}], "events": [{"id": 12}]})");
     raise(12);
     raise(12);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"tear down", "run after"}));
+    // The actions of the event under way finish; the next event finds none.
+    EXPECT_EQ(journal(), (std::vector<std::string>{"tear down", "release after", "run after"}));
 }
 
 } // namespace

@@ -78,6 +78,19 @@ bool AtelierLoader::readAtelierBinBuff(const unsigned char* fileBytes, size_t fi
             _nodeAreaEnd = start;
         }
     }
+    _lastNul = 0;
+    bool hasNul = false;
+    for (uint32_t i = bodyLength; i > 0; --i) {
+        if (memory[i - 1] == '\0') {
+            _lastNul = i - 1;
+            hasNul = true;
+            break;
+        }
+    }
+    if (!hasNul) {
+        FWLOG("AtelierLoader: the body holds no terminated text");
+        return false;
+    }
     _memory = std::move(memory);
     _objectDescArray = _memory.get();
     _rootNode = nodeAt(0);
@@ -85,7 +98,7 @@ bool AtelierLoader::readAtelierBinBuff(const unsigned char* fileBytes, size_t fi
         _memory.reset();
         _objectDescArray = nullptr;
         _rootNode = nullptr;
-        _bodyLength = _attribAreaOffset = _nodeAreaOffset = _nodeAreaEnd = _stringPoolOffset = 0;
+        _bodyLength = _attribAreaOffset = _nodeAreaOffset = _nodeAreaEnd = _stringPoolOffset = _lastNul = 0;
         return false;
     }
     return true;
@@ -155,8 +168,11 @@ bool AtelierLoader::validate() const
 
 bool AtelierLoader::stringOk(uint32_t poolOffset) const
 {
+    // A text is terminated when some NUL follows its start: no text can
+    // begin past the body's last NUL. One comparison, so a damaged file of
+    // many nodes costs no scan per node.
     const uint64_t start = uint64_t(_stringPoolOffset) + poolOffset;
-    return start < _bodyLength && std::memchr(_memory.get() + start, '\0', _bodyLength - start) != nullptr;
+    return start < _bodyLength && start <= _lastNul;
 }
 
 char* AtelierLoader::stringAt(uint32_t poolOffset)

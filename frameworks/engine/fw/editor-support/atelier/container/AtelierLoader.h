@@ -58,6 +58,7 @@ private:
     uint32_t _nodeAreaOffset = 0;
     uint32_t _nodeAreaEnd = 0;
     uint32_t _stringPoolOffset = 0;
+    uint32_t _lastNul = 0;
     char _empty[1] = {'\0'};
 };
 

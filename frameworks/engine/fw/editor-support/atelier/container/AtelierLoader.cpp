@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -192,7 +194,11 @@ char* stExpAtelierNode::getValue(AtelierLoader* loader)
 {
     char* text = loader->textAt(valueOffset);
     if (std::strcmp(text, "null") == 0 && getType(loader) == 5) {
-        text[0] = '\0';
+        // The pool keeps one copy of each text, which keys and values of
+        // other types may share: blanking it in place would change them too.
+        static char empty[1] = {'\0'};
+        empty[0] = '\0';
+        return empty;
     }
     return text;
 }
@@ -220,6 +226,25 @@ int stExpAtelierNode::getChildNum() const
 stExpAtelierNode* stExpAtelierNode::getChildArray(AtelierLoader* loader) const
 {
     return getChildNum() > 0 ? loader->nodeAt(childrenOffset) : nullptr;
+}
+
+int containerInt(const char* text)
+{
+    if (!text) {
+        return 0;
+    }
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text) {
+        return 0;
+    }
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
 }
 
 } // namespace atelier

@@ -32,6 +32,11 @@ public:
     // returns true. False, with nothing loaded, for bytes that are not a
     // whole, well-formed container.
     bool readAtelierBinBuff(const unsigned char* bytes, size_t size);
+    bool readAtelierBinBuff(const char* bytes, size_t size)
+    {
+        return readAtelierBinBuff(reinterpret_cast<const unsigned char*>(bytes), size);
+    }
+    bool isLoaded() const { return _rootNode != nullptr; }
     // Null until a load succeeded.
     stExpAtelierNode* getRootNode() const { return _rootNode; }
 
@@ -57,5 +62,9 @@ private:
     uint32_t _stringPoolOffset = 0;
     stExpAtelierNode* _rootNode = nullptr;
 };
+
+// A number member's text as an int: 0 for null or text that does not start
+// with a number, clamped to the int range.
+int containerInt(const char* text);
 
 } // namespace atelier

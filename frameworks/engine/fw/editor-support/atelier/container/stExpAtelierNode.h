@@ -10,6 +10,9 @@ namespace atelier {
 class AtelierLoader;
 
 struct stExpAtelierNode {
+    // Value types, numbered as RapidJSON numbers them.
+    enum Type { kNull = 0, kFalse = 1, kTrue = 2, kObject = 3, kArray = 4, kString = 5, kNumber = 6 };
+
     int16_t objectIndex;
     int16_t attribIndex;
     // The number of children; an element node keeps its value type here.
@@ -19,7 +22,7 @@ struct stExpAtelierNode {
     // The first child, relative to the node area; an element's name, in the string pool.
     uint32_t childrenOffset;
 
-    // The JSON type: 0 null, 1 false, 2 true, 3 object, 4 array, 5 string, 6 number.
+    // The value type (Type).
     int getType(AtelierLoader* loader) const;
     // The value as text, never null; a string whose text is "null" reads as "".
     char* getValue(AtelierLoader* loader);

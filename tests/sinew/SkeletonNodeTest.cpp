@@ -350,4 +350,35 @@ TEST_F(SkeletonNodeTest, ARegionOverASolidPageDrawsThatColourWhereTheRegionIs)
     EXPECT_LT(outside[1], 30);
 }
 
+TEST_F(SkeletonNodeTest, DebugSlotsOutlineRegionsButNotMeshes)
+{
+    // A region left of the origin and a mesh right of it, both filled
+    // transparent so only outlines can show.
+    SkeletonAnimation* skeleton = node(
+        skeletonJson(R"({"name":"r","bone":"root","attachment":"box"},{"name":"m","bone":"root","attachment":"mesh"})",
+                     R"("r":{"box":{"x":-100,"width":100,"height":100,"color":"ffffff00"}},
+           "m":{"mesh":{"type":"mesh","path":"box","color":"ffffff00","uvs":[0,0,1,0,1,1,0,1],
+                        "triangles":[0,1,2,2,3,0],"vertices":[50,-50,150,-50,150,50,50,50]}})"));
+    ASSERT_NE(skeleton, nullptr);
+    skeleton->setPosition(400, 300);
+    skeleton->setDebugSlotsEnabled(true);
+    fw::Scene* scene = fw::Scene::create();
+    scene->addChild(skeleton);
+    director->runWithScene(scene);
+    frame(0.02);
+    frame(0.02);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    auto blueNear = [](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (fw::test::HeadlessGL::pixel(x + dx, y)[2] > 100) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(blueNear(250, 300)) << "the region's left edge";
+    EXPECT_FALSE(blueNear(450, 300)) << "the mesh's left edge";
+    EXPECT_FALSE(blueNear(300, 300)) << "inside the region";
+}
+
 } // namespace

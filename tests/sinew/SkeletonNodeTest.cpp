@@ -381,4 +381,21 @@ TEST_F(SkeletonNodeTest, DebugSlotsOutlineRegionsButNotMeshes)
     EXPECT_FALSE(blueNear(300, 300)) << "inside the region";
 }
 
+TEST_F(SkeletonNodeTest, AnEmptyStringClearsSkinAndSlotButAnEmptyTextIsAName)
+{
+    SkeletonAnimation* skeleton = node(skeletonJson());
+    ASSERT_NE(skeleton, nullptr);
+    snSlot* slot = skeleton->findSlot("s");
+    const char* empty = "";
+    EXPECT_FALSE(skeleton->setSkin(empty));
+    EXPECT_FALSE(skeleton->setAttachment("s", empty));
+    EXPECT_NE(slot->attachment, nullptr);
+    EXPECT_TRUE(skeleton->setSkin(std::string()));
+    EXPECT_TRUE(skeleton->setAttachment("s", std::string()));
+    EXPECT_EQ(slot->attachment, nullptr);
+    EXPECT_TRUE(skeleton->setAttachment("s", "box"));
+    EXPECT_NE(slot->attachment, nullptr);
+    EXPECT_FALSE(skeleton->setAttachment("nowhere", "box"));
+}
+
 } // namespace

@@ -456,7 +456,7 @@ bool SkeletonRenderer::setSkin(const char* skinName)
     if (!_skeleton) {
         return false;
     }
-    return snSkeleton_setSkinByName(_skeleton, skinName && *skinName ? skinName : nullptr) != 0;
+    return snSkeleton_setSkinByName(_skeleton, skinName) != 0;
 }
 
 snAttachment* SkeletonRenderer::getAttachment(const std::string& slotName, const std::string& attachmentName) const
@@ -475,8 +475,7 @@ bool SkeletonRenderer::setAttachment(const std::string& slotName, const char* at
     if (!_skeleton) {
         return false;
     }
-    return snSkeleton_setAttachment(_skeleton, slotName.c_str(),
-                                    attachmentName && *attachmentName ? attachmentName : nullptr) != 0;
+    return snSkeleton_setAttachment(_skeleton, slotName.c_str(), attachmentName) != 0;
 }
 
 } // namespace sinew

@@ -65,11 +65,13 @@ public:
     void setSlotsToSetupPose();
     snBone* findBone(const std::string& boneName) const;
     snSlot* findSlot(const std::string& slotName) const;
-    // An empty name (or null) clears the skin; false for an unknown skin.
+    // An empty string, or null, clears the skin; false for an unknown skin.
+    // Through the text form "" is a name like any other (scripts pass it).
     bool setSkin(const std::string& skinName);
     bool setSkin(const char* skinName);
     snAttachment* getAttachment(const std::string& slotName, const std::string& attachmentName) const;
-    // An empty name (or null) clears the slot.
+    // An empty string, or null, clears the slot; through the text form "" is
+    // a name like any other.
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
     bool setAttachment(const std::string& slotName, const char* attachmentName);
 

@@ -20,6 +20,20 @@
 #include "editor-support/sinew/SkeletonBinary.h"
 #include "editor-support/sinew/SkeletonJson.h"
 
+#include <memory>
+
+#include "2d/Director.h"
+#include "BenchGLView.h"
+#include "base/AutoreleasePool.h"
+#include "editor-support/sinew/Atlas.h"
+#include "editor-support/sinew/FwAttachmentLoader.h"
+#include "editor-support/sinew/SkeletonBatch.h"
+#include "editor-support/sinew/SkeletonRenderer.h"
+#include "platform/Image.h"
+#include "platform/linux-host/GLContext.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+
 namespace {
 
 using namespace sinew;
@@ -257,5 +271,98 @@ void BM_ReadSkeletonBinary(benchmark::State& state)
 BENCHMARK(BM_ReadSkeletonBinary);
 
 } // namespace
+
+// Fifty skeletons of thirty region attachments drawn into the renderer's
+// queue, as a frame's draw pass does, then the batch rewound as after a drawn
+// frame. The only allocations expected are the batch's vertex copies, one per
+// drawn attachment (1,500 per frame).
+void BM_DrawFiftySkeletonsOfThirtyAttachments(benchmark::State& state)
+{
+    std::string why;
+    std::unique_ptr<fw::host::GLContext> context = fw::host::GLContext::createHeadless(&why);
+    if (!context || !context->makeCurrent()) {
+        state.SkipWithError(("no headless GL context: " + why).c_str());
+        return;
+    }
+    fw::Director* director = fw::Director::getInstance();
+    auto* view = new fw::bench::BenchGLView(context.get());
+    director->setOpenGLView(view);
+    view->release();
+
+    std::vector<unsigned char> rgba(16 * 16 * 4, 255);
+    auto* image = new fw::Image();
+    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 16, 16, 8, true);
+    auto* texture = new fw::Texture2D();
+    texture->initWithImage(image);
+    image->release();
+
+    snAtlas* atlas = SN_NEW(snAtlas);
+    atlas->pages = snAtlasPage_create(atlas, "page.png");
+    atlas->pages->rendererObject = texture; // the atlas releases it
+    atlas->regions = SN_NEW(snAtlasRegion);
+    atlas->regions->name = snString_copy("box");
+    atlas->regions->page = atlas->pages;
+    atlas->regions->u2 = atlas->regions->v2 = 1;
+    atlas->regions->width = atlas->regions->height = atlas->regions->originalWidth = atlas->regions->originalHeight =
+        16;
+
+    std::string json = R"({"skeleton":{"hash":"h","sinew":"3.5"},"bones":[{"name":"root"})";
+    std::string slots, skin;
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        json +=
+            R"(,{"name":"b)" + n + R"(","parent":"root","x":)" + std::to_string(i * 4) + R"(,"rotation":)" + n + "}";
+        slots += (i ? "," : "") + std::string(R"({"name":"s)") + n + R"(","bone":"b)" + n + R"(","attachment":"box"})";
+        skin += (i ? "," : "") + std::string(R"("s)") + n + R"(":{"box":{"width":16,"height":16}})";
+    }
+    json += "],\"slots\":[" + slots + "],\"skins\":{\"default\":{" + skin + "}}}";
+
+    FwAttachmentLoader* loader = FwAttachmentLoader_create(atlas);
+    snSkeletonJson* reader = snSkeletonJson_create(&loader->super);
+    snSkeletonData* data = snSkeletonJson_readSkeletonData(reader, json.c_str());
+    snSkeletonJson_dispose(reader);
+    if (!data) {
+        state.SkipWithError("the skeleton could not be read");
+        return;
+    }
+    std::vector<SkeletonRenderer*> nodes;
+    for (int i = 0; i < 50; ++i) {
+        SkeletonRenderer* node = SkeletonRenderer::createWithData(data);
+        node->retain();
+        nodes.push_back(node);
+    }
+    fw::Renderer* renderer = director->getRenderer();
+    SkeletonBatch* batch = SkeletonBatch::getInstance();
+    auto frame = [&] {
+        for (SkeletonRenderer* node : nodes) {
+            node->draw(renderer, fw::Mat4::IDENTITY, 0);
+        }
+        renderer->clean();
+        batch->rewind();
+    };
+    frame(); // the batch grows its chain once
+    const long runtimeStart = runtimeAllocations;
+    const long newStart = fw::bench::allocationCount();
+    sinew::_setMalloc(countingMalloc);
+    for (auto _ : state) {
+        frame();
+    }
+    sinew::_setMalloc(nullptr);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(runtimeAllocations - runtimeStart + fw::bench::allocationCount() - newStart) / iterations);
+
+    for (SkeletonRenderer* node : nodes) {
+        node->release();
+    }
+    snSkeletonData_dispose(data);
+    snAttachmentLoader_dispose(&loader->super);
+    snAtlas_dispose(atlas);
+    SkeletonBatch::destroyInstance();
+    director->end();
+    director->mainLoop();
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+BENCHMARK(BM_DrawFiftySkeletonsOfThirtyAttachments)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

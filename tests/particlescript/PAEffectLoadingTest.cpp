@@ -103,6 +103,10 @@ TEST_F(PAEffectLoadingTest, TechniquePropertiesSetTheirValueOrNothing)
         {"max_velocity fast", [](PAParticleSystem3D& t) { return !t.isMaxVelocityInForce(); }},
         {"visual_particle_quota 5\nvisual_particle_quota 9",
          [](PAParticleSystem3D& t) { return t.getParticleQuota() == 9; }},
+        // A script cannot make the first preparation allocate without bound.
+        {"visual_particle_quota 4000000000", [](PAParticleSystem3D& t) { return t.getParticleQuota() == 65536; }},
+        {"emitted_emitter_quota 99999", [](PAParticleSystem3D& t) { return t.getEmittedEmitterQuota() == 1024; }},
+        {"emitted_technique_quota 99999", [](PAParticleSystem3D& t) { return t.getEmittedSystemQuota() == 64; }},
         {"material nowhere",
          [](PAParticleSystem3D& t) {
              return t.getMaterialName() == "nowhere" &&

@@ -5,10 +5,28 @@
 #include "extensions/Particle3D/PU/PAMaterial.h"
 #include "extensions/Particle3D/PU/PAMaterialLibrary.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "base/fwLog.h"
 
 namespace fw {
 
 namespace {
+
+// Every record of a quota is made when the effect is first prepared, and each
+// emitted technique carries pools of its own, so a script (which may come with
+// a content update) must not be able to ask for more than a game can hold.
+// The renders draw at most 16,384 quads anyway.
+constexpr unsigned int kMaxVisualParticleQuota = 65536;
+constexpr unsigned int kMaxEmittedEmitterQuota = 1024;
+constexpr unsigned int kMaxEmittedTechniqueQuota = 64;
+
+unsigned int boundedQuota(const std::string& key, unsigned int count, unsigned int most)
+{
+    if (count > most) {
+        log("PATechniqueTranslator: %s %u is more than %u; %u is used", key.c_str(), count, most, most);
+        return most;
+    }
+    return count;
+}
 
 // Keywords a technique accepts without effect.
 bool isIgnored(const std::string& key)
@@ -88,15 +106,15 @@ void PATechniqueTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode
             }
         } else if (key == "visual_particle_quota") {
             if (readUInt(&count)) {
-                technique->setParticleQuota(count);
+                technique->setParticleQuota(boundedQuota(key, count, kMaxVisualParticleQuota));
             }
         } else if (key == "emitted_emitter_quota") {
             if (readUInt(&count)) {
-                technique->setEmittedEmitterQuota(count);
+                technique->setEmittedEmitterQuota(boundedQuota(key, count, kMaxEmittedEmitterQuota));
             }
         } else if (key == "emitted_technique_quota") {
             if (readUInt(&count)) {
-                technique->setEmittedSystemQuota(count);
+                technique->setEmittedSystemQuota(boundedQuota(key, count, kMaxEmittedTechniqueQuota));
             }
         } else if (key == "material") {
             std::string name;

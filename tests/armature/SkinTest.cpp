@@ -2,6 +2,7 @@
 
 #include "ArmatureTestSupport.h"
 #include "editor-support/atelier/armature/Skin.h"
+#include "renderer/TextureAtlas.h"
 
 namespace {
 
@@ -101,6 +102,25 @@ TEST_F(SkinTest, TheSkinSitsOnItsBoneInArmatureSpace)
     for (int i = 0; i < 16; ++i) {
         EXPECT_FLOAT_EQ(world.m[i], expected.m[i]) << i;
     }
+}
+
+TEST_F(SkinTest, OnATextureAtlasTheQuadGoesOnePastTheLastAndAFullAtlasGrows)
+{
+    addFrame("piece", plainTexture());
+    Skin* skin = Skin::createWithSpriteFrameName("piece.png");
+    ASSERT_NE(skin, nullptr);
+    skin->setAnchorPoint(fw::Vec2(0, 0));
+    auto* atlas = new fw::TextureAtlas();
+    ASSERT_TRUE(atlas->initWithTexture(skin->getTexture(), 1));
+    skin->setTextureAtlas(atlas);
+    for (ssize_t expected : {1, 2, 3}) {
+        skin->updateTransform();
+        EXPECT_EQ(atlas->getTotalQuads(), expected);
+        EXPECT_GE(atlas->getCapacity(), expected);
+        EXPECT_EQ(atlas->getQuads()[expected - 1].tr.vertices, fw::Vec3(10, 10, 0));
+    }
+    skin->setTextureAtlas(nullptr);
+    atlas->release();
 }
 
 } // namespace

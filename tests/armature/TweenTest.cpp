@@ -283,4 +283,20 @@ TEST_F(TweenTest, GotoPlacesTheClockOnTheFrameAndPauseHoldsIt)
     EXPECT_FLOAT_EQ(tween->getProgress(), 0.25f);
 }
 
+TEST_F(TweenTest, ABoneWithOneKeyFrameBlendsIntoItFromWhereItStood)
+{
+    Bone* arm = heroArm();
+    Tween* tween = arm->getTween();
+    tween->play(boneMovement({{0, 0}, {10, 30}}, 11), 0, 11, 1, 0);
+    run(tween, 8); // the bone tweens towards x 30 ...
+    const float stood = arm->getTweenData()->x;
+    ASSERT_GT(stood, 0.0f);
+    tween->play(boneMovement({{0, 7}}, 11), 10, 11, 1, 0); // ... then holds x 7
+    EXPECT_FLOAT_EQ(arm->getTweenData()->x, stood);
+    run(tween, 5);
+    EXPECT_NEAR(arm->getTweenData()->x, stood + (7.0f - stood) * std::sin(3.141592653589793 / 4), 1e-4);
+    run(tween, 5);
+    EXPECT_FLOAT_EQ(arm->getTweenData()->x, 7.0f);
+}
+
 } // namespace

@@ -84,9 +84,14 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
         _loopState = LOOP_SINGLE_FRAME;
         setSegment(durationTo == 0 ? first : _tweenData, first, true);
         _frameTweenEasing = 0;
-    } else if (movementBoneData->frames.size() > 1) {
-        _tweenDuration = static_cast<int>(static_cast<float>(durationTween) * movementBoneData->scale);
-        if (loop && movementBoneData->delay != 0.0f) {
+    } else {
+        // A bone with a single key frame blends into it like any other: left
+        // alone it would show the start of the segment it tweened before.
+        const bool keyed = movementBoneData->frames.size() > 1;
+        if (keyed) {
+            _tweenDuration = static_cast<int>(static_cast<float>(durationTween) * movementBoneData->scale);
+        }
+        if (keyed && loop && movementBoneData->delay != 0.0f) {
             // A delayed bone enters its loop part-way through: the transition
             // heads for the pose at that point.
             const float p = locateKeyFrames(1.0f - movementBoneData->delay);

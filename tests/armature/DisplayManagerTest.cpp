@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "2d/ParticleSystemQuad.h"
 #include "ArmatureTestSupport.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
+#include "editor-support/atelier/armature/Skin.h"
 
 namespace {
 
@@ -115,6 +117,96 @@ TEST_F(DisplayManagerTest, OnlySpriteDisplaysAreHit)
     EXPECT_EQ(bone->getDisplayRenderNodeType(), ARMATURE_DISPLAY);
     EXPECT_FALSE(bone->getDisplayManager()->containPoint(0, 0));
     EXPECT_EQ(bone->getDisplayManager()->getBoundingBox(), fw::Rect(0, 0, 0, 0));
+}
+
+using DisplayBuildTest = GLArmatureTest;
+
+TEST_F(DisplayBuildTest, SpriteRecordsAskTheFrameCacheForThePngOfTheirName)
+{
+    addFrame("folder/piece", plainTexture());
+    addFrame("piece", plainTexture());
+    struct Row {
+        const char* record;
+        const char* frame; // the skin's name; empty for an empty skin
+    };
+    const Row rows[] = {
+        {"folder/piece.png", "folder/piece.png"},
+        {"piece", "piece.png"},
+        {"piece.jpg", "piece.png"},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        registerArmature("hero", {{"arm", "", {row.record}}});
+        Bone* arm = Armature::create("hero")->getBone("arm");
+        arm->changeDisplayWithIndex(0, false);
+        auto* skin = dynamic_cast<Skin*>(arm->getDisplayRenderNode());
+        ASSERT_NE(skin, nullptr) << row.record;
+        EXPECT_EQ(skin->getDisplayName(), row.frame) << row.record;
+        EXPECT_EQ(arm->getDisplayRenderNodeType(), SPRITE_DISPLAY) << row.record;
+    }
+}
+
+TEST_F(DisplayBuildTest, AParticleDisplayFollowsItsBoneAndRestartsWhenShown)
+{
+    // Held only by its old parent when it is handed over.
+    fw::Node* oldParent = fw::Node::create();
+    oldParent->retain();
+    fw::ParticleSystemQuad* system = fw::ParticleSystemQuad::createWithTotalParticles(10);
+    oldParent->addChild(system);
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+
+    registerArmature("hero", {{"arm", "", {}}});
+    Armature* armature = Armature::create("hero");
+    Bone* arm = armature->getBone("arm");
+    system->stopSystem();
+    arm->addDisplay(system, 0);
+    EXPECT_EQ(oldParent->getChildrenCount(), 0);
+    EXPECT_EQ(system->getParent(), armature);
+    EXPECT_FALSE(system->isActive());
+    oldParent->release();
+
+    arm->changeDisplayWithIndex(0, false);
+    EXPECT_EQ(arm->getDisplayRenderNodeType(), PARTICLE_DISPLAY);
+    EXPECT_TRUE(system->isActive());
+    EXPECT_FALSE(arm->getDisplayManager()->containPoint(0, 0));
+
+    arm->setPosition(30, 40);
+    armature->update(0.1f);
+    EXPECT_FLOAT_EQ(system->getPositionX(), 30.0f);
+    EXPECT_FLOAT_EQ(system->getPositionY(), 40.0f);
+}
+
+TEST_F(DisplayBuildTest, AParticleRecordBuildsASystemFromItsFilePlacedByTheArmature)
+{
+    fw::ValueMap effect;
+    effect["maxParticles"] = fw::Value(7);
+    writePlist("spark.plist", effect);
+    registerArmature("hero", {{"arm", "", {}}});
+    Armature* armature = Armature::create("hero");
+    Bone* arm = armature->getBone("arm");
+    DisplayData* record = ParticleDisplayData::create();
+    record->displayName = "spark.plist";
+    arm->addDisplay(record, 0);
+    arm->changeDisplayWithIndex(0, false);
+    auto* system = dynamic_cast<fw::ParticleSystemQuad*>(arm->getDisplayRenderNode());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getTotalParticles(), 7);
+    EXPECT_EQ(system->getParent(), armature);
+    EXPECT_EQ(armature->getChildrenCount(), 1); // the bone only
+    EXPECT_EQ(arm->getDisplayRenderNodeType(), PARTICLE_DISPLAY);
+}
+
+TEST_F(DisplayBuildTest, ADyingArmatureUnlinksTheParticleSystemsItPlaced)
+{
+    registerArmature("hero", {{"arm", "", {}}});
+    Armature* armature = Armature::create("hero");
+    fw::ParticleSystemQuad* system = fw::ParticleSystemQuad::createWithTotalParticles(10);
+    system->retain();
+    armature->getBone("arm")->addDisplay(system, 0);
+    armature->getBone("arm")->changeDisplayWithIndex(0, false);
+    fw::PoolManager::getInstance()->getCurrentPool()->clear(); // the armature goes
+    EXPECT_EQ(system->getParent(), nullptr);
+    system->release();
 }
 
 } // namespace

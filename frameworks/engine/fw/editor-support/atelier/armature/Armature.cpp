@@ -59,8 +59,17 @@ Armature* Armature::create(const std::string& name, Bone* parentBone)
 
 Armature::~Armature()
 {
-    // Bones that scripts still hold must not point at a dead armature.
+    // Bones that scripts still hold must not point at a dead armature, nor
+    // particle displays that it placed without holding them as children.
     for (auto& entry : _boneDic) {
+        if (DisplayManager* displays = entry.second->getDisplayManager()) {
+            for (DecorativeDisplay* slot : displays->getDecorativeDisplayList()) {
+                fw::Node* display = slot->getDisplay();
+                if (display && display->getParent() == this) {
+                    display->setParent(nullptr);
+                }
+            }
+        }
         if (entry.second->getArmature() == this) {
             entry.second->setArmature(nullptr);
         }

@@ -1,9 +1,11 @@
 #include "editor-support/atelier/armature/DisplayBuilder.h"
 
+#include "2d/ParticleSystemQuad.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "editor-support/atelier/armature/Bone.h"
+#include "editor-support/atelier/armature/BoneTransformMath.h"
 #include "editor-support/atelier/armature/ColliderDetector.h"
 #include "editor-support/atelier/armature/DecorativeDisplay.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
@@ -65,13 +67,12 @@ void DisplayBuilder::addArmature(Bone* bone, DecorativeDisplay* slot, DisplayDat
     slot->setDisplay(makeChildArmature(data->displayName, bone));
 }
 
-void DisplayBuilder::addParticles(Bone* /*bone*/, DecorativeDisplay* slot, DisplayData* record)
+void DisplayBuilder::addParticles(Bone* bone, DecorativeDisplay* slot, DisplayData* record)
 {
-    // The record is kept; particle displays get their node with the
-    // particle display support.
     auto* data = ParticleDisplayData::create();
     data->copy(record);
     slot->setDisplayData(data);
+    buildParticles(bone, slot);
 }
 
 void DisplayBuilder::buildDisplay(Bone* bone, DecorativeDisplay* slot)
@@ -87,9 +88,27 @@ void DisplayBuilder::buildDisplay(Bone* bone, DecorativeDisplay* slot)
     case ARMATURE_DISPLAY:
         slot->setDisplay(makeChildArmature(record->displayName, bone));
         break;
+    case PARTICLE_DISPLAY:
+        buildParticles(bone, slot);
+        break;
     default:
         break;
     }
+}
+
+void DisplayBuilder::buildParticles(Bone* bone, DecorativeDisplay* slot)
+{
+    DisplayData* record = slot->getDisplayData();
+    fw::ParticleSystemQuad* system = record ? fw::ParticleSystemQuad::create(record->displayName) : nullptr;
+    if (system) {
+        system->removeFromParentAndCleanup(true);
+        // The armature places the system without holding it as a child: the
+        // bone draws it and moves it every frame.
+        if (bone && bone->getArmature()) {
+            system->setParent(bone->getArmature());
+        }
+    }
+    slot->setDisplay(system);
 }
 
 void DisplayBuilder::buildSprite(Bone* bone, DecorativeDisplay* slot)
@@ -139,7 +158,8 @@ void DisplayBuilder::refreshDisplay(Bone* bone, bool dirty, float delta)
     }
     switch (bone->getDisplayRenderNodeType()) {
     case PARTICLE_DISPLAY:
-        return;
+        refreshParticles(bone, node, delta);
+        break;
     case ARMATURE_DISPLAY:
         node->sortAllChildren();
         node->update(delta);
@@ -174,6 +194,16 @@ void DisplayBuilder::refreshDisplay(Bone* bone, bool dirty, float delta)
         t = armature->getNodeToParentTransform() * t;
     }
     detector->updateTransform(t);
+}
+
+void DisplayBuilder::refreshParticles(Bone* bone, fw::Node* node, float delta)
+{
+    BaseData placement;
+    BoneTransformMath::matrixToRecord(bone->getNodeToArmatureTransform(), &placement);
+    node->setPosition(placement.x, placement.y);
+    node->setScaleX(placement.scaleX);
+    node->setScaleY(placement.scaleY);
+    node->update(delta);
 }
 
 } // namespace atelier

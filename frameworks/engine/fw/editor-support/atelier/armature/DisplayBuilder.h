@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace fw {
+class Node;
+}
+
 namespace atelier {
 
 class Bone;
@@ -19,10 +23,14 @@ public:
     static void addParticles(Bone* bone, DecorativeDisplay* slot, DisplayData* record);
     static void buildDisplay(Bone* bone, DecorativeDisplay* slot);
     static void buildSprite(Bone* bone, DecorativeDisplay* slot);
+    // A particle system of the record's file, placed by the bone's armature.
+    static void buildParticles(Bone* bone, DecorativeDisplay* slot);
     static void prepareSprite(Bone* bone, DecorativeDisplay* slot, const std::string& displayName, Skin* skin);
     // Called for a bone every frame; `dirty` when the bone or its armature
     // moved.
     static void refreshDisplay(Bone* bone, bool dirty, float delta);
+    // Moves a particle display to its bone and runs it for `delta`.
+    static void refreshParticles(Bone* bone, fw::Node* node, float delta);
 
     // Armatures shown inside bones nest at most this deep.
     static constexpr int MAX_ARMATURE_NESTING = 8;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "2d/ParticleSystemQuad.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "editor-support/atelier/armature/Bone.h"
@@ -87,6 +88,7 @@ void DisplayManager::addDisplay(fw::Node* display, int index)
 {
     DecorativeDisplay* slot = slotFor(_decoDisplayList, index);
     DisplayData* record = nullptr;
+    fw::Node* keepAlive = nullptr;
     if (auto* skin = dynamic_cast<Skin*>(display)) {
         skin->setBone(_bone);
         auto* spriteData = SpriteDisplayData::create();
@@ -104,6 +106,16 @@ void DisplayManager::addDisplay(fw::Node* display, int index)
             skin->applySkinData(BaseData());
         }
         record = spriteData;
+    } else if (auto* particles = dynamic_cast<fw::ParticleSystemQuad*>(display)) {
+        record = ParticleDisplayData::create();
+        // The old parent may hold the only reference: keep the system alive
+        // until the slot holds it.
+        particles->retain();
+        keepAlive = particles;
+        particles->removeFromParentAndCleanup(true);
+        if (_bone && _bone->getArmature()) {
+            particles->setParent(_bone->getArmature());
+        }
     } else if (auto* armature = dynamic_cast<Armature*>(display)) {
         auto* armatureData = ArmatureDisplayData::create();
         armatureData->displayName = armature->getName();
@@ -114,6 +126,9 @@ void DisplayManager::addDisplay(fw::Node* display, int index)
     }
     slot->setDisplay(display);
     slot->setDisplayData(record);
+    if (keepAlive) {
+        keepAlive->release();
+    }
     if (index == _displayIndex) {
         _displayIndex = -1;
         changeDisplayWithIndex(index, false);
@@ -193,6 +208,8 @@ void DisplayManager::showDecorativeDisplay(DecorativeDisplay* display)
             _bone->setChildArmature(armature);
         }
         armature->setParentBone(_bone);
+    } else if (auto* particles = dynamic_cast<fw::ParticleSystemQuad*>(node)) {
+        particles->resetSystem();
     }
     if (_bone) {
         node->setColor(_bone->getDisplayedColor());

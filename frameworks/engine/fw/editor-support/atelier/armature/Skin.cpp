@@ -1,5 +1,6 @@
 #include "editor-support/atelier/armature/Skin.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/Bone.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureAtlas.h"
 
 namespace atelier {
 
@@ -128,6 +130,16 @@ void Skin::updateTransform()
     _quad.br.vertices = corner(x2, y1);
     _quad.tl.vertices = corner(x1, y2);
     _quad.tr.vertices = corner(x2, y2);
+
+    // On an atlas the quad goes one past its last; a full atlas grows first
+    // rather than take a write past its end.
+    if (_textureAtlas) {
+        const ssize_t index = _textureAtlas->getTotalQuads();
+        if (index < _textureAtlas->getCapacity() ||
+            _textureAtlas->resizeCapacity(std::max<ssize_t>(index * 2, index + 1))) {
+            _textureAtlas->updateQuad(&_quad, index);
+        }
+    }
 }
 
 void Skin::draw(fw::Renderer* renderer, const fw::Mat4& /*transform*/, uint32_t flags)

@@ -320,6 +320,32 @@ TEST_F(ControlReadersTest, JsonListViewDefaultsToAHorizontalTopList)
     EXPECT_EQ(list->getItemsMargin(), 4.5f);
 }
 
+TEST_F(ControlReadersTest, BinaryJsonListViewTakesDirectionGravityAndMarginAfterTheScrollKeys)
+{
+    auto* reader = atelier::ListViewReader::getInstance();
+    const struct {
+        const char* gravity;
+        ui::ListView::Gravity expected;
+    } cases[] = {
+        {"4", ui::ListView::Gravity::BOTTOM},
+        {"9", ui::ListView::Gravity::CENTER_VERTICAL}, // unknown: the list keeps its own
+    };
+    for (const auto& c : cases) {
+        ui::ListView* list = ui::ListView::create();
+        list->setGravity(ui::ListView::Gravity::CENTER_VERTICAL);
+        readBinary(reader, list,
+                   {BinValue::number("width", "0"), BinValue::number("height", "0"),
+                    BinValue::number("innerWidth", "30"), BinValue::number("direction", "1"),
+                    BinValue::number("bounceEnable", "1"), BinValue::number("gravity", c.gravity),
+                    BinValue::number("itemMargin", "2.5")});
+        EXPECT_EQ(list->getInnerContainerSize(), Size(30, 0)) << c.gravity;
+        EXPECT_EQ(list->getDirection(), ui::ScrollView::Direction::VERTICAL) << c.gravity;
+        EXPECT_TRUE(list->isBounceEnabled()) << c.gravity;
+        EXPECT_EQ(list->getGravity(), c.expected) << c.gravity;
+        EXPECT_EQ(list->getItemsMargin(), 2.5f) << c.gravity;
+    }
+}
+
 TEST_F(ControlReadersTest, PageViewTableAppliesTheLayoutFields)
 {
     auto* reader = atelier::PageViewReader::getInstance();

@@ -5,8 +5,12 @@
 #include "FreshProcess.h"
 #include "UiDrawTestSupport.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
+#include "editor-support/atelier/readers/ImageViewReader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
+#include "editor-support/atelier/readers/ScrollViewReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
+#include "ui/ImageView.h"
+#include "ui/ScrollView.h"
 
 namespace fw::test {
 namespace {
@@ -58,6 +62,54 @@ TEST_F(ReaderDrawTest, DISABLED_PanelButtonAndText)
     EXPECT_EQ(at(45, 10), kBlue) << str(at(45, 10));
     EXPECT_EQ(at(4, 4), kBlack) << "outside the panel: " << str(at(4, 4));
     EXPECT_EQ(at(52, 52), kBlack) << "outside the panel: " << str(at(52, 52));
+}
+
+// Cap insets are kept within a loaded texture, and scroll bars are sprites:
+// both need the GL view.
+TEST(ReaderDraw, AJsonNineSliceImageWithAnEmptyPathKeepsItsTextureAndTakesTheDefaults)
+{
+    EXPECT_EQ(runInFreshProcess("ReaderDrawTest.DISABLED_JsonNineSliceImage"), 0);
+}
+
+TEST_F(ReaderDrawTest, DISABLED_JsonNineSliceImage)
+{
+    ScratchFolder folder;
+    const std::string png = folder.png("tile.png", 8, 8, Color4B(255, 0, 0, 255));
+    ui::ImageView* image = ui::ImageView::create(png);
+    ASSERT_NE(image, nullptr);
+    rapidjson::Document options;
+    options.Parse(R"({"scale9Enable":true,"fileNameData":{"resourceType":0,"path":""}})");
+    atelier::ImageViewReader::getInstance()->readPropertiesFromJson(image, options);
+    EXPECT_EQ(image->getRenderFile().file, png);
+    EXPECT_TRUE(image->isScale9Enabled());
+    EXPECT_EQ(image->getContentSize(), Size(80, 80));
+    EXPECT_EQ(image->getCapInsets(), Rect(0, 0, 1, 1));
+}
+
+TEST(ReaderDraw, AScrollBarTakesItsHidingOnlyWhenEnabled)
+{
+    EXPECT_EQ(runInFreshProcess("ReaderDrawTest.DISABLED_ScrollBarSettings"), 0);
+}
+
+TEST_F(ReaderDrawTest, DISABLED_ScrollBarSettings)
+{
+    const struct {
+        const char* xml;
+        bool bar, autoHide;
+        float hideTime;
+    } cases[] = {
+        {R"(<O ScrollDirectionType="Vertical"/>)", true, true, 0.2f},
+        {R"(<O ScrollDirectionType="Horizontal" BarAutoHide="False" BarAutoHideTime="1.5"/>)", true, false, 1.5f},
+        {R"(<O ScrollDirectionType="Vertical_Horizontal" BarEnabled="false" BarAutoHideTime="3"/>)", false, false,
+         0.0f},
+    };
+    for (const auto& c : cases) {
+        auto* view = dynamic_cast<ui::ScrollView*>(buildFromXml(atelier::ScrollViewReader::getInstance(), c.xml));
+        ASSERT_NE(view, nullptr) << c.xml;
+        EXPECT_EQ(view->isScrollBarEnabled(), c.bar) << c.xml;
+        EXPECT_EQ(view->isScrollBarAutoHideEnabled(), c.autoHide) << c.xml;
+        EXPECT_FLOAT_EQ(view->getScrollBarAutoHideTime(), c.hideTime) << c.xml;
+    }
 }
 
 } // namespace

@@ -9,9 +9,16 @@
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
+#include "editor-support/atelier/readers/CheckBoxReader.h"
+#include "editor-support/atelier/readers/ImageViewReader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
+#include "editor-support/atelier/readers/ListViewReader.h"
+#include "editor-support/atelier/readers/LoadingBarReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/PageViewReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
+#include "editor-support/atelier/readers/ScrollViewReader.h"
+#include "editor-support/atelier/readers/SliderReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "platform/FileUtils.h"
@@ -171,6 +178,13 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("TextReader", &atelier::TextReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("LayoutReader", &atelier::LayoutReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("ButtonReader", &atelier::ButtonReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("CheckBoxReader", &atelier::CheckBoxReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ImageViewReader", &atelier::ImageViewReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("LoadingBarReader", &atelier::LoadingBarReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("SliderReader", &atelier::SliderReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ScrollViewReader", &atelier::ScrollViewReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ListViewReader", &atelier::ListViewReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("PageViewReader", &atelier::PageViewReader::createInstance));
     }
 }
 

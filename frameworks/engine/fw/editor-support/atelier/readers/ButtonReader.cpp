@@ -10,6 +10,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/localization/ILocalizationManager.h"
+#include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
 #include "ui/Button.h"
@@ -51,34 +52,6 @@ float fontSize(float size)
 TextureSource source(int type)
 {
     return type == 1 ? TextureSource::SPRITE_FRAME : TextureSource::LOCAL_FILE;
-}
-
-// A texture of the binary form: a file, else (for the normal state only) a
-// cached sprite frame of that name; a sheet frame must already be cached.
-template <typename Load>
-void loadTexture(const ResourceRefTable* resource, bool frameFallback, Load load)
-{
-    if (!resource) {
-        return;
-    }
-    const std::string path = textOf(resource->path());
-    fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
-    switch (resource->resource_type()) {
-    case 0:
-        if (fw::FileUtils::getInstance()->isFileExist(path)) {
-            load(path, TextureSource::LOCAL_FILE);
-        } else if (frameFallback && frames->getSpriteFrameByName(path)) {
-            load(path, TextureSource::SPRITE_FRAME);
-        }
-        break;
-    case 1:
-        if (frames->getSpriteFrameByName(path)) {
-            load(path, TextureSource::SPRITE_FRAME);
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 fw::Color4B color4(const ColorStruct& c)
@@ -357,12 +330,12 @@ void ButtonReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
     }
     const bool scale9 = options->scale9_enabled();
     button->setScale9Enabled(scale9);
-    loadTexture(options->normal_data(), true,
-                [button](const std::string& p, TextureSource s) { button->loadTextureNormal(p, s); });
-    loadTexture(options->pressed_data(), false,
-                [button](const std::string& p, TextureSource s) { button->loadTexturePressed(p, s); });
-    loadTexture(options->disabled_data(), false,
-                [button](const std::string& p, TextureSource s) { button->loadTextureDisabled(p, s); });
+    loadBinaryTexture(options->normal_data(), true,
+                      [button](const std::string& p, TextureSource s) { button->loadTextureNormal(p, s); });
+    loadBinaryTexture(options->pressed_data(), false,
+                      [button](const std::string& p, TextureSource s) { button->loadTexturePressed(p, s); });
+    loadBinaryTexture(options->disabled_data(), false,
+                      [button](const std::string& p, TextureSource s) { button->loadTextureDisabled(p, s); });
 
     std::string title = textOf(options->text());
     if (options->is_localized()) {

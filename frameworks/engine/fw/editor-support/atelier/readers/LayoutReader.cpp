@@ -223,14 +223,13 @@ void LayoutReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
     endBinaryProperties(widget);
 }
 
-flatbuffers::Offset<flatbuffers::Table> LayoutReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
-                                                                          flatbuffers::FlatBufferBuilder* builder)
+LayoutReader::XmlLayoutFields LayoutReader::readXmlLayoutFields(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder)
 {
-    if (!objectData || !builder) {
-        return 0;
-    }
     using namespace xmlvalue;
-    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    XmlLayoutFields fields;
+    fields.widgetOptions =
+        flatbuffers::Offset<NodeOptionsTable>(WidgetReader::buildOptionsFromXml(objectData, builder).o);
     bool clip = false, scale9 = false;
     int colorTypeValue = 0, opacity = 255;
     CapInsetsStruct insets(0, 0, 0, 0);
@@ -317,10 +316,29 @@ flatbuffers::Offset<flatbuffers::Table> LayoutReader::buildOptionsFromXml(const 
             }
         }
     }
-    const auto image = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), resourceType);
-    const auto table =
-        CreateLayoutOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), image, clip, &solid,
-                                 &start, &end, colorTypeValue, lowByte(opacity), &vector, &insets, &scale9Size, scale9);
+    fields.image = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), resourceType);
+    fields.clip = clip;
+    fields.scale9 = scale9;
+    fields.colorType = colorTypeValue;
+    fields.opacity = lowByte(opacity);
+    fields.solid = solid;
+    fields.start = start;
+    fields.end = end;
+    fields.vector = vector;
+    fields.insets = insets;
+    fields.scale9Size = scale9Size;
+    return fields;
+}
+
+flatbuffers::Offset<flatbuffers::Table> LayoutReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                          flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    const XmlLayoutFields f = readXmlLayoutFields(objectData, builder);
+    const auto table = CreateLayoutOptionsTable(*builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end,
+                                                f.colorType, f.opacity, &f.vector, &f.insets, &f.scale9Size, f.scale9);
     return flatbuffers::Offset<flatbuffers::Table>(table.o);
 }
 
@@ -337,6 +355,12 @@ void LayoutReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
     if (!layout || !options) {
         return;
     }
+    applyLayoutBackground(layout, options);
+    applyLayoutSize(layout, options);
+}
+
+void LayoutReader::applyLayoutBackground(Layout* layout, const LayoutOptionsTable* options)
+{
     layout->setClippingEnabled(options->clip_enabled());
     layout->setBackGroundImageScale9Enabled(options->background_scale9_enabled());
     const fw::Color3B solid = rgb(options->background_color());
@@ -366,6 +390,11 @@ void LayoutReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
         layout->setColor(color ? fw::Color3B(color->r(), color->g(), color->b()) : fw::Color3B::WHITE);
         layout->setOpacity(widgetOptions->alpha());
     }
+}
+
+void LayoutReader::applyLayoutSize(Layout* layout, const LayoutOptionsTable* options)
+{
+    const NodeOptionsTable* widgetOptions = options->widget_options();
     WidgetReader::applyBinaryOptions(layout, reinterpret_cast<const flatbuffers::Table*>(widgetOptions));
 
     if (options->background_scale9_enabled()) {

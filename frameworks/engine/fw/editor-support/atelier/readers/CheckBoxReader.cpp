@@ -1,0 +1,170 @@
+#include "editor-support/atelier/readers/CheckBoxReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/TextureLookup.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "ui/CheckBox.h"
+
+namespace atelier {
+
+namespace {
+
+CheckBoxReader* s_checkBoxReader = nullptr;
+
+using fw::ui::AbstractCheckButton;
+using fw::ui::CheckBox;
+using fw::ui::TextureSource;
+
+// The five textures in field order: XML element, JSON key, loading operation.
+const char* const kXmlNames[] = {"NormalBackFileData", "PressedBackFileData", "NodeNormalFileData",
+                                 "DisableBackFileData", "NodeDisableFileData"};
+const char* const kJsonKeys[] = {"backGroundBoxData", "backGroundBoxSelectedData", "frontCrossData",
+                                 "backGroundBoxDisabledData", "frontCrossDisabledData"};
+void loadTexture(AbstractCheckButton* box, int which, const std::string& path, TextureSource source)
+{
+    switch (which) {
+    case 0:
+        box->loadTextureBackGround(path, source);
+        break;
+    case 1:
+        box->loadTextureBackGroundSelected(path, source);
+        break;
+    case 2:
+        box->loadTextureFrontCross(path, source);
+        break;
+    case 3:
+        box->loadTextureBackGroundDisabled(path, source);
+        break;
+    default:
+        box->loadTextureFrontCrossDisabled(path, source);
+        break;
+    }
+}
+
+} // namespace
+
+CheckBoxReader* CheckBoxReader::getInstance()
+{
+    if (!s_checkBoxReader) {
+        s_checkBoxReader = new (std::nothrow) CheckBoxReader();
+    }
+    return s_checkBoxReader;
+}
+
+fw::Ref* CheckBoxReader::createInstance()
+{
+    return getInstance();
+}
+
+void CheckBoxReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* box = dynamic_cast<CheckBox*>(widget);
+    if (!box) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    for (int i = 0; i < 5; ++i) {
+        const rapidjson::Value& data = json->objectMember(options, kJsonKeys[i]);
+        const int type = json->intMember(data, "resourceType", 0);
+        loadTexture(box, i, resourcePathFromJson(data, "path", type), textureSourceOf(type));
+    }
+    readColorPropertiesFromJson(widget, options);
+}
+
+void CheckBoxReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                     stExpAtelierNode* node)
+{
+    auto* box = dynamic_cast<CheckBox*>(widget);
+    if (!box || !loader || !node) {
+        return;
+    }
+    beginBinaryProperties(widget);
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        if (readBinaryColorProperty(widget, key, member->getValue(loader))) {
+            continue;
+        }
+        for (int t = 0; t < 5; ++t) {
+            if (std::strcmp(key, kJsonKeys[t]) == 0 && member->getChildNum() > 2) {
+                const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
+                loadTexture(box, t, resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
+            }
+        }
+    }
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> CheckBoxReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                            flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    bool selected = false, displayState = true;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        if (std::strcmp(a->Name(), "CheckedState") == 0) {
+            selected = xmlvalue::flag(a->Value());
+        } else if (std::strcmp(a->Name(), "DisplayState") == 0) {
+            displayState = xmlvalue::flag(a->Value());
+        }
+    }
+    const tinyxml2::XMLElement* elements[5];
+    xmlChildren(objectData, kXmlNames, elements);
+    flatbuffers::Offset<ResourceRefTable> refs[5];
+    for (int i = 0; i < 5; ++i) {
+        refs[i] = xmlResource(elements[i], builder);
+    }
+    const auto table = CreateCheckBoxOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
+                                                  refs[0], refs[1], refs[2], refs[3], refs[4], selected, displayState);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool CheckBoxReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const CheckBoxOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void CheckBoxReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* box = dynamic_cast<CheckBox*>(node);
+    const auto* options = reinterpret_cast<const CheckBoxOptionsTable*>(table);
+    if (!box || !options) {
+        return;
+    }
+    const ResourceRefTable* textures[] = {options->back_ground_box_data(), options->back_ground_box_selected_data(),
+                                          options->front_cross_data(), options->back_ground_box_disabled_data(),
+                                          options->front_cross_disabled_data()};
+    for (int i = 0; i < 5; ++i) {
+        loadBinaryTexture(textures[i], false,
+                          [box, i](const std::string& p, TextureSource s) { loadTexture(box, i, p, s); });
+    }
+    box->setSelected(options->selected_state());
+    box->setBright(options->displaystate());
+    box->setEnabled(options->displaystate());
+    WidgetReader::applyBinaryOptions(box, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
+}
+
+fw::Node* CheckBoxReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    CheckBox* box = CheckBox::create();
+    if (box) {
+        applyBinaryOptions(box, options);
+    }
+    return box;
+}
+
+} // namespace atelier

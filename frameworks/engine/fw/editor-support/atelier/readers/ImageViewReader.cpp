@@ -1,0 +1,215 @@
+#include "editor-support/atelier/readers/ImageViewReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/TextureLookup.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "ui/ImageView.h"
+
+namespace atelier {
+
+namespace {
+
+ImageViewReader* s_imageViewReader = nullptr;
+
+using fw::ui::ImageView;
+using fw::ui::TextureSource;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+} // namespace
+
+ImageViewReader* ImageViewReader::getInstance()
+{
+    if (!s_imageViewReader) {
+        s_imageViewReader = new (std::nothrow) ImageViewReader();
+    }
+    return s_imageViewReader;
+}
+
+fw::Ref* ImageViewReader::createInstance()
+{
+    return getInstance();
+}
+
+void ImageViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* image = dynamic_cast<ImageView*>(widget);
+    if (!image) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const rapidjson::Value& data = json->objectMember(options, "fileNameData");
+    const int type = json->intMember(data, "resourceType", 0);
+    const char* path = json->textMember(data, "path", nullptr);
+    if (path && *path) {
+        image->loadTexture(resourcePathFromJson(data, "path", type), textureSourceOf(type));
+    }
+    const bool scale9 = json->boolMember(options, "scale9Enable", false);
+    image->setScale9Enabled(scale9);
+    if (scale9) {
+        image->setContentSize(fw::Size(json->floatMember(options, "scale9Width", 80.0f),
+                                       json->floatMember(options, "scale9Height", 80.0f)));
+        image->setCapInsets(fw::Rect(
+            json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
+            json->floatMember(options, "capInsetsWidth", 1.0f), json->floatMember(options, "capInsetsHeight", 1.0f)));
+    }
+    readColorPropertiesFromJson(widget, options);
+}
+
+void ImageViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                      stExpAtelierNode* node)
+{
+    auto* image = dynamic_cast<ImageView*>(widget);
+    if (!image || !loader || !node) {
+        return;
+    }
+    WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
+    beginBinaryProperties(widget);
+    fw::Rect capInsets;
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (readBinaryColorProperty(widget, key, value)) {
+            continue;
+        }
+        if (is(key, "scale9Enable")) {
+            image->setScale9Enabled(textToBool(value));
+        } else if (is(key, "fileNameData")) {
+            if (member->getChildNum() > 2) {
+                const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
+                const std::string path = resourcePathFromAtelierBinary(loader, member, type);
+                if (!path.empty()) {
+                    image->loadTexture(path, textureSourceOf(type));
+                }
+            }
+        } else if (is(key, "scale9Width")) {
+            // The end step sizes the widget from the collected size, so the
+            // nine-slice size is collected too or it would be lost.
+            _width = textToFloat(value);
+            image->setContentSize(fw::Size(_width, image->getContentSize().height));
+        } else if (is(key, "scale9Height")) {
+            _height = textToFloat(value);
+            image->setContentSize(fw::Size(image->getContentSize().width, _height));
+        } else if (is(key, "capInsetsX")) {
+            capInsets.origin.x = textToFloat(value);
+        } else if (is(key, "capInsetsY")) {
+            capInsets.origin.y = textToFloat(value);
+        } else if (is(key, "capInsetsWidth")) {
+            capInsets.size.width = textToFloat(value);
+        } else if (is(key, "capInsetsHeight")) {
+            capInsets.size.height = textToFloat(value);
+        }
+    }
+    if (image->isScale9Enabled()) {
+        image->setCapInsets(capInsets);
+    }
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> ImageViewReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                             flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    using namespace xmlvalue;
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    bool scale9 = false;
+    float insetX = 0, insetY = 0, insetW = 0, insetH = 0, sizeW = 0, sizeH = 0;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (is(name, "Scale9Enable")) {
+            scale9 = scale9 || flag(value);
+        } else if (is(name, "Scale9OriginX")) {
+            insetX = number(value);
+        } else if (is(name, "Scale9OriginY")) {
+            insetY = number(value);
+        } else if (is(name, "Scale9Width")) {
+            insetW = number(value);
+        } else if (is(name, "Scale9Height")) {
+            insetH = number(value);
+        }
+    }
+    const tinyxml2::XMLElement* file = nullptr;
+    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (is(child->Name(), "Size") && scale9) {
+            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
+                if (is(at->Name(), "X")) {
+                    sizeW = number(at->Value());
+                } else if (is(at->Name(), "Y")) {
+                    sizeH = number(at->Value());
+                }
+            }
+        } else if (is(child->Name(), "FileData")) {
+            file = child;
+        }
+    }
+    const auto ref = xmlResource(file, builder);
+    const CapInsetsStruct insets(insetX, insetY, insetW, insetH);
+    const SizeStruct size(sizeW, sizeH);
+    const auto table = CreateImageViewOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
+                                                   ref, &insets, &size, scale9);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool ImageViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const ImageViewOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void ImageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* image = dynamic_cast<ImageView*>(node);
+    const auto* options = reinterpret_cast<const ImageViewOptionsTable*>(table);
+    if (!image || !options) {
+        return;
+    }
+    loadBinaryTexture(options->file_name_data(), true,
+                      [image](const std::string& p, TextureSource s) { image->loadTexture(p, s); });
+    const bool scale9 = options->scale9_enabled();
+    image->setScale9Enabled(scale9);
+    const NodeOptionsTable* widgetOptions = options->widget_options();
+    WidgetReader::applyBinaryOptions(image, reinterpret_cast<const flatbuffers::Table*>(widgetOptions));
+    // Missing structs (never written so) read as zero.
+    if (scale9) {
+        image->setUnifySizeEnabled(false);
+        image->ignoreContentAdaptWithSize(false);
+        const SizeStruct* size = options->scale9_size();
+        image->setContentSize(size ? fw::Size(size->width(), size->height()) : fw::Size());
+        const CapInsetsStruct* insets = options->cap_insets();
+        image->setCapInsets(insets ? fw::Rect(insets->x(), insets->y(), insets->width(), insets->height())
+                                   : fw::Rect());
+    } else {
+        const PointStruct* size = widgetOptions ? widgetOptions->size() : nullptr;
+        image->setContentSize(size ? fw::Size(size->x(), size->y()) : fw::Size());
+    }
+}
+
+fw::Node* ImageViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    ImageView* image = ImageView::create();
+    if (image) {
+        applyBinaryOptions(image, options);
+    }
+    return image;
+}
+
+} // namespace atelier

@@ -1,0 +1,180 @@
+#include "editor-support/atelier/readers/ListViewReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/ScrollDirection.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "ui/ListView.h"
+
+namespace atelier {
+
+namespace {
+
+ListViewReader* s_listViewReader = nullptr;
+
+using fw::ui::ListView;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+// A gravity the list does not know leaves the list's own.
+void setGravity(ListView* list, int value)
+{
+    if (value >= 0 && value <= 5) {
+        list->setGravity(static_cast<ListView::Gravity>(value));
+    }
+}
+
+const char* textOf(const flatbuffers::String* s)
+{
+    return s ? s->c_str() : "";
+}
+
+} // namespace
+
+ListViewReader* ListViewReader::getInstance()
+{
+    if (!s_listViewReader) {
+        s_listViewReader = new (std::nothrow) ListViewReader();
+    }
+    return s_listViewReader;
+}
+
+fw::Ref* ListViewReader::createInstance()
+{
+    return getInstance();
+}
+
+void ListViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* list = dynamic_cast<ListView*>(widget);
+    if (!list) {
+        return;
+    }
+    ScrollViewReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    list->setDirection(scrollDirection(truncatedInt(json->floatMember(options, "direction", 2.0f))));
+    setGravity(list, json->intMember(options, "gravity", 3));
+    list->setItemsMargin(json->floatMember(options, "itemMargin", 0.0f));
+}
+
+void ListViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                     stExpAtelierNode* node)
+{
+    auto* list = dynamic_cast<ListView*>(widget);
+    if (!list || !loader || !node) {
+        return;
+    }
+    ScrollViewReader::readPropertiesFromAtelierBinary(widget, loader, node);
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; i < node->getChildNum(); ++i) {
+        const char* key = members[i].getName(loader);
+        const char* value = members[i].getValue(loader);
+        if (is(key, "direction")) {
+            list->setDirection(scrollDirection(textToInt(value)));
+        } else if (is(key, "gravity")) {
+            setGravity(list, textToInt(value));
+        } else if (is(key, "itemMargin")) {
+            list->setItemsMargin(textToFloat(value));
+        }
+    }
+}
+
+flatbuffers::Offset<flatbuffers::Table> ListViewReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                            flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    using namespace xmlvalue;
+    const XmlLayoutFields f = readXmlLayoutFields(objectData, builder);
+    std::string directionType, horizontalType, verticalType;
+    bool bounce = false;
+    int itemMargin = 0;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (is(name, "DirectionType")) {
+            directionType = value;
+        } else if (is(name, "HorizontalType")) {
+            horizontalType = value;
+        } else if (is(name, "VerticalType")) {
+            verticalType = value;
+        } else if (is(name, "IsBounceEnabled")) {
+            bounce = flag(value);
+        } else if (is(name, "ItemMargin")) {
+            itemMargin = integer(value);
+        }
+    }
+    const SizeStruct inner = xmlInnerSize(objectData);
+    const auto table = CreateListViewOptionsTableDirect(
+        *builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end, f.colorType, f.opacity, &f.vector,
+        &f.insets, &f.scale9Size, f.scale9, &inner, 0, bounce, itemMargin, directionType.c_str(),
+        horizontalType.c_str(), verticalType.c_str());
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool ListViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const ListViewOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void ListViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* list = dynamic_cast<ListView*>(node);
+    const auto* options = reinterpret_cast<const ListViewOptionsTable*>(table);
+    if (!list || !options) {
+        return;
+    }
+    const auto* layoutFields = reinterpret_cast<const LayoutOptionsTable*>(table);
+    applyLayoutBackground(list, layoutFields);
+    if (const SizeStruct* inner = options->inner_size()) {
+        list->setInnerContainerSize(fw::Size(inner->width(), inner->height()));
+    }
+    list->setBounceEnabled(options->bounce_enabled());
+    // The stored direction number is not read: the names decide.
+    const char* directionType = textOf(options->direction_type());
+    if (is(directionType, "")) {
+        list->setDirection(ListView::Direction::HORIZONTAL);
+        const char* vertical = textOf(options->vertical_type());
+        if (is(vertical, "")) {
+            list->setGravity(ListView::Gravity::TOP);
+        } else if (is(vertical, "Align_Bottom")) {
+            list->setGravity(ListView::Gravity::BOTTOM);
+        } else if (is(vertical, "Align_VerticalCenter")) {
+            list->setGravity(ListView::Gravity::CENTER_VERTICAL);
+        }
+    } else if (is(directionType, "Vertical")) {
+        list->setDirection(ListView::Direction::VERTICAL);
+        const char* horizontal = textOf(options->horizontal_type());
+        if (is(horizontal, "")) {
+            list->setGravity(ListView::Gravity::LEFT);
+        } else if (is(horizontal, "Align_Right")) {
+            list->setGravity(ListView::Gravity::RIGHT);
+        } else if (is(horizontal, "Align_HorizontalCenter")) {
+            list->setGravity(ListView::Gravity::CENTER_HORIZONTAL);
+        }
+    }
+    list->setItemsMargin(static_cast<float>(options->item_margin()));
+    applyLayoutSize(list, layoutFields);
+}
+
+fw::Node* ListViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    ListView* list = ListView::create();
+    if (list) {
+        applyBinaryOptions(list, options);
+    }
+    return list;
+}
+
+} // namespace atelier

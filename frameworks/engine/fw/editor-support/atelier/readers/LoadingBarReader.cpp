@@ -1,0 +1,178 @@
+#include "editor-support/atelier/readers/LoadingBarReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/TextureLookup.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "ui/LoadingBar.h"
+
+namespace atelier {
+
+namespace {
+
+LoadingBarReader* s_loadingBarReader = nullptr;
+
+using fw::ui::LoadingBar;
+using fw::ui::TextureSource;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+// Files may name any direction; the bar knows two, and 0 is the first.
+LoadingBar::BarDirection direction(int value)
+{
+    return value == 1 ? LoadingBar::BarDirection::RIGHT : LoadingBar::BarDirection::LEFT;
+}
+
+} // namespace
+
+LoadingBarReader* LoadingBarReader::getInstance()
+{
+    if (!s_loadingBarReader) {
+        s_loadingBarReader = new (std::nothrow) LoadingBarReader();
+    }
+    return s_loadingBarReader;
+}
+
+fw::Ref* LoadingBarReader::createInstance()
+{
+    return getInstance();
+}
+
+void LoadingBarReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* bar = dynamic_cast<LoadingBar*>(widget);
+    if (!bar) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const rapidjson::Value& data = json->objectMember(options, "textureData");
+    const int type = json->intMember(data, "resourceType", 0);
+    bar->loadTexture(resourcePathFromJson(data, "path", type), textureSourceOf(type));
+    const bool scale9 = json->boolMember(options, "scale9Enable", false);
+    bar->setScale9Enabled(scale9);
+    if (scale9) {
+        bar->setCapInsets(fw::Rect(
+            json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
+            json->floatMember(options, "capInsetsWidth", 1.0f), json->floatMember(options, "capInsetsHeight", 1.0f)));
+    }
+    bar->setContentSize(
+        fw::Size(json->floatMember(options, "width", 0.0f), json->floatMember(options, "height", 0.0f)));
+    bar->setDirection(direction(json->intMember(options, "direction", 0)));
+    bar->setPercent(static_cast<float>(json->intMember(options, "percent", 100)));
+    readColorPropertiesFromJson(widget, options);
+}
+
+void LoadingBarReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                       stExpAtelierNode* node)
+{
+    auto* bar = dynamic_cast<LoadingBar*>(widget);
+    if (!bar || !loader || !node) {
+        return;
+    }
+    WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
+    beginBinaryProperties(widget);
+    // The bar keeps its percent within 0 to 100, so it truncates safely.
+    int percent = static_cast<int>(bar->getPercent());
+    fw::Rect capInsets;
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (readBinaryColorProperty(widget, key, value)) {
+            continue;
+        }
+        if (is(key, "scale9Enable")) {
+            bar->setScale9Enabled(textToBool(value));
+        } else if (is(key, "textureData")) {
+            if (member->getChildNum() > 2) {
+                const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
+                bar->loadTexture(resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
+            }
+        } else if (is(key, "capInsetsX")) {
+            capInsets.origin.x = textToFloat(value);
+        } else if (is(key, "capInsetsY")) {
+            capInsets.origin.y = textToFloat(value);
+        } else if (is(key, "capInsetsWidth")) {
+            capInsets.size.width = textToFloat(value);
+        } else if (is(key, "capInsetsHeight")) {
+            capInsets.size.height = textToFloat(value);
+        } else if (is(key, "direction")) {
+            bar->setDirection(direction(textToInt(value)));
+        } else if (is(key, "percent")) {
+            percent = textToInt(value);
+        }
+    }
+    if (bar->isScale9Enabled()) {
+        bar->setCapInsets(capInsets);
+    }
+    bar->setPercent(static_cast<float>(percent));
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> LoadingBarReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                              flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    int directionValue = 0, percent = 80;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        if (is(a->Name(), "ProgressType")) {
+            directionValue = is(a->Value(), "Left_To_Right") ? 0 : 1;
+        } else if (is(a->Name(), "ProgressInfo")) {
+            percent = xmlvalue::integer(a->Value());
+        }
+    }
+    const char* const names[] = {"ImageFileData"};
+    const tinyxml2::XMLElement* file[1];
+    xmlChildren(objectData, names, file);
+    const auto ref = xmlResource(file[0], builder);
+    const auto table = CreateLoadingBarOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
+                                                    ref, percent, directionValue);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool LoadingBarReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const LoadingBarOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void LoadingBarReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* bar = dynamic_cast<LoadingBar*>(node);
+    const auto* options = reinterpret_cast<const LoadingBarOptionsTable*>(table);
+    if (!bar || !options) {
+        return;
+    }
+    loadBinaryTexture(options->texture_data(), true,
+                      [bar](const std::string& p, TextureSource s) { bar->loadTexture(p, s); });
+    bar->setDirection(direction(options->direction()));
+    bar->setPercent(static_cast<float>(options->percent()));
+    WidgetReader::applyBinaryOptions(bar, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
+}
+
+fw::Node* LoadingBarReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    LoadingBar* bar = LoadingBar::create();
+    if (bar) {
+        applyBinaryOptions(bar, options);
+    }
+    return bar;
+}
+
+} // namespace atelier

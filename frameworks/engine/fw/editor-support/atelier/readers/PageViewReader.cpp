@@ -1,0 +1,68 @@
+#include "editor-support/atelier/readers/PageViewReader.h"
+
+#include <new>
+
+#include "ui/PageView.h"
+
+namespace atelier {
+
+namespace {
+
+PageViewReader* s_pageViewReader = nullptr;
+
+} // namespace
+
+PageViewReader* PageViewReader::getInstance()
+{
+    if (!s_pageViewReader) {
+        s_pageViewReader = new (std::nothrow) PageViewReader();
+    }
+    return s_pageViewReader;
+}
+
+fw::Ref* PageViewReader::createInstance()
+{
+    return getInstance();
+}
+
+flatbuffers::Offset<flatbuffers::Table> PageViewReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                            flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    const XmlLayoutFields f = readXmlLayoutFields(objectData, builder);
+    const auto table =
+        CreatePageViewOptionsTable(*builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end, f.colorType,
+                                   f.opacity, &f.vector, &f.insets, &f.scale9Size, f.scale9);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool PageViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const PageViewOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void PageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* view = dynamic_cast<fw::ui::PageView*>(node);
+    if (!view || !table) {
+        return;
+    }
+    // A page view's table holds exactly a layout's fields.
+    const auto* layoutFields = reinterpret_cast<const LayoutOptionsTable*>(table);
+    applyLayoutBackground(view, layoutFields);
+    applyLayoutSize(view, layoutFields);
+}
+
+fw::Node* PageViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::ui::PageView* view = fw::ui::PageView::create();
+    if (view) {
+        applyBinaryOptions(view, options);
+    }
+    return view;
+}
+
+} // namespace atelier

@@ -1,0 +1,30 @@
+// The reader of a slider: bar, ball and progress textures, percent and display
+// state (and the bar length in the older forms), on top of the widget ones.
+#pragma once
+
+#include "editor-support/atelier/readers/WidgetReader.h"
+
+namespace atelier {
+
+class SliderReader : public WidgetReader {
+public:
+    // The one reader, made on first use; null when the allocation fails.
+    static SliderReader* getInstance();
+    // Registered as "SliderReader" by the layout loader when it is made, so a
+    // reader the application registered first under that name keeps it.
+    static fw::Ref* createInstance();
+
+    void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
+    void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                         stExpAtelierNode* node) override;
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+
+private:
+    SliderReader() = default;
+};
+
+} // namespace atelier

@@ -1,0 +1,88 @@
+// How a widget texture of the binary layout is found: a file, else (where the
+// widget allows it) a cached sprite frame of that name; a sheet's frame must
+// already be cached. A texture that cannot be found is skipped silently.
+#pragma once
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <string>
+
+#include "2d/SpriteFrameCache.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "platform/FileUtils.h"
+#include "ui/Widget.h"
+
+namespace atelier {
+
+template <typename Load>
+void loadBinaryTexture(const ResourceRefTable* resource, bool frameFallback, Load load)
+{
+    if (!resource) {
+        return;
+    }
+    const std::string path = resource->path() ? resource->path()->str() : std::string();
+    fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
+    switch (resource->resource_type()) {
+    case 0:
+        if (fw::FileUtils::getInstance()->isFileExist(path)) {
+            load(path, fw::ui::TextureSource::LOCAL_FILE);
+        } else if (frameFallback && frames->getSpriteFrameByName(path)) {
+            load(path, fw::ui::TextureSource::SPRITE_FRAME);
+        }
+        break;
+    case 1:
+        if (frames->getSpriteFrameByName(path)) {
+            load(path, fw::ui::TextureSource::SPRITE_FRAME);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The texture source a resource type of the editor's files names.
+inline fw::ui::TextureSource textureSourceOf(int type)
+{
+    return type == 1 ? fw::ui::TextureSource::SPRITE_FRAME : fw::ui::TextureSource::LOCAL_FILE;
+}
+
+// A texture element of the editor's XML ("Path", "Type", "Plist"), written
+// to the builder; "Normal" and "Default" name a file, any other type a frame.
+inline flatbuffers::Offset<ResourceRefTable> xmlResource(const tinyxml2::XMLElement* element,
+                                                         flatbuffers::FlatBufferBuilder* builder)
+{
+    std::string path, plist;
+    int type = 0;
+    for (const tinyxml2::XMLAttribute* at = element ? element->FirstAttribute() : nullptr; at; at = at->Next()) {
+        if (std::strcmp(at->Name(), "Path") == 0) {
+            path = at->Value();
+        } else if (std::strcmp(at->Name(), "Plist") == 0) {
+            plist = at->Value();
+        } else if (std::strcmp(at->Name(), "Type") == 0) {
+            type = std::strcmp(at->Value(), "Normal") == 0 || std::strcmp(at->Value(), "Default") == 0 ? 0 : 1;
+        }
+    }
+    return CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), type);
+}
+
+// The last element of each name among an element's children; null where
+// there is none.
+template <size_t N>
+void xmlChildren(const tinyxml2::XMLElement* objectData, const char* const (&names)[N],
+                 const tinyxml2::XMLElement* (&found)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        found[i] = nullptr;
+    }
+    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        for (size_t i = 0; i < N; ++i) {
+            if (std::strcmp(child->Name(), names[i]) == 0) {
+                found[i] = child;
+            }
+        }
+    }
+}
+
+} // namespace atelier

@@ -1,0 +1,18 @@
+#include "extensions/Particle3D/PU/PAVelocityMatchingAffector.h"
+
+namespace fw {
+
+PAVelocityMatchingAffector* PAVelocityMatchingAffector::create()
+{
+    auto* affector = new PAVelocityMatchingAffector();
+    affector->autorelease();
+    return affector;
+}
+
+void PAVelocityMatchingAffector::copyInto(PAAffector* affector)
+{
+    PAAffector::copyInto(affector);
+    static_cast<PAVelocityMatchingAffector*>(affector)->_radius = _radius;
+}
+
+} // namespace fw

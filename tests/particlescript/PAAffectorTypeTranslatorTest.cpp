@@ -1,24 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ScriptTestSupport.h"
 #include "extensions/Particle3D/PU/PAAffectorRegistry.h"
 #include "extensions/Particle3D/PU/PAAlignAffector.h"
 #include "extensions/Particle3D/PU/PACollisionAvoidanceAffector.h"
+#include "extensions/Particle3D/PU/PAColorAffector.h"
+#include "extensions/Particle3D/PU/PADynamicAttribute.h"
 #include "extensions/Particle3D/PU/PAFlockCenteringAffector.h"
+#include "extensions/Particle3D/PU/PAGeometryRotator.h"
 #include "extensions/Particle3D/PU/PALineAffector.h"
 #include "extensions/Particle3D/PU/PAParticleFollower.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAPathFollower.h"
 #include "extensions/Particle3D/PU/PARandomiser.h"
+#include "extensions/Particle3D/PU/PAScaleAffector.h"
+#include "extensions/Particle3D/PU/PAScaleVelocityAffector.h"
+#include "extensions/Particle3D/PU/PATextureAnimator.h"
+#include "extensions/Particle3D/PU/PATextureRotator.h"
 #include "extensions/Particle3D/PU/PAVelocityMatchingAffector.h"
 
 namespace {
 
 using fw::PAAffector;
+using fw::PADynamicAttribute;
 using fw::Vec3;
+using fw::Vec4;
 
 // Compiles affector sections inside a technique and hands them on as the
 // technique's translator does, or offers a section's properties one by one
@@ -83,7 +93,7 @@ protected:
     int serial = 0;
 };
 
-TEST_F(PAAffectorTypeTranslatorTest, RegistryMakesEveryMotionType)
+TEST_F(PAAffectorTypeTranslatorTest, RegistryMakesEveryType)
 {
     const char* names[] = {
         "Align", "CollisionAvoidance", "FlockCentering", "VelocityMatching", "ParticleFollower", "PathFollower",
@@ -167,6 +177,107 @@ TEST_F(PAAffectorTypeTranslatorTest, FailedChecksAndUnknownKeywordsAreUnreadAndC
     EXPECT_EQ(offer("PathFollower", path, "path_follower_point 1 2\npath_follower_point 1 2 3"),
               (std::vector<bool>{false, true}));
     EXPECT_EQ(path->getSpline().getNumPoints(), 1);
+}
+
+TEST_F(PAAffectorTypeTranslatorTest, ColourLinesAddKeysWithAlphaZeroWhenMissing)
+{
+    auto* colour = static_cast<fw::PAColorAffector*>(
+        affector("Colour", "time_colour 1 0 0 1\ncolour_aff_time_colour 0.5 1 0 0 1\ntime_colour 0.5 0 1 0 0.5\n"
+                           "time_colour 0.2 x 1 1 1\ncolour_operation multiply"));
+    ASSERT_NE(colour, nullptr);
+    const auto& keys = colour->getColorMap();
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].first, 0.2f);
+    EXPECT_EQ(keys[0].second, Vec4(0, 1, 1, 1)); // an unreadable component stays 0
+    EXPECT_EQ(keys[1].first, 0.5f);
+    EXPECT_EQ(keys[1].second, Vec4(0, 1, 0, 0.5f)); // the later line of a time wins
+    EXPECT_EQ(keys[2].second, Vec4(0, 0, 1, 0));
+    EXPECT_EQ(colour->getColorOperation(), fw::PAColorAffector::MULTIPLY);
+}
+
+TEST_F(PAAffectorTypeTranslatorTest, ColourLinesThatDoNotFitAreUnread)
+{
+    fw::PAColorAffector* colour = fw::PAColorAffector::create();
+    EXPECT_EQ(offer("Colour", colour,
+                    "time_colour 0 1 1\ntime_colour 0 1 1 1 1 1\ntime_colour late 1 1 1\ncolour_operation add\n"
+                    "colour_operation set"),
+              (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_TRUE(colour->getColorMap().empty());
+}
+
+TEST_F(PAAffectorTypeTranslatorTest, RatesComeAsNumbersOrAttributeSections)
+{
+    auto* scale = static_cast<fw::PAScaleAffector*>(
+        affector("Scale", "x_scale 2\nz_scale dyn_random\n{\nmin 1\nmax 2\n}\nsince_start_system true"));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_TRUE(scale->isDynScaleXSet());
+    EXPECT_FALSE(scale->isDynScaleYSet());
+    EXPECT_TRUE(scale->isDynScaleZSet());
+    EXPECT_FALSE(scale->isDynScaleXYZSet());
+    EXPECT_EQ(scale->getDynScaleX()->getValue(0.0f), 2.0f);
+    EXPECT_EQ(scale->getDynScaleZ()->getKind(), PADynamicAttribute::Random);
+    EXPECT_TRUE(scale->isSinceStartSystem());
+
+    auto* velocity = static_cast<fw::PAScaleVelocityAffector*>(
+        affector("ScaleVelocity", "velocity_scale dyn_oscillate\n{\noscillate_base 3\n}\nstop_at_flip true"));
+    ASSERT_NE(velocity, nullptr);
+    EXPECT_EQ(velocity->getDynScaleVelocity()->getKind(), PADynamicAttribute::Oscillate);
+    EXPECT_TRUE(velocity->isStopAtFlip());
+    EXPECT_FALSE(velocity->isSinceStartSystem());
+
+    auto* texture =
+        static_cast<fw::PATextureRotator*>(affector("TextureRotator", "tex_rot_use_own_rotation true\nrotation 0.5\n"
+                                                                      "tex_rot_speed dyn_random\n{\nmin 1\nmax 2\n}"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->isUseOwnRotationSpeed());
+    EXPECT_EQ(texture->getRotation()->getValue(0.0f), 0.5f);
+    EXPECT_EQ(texture->getRotationSpeed()->getKind(), PADynamicAttribute::Random);
+
+    auto* geometry = static_cast<fw::PAGeometryRotator*>(
+        affector("GeometryRotator", "geom_rot_axis 0 1 0\nrotation_speed dyn_random\n{\nmin 1\nmax 2\n}\n"
+                                    "geom_rot_use_own_rotation true"));
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_TRUE(geometry->isRotationAxisSet());
+    EXPECT_EQ(geometry->getRotationAxis(), Vec3(0, 1, 0));
+    EXPECT_EQ(geometry->getRotationSpeed()->getKind(), PADynamicAttribute::Random);
+    EXPECT_TRUE(geometry->isUseOwnRotationSpeed());
+}
+
+TEST_F(PAAffectorTypeTranslatorTest, VisualValuesThatFailTheirChecksAreUnread)
+{
+    fw::PAScaleAffector* scale = fw::PAScaleAffector::create();
+    EXPECT_EQ(offer("Scale", scale, "xyz_scale 1 2\nx_scale big\nscale 2"), (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(scale->isDynScaleXYZSet());
+    EXPECT_FALSE(scale->isDynScaleXSet());
+
+    fw::PAGeometryRotator* geometry = fw::PAGeometryRotator::create();
+    EXPECT_EQ(offer("GeometryRotator", geometry, "rotation_axis 1 2\nrotation_speed 1 2\nrotation 3"),
+              (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(geometry->isRotationAxisSet());
+}
+
+TEST_F(PAAffectorTypeTranslatorTest, TextureAnimatorKeepsTheLowSixteenBitsOfFrames)
+{
+    auto* animator = static_cast<fw::PATextureAnimator*>(
+        affector("TextureAnimator", "texture_coords_start 3\ntexture_coords_end 65537\n"
+                                    "texture_animation_type up_down\ntime_step 0\ntexture_start_random false"));
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->getTextureCoordsStart(), 3);
+    EXPECT_EQ(animator->getTextureCoordsEnd(), 1);
+    EXPECT_EQ(animator->getTextureAnimationType(), fw::PATextureAnimator::UP_DOWN);
+    EXPECT_TRUE(animator->isAnimationTimeStepSet());
+    EXPECT_EQ(animator->getAnimationTimeStep(), 0.0f);
+    EXPECT_FALSE(animator->isStartRandom());
+
+    fw::PATextureAnimator* other = fw::PATextureAnimator::create();
+    EXPECT_EQ(offer("TextureAnimator", other,
+                    "end_texture_coords_range last\ntexture_animation_type spin\ntime_step_animation 1 2\n"
+                    "start_texture_coords_range 7"),
+              (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(other->getTextureCoordsEnd(), 0);
+    EXPECT_EQ(other->getTextureCoordsStart(), 7);
+    EXPECT_EQ(other->getTextureAnimationType(), fw::PATextureAnimator::LOOP);
+    EXPECT_FALSE(other->isAnimationTimeStepSet());
 }
 
 } // namespace

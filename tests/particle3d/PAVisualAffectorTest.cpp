@@ -8,6 +8,7 @@
 #include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PU/PAGeometryRotator.h"
 #include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAScaleAffector.h"
 #include "extensions/Particle3D/PU/PAScaleVelocityAffector.h"
 #include "extensions/Particle3D/PU/PATextureAnimator.h"
@@ -397,6 +398,21 @@ TEST_F(PAVisualAffectorTest, GeometryRotatorTurnsAboutItsCommonAxis)
     EXPECT_NEAR(turned.x, 0.0f, 1e-5f);
     EXPECT_NEAR(turned.y, 1.0f, 1e-5f);
     EXPECT_NEAR(turned.z, 0.0f, 1e-5f);
+}
+
+TEST_F(PAVisualAffectorTest, SystemCopiesKeepAffectorsMadeInCode)
+{
+    fw::PAParticleSystem3D* system = fw::PAParticleSystem3D::create();
+    fw::PATextureAnimator* animator = fw::PATextureAnimator::create();
+    animator->setName("frames");
+    animator->setTextureCoordsEnd(7);
+    system->addAffector(animator);
+    fw::PAParticleSystem3D* copy = system->clone();
+    auto* copied = dynamic_cast<fw::PATextureAnimator*>(copy->getAffector("frames"));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, animator);
+    EXPECT_EQ(copied->getTextureCoordsEnd(), 7);
+    EXPECT_EQ(copied->getAffectorType(), "TextureAnimator");
 }
 
 } // namespace

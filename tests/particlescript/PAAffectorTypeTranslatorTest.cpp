@@ -199,9 +199,9 @@ TEST_F(PAAffectorTypeTranslatorTest, ColourLinesThatDoNotFitAreUnread)
 {
     fw::PAColorAffector* colour = fw::PAColorAffector::create();
     EXPECT_EQ(offer("Colour", colour,
-                    "time_colour 0 1 1\ntime_colour 0 1 1 1 1 1\ntime_colour late 1 1 1\ncolour_operation add\n"
-                    "colour_operation set"),
-              (std::vector<bool>{false, false, false, false, true}));
+                    "time_colour 0 1 1\ntime_colour 0 1 1 1 1 1\ntime_colour late 1 1 1\ntime_colour nan 1 1 1\n"
+                    "colour_operation add\ncolour_operation set"),
+              (std::vector<bool>{false, false, false, false, false, true}));
     EXPECT_TRUE(colour->getColorMap().empty());
 }
 

@@ -7,6 +7,8 @@ namespace fw {
 PAAlignAffector* PAAlignAffector::create()
 {
     auto* affector = new PAAlignAffector();
+    // Copies of a system are made by type name, scripted or not.
+    affector->setAffectorType("Align");
     affector->autorelease();
     return affector;
 }

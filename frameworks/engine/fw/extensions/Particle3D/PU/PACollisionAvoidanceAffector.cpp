@@ -5,6 +5,7 @@ namespace fw {
 PACollisionAvoidanceAffector* PACollisionAvoidanceAffector::create()
 {
     auto* affector = new PACollisionAvoidanceAffector();
+    affector->setAffectorType("CollisionAvoidance");
     affector->autorelease();
     return affector;
 }

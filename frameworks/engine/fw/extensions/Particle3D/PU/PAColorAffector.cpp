@@ -18,6 +18,7 @@ bool timeBefore(float time, const PAColorAffector::ColorKey& key)
 PAColorAffector* PAColorAffector::create()
 {
     auto* affector = new PAColorAffector();
+    affector->setAffectorType("Colour");
     affector->autorelease();
     return affector;
 }

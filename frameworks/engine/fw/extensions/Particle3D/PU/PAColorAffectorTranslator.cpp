@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PU/PAColorAffectorTranslator.h"
 
+#include <cmath>
 #include <iterator>
 
 #include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
@@ -19,10 +20,11 @@ bool PAColorAffectorTranslator::translateChildProperty(PAScriptCompiler* compile
     const std::string& key = prop->name;
     if (isAny(key, {"time_colour", "colour_aff_time_colour"})) {
         // A line whose time does not read is dropped: there is no key to
-        // give its colour to.
+        // give its colour to. A time that is no number would unorder the
+        // keys.
         float time = 0.0f;
         if (!passValidatePropertyNumberOfValuesRange(compiler, prop, key, 4, 5) ||
-            !getFloat(*prop->values.front(), &time)) {
+            !getFloat(*prop->values.front(), &time) || std::isnan(time)) {
             return false;
         }
         float components[4] = {0.0f, 0.0f, 0.0f, 0.0f};

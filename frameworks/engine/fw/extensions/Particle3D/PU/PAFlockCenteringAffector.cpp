@@ -7,6 +7,7 @@ namespace fw {
 PAFlockCenteringAffector* PAFlockCenteringAffector::create()
 {
     auto* affector = new PAFlockCenteringAffector();
+    affector->setAffectorType("FlockCentering");
     affector->autorelease();
     return affector;
 }

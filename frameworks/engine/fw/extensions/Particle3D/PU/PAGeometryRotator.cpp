@@ -10,6 +10,7 @@ using namespace affector_support;
 PAGeometryRotator* PAGeometryRotator::create()
 {
     auto* affector = new PAGeometryRotator();
+    affector->setAffectorType("GeometryRotator");
     affector->autorelease();
     return affector;
 }

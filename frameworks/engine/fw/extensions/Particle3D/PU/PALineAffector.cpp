@@ -13,6 +13,7 @@ using affector_support::cUnit;
 PALineAffector* PALineAffector::create()
 {
     auto* affector = new PALineAffector();
+    affector->setAffectorType("Line");
     affector->autorelease();
     return affector;
 }

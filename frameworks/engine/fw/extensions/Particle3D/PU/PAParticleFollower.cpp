@@ -7,6 +7,7 @@ namespace fw {
 PAParticleFollower* PAParticleFollower::create()
 {
     auto* affector = new PAParticleFollower();
+    affector->setAffectorType("ParticleFollower");
     affector->autorelease();
     return affector;
 }

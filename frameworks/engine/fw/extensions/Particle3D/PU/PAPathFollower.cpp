@@ -9,6 +9,7 @@ namespace fw {
 PAPathFollower* PAPathFollower::create()
 {
     auto* affector = new PAPathFollower();
+    affector->setAffectorType("PathFollower");
     affector->autorelease();
     return affector;
 }

@@ -11,6 +11,7 @@ using affector_support::cUnit;
 PARandomiser* PARandomiser::create()
 {
     auto* affector = new PARandomiser();
+    affector->setAffectorType("Randomiser");
     affector->autorelease();
     return affector;
 }

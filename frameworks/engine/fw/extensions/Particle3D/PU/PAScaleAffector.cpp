@@ -23,6 +23,7 @@ float positiveOrZero(float size)
 PAScaleAffector* PAScaleAffector::create()
 {
     auto* affector = new PAScaleAffector();
+    affector->setAffectorType("Scale");
     affector->autorelease();
     return affector;
 }

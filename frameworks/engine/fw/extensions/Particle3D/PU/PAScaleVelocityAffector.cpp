@@ -20,6 +20,7 @@ bool flipped(float before, float after)
 PAScaleVelocityAffector* PAScaleVelocityAffector::create()
 {
     auto* affector = new PAScaleVelocityAffector();
+    affector->setAffectorType("ScaleVelocity");
     affector->autorelease();
     return affector;
 }

@@ -8,6 +8,7 @@ namespace fw {
 PATextureAnimator* PATextureAnimator::create()
 {
     auto* affector = new PATextureAnimator();
+    affector->setAffectorType("TextureAnimator");
     affector->autorelease();
     return affector;
 }

@@ -11,6 +11,7 @@ using namespace affector_support;
 PATextureRotator* PATextureRotator::create()
 {
     auto* affector = new PATextureRotator();
+    affector->setAffectorType("TextureRotator");
     affector->autorelease();
     return affector;
 }

@@ -5,6 +5,7 @@ namespace fw {
 PAVelocityMatchingAffector* PAVelocityMatchingAffector::create()
 {
     auto* affector = new PAVelocityMatchingAffector();
+    affector->setAffectorType("VelocityMatching");
     affector->autorelease();
     return affector;
 }

@@ -319,28 +319,41 @@ TEST_F(PAMotionAffectorTest, LineStepOfZeroOrLessScattersEveryFrameWithoutLoopin
 
 TEST_F(PAMotionAffectorTest, LineWaitsForItsStepBetweenScatterFrames)
 {
-    fw::PALineAffector* line = fw::PALineAffector::create();
-    liveSystemWith(line);
-    line->setEnd(Vec3(1, 0, 0));
-    line->setDrift(1.0f);
-    line->setTimeStep(0.5f);
-    std::vector<bool> scatters;
-    for (int frame = 0; frame < 6; ++frame) {
-        std::vector<PAParticle3D> particles(24);
-        std::vector<PAParticle3D*> order;
-        for (PAParticle3D& particle : particles) {
-            order.push_back(&particle);
+    struct Case {
+        float step;
+        std::vector<float> dts;
+        std::vector<bool> scatters;
+    };
+    const Case cases[] = {
+        // The first frame always scatters; then 0.5 (not past the step),
+        // 0.75 (0.25 left), 0.5, 0.75, 0.5.
+        {0.5f, {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}, {true, false, true, false, true, false}},
+        // Many steps at once leave one whole step, as repeated subtraction
+        // does: the next bit of time is past it.
+        {0.25f, {0.0f, 1.0f, 0.125f, 0.0625f}, {true, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        fw::PALineAffector* line = fw::PALineAffector::create();
+        liveSystemWith(line);
+        line->setEnd(Vec3(1, 0, 0));
+        line->setDrift(1.0f);
+        line->setTimeStep(c.step);
+        std::vector<bool> scatters;
+        for (float dt : c.dts) {
+            std::vector<PAParticle3D> particles(24);
+            std::vector<PAParticle3D*> order;
+            for (PAParticle3D& particle : particles) {
+                order.push_back(&particle);
+            }
+            runFrame(line, order, dt);
+            bool any = false;
+            for (const PAParticle3D& particle : particles) {
+                any = any || particle.position != Vec3::ZERO;
+            }
+            scatters.push_back(any);
         }
-        runFrame(line, order, 0.25f);
-        bool any = false;
-        for (const PAParticle3D& particle : particles) {
-            any = any || particle.position != Vec3::ZERO;
-        }
-        scatters.push_back(any);
+        EXPECT_EQ(scatters, c.scatters) << c.step;
     }
-    // The first frame always scatters; then 0.5 (not past the step), 0.75
-    // (0.25 left), 0.5, 0.75, 0.5.
-    EXPECT_EQ(scatters, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 } // namespace

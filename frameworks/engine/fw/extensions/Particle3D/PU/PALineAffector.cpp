@@ -46,7 +46,9 @@ void PALineAffector::beginUpdate(float deltaTime)
                 // The rest in one go: a sum many steps ahead, or a step too
                 // small to change it, would loop for long or for ever.
                 if (_timeSinceLastUpdate > _timeStep) {
-                    _timeSinceLastUpdate = std::fmod(_timeSinceLastUpdate, _timeStep);
+                    // What repeated subtraction leaves: in (0, step].
+                    const float rest = std::fmod(_timeSinceLastUpdate, _timeStep);
+                    _timeSinceLastUpdate = rest > 0.0f ? rest : _timeStep;
                 }
             } else {
                 // No step to take away: every frame scatters.

@@ -54,6 +54,19 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "material fire\n{\n technique\n {\n  pass\n  {\n   scene_blend src_colour one\n   specular 1 2 3 4 5 6\n"
         "   ambient 1 1\n   lighting off\n   texture_unit\n   {\n    texture fire.png\n    tex_address_mode mirror\n"
         "   }\n  }\n }\n}\nmaterial fire { }\npass { depth_check off }\n",
+        "technique t\n{\n affector Align\n {\n  resize true\n }\n affector CollisionAvoidance\n {\n"
+        "  avoidance_radius -1\n }\n affector FlockCentering\n {\n  radius 2\n }\n affector VelocityMatching\n"
+        " {\n  radius 3\n }\n affector ParticleFollower\n {\n  min_distance -5\n  max_distance nan\n }\n"
+        " affector PathFollower\n {\n  path_follower_point 0 0 0\n  path_follower_point 1 1\n }\n"
+        " affector Line\n {\n  time_step 0\n  end 0 0 0\n  drift 2\n  max_deviation inf\n }\n"
+        " affector Randomiser\n {\n  rand_aff_time_step -1\n  use_direction false\n }\n}\n",
+        "technique t\n{\n affector Colour\n {\n  time_colour 0.5 1 0 0\n  time_colour nan 1 1 1 1\n"
+        "  colour_operation multiply\n }\n affector Scale\n {\n  xyz_scale dyn_curved_linear\n  {\n"
+        "   control_point 0 1\n  }\n  x_scale -1\n }\n affector ScaleVelocity\n {\n  velocity_scale -9\n"
+        "  stop_at_flip true\n }\n affector TextureAnimator\n {\n  texture_coords_end 4294967295\n"
+        "  texture_animation_type random\n  time_step 0\n }\n affector TextureRotator\n {\n"
+        "  rotation dyn_random\n  {\n   min 1\n  }\n }\n affector GeometryRotator\n {\n"
+        "  rotation_axis 0 0 0\n  rotation_speed dyn_oscillate\n  {\n  }\n }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {

@@ -1,5 +1,20 @@
 #include "extensions/Particle3D/PU/PAAffectorRegistry.h"
 
+#include "extensions/Particle3D/PU/PAAlignAffector.h"
+#include "extensions/Particle3D/PU/PACollisionAvoidanceAffector.h"
+#include "extensions/Particle3D/PU/PAColorAffector.h"
+#include "extensions/Particle3D/PU/PAFlockCenteringAffector.h"
+#include "extensions/Particle3D/PU/PAGeometryRotator.h"
+#include "extensions/Particle3D/PU/PALineAffector.h"
+#include "extensions/Particle3D/PU/PAParticleFollower.h"
+#include "extensions/Particle3D/PU/PAPathFollower.h"
+#include "extensions/Particle3D/PU/PARandomiser.h"
+#include "extensions/Particle3D/PU/PAScaleAffector.h"
+#include "extensions/Particle3D/PU/PAScaleVelocityAffector.h"
+#include "extensions/Particle3D/PU/PATextureAnimator.h"
+#include "extensions/Particle3D/PU/PATextureRotator.h"
+#include "extensions/Particle3D/PU/PAVelocityMatchingAffector.h"
+
 namespace fw {
 
 PAAffectorRegistry* PAAffectorRegistry::getInstance()
@@ -10,6 +25,30 @@ PAAffectorRegistry* PAAffectorRegistry::getInstance()
 
 // Each type's translator is a member, added here in the order of the
 // family's types, as the types are built.
-PAAffectorRegistry::PAAffectorRegistry() = default;
+PAAffectorRegistry::PAAffectorRegistry()
+{
+    _types.add("Align", &_alignTranslator, []() -> PAAffector* { return PAAlignAffector::create(); });
+    _types.add("CollisionAvoidance", &_collisionAvoidanceTranslator,
+               []() -> PAAffector* { return PACollisionAvoidanceAffector::create(); });
+    _types.add("FlockCentering", &_flockCenteringTranslator,
+               []() -> PAAffector* { return PAFlockCenteringAffector::create(); });
+    _types.add("VelocityMatching", &_velocityMatchingTranslator,
+               []() -> PAAffector* { return PAVelocityMatchingAffector::create(); });
+    _types.add("ParticleFollower", &_particleFollowerTranslator,
+               []() -> PAAffector* { return PAParticleFollower::create(); });
+    _types.add("PathFollower", &_pathFollowerTranslator, []() -> PAAffector* { return PAPathFollower::create(); });
+    _types.add("Line", &_lineTranslator, []() -> PAAffector* { return PALineAffector::create(); });
+    _types.add("Randomiser", &_randomiserTranslator, []() -> PAAffector* { return PARandomiser::create(); });
+    _types.add("Colour", &_colourTranslator, []() -> PAAffector* { return PAColorAffector::create(); });
+    _types.add("Scale", &_scaleTranslator, []() -> PAAffector* { return PAScaleAffector::create(); });
+    _types.add("ScaleVelocity", &_scaleVelocityTranslator,
+               []() -> PAAffector* { return PAScaleVelocityAffector::create(); });
+    _types.add("TextureAnimator", &_textureAnimatorTranslator,
+               []() -> PAAffector* { return PATextureAnimator::create(); });
+    _types.add("TextureRotator", &_textureRotatorTranslator,
+               []() -> PAAffector* { return PATextureRotator::create(); });
+    _types.add("GeometryRotator", &_geometryRotatorTranslator,
+               []() -> PAAffector* { return PAGeometryRotator::create(); });
+}
 
 } // namespace fw

@@ -5,7 +5,21 @@
 #include <string>
 
 #include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/PAAlignAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PACollisionAvoidanceAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAColorAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAFlockCenteringAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAGeometryRotatorTranslator.h"
+#include "extensions/Particle3D/PU/PALineAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAParticleFollowerTranslator.h"
+#include "extensions/Particle3D/PU/PAPathFollowerTranslator.h"
+#include "extensions/Particle3D/PU/PARandomiserTranslator.h"
+#include "extensions/Particle3D/PU/PAScaleAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAScaleVelocityAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PATextureAnimatorTranslator.h"
+#include "extensions/Particle3D/PU/PATextureRotatorTranslator.h"
 #include "extensions/Particle3D/PU/PATypeTable.h"
+#include "extensions/Particle3D/PU/PAVelocityMatchingAffectorTranslator.h"
 
 namespace fw {
 
@@ -23,6 +37,20 @@ public:
     PAAffector* createAffector(const std::string& name) const { return _types.create(name); }
 
 private:
+    PAAlignAffectorTranslator _alignTranslator;
+    PACollisionAvoidanceAffectorTranslator _collisionAvoidanceTranslator;
+    PAFlockCenteringAffectorTranslator _flockCenteringTranslator;
+    PAVelocityMatchingAffectorTranslator _velocityMatchingTranslator;
+    PAParticleFollowerTranslator _particleFollowerTranslator;
+    PAPathFollowerTranslator _pathFollowerTranslator;
+    PALineAffectorTranslator _lineTranslator;
+    PARandomiserTranslator _randomiserTranslator;
+    PAColorAffectorTranslator _colourTranslator;
+    PAScaleAffectorTranslator _scaleTranslator;
+    PAScaleVelocityAffectorTranslator _scaleVelocityTranslator;
+    PATextureAnimatorTranslator _textureAnimatorTranslator;
+    PATextureRotatorTranslator _textureRotatorTranslator;
+    PAGeometryRotatorTranslator _geometryRotatorTranslator;
     PATypeTable<PAAffector> _types;
 };
 

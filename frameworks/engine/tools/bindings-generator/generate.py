@@ -693,7 +693,7 @@ def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
         return body
     # One signature: every conversion runs; the error is raised once the
     # block holding the converted values has closed.
-    if not decls and not never:
+    if not decls and not never and not guard_expression(method, args):
         return finish(klass, method, form, args, "        ", resolver, display)
     body = ["        {"] + ["            " + d for d in decls] + ["            bool ok = true;"]
     body += [f"            ok &= {c};" for c in convs]

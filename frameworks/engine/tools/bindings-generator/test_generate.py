@@ -113,6 +113,14 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("(a0 != 0)", show)
         self.assertEqual(show.count("!= 0"), 1)
 
+    def test_a_guard_on_a_row_without_arguments_still_refuses(self):
+        status, message, files = self.run_tables(HEAD + 'peek () -> int guard="$self->ready()"\n')
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        peek = source[source.index("int lua_fw_Ref_peek(") :]
+        self.assertLess(peek.index("ok = ok && (self.get()->ready());"), peek.index("self->peek()"))
+        self.assertIn('invalidArguments(L, "lua_fw_Ref_peek")', peek)
+
     def test_overloaded_constructor_forms_are_tried_in_order(self):
         rows = 'new (fw.Ref) | (bool) | () overload guard="$0 != nullptr"\n'
         status, message, files = self.run_tables(HEAD + rows)

@@ -16,6 +16,7 @@
 #include "scripting/lua-bindings/auto/fw/physics/lua_fw_physics_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/physics3d/lua_fw_physics3d_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/resonance/lua_fw_resonance_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/scenebuilder/lua_fw_scenebuilder_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/audioengine/lua_fw_audioengine_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/tilemap/lua_fw_experimental_manifest.hpp"
@@ -32,6 +33,7 @@
 #include "scripting/lua-bindings/manual/fwexp/lua_fw_experimental_manual.hpp"
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
+#include "scripting/lua-bindings/manual/scenebuilder/lua_fw_scenebuilder_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
@@ -52,6 +54,7 @@ std::vector<const Manifest*> manifests()
             &luabind::manifest_fw_navmesh(),
             &luabind::manifest_fw_physics3d(),
             &luabind::manifest_fw_extension(),
+            &luabind::manifest_fw_scenebuilder(),
             &luabind::manifest_fw_audioengine(),
             &luabind::manifest_fw_ui(),
             &luabind::manifest_fw_experimental(),
@@ -86,6 +89,9 @@ std::vector<std::string> handWrittenNames(const char* luaType)
         names.push_back(name);
     }
     for (const std::string& name : luamanual::threeDHandWrittenNames(luaType)) {
+        names.push_back(name);
+    }
+    for (const std::string& name : luamanual::sceneBuilderHandWrittenNames(luaType)) {
         names.push_back(name);
     }
     return names;

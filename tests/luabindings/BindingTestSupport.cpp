@@ -7,6 +7,7 @@
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
+#include "scripting/lua-bindings/manual/scenebuilder/lua_fw_scenebuilder_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
@@ -24,6 +25,9 @@ void BindingTest::SetUp()
     register_all_fw_3d_manual(L());
     // Module fw's 3D physics part, which the application registers after it.
     register_all_fw_physics3d_manual(L());
+    // Module fw's SceneBuilder part, which the application registers before
+    // fwui.
+    register_scenebuilder_module(L());
     // Module fwui, which the application registers.
     register_ui_module(L());
     // Module fw's extension part, which the application registers after fwui.

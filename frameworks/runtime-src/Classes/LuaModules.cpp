@@ -16,6 +16,7 @@
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
+#include "scripting/lua-bindings/manual/scenebuilder/lua_fw_scenebuilder_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 #include "voice/lua_GCloudVoice_manual.h"
 #include "zqextension/lua_zqextension.h"
@@ -48,10 +49,6 @@ void note(const char* name)
 // stays where it is.
 namespace notyet {
 // The engine's extension modules.
-int register_scenebuilder_module(lua_State*)
-{
-    return 0;
-}
 int register_atelier_module(lua_State*)
 {
     return 0;
@@ -116,7 +113,7 @@ int lua_module_register(lua_State* L)
 {
     run("register_resonance_module", register_resonance_module, L);
     run("register_network_module", register_network_module, L);
-    run("register_scenebuilder_module", notyet::register_scenebuilder_module, L);
+    run("register_scenebuilder_module", register_scenebuilder_module, L);
     run("register_atelier_module", notyet::register_atelier_module, L);
     run("register_ui_module", register_ui_module, L);
     run("register_extension_module", register_extension_module, L);

@@ -169,6 +169,9 @@ class Method:
         # In a class of style=older, a failed conversion still raises.
         self.raise_ = "raise" in options
         self.constructor = lua_name == "new"
+        # A constructor whose forms share argument counts: they are tried in
+        # order as an overloaded member's are.
+        self.overload = "overload" in options
 
 
 class Klass:
@@ -308,9 +311,9 @@ def parse_forms(text, where):
 
 FORM_RESULT = re.compile(r"^[A-Za-z_][\w.<> ]*$")
 ROW_HEAD = re.compile(r"^([A-Za-z_]\w*)(?:=([A-Za-z_]\w*))?\s+(static\s+)?")
-OPTIONS = ("call", "fn", "pending", "guard", "keepalive", "nilwhen", "raise")
+OPTIONS = ("call", "fn", "pending", "guard", "keepalive", "nilwhen", "raise", "overload")
 # Options written without a value.
-FLAGS = ("pending", "raise")
+FLAGS = ("pending", "raise", "overload")
 
 
 def parse_row(line, where):
@@ -338,9 +341,9 @@ def parse_row(line, where):
         key, _, value = token.partition("=")
         if key not in OPTIONS:
             raise DataError(f"{where}: unknown option '{token}' (known: {', '.join(OPTIONS)})")
-        if key == "raise":
+        if key in ("raise", "overload"):
             if value:
-                raise DataError(f"{where}: 'raise' takes no value")
+                raise DataError(f"{where}: '{key}' takes no value")
             value = "yes"
         elif key == "pending":
             if len(value) >= 2 and value[0] == value[-1] == '"':
@@ -355,14 +358,18 @@ def parse_row(line, where):
         if static or result is not None or native != "new":
             raise DataError(f"{where}: 'new' takes only its forms")
         counts = [c for f in forms for c in f.counts()]
-        if len(counts) != len(set(counts)):
+        if len(counts) != len(set(counts)) and "overload" not in options:
             raise DataError(f"{where}: the constructor's forms must differ in their argument counts")
     elif result is None:
         raise DataError(f"{where}: '{lua_name}' has no '-> result'")
     if options.get("fn") and not IDENT.match(options["fn"]):
         raise DataError(f"{where}: fn= must be a C++ identifier")
-    if options.get("guard") and lua_name == "new":
-        raise DataError(f"{where}: a constructor takes no guard=")
+    if "overload" in options and lua_name != "new":
+        raise DataError(f"{where}: 'overload' is for constructors only")
+    if options.get("guard") and lua_name == "new" and "overload" not in options:
+        raise DataError(f"{where}: a constructor takes no guard= unless its forms are tried in order (overload)")
+    if options.get("guard") and lua_name == "new" and "$self" in options["guard"]:
+        raise DataError(f"{where}: a constructor's guard has no $self")
     if "keepalive" in options and (options["keepalive"] != "self" or static or lua_name == "new"):
         raise DataError(f"{where}: keepalive=self is for member rows only")
     if "nilwhen" in options and (lua_name == "new" or result in ("void", "nopush")):
@@ -543,6 +550,8 @@ def shape(method, klass=None):
     accepted = sorted({c for f in method.forms for c in f.counts()})
     older = klass is not None and klass.style == "older"
     if method.constructor:
+        if method.overload:
+            return True, method.forms[-1].required, MEMBER_END, accepted
         return False, min(f.required for f in method.forms), MEMBER_END, accepted
     if len(method.forms) == 1:
         return False, method.forms[0].required, STATIC_END if method.static else MEMBER_END, accepted
@@ -684,7 +693,7 @@ def trial(klass, method, form, pieces, overloaded, binding, resolver, display):
         return body
     # One signature: every conversion runs; the error is raised once the
     # block holding the converted values has closed.
-    if not decls and not never:
+    if not decls and not never and not guard_expression(method, args):
         return finish(klass, method, form, args, "        ", resolver, display)
     body = ["        {"] + ["            " + d for d in decls] + ["            bool ok = true;"]
     body += [f"            ok &= {c};" for c in convs]

@@ -66,6 +66,9 @@ class GeneratorTest(unittest.TestCase):
             ("getX static () -> fw.Ref keepalive=self", "member rows only"),
             ('setX (int) -> void nilwhen="$0 < 0"', "rows that push a result"),
             ('getX (int) -> int nilwhen="$1 < 0"', "$1"),
+            ("getX (int) -> int overload", "constructors only"),
+            ("new (int) | () overload=yes", "'overload' takes no value"),
+            ('new (int) | (bool) overload guard="$self != nullptr"', "no $self"),
         ]
         for row, expected in cases:
             with self.subTest(row=row):
@@ -109,6 +112,29 @@ class GeneratorTest(unittest.TestCase):
         # Overloads: only the trial holding $0 is guarded; the other runs as it is.
         self.assertIn("(a0 != 0)", show)
         self.assertEqual(show.count("!= 0"), 1)
+
+    def test_a_guard_on_a_row_without_arguments_still_refuses(self):
+        status, message, files = self.run_tables(HEAD + 'peek () -> int guard="$self->ready()"\n')
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        peek = source[source.index("int lua_fw_Ref_peek(") :]
+        self.assertLess(peek.index("ok = ok && (self.get()->ready());"), peek.index("self->peek()"))
+        self.assertIn('invalidArguments(L, "lua_fw_Ref_peek")', peek)
+
+    def test_overloaded_constructor_forms_are_tried_in_order(self):
+        rows = 'new (fw.Ref) | (bool) | () overload guard="$0 != nullptr"\n'
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        new = source[source.index("int lua_fw_Ref_constructor(") :]
+        new = new[: new.index("\n}\n")]
+        # Both one-argument forms are tried, the object form first, each
+        # refusing a null; none matching ends with the count of the last form.
+        self.assertEqual(new.count("if (argc == 1) {"), 2)
+        self.assertLess(new.index("fw::Ref*"), new.index("bool a0"))
+        self.assertEqual(new.count("(a0 != nullptr)"), 2)
+        self.assertNotIn("invalidArguments", new)
+        self.assertIn("wrongCount(L, display, argc, 0,", new)
 
     def test_a_nil_condition_answers_nil_without_the_call(self):
         rows = 'area () -> Rect nilwhen="!$self->placed()"\nat (int) | () -> int nilwhen="$0 < 0"\n'

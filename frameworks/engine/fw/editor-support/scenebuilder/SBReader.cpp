@@ -351,6 +351,13 @@ fw::Node* SBReader::loadData(std::shared_ptr<fw::Data> data, fw::Ref* owner, con
 
 fw::Node* SBReader::readDocument(bool cleanUp, std::shared_ptr<AnimationManagerMap> animationManagerMap)
 {
+    // A document is being read until this call returns, however it ends.
+    struct Reading {
+        bool& flag;
+        bool before;
+        ~Reading() { flag = before; }
+    } reading{_reading, _reading};
+    _reading = true;
     // One reader may read several documents: indices resolve against this
     // document's strings only.
     _stringCache.clear();

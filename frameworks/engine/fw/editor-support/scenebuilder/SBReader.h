@@ -93,6 +93,9 @@ public:
     // True once a value ran past the data or a record could not be followed;
     // the read in progress then gives null.
     bool hasFailed() const { return _failed; }
+    // True while a document is being read (the decoding primitives mean
+    // something only then).
+    bool isReading() const { return _reading; }
     // Makes the read in progress fail (a loader meeting what it cannot skip).
     void fail() { _failed = true; }
 
@@ -175,6 +178,7 @@ private:
     bool _scriptControlled = false;
     int _documentDepth = 0;
     bool _used = false;
+    bool _reading = false;
 };
 
 } // namespace scenebuilder

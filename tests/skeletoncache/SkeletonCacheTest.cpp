@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "AtlasTestSupport.h"
+#include "SkeletonBinaryWriter.h"
 #include "SkeletonCache.h"
+#include "SkeletonExtend.h"
 #include "editor-support/sinew/AtlasGlue.h"
+#include "editor-support/sinew/BoneData.h"
+#include "editor-support/sinew/SkeletonData.h"
 
 namespace {
 
@@ -198,6 +202,128 @@ TEST_F(SkeletonCacheTest, ManyLoaderThreadsAllFinishWhileTheMainThreadPumps)
     }
     EXPECT_EQ(counting->issued["s1.png"], count);
     EXPECT_EQ(cache->getRequestCount(), 0u);
+}
+
+// A binary skeleton of one bone "root" at x 10, and an atlas of one page
+// (so its loader waits for the main thread before it can finish).
+class AsyncRequestTest : public SkeletonCacheTest {
+protected:
+    void SetUp() override
+    {
+        SkeletonCacheTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        sinew::test::SkeletonBinaryWriter w;
+        w.string("h").string("v").reals({0, 0}).boolean(false).varint(1).bone("root", -1, 10, 0, 0);
+        w.varint(0).varint(0).varint(0).varint(0); // slots, ik, transform, paths
+        w.varint(0).varint(0).varint(0).varint(0); // default skin, skins, events, animations
+        file("hero.skel", w.bytes);
+        file("other.skel", w.bytes);
+        pageImage("hero.png", 8, 8);
+        writeAtlas("hero.atlas", pageText("hero.png"));
+        skel = dir + "/hero.skel";
+        atlasFile = dir + "/hero.atlas";
+    }
+
+    struct Delivery {
+        int caller;
+        sinewSkeletonData* data;
+    };
+    SkeletonCache::Loaded note(int caller)
+    {
+        return [this, caller](sinewSkeletonData* data) { deliveries.push_back({caller, data}); };
+    }
+    void releaseAll()
+    {
+        for (const Delivery& d : deliveries) {
+            SkeletonExtend::releaseSkeletonData(d.data);
+        }
+        deliveries.clear();
+    }
+
+    std::string skel, atlasFile;
+    std::vector<Delivery> deliveries;
+};
+
+TEST_F(AsyncRequestTest, JoinedRequestsGetOneRecordWithTheFirstAtlasAndScaleAndAReferenceEach)
+{
+    cache->addAsyncRequest(skel, atlasFile, note(1), 2);
+    // Joins the load still waiting for its page: its own atlas and scale
+    // are not used (the atlas does not even exist).
+    cache->addAsyncRequest(skel, dir + "/missing.atlas", note(2), 5);
+    EXPECT_EQ(cache->getRequestCount(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return !deliveries.empty(); }));
+    ASSERT_EQ(deliveries.size(), 2u); // both in the same frame
+    EXPECT_EQ(deliveries[0].caller, 1);
+    EXPECT_EQ(deliveries[1].caller, 2);
+    sinewSkeletonData* data = deliveries[0].data;
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(deliveries[1].data, data);
+    EXPECT_EQ(data->refCount, 2); // the loader's reference was dropped
+    EXPECT_FLOAT_EQ(data->skeletonData->bones[0]->x, 20);
+    EXPECT_EQ(counting->issued["hero.png"], 1);
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+
+    // After delivery the same file loads anew, into a record of its own.
+    cache->addAsyncRequest(skel, atlasFile, note(3), 1);
+    ASSERT_TRUE(pumpUntil([&] { return deliveries.size() == 3; }));
+    ASSERT_NE(deliveries[2].data, nullptr);
+    EXPECT_NE(deliveries[2].data, data);
+    EXPECT_EQ(deliveries[2].data->refCount, 1);
+    releaseAll();
+}
+
+TEST_F(AsyncRequestTest, ACallbackAskingForTheFileBeingDeliveredIsAnsweredInTheSamePass)
+{
+    cache->addAsyncRequest(
+        skel, atlasFile,
+        [this](sinewSkeletonData* data) {
+            deliveries.push_back({1, data});
+            cache->addAsyncRequest(skel, atlasFile, note(2), 1);
+        },
+        1);
+    ASSERT_TRUE(pumpUntil([&] { return !deliveries.empty(); }));
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(deliveries[1].caller, 2);
+    EXPECT_EQ(deliveries[1].data, deliveries[0].data);
+    ASSERT_NE(deliveries[0].data, nullptr);
+    EXPECT_EQ(deliveries[0].data->refCount, 2);
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+    releaseAll();
+}
+
+TEST_F(AsyncRequestTest, UnreadableFilesGiveEveryCallbackNull)
+{
+    file("broken.skel", {0x05, 'h'});
+    const struct {
+        std::string skeleton, atlas;
+    } cases[] = {
+        {dir + "/missing.skel", atlasFile},
+        {dir + "/broken.skel", atlasFile},
+        {skel, dir + "/missing.atlas"},
+    };
+    for (const auto& c : cases) {
+        deliveries.clear();
+        cache->addAsyncRequest(c.skeleton, c.atlas, note(1), 1);
+        cache->addAsyncRequest(c.skeleton, c.atlas, note(2), 1);
+        ASSERT_TRUE(pumpUntil([&] { return deliveries.size() == 2; })) << c.skeleton << " " << c.atlas;
+        EXPECT_EQ(deliveries[0].data, nullptr);
+        EXPECT_EQ(deliveries[1].data, nullptr);
+    }
+    EXPECT_EQ(cache->getRequestCount(), 0u);
+}
+
+TEST_F(AsyncRequestTest, DifferentFilesLoadOnThreadsOfTheirOwn)
+{
+    cache->addAsyncRequest(skel, atlasFile, note(1), 1);
+    cache->addAsyncRequest(dir + "/other.skel", atlasFile, note(2), 1);
+    EXPECT_EQ(cache->getRequestCount(), 2u);
+    ASSERT_TRUE(pumpUntil([&] { return deliveries.size() == 2; }));
+    ASSERT_NE(deliveries[0].data, nullptr);
+    ASSERT_NE(deliveries[1].data, nullptr);
+    EXPECT_NE(deliveries[0].data, deliveries[1].data);
+    releaseAll();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "SkeletonCache.h"
 
+#include "SkeletonExtend.h"
+
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -104,49 +106,66 @@ bool SkeletonCache::startLoad(const std::string& path, std::function<sinewSkelet
     return true;
 }
 
+void SkeletonCache::addAsyncRequest(const std::string& skeletonFile, const std::string& atlasFile,
+                                    const Loaded& callback, float scale)
+{
+    startLoad(
+        skeletonFile,
+        [skeletonFile, atlasFile, scale] {
+            return SkeletonExtend::createSkeletonData(skeletonFile, atlasFile, false, scale);
+        },
+        callback);
+}
+
 void SkeletonCache::update(float)
 {
-    std::vector<std::pair<sinewSkeletonData*, std::list<Loaded>>> delivered;
-    {
-        std::lock_guard<std::mutex> requests(_requestMutex);
-        for (auto it = _requests.begin(); it != _requests.end();) {
-            AsyncRequest& request = it->second;
-            if (request.finished) {
-                delivered.emplace_back(request.data, std::move(request.callbacks));
-                it = _requests.erase(it);
+    std::unique_lock<std::mutex> requests(_requestMutex);
+    for (auto it = _requests.begin(); it != _requests.end();) {
+        AsyncRequest& request = it->second;
+        if (request.finished) {
+            // The next callback is taken only after relocking, so one added
+            // by a callback meanwhile is called in this pass too. Map
+            // entries stay put while others are added.
+            while (!request.callbacks.empty()) {
+                Loaded callback = std::move(request.callbacks.front());
+                request.callbacks.pop_front();
+                sinewSkeletonData* data = request.data;
+                requests.unlock();
+                if (data) {
+                    ++data->refCount;
+                }
+                if (callback) {
+                    callback(data);
+                }
+                requests.lock();
+            }
+            // The loader's own reference.
+            SkeletonExtend::releaseSkeletonData(request.data);
+            it = _requests.erase(it);
+            continue;
+        }
+        for (PageTextureRequest& page : request.pageRequests) {
+            if (page.issued) {
                 continue;
             }
-            for (PageTextureRequest& page : request.pageRequests) {
-                if (page.issued) {
-                    continue;
-                }
-                page.issued = true;
-                fw::DirectorBridge* director = fw::DirectorBridge::get();
-                fw::TextureCache* cache = director ? director->getTextureCache() : nullptr;
-                const std::thread::id loaderThread = request.loaderThread;
-                auto completion = [this, loaderThread, onLoaded = page.onLoaded,
-                                   atlasPage = page.page](fw::Texture2D* texture) {
-                    // A null texture leaves the page without one: the atlas
-                    // read fails, and the loader still goes on.
-                    onLoaded(atlasPage, texture);
-                    pageLoaded(loaderThread);
-                };
-                if (cache) {
-                    cache->addImageAsync(page.path, completion);
-                } else {
-                    completion(nullptr);
-                }
-            }
-            ++it;
-        }
-    }
-    // Outside the lock: a callback may start another load.
-    for (auto& entry : delivered) {
-        for (Loaded& callback : entry.second) {
-            if (callback) {
-                callback(entry.first);
+            page.issued = true;
+            fw::DirectorBridge* director = fw::DirectorBridge::get();
+            fw::TextureCache* cache = director ? director->getTextureCache() : nullptr;
+            const std::thread::id loaderThread = request.loaderThread;
+            auto completion = [this, loaderThread, onLoaded = page.onLoaded,
+                               atlasPage = page.page](fw::Texture2D* texture) {
+                // A null texture leaves the page without one: the atlas
+                // read fails, and the loader still goes on.
+                onLoaded(atlasPage, texture);
+                pageLoaded(loaderThread);
+            };
+            if (cache) {
+                cache->addImageAsync(page.path, completion);
+            } else {
+                completion(nullptr);
             }
         }
+        ++it;
     }
 }
 

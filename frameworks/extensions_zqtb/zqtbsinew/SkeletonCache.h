@@ -36,8 +36,19 @@ public:
     // order they were given. False when no thread could be started.
     bool startLoad(const std::string& path, std::function<sinewSkeletonData*()> load, Loaded loaded);
 
-    // Per frame, main thread: delivers finished loads and hands waiting
-    // pages to the texture cache.
+    // Loads the binary skeleton and its atlas on a thread of its own (one
+    // load per skeleton file: a request for a file already loading joins it
+    // and gets the first request's atlas and scale). Each callback receives
+    // one reference of the record on the main thread, or null when the
+    // files could not be read.
+    void addAsyncRequest(const std::string& skeletonFile, const std::string& atlasFile, const Loaded& callback,
+                         float scale);
+    // Running loads always finish and deliver: nothing to cancel.
+    void clearAsyncRequest() {}
+
+    // Per frame, main thread: delivers finished loads in path order and
+    // hands waiting pages to the texture cache. A callback that asks for the
+    // file being delivered is answered in the same pass with the same record.
     void update(float dt);
 
     // Loads still running or not yet delivered.

@@ -1,0 +1,291 @@
+#include "SkeletonExtend.h"
+
+#include <cstdio>
+
+#include "SinewExtention.h"
+#include "SkeletonCache.h"
+#include "base/fwLog.h"
+#include "editor-support/sinew/Animation.h"
+#include "editor-support/sinew/AnimationState.h"
+#include "editor-support/sinew/AnimationStateData.h"
+#include "editor-support/sinew/Atlas.h"
+#include "editor-support/sinew/Attachment.h"
+#include "editor-support/sinew/AttachmentLoader.h"
+#include "editor-support/sinew/Bone.h"
+#include "editor-support/sinew/EventData.h"
+#include "editor-support/sinew/FwAttachmentLoader.h"
+#include "editor-support/sinew/Skeleton.h"
+#include "editor-support/sinew/SkeletonBinary.h"
+#include "editor-support/sinew/SkeletonBounds.h"
+#include "editor-support/sinew/SkeletonData.h"
+#include "editor-support/sinew/SkeletonJson.h"
+#include "editor-support/sinew/Slot.h"
+
+using namespace sinew;
+
+sinewSkeletonData* SkeletonExtend::createSkeletonData(const std::string& skeletonFile, const std::string& atlasFile,
+                                                      bool json, float scale)
+{
+    snAtlas* atlas = snAtlas_createFromFile(atlasFile.c_str(), nullptr);
+    if (!atlas) {
+        fw::log("Sinew: cannot read the atlas %s", atlasFile.c_str());
+        return nullptr;
+    }
+    snAttachmentLoader* loader = &FwAttachmentLoader_create(atlas)->super;
+    snSkeletonData* data = nullptr;
+    if (json) {
+        snSkeletonJson* reader = snSkeletonJson_create(loader);
+        reader->scale = scale;
+        data = snSkeletonJson_readSkeletonDataFile(reader, skeletonFile.c_str());
+        if (!data) {
+            fw::log("Sinew: %s", reader->error ? reader->error : "cannot read the skeleton file");
+        }
+        snSkeletonJson_dispose(reader);
+    } else {
+        snSkeletonBinary* reader = snSkeletonBinary_create(loader);
+        reader->scale = scale;
+        data = snSkeletonBinary_readSkeletonDataFile(reader, skeletonFile.c_str());
+        if (!data) {
+            fw::log("Sinew: %s", reader->error ? reader->error : "cannot read the skeleton file");
+        }
+        snSkeletonBinary_dispose(reader);
+    }
+    if (!data) {
+        // No record without data: nodes and callbacks would use it blind.
+        snAttachmentLoader_dispose(loader);
+        snAtlas_dispose(atlas);
+        return nullptr;
+    }
+    data->eventLoaded = 0;
+    auto* record = new sinewSkeletonData();
+    record->skeletonData = data;
+    record->atlas = atlas;
+    record->attachmentLoader = loader;
+    record->refCount = 1;
+    return record;
+}
+
+void SkeletonExtend::releaseSkeletonData(sinewSkeletonData* data)
+{
+    if (!data) {
+        return;
+    }
+    if (--data->refCount > 0) {
+        return;
+    }
+    snSkeletonData_dispose(data->skeletonData);
+    snAtlas_dispose(data->atlas);
+    snAttachmentLoader_dispose(data->attachmentLoader);
+    delete data;
+}
+
+void SkeletonExtend::createDataAsyn(const std::string& skeletonFile, const std::string& atlasFile,
+                                    const std::function<void(sinewSkeletonData*)>& callback, float scale)
+{
+    SkeletonCache::getInstance()->addAsyncRequest(skeletonFile, atlasFile, callback, scale);
+}
+
+void SkeletonExtend::clearAsyncRequest()
+{
+    SkeletonCache::getInstance()->clearAsyncRequest();
+}
+
+namespace {
+SkeletonExtend* adoptRecord(sinewSkeletonData* data)
+{
+    if (!data) {
+        return nullptr;
+    }
+    SkeletonExtend* node = SkeletonExtend::createWithData(data);
+    // The node took over the creator's reference.
+    SkeletonExtend::releaseSkeletonData(data);
+    return node;
+}
+} // namespace
+
+SkeletonExtend* SkeletonExtend::createWithBinary(const std::string& skeletonFile, const std::string& atlasFile,
+                                                 float scale)
+{
+    return adoptRecord(createSkeletonData(skeletonFile, atlasFile, false, scale));
+}
+
+SkeletonExtend* SkeletonExtend::createWithJson(const std::string& skeletonFile, const std::string& atlasFile,
+                                               float scale)
+{
+    return adoptRecord(createSkeletonData(skeletonFile, atlasFile, true, scale));
+}
+
+SkeletonExtend* SkeletonExtend::createWithData(sinewSkeletonData* data)
+{
+    if (!data || !data->skeletonData) {
+        return nullptr;
+    }
+    auto* node = new SkeletonExtend(data);
+    node->autorelease();
+    return node;
+}
+
+SkeletonExtend::SkeletonExtend(sinewSkeletonData* data) : _sharedData(data)
+{
+    ++_sharedData->refCount;
+    initWithData(data->skeletonData, false);
+}
+
+SkeletonExtend::~SkeletonExtend()
+{
+    for (BoneNodeBinding& binding : _boneNodes) {
+        binding.node->release();
+    }
+    _boneNodes.clear();
+    // The renderer's skeleton still points into the shared data, which must
+    // outlive it: dispose the skeleton and state first.
+    if (_state) {
+        if (_ownsAnimationStateData) {
+            snAnimationStateData_dispose(_state->data);
+        }
+        snAnimationState_dispose(_state);
+        _state = nullptr;
+    }
+    if (_skeleton) {
+        snSkeleton_dispose(_skeleton);
+        _skeleton = nullptr;
+    }
+    releaseSkeletonData(_sharedData);
+}
+
+fw::Node* SkeletonExtend::bindBoneNode(const std::string& boneName)
+{
+    for (const BoneNodeBinding& binding : _boneNodes) {
+        if (binding.boneName == boneName) {
+            return binding.node;
+        }
+    }
+    snBone* bone = findBone(boneName);
+    if (!bone) {
+        return nullptr;
+    }
+    snSlot* slot = findSlot(boneName);
+    fw::Node* node = fw::Node::create();
+    node->retain();
+    addChild(node);
+    _boneNodes.push_back(BoneNodeBinding{node, boneName, bone, slot});
+    return node;
+}
+
+void SkeletonExtend::update(float deltaTime)
+{
+    retain();
+    SkeletonAnimation::update(deltaTime);
+    for (const BoneNodeBinding& binding : _boneNodes) {
+        if (!binding.bone) {
+            continue;
+        }
+        if (binding.slot && binding.slot->attachment) {
+            binding.node->setVisible(true);
+            binding.node->setPosition(binding.bone->worldX, binding.bone->worldY);
+        } else {
+            binding.node->setVisible(false);
+        }
+    }
+    release();
+}
+
+bool SkeletonExtend::findBoundingBox() const
+{
+    snAttachment* box = getAttachment("bbox", "bbox");
+    return box && box->type == SN_ATTACHMENT_BOUNDING_BOX;
+}
+
+fw::Rect SkeletonExtend::getBoundingBox() const
+{
+    const float scaleX = getScaleX();
+    const float scaleY = getScaleY();
+    if (!findBoundingBox()) {
+        return SkeletonRenderer::getBoundingBox();
+    }
+    snSkeletonBounds* bounds = snSkeletonBounds_create();
+    snSkeletonBounds_update(bounds, _skeleton, 1);
+    const fw::Rect box(scaleX * bounds->minX, scaleY * bounds->minY, scaleX * (bounds->maxX - bounds->minX),
+                       scaleY * (bounds->maxY - bounds->minY));
+    snSkeletonBounds_dispose(bounds);
+    return box;
+}
+
+bool SkeletonExtend::containsPoint(const fw::Vec2& worldPoint)
+{
+    const fw::Vec2 point = convertToNodeSpace(worldPoint);
+    if (!findBoundingBox()) {
+        return getBoundingBox().containsPoint(point);
+    }
+    snSkeletonBounds* bounds = snSkeletonBounds_create();
+    snSkeletonBounds_update(bounds, _skeleton, 1);
+    const bool inside = snSkeletonBounds_aabbContainsPoint(bounds, point.x, point.y) != 0;
+    snSkeletonBounds_dispose(bounds);
+    return inside;
+}
+
+bool SkeletonExtend::setAttachmentTexture(const std::string& slotName, const std::string& imageFile)
+{
+    (void)imageFile;
+    snSlot* slot = findSlot(slotName);
+    if (!slot || !slot->attachment) {
+        return false;
+    }
+    if (slot->attachment->type != SN_ATTACHMENT_MESH) {
+        std::printf("Not support another attachment!\n");
+        return false;
+    }
+    // Meshes draw from the record the engine's loader made for them; the
+    // swap is not made there yet.
+    return false;
+}
+
+void SkeletonExtend::setTimePercent(float percent)
+{
+    if (!_state) {
+        return;
+    }
+    for (int i = 0; i < _state->tracksCount; ++i) {
+        if (snTrackEntry* entry = _state->tracks[i]) {
+            entry->time = entry->endTime * percent;
+        }
+    }
+}
+
+std::vector<std::string> SkeletonExtend::getAnimations() const
+{
+    std::vector<std::string> names;
+    const snSkeletonData* data = _sharedData->skeletonData;
+    names.reserve(static_cast<size_t>(data->animationsCount));
+    for (int i = 0; i < data->animationsCount; ++i) {
+        names.emplace_back(data->animations[i]->name);
+    }
+    return names;
+}
+
+std::vector<std::string> SkeletonExtend::getEventNames() const
+{
+    std::vector<std::string> names;
+    const snSkeletonData* data = _sharedData->skeletonData;
+    names.reserve(static_cast<size_t>(data->eventsCount));
+    for (int i = 0; i < data->eventsCount; ++i) {
+        names.emplace_back(data->events[i]->name);
+    }
+    return names;
+}
+
+void SkeletonExtend::loadEvent(const std::string& eventFile)
+{
+    snSkeletonData_loadEvents(_sharedData->skeletonData, eventFile.c_str());
+    _sharedData->skeletonData->eventLoaded = 1;
+}
+
+void SkeletonExtend::clearEvent()
+{
+    snSkeletonData_clearEvents(_sharedData->skeletonData);
+}
+
+bool SkeletonExtend::eventLoaded() const
+{
+    return _sharedData->skeletonData->eventLoaded != 0;
+}

@@ -9,6 +9,7 @@
 
 #include "ArmatureRecordDump.h"
 #include "ArmatureTestSupport.h"
+#include "AtbJson.h"
 #include "AtbWriter.h"
 #include "editor-support/atelier/armature/DataReaderHelper.h"
 #include "editor-support/atelier/armature/DataReaderHelperBinary.h"
@@ -315,36 +316,6 @@ TEST_F(BinaryTest, BytesThatAreNoContainerOrNoObjectAddNothing)
         EXPECT_TRUE(manager()->getArmatureDatas().empty());
         EXPECT_TRUE(manager()->getAnimationDatas().empty());
     }
-}
-
-// The same tree as armature JSON text.
-std::string toJson(const AtbValue& v)
-{
-    switch (v.kind) {
-    case AtbValue::Kind::Object: {
-        std::string out = "{";
-        for (const auto& m : v.members) {
-            out += (out.size() > 1 ? "," : "") + ("\"" + m.first + "\":") + toJson(m.second);
-        }
-        return out + "}";
-    }
-    case AtbValue::Kind::Array: {
-        std::string out = "[";
-        for (const AtbValue& e : v.elements) {
-            out += (out.size() > 1 ? "," : "") + toJson(e);
-        }
-        return out + "]";
-    }
-    case AtbValue::Kind::Scalar:
-        break;
-    }
-    if (v.type == 5) {
-        return "\"" + v.text + "\"";
-    }
-    if (v.type == 1 || v.type == 2) {
-        return v.text == "1" ? "true" : "false";
-    }
-    return v.text;
 }
 
 TEST_F(BinaryTest, TheJsonAndBinaryFormsOfOneArmatureDecodeAlike)

@@ -1,4 +1,5 @@
 #include "editor-support/atelier/armature/DataReaderHelper.h"
+#include "editor-support/atelier/armature/DataReaderHelperBinary.h"
 
 #include <algorithm>
 #include <system_error>
@@ -162,6 +163,7 @@ DataReaderHelper::DataReaderHelper()
 {
     _decoders[static_cast<int>(ArmatureFileKind::Xml)] = &DataReaderHelper::readXmlData;
     _decoders[static_cast<int>(ArmatureFileKind::Json)] = &DataReaderHelper::readJsonData;
+    _decoders[static_cast<int>(ArmatureFileKind::Binary)] = &readBinaryData;
 }
 
 DataReaderHelper::~DataReaderHelper()

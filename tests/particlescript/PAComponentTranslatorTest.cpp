@@ -147,7 +147,7 @@ TEST(PAComponentTranslators, SectionsOfTypesWithoutAClassAddNothing)
 affector Gravity
 {
 }
-observer OnTime o
+observer OnNothing o
 {
     enabled false
 }

@@ -267,6 +267,26 @@ TEST_F(PAEventHandlerEffectTest, PlacementEmitsAtEachDyingParticleAndOnlyForcedE
     }
 }
 
+TEST_F(PAEventHandlerEffectTest, PlacementIntoTheDyingParticlesOwnTechniqueKeepsItsPoolSound)
+{
+    PADoPlacementParticleEventHandler* handler = placeOnExpiry(a, 3);
+    handler->setForceEmitterName("ea");
+    a->setParticleQuota(8);
+    start();
+    a->forceEmission(a->getEmitter("ea"), 4);
+    for (PAParticle3D* p : alive(a)) {
+        p->timeToLive = 0.05f;
+    }
+    a->update(0.1f); // four die, each asks for three more: the pool holds eight
+    EXPECT_EQ(handler->getSystem(), a);
+    EXPECT_LE(a->getAliveParticleCount(), 8);
+    EXPECT_GT(a->getAliveParticleCount(), 0);
+    for (int i = 0; i < 3; ++i) {
+        a->update(0.1f);
+    }
+    EXPECT_LE(a->getAliveParticleCount(), 8);
+}
+
 TEST_F(PAEventHandlerEffectTest, ACopiedPlacementHandlerSearchesAgain)
 {
     PADoPlacementParticleEventHandler* handler = placeOnExpiry(a, 1);

@@ -119,23 +119,7 @@ count 3)");
     EXPECT_FALSE(unfiltered->isObserveIntervalSet());
 }
 
-// Translates the sections of a technique written as text into a new
-// technique.
-fw::PAParticleSystem3D* translateTechnique(fw::PAScriptCompiler& compiler, const std::string& body)
-{
-    fw::PAParticleSystem3D* technique = fw::PAParticleSystem3D::create();
-    const fw::PAAbstractNodeList* nodes = fw::test::compileText(compiler, "technique t\n{\n" + body + "\n}\n");
-    if (!nodes || nodes->empty()) {
-        ADD_FAILURE() << body;
-        return technique;
-    }
-    nodes->front()->context = technique;
-    fw::PAScriptTranslator dispatcher;
-    for (fw::PAAbstractNode* child : static_cast<fw::PAObjectAbstractNode*>(nodes->front())->children) {
-        dispatcher.processNode(&compiler, child);
-    }
-    return technique;
-}
+using fw::test::translateTechnique;
 
 TEST(PAComponentTranslators, SectionsOfTypesWithoutAClassAddNothing)
 {
@@ -147,7 +131,7 @@ TEST(PAComponentTranslators, SectionsOfTypesWithoutAClassAddNothing)
 affector Gravity
 {
 }
-observer OnTime o
+observer OnNothing o
 {
     enabled false
 }

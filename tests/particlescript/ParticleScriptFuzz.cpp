@@ -51,6 +51,14 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         " emitter Circle\n {\n  normal 0 -1 0 7\n  step nan\n  emit_random false\n }\n"
         " emitter Position\n {\n  add_position 1 2\n  add_position 1 2 3\n }\n"
         " emitter Box\n {\n  box_width -4\n }\n emitter SphereSurface\n {\n  radius 1e40\n }\n}\n",
+        "technique t\n{\n emitter Point e\n {\n }\n observer OnCount c\n {\n  count_threshold equals\n"
+        "  handler DoPlacementParticle\n  {\n   force_emitter e\n   number_of_particles 99999999999\n"
+        "   inherit_colour 1 2\n  }\n  handler DoEnableComponent\n  {\n   enable_component technique_component\n"
+        "  }\n }\n observer OnPosition\n {\n  position_z greater_than nan extra\n  handler DoScale\n  {\n"
+        "   scale_type sideways\n  }\n  handler DoAffector\n  {\n   force_affector\n  }\n }\n"
+        " observer OnTime { on_time equals } observer OnClear { handler DoStopSystem { } }\n"
+        " observer OnQuota { observe_particle_type affector_particle handler DoFreeze { handler DoExpire { } } }\n}\n",
+        "alias a { handler DoExpire { } }\nalias b { observer OnRandom { handler DoExpire { } } }\n",
         "material fire\n{\n technique\n {\n  pass\n  {\n   scene_blend src_colour one\n   specular 1 2 3 4 5 6\n"
         "   ambient 1 1\n   lighting off\n   texture_unit\n   {\n    texture fire.png\n    tex_address_mode mirror\n"
         "   }\n  }\n }\n}\nmaterial fire { }\npass { depth_check off }\n",

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PU/PAScriptCompiler.h"
 #include "extensions/Particle3D/PU/PAScriptLexer.h"
 #include "extensions/Particle3D/PU/PAScriptParser.h"
+#include "extensions/Particle3D/PU/PAScriptTranslator.h"
 
 namespace fw::test {
 
@@ -93,6 +97,24 @@ inline const PAAbstractNodeList* compileText(PAScriptCompiler& compiler, const s
     }
     bool first = false;
     return compiler.compile(name, first);
+}
+
+// Translates the sections of a technique written as text into a new
+// technique.
+inline PAParticleSystem3D* translateTechnique(PAScriptCompiler& compiler, const std::string& body)
+{
+    PAParticleSystem3D* technique = PAParticleSystem3D::create();
+    const PAAbstractNodeList* nodes = test::compileText(compiler, "technique t\n{\n" + body + "\n}\n");
+    if (!nodes || nodes->empty()) {
+        ADD_FAILURE() << body;
+        return technique;
+    }
+    nodes->front()->context = technique;
+    PAScriptTranslator dispatcher;
+    for (PAAbstractNode* child : static_cast<PAObjectAbstractNode*>(nodes->front())->children) {
+        dispatcher.processNode(&compiler, child);
+    }
+    return technique;
 }
 
 } // namespace fw::test

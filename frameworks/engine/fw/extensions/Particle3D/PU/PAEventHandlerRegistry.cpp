@@ -1,5 +1,13 @@
 #include "extensions/Particle3D/PU/PAEventHandlerRegistry.h"
 
+#include "extensions/Particle3D/PU/PADoAffectorEventHandler.h"
+#include "extensions/Particle3D/PU/PADoEnableComponentEventHandler.h"
+#include "extensions/Particle3D/PU/PADoExpireEventHandler.h"
+#include "extensions/Particle3D/PU/PADoFreezeEventHandler.h"
+#include "extensions/Particle3D/PU/PADoPlacementParticleEventHandler.h"
+#include "extensions/Particle3D/PU/PADoScaleEventHandler.h"
+#include "extensions/Particle3D/PU/PADoStopSystemEventHandler.h"
+
 namespace fw {
 
 PAEventHandlerRegistry* PAEventHandlerRegistry::getInstance()
@@ -10,6 +18,19 @@ PAEventHandlerRegistry* PAEventHandlerRegistry::getInstance()
 
 // Each type's translator is a member, added here in the order of the
 // family's types, as the types are built.
-PAEventHandlerRegistry::PAEventHandlerRegistry() = default;
+PAEventHandlerRegistry::PAEventHandlerRegistry()
+{
+    _types.add("DoAffector", &_doAffectorTranslator,
+               []() -> PAEventHandler* { return PADoAffectorEventHandler::create(); });
+    _types.add("DoEnableComponent", &_doEnableComponentTranslator,
+               []() -> PAEventHandler* { return PADoEnableComponentEventHandler::create(); });
+    _types.add("DoExpire", &_doExpireTranslator, []() -> PAEventHandler* { return PADoExpireEventHandler::create(); });
+    _types.add("DoFreeze", &_doFreezeTranslator, []() -> PAEventHandler* { return PADoFreezeEventHandler::create(); });
+    _types.add("DoPlacementParticle", &_doPlacementParticleTranslator,
+               []() -> PAEventHandler* { return PADoPlacementParticleEventHandler::create(); });
+    _types.add("DoScale", &_doScaleTranslator, []() -> PAEventHandler* { return PADoScaleEventHandler::create(); });
+    _types.add("DoStopSystem", &_doStopSystemTranslator,
+               []() -> PAEventHandler* { return PADoStopSystemEventHandler::create(); });
+}
 
 } // namespace fw

@@ -4,6 +4,13 @@
 
 #include <string>
 
+#include "extensions/Particle3D/PU/PADoAffectorEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/PADoEnableComponentEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/PADoExpireEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/PADoFreezeEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/PADoPlacementParticleEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/PADoScaleEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/PADoStopSystemEventHandlerTranslator.h"
 #include "extensions/Particle3D/PU/PAEventHandler.h"
 #include "extensions/Particle3D/PU/PATypeTable.h"
 
@@ -23,6 +30,13 @@ public:
     PAEventHandler* createEventHandler(const std::string& name) const { return _types.create(name); }
 
 private:
+    PADoAffectorEventHandlerTranslator _doAffectorTranslator;
+    PADoEnableComponentEventHandlerTranslator _doEnableComponentTranslator;
+    PADoExpireEventHandlerTranslator _doExpireTranslator;
+    PADoFreezeEventHandlerTranslator _doFreezeTranslator;
+    PADoPlacementParticleEventHandlerTranslator _doPlacementParticleTranslator;
+    PADoScaleEventHandlerTranslator _doScaleTranslator;
+    PADoStopSystemEventHandlerTranslator _doStopSystemTranslator;
     PATypeTable<PAEventHandler> _types;
 };
 

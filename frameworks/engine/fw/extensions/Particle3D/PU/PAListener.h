@@ -15,6 +15,10 @@ public:
 
     virtual void onParticleEmitted(PAParticleSystem3D* system, PAParticle3D* particle) = 0;
     virtual void onParticleExpired(PAParticleSystem3D* system, PAParticle3D* particle) = 0;
+    // The system no longer holds this listener: it was removed, or the
+    // system is being destroyed. A listener that keeps the system's address
+    // must forget it here.
+    virtual void onListenerDropped(PAParticleSystem3D* system) {}
 };
 
 } // namespace fw

@@ -5,6 +5,17 @@
 #include <string>
 
 #include "extensions/Particle3D/PU/PAObserver.h"
+#include "extensions/Particle3D/PU/PAOnClearObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnCollisionObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnCountObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnEmissionObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnEventFlagObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnExpireObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnPositionObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnQuotaObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnRandomObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnTimeObserverTranslator.h"
+#include "extensions/Particle3D/PU/PAOnVelocityObserverTranslator.h"
 #include "extensions/Particle3D/PU/PATypeTable.h"
 
 namespace fw {
@@ -23,6 +34,17 @@ public:
     PAObserver* createObserver(const std::string& name) const { return _types.create(name); }
 
 private:
+    PAOnClearObserverTranslator _onClearTranslator;
+    PAOnCollisionObserverTranslator _onCollisionTranslator;
+    PAOnCountObserverTranslator _onCountTranslator;
+    PAOnEmissionObserverTranslator _onEmissionTranslator;
+    PAOnEventFlagObserverTranslator _onEventFlagTranslator;
+    PAOnExpireObserverTranslator _onExpireTranslator;
+    PAOnPositionObserverTranslator _onPositionTranslator;
+    PAOnQuotaObserverTranslator _onQuotaTranslator;
+    PAOnRandomObserverTranslator _onRandomTranslator;
+    PAOnTimeObserverTranslator _onTimeTranslator;
+    PAOnVelocityObserverTranslator _onVelocityTranslator;
     PATypeTable<PAObserver> _types;
 };
 

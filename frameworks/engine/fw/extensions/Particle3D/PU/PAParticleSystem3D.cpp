@@ -177,6 +177,9 @@ PAParticleSystem3D::PAParticleSystem3D()
 
 PAParticleSystem3D::~PAParticleSystem3D()
 {
+    // Listeners that keep this system's address forget it before anything
+    // they own (an observer's handlers) is released below.
+    removeAllListener();
     stopParticleSystem();
     unprepare();
     _particlePool.deleteAllParticles();
@@ -260,12 +263,17 @@ void PAParticleSystem3D::removeListener(PAListener* listener)
     auto found = std::find(_listeners.begin(), _listeners.end(), listener);
     if (found != _listeners.end()) {
         _listeners.erase(found);
+        listener->onListenerDropped(this);
     }
 }
 
 void PAParticleSystem3D::removeAllListener()
 {
-    _listeners.clear();
+    std::vector<PAListener*> dropped;
+    dropped.swap(_listeners);
+    for (PAListener* listener : dropped) {
+        listener->onListenerDropped(this);
+    }
 }
 
 PAEmitter* PAParticleSystem3D::getEmitter(const std::string& name) const

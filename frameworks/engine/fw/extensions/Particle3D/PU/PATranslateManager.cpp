@@ -4,6 +4,7 @@
 #include "extensions/Particle3D/PU/PAAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PABehaviourTranslator.h"
 #include "extensions/Particle3D/PU/PAEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PAEventHandlerTranslator.h"
 #include "extensions/Particle3D/PU/PAObserverTranslator.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3DTranslator.h"
 #include "extensions/Particle3D/PU/PAScriptCompiler.h"
@@ -46,7 +47,7 @@ PATranslateManager::PATranslateManager()
       _emitterTranslator(std::make_unique<PAEmitterTranslator>()),
       _affectorTranslator(std::make_unique<PAAffectorTranslator>()),
       _materialTranslator(std::make_unique<FWPAMaterialTranslator>()),
-      _eventHandlerTranslator(std::make_unique<PAScriptTranslator>()),
+      _eventHandlerTranslator(std::make_unique<PAEventHandlerTranslator>()),
       _observerTranslator(std::make_unique<PAObserverTranslator>()),
       _behaviourTranslator(std::make_unique<PABehaviourTranslator>())
 {

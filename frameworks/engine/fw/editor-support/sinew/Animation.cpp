@@ -102,7 +102,7 @@ int binarySearch(const float* values, int valuesLength, float target, int step)
 // The frame in force at `time` for timelines of one time per frame.
 int heldFrame(const float* frames, int framesCount, float time)
 {
-    if (time >= frames[framesCount - 1]) {
+    if (!(time < frames[framesCount - 1])) {
         return framesCount - 1;
     }
     return binarySearch(frames, framesCount, time, 1) - 1;
@@ -145,10 +145,13 @@ void disposeBase(snTimeline* timeline)
 int findFrame(const snBaseTimeline* self, float time, int entries, float* percent)
 {
     const float* frames = self->frames;
-    if (self->framesCount < entries || time < frames[0]) {
+    // Written so that a NaN time or key (a file may hold any float) lands in
+    // the first or the last case: the search below needs a time strictly
+    // between the first and the last key.
+    if (self->framesCount < entries || !(time >= frames[0])) {
         return -1;
     }
-    if (time >= frames[self->framesCount - entries]) {
+    if (!(time < frames[self->framesCount - entries])) {
         *percent = -1;
         return self->framesCount - entries;
     }
@@ -339,11 +342,11 @@ void fireEvents(const snEventTimeline* self, float lastTime, float time, snEvent
 {
     const int count = self->framesCount;
     const float* frames = self->frames;
-    if (lastTime >= frames[count - 1] || time < frames[0]) {
+    if (!(lastTime < frames[count - 1]) || !(time >= frames[0])) {
         return;
     }
     int frame;
-    if (lastTime < frames[0]) {
+    if (!(lastTime >= frames[0])) {
         frame = 0;
     } else {
         frame = binarySearch(frames, count, lastTime, 1);
@@ -430,7 +433,7 @@ void applyDeform(const snTimeline* timeline, snSkeleton* skeleton, float, float 
         }
     }
     const float* frames = self->frames;
-    if (self->framesCount < 1 || time < frames[0]) {
+    if (self->framesCount < 1 || !(time >= frames[0])) {
         return;
     }
     const int vertexCount = self->frameVerticesCount;
@@ -449,7 +452,7 @@ void applyDeform(const snTimeline* timeline, snSkeleton* skeleton, float, float 
     slot->attachmentVerticesCount = vertexCount;
     float* vertices = slot->attachmentVertices;
 
-    if (time >= frames[self->framesCount - 1]) {
+    if (!(time < frames[self->framesCount - 1])) {
         const float* last = self->frameVertices[self->framesCount - 1];
         if (!last) {
             return;

@@ -566,7 +566,8 @@ bool Reader::readAttachment(snSkin* skin, int slotIndex, const char* key, bool n
         if (!_failed && (hull < 0 || hull > vertexCount)) {
             invalid("a mesh's hull");
         }
-        target->hullLength = hull * 2;
+        // A refused hull may be any number: doubling it could overflow.
+        target->hullLength = _failed ? 0 : hull * 2;
         if (nonessential) {
             target->edges = nullptr;
             int edgesCount = 0;

@@ -62,7 +62,7 @@ snBoneData** bonesOf(snSkeletonData* data, std::initializer_list<int> indices)
     return bones;
 }
 
-// Sixty bones: a spine of twelve with four limbs of twelve hanging from it,
+// Sixty bones: a trunk chain of twelve with four limbs of twelve hanging from it,
 // every bone turned and scaled a little; IK on a one-bone and two two-bone
 // chains.
 snSkeletonData* sixtyBoneData()

@@ -196,7 +196,7 @@ TEST_F(NodeLoaderTest, NestedRootTakesTheStandInsPlaceAndTransform)
                        {Scale, "scale", sbiFloats({2.0f, 3.0f}, {0})},
                        {Degrees, "rotation", sbiFloats({90.0f})},
                        {Integer, "tag", sbiSint(8)},
-                       {23, "sbiFile", sbiStrings({folder + "/dir/inner.ccb"})}};
+                       {23, "sbiFile", sbiStrings({folder + "/dir/inner.layout"})}};
     outer.root.children = {file};
     Node* root = read(outer);
     ASSERT_NE(root, nullptr);

@@ -167,8 +167,11 @@ void HttpClient::queueDelivery(HttpResponse* response)
         fw::log("HttpClient: no scheduler, the answer for %s is dropped", response->getHttpRequest()->getUrl().c_str());
         return;
     }
+    // The only hold on the answer moves into the queued function, so the last
+    // release (reference counts are not atomic) always happens on the engine
+    // thread, never here after the main thread has already run the function.
     std::shared_ptr<HttpResponse> answer(response, releaseAnswer);
-    _scheduler->performFunctionInEngineThread([this, answer]() mutable {
+    _scheduler->performFunctionInEngineThread([this, answer = std::move(answer)]() mutable {
         callBack(this, answer.get());
         answer.reset();
     });

@@ -26,6 +26,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Console.h"
+#include "base/EngineLoop.h"
 #include "base/EventCustom.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
@@ -82,6 +83,43 @@ float s_prevSecondsPerFrame = 0.0f;
 float s_prevDeltaTime = 0.016f;
 unsigned long s_prevCalls = 0;
 unsigned long s_prevVerts = 0;
+
+// The engine loop that network and audio see: the director, made on first
+// use as when they asked it directly.
+class DirectorLoop final : public EngineLoop {
+public:
+    Scheduler* getScheduler() override
+    {
+        Director* director = Director::getInstance();
+        return director ? director->getScheduler() : nullptr;
+    }
+    bool isPaused() override
+    {
+        Director* director = Director::getInstance();
+        return director && director->isPaused();
+    }
+    void pause() override
+    {
+        if (Director* director = Director::getInstance()) {
+            director->pause();
+        }
+    }
+    void resume() override
+    {
+        if (Director* director = Director::getInstance()) {
+            director->resume();
+        }
+    }
+    using EngineLoop::notifyReset;
+};
+
+// Never freed: sockets and players that outlive the director at exit still
+// remove their listeners from it.
+DirectorLoop* const s_directorLoop = [] {
+    auto* loop = new DirectorLoop();
+    EngineLoop::install(loop);
+    return loop;
+}();
 
 } // namespace
 
@@ -665,6 +703,7 @@ void Director::reset()
     _nextScene = nullptr;
 
     _eventDispatcher->dispatchEvent(_eventResetDirector);
+    s_directorLoop->notifyReset();
     _scheduler->unscheduleAll();
     _eventDispatcher->removeAllEventListeners();
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "2d/Director.h"
+#include "base/EngineLoop.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioEngineSessionHandler.h"
 #include "audio/AudioLog.h"
@@ -83,6 +83,12 @@ AudioEngineImpl::~AudioEngineImpl()
 
 bool AudioEngineImpl::init()
 {
+    // Finished sounds are reported on the main thread: without an engine loop
+    // there is none to report on.
+    Scheduler* scheduler = EngineLoop::mainScheduler();
+    if (scheduler == nullptr) {
+        return false;
+    }
     _sessionHandler.reset(new (std::nothrow) AudioEngineSessionHandler());
 
     s_ALDevice = alcOpenDevice(nullptr);
@@ -113,7 +119,7 @@ bool AudioEngineImpl::init()
     alGenBuffers(1, &buffer);
     alDeleteBuffers(1, &buffer);
 
-    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler = scheduler;
     // Held so that a purged director cannot leave a dangling scheduler here.
     _scheduler->retain();
     audioLog(audiolog::kInitialized);

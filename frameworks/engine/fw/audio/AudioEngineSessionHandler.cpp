@@ -2,7 +2,7 @@
 
 #include <AL/alc.h>
 
-#include "2d/Director.h"
+#include "base/EngineLoop.h"
 #include "audio/AudioLog.h"
 #include "audio/AudioSessionStandIn.h"
 
@@ -53,10 +53,10 @@ void AudioEngineSessionHandler::handleInterruption(int interruptionType)
             audioLog(audiolog::kEndedActive);
             session->setActive(true);
             alcMakeContextCurrent(_context);
-            Director* director = Director::getInstance();
-            if (director->isPaused()) {
+            EngineLoop* loop = EngineLoop::get();
+            if (loop && loop->isPaused()) {
                 audioLog(audiolog::kEndedResumeDirector);
-                director->resume();
+                loop->resume();
             }
         } else {
             audioLog(audiolog::kEndedInactive);
@@ -90,7 +90,9 @@ void AudioEngineSessionHandler::handleDidBecomeActive()
         }
     } else if (_sessionInterrupted) {
         audioLog(audiolog::kStillInterrupted);
-        Director::getInstance()->pause();
+        if (EngineLoop* loop = EngineLoop::get()) {
+            loop->pause();
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <new>
 
-#include "2d/Director.h"
+#include "base/EngineLoop.h"
 #include "audio/ALContextScope.h"
 #include "audio/AudioSessionStandIn.h"
 #include "base/Scheduler.h"
@@ -62,11 +62,12 @@ constexpr auto kRefillInterval = std::chrono::milliseconds(20);
 std::unique_ptr<CDAudioFilePlayer> CDAudioFilePlayer::create(const std::string& path)
 {
     std::unique_ptr<CDAudioFilePlayer> player(new (std::nothrow) CDAudioFilePlayer());
-    if (!player || !player->open(path)) {
+    fw::Scheduler* scheduler = fw::EngineLoop::mainScheduler();
+    if (!scheduler || !player || !player->open(path)) {
         return nullptr;
     }
     // Held, so that a finish can always be queued to the main thread.
-    player->_scheduler = fw::Director::getInstance()->getScheduler();
+    player->_scheduler = scheduler;
     player->_scheduler->retain();
     player->_thread = std::thread([raw = player.get()] { raw->streamingLoop(); });
     CDAudioFilePlayer* raw = player.get();

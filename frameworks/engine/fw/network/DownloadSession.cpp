@@ -53,8 +53,19 @@ void removeFoldersOfEndedProcesses(const std::filesystem::path& temporary)
 } // namespace
 
 struct DownloadSession::Core {
-    Core(Delegate* delegate, Scheduler* scheduler) : delegate(delegate), scheduler(scheduler) { scheduler->retain(); }
-    ~Core() { scheduler->release(); }
+    // Without a scheduler (no engine loop) news has nowhere to go and is dropped.
+    Core(Delegate* delegate, Scheduler* scheduler) : delegate(delegate), scheduler(scheduler)
+    {
+        if (scheduler) {
+            scheduler->retain();
+        }
+    }
+    ~Core()
+    {
+        if (scheduler) {
+            scheduler->release();
+        }
+    }
 
     Delegate* const delegate;
     Scheduler* const scheduler;
@@ -69,7 +80,9 @@ DownloadSession::DownloadSession(Delegate* delegate, Scheduler* scheduler)
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::shared_ptr<Core> core = _core;
     _worker = std::make_unique<DownloadWorker>([core](const std::shared_ptr<DownloadSessionTask>& task) {
-        core->scheduler->performFunctionInEngineThread([core, task] { deliver(core, task); });
+        if (core->scheduler) {
+            core->scheduler->performFunctionInEngineThread([core, task] { deliver(core, task); });
+        }
     });
 }
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "2d/Director.h"
+#include "base/EngineLoop.h"
 #include "base/fwLog.h"
 #include "base/fwUTF8.h"
 #include "network/DownloadDestination.h"
@@ -106,7 +106,7 @@ class DownloaderAppleImpl : public DownloadSession::Delegate {
 public:
     DownloaderAppleImpl(DownloaderApple* outer, const DownloaderHints& hints)
         : _outer(outer), _hints(hints),
-          _session(std::make_unique<DownloadSession>(this, Director::getInstance()->getScheduler())),
+          _session(std::make_unique<DownloadSession>(this, EngineLoop::mainScheduler())),
           _alive(std::make_shared<bool>(true))
     {
     }

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "2d/Director.h"
+#include "base/EngineLoop.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "network/HttpCookieJar.h"
@@ -64,8 +64,8 @@ HttpClient::HttpClient()
 {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (Director* director = Director::getInstance()) {
-        setScheduler(director->getScheduler());
+    if (Scheduler* scheduler = EngineLoop::mainScheduler()) {
+        setScheduler(scheduler);
     }
 }
 
@@ -132,8 +132,8 @@ void HttpClient::send(HttpRequest* request)
     if (!request) {
         return;
     }
-    if (Director* director = Director::getInstance()) {
-        setScheduler(director->getScheduler());
+    if (Scheduler* scheduler = EngineLoop::mainScheduler()) {
+        setScheduler(scheduler);
     }
     request->retain();
     auto* response = new HttpResponse(request);

@@ -4,9 +4,7 @@
 
 #include <libwebsockets.h>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
-#include "base/EventListenerCustom.h"
+#include "base/EngineLoop.h"
 #include "base/Scheduler.h"
 #include "network/WebSocketUrl.h"
 #include "network/WebSocketWorker.h"
@@ -29,20 +27,15 @@ constexpr size_t kReceiveReserve = 4096;
 WebSocket::WebSocket() : _isDestroyed(std::make_shared<std::atomic<bool>>(false))
 {
     _receiveBuffer.reserve(kReceiveReserve);
-    Director* director = Director::getInstance();
-    _scheduler = director->getScheduler();
-    _scheduler->retain();
-    _dispatcher = director->getEventDispatcher();
-    _dispatcher->retain();
-    std::shared_ptr<std::atomic<bool>> destroyed = _isDestroyed;
-    _resetDirectorListener = _dispatcher->addCustomEventListener(Director::EVENT_RESET, [this, destroyed](EventCustom*) {
-        if (!destroyed->load()) {
-            close();
-        }
-    });
-    // The director's reset drops every listener it holds; this reference keeps
-    // the pointer good for the destructor's removal.
-    _resetDirectorListener->retain();
+    _loop = EngineLoop::get();
+    _scheduler = EngineLoop::mainScheduler();
+    if (_scheduler) {
+        _scheduler->retain();
+    }
+    if (_loop) {
+        // An engine reset closes every socket.
+        _resetListener = _loop->addResetListener([this] { close(); });
+    }
 }
 
 WebSocket::~WebSocket()
@@ -54,12 +47,14 @@ WebSocket::~WebSocket()
         _worker->join();
         _worker.reset();
     }
-    _dispatcher->removeEventListener(_resetDirectorListener);
-    _resetDirectorListener->release();
-    _dispatcher->release();
+    if (_loop) {
+        _loop->removeResetListener(_resetListener);
+    }
     _isDestroyed->store(true);
     _isDestroyed.reset();
-    _scheduler->release();
+    if (_scheduler) {
+        _scheduler->release();
+    }
 }
 
 bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols)
@@ -165,6 +160,10 @@ void WebSocket::wakeWorker()
 
 void WebSocket::post(std::function<void()> function)
 {
+    if (!_scheduler) {
+        // No engine loop: there is no main thread to tell.
+        return;
+    }
     std::shared_ptr<std::atomic<bool>> destroyed = _isDestroyed;
     _scheduler->performFunctionInEngineThread([destroyed, function = std::move(function)] {
         if (!destroyed->load()) {

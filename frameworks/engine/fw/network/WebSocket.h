@@ -23,8 +23,7 @@ struct lws_protocols;
 struct ssl_ctx_st;
 
 namespace fw {
-class EventDispatcher;
-class EventListenerCustom;
+class EngineLoop;
 class Scheduler;
 } // namespace fw
 
@@ -157,10 +156,11 @@ private:
     int32_t _secure = 0;
     std::vector<lws_protocols> _wsProtocols;
     std::vector<std::string> _protocolNames;
-    // Retained: a replaced director leaves them behind, still valid.
+    // Retained: a replaced director leaves it behind, still valid.
     Scheduler* _scheduler = nullptr;
-    EventDispatcher* _dispatcher = nullptr;
-    EventListenerCustom* _resetDirectorListener = nullptr;
+    // The loop outlives every socket (it is never freed).
+    EngineLoop* _loop = nullptr;
+    uint32_t _resetListener = 0;
     // Main thread only: onClose has been delivered.
     bool _closeNotified = false;
 };

@@ -1,24 +1,10 @@
 #include "ui/LayoutParameter.h"
 
-#include <new>
+#include "base/fwCreate.h"
 
 namespace fw::ui {
 
-namespace {
-
-template <class T>
-T* createAutoreleased()
-{
-    T* parameter = new (std::nothrow) T();
-    if (parameter) {
-        parameter->autorelease();
-    }
-    return parameter;
-}
-
-} // namespace
-
-LayoutParameter* LayoutParameter::create() { return createAutoreleased<LayoutParameter>(); }
+LayoutParameter* LayoutParameter::create() { return fw::createAutoreleased<LayoutParameter>(); }
 
 LayoutParameter* LayoutParameter::clone()
 {
@@ -38,7 +24,7 @@ void LayoutParameter::copyProperties(LayoutParameter* model)
     }
 }
 
-LinearLayoutParameter* LinearLayoutParameter::create() { return createAutoreleased<LinearLayoutParameter>(); }
+LinearLayoutParameter* LinearLayoutParameter::create() { return fw::createAutoreleased<LinearLayoutParameter>(); }
 
 LayoutParameter* LinearLayoutParameter::createCloneInstance() { return create(); }
 
@@ -50,7 +36,7 @@ void LinearLayoutParameter::copyProperties(LayoutParameter* model)
     }
 }
 
-RelativeLayoutParameter* RelativeLayoutParameter::create() { return createAutoreleased<RelativeLayoutParameter>(); }
+RelativeLayoutParameter* RelativeLayoutParameter::create() { return fw::createAutoreleased<RelativeLayoutParameter>(); }
 
 LayoutParameter* RelativeLayoutParameter::createCloneInstance() { return create(); }
 

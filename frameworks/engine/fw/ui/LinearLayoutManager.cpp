@@ -1,8 +1,7 @@
 #include "ui/LinearLayoutManager.h"
 
-#include <new>
-
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "ui/Widget.h"
 
 namespace fw::ui {
@@ -10,16 +9,6 @@ namespace fw::ui {
 namespace {
 
 using Gravity = LinearLayoutParameter::LinearGravity;
-
-template <class T>
-T* createAutoreleased()
-{
-    T* manager = new (std::nothrow) T();
-    if (manager) {
-        manager->autorelease();
-    }
-    return manager;
-}
 
 // The element's current parameter when it is a linear one.
 LinearLayoutParameter* linearParameterOf(Node* element)
@@ -32,7 +21,7 @@ LinearLayoutParameter* linearParameterOf(Node* element)
 
 LinearHorizontalLayoutManager* LinearHorizontalLayoutManager::create()
 {
-    return createAutoreleased<LinearHorizontalLayoutManager>();
+    return fw::createAutoreleased<LinearHorizontalLayoutManager>();
 }
 
 void LinearHorizontalLayoutManager::doLayout(LayoutProtocol* layout)
@@ -67,7 +56,7 @@ void LinearHorizontalLayoutManager::doLayout(LayoutProtocol* layout)
 
 LinearVerticalLayoutManager* LinearVerticalLayoutManager::create()
 {
-    return createAutoreleased<LinearVerticalLayoutManager>();
+    return fw::createAutoreleased<LinearVerticalLayoutManager>();
 }
 
 void LinearVerticalLayoutManager::doLayout(LayoutProtocol* layout)

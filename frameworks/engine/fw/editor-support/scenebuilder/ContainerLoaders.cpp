@@ -1,7 +1,7 @@
 // Loaders whose nodes take a nested document: scroll views and the
 // stand-ins of nested documents.
 #include "base/fwLog.h"
-#include "editor-support/scenebuilder/LoaderCreate.h"
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/SBFile.h"
 #include "editor-support/scenebuilder/SBFileLoader.h"
 #include "editor-support/scenebuilder/ScrollViewLoader.h"
@@ -13,7 +13,7 @@ using fw::extension::ScrollView;
 
 ScrollViewLoader* ScrollViewLoader::create()
 {
-    return createAutoreleased<ScrollViewLoader>();
+    return fw::createAutoreleased<ScrollViewLoader>();
 }
 
 fw::Node* ScrollViewLoader::makeNode(fw::Node*, SBReader*)
@@ -91,7 +91,7 @@ void ScrollViewLoader::applyChoice(fw::Node* node, fw::Node* parent, const std::
 
 SBFileLoader* SBFileLoader::create()
 {
-    return createAutoreleased<SBFileLoader>();
+    return fw::createAutoreleased<SBFileLoader>();
 }
 
 fw::Node* SBFileLoader::makeNode(fw::Node*, SBReader*)

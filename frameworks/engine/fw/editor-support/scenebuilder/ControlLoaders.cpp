@@ -2,7 +2,7 @@
 // titles, fonts, colours and backgrounds.
 #include "editor-support/scenebuilder/ControlButtonLoader.h"
 #include "editor-support/scenebuilder/ControlLoader.h"
-#include "editor-support/scenebuilder/LoaderCreate.h"
+#include "base/fwCreate.h"
 #include "extensions/controls/ControlButton.h"
 
 namespace scenebuilder {
@@ -58,7 +58,7 @@ void ControlLoader::applyControlCallback(fw::Node* node, fw::Node* parent, const
 
 ControlButtonLoader* ControlButtonLoader::create()
 {
-    return createAutoreleased<ControlButtonLoader>();
+    return fw::createAutoreleased<ControlButtonLoader>();
 }
 
 fw::Node* ControlButtonLoader::makeNode(fw::Node*, SBReader*)

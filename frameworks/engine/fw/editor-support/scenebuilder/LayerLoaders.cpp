@@ -4,14 +4,14 @@
 #include "editor-support/scenebuilder/LayerColorLoader.h"
 #include "editor-support/scenebuilder/LayerGradientLoader.h"
 #include "editor-support/scenebuilder/LayerLoader.h"
-#include "editor-support/scenebuilder/LoaderCreate.h"
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/MenuLoader.h"
 
 namespace scenebuilder {
 
 LayerLoader* LayerLoader::create()
 {
-    return createAutoreleased<LayerLoader>();
+    return fw::createAutoreleased<LayerLoader>();
 }
 
 fw::Node* LayerLoader::makeNode(fw::Node*, SBReader*)
@@ -35,7 +35,7 @@ void LayerLoader::applyBool(fw::Node* node, fw::Node* parent, const std::string&
 
 LayerColorLoader* LayerColorLoader::create()
 {
-    return createAutoreleased<LayerColorLoader>();
+    return fw::createAutoreleased<LayerColorLoader>();
 }
 
 fw::Node* LayerColorLoader::makeNode(fw::Node*, SBReader*)
@@ -76,7 +76,7 @@ void LayerColorLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::s
 
 LayerGradientLoader* LayerGradientLoader::create()
 {
-    return createAutoreleased<LayerGradientLoader>();
+    return fw::createAutoreleased<LayerGradientLoader>();
 }
 
 fw::Node* LayerGradientLoader::makeNode(fw::Node*, SBReader*)
@@ -134,7 +134,7 @@ void LayerGradientLoader::applyPoint(fw::Node* node, fw::Node* parent, const std
 
 MenuLoader* MenuLoader::create()
 {
-    return createAutoreleased<MenuLoader>();
+    return fw::createAutoreleased<MenuLoader>();
 }
 
 fw::Node* MenuLoader::makeNode(fw::Node*, SBReader*)

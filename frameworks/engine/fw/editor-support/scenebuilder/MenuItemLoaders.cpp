@@ -1,6 +1,6 @@
 // Menu items: the handler the document names and the image item's frames.
 #include "2d/MenuItem.h"
-#include "editor-support/scenebuilder/LoaderCreate.h"
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/MenuItemImageLoader.h"
 #include "editor-support/scenebuilder/MenuItemLoader.h"
 
@@ -35,7 +35,7 @@ void MenuItemLoader::applyBool(fw::Node* node, fw::Node* parent, const std::stri
 
 MenuItemImageLoader* MenuItemImageLoader::create()
 {
-    return createAutoreleased<MenuItemImageLoader>();
+    return fw::createAutoreleased<MenuItemImageLoader>();
 }
 
 fw::Node* MenuItemImageLoader::makeNode(fw::Node*, SBReader*)

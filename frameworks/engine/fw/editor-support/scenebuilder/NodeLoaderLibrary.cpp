@@ -8,7 +8,7 @@
 #include "editor-support/scenebuilder/LayerColorLoader.h"
 #include "editor-support/scenebuilder/LayerGradientLoader.h"
 #include "editor-support/scenebuilder/LayerLoader.h"
-#include "editor-support/scenebuilder/LoaderCreate.h"
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/MenuItemImageLoader.h"
 #include "editor-support/scenebuilder/MenuLoader.h"
 #include "editor-support/scenebuilder/NodeLoader.h"
@@ -41,7 +41,7 @@ NodeLoaderLibrary* NodeLoaderLibrary::getInstance()
 
 void NodeLoaderLibrary::registerDefaultLoaders()
 {
-    registerLoader("FWNode", createAutoreleased<NodeLoader>());
+    registerLoader("FWNode", fw::createAutoreleased<NodeLoader>());
     registerLoader("FWLayer", LayerLoader::create());
     registerLoader("FWLayerColor", LayerColorLoader::create());
     registerLoader("FWLayerGradient", LayerGradientLoader::create());

@@ -2,7 +2,7 @@
 
 #include "2d/ParticleSystemQuad.h"
 #include "base/fwLog.h"
-#include "editor-support/scenebuilder/LoaderCreate.h"
+#include "base/fwCreate.h"
 
 namespace scenebuilder {
 
@@ -36,7 +36,7 @@ const RangeSetters kRanges[] = {
 
 ParticleSystemQuadLoader* ParticleSystemQuadLoader::create()
 {
-    return createAutoreleased<ParticleSystemQuadLoader>();
+    return fw::createAutoreleased<ParticleSystemQuadLoader>();
 }
 
 fw::Node* ParticleSystemQuadLoader::makeNode(fw::Node*, SBReader*)

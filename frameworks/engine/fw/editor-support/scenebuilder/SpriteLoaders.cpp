@@ -5,7 +5,7 @@
 #include "base/fwLog.h"
 #include "editor-support/scenebuilder/LabelBMFontLoader.h"
 #include "editor-support/scenebuilder/LabelTTFLoader.h"
-#include "editor-support/scenebuilder/LoaderCreate.h"
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/Scale9SpriteLoader.h"
 #include "editor-support/scenebuilder/SpriteLoader.h"
 #include "ui/Scale9Sprite.h"
@@ -50,7 +50,7 @@ bool choiceInRange(const std::string& name, int value, int first, int last)
 
 SpriteLoader* SpriteLoader::create()
 {
-    return createAutoreleased<SpriteLoader>();
+    return fw::createAutoreleased<SpriteLoader>();
 }
 
 fw::Node* SpriteLoader::makeNode(fw::Node*, SBReader*)
@@ -109,7 +109,7 @@ void SpriteLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::strin
 
 LabelBMFontLoader* LabelBMFontLoader::create()
 {
-    return createAutoreleased<LabelBMFontLoader>();
+    return fw::createAutoreleased<LabelBMFontLoader>();
 }
 
 fw::Node* LabelBMFontLoader::makeNode(fw::Node*, SBReader*)
@@ -165,7 +165,7 @@ void LabelBMFontLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::
 
 LabelTTFLoader* LabelTTFLoader::create()
 {
-    return createAutoreleased<LabelTTFLoader>();
+    return fw::createAutoreleased<LabelTTFLoader>();
 }
 
 fw::Node* LabelTTFLoader::makeNode(fw::Node*, SBReader*)
@@ -259,7 +259,7 @@ void LabelTTFLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::str
 
 Scale9SpriteLoader* Scale9SpriteLoader::create()
 {
-    return createAutoreleased<Scale9SpriteLoader>();
+    return fw::createAutoreleased<Scale9SpriteLoader>();
 }
 
 fw::Node* Scale9SpriteLoader::makeNode(fw::Node*, SBReader*)

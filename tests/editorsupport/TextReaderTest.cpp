@@ -85,6 +85,8 @@ TEST_F(TextReaderTest, AFontBesideTheUiFileIsUsedAsAFile)
     atelier::GUIReader::getInstance()->setFilePath(folder + "/");
     reader()->readPropertiesFromJson(text, parse(R"({"fontName":"Custom.ttf"})"));
     EXPECT_EQ(text->getFontName(), full("Custom.ttf"));
+    reader()->readPropertiesFromJson(text, parse(R"({"text":"no font"})"));
+    EXPECT_EQ(text->getFontName(), "") << "the folder itself is no font";
 }
 
 TEST_F(TextReaderTest, BinaryJsonKeepsTheStringAndSetsOneAreaSideAtATime)

@@ -10,6 +10,7 @@
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/CheckBoxReader.h"
+#include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/ImageViewReader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
 #include "editor-support/atelier/readers/ListViewReader.h"
@@ -38,9 +39,6 @@ using atelier::NodeTreeTable;
 using atelier::ProjectNodeOptionsTable;
 
 ATLoader* s_loader = nullptr;
-
-// However nested layouts fan out, one load reads at most this many of them.
-constexpr int kMaxNestedLoads = 1024;
 
 NodeReaderProtocol* readerFor(const std::string& className)
 {
@@ -199,6 +197,20 @@ void ATLoader::init()
         return;
     }
     _initialized = true;
+    _jsonNodeBuilders.max_load_factor(1.0f);
+    _jsonComponentBuilders.max_load_factor(1.0f);
+    auto node = [this](const char* name, Node* (ATLoader::*builder)(const rapidjson::Value&)) {
+        _jsonNodeBuilders.emplace(
+            name, [this, builder](const rapidjson::Value& options) { return (this->*builder)(options); });
+    };
+    node("Node", &ATLoader::makePlainNodeFromJson);
+    node("SubGraph", &ATLoader::makeNestedLayoutFromJson);
+    node("Sprite", &ATLoader::makeSpriteFromJson);
+    node("Particle", &ATLoader::makeParticleFromJson);
+    node("TMXTiledMap", &ATLoader::makeTileMapFromJson);
+    for (const char* widget : kJsonWidgetClasses) {
+        node(widget, &ATLoader::makeWidgetFromJson);
+    }
 }
 
 std::string ATLoader::fileSuffix(const std::string& fileName)
@@ -485,17 +497,21 @@ Node* ATLoader::createNodeFromJson(const std::string& fileName)
     } else {
         _jsonBasePath.clear();
     }
+    if (atelier::GUIReader* gui = atelier::GUIReader::getInstance()) {
+        gui->setFilePath(_jsonBasePath);
+    }
     return loadNodeWithFile(fileName);
 }
 
 Node* ATLoader::loadNodeWithFile(const std::string& fileName)
 {
-    return loadNodeWithContent(FileUtils::getInstance()->getStringFromFile(fileName));
-}
-
-Node* ATLoader::loadNodeWithContent(const std::string&)
-{
-    return nullptr;
+    const std::string content = FileUtils::getInstance()->getStringFromFile(fileName);
+    Node* node = loadNodeWithContent(content);
+    // The file's timeline is cached in the same pass.
+    if (auto* cache = atelier::timeline::ActionTimelineCache::getInstance()) {
+        cache->loadAnimationActionWithContent(fileName, content);
+    }
+    return node;
 }
 
 } // namespace fw

@@ -3,9 +3,12 @@
 // binds widget callbacks to the handler node of the layout being built.
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "2d/Node.h"
 #include "base/Data.h"
@@ -18,6 +21,7 @@ class ActionTimeline;
 
 namespace fw {
 
+class Component;
 class Ref;
 
 namespace ui {
@@ -69,9 +73,38 @@ public:
     // Records the JSON file's folder (when recording), then loads it.
     Node* createNodeFromJson(const std::string& fileName);
     Node* loadNodeWithFile(const std::string& fileName);
-    // JSON layouts are built by the JSON node builders; none is registered
-    // yet, so no JSON layout builds a node.
+    // A JSON layout's text: its sprite sheets, then its node tree built by
+    // the JSON node builders; null for text without a "nodeTree" object.
     Node* loadNodeWithContent(const std::string& content);
+
+    // JSON layout entries nested deeper than this (across nested layouts)
+    // build nothing.
+    static constexpr int kMaxJsonDepth = 128;
+
+    using JsonNodeBuilder = std::function<Node*(const rapidjson::Value&)>;
+    using JsonComponentBuilder = std::function<Component*(const rapidjson::Value&)>;
+
+    // One entry and its subtree; null when the entry has no builder or its
+    // builder made no node.
+    Node* makeNodeTreeFromJson(const rapidjson::Value& entry);
+    // Null for an object without "componentType" or without a builder.
+    Component* makeComponentFromJson(const rapidjson::Value& component);
+    // The properties every node of a JSON layout has.
+    void applyJsonNodeProperties(Node* node, const rapidjson::Value& options);
+    Node* makePlainNodeFromJson(const rapidjson::Value& options);
+    Node* makeNestedLayoutFromJson(const rapidjson::Value& options);
+    Node* makeSpriteFromJson(const rapidjson::Value& options);
+    Node* makeParticleFromJson(const rapidjson::Value& options);
+    Node* makeTileMapFromJson(const rapidjson::Value& options);
+    Node* makeWidgetFromJson(const rapidjson::Value& options);
+    // One of the widget class names the JSON node builders know.
+    bool isBuiltInWidgetClass(const std::string& className) const;
+    // Whether the object factory makes a widget for the name.
+    bool isFactoryWidgetClass(const std::string& className) const;
+    // The reader of the widget's most specific standard class; "" for none.
+    static std::string readerNameForWidget(ui::Widget* widget);
+    // The "fwVersion" of the last JSON layout read.
+    const std::string& getEditorVersion() const { return _editorVersion; }
 
     // Installs the handler's callback of that name and type ("Click",
     // "Touch", "Event") on the sender; false when nothing was bound.
@@ -103,8 +136,22 @@ private:
     // After a file's tree is built: a handler root leaves the handler stack.
     void popHandler(Node* root);
 
+    // However nested layouts fan out, one load reads at most this many of them.
+    static constexpr int kMaxNestedLoads = 1024;
+    // The widget class names of JSON layouts, in the order init files them.
+    static const char* const kJsonWidgetClasses[18];
+
+    // A child as a JSON layout attaches it.
+    void attachJsonChild(Node* node, Node* child);
+    // A nested layout, within the nesting bounds binary layouts have.
+    Node* loadNestedJsonLayout(const std::string& fileName);
+
+    std::unordered_map<std::string, JsonNodeBuilder> _jsonNodeBuilders;
+    std::unordered_map<std::string, JsonComponentBuilder> _jsonComponentBuilders;
     bool _jsonPathRecording = true;
     std::string _jsonBasePath;
+    std::string _editorVersion;
+    int _jsonDepth = 0;
     Node* _callbackRoot = nullptr;
     Vector<Node*> _handlerStack;
     std::string _readerBuildId = "2.1.0.0";

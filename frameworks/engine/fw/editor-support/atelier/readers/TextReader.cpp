@@ -59,6 +59,10 @@ fw::TextVAlignment vAlignment(int value)
 // A font beside the UI file is used as a file; otherwise the name is a family.
 std::string chooseFont(const std::string& name)
 {
+    // No name is the default font, not the UI file's folder.
+    if (name.empty()) {
+        return name;
+    }
     const std::string candidate = GUIReader::getInstance()->getFilePath() + name;
     return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
 }

@@ -6,9 +6,11 @@
 
 #include "2d/Camera.h"
 #include "2d/CameraBackgroundBrush.h"
+#include "3d/Animation3D.h"
 #include "3d/Light.h"
 #include "3d/Sprite3D.h"
 #include "LayoutTestSupport.h"
+#include "ModelBundleWriter.h"
 #include "Reader3DTestSupport.h"
 #include "editor-support/atelier/ComExtensionData.h"
 #include "editor-support/atelier/readers/GameNode3DReader.h"
@@ -56,6 +58,7 @@ protected:
     {
         // No scene's sky box outlives the test.
         XmlBuilt(GameNode3DReader::getInstance(), "<O/>").create();
+        Animation3DCache::destroyInstance();
         LayoutTest::TearDown();
     }
 };
@@ -205,6 +208,30 @@ TEST_F(Reader3DTest, AModelWithoutItsFileIsAnEmptyModelWithItsOptions)
     EXPECT_EQ(sprite->getColor(), Color3B(1, 2, 3));
 }
 
+TEST_F(Reader3DTest, AModelPlaysItsFilesAnimationForeverOnlyWhenAsked)
+{
+    F3bWriter writer(0, 7);
+    writer.addAnimations({BundleAnimation{"walk", 2.0f, {BundleTrack{"hip", {BundleKey{}}}}}});
+    writeFile("walk.f3b", writer.build());
+    writeFile("still.obj", std::string("v 0 0 0\n"));
+    const struct {
+        const char* xml;
+        ssize_t actions;
+    } cases[] = {
+        {R"(<O RunAction3D="True"><FileData Path="walk.f3b"/></O>)", 1},
+        {R"(<O><FileData Path="walk.f3b"/></O>)", 0},
+        {R"(<O RunAction3D="True"><FileData Path="still.obj"/></O>)", 0},
+        {R"(<O RunAction3D="True"><FileData Path="gone.f3b"/></O>)", 0},
+    };
+    for (const auto& c : cases) {
+        auto* sprite = XmlBuilt(Sprite3DReader::getInstance(), c.xml).create<Sprite3D>();
+        ASSERT_NE(sprite, nullptr) << c.xml;
+        EXPECT_EQ(sprite->getNumberOfRunningActions(), c.actions) << c.xml;
+        // The action manager would keep the model and its animation alive.
+        sprite->stopAllActions();
+    }
+}
+
 TEST_F(Reader3DTest, AModelsLightMaskIsItsFlagRaisedToOne)
 {
     const struct {
@@ -306,6 +333,36 @@ TEST_F(Reader3DTest, AnEffectWithoutItsScriptIsCreatedEmptyAndRunning)
     EXPECT_EQ(effect->getName(), "fx");
     EXPECT_EQ(effect->getPosition3D(), Vec3(1, 2, 3));
     EXPECT_EQ(effect->getState(), static_cast<int>(ParticleSystem3D::State::RUNNING));
+}
+
+TEST_F(Reader3DTest, AnEffectIsBuiltFromItsScriptAndRunsAtOnce)
+{
+    std::filesystem::create_directories(full("fx"));
+    writeFile("fx/spark.pu", std::string("system spark\n{\n technique t\n {\n }\n}\n"));
+    auto* effect = XmlBuilt(Particle3DReader::getInstance(), R"(<O><FileData Path="fx/spark.pu"/></O>)")
+                       .create<PAParticleSystem3D>();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getChildrenCount(), 1);
+    EXPECT_EQ(effect->getState(), static_cast<int>(ParticleSystem3D::State::RUNNING));
+}
+
+TEST_F(Reader3DTest, AFolderIsNeitherAModelNorAScript)
+{
+    // The file lookup reports folders as existing; reading one as a script
+    // would walk the whole tree above it for materials.
+    std::filesystem::create_directories(full("fx.pu"));
+    std::filesystem::create_directories(full("m.obj"));
+    for (const std::string& path : {std::string("fx.pu"), full("fx.pu"), std::string("/")}) {
+        auto* effect = XmlBuilt(Particle3DReader::getInstance(), "<O><FileData Path=\"" + path + "\"/></O>")
+                           .create<PAParticleSystem3D>();
+        ASSERT_NE(effect, nullptr) << path;
+        EXPECT_EQ(effect->getChildrenCount(), 0) << path;
+    }
+    auto* model = XmlBuilt(Sprite3DReader::getInstance(), R"(<O RunAction3D="True"><FileData Path="m.obj"/></O>)")
+                      .create<Sprite3D>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->getMeshCount(), 0);
+    EXPECT_EQ(model->getNumberOfRunningActions(), 0);
 }
 
 TEST_F(Reader3DTest, CameraFlagsAndClipPlanesReadTheEditorsWay)

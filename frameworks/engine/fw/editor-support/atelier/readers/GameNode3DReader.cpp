@@ -9,9 +9,9 @@
 #include "2d/CameraBackgroundBrush.h"
 #include "2d/Node.h"
 #include "editor-support/atelier/ComExtensionData.h"
+#include "editor-support/atelier/readers/Node3DReader.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
-#include "platform/FileUtils.h"
 
 namespace atelier {
 
@@ -82,7 +82,7 @@ fw::CameraBackgroundSkyBoxBrush* GameNode3DReader::createSkyBoxBrush(const SkyBo
     std::string paths[6];
     for (size_t i = 0; i < faces.size(); ++i) {
         paths[i] = faces[i] ? textOf(faces[i]->path()) : std::string();
-        if (!fw::FileUtils::getInstance()->isFileExist(paths[i])) {
+        if (!Node3DReader::isFile(paths[i])) {
             return nullptr;
         }
     }

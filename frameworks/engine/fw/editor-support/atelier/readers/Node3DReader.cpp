@@ -9,6 +9,7 @@
 #include "2d/Node.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
 
 namespace atelier {
 
@@ -150,6 +151,12 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const 
 bool Node3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return options && reinterpret_cast<const Node3DOptionsTable*>(options)->Verify(verifier);
+}
+
+bool Node3DReader::isFile(const std::string& path)
+{
+    fw::FileUtils* files = fw::FileUtils::getInstance();
+    return !path.empty() && files->isFileExist(path) && !files->isDirectoryExist(path);
 }
 
 int32_t Node3DReader::lightFlagFromName(const char* text, int32_t current)

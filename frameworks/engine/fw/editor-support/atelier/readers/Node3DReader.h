@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
@@ -37,6 +38,9 @@ public:
     // A light flag of the editor's XML: "LIGHT0" to "LIGHT12" give 1 << n;
     // any other text gives `current`.
     static int32_t lightFlagFromName(const char* text, int32_t current);
+    // Whether the path names a file that can be read as a model, script or
+    // picture: the file lookup also reports folders as existing.
+    static bool isFile(const std::string& path);
     // A model or script file element ("Path", "Type"): "Normal" stores type
     // 1 and "Default" 0, any other type keeps `type`; the plist stays empty.
     static flatbuffers::Offset<ResourceRefTable> buildFileDataFromXml(const tinyxml2::XMLElement* objectData,

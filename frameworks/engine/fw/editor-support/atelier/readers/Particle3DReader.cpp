@@ -5,7 +5,6 @@
 
 #include "editor-support/atelier/readers/Node3DReader.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "platform/FileUtils.h"
 
 namespace atelier {
 
@@ -66,7 +65,7 @@ fw::Node* Particle3DReader::createNodeFromBinaryOptions(const flatbuffers::Table
         // A script that is missing or unreadable leaves an empty effect.
         const ResourceRefTable* file = options->file_data();
         const std::string path = file && file->path() ? file->path()->str() : std::string();
-        if (fw::FileUtils::getInstance()->isFileExist(path)) {
+        if (Node3DReader::isFile(path)) {
             system->initWithFilePath(path);
         }
     }

@@ -12,7 +12,6 @@
 #include "3d/Sprite3D.h"
 #include "editor-support/atelier/readers/Node3DReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
-#include "platform/FileUtils.h"
 
 namespace atelier {
 
@@ -89,7 +88,7 @@ void Sprite3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table
     const Node3DOptionsTable* node3DOptions = options->node3d_options();
     if (auto* sprite = dynamic_cast<fw::Sprite3D*>(node)) {
         const std::string path = modelPathOf(options);
-        if (options->run_action() && fw::FileUtils::getInstance()->isFileExist(path)) {
+        if (options->run_action() && Node3DReader::isFile(path)) {
             // A model without an animation plays nothing.
             if (fw::Animation3D* animation = fw::Animation3D::create(path, "")) {
                 if (fw::Animate3D* animate = fw::Animate3D::create(animation)) {
@@ -130,7 +129,7 @@ fw::Node* Sprite3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* 
         // A model file that is missing or cannot be read leaves the node
         // without a model.
         const std::string path = modelPathOf(options);
-        if (fw::FileUtils::getInstance()->isFileExist(path)) {
+        if (Node3DReader::isFile(path)) {
             sprite->initWithFile(path);
         }
     }

@@ -11,16 +11,22 @@
 #include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/CheckBoxReader.h"
 #include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/GameNode3DReader.h"
 #include "editor-support/atelier/readers/ImageViewReader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
+#include "editor-support/atelier/readers/Light3DReader.h"
 #include "editor-support/atelier/readers/ListViewReader.h"
 #include "editor-support/atelier/readers/LoadingBarReader.h"
+#include "editor-support/atelier/readers/Node3DReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/PageViewReader.h"
+#include "editor-support/atelier/readers/Particle3DReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
+#include "editor-support/atelier/readers/Sprite3DReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
+#include "editor-support/atelier/readers/UserCameraReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "platform/FileUtils.h"
 #include "ui/Helper.h"
@@ -183,6 +189,13 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("ScrollViewReader", &atelier::ScrollViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("ListViewReader", &atelier::ListViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("PageViewReader", &atelier::PageViewReader::createInstance));
+        // The 3D objects and scenes.
+        factory->registerType(ObjectFactory::TInfo("Node3DReader", &atelier::Node3DReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("Sprite3DReader", &atelier::Sprite3DReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("Particle3DReader", &atelier::Particle3DReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("Light3DReader", &atelier::Light3DReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("UserCameraReader", &atelier::UserCameraReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("GameNode3DReader", &atelier::GameNode3DReader::createInstance));
     }
 }
 

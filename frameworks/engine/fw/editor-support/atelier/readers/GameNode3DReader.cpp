@@ -1,0 +1,180 @@
+#include "editor-support/atelier/readers/GameNode3DReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "2d/CameraBackgroundBrush.h"
+#include "2d/Node.h"
+#include "editor-support/atelier/ComExtensionData.h"
+#include "editor-support/atelier/readers/Node3DReader.h"
+#include "editor-support/atelier/readers/TextureLookup.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+
+namespace atelier {
+
+namespace {
+
+GameNode3DReader* s_gameNode3DReader = nullptr;
+// Retained while held: a brush no camera has taken yet would otherwise go
+// with the frame's autorelease pool.
+fw::CameraBackgroundSkyBoxBrush* s_sceneSkyBoxBrush = nullptr;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+void setSceneSkyBoxBrush(fw::CameraBackgroundSkyBoxBrush* brush)
+{
+    if (brush) {
+        brush->retain();
+    }
+    if (s_sceneSkyBoxBrush) {
+        s_sceneSkyBoxBrush->release();
+    }
+    s_sceneSkyBoxBrush = brush;
+}
+
+std::string textOf(const flatbuffers::String* s)
+{
+    return s ? s->str() : std::string();
+}
+
+} // namespace
+
+GameNode3DReader* GameNode3DReader::getInstance()
+{
+    if (!s_gameNode3DReader) {
+        s_gameNode3DReader = new (std::nothrow) GameNode3DReader();
+    }
+    return s_gameNode3DReader;
+}
+
+fw::Ref* GameNode3DReader::createInstance()
+{
+    return getInstance();
+}
+
+fw::CameraBackgroundSkyBoxBrush* GameNode3DReader::getSceneSkyBoxBrush()
+{
+    return s_sceneSkyBoxBrush;
+}
+
+GameNode3DReader::SkyBoxFaceOffsets GameNode3DReader::buildSkyBoxFacesFromXml(const tinyxml2::XMLElement* objectData,
+                                                                              flatbuffers::FlatBufferBuilder* builder)
+{
+    static const char* const names[6] = {"LeftImage", "RightImage",   "UpImage",
+                                         "DownImage", "ForwardImage", "BackImage"};
+    const tinyxml2::XMLElement* found[6];
+    xmlChildren(objectData, names, found);
+    SkyBoxFaceOffsets faces;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        faces[i] = xmlResource(found[i], builder);
+    }
+    return faces;
+}
+
+fw::CameraBackgroundSkyBoxBrush* GameNode3DReader::createSkyBoxBrush(const SkyBoxFaces& faces)
+{
+    std::string paths[6];
+    for (size_t i = 0; i < faces.size(); ++i) {
+        paths[i] = faces[i] ? textOf(faces[i]->path()) : std::string();
+        if (!Node3DReader::isFile(paths[i])) {
+            return nullptr;
+        }
+    }
+    return fw::CameraBackgroundSkyBoxBrush::create(paths[0], paths[1], paths[2], paths[3], paths[4], paths[5]);
+}
+
+flatbuffers::Offset<flatbuffers::Table> GameNode3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                              flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    std::string name;
+    std::string customProperty;
+    std::string frameEvent;
+    bool useDefaultLight = false;
+    bool skyBoxEnabled = false;
+    bool skyBoxValid = true;
+    int32_t skyBoxMask = 1;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* attribute = a->Name();
+        const char* value = a->Value();
+        if (is(attribute, "Name")) {
+            name = value;
+        } else if (is(attribute, "UseDefaultLight")) {
+            useDefaultLight = xmlvalue::flag(value);
+        } else if (is(attribute, "SkyBoxEnabled")) {
+            skyBoxEnabled = xmlvalue::flag(value);
+        } else if (is(attribute, "SkyBoxValid")) {
+            skyBoxValid = xmlvalue::flag(value);
+        } else if (is(attribute, "skyBoxMask")) {
+            skyBoxMask = xmlvalue::integer(value);
+        } else if (is(attribute, "UserData")) {
+            customProperty = value;
+        } else if (is(attribute, "FrameEvent")) {
+            frameEvent = value;
+        }
+    }
+    const SkyBoxFaceOffsets faces = buildSkyBoxFacesFromXml(objectData, builder);
+    auto nameOffset = builder->CreateString(name);
+    auto frameEventOffset = builder->CreateString(frameEvent);
+    auto customPropertyOffset = builder->CreateString(customProperty);
+    GameNode3DOptionsTableBuilder table(*builder);
+    table.add_name(nameOffset);
+    table.add_skybox_mask(skyBoxMask);
+    table.add_skybox_enabled(skyBoxValid && skyBoxEnabled);
+    table.add_left_file_data(faces[0]);
+    table.add_right_file_data(faces[1]);
+    table.add_up_file_data(faces[2]);
+    table.add_down_file_data(faces[3]);
+    table.add_forward_file_data(faces[4]);
+    table.add_back_file_data(faces[5]);
+    table.add_frame_event(frameEventOffset);
+    table.add_custom_property(customPropertyOffset);
+    table.add_use_default_light(useDefaultLight);
+    return table.Finish().o;
+}
+
+bool GameNode3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const GameNode3DOptionsTable*>(options)->Verify(verifier);
+}
+
+void GameNode3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const GameNode3DOptionsTable*>(table);
+    if (!node || !options) {
+        return;
+    }
+    node->setName(textOf(options->name()));
+    setSceneSkyBoxBrush(nullptr);
+    if (options->skybox_enabled()) {
+        setSceneSkyBoxBrush(
+            createSkyBoxBrush({options->left_file_data(), options->right_file_data(), options->up_file_data(),
+                               options->down_file_data(), options->forward_file_data(), options->back_file_data()}));
+    }
+    if (auto* extension = ComExtensionData::create()) {
+        extension->setCustomProperty(textOf(options->custom_property()));
+        if (node->getComponent(ComExtensionData::COMPONENT_NAME)) {
+            node->removeComponent(ComExtensionData::COMPONENT_NAME);
+        }
+        node->addComponent(extension);
+    }
+}
+
+fw::Node* GameNode3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::Node* node = fw::Node::create();
+    if (node) {
+        applyBinaryOptions(node, options);
+    }
+    return node;
+}
+
+} // namespace atelier

@@ -1,0 +1,52 @@
+// The reader of a 3D scene's root: its name, custom property and the scene's
+// sky box, which every camera of the scene without a usable sky box of its
+// own takes as its background. Not a 3D node: it has no common options.
+#pragma once
+
+#include <array>
+
+#include "base/Ref.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+
+namespace fw {
+class CameraBackgroundSkyBoxBrush;
+}
+
+namespace atelier {
+
+class GameNode3DReader : public fw::Ref, public NodeReaderProtocol {
+public:
+    // Faces in the order left, right, up, down, forward, back.
+    using SkyBoxFaces = std::array<const ResourceRefTable*, 6>;
+    using SkyBoxFaceOffsets = std::array<flatbuffers::Offset<ResourceRefTable>, 6>;
+
+    // The one reader, made on first use and never released; null when the
+    // allocation fails (the next call tries again).
+    static GameNode3DReader* getInstance();
+    // For the object factory: the singleton, neither retained nor autoreleased.
+    static fw::Ref* createInstance();
+
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    // Names the node, replaces the scene's sky box (none unless this scene
+    // has a whole one) and the node's extension data.
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+
+    // The sky box of the scene whose options were applied last; null when it
+    // had none. Held until the next scene's options are applied, so cameras
+    // loaded in later frames still find it.
+    static fw::CameraBackgroundSkyBoxBrush* getSceneSkyBoxBrush();
+
+    // The six face elements ("LeftImage" ... "BackImage") of an object, each
+    // written as a resource reference; a missing one is an empty file name.
+    static SkyBoxFaceOffsets buildSkyBoxFacesFromXml(const tinyxml2::XMLElement* objectData,
+                                                     flatbuffers::FlatBufferBuilder* builder);
+    // A new autoreleased sky box of the six face files, checked in order and
+    // by file name only; null when one is missing or they make no cube.
+    static fw::CameraBackgroundSkyBoxBrush* createSkyBoxBrush(const SkyBoxFaces& faces);
+};
+
+} // namespace atelier

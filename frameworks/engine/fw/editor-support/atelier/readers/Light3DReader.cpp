@@ -1,0 +1,139 @@
+#include "editor-support/atelier/readers/Light3DReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+
+#include "3d/Light.h"
+#include "editor-support/atelier/readers/Node3DReader.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+
+namespace atelier {
+
+namespace {
+
+Light3DReader* s_light3DReader = nullptr;
+
+// Degrees to radians as the editor's files were made with: single precision.
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+fw::BaseLight* createLight(const Light3DOptionsTable* options)
+{
+    const fw::Color3B white(255, 255, 255);
+    switch (options->type()) {
+    case 0:
+        return fw::DirectionLight::create(fw::Vec3(0.0f, 0.0f, 1.0f), white);
+    case 1:
+        return fw::PointLight::create(fw::Vec3(0.0f, 0.0f, 0.0f), white, options->range());
+    case 2:
+        // The editor's outer angle is the cone's full width.
+        return fw::SpotLight::create(fw::Vec3(0.0f, 0.0f, 1.0f), fw::Vec3(0.0f, 0.0f, 0.0f), white, 0.0f,
+                                     options->outer_angle() * 0.5f * kRadiansPerDegree, options->range());
+    case 3:
+        return fw::AmbientLight::create(white);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+Light3DReader* Light3DReader::getInstance()
+{
+    if (!s_light3DReader) {
+        s_light3DReader = new (std::nothrow) Light3DReader();
+    }
+    return s_light3DReader;
+}
+
+fw::Ref* Light3DReader::createInstance()
+{
+    return getInstance();
+}
+
+flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                           flatbuffers::FlatBufferBuilder* builder)
+{
+    Node3DReader* node3DReader = Node3DReader::getInstance();
+    if (!objectData || !builder || !node3DReader) {
+        return 0;
+    }
+    auto node3DOptions = node3DReader->buildOptionsFromXml(objectData, builder);
+    bool enabled = true;
+    int32_t type = 0;
+    int32_t flag = 0;
+    float intensity = 1.0f;
+    float range = 5.0f;
+    float outerAngle = 30.0f;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (is(name, "Type")) {
+            const char* types[] = {"DIRECTIONAL", "POINT", "SPOT", "AMBIENT"};
+            for (int32_t i = 0; i < 4; ++i) {
+                if (is(value, types[i])) {
+                    type = i;
+                }
+            }
+        } else if (is(name, "Flag")) {
+            flag = Node3DReader::lightFlagFromName(value, flag);
+        } else if (is(name, "Intensity")) {
+            intensity = xmlvalue::number(value);
+        } else if (is(name, "Range")) {
+            range = xmlvalue::number(value);
+        } else if (is(name, "OuterAngle")) {
+            outerAngle = xmlvalue::number(value);
+        } else if (is(name, "Enable")) {
+            enabled = xmlvalue::flag(value);
+        }
+    }
+    Light3DOptionsTableBuilder table(*builder);
+    table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
+    table.add_enabled(enabled);
+    table.add_type(type);
+    table.add_flag(flag);
+    table.add_intensity(intensity);
+    table.add_range(range);
+    table.add_outer_angle(outerAngle);
+    return table.Finish().o;
+}
+
+bool Light3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const Light3DOptionsTable*>(options)->Verify(verifier);
+}
+
+void Light3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const Light3DOptionsTable*>(table);
+    Node3DReader* node3DReader = Node3DReader::getInstance();
+    if (options && node3DReader) {
+        node3DReader->applyNode3DOptions(node, options->node3d_options());
+    }
+}
+
+fw::Node* Light3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const Light3DOptionsTable*>(table);
+    fw::Node* node = fw::Node::create();
+    if (!node) {
+        return nullptr;
+    }
+    // An unknown type gives the carrying node alone.
+    if (fw::BaseLight* light = options ? createLight(options) : nullptr) {
+        light->setIntensity(options->intensity());
+        light->setEnabled(options->enabled());
+        light->setLightFlag(static_cast<uint32_t>(options->flag()));
+        node->addChild(light);
+    }
+    applyBinaryOptions(node, table);
+    return node;
+}
+
+} // namespace atelier

@@ -1,0 +1,27 @@
+// The reader of a light: a plain node carrying the 3D placement, with a
+// white light of the written type as its child. The light's own values are
+// set when it is created; applying options places the carrying node only.
+#pragma once
+
+#include "base/Ref.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+
+namespace atelier {
+
+class Light3DReader : public fw::Ref, public NodeReaderProtocol {
+public:
+    // The one reader, made on first use and never released; null when the
+    // allocation fails (the next call tries again).
+    static Light3DReader* getInstance();
+    // For the object factory: the singleton, neither retained nor autoreleased.
+    static fw::Ref* createInstance();
+
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+};
+
+} // namespace atelier

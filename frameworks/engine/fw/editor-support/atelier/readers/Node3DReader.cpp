@@ -1,0 +1,235 @@
+#include "editor-support/atelier/readers/Node3DReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "2d/Node.h"
+#include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
+
+namespace atelier {
+
+namespace {
+
+Node3DReader* s_node3DReader = nullptr;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+// The element's "X", "Y" and "Z", each 0 when missing.
+Vec3Struct readVec3(const tinyxml2::XMLElement* element)
+{
+    float v[3] = {0.0f, 0.0f, 0.0f};
+    for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+        if (is(a->Name(), "X")) {
+            v[0] = xmlvalue::number(a->Value());
+        } else if (is(a->Name(), "Y")) {
+            v[1] = xmlvalue::number(a->Value());
+        } else if (is(a->Name(), "Z")) {
+            v[2] = xmlvalue::number(a->Value());
+        }
+    }
+    return Vec3Struct(v[0], v[1], v[2]);
+}
+
+// The element's "X" and "Y", each absent one keeping its value.
+PointStruct readXY(const tinyxml2::XMLElement* element, const PointStruct& from)
+{
+    float x = from.x();
+    float y = from.y();
+    for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+        if (is(a->Name(), "X")) {
+            x = xmlvalue::number(a->Value());
+        } else if (is(a->Name(), "Y")) {
+            y = xmlvalue::number(a->Value());
+        }
+    }
+    return PointStruct(x, y);
+}
+
+} // namespace
+
+Node3DReader* Node3DReader::getInstance()
+{
+    if (!s_node3DReader) {
+        s_node3DReader = new (std::nothrow) Node3DReader();
+    }
+    return s_node3DReader;
+}
+
+fw::Ref* Node3DReader::createInstance()
+{
+    return getInstance();
+}
+
+flatbuffers::Offset<NodeOptionsTable>
+Node3DReader::buildCommonNodeOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                            flatbuffers::FlatBufferBuilder* builder)
+{
+    NodeOptionValues node;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (is(name, "Name")) {
+            node.name = value;
+        } else if (is(name, "ActionTag")) {
+            node.actionTag = xmlvalue::integer(value);
+        } else if (is(name, "VisibleForFrame")) {
+            node.visible = xmlvalue::flag(value);
+        } else if (is(name, "Alpha")) {
+            node.alpha = xmlvalue::byte(value);
+        } else if (is(name, "Tag")) {
+            node.tag = xmlvalue::integer(value);
+        } else if (is(name, "UserData")) {
+            node.customProperty = value;
+        } else if (is(name, "FrameEvent")) {
+            node.frameEvent = value;
+        }
+    }
+    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const char* name = e->Name();
+        if (is(name, "Position3D")) {
+            node.position = readXY(e, node.position);
+        } else if (is(name, "Scale3D")) {
+            node.scale = readXY(e, node.scale);
+        } else if (is(name, "CColor")) {
+            uint8_t c[4] = {node.color.a(), node.color.r(), node.color.g(), node.color.b()};
+            for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+                const char* channels[4] = {"A", "R", "G", "B"};
+                for (int i = 0; i < 4; ++i) {
+                    if (is(a->Name(), channels[i])) {
+                        c[i] = xmlvalue::byte(a->Value());
+                    }
+                }
+            }
+            node.color = ColorStruct(c[0], c[1], c[2], c[3]);
+        }
+    }
+    return NodeReader::writeNodeOptions(builder, node, LayoutComponentOptionValues());
+}
+
+flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                          flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    auto nodeOptions = buildCommonNodeOptionsFromXml(objectData, builder);
+    int32_t cameraMask = 0;
+    if (const char* text = objectData->Attribute("CameraFlagMode")) {
+        cameraMask = xmlvalue::integer(text);
+    }
+    // Written whether or not the object names them: a missing "Scale3D"
+    // stores the scale (0, 0, 0).
+    Vec3Struct position(0.0f, 0.0f, 0.0f);
+    Vec3Struct rotation(0.0f, 0.0f, 0.0f);
+    Vec3Struct scale(0.0f, 0.0f, 0.0f);
+    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (is(e->Name(), "Position3D")) {
+            position = readVec3(e);
+        } else if (is(e->Name(), "Rotation3D")) {
+            rotation = readVec3(e);
+        } else if (is(e->Name(), "Scale3D")) {
+            scale = readVec3(e);
+        }
+    }
+    Node3DOptionsTableBuilder table(*builder);
+    table.add_node_options(nodeOptions);
+    table.add_position(&position);
+    table.add_rotation(&rotation);
+    table.add_scale(&scale);
+    table.add_camera_mask(cameraMask);
+    return table.Finish().o;
+}
+
+bool Node3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const Node3DOptionsTable*>(options)->Verify(verifier);
+}
+
+bool Node3DReader::isFile(const std::string& path)
+{
+    fw::FileUtils* files = fw::FileUtils::getInstance();
+    return !path.empty() && files->isFileExist(path) && !files->isDirectoryExist(path);
+}
+
+int32_t Node3DReader::lightFlagFromName(const char* text, int32_t current)
+{
+    if (!text || std::strncmp(text, "LIGHT", 5) != 0) {
+        return current;
+    }
+    for (int n = 0; n <= 12; ++n) {
+        if (std::to_string(n) == text + 5) {
+            return int32_t(1) << n;
+        }
+    }
+    return current;
+}
+
+flatbuffers::Offset<ResourceRefTable> Node3DReader::buildFileDataFromXml(const tinyxml2::XMLElement* objectData,
+                                                                         flatbuffers::FlatBufferBuilder* builder)
+{
+    std::string path;
+    int32_t type = 0;
+    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("FileData"); e;
+         e = e->NextSiblingElement("FileData")) {
+        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+            if (is(a->Name(), "Path")) {
+                path = a->Value();
+            } else if (is(a->Name(), "Type")) {
+                if (is(a->Value(), "Normal")) {
+                    type = 1;
+                } else if (is(a->Value(), "Default")) {
+                    type = 0;
+                }
+            }
+        }
+    }
+    return CreateResourceRefTableDirect(*builder, path.c_str(), "", type);
+}
+
+void Node3DReader::applyNode3DOptions(fw::Node* node, const Node3DOptionsTable* options)
+{
+    NodeReader* nodeReader = NodeReader::getInstance();
+    if (!node || !options || !nodeReader) {
+        return;
+    }
+    if (const Vec3Struct* p = options->position()) {
+        node->setPosition3D(fw::Vec3(p->x(), p->y(), p->z()));
+    }
+    if (const Vec3Struct* r = options->rotation()) {
+        node->setRotation3D(fw::Vec3(r->x(), r->y(), r->z()));
+    }
+    if (const Vec3Struct* s = options->scale()) {
+        node->setScaleX(s->x());
+        node->setScaleY(s->y());
+        node->setScaleZ(s->z());
+    }
+    // Always, mask 0 included, and down the whole subtree.
+    node->setCameraMask(static_cast<unsigned short>(options->camera_mask()), true);
+    // The common options repeat the X and Y of the position and scale, so
+    // the 2D values agree with the 3D ones; the position's z is kept.
+    nodeReader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+}
+
+void Node3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options)
+{
+    applyNode3DOptions(node, reinterpret_cast<const Node3DOptionsTable*>(options));
+}
+
+fw::Node* Node3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::Node* node = fw::Node::create();
+    if (node) {
+        applyBinaryOptions(node, options);
+    }
+    return node;
+}
+
+} // namespace atelier

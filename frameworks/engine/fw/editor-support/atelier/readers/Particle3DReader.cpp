@@ -1,0 +1,77 @@
+#include "editor-support/atelier/readers/Particle3DReader.h"
+
+#include <new>
+#include <string>
+
+#include "editor-support/atelier/readers/Node3DReader.h"
+#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+
+namespace atelier {
+
+namespace {
+Particle3DReader* s_particle3DReader = nullptr;
+} // namespace
+
+Particle3DReader* Particle3DReader::getInstance()
+{
+    if (!s_particle3DReader) {
+        s_particle3DReader = new (std::nothrow) Particle3DReader();
+    }
+    return s_particle3DReader;
+}
+
+fw::Ref* Particle3DReader::createInstance()
+{
+    return getInstance();
+}
+
+flatbuffers::Offset<flatbuffers::Table> Particle3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                              flatbuffers::FlatBufferBuilder* builder)
+{
+    Node3DReader* node3DReader = Node3DReader::getInstance();
+    if (!objectData || !builder || !node3DReader) {
+        return 0;
+    }
+    auto node3DOptions = node3DReader->buildOptionsFromXml(objectData, builder);
+    auto fileData = Node3DReader::buildFileDataFromXml(objectData, builder);
+    Particle3DOptionsTableBuilder table(*builder);
+    table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
+    table.add_file_data(fileData);
+    return table.Finish().o;
+}
+
+bool Particle3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const Particle3DOptionsTable*>(options)->Verify(verifier);
+}
+
+void Particle3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const Particle3DOptionsTable*>(table);
+    Node3DReader* node3DReader = Node3DReader::getInstance();
+    if (options && node3DReader) {
+        node3DReader->applyNode3DOptions(node, options->node3d_options());
+    }
+}
+
+fw::Node* Particle3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const Particle3DOptionsTable*>(table);
+    fw::PAParticleSystem3D* system = fw::PAParticleSystem3D::create();
+    if (!system) {
+        return nullptr;
+    }
+    if (options) {
+        // A script that is missing or unreadable leaves an empty effect.
+        const ResourceRefTable* file = options->file_data();
+        const std::string path = file && file->path() ? file->path()->str() : std::string();
+        if (Node3DReader::isFile(path)) {
+            system->initWithFilePath(path);
+        }
+    }
+    applyBinaryOptions(system, table);
+    system->startParticleSystem();
+    return system;
+}
+
+} // namespace atelier

@@ -1,0 +1,140 @@
+#include "editor-support/atelier/readers/Sprite3DReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "2d/ActionWrappers.h"
+#include "3d/Animate3D.h"
+#include "3d/Animation3D.h"
+#include "3d/Sprite3D.h"
+#include "editor-support/atelier/readers/Node3DReader.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+
+namespace atelier {
+
+namespace {
+
+Sprite3DReader* s_sprite3DReader = nullptr;
+
+// GL_FRONT: a flipped model shows its back faces.
+constexpr GLenum kCullFront = 1028;
+
+std::string modelPathOf(const Sprite3DOptionsTable* options)
+{
+    const ResourceRefTable* file = options->file_data();
+    return file && file->path() ? file->path()->str() : std::string();
+}
+
+} // namespace
+
+Sprite3DReader* Sprite3DReader::getInstance()
+{
+    if (!s_sprite3DReader) {
+        s_sprite3DReader = new (std::nothrow) Sprite3DReader();
+    }
+    return s_sprite3DReader;
+}
+
+fw::Ref* Sprite3DReader::createInstance()
+{
+    return getInstance();
+}
+
+flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                            flatbuffers::FlatBufferBuilder* builder)
+{
+    Node3DReader* node3DReader = Node3DReader::getInstance();
+    if (!objectData || !builder || !node3DReader) {
+        return 0;
+    }
+    auto node3DOptions = node3DReader->buildOptionsFromXml(objectData, builder);
+    bool runAction = false;
+    bool flipped = false;
+    int32_t lightFlag = 0;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        if (std::strcmp(a->Name(), "RunAction3D") == 0) {
+            runAction = xmlvalue::flag(a->Value());
+        } else if (std::strcmp(a->Name(), "IsFlipped") == 0) {
+            flipped = xmlvalue::flag(a->Value());
+        } else if (std::strcmp(a->Name(), "LightFlag") == 0) {
+            lightFlag = Node3DReader::lightFlagFromName(a->Value(), lightFlag);
+        }
+    }
+    auto fileData = Node3DReader::buildFileDataFromXml(objectData, builder);
+    Sprite3DOptionsTableBuilder table(*builder);
+    table.add_node3d_options(flatbuffers::Offset<Node3DOptionsTable>(node3DOptions.o));
+    table.add_file_data(fileData);
+    table.add_run_action(runAction);
+    table.add_is_flipped(flipped);
+    table.add_light_flag(lightFlag);
+    return table.Finish().o;
+}
+
+bool Sprite3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const Sprite3DOptionsTable*>(options)->Verify(verifier);
+}
+
+void Sprite3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const Sprite3DOptionsTable*>(table);
+    Node3DReader* node3DReader = Node3DReader::getInstance();
+    if (!node || !options || !node3DReader) {
+        return;
+    }
+    const Node3DOptionsTable* node3DOptions = options->node3d_options();
+    if (auto* sprite = dynamic_cast<fw::Sprite3D*>(node)) {
+        const std::string path = modelPathOf(options);
+        if (options->run_action() && Node3DReader::isFile(path)) {
+            // A model without an animation plays nothing.
+            if (fw::Animation3D* animation = fw::Animation3D::create(path, "")) {
+                if (fw::Animate3D* animate = fw::Animate3D::create(animation)) {
+                    if (fw::RepeatForever* forever = fw::RepeatForever::create(animate)) {
+                        sprite->runAction(forever);
+                    }
+                }
+            }
+        }
+        const NodeOptionsTable* nodeOptions = node3DOptions ? node3DOptions->node_options() : nullptr;
+        if (const ColorStruct* color = nodeOptions ? nodeOptions->color() : nullptr) {
+            if (color->a() != 255) {
+                sprite->setOpacity(color->a());
+            }
+            if (color->r() != 255 || color->g() != 255 || color->b() != 255) {
+                sprite->setColor(fw::Color3B(color->r(), color->g(), color->b()));
+            }
+        }
+        if (options->is_flipped()) {
+            sprite->setCullFaceEnabled(true);
+            sprite->setCullFace(kCullFront);
+        }
+        // A model no light may reach is lit by the lights of flag 1.
+        const int32_t lightFlag = options->light_flag();
+        sprite->setLightMask(lightFlag <= 0 ? 1u : static_cast<uint32_t>(lightFlag));
+    }
+    node3DReader->applyNode3DOptions(node, node3DOptions);
+}
+
+fw::Node* Sprite3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const Sprite3DOptionsTable*>(table);
+    fw::Sprite3D* sprite = fw::Sprite3D::create();
+    if (!sprite) {
+        return nullptr;
+    }
+    if (options) {
+        // A model file that is missing or cannot be read leaves the node
+        // without a model.
+        const std::string path = modelPathOf(options);
+        if (Node3DReader::isFile(path)) {
+            sprite->initWithFile(path);
+        }
+    }
+    applyBinaryOptions(sprite, table);
+    return sprite;
+}
+
+} // namespace atelier

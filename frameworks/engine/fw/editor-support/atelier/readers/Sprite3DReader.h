@@ -1,0 +1,27 @@
+// The reader of a 3D model (`fw::Sprite3D`): its model file, whether it plays
+// the model's animation, front-face culling for a flipped model and the
+// lights that reach it, over the 3D placement of the 3D node reader.
+#pragma once
+
+#include "base/Ref.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+
+namespace atelier {
+
+class Sprite3DReader : public fw::Ref, public NodeReaderProtocol {
+public:
+    // The one reader, made on first use and never released; null when the
+    // allocation fails (the next call tries again).
+    static Sprite3DReader* getInstance();
+    // For the object factory: the singleton, neither retained nor autoreleased.
+    static fw::Ref* createInstance();
+
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+};
+
+} // namespace atelier

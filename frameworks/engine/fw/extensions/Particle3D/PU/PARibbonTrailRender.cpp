@@ -18,25 +18,6 @@ float cUnit()
     return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
 }
 
-// Every record of the system's pools forgets the link it held.
-void forgetLinks(PAParticleSystem3D* system)
-{
-    auto forget = [](const ParticlePool& pool) {
-        for (const ParticlePool::PoolList* list : {&pool.getActiveParticleList(), &pool.getFreeParticleList()}) {
-            for (Particle3D* record : *list) {
-                static_cast<PAParticle3D*>(record)->renderData = nullptr;
-            }
-        }
-    };
-    forget(system->getParticlePool());
-    for (const auto& entry : system->getEmittedEmitterParticlePools()) {
-        forget(entry.second);
-    }
-    for (const auto& entry : system->getEmittedSystemParticlePools()) {
-        forget(entry.second);
-    }
-}
-
 } // namespace
 
 PARibbonTrailRender::PARibbonTrailRender()
@@ -47,7 +28,7 @@ PARibbonTrailRender::PARibbonTrailRender()
 PARibbonTrailRender::~PARibbonTrailRender()
 {
     if (_listenedSystem) {
-        forgetLinks(_listenedSystem);
+        _listenedSystem->clearAllRenderData();
         _listenedSystem->removeListener(this);
     }
     dropTrail();
@@ -150,7 +131,7 @@ void PARibbonTrailRender::unprepare()
     // Whatever prepare got to, the listener goes and no record keeps a link
     // that is about to be deleted.
     system->removeListener(this);
-    forgetLinks(system);
+    system->clearAllRenderData();
     dropTrail();
 }
 

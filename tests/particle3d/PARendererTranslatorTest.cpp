@@ -112,6 +112,7 @@ TEST_F(PARendererTranslatorTest, TexturesComeFromTheFolderBesideTheScriptsFolder
     EXPECT_EQ(render->getTexFile(), (dir / "effects/textures/flare.png").string());
     EXPECT_EQ(render->getRenderType(), "Billboard");
     EXPECT_TRUE(render->isDepthWriteEnabled()) << "the material's depth settings";
+    EXPECT_FALSE(render->getMeshStateBlock()->isDepthWrite()) << "but not the drawing state built before them";
     EXPECT_EQ(render->getStateBlock()->getBlendFunc(), (BlendFunc{GL_ONE, GL_ONE}));
 }
 

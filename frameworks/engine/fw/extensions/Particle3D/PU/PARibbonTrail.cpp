@@ -209,12 +209,20 @@ void PARibbonTrail::refreshNeedsFade()
     }
 }
 
+Mat4 PARibbonTrail::toParentSpace() const
+{
+    return _parentNode ? _parentNode->getWorldToNodeTransform() : Mat4::IDENTITY;
+}
+
 Vec3 PARibbonTrail::trailPosition(Node* node) const
 {
+    return trailPosition(node, toParentSpace());
+}
+
+Vec3 PARibbonTrail::trailPosition(Node* node, const Mat4& toParent) const
+{
     Vec3 position = node->getPosition3D();
-    if (_parentNode) {
-        _parentNode->getWorldToNodeTransform().transformPoint(&position);
-    }
+    toParent.transformPoint(&position);
     return position;
 }
 
@@ -247,11 +255,16 @@ void PARibbonTrail::restartAllTrails()
 
 void PARibbonTrail::advanceTrail(size_t chainIndex, Node* node)
 {
+    advanceTrail(chainIndex, node, toParentSpace());
+}
+
+void PARibbonTrail::advanceTrail(size_t chainIndex, Node* node, const Mat4& toParent)
+{
     if (!hasChain(chainIndex) || !node || _segments[chainIndex].head == NO_ELEMENT) {
         return;
     }
     ChainSegment& segment = _segments[chainIndex];
-    const Vec3 target = trailPosition(node);
+    const Vec3 target = trailPosition(node, toParent);
     // Each pass but the last adds an element; a ring only holds so many, so
     // a node that jumped far fills the ring and stops there rather than
     // looping on.
@@ -323,8 +336,11 @@ void PARibbonTrail::update(float deltaTime)
         }
         accumulator += deltaTime;
     }
+    // The parent's transform is inverted once for every trail, not once
+    // per node.
+    const Mat4 toParent = toParentSpace();
     for (const auto& entry : _nodeToChain) {
-        advanceTrail(entry.second, entry.first);
+        advanceTrail(entry.second, entry.first, toParent);
     }
 }
 

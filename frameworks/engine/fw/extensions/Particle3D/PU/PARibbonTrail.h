@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "extensions/Particle3D/PU/PABillboardChain.h"
+#include "math/Mat4.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 
@@ -74,8 +75,12 @@ public:
     const std::vector<size_t>& getFreeChains() const { return _freeChains; }
 
 protected:
-    // The node's position in the trail's space.
+    // The node's position in the trail's space; toParent is the parent
+    // node's world-to-node transform (identity without one).
     Vec3 trailPosition(Node* node) const;
+    Vec3 trailPosition(Node* node, const Mat4& toParent) const;
+    Mat4 toParentSpace() const;
+    void advanceTrail(size_t chainIndex, Node* node, const Mat4& toParent);
     ChainElement newElement(size_t chainIndex, Node* node, const Vec3& position) const;
     void refreshElementLength();
     // Index of the node in _nodeToChain, or its end.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "DirectorTestSupport.h"
+#include "PARenderTestSupport.h"
 #include "extensions/Particle3D/PU/PAEmitter.h"
 #include "extensions/Particle3D/PU/PAParticle3D.h"
 #include "extensions/Particle3D/PU/PAParticle3DBoxRender.h"
@@ -26,26 +26,6 @@ namespace {
 
 using Quad = PAParticle3DQuadRender;
 
-// Emits only when asked; its particles rest at the origin for a long life.
-struct StillEmitter : PAEmitter {
-    static StillEmitter* create()
-    {
-        auto* emitter = new StillEmitter();
-        emitter->autorelease();
-        return emitter;
-    }
-    PAEmitter* clone() override { return create(); }
-    unsigned int requestedParticleCount(float) override { return 0; }
-    void initEmittedParticle(PAParticle3D* particle) override
-    {
-        PAEmitter::initEmittedParticle(particle);
-        particle->position = Vec3();
-        particle->direction = Vec3();
-        particle->timeToLive = particle->totalTimeToLive = 1000.0f;
-        particle->width = particle->height = particle->depth = 2.0f;
-    }
-};
-
 void expectNear(const Vec3& actual, const Vec3& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
@@ -59,67 +39,7 @@ void expectNear(const Vec2& actual, const Vec2& expected, const char* what)
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
 }
 
-class PAEntityRenderTest : public GLDirectorTest {
-protected:
-    void SetUp() override
-    {
-        GLDirectorTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        scene = Scene::create();
-        director->runWithScene(scene);
-        frame(0.02);
-    }
-
-    void TearDown() override
-    {
-        if (context) {
-            director->getRenderer()->clean();
-        }
-        GLDirectorTest::TearDown();
-    }
-
-    // A running system of `quota` records drawn by render, with count
-    // particles emitted and then shaped by `shape`.
-    PAParticleSystem3D* system(PARender* render, unsigned int quota, unsigned int count,
-                               const std::function<void(PAParticle3D*)>& shape = {})
-    {
-        PAParticleSystem3D* effect = PAParticleSystem3D::create();
-        emitter = StillEmitter::create();
-        effect->addEmitter(emitter);
-        effect->setRender(render);
-        effect->setParticleQuota(quota);
-        effect->startParticleSystem();
-        effect->prepare();
-        effect->forceEmission(emitter, count);
-        if (shape) {
-            for (Particle3D* record : effect->getParticlePool().getActiveParticleList()) {
-                shape(static_cast<PAParticle3D*>(record));
-            }
-        }
-        return effect;
-    }
-
-    // Draws the render alone into an emptied queue; the commands it queued.
-    std::vector<RenderCommand*> draw(PARender* render, ParticleSystem3D* effect)
-    {
-        Renderer* renderer = director->getRenderer();
-        renderer->clean();
-        render->render(renderer, Mat4::IDENTITY, effect);
-        std::vector<RenderCommand*> queued;
-        const RenderQueue& queue = renderer->getRenderQueue(0);
-        for (int g = 0; g < RenderQueue::QUEUE_COUNT; ++g) {
-            for (RenderCommand* command : queue.getSubQueue(static_cast<RenderQueue::QUEUE_GROUP>(g))) {
-                queued.push_back(command);
-            }
-        }
-        return queued;
-    }
-
-    Scene* scene = nullptr;
-    StillEmitter* emitter = nullptr;
-};
+class PAEntityRenderTest : public PARenderTest {};
 
 TEST_F(PAEntityRenderTest, TheParticleVertexIsThirtySixPackedBytes)
 {

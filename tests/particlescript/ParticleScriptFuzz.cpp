@@ -75,6 +75,13 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "  texture_animation_type random\n  time_step 0\n }\n affector TextureRotator\n {\n"
         "  rotation dyn_random\n  {\n   min 1\n  }\n }\n affector GeometryRotator\n {\n"
         "  rotation_axis 0 0 0\n  rotation_speed dyn_oscillate\n  {\n  }\n }\n}\n",
+        "technique t\n{\n material m\n renderer Billboard\n {\n  billboard_type oriented_self\n"
+        "  billboard_origin middle\n  common_direction 1 0\n  texture_coords_rows 70000\n }\n"
+        " renderer Entity\n {\n  mesh_name rock.mesh\n  mesh_name\n  mesh_name noext\n }\n"
+        " renderer Beam\n {\n  max_elements 4000000000\n  number_of_segments 99999\n"
+        "  beam_texcoord_direction tcd_u\n  update_interval nan\n }\n"
+        " renderer RibbonTrail\n {\n  ribbontrail_initial_colour 1 0 0\n  colour_change 1 2 3 4 5\n"
+        "  max_elements -1\n }\n renderer Box { } renderer Sphere { } renderer Nothing { }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {

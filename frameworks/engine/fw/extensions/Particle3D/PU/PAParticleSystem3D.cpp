@@ -548,6 +548,23 @@ void PAParticleSystem3D::unprepare()
     _isPrepared = false;
 }
 
+void PAParticleSystem3D::clearAllRenderData()
+{
+    auto forget = [](const ParticlePool& pool) {
+        for (const ParticlePool::PoolList* list : {&pool.getActiveParticleList(), &pool.getFreeParticleList()}) {
+            for (Particle3D* record : *list) {
+                static_cast<PAParticle3D*>(record)->renderData = nullptr;
+            }
+        }
+    };
+    forget(_particlePool);
+    for (auto* pools : {&_emitterCarrierPools, &_techniqueCarrierPools}) {
+        for (const auto& entry : *pools) {
+            forget(entry.second);
+        }
+    }
+}
+
 void PAParticleSystem3D::clearAllParticles()
 {
     _particlePool.releaseAllParticles();

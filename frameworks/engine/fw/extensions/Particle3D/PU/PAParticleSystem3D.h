@@ -97,6 +97,9 @@ public:
     void forceUpdate(float delta);
     // Every record goes back to its free list, unannounced.
     void clearAllParticles();
+    // Every record of every pool forgets what a render attached to it, for
+    // a render whose per-particle data is about to go.
+    void clearAllRenderData();
 
     Vec3 getDerivedPosition();
     Quaternion getDerivedRotation();

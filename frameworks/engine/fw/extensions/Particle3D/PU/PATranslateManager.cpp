@@ -7,6 +7,7 @@
 #include "extensions/Particle3D/PU/PAEventHandlerTranslator.h"
 #include "extensions/Particle3D/PU/PAObserverTranslator.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3DTranslator.h"
+#include "extensions/Particle3D/PU/PARendererTranslator.h"
 #include "extensions/Particle3D/PU/PAScriptCompiler.h"
 #include "extensions/Particle3D/PU/PAScriptKeywords.h"
 #include "extensions/Particle3D/PU/PATechniqueTranslator.h"
@@ -43,7 +44,7 @@ PATranslateManager* PATranslateManager::getInstance()
 PATranslateManager::PATranslateManager()
     : _systemTranslator(std::make_unique<PAParticleSystem3DTranslator>()),
       _techniqueTranslator(std::make_unique<PATechniqueTranslator>()),
-      _rendererTranslator(std::make_unique<PAScriptTranslator>()),
+      _rendererTranslator(std::make_unique<PARendererTranslator>()),
       _emitterTranslator(std::make_unique<PAEmitterTranslator>()),
       _affectorTranslator(std::make_unique<PAAffectorTranslator>()),
       _materialTranslator(std::make_unique<FWPAMaterialTranslator>()),

@@ -75,6 +75,16 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "  texture_animation_type random\n  time_step 0\n }\n affector TextureRotator\n {\n"
         "  rotation dyn_random\n  {\n   min 1\n  }\n }\n affector GeometryRotator\n {\n"
         "  rotation_axis 0 0 0\n  rotation_speed dyn_oscillate\n  {\n  }\n }\n}\n",
+        "technique t\n{\n affector BoxCollider\n {\n  box_width -1\n  inner_collision yes\n  intersection box\n"
+        "  collision_type flow\n  friction nan\n }\n affector PlaneCollider\n {\n  normal 0 0 0\n"
+        "  collision_type stick\n }\n affector SphereCollider\n {\n  radius 0\n  bouncyness inf\n }\n"
+        " affector InterParticleCollider\n {\n  ip_collision_response average_velocity extra\n  friction 1\n }\n"
+        " affector Dummy02\n {\n  friction 1\n }\n}\n",
+        "technique t\n{\n affector LinearForce\n {\n  force_vector 0 -10\n  force_application average\n }\n"
+        " affector SineForce\n {\n  min_frequency 5\n  max_frequency -3\n }\n affector Gravity\n {\n"
+        "  gravity 1e38\n }\n affector Vortex\n {\n  rotation_axis 0 0 0\n  vortex_aff_speed dyn_random\n"
+        "  {\n   min 1\n  }\n }\n affector Jet\n {\n  acceleration dyn_curved_spline\n  {\n  }\n"
+        "  jet_aff_accel nan\n }\n affector Dummy01\n {\n  force_vector 1 1 1\n }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {

@@ -85,6 +85,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "  gravity 1e38\n }\n affector Vortex\n {\n  rotation_axis 0 0 0\n  vortex_aff_speed dyn_random\n"
         "  {\n   min 1\n  }\n }\n affector Jet\n {\n  acceleration dyn_curved_spline\n  {\n  }\n"
         "  jet_aff_accel nan\n }\n affector Dummy01\n {\n  force_vector 1 1 1\n }\n}\n",
+        "system s\n{\n technique m\n {\n  emitter Point p\n  {\n  }\n  emitter Slave\n  {\n"
+        "   master_technique_name m\n   master_emitter_name\n  }\n }\n technique n\n {\n  emitter Slave\n  {\n"
+        "   master_technique_name m\n   master_emitter_name p q\n  }\n  emitter MeshSurface\n  {\n"
+        "   mesh_name rock.mesh\n   mesh_surface_distribution vertex\n   mesh_surface_scale 0 0\n  }\n }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {

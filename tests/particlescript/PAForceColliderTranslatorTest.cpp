@@ -8,6 +8,7 @@
 #include "extensions/Particle3D/PU/PAAffectorRegistry.h"
 #include "extensions/Particle3D/PU/PABoxCollider.h"
 #include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/PAForceFieldAffector.h"
 #include "extensions/Particle3D/PU/PAGravityAffector.h"
 #include "extensions/Particle3D/PU/PAJetAffector.h"
 #include "extensions/Particle3D/PU/PALinearForceAffector.h"
@@ -73,7 +74,7 @@ TEST_F(PAForceColliderTranslatorTest, RegistryMakesEveryColliderAndForceButNotTh
 {
     fw::PAAffectorRegistry* registry = fw::PAAffectorRegistry::getInstance();
     for (const char* name : {"PlaneCollider", "BoxCollider", "SphereCollider", "InterParticleCollider", "LinearForce",
-                             "SineForce", "Gravity", "Vortex", "Jet"}) {
+                             "SineForce", "Gravity", "Vortex", "Jet", "ForceField"}) {
         EXPECT_NE(registry->getTranslator(name), nullptr) << name;
         PAAffector* made = registry->createAffector(name);
         ASSERT_NE(made, nullptr) << name;
@@ -197,6 +198,45 @@ TEST_F(PAForceColliderTranslatorTest, FailedChecksAndUnknownWordsAreUnreadAndCha
     EXPECT_EQ(offer("Vortex", vortex, "rotation_axis 1\nrotation_speed fast"), (std::vector<bool>{false, false}));
     EXPECT_EQ(vortex->getRotationVector(), Vec3::ZERO);
     EXPECT_EQ(vortex->getRotationSpeed()->getValue(0.0f), 1.0f);
+}
+
+TEST_F(PAForceColliderTranslatorTest, ForceFieldKeywordsStoreTheirValuesWithoutBuildingTheField)
+{
+    auto* field = static_cast<fw::PAForceFieldAffector*>(
+        affector("ForceField", "forcefield_type matrix\ndelta 0.5\nforce 20\noctaves 65538\nfrequency 2\n"
+                               "amplitude 3\npersistence 4\nforcefield_size 8\nworldsize 10 20 30\n"
+                               "ignore_negative_x true\nignore_negative_y true\nignore_negative_z true\n"
+                               "movement 0 0 0\nmovement_frequency 2"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getForceFieldType(), fw::PAForceField::MATRIX);
+    EXPECT_EQ(field->getDelta(), 0.5f);
+    EXPECT_EQ(field->getForceScale(), 20.0f);
+    // Cut to 16 bits.
+    EXPECT_EQ(field->getOctaves(), 2);
+    EXPECT_EQ(field->getFrequency(), 2.0);
+    EXPECT_EQ(field->getAmplitude(), 3.0);
+    EXPECT_EQ(field->getPersistence(), 4.0);
+    EXPECT_EQ(field->getForceFieldSize(), 8u);
+    EXPECT_EQ(field->getWorldSize(), Vec3(10, 20, 30));
+    EXPECT_TRUE(field->isIgnoreNegativeX());
+    EXPECT_TRUE(field->isIgnoreNegativeY());
+    EXPECT_TRUE(field->isIgnoreNegativeZ());
+    // The later of the two swing settings decides.
+    EXPECT_TRUE(field->isMovementSet());
+    EXPECT_EQ(field->getForceField().getFactory(), nullptr);
+    EXPECT_EQ(field->getForceField().getOctaves(), 2);
+    EXPECT_EQ(field->getForceField().getWorldSize(), Vec3(500, 500, 500));
+
+    fw::PAForceFieldAffector* target = fw::PAForceFieldAffector::create();
+    EXPECT_EQ(offer("ForceField", target,
+                    "forcefield_type grid\noctaves many\ndelta x\nworldsize 1 2\nignore_negative_x\nmovement\n"
+                    "force 2"),
+              (std::vector<bool>{false, false, false, false, false, false, true}));
+    EXPECT_EQ(target->getForceFieldType(), fw::PAForceField::REALTIME);
+    EXPECT_EQ(target->getOctaves(), 2);
+    EXPECT_EQ(target->getDelta(), 1.0f);
+    EXPECT_EQ(target->getWorldSize(), Vec3(500, 500, 500));
+    EXPECT_EQ(target->getForceScale(), 2.0f);
 }
 
 } // namespace

@@ -89,6 +89,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "   master_technique_name m\n   master_emitter_name\n  }\n }\n technique n\n {\n  emitter Slave\n  {\n"
         "   master_technique_name m\n   master_emitter_name p q\n  }\n  emitter MeshSurface\n  {\n"
         "   mesh_name rock.mesh\n   mesh_surface_distribution vertex\n   mesh_surface_scale 0 0\n  }\n }\n}\n",
+        "technique t\n{\n affector ForceField\n {\n  forcefield_type matrix\n  octaves 4294967295\n"
+        "  forcefield_size 0\n  worldsize 0 0 0\n  movement 1 2\n  movement_frequency -1\n  delta nan\n"
+        "  ignore_negative_y yes\n  persistence 1e308\n }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {

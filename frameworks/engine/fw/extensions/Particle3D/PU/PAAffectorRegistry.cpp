@@ -5,6 +5,7 @@
 #include "extensions/Particle3D/PU/PACollisionAvoidanceAffector.h"
 #include "extensions/Particle3D/PU/PAColorAffector.h"
 #include "extensions/Particle3D/PU/PAFlockCenteringAffector.h"
+#include "extensions/Particle3D/PU/PAForceFieldAffector.h"
 #include "extensions/Particle3D/PU/PAGeometryRotator.h"
 #include "extensions/Particle3D/PU/PAGravityAffector.h"
 #include "extensions/Particle3D/PU/PAJetAffector.h"
@@ -71,6 +72,7 @@ PAAffectorRegistry::PAAffectorRegistry()
     _types.add("Gravity", &_gravityTranslator, []() -> PAAffector* { return PAGravityAffector::create(); });
     _types.add("Vortex", &_vortexTranslator, []() -> PAAffector* { return PAVortexAffector::create(); });
     _types.add("Jet", &_jetTranslator, []() -> PAAffector* { return PAJetAffector::create(); });
+    _types.add("ForceField", &_forceFieldTranslator, []() -> PAAffector* { return PAForceFieldAffector::create(); });
 }
 
 } // namespace fw

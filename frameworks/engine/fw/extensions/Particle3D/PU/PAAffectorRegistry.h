@@ -12,6 +12,7 @@
 #include "extensions/Particle3D/PU/PACollisionAvoidanceAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAColorAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAFlockCenteringAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAForceFieldAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAGeometryRotatorTranslator.h"
 #include "extensions/Particle3D/PU/PAGravityAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAInterParticleColliderTranslator.h"
@@ -73,6 +74,7 @@ private:
     PAGravityAffectorTranslator _gravityTranslator;
     PAVortexAffectorTranslator _vortexTranslator;
     PAJetAffectorTranslator _jetTranslator;
+    PAForceFieldAffectorTranslator _forceFieldTranslator;
     PATypeTable<PAAffector> _types;
 };
 

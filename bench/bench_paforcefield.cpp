@@ -4,6 +4,7 @@
 // at 0.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -31,8 +32,10 @@ void BM_PAForceFieldFrame(benchmark::State& state)
                      static_cast<float>(i / 400) * 30.0f - 180.0f);
     }
     long allocations = 0;
+    double nanoseconds = 0.0;
     for (auto _ : state) {
         const long before = fw::bench::allocationCount();
+        const auto start = std::chrono::steady_clock::now();
         field->beginUpdate(1.0f / 60.0f);
         bool first = true;
         for (fw::PAParticle3D& particle : records) {
@@ -40,13 +43,14 @@ void BM_PAForceFieldFrame(benchmark::State& state)
             first = false;
         }
         field->endUpdate(1.0f / 60.0f);
+        nanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         allocations += fw::bench::allocationCount() - before;
         benchmark::DoNotOptimize(records.data());
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.counters["ns_per_particle"] = benchmark::Counter(static_cast<double>(state.iterations()) * kQuota * 1e-9,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(nanoseconds / (static_cast<double>(state.iterations()) * kQuota));
     state.SetItemsProcessed(state.iterations() * kQuota);
 }
 BENCHMARK(BM_PAForceFieldFrame)->Arg(2)->Arg(8);

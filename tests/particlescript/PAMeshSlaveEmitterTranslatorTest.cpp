@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "ScriptTestSupport.h"
+#include "base/AutoreleasePool.h"
 #include "extensions/Particle3D/PU/PAEmitterRegistry.h"
 #include "extensions/Particle3D/PU/PAMeshSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/PAParticle3D.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/PASlaveBehaviour.h"
 #include "extensions/Particle3D/PU/PASlaveEmitter.h"
 
 namespace {
@@ -85,6 +92,54 @@ TEST(PAMeshSlaveEmitterTranslators, SlaveKeywordsSetTheMasterNames)
     EXPECT_EQ(slave->getMasterEmitterName(), "sparks");
     EXPECT_TRUE(slave->isMasterEmitterNameSet());
     EXPECT_EQ(slave->getMasterTechniqueName(), "");
+}
+
+TEST(PAMeshSlaveEmitterTranslators, AnEffectFileWiresASlaveTechniqueToItsMaster)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("paslave-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "scripts");
+    const std::string path = (dir / "scripts" / "slave.pu").string();
+    std::ofstream(path) << R"(system fx
+{
+    technique master
+    {
+        emitter Point p
+        {
+            emission_rate 200
+        }
+    }
+    technique slave
+    {
+        emitter Slave
+        {
+            master_technique_name master
+            master_emitter_name p
+        }
+        behaviour Slave
+        {
+        }
+    }
+}
+)";
+    {
+        fw::AutoreleasePool scope;
+        fw::PAParticleSystem3D* effect = fw::PAParticleSystem3D::create(path);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_EQ(effect->getChildrenCount(), 2);
+        auto* master = static_cast<fw::PAParticleSystem3D*>(effect->getChildren().at(0));
+        auto* slave = static_cast<fw::PAParticleSystem3D*>(effect->getChildren().at(1));
+        effect->startParticleSystem();
+        slave->update(0.0f);
+        master->update(0.1f);
+        EXPECT_EQ(master->getAliveParticleCount(), 20);
+        EXPECT_EQ(slave->getAliveParticleCount(), 20);
+        for (const fw::Particle3D* record : slave->getParticlePool().getActiveParticleList()) {
+            auto* particle = static_cast<const fw::PAParticle3D*>(record);
+            ASSERT_EQ(particle->behaviours.size(), 1u);
+            EXPECT_NE(static_cast<fw::PASlaveBehaviour*>(particle->behaviours.front())->getMasterParticle(), nullptr);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

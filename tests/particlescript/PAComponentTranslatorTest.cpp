@@ -128,7 +128,7 @@ TEST(PAComponentTranslators, SectionsOfTypesWithoutAClassAddNothing)
 {
     mass_affector 2
 }
-affector Gravity
+affector Dummy02
 {
 }
 observer OnNothing o

@@ -82,6 +82,23 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "  beam_texcoord_direction tcd_u\n  update_interval nan\n }\n"
         " renderer RibbonTrail\n {\n  ribbontrail_initial_colour 1 0 0\n  colour_change 1 2 3 4 5\n"
         "  max_elements -1\n }\n renderer Box { } renderer Sphere { } renderer Nothing { }\n}\n",
+        "technique t\n{\n affector BoxCollider\n {\n  box_width -1\n  inner_collision yes\n  intersection box\n"
+        "  collision_type flow\n  friction nan\n }\n affector PlaneCollider\n {\n  normal 0 0 0\n"
+        "  collision_type stick\n }\n affector SphereCollider\n {\n  radius 0\n  bouncyness inf\n }\n"
+        " affector InterParticleCollider\n {\n  ip_collision_response average_velocity extra\n  friction 1\n }\n"
+        " affector Dummy02\n {\n  friction 1\n }\n}\n",
+        "technique t\n{\n affector LinearForce\n {\n  force_vector 0 -10\n  force_application average\n }\n"
+        " affector SineForce\n {\n  min_frequency 5\n  max_frequency -3\n }\n affector Gravity\n {\n"
+        "  gravity 1e38\n }\n affector Vortex\n {\n  rotation_axis 0 0 0\n  vortex_aff_speed dyn_random\n"
+        "  {\n   min 1\n  }\n }\n affector Jet\n {\n  acceleration dyn_curved_spline\n  {\n  }\n"
+        "  jet_aff_accel nan\n }\n affector Dummy01\n {\n  force_vector 1 1 1\n }\n}\n",
+        "system s\n{\n technique m\n {\n  emitter Point p\n  {\n  }\n  emitter Slave\n  {\n"
+        "   master_technique_name m\n   master_emitter_name\n  }\n }\n technique n\n {\n  emitter Slave\n  {\n"
+        "   master_technique_name m\n   master_emitter_name p q\n  }\n  emitter MeshSurface\n  {\n"
+        "   mesh_name rock.mesh\n   mesh_surface_distribution vertex\n   mesh_surface_scale 0 0\n  }\n }\n}\n",
+        "technique t\n{\n affector ForceField\n {\n  forcefield_type matrix\n  octaves 4294967295\n"
+        "  forcefield_size 0\n  worldsize 0 0 0\n  movement 1 2\n  movement_frequency -1\n  delta nan\n"
+        "  ignore_negative_y yes\n  persistence 1e308\n }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& text : texts) {

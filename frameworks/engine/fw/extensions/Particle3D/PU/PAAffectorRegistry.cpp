@@ -1,19 +1,29 @@
 #include "extensions/Particle3D/PU/PAAffectorRegistry.h"
 
 #include "extensions/Particle3D/PU/PAAlignAffector.h"
+#include "extensions/Particle3D/PU/PABoxCollider.h"
 #include "extensions/Particle3D/PU/PACollisionAvoidanceAffector.h"
 #include "extensions/Particle3D/PU/PAColorAffector.h"
 #include "extensions/Particle3D/PU/PAFlockCenteringAffector.h"
+#include "extensions/Particle3D/PU/PAForceFieldAffector.h"
 #include "extensions/Particle3D/PU/PAGeometryRotator.h"
+#include "extensions/Particle3D/PU/PAGravityAffector.h"
+#include "extensions/Particle3D/PU/PAJetAffector.h"
 #include "extensions/Particle3D/PU/PALineAffector.h"
+#include "extensions/Particle3D/PU/PALinearForceAffector.h"
+#include "extensions/Particle3D/PU/PAParticle3DInterParticleCollider.h"
 #include "extensions/Particle3D/PU/PAParticleFollower.h"
 #include "extensions/Particle3D/PU/PAPathFollower.h"
+#include "extensions/Particle3D/PU/PAPlaneCollider.h"
 #include "extensions/Particle3D/PU/PARandomiser.h"
 #include "extensions/Particle3D/PU/PAScaleAffector.h"
 #include "extensions/Particle3D/PU/PAScaleVelocityAffector.h"
+#include "extensions/Particle3D/PU/PASineForceAffector.h"
+#include "extensions/Particle3D/PU/PASphereCollider.h"
 #include "extensions/Particle3D/PU/PATextureAnimator.h"
 #include "extensions/Particle3D/PU/PATextureRotator.h"
 #include "extensions/Particle3D/PU/PAVelocityMatchingAffector.h"
+#include "extensions/Particle3D/PU/PAVortexAffector.h"
 
 namespace fw {
 
@@ -49,6 +59,20 @@ PAAffectorRegistry::PAAffectorRegistry()
                []() -> PAAffector* { return PATextureRotator::create(); });
     _types.add("GeometryRotator", &_geometryRotatorTranslator,
                []() -> PAAffector* { return PAGeometryRotator::create(); });
+    _types.add("Dummy02", &_baseColliderTranslator, nullptr);
+    _types.add("PlaneCollider", &_planeColliderTranslator, []() -> PAAffector* { return PAPlaneCollider::create(); });
+    _types.add("BoxCollider", &_boxColliderTranslator, []() -> PAAffector* { return PABoxCollider::create(); });
+    _types.add("SphereCollider", &_sphereColliderTranslator,
+               []() -> PAAffector* { return PASphereCollider::create(); });
+    _types.add("InterParticleCollider", &_interParticleColliderTranslator,
+               []() -> PAAffector* { return PAParticle3DInterParticleCollider::create(); });
+    _types.add("Dummy01", &_baseForceTranslator, nullptr);
+    _types.add("LinearForce", &_linearForceTranslator, []() -> PAAffector* { return PALinearForceAffector::create(); });
+    _types.add("SineForce", &_sineForceTranslator, []() -> PAAffector* { return PASineForceAffector::create(); });
+    _types.add("Gravity", &_gravityTranslator, []() -> PAAffector* { return PAGravityAffector::create(); });
+    _types.add("Vortex", &_vortexTranslator, []() -> PAAffector* { return PAVortexAffector::create(); });
+    _types.add("Jet", &_jetTranslator, []() -> PAAffector* { return PAJetAffector::create(); });
+    _types.add("ForceField", &_forceFieldTranslator, []() -> PAAffector* { return PAForceFieldAffector::create(); });
 }
 
 } // namespace fw

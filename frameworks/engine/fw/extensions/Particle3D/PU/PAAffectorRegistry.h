@@ -6,20 +6,32 @@
 
 #include "extensions/Particle3D/PU/PAAffector.h"
 #include "extensions/Particle3D/PU/PAAlignAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PABaseColliderTranslator.h"
+#include "extensions/Particle3D/PU/PABaseForceAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PABoxColliderTranslator.h"
 #include "extensions/Particle3D/PU/PACollisionAvoidanceAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAColorAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAFlockCenteringAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAForceFieldAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAGeometryRotatorTranslator.h"
+#include "extensions/Particle3D/PU/PAGravityAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAInterParticleColliderTranslator.h"
+#include "extensions/Particle3D/PU/PAJetAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PALineAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PALinearForceAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAParticleFollowerTranslator.h"
 #include "extensions/Particle3D/PU/PAPathFollowerTranslator.h"
+#include "extensions/Particle3D/PU/PAPlaneColliderTranslator.h"
 #include "extensions/Particle3D/PU/PARandomiserTranslator.h"
 #include "extensions/Particle3D/PU/PAScaleAffectorTranslator.h"
 #include "extensions/Particle3D/PU/PAScaleVelocityAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PASineForceAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PASphereColliderTranslator.h"
 #include "extensions/Particle3D/PU/PATextureAnimatorTranslator.h"
 #include "extensions/Particle3D/PU/PATextureRotatorTranslator.h"
 #include "extensions/Particle3D/PU/PATypeTable.h"
 #include "extensions/Particle3D/PU/PAVelocityMatchingAffectorTranslator.h"
+#include "extensions/Particle3D/PU/PAVortexAffectorTranslator.h"
 
 namespace fw {
 
@@ -51,6 +63,18 @@ private:
     PATextureAnimatorTranslator _textureAnimatorTranslator;
     PATextureRotatorTranslator _textureRotatorTranslator;
     PAGeometryRotatorTranslator _geometryRotatorTranslator;
+    PABaseColliderTranslator _baseColliderTranslator;
+    PAPlaneColliderTranslator _planeColliderTranslator;
+    PABoxColliderTranslator _boxColliderTranslator;
+    PASphereColliderTranslator _sphereColliderTranslator;
+    PAInterParticleColliderTranslator _interParticleColliderTranslator;
+    PABaseForceAffectorTranslator _baseForceTranslator;
+    PALinearForceAffectorTranslator _linearForceTranslator;
+    PASineForceAffectorTranslator _sineForceTranslator;
+    PAGravityAffectorTranslator _gravityTranslator;
+    PAVortexAffectorTranslator _vortexTranslator;
+    PAJetAffectorTranslator _jetTranslator;
+    PAForceFieldAffectorTranslator _forceFieldTranslator;
     PATypeTable<PAAffector> _types;
 };
 

@@ -3,8 +3,10 @@
 #include "extensions/Particle3D/PU/FWPABoxEmitter.h"
 #include "extensions/Particle3D/PU/PACircleEmitter.h"
 #include "extensions/Particle3D/PU/PALineEmitter.h"
+#include "extensions/Particle3D/PU/PAMeshSurfaceEmitter.h"
 #include "extensions/Particle3D/PU/PAPointEmitter.h"
 #include "extensions/Particle3D/PU/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/PASlaveEmitter.h"
 #include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
 
 namespace fw {
@@ -26,6 +28,8 @@ PAEmitterRegistry::PAEmitterRegistry()
     _types.add("Position", &_positionTranslator, []() -> PAEmitter* { return PAPositionEmitter::create(); });
     _types.add("SphereSurface", &_sphereSurfaceTranslator,
                []() -> PAEmitter* { return PASphereSurfaceEmitter::create(); });
+    _types.add("MeshSurface", &_meshSurfaceTranslator, []() -> PAEmitter* { return PAMeshSurfaceEmitter::create(); });
+    _types.add("Slave", &_slaveTranslator, []() -> PAEmitter* { return PASlaveEmitter::create(); });
 }
 
 } // namespace fw

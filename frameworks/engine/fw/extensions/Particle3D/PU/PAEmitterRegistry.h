@@ -8,8 +8,10 @@
 #include "extensions/Particle3D/PU/PACircleEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PAEmitter.h"
 #include "extensions/Particle3D/PU/PALineEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PAMeshSurfaceEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PAPointEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PAPositionEmitterTranslator.h"
+#include "extensions/Particle3D/PU/PASlaveEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PASphereSurfaceEmitterTranslator.h"
 #include "extensions/Particle3D/PU/PATypeTable.h"
 
@@ -35,6 +37,8 @@ private:
     PAPointEmitterTranslator _pointTranslator;
     PAPositionEmitterTranslator _positionTranslator;
     PASphereSurfaceEmitterTranslator _sphereSurfaceTranslator;
+    PAMeshSurfaceEmitterTranslator _meshSurfaceTranslator;
+    PASlaveEmitterTranslator _slaveTranslator;
     PATypeTable<PAEmitter> _types;
 };
 

@@ -19,6 +19,9 @@ public:
     // system is being destroyed. A listener that keeps the system's address
     // must forget it here.
     virtual void onListenerDropped(PAParticleSystem3D* system) {}
+    // The system returned its records to the free lists: a listener that
+    // keeps addresses of its particles must forget them here.
+    virtual void onSystemUnprepared(PAParticleSystem3D* system) {}
 };
 
 } // namespace fw

@@ -193,6 +193,10 @@ PAParticleSystem3D::~PAParticleSystem3D()
             entry.second.deleteAllParticles();
         }
     }
+    // An emitter kept alive elsewhere must not reach this system again.
+    for (PAEmitter* emitter : _emitters) {
+        emitter->setParticleSystem3D(nullptr);
+    }
     releaseAll(_emitters);
     releaseAll(_observers);
     releaseAll(_behaviourTemplates);
@@ -217,6 +221,9 @@ void PAParticleSystem3D::addEmitter(PAEmitter* emitter)
 
 void PAParticleSystem3D::removeAllEmitter()
 {
+    for (PAEmitter* emitter : _emitters) {
+        emitter->setParticleSystem3D(nullptr);
+    }
     releaseAll(_emitters);
 }
 
@@ -546,6 +553,9 @@ void PAParticleSystem3D::unprepare()
         entry.second.releaseAllParticles();
     }
     _isPrepared = false;
+    for (size_t l = 0; l < _listeners.size(); ++l) {
+        _listeners[l]->onSystemUnprepared(this);
+    }
 }
 
 void PAParticleSystem3D::clearAllRenderData()

@@ -1,0 +1,143 @@
+// The render component: the render node it loads from a scene entry, in
+// either form, and how that node joins the component's owner.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+#include "2d/Sprite.h"
+#include "AtbWriter.h"
+#include "SceneTestSupport.h"
+#include "editor-support/atelier/ComRender.h"
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/scene/SceneComponentData.h"
+
+namespace fw::test {
+namespace {
+
+using atelier::ComRender;
+using atelier::SceneComponentData;
+using V = AtbValue;
+
+class ComRenderTest : public SceneFilesTest {
+protected:
+    static bool readJson(ComRender* render, const char* entry)
+    {
+        rapidjson::Document doc;
+        doc.Parse(entry);
+        EXPECT_FALSE(doc.HasParseError()) << entry;
+        SceneComponentData data;
+        data.json = &doc;
+        return render->serialize(&data);
+    }
+};
+
+TEST_F(ComRenderTest, JsonEntriesMakeARenderNodeOnlyFromWhatTheirClassTakes)
+{
+    writePng("hero.png");
+    writePng("hero.jpg");
+    writeFile("broken.json", "{\"armature_data\": [");
+    struct Case {
+        const char* entry;
+        bool made;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"({"classname": "FWSprite", "fileData": {"path": "hero.png", "resourceType": 0}})", true, "FWSprite"},
+        {R"({"classname": "FWSprite", "name": "look", "fileData": {"path": "hero.png", "resourceType": 0}})", true,
+         "look"},
+        // Only files whose names hold ".png" or ".pvr.fwz" make sprites.
+        {R"({"classname": "FWSprite", "fileData": {"path": "hero.jpg", "resourceType": 0}})", false, "FWSprite"},
+        {R"({"classname": "FWSprite", "fileData": {"path": "absent.png", "resourceType": 0}})", false, "FWSprite"},
+        {R"({"classname": "FWTMXTiledMap", "fileData": {"path": "map.tmx", "resourceType": 1}})", false,
+         "FWTMXTiledMap"},
+        {R"({"classname": "FWSprite", "fileData": {"path": "hero.png"}})", false, "FWSprite"},
+        {R"({"classname": "FWArmature", "fileData": {"path": "hero.png", "resourceType": 0}})", false, "FWArmature"},
+        {R"({"classname": "FWArmature", "fileData": {"path": "broken.json", "resourceType": 0}})", false, "FWArmature"},
+        // Entries that name no resource are not read at all.
+        {R"({"classname": "FWSprite", "name": "n"})", false, "FWComRender"},
+        {R"({"classname": "FWSprite", "name": "n", "fileData": {"resourceType": 0}})", false, "FWComRender"},
+        {R"({"name": "n", "fileData": {"path": "hero.png", "resourceType": 0}})", false, "FWComRender"},
+    };
+    for (const Case& c : cases) {
+        ComRender* render = ComRender::create();
+        EXPECT_EQ(readJson(render, c.entry), c.made) << c.entry;
+        EXPECT_EQ(render->getNode() != nullptr, c.made) << c.entry;
+        EXPECT_EQ(render->getName(), c.name) << c.entry;
+    }
+    ComRender* sprite = ComRender::create();
+    ASSERT_TRUE(readJson(sprite, R"({"classname": "FWSprite", "fileData": {"path": "hero.png", "resourceType": 0}})"));
+    EXPECT_NE(dynamic_cast<Sprite*>(sprite->getNode()), nullptr);
+}
+
+TEST_F(ComRenderTest, AnArmatureFileThatDoesNotParseIsLogged)
+{
+    writeFile("broken.ExportJson", "{\"armature_data\": [");
+    LogCapture log;
+    ComRender* render = ComRender::create();
+    EXPECT_FALSE(readJson(render, R"({"classname": "FWArmature", "fileData": {"path": "broken.ExportJson",
+                                      "resourceType": 0}})"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"read json file[" + full("broken.ExportJson") + "] error!\n"});
+}
+
+TEST_F(ComRenderTest, BinaryEntriesAreReadByPosition)
+{
+    writePng("hero.png");
+    const V entry = V::object(
+        {{"pad", V::num(0)},
+         {"classname", V::str("FWSprite")},
+         {"name", V::str("look")},
+         {"p3", V::num(0)},
+         {"fileData",
+          V::object({{"path", V::str("hero.png")}, {"plistFile", V::str("")}, {"resourceType", V::str("0")}}, "file")}},
+        "entry");
+    const std::vector<uint8_t> file = AtbWriter::write(entry);
+    atelier::AtelierLoader loader;
+    ASSERT_TRUE(loader.readAtelierBinBuff(file.data(), file.size()));
+    atelier::stExpAtelierNode* root = loader.getRootNode();
+    SceneComponentData data;
+    data.node = root->getChildArray(&loader);
+    data.loader = &loader;
+    data.memberCount = root->getChildNum();
+    ComRender* render = ComRender::create();
+    ASSERT_TRUE(render->serialize(&data));
+    EXPECT_EQ(render->getName(), "look");
+    EXPECT_NE(dynamic_cast<Sprite*>(render->getNode()), nullptr);
+
+    // Positions past the entry's members hold nothing.
+    data.memberCount = 4;
+    ComRender* cut = ComRender::create();
+    EXPECT_FALSE(cut->serialize(&data));
+    EXPECT_FALSE(cut->serialize(nullptr));
+    SceneComponentData empty;
+    EXPECT_FALSE(cut->serialize(&empty));
+}
+
+TEST_F(ComRenderTest, TheRenderNodeJoinsTheOwnerUnlessItHasAParent)
+{
+    Node* owner = Node::create();
+    Node* drawn = Node::create();
+    ComRender* render = ComRender::create(drawn, "drawn");
+    EXPECT_EQ(render->getName(), "drawn");
+    ASSERT_TRUE(owner->addComponent(render));
+    EXPECT_EQ(drawn->getParent(), owner);
+
+    Node* elsewhere = Node::create();
+    Node* kept = Node::create();
+    elsewhere->addChild(kept);
+    Node* second = Node::create();
+    ASSERT_TRUE(second->addComponent(ComRender::create(kept, "kept")));
+    EXPECT_EQ(kept->getParent(), elsewhere);
+
+    // The component holds its node; replacing it lets the old one go.
+    Node* replacement = Node::create();
+    render->setNode(replacement);
+    EXPECT_EQ(render->getNode(), replacement);
+    render->setNode(nullptr);
+    EXPECT_EQ(render->getNode(), nullptr);
+    EXPECT_EQ(ComRender::create()->getName(), "FWComRender");
+}
+
+} // namespace
+} // namespace fw::test

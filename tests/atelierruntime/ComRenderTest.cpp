@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
 #include "AtbWriter.h"
 #include "SceneTestSupport.h"
 #include "editor-support/atelier/ComRender.h"
@@ -112,6 +114,50 @@ TEST_F(ComRenderTest, BinaryEntriesAreReadByPosition)
     EXPECT_FALSE(cut->serialize(nullptr));
     SceneComponentData empty;
     EXPECT_FALSE(cut->serialize(&empty));
+}
+
+TEST_F(ComRenderTest, ASheetSpriteComesFromTheFrameNamedByTheResolvedPath)
+{
+    // The sheet's texture is its name with ".png" for ".plist"; the frame is
+    // looked up by the resolved path of the entry's file.
+    writePng("ui-sheet.png");
+    writePng("hero.png");
+    writeFile("ui-sheet.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                "<key>frames</key><dict><key>" +
+                                    full("hero.png") +
+                                    "</key><dict><key>x</key><real>0</real><key>y</key><real>0</real>"
+                                    "<key>width</key><real>2</real><key>height</key><real>2</real>"
+                                    "<key>originalWidth</key><integer>2</integer>"
+                                    "<key>originalHeight</key><integer>2</integer></dict></dict>"
+                                    "<key>metadata</key><dict><key>format</key><integer>0</integer></dict>"
+                                    "</dict></plist>");
+    ComRender* render = ComRender::create();
+    ASSERT_TRUE(readJson(render, R"({"classname": "FWSprite", "fileData": {"path": "hero.png",
+                                     "plistFile": "ui-sheet.plist", "resourceType": 1}})"));
+    auto* sprite = dynamic_cast<Sprite*>(render->getNode());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTextureRect().size, Size(2, 2));
+    EXPECT_TRUE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(full("ui-sheet.plist")));
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(full("ui-sheet.plist"));
+
+    // Only sprites come from sheets, and only from sheets named ".plist".
+    EXPECT_FALSE(readJson(ComRender::create(), R"({"classname": "FWSprite", "fileData": {"path": "hero.png",
+                                                   "plistFile": "ui-sheet.xml", "resourceType": 1}})"));
+}
+
+TEST_F(ComRenderTest, AParticleSystemFromASceneSitsAtItsOwnersOrigin)
+{
+    ValueMap effect;
+    effect["maxParticles"] = Value(5);
+    effect["sourcePositionx"] = Value(40);
+    effect["sourcePositiony"] = Value(50);
+    ASSERT_TRUE(FileUtils::getInstance()->writeValueMapToFile(effect, full("spark.plist")));
+    ComRender* render = ComRender::create();
+    ASSERT_TRUE(readJson(render, R"({"classname": "FWParticleSystemQuad", "fileData": {"path": "spark.plist",
+                                     "resourceType": 0}})"));
+    auto* particles = dynamic_cast<ParticleSystemQuad*>(render->getNode());
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->getPosition(), Vec2(0, 0));
 }
 
 TEST_F(ComRenderTest, TheRenderNodeJoinsTheOwnerUnlessItHasAParent)

@@ -320,6 +320,25 @@ TEST_F(TextWidgetReadersTest, BinaryTextFieldShowsOneLineOfATranslationAndTheSto
     }
 }
 
+// The tables' field order is the file format: field i sits in vtable slot
+// 4 + 2 * i.
+constexpr int slot(int field)
+{
+    return 4 + 2 * field;
+}
+static_assert(atelier::TextAtlasOptionsTable::VT_CHAR_MAP_FILE == slot(1) &&
+                  atelier::TextAtlasOptionsTable::VT_START_CHAR_MAP == slot(3) &&
+                  atelier::TextAtlasOptionsTable::VT_ITEM_HEIGHT == slot(5),
+              "atlas text fields");
+static_assert(atelier::TextBMFontOptionsTable::VT_TEXT == slot(2) &&
+                  atelier::TextBMFontOptionsTable::VT_IS_LOCALIZED == slot(3),
+              "bitmap-font text fields");
+static_assert(atelier::TextFieldOptionsTable::VT_PLACE_HOLDER == slot(5) &&
+                  atelier::TextFieldOptionsTable::VT_PASSWORD_STYLE_TEXT == slot(7) &&
+                  atelier::TextFieldOptionsTable::VT_MAX_LENGTH == slot(9) &&
+                  atelier::TextFieldOptionsTable::VT_IS_LOCALIZED == slot(13),
+              "text field fields");
+
 TEST_F(TextWidgetReadersTest, TheLayoutLoaderRegistersTheReaders)
 {
     ASSERT_NE(ATLoader::getInstance(), nullptr);

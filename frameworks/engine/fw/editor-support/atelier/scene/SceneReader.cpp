@@ -15,6 +15,7 @@
 #include "editor-support/atelier/ComRender.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/DictionaryHelper.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/scene/SceneComponentData.h"
 #include "editor-support/atelier/triggers/TriggerMng.h"
 #include "platform/FileUtils.h"
@@ -55,15 +56,15 @@ bool isNodeObject(AtelierLoader* loader, stExpAtelierNode* object)
 
 void applyJsonNodeProperties(fw::Node* node, const rapidjson::Value& object)
 {
-    const DictionaryHelper* json = DictionaryHelper::getInstance();
-    node->setPosition(json->getFloatValue_json(object, "x", 0.0f), json->getFloatValue_json(object, "y", 0.0f));
-    node->setVisible(json->getIntValue_json(object, "visible", 1) != 0);
-    node->setTag(json->getIntValue_json(object, "objecttag", -1));
-    node->setLocalZOrder(json->getIntValue_json(object, "zorder", 0));
-    node->setScaleX(json->getFloatValue_json(object, "scalex", 1.0f));
-    node->setScaleY(json->getFloatValue_json(object, "scaley", 1.0f));
-    node->setRotation(json->getFloatValue_json(object, "rotation", 0.0f));
-    node->setName(json->getStringValue_json(object, "name", ""));
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    node->setPosition(json->floatMember(object, "x", 0.0f), json->floatMember(object, "y", 0.0f));
+    node->setVisible(json->intMember(object, "visible", 1) != 0);
+    node->setTag(json->intMember(object, "objecttag", -1));
+    node->setLocalZOrder(json->intMember(object, "zorder", 0));
+    node->setScaleX(json->floatMember(object, "scalex", 1.0f));
+    node->setScaleY(json->floatMember(object, "scaley", 1.0f));
+    node->setRotation(json->floatMember(object, "rotation", 0.0f));
+    node->setName(json->textMember(object, "name", ""));
 }
 
 // Properties found by key among the object's members; absent ones leave the
@@ -148,6 +149,8 @@ SceneReader* SceneReader::getInstance()
 
 void SceneReader::destroyInstance()
 {
+    JsonValueAccess::destroyInstance();
+    // The trigger objects read their entries through the older helper.
     DictionaryHelper::destroyInstance();
     TriggerMng::destroyInstance();
     Resonance::SimpleAudioEngine::end();
@@ -259,8 +262,8 @@ fw::Node* SceneReader::createNodeWithSceneFile(const std::string& fileName, int 
 fw::Node* SceneReader::createObjectFromJson(const rapidjson::Value& object, fw::Node* parent, int attachComponent,
                                             int depth)
 {
-    const DictionaryHelper* json = DictionaryHelper::getInstance();
-    const char* className = json->getStringValue_json(object, "classname");
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const char* className = json->textMember(object, "classname");
     if (depth > kMaxObjectDepth || !className || std::strcmp(className, "FWNode") != 0) {
         return nullptr;
     }
@@ -277,7 +280,7 @@ fw::Node* SceneReader::createObjectFromJson(const rapidjson::Value& object, fw::
             if (entry.IsNull()) {
                 break;
             }
-            const char* entryClass = json->getStringValue_json(entry, "classname", "");
+            const char* entryClass = json->textMember(entry, "classname", "");
             fw::Component* component = createComponent(entryClass);
             if (component) {
                 SceneComponentData data;
@@ -316,8 +319,8 @@ fw::Node* SceneReader::createObjectFromJson(const rapidjson::Value& object, fw::
 
     const auto canvas = object.FindMember("CanvasSize");
     if (canvas != object.MemberEnd() && !canvas->value.IsNull()) {
-        node->setContentSize(fw::Size(static_cast<float>(json->getIntValue_json(canvas->value, "_width", 0)),
-                                      static_cast<float>(json->getIntValue_json(canvas->value, "_height", 0))));
+        node->setContentSize(fw::Size(static_cast<float>(json->intMember(canvas->value, "_width", 0)),
+                                      static_cast<float>(json->intMember(canvas->value, "_height", 0))));
     }
     return node;
 }

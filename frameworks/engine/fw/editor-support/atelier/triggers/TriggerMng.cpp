@@ -154,9 +154,7 @@ void TriggerMng::parseJsonTriggers(const rapidjson::Value& document)
         if (!trigger) {
             continue;
         }
-        if (entry.IsObject()) {
-            trigger->serialize(entry);
-        }
+        trigger->serialize(entry);
         enter(trigger);
     }
 }

@@ -12,6 +12,9 @@
 #include "AtbWriter.h"
 #include "SceneTestSupport.h"
 #include "editor-support/atelier/ComRender.h"
+#include "editor-support/atelier/armature/Armature.h"
+#include "editor-support/atelier/armature/ArmatureAnimation.h"
+#include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/scene/SceneComponentData.h"
 
@@ -158,6 +161,35 @@ TEST_F(ComRenderTest, AParticleSystemFromASceneSitsAtItsOwnersOrigin)
     auto* particles = dynamic_cast<ParticleSystemQuad*>(render->getNode());
     ASSERT_NE(particles, nullptr);
     EXPECT_EQ(particles->getPosition(), Vec2(0, 0));
+}
+
+TEST_F(ComRenderTest, AnArmatureFileIsRegisteredAndItsArmaturePlaysTheChosenMovement)
+{
+    writeFile("hero.ExportJson",
+              R"({"armature_data": [{"name": "hero", "version": 1.0, "bone_data": [{"name": "body"}]}],
+                  "animation_data": [{"name": "hero", "mov_data": [{"name": "run", "dr": 30,
+                  "mov_bone_data": [{"name": "body", "frame_data": [{"dI": -1}]}]}]}]})");
+    // The armature is named by the first armature record of a binary file too.
+    writeFile("hero.atb",
+              AtbWriter::write(V::object(
+                  {{"armature_data", V::array({V::object({{"version", V::num(1)}, {"name", V::str("hero")}}, "a")})}},
+                  "file")));
+    for (const char* file : {"hero.ExportJson", "hero.atb"}) {
+        ComRender* render = ComRender::create();
+        const std::string entry = std::string(R"({"classname": "FWArmature", "selectedactionname": "run",
+                                                  "fileData": {"path": ")") +
+                                  file + R"(", "resourceType": 0}})";
+        ASSERT_TRUE(readJson(render, entry.c_str())) << file;
+        auto* armature = dynamic_cast<atelier::Armature*>(render->getNode());
+        ASSERT_NE(armature, nullptr) << file;
+        EXPECT_EQ(armature->getName(), "hero");
+        EXPECT_NE(atelier::ArmatureDataManager::getInstance()->getArmatureData("hero"), nullptr);
+    }
+    ComRender* render = ComRender::create();
+    ASSERT_TRUE(readJson(render, R"({"classname": "FWArmature", "selectedactionname": "run",
+                                     "fileData": {"path": "hero.ExportJson", "resourceType": 0}})"));
+    EXPECT_EQ(static_cast<atelier::Armature*>(render->getNode())->getAnimation()->getCurrentMovementID(), "run");
+    atelier::ArmatureDataManager::destroyInstance();
 }
 
 TEST_F(ComRenderTest, TheRenderNodeJoinsTheOwnerUnlessItHasAParent)

@@ -138,6 +138,21 @@ TEST_F(SceneReaderTest, AttachTypeMakesTheRenderNodeTheObjectItself)
     EXPECT_NE(holder->getComponent("FWComController"), nullptr);
 }
 
+TEST_F(SceneReaderTest, OfTwoRenderEntriesOnlyTheLastIsKept)
+{
+    writePng("hero.png");
+    writePng("wide.png", 8);
+    Node* root = loadJson(R"({"classname": "FWNode", "gameobjects": [{"classname": "FWNode", "components": [
+        {"classname": "FWSprite", "fileData": {"path": "hero.png", "resourceType": 0}},
+        {"classname": "FWSprite", "fileData": {"path": "wide.png", "resourceType": 0}}]}]})");
+    ASSERT_NE(root, nullptr);
+    Node* holder = root->getChildren().at(0);
+    auto* render = dynamic_cast<atelier::ComRender*>(holder->getComponent("FWSprite"));
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->getNode()->getContentSize(), Size(8, 4));
+    EXPECT_EQ(holder->getChildrenCount(), 1);
+}
+
 TEST_F(SceneReaderTest, ComponentsAreMadeByClassNameAndOnlyReadOnesAttached)
 {
     std::vector<Ref*> seen;

@@ -55,12 +55,12 @@ protected:
     {
         writeFile(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
-    // A 4 x 4 opaque image.
-    void writePng(const std::string& name)
+    // An opaque image, 4 pixels high.
+    void writePng(const std::string& name, int width = 4)
     {
-        std::vector<unsigned char> rgba(4 * 4 * 4, 200);
+        std::vector<unsigned char> rgba(static_cast<size_t>(width) * 4 * 4, 200);
         auto* image = new Image();
-        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 4, 4, 8, false));
+        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), width, 4, 8, false));
         ASSERT_TRUE(image->saveToFile(full(name), false));
         image->release();
     }

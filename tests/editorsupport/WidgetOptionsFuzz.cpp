@@ -19,6 +19,9 @@
 #include "editor-support/atelier/readers/PageViewReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
+#include "editor-support/atelier/readers/TextAtlasReader.h"
+#include "editor-support/atelier/readers/TextBMFontReader.h"
+#include "editor-support/atelier/readers/TextFieldReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 
 namespace fw::test {
@@ -65,7 +68,15 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                 R"(<O ScrollDirectionType="Vertical" BarAutoHide="False"><InnerNodeSize Width="5" Height="6"/></O>)"),
         fromXml(atelier::ListViewReader::getInstance(),
                 R"(<O DirectionType="Vertical" HorizontalType="Align_Right" ItemMargin="4"/>)"),
-        fromXml(atelier::PageViewReader::getInstance(), R"(<O ClipAble="True"/>)")};
+        fromXml(atelier::PageViewReader::getInstance(), R"(<O ClipAble="True"/>)"),
+        fromXml(
+            atelier::TextAtlasReader::getInstance(),
+            R"(<O LabelText="12" CharWidth="4" CharHeight="4" StartChar="0"><LabelAtlasFileImage_CNB Path="d.png"/></O>)"),
+        fromXml(atelier::TextBMFontReader::getInstance(),
+                R"(<O LabelText="k" IsLocalized="True"><LabelBMFontFile_CNB Path="f.fnt"/></O>)"),
+        fromXml(
+            atelier::TextFieldReader::getInstance(),
+            R"(<O PlaceHolderText="p" MaxLengthEnable="True" PasswordEnable="True" IsLocalized="True"><Size X="9" Y="9"/></O>)")};
 }
 
 } // namespace fw::test
@@ -77,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         atelier::ButtonReader::getInstance(),    atelier::CheckBoxReader::getInstance(),
         atelier::ImageViewReader::getInstance(), atelier::LoadingBarReader::getInstance(),
         atelier::SliderReader::getInstance(),    atelier::ScrollViewReader::getInstance(),
-        atelier::ListViewReader::getInstance(),  atelier::PageViewReader::getInstance()};
+        atelier::ListViewReader::getInstance(),  atelier::PageViewReader::getInstance(),
+        atelier::TextAtlasReader::getInstance(), atelier::TextBMFontReader::getInstance(),
+        atelier::TextFieldReader::getInstance()};
     for (atelier::NodeReaderProtocol* reader : readers) {
         flatbuffers::Verifier verifier(data, size);
         if (size < sizeof(flatbuffers::uoffset_t) || !verifier.VerifyOffset(0)) {

@@ -32,6 +32,12 @@ public:
     int sendEvent(ScriptEvent* evt) override;
     void setInScriptCall(bool inCall) override { inScriptCall = inCall; }
     bool isInScriptCall() override { return inScriptCall; }
+    // Records the configuration and answers `configReply`.
+    bool parseConfig(int type, const std::string& str) override
+    {
+        configs.push_back({type, str});
+        return configReply;
+    }
 
     // Installs a fresh fake into the holder and returns it (the holder owns it).
     static FakeScriptEngine* install();
@@ -39,6 +45,12 @@ public:
     std::vector<Received> events;
     std::vector<Ref*> removedObjects;
     std::vector<int> removedHandlers;
+    struct Config {
+        int type;
+        std::string text;
+    };
+    std::vector<Config> configs;
+    bool configReply = true;
     bool inScriptCall = false;
     // Optional hook run on every event, to act from inside a script callback.
     std::function<void(const Received&)> onEvent;

@@ -25,6 +25,9 @@
 #include "editor-support/atelier/readers/ScrollViewReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
 #include "editor-support/atelier/readers/Sprite3DReader.h"
+#include "editor-support/atelier/readers/TextAtlasReader.h"
+#include "editor-support/atelier/readers/TextBMFontReader.h"
+#include "editor-support/atelier/readers/TextFieldReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/UserCameraReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
@@ -180,6 +183,9 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("NodeReader", &atelier::NodeReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("WidgetReader", &atelier::WidgetReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("TextReader", &atelier::TextReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("TextBMFontReader", &atelier::TextBMFontReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("TextFieldReader", &atelier::TextFieldReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("TextAtlasReader", &atelier::TextAtlasReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("LayoutReader", &atelier::LayoutReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("ButtonReader", &atelier::ButtonReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("CheckBoxReader", &atelier::CheckBoxReader::createInstance));

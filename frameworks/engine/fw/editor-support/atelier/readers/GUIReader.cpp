@@ -18,6 +18,9 @@
 #include "editor-support/atelier/readers/PageViewReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
+#include "editor-support/atelier/readers/TextAtlasReader.h"
+#include "editor-support/atelier/readers/TextBMFontReader.h"
+#include "editor-support/atelier/readers/TextFieldReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0250.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0300.h"
@@ -95,6 +98,9 @@ GUIReader::GUIReader()
     factory->registerType(ObjectFactory::TInfo("PageViewReader", &PageViewReader::createInstance));
     factory->registerType(ObjectFactory::TInfo("ScrollViewReader", &ScrollViewReader::createInstance));
     factory->registerType(ObjectFactory::TInfo("ListViewReader", &ListViewReader::createInstance));
+    factory->registerType(ObjectFactory::TInfo("TextAtlasReader", &TextAtlasReader::createInstance));
+    factory->registerType(ObjectFactory::TInfo("TextBMFontReader", &TextBMFontReader::createInstance));
+    factory->registerType(ObjectFactory::TInfo("TextFieldReader", &TextFieldReader::createInstance));
 
     factory->registerType(ObjectFactory::TInfo("Button", &fw::ui::Button::createInstance));
     factory->registerType(ObjectFactory::TInfo("CheckBox", &fw::ui::CheckBox::createInstance));

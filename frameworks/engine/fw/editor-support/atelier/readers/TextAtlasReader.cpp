@@ -1,0 +1,194 @@
+#include "editor-support/atelier/readers/TextAtlasReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
+#include "ui/TextBMFont.h"
+
+namespace atelier {
+
+namespace {
+
+TextAtlasReader* s_reader = nullptr;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+std::string textOf(const flatbuffers::String* s)
+{
+    return s ? s->str() : std::string();
+}
+
+// Cell sizes are truncated; text that is no number, or one out of range,
+// gives 0 rather than an undefined conversion.
+int truncated(float value)
+{
+    return value > -2147483648.0f && value < 2147483647.0f ? static_cast<int>(value) : 0;
+}
+
+} // namespace
+
+TextAtlasReader* TextAtlasReader::getInstance()
+{
+    if (!s_reader) {
+        s_reader = new (std::nothrow) TextAtlasReader();
+    }
+    return s_reader;
+}
+
+fw::Ref* TextAtlasReader::createInstance()
+{
+    return getInstance();
+}
+
+void TextAtlasReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* atlas = dynamic_cast<fw::ui::TextAtlas*>(widget);
+    if (!atlas) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const rapidjson::Value& map = json->objectMember(options, "charMapFileData");
+    if (json->intMember(map, "resourceType", 0) == 0) {
+        // A map without a path still gets its text and cells, but no image.
+        const char* path = json->textMember(map, "path", nullptr);
+        const std::string image = path ? GUIReader::getInstance()->getFilePath() + path : std::string();
+        atlas->setProperty(json->textMember(options, "stringValue", "12345678"), image,
+                           json->intMember(options, "itemWidth", 24), json->intMember(options, "itemHeight", 32),
+                           json->textMember(options, "startCharMap", ""));
+    }
+    readColorPropertiesFromJson(widget, options);
+}
+
+void TextAtlasReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                      stExpAtelierNode* node)
+{
+    auto* atlas = dynamic_cast<fw::ui::TextAtlas*>(widget);
+    if (!atlas || !loader || !node) {
+        return;
+    }
+    beginBinaryProperties(widget);
+    std::string string;
+    std::string image;
+    std::string start;
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
+    // Without a "charMapFileData" entry nothing names the map, and nothing is set.
+    int resourceType = -1;
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; members && i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (readBinaryColorProperty(widget, key, value)) {
+            continue;
+        }
+        if (is(key, "stringValue")) {
+            string = value;
+        } else if (is(key, "charMapFileData")) {
+            stExpAtelierNode* fields = member->getChildArray(loader);
+            resourceType = member->getChildNum() > 2 && fields ? textToInt(fields[2].getValue(loader)) : 0;
+            image = resourcePathFromAtelierBinary(loader, member, resourceType);
+        } else if (is(key, "itemWidth")) {
+            cellWidth = textToFloat(value);
+        } else if (is(key, "itemHeight")) {
+            cellHeight = textToFloat(value);
+        } else if (is(key, "startCharMap")) {
+            start = value;
+        }
+    }
+    if (resourceType == 0) {
+        atlas->setProperty(string, image, truncated(cellWidth), truncated(cellHeight), start);
+    }
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> TextAtlasReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                             flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    using namespace xmlvalue;
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    std::string string = "0123456789", start, path, plist;
+    int cellWidth = 0, cellHeight = 0;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        if (is(a->Name(), "LabelText")) {
+            string = a->Value();
+        } else if (is(a->Name(), "CharWidth")) {
+            cellWidth = integer(a->Value());
+        } else if (is(a->Name(), "CharHeight")) {
+            cellHeight = integer(a->Value());
+        } else if (is(a->Name(), "StartChar")) {
+            start = a->Value();
+        }
+    }
+    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (!is(child->Name(), "LabelAtlasFileImage_CNB")) {
+            continue;
+        }
+        for (const tinyxml2::XMLAttribute* a = child->FirstAttribute(); a; a = a->Next()) {
+            if (is(a->Name(), "Path")) {
+                path = a->Value();
+            } else if (is(a->Name(), "Plist")) {
+                plist = a->Value();
+            }
+        }
+    }
+    const auto image = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+    const auto table =
+        CreateTextAtlasOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), image,
+                                          string.c_str(), start.c_str(), cellWidth, cellHeight);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool TextAtlasReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const TextAtlasOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void TextAtlasReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* atlas = dynamic_cast<fw::ui::TextAtlas*>(node);
+    const auto* options = reinterpret_cast<const TextAtlasOptionsTable*>(table);
+    if (!atlas || !options) {
+        return;
+    }
+    const ResourceRefTable* image = options->char_map_file();
+    const std::string path = image ? textOf(image->path()) : std::string();
+    const int type = image ? image->resource_type() : 0;
+    if (type == 0 && fw::FileUtils::getInstance()->isFileExist(path)) {
+        atlas->setProperty(textOf(options->string_value()), path, options->item_width(), options->item_height(),
+                           textOf(options->start_char_map()));
+    }
+    WidgetReader::applyBinaryOptions(atlas, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
+    atlas->ignoreContentAdaptWithSize(true);
+}
+
+fw::Node* TextAtlasReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::ui::TextAtlas* atlas = fw::ui::TextAtlas::create();
+    if (atlas) {
+        applyBinaryOptions(atlas, options);
+    }
+    return atlas;
+}
+
+} // namespace atelier

@@ -1,0 +1,30 @@
+// The reader of an atlas text widget: a string drawn from a character-map
+// image of fixed-size cells, in each form the editor writes, on top of the
+// common widget properties.
+#pragma once
+
+#include "editor-support/atelier/readers/WidgetReader.h"
+
+namespace atelier {
+
+class TextAtlasReader : public WidgetReader {
+public:
+    // The one reader, made on first use; null when the allocation fails.
+    static TextAtlasReader* getInstance();
+    static fw::Ref* createInstance();
+
+    void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
+    void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                         stExpAtelierNode* node) override;
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    // A character map that is missing leaves the widget's glyphs as they are.
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+
+private:
+    TextAtlasReader() = default;
+};
+
+} // namespace atelier

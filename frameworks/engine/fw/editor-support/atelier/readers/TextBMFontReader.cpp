@@ -1,0 +1,181 @@
+#include "editor-support/atelier/readers/TextBMFontReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "2d/FontAtlasCache.h"
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/localization/ILocalizationManager.h"
+#include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
+#include "ui/TextBMFont.h"
+
+namespace atelier {
+
+namespace {
+
+TextBMFontReader* s_reader = nullptr;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+std::string textOf(const flatbuffers::String* s)
+{
+    return s ? s->str() : std::string();
+}
+
+// Whether the file makes a glyph atlas; the reference the cache hands out
+// for the question is given back at once.
+bool makesAtlas(const std::string& fontFile)
+{
+    fw::FontAtlas* atlas = fw::FontAtlasCache::atlasForFNT(fontFile, fw::Vec2::ZERO);
+    if (!atlas) {
+        return false;
+    }
+    fw::FontAtlasCache::giveBackAtlas(atlas);
+    return true;
+}
+
+} // namespace
+
+TextBMFontReader* TextBMFontReader::getInstance()
+{
+    if (!s_reader) {
+        s_reader = new (std::nothrow) TextBMFontReader();
+    }
+    return s_reader;
+}
+
+fw::Ref* TextBMFontReader::createInstance()
+{
+    return getInstance();
+}
+
+void TextBMFontReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* label = dynamic_cast<fw::ui::TextBMFont*>(widget);
+    if (!label) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const rapidjson::Value& font = json->objectMember(options, "fileNameData");
+    // A font entry without a path keeps the font the widget has.
+    const char* path = json->textMember(font, "path", nullptr);
+    if (json->intMember(font, "resourceType", 0) == 0 && path) {
+        label->setFntFile(GUIReader::getInstance()->getFilePath() + path);
+    }
+    label->setString(json->textMember(options, "text", "Text Label"));
+    readColorPropertiesFromJson(widget, options);
+}
+
+void TextBMFontReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                       stExpAtelierNode* node)
+{
+    auto* label = dynamic_cast<fw::ui::TextBMFont*>(widget);
+    if (!label || !loader || !node) {
+        return;
+    }
+    beginBinaryProperties(widget);
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; members && i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (readBinaryColorProperty(widget, key, value)) {
+            continue;
+        }
+        if (is(key, "fileNameData")) {
+            stExpAtelierNode* fields = member->getChildArray(loader);
+            const int type = member->getChildNum() > 2 && fields ? textToInt(fields[2].getValue(loader)) : 0;
+            if (type == 0) {
+                label->setFntFile(resourcePathFromAtelierBinary(loader, member, type));
+            }
+        } else if (is(key, "text")) {
+            label->setString(value);
+        }
+    }
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> TextBMFontReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                              flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    using namespace xmlvalue;
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    std::string text = "Fnt Text Label", path, plist;
+    bool localized = false;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        if (is(a->Name(), "LabelText")) {
+            text = a->Value();
+        } else if (is(a->Name(), "IsLocalized")) {
+            localized = flag(a->Value());
+        }
+    }
+    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (!is(child->Name(), "LabelBMFontFile_CNB")) {
+            continue;
+        }
+        for (const tinyxml2::XMLAttribute* a = child->FirstAttribute(); a; a = a->Next()) {
+            if (is(a->Name(), "Path")) {
+                path = a->Value();
+            } else if (is(a->Name(), "Plist")) {
+                plist = a->Value();
+            }
+        }
+    }
+    const auto font = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+    const auto table = CreateTextBMFontOptionsTableDirect(
+        *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), font, text.c_str(), localized);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool TextBMFontReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const TextBMFontOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void TextBMFontReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* label = dynamic_cast<fw::ui::TextBMFont*>(node);
+    const auto* options = reinterpret_cast<const TextBMFontOptionsTable*>(table);
+    if (!label || !options) {
+        return;
+    }
+    const ResourceRefTable* font = options->file_name_data();
+    const std::string path = font ? textOf(font->path()) : std::string();
+    const int type = font ? font->resource_type() : 0;
+    if (type == 0 && fw::FileUtils::getInstance()->isFileExist(path) && makesAtlas(path)) {
+        label->setFntFile(path);
+    }
+    const std::string text = textOf(options->text());
+    label->setString(options->is_localized() ? currentLocalizationManager()->localizedText(text) : text);
+    WidgetReader::applyBinaryOptions(label, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
+    label->ignoreContentAdaptWithSize(true);
+}
+
+fw::Node* TextBMFontReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::ui::TextBMFont* label = fw::ui::TextBMFont::create();
+    if (label) {
+        applyBinaryOptions(label, options);
+    }
+    return label;
+}
+
+} // namespace atelier

@@ -1,0 +1,255 @@
+#include "editor-support/atelier/readers/TextFieldReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "2d/Label.h"
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/localization/ILocalizationManager.h"
+#include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/TextReader.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
+#include "ui/TextField.h"
+
+namespace atelier {
+
+namespace {
+
+TextFieldReader* s_reader = nullptr;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+std::string textOf(const flatbuffers::String* s)
+{
+    return s ? s->str() : std::string();
+}
+
+// A font beside the UI file is used as a file; otherwise the name is a family.
+std::string chooseFont(const std::string& name)
+{
+    const std::string candidate = GUIReader::getInstance()->getFilePath() + name;
+    return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
+}
+
+// Files may hold any size; glyph images grow with the square of it.
+int fontSize(int size)
+{
+    const int largest = static_cast<int>(TextReader::kMaxFontSize);
+    return size < 0 ? 0 : size > largest ? largest : size;
+}
+
+} // namespace
+
+TextFieldReader* TextFieldReader::getInstance()
+{
+    if (!s_reader) {
+        s_reader = new (std::nothrow) TextFieldReader();
+    }
+    return s_reader;
+}
+
+fw::Ref* TextFieldReader::createInstance()
+{
+    return getInstance();
+}
+
+void TextFieldReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* field = dynamic_cast<fw::ui::TextField*>(widget);
+    if (!field) {
+        return;
+    }
+    WidgetReader::readPropertiesFromJson(widget, options);
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    if (json->isPresent(options, "placeHolder")) {
+        field->setPlaceHolder(json->textMember(options, "placeHolder", "input words here"));
+    }
+    field->setString(json->textMember(options, "text", "Text Tield"));
+    field->setFontSize(fontSize(json->intMember(options, "fontSize", 20)));
+    field->setFontName(chooseFont(json->textMember(options, "fontName", "")));
+    if (json->isPresent(options, "touchSizeWidth") && json->isPresent(options, "touchSizeHeight")) {
+        field->setTouchSize(fw::Size(json->floatMember(options, "touchSizeWidth", 0.0f),
+                                     json->floatMember(options, "touchSizeHeight", 0.0f)));
+    }
+    const bool maxLengthEnabled = json->boolMember(options, "maxLengthEnable", false);
+    field->setMaxLengthEnabled(maxLengthEnabled);
+    if (maxLengthEnabled) {
+        field->setMaxLength(json->intMember(options, "maxLength", 10));
+    }
+    const bool passwordEnabled = json->boolMember(options, "passwordEnable", false);
+    field->setPasswordEnabled(passwordEnabled);
+    if (passwordEnabled) {
+        field->setPasswordStyleText(json->textMember(options, "passwordStyleText", "*"));
+    }
+    readColorPropertiesFromJson(widget, options);
+}
+
+void TextFieldReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                                      stExpAtelierNode* node)
+{
+    auto* field = dynamic_cast<fw::ui::TextField*>(widget);
+    if (!field || !loader || !node) {
+        return;
+    }
+    beginBinaryProperties(widget);
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; members && i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (readBinaryColorProperty(widget, key, value)) {
+            continue;
+        }
+        if (is(key, "placeHolder")) {
+            field->setPlaceHolder(value);
+        } else if (is(key, "text")) {
+            field->setString(value);
+        } else if (is(key, "fontSize")) {
+            field->setFontSize(fontSize(textToInt(value)));
+        } else if (is(key, "fontName")) {
+            field->setFontName(value);
+        } else if (is(key, "touchSizeWidth")) {
+            field->setTouchSize(fw::Size(textToFloat(value), field->getTouchSize().height));
+        } else if (is(key, "touchSizeHeight")) {
+            field->setTouchSize(fw::Size(field->getTouchSize().width, textToFloat(value)));
+        } else if (is(key, "maxLengthEnable")) {
+            field->setMaxLengthEnabled(textToBool(value));
+        } else if (is(key, "maxLength")) {
+            field->setMaxLength(textToInt(value));
+        } else if (is(key, "passwordEnable")) {
+            field->setPasswordEnabled(textToBool(value));
+        } else if (is(key, "passwordStyleText")) {
+            field->setPasswordStyleText(value);
+        }
+    }
+    endBinaryProperties(widget);
+}
+
+flatbuffers::Offset<flatbuffers::Table> TextFieldReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                             flatbuffers::FlatBufferBuilder* builder)
+{
+    if (!objectData || !builder) {
+        return 0;
+    }
+    using namespace xmlvalue;
+    const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
+    std::string placeHolder = "Text Field", text, fontName, passwordStyle = "*", path, plist;
+    bool localized = false, maxLengthEnabled = false, passwordEnabled = false, customSize = false;
+    int fontSize = 20, maxLength = 10;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        const char* name = a->Name();
+        const char* value = a->Value();
+        if (is(name, "PlaceHolderText")) {
+            placeHolder = value;
+        } else if (is(name, "LabelText")) {
+            text = value;
+        } else if (is(name, "IsLocalized")) {
+            localized = flag(value);
+        } else if (is(name, "FontSize")) {
+            fontSize = integer(value);
+        } else if (is(name, "FontName")) {
+            fontName = value;
+        } else if (is(name, "MaxLengthEnable")) {
+            maxLengthEnabled = flag(value);
+        } else if (is(name, "MaxLengthText")) {
+            maxLength = integer(value);
+        } else if (is(name, "PasswordEnable")) {
+            passwordEnabled = flag(value);
+        } else if (is(name, "PasswordStyleText")) {
+            passwordStyle = value;
+        } else if (is(name, "IsCustomSize")) {
+            customSize = flag(value);
+        }
+    }
+    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (!is(child->Name(), "FontResource")) {
+            continue;
+        }
+        for (const tinyxml2::XMLAttribute* a = child->FirstAttribute(); a; a = a->Next()) {
+            if (is(a->Name(), "Path")) {
+                path = a->Value();
+            } else if (is(a->Name(), "Plist")) {
+                plist = a->Value();
+            }
+        }
+    }
+    const auto font = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+    // The area fields are always written as 0.
+    const auto table = CreateTextFieldOptionsTableDirect(
+        *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), font, fontName.c_str(), fontSize,
+        text.c_str(), placeHolder.c_str(), passwordEnabled, passwordStyle.c_str(), maxLengthEnabled, maxLength, 0, 0,
+        customSize, localized);
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+}
+
+bool TextFieldReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    const auto* table = reinterpret_cast<const TextFieldOptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+void TextFieldReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* field = dynamic_cast<fw::ui::TextField*>(node);
+    const auto* options = reinterpret_cast<const TextFieldOptionsTable*>(table);
+    if (!field || !options) {
+        return;
+    }
+    field->setPlaceHolder(textOf(options->place_holder()));
+    std::string text = textOf(options->text());
+    if (options->is_localized()) {
+        // A field shows one line: a translation is cut at its first line feed.
+        text = currentLocalizationManager()->localizedText(text);
+        const size_t lineEnd = text.find('\n');
+        if (lineEnd != std::string::npos) {
+            text.erase(lineEnd);
+        }
+    }
+    field->setString(text);
+    field->setFontSize(fontSize(options->font_size()));
+    field->setFontName(textOf(options->font_name()));
+    field->setMaxLengthEnabled(options->max_length_enabled());
+    if (options->max_length_enabled()) {
+        field->setMaxLength(options->max_length());
+    }
+    field->setPasswordEnabled(options->password_enabled());
+    if (options->password_enabled()) {
+        field->setPasswordStyleText(textOf(options->password_style_text()));
+    }
+    const std::string fontPath = options->font_resource() ? textOf(options->font_resource()->path()) : std::string();
+    if (!fontPath.empty() && fw::FileUtils::getInstance()->isFileExist(fontPath)) {
+        field->setFontName(fontPath);
+    }
+    const NodeOptionsTable* widgetOptions = options->widget_options();
+    WidgetReader::applyBinaryOptions(field, reinterpret_cast<const flatbuffers::Table*>(widgetOptions));
+    field->setUnifySizeEnabled(false);
+    field->ignoreContentAdaptWithSize(false);
+    if (auto* label = dynamic_cast<fw::Label*>(field->getVirtualRenderer())) {
+        label->setLineBreakWithoutSpace(true);
+    }
+    const PointStruct size = widgetOptions && widgetOptions->size() ? *widgetOptions->size() : PointStruct(0.0f, 0.0f);
+    field->setContentSize(fw::Size(size.x(), size.y()));
+}
+
+fw::Node* TextFieldReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::ui::TextField* field = fw::ui::TextField::create();
+    if (field) {
+        applyBinaryOptions(field, options);
+    }
+    return field;
+}
+
+} // namespace atelier

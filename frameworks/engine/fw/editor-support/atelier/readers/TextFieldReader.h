@@ -1,0 +1,31 @@
+// The reader of a text field widget: placeholder, text, font, maximum
+// length, password mode and touch size, in each form the editor writes, on
+// top of the common widget properties.
+#pragma once
+
+#include "editor-support/atelier/readers/WidgetReader.h"
+
+namespace atelier {
+
+class TextFieldReader : public WidgetReader {
+public:
+    // The one reader, made on first use; null when the allocation fails.
+    static TextFieldReader* getInstance();
+    static fw::Ref* createInstance();
+
+    void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
+    void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,
+                                         stExpAtelierNode* node) override;
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    // Ends with content adaptation off and the stored node size, whatever
+    // the custom-size flag says.
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+
+private:
+    TextFieldReader() = default;
+};
+
+} // namespace atelier

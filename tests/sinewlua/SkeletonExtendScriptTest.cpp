@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "EventFileWriter.h"
 #include "SinewScriptTest.h"
 #include "SkeletonCache.h"
 #include "SkeletonExtend.h"
@@ -121,6 +122,58 @@ TEST_F(SkeletonExtendScriptTest, ABackgroundLoadWithoutAFunctionStartsNothing)
     EXPECT_EQ(errorText("sn.SkeletonExtend:createDataAsyn(DIR .. 'hero.skel', DIR .. 'hero.atlas', 1)"),
               "SkeletonExtend:createDataAsyn has wrong number of arguments: 3, was expecting 4\n ");
     EXPECT_EQ(SkeletonCache::getInstance()->getRequestCount(), 0u);
+}
+
+TEST_F(SkeletonExtendScriptTest, EventsLoadedThroughOneNodeAreSeenByEveryNodeOfTheRecord)
+{
+    sinew::test::EventFileWriter events;
+    events.definition("clap").animation("walk", {{0, 0.5f}});
+    const std::vector<uint8_t> bytes = events.bytes();
+    fw::test::writeFile(dir + "/walk.evt", fw::test::Bytes(bytes.begin(), bytes.end()));
+    run("data = sn.SkeletonExtend:createSkeletonData(DIR .. 'hero.json', DIR .. 'hero.atlas', 1)\n"
+        "a = sn.SkeletonExtend:createWithData(data)\n"
+        "b = sn.SkeletonExtend:createWithData(data)\n"
+        "sn.SkeletonExtend:releaseSkeletonData(data)\n"
+        "before = tostring(b:eventLoaded())\n"
+        "same = rawequal(a:loadEvent(DIR .. 'walk.evt'), a)");
+    EXPECT_EQ(value("before .. ' ' .. tostring(same) .. ' ' .. tostring(b:eventLoaded())"), "false true true");
+    EXPECT_EQ(value("table.concat(b:getEventNames(), ',')"), "clap");
+    EXPECT_EQ(value("rawequal(b:clearEvent(), b)"), "true");
+}
+
+TEST_F(SkeletonExtendScriptTest, MethodsTakeTheirArgumentsAsTheTableSays)
+{
+    run("hero = sn.SkeletonExtend:createWithJson(DIR .. 'hero.json', DIR .. 'hero.atlas')\n"
+        "hero:setAnimation(0, 'walk', false)\n"
+        "hand = hero:bindBoneNode('hand')");
+    // The bound node is a node to scripts; it follows its bone once the
+    // skeleton has been updated.
+    global<SkeletonExtend>("hero")->update(0);
+    EXPECT_EQ(value("string.format('%.1f %.1f', hand:getPositionX(), hand:getPositionY())"), "30.0 40.0");
+    EXPECT_EQ(value("hero:bindBoneNode('nobody')"), "nil");
+    EXPECT_EQ(value("rawequal(hero:setTimePercent(0.5), hero)"), "true");
+    EXPECT_EQ(value("rawequal(hero:setAttachmentTexture('hand', DIR .. 'page.png'), hero)"), "true");
+    // A point inside the 10 x 10 box of the hand's slot, and one far off.
+    EXPECT_EQ(value("tostring(hero:containsPoint(30, 40)) .. ' ' .. tostring(hero:containsPoint(900, 900))"),
+              "true false");
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"hero:containsPoint(1)", "SkeletonExtend:containsPoint has wrong number of arguments: 1, was "
+                                           "expecting 2 \n"},
+             Case{"hero:setTimePercent('half')", "invalid arguments in function "
+                                                 "'lua_fw_zq_sinew_SkeletonExtend_setTimePercent'"},
+             Case{"hero:getAnimations(1)", "SkeletonExtend:getAnimations has wrong number of arguments: 1, was "
+                                           "expecting 0 \n"},
+             Case{"sn.SkeletonExtend:createWithData()", "SkeletonExtend:createWithData has wrong number of "
+                                                        "arguments: 0, was expecting 1\n "},
+             Case{"sn.SkeletonExtend:createWithData(hero)", "invalid arguments in function "
+                                                            "'lua_fw_zq_sinew_SkeletonExtend_createWithData'"},
+         }) {
+        EXPECT_EQ(errorText(c.call), c.error) << c.call;
+    }
 }
 
 } // namespace

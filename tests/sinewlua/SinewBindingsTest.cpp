@@ -97,6 +97,10 @@ TEST_F(SinewBindingsTest, ListenersHearTrackIndicesLoopsAndEventRecords)
     node->update(0.3f);
     node->update(0.8f);
     EXPECT_EQ(heard(), "start,1|event,1,walk,step,7,1.5,[],true|event,1,walk,hit,0,0,[ouch],true|complete,1,1");
+    // A script that steps the node itself hears its listeners from inside
+    // that call.
+    run("heard = {}\nnode:setAnimation(2, 'walk', false)\nnode:update(0.3)");
+    EXPECT_EQ(heard(), "start,2|event,2,walk,step,7,1.5,[],true");
     // A setter called without a function clears its listener.
     run("heard = {}\nnode:setStartListener()\nnode:setAnimation(1, 'walk', false)");
     node->update(0.1f);
@@ -153,6 +157,19 @@ TEST_F(SinewBindingsTest, EmptyNamesAreNoSkinOrAttachment)
     EXPECT_EQ(value("node:setAttachment('hand', 'box')"), "true");
     EXPECT_EQ(errorText("node:setSkin()"), "sn.SkeletonRenderer:setSkin has wrong number of arguments: 0, was "
                                            "expecting 1 \n");
+}
+
+TEST_F(SinewBindingsTest, ListenerFunctionsAreGivenBackWhenTheirNodeEnds)
+{
+    const int before = functionReferences();
+    run("local other = sn.SkeletonAnimation:createWithJsonFile(DIR .. 'hero.json', DIR .. 'hero.atlas')\n"
+        "other:setStartListener(hear)\n"
+        "other:setStartListener(hear)\n"
+        "other:setTrackEndListener(other:setAnimation(0, 'walk', true), hear)");
+    EXPECT_EQ(functionReferences(), before + 3);
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(functionReferences(), before);
+    node = nullptr; // gone with the pool
 }
 
 } // namespace

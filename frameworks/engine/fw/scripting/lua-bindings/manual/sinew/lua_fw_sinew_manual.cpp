@@ -1,5 +1,7 @@
 #include "scripting/lua-bindings/manual/sinew/lua_fw_sinew_manual.hpp"
 
+#include <string>
+
 #include "editor-support/sinew/Animation.h"
 #include "editor-support/sinew/AnimationState.h"
 #include "editor-support/sinew/Event.h"

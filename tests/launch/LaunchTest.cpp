@@ -809,6 +809,38 @@ TEST_F(LaunchTest, TheModelDemoLightsATurningCubeUnderACirclingCamera)
                   3);
 }
 
+TEST_F(LaunchTest, TheSkeletonDemoDrawsAWavingFigureAndAHeldOneWithABoundMarker)
+{
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/skeleton-demo", "--size", "960x640", "--frames", "31", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("skeleton-demo: starting"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("skeleton-demo: animations wave, rest"), std::string::npos) << outcome.out;
+    // The wave's event at half a second reaches the script's listener.
+    EXPECT_NE(outcome.out.find("skeleton-demo: event step (3) on track 0 of wave"), std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Both figures stand on y = 120 (row 520): a torso of 60 x 120 and a
+    // head of 40 x 40 above it. The held figure's arm is at 45 degrees, half
+    // its wave, and the marker on its head bone is drawn over the head.
+    // Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"the background", 20, 20, {20, 25, 45}},
+                      {"the waving figure's torso", 240, 500, {220, 40, 40}},
+                      {"the waving figure's head", 225, 355, {240, 210, 40}},
+                      {"the held figure's torso", 640, 500, {220, 40, 40}},
+                      {"the held figure's head", 625, 355, {240, 210, 40}},
+                      {"the held figure's arm, half raised", 675, 385, {40, 80, 230}},
+                      {"where the arm would lie unturned", 720, 420, {20, 25, 45}},
+                      {"the marker on the head bone", 648, 372, {60, 200, 90}},
+                  },
+                  3);
+}
+
 TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
 {
     const Outcome outcome =

@@ -23,6 +23,7 @@
 #include "scripting/lua-bindings/auto/fwexp/video/lua_fw_experimental_video_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/webview/lua_fw_experimental_webview_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
+#include "scripting/lua-bindings/auto/sn/lua_fw_sinew_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -34,6 +35,7 @@
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/scenebuilder/lua_fw_scenebuilder_manual.hpp"
+#include "scripting/lua-bindings/manual/sinew/lua_fw_sinew_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
@@ -60,6 +62,7 @@ std::vector<const Manifest*> manifests()
             &luabind::manifest_fw_experimental(),
             &luabind::manifest_fw_experimental_video(),
             &luabind::manifest_fw_experimental_webview(),
+            &luabind::manifest_fw_sinew(),
             &luabind::manifest_probe()};
 }
 
@@ -92,6 +95,9 @@ std::vector<std::string> handWrittenNames(const char* luaType)
         names.push_back(name);
     }
     for (const std::string& name : luamanual::sceneBuilderHandWrittenNames(luaType)) {
+        names.push_back(name);
+    }
+    for (const std::string& name : luamanual::sinewHandWrittenNames(luaType)) {
         names.push_back(name);
     }
     return names;

@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/scenebuilder/lua_fw_scenebuilder_manual.hpp"
+#include "scripting/lua-bindings/manual/sinew/lua_fw_sinew_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
 
 namespace fw::test {
@@ -34,6 +35,8 @@ void BindingTest::SetUp()
     register_extension_module(L());
     // Module fw's navigation part, which the application registers last.
     register_all_fw_navmesh_manual(L());
+    // Module sn, which the application registers after the extension part.
+    register_sinew_module(L());
     ASSERT_EQ(lua_gettop(L()), 0);
 }
 

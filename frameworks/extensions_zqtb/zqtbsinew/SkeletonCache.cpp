@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Scheduler.h"
+#include "platform/FileUtils.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/TextureCache.h"
 
@@ -85,6 +86,9 @@ bool SkeletonCache::startLoad(const std::string& path, std::function<sinewSkelet
         found->second.callbacks.push_back(std::move(loaded));
         return true;
     }
+    // The file reader is made on first use, which is not safe on two threads
+    // at once: it is made here, on the main thread, before any loader reads.
+    fw::FileUtils::getInstance();
     AsyncRequest& request = _requests[path];
     request.callbacks.push_back(std::move(loaded));
     try {

@@ -1,6 +1,8 @@
 #include "SkeletonExtend.h"
 
 #include <cstdio>
+#include <mutex>
+#include <unordered_set>
 
 #include "SinewExtention.h"
 #include "SkeletonCache.h"
@@ -22,6 +24,22 @@
 #include "editor-support/sinew/Slot.h"
 
 using namespace sinew;
+
+namespace {
+// Records are made on loader threads too; they are freed on the main thread.
+std::mutex s_liveRecordsMutex;
+std::unordered_set<const sinewSkeletonData*>& liveRecords()
+{
+    static auto* records = new std::unordered_set<const sinewSkeletonData*>();
+    return *records;
+}
+} // namespace
+
+bool SkeletonExtend::isLiveRecord(const sinewSkeletonData* data)
+{
+    std::lock_guard<std::mutex> lock(s_liveRecordsMutex);
+    return data != nullptr && liveRecords().count(data) != 0;
+}
 
 sinewSkeletonData* SkeletonExtend::createSkeletonData(const std::string& skeletonFile, const std::string& atlasFile,
                                                       bool json, float scale)
@@ -62,6 +80,10 @@ sinewSkeletonData* SkeletonExtend::createSkeletonData(const std::string& skeleto
     record->atlas = atlas;
     record->attachmentLoader = loader;
     record->refCount = 1;
+    {
+        std::lock_guard<std::mutex> lock(s_liveRecordsMutex);
+        liveRecords().insert(record);
+    }
     return record;
 }
 
@@ -72,6 +94,10 @@ void SkeletonExtend::releaseSkeletonData(sinewSkeletonData* data)
     }
     if (--data->refCount > 0) {
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s_liveRecordsMutex);
+        liveRecords().erase(data);
     }
     snSkeletonData_dispose(data->skeletonData);
     snAtlas_dispose(data->atlas);

@@ -35,9 +35,12 @@ public:
     // A new record with one reference, or null (and nothing left behind)
     // when the atlas or the skeleton file cannot be read. Any thread.
     static sinewSkeletonData* createSkeletonData(const std::string& skeletonFile, const std::string& atlasFile,
-                                                 bool json, float scale);
+                                                 bool json, float scale = 1);
     // Gives back one reference; the last frees the data, atlas and loader.
     static void releaseSkeletonData(sinewSkeletonData* data);
+    // True while the record has references: scripts hold records as plain
+    // handles, and one may hand back a handle whose record is gone.
+    static bool isLiveRecord(const sinewSkeletonData* data);
     // Loads the binary skeleton on a thread of the skeleton cache; the
     // callback later receives one reference (or null when the load failed)
     // on the main thread.

@@ -17,7 +17,9 @@
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 #include "scripting/lua-bindings/manual/resonance/lua_resonance_manual.hpp"
 #include "scripting/lua-bindings/manual/scenebuilder/lua_fw_scenebuilder_manual.hpp"
+#include "scripting/lua-bindings/manual/sinew/lua_fw_sinew_manual.hpp"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
+#include "sinew/lua_SkeletonExtend.h"
 #include "voice/lua_GCloudVoice_manual.h"
 #include "zqextension/lua_zqextension.h"
 
@@ -53,20 +55,15 @@ int register_atelier_module(lua_State*)
 {
     return 0;
 }
+} // namespace notyet
 
-// The studio's modules.
-int register_all_fw_zq_sinew(lua_State* L)
+// The studio's sinew additions, named to the observer wherever they run: the
+// sinew module runs them after its own classes.
+int notedStudioSinew(lua_State* L)
 {
     note("register_all_fw_zq_sinew");
-    return 0;
+    return register_all_fw_zq_sinew(L);
 }
-// The sinew module registers the studio's sinew additions after its own.
-int register_sinew_module(lua_State* L)
-{
-    register_all_fw_zq_sinew(L);
-    return 0;
-}
-} // namespace notyet
 
 // Runs one registration and names it to the observer first.
 template <typename Registration>
@@ -119,7 +116,8 @@ int lua_module_register(lua_State* L)
     run("register_extension_module", register_extension_module, L);
     // The sinew module also registers the studio's sinew additions, so those
     // run twice: once here and once in their own place below.
-    run("register_sinew_module", notyet::register_sinew_module, L);
+    setSinewStudioRegistration(notedStudioSinew);
+    run("register_sinew_module", register_sinew_module, L);
     run("register_all_fw_3d_manual", register_all_fw_3d_manual, L);
     run("register_audioengine_module", register_audioengine_module, L);
     run("register_all_fw_physics3d_manual", register_all_fw_physics3d_manual, L);
@@ -132,7 +130,7 @@ void registerGameLuaModules(lua_State* L)
     run("lua_module_register", lua_module_register, L);
     run("register_all_zq_actions", register_all_zq_actions, L);
     run("register_zq_bezier_action", register_zq_bezier_action, L);
-    notyet::register_all_fw_zq_sinew(L);
+    notedStudioSinew(L);
     run("register_all_fw_zq_gcloud_voice_manual", register_all_fw_zq_gcloud_voice_manual, L);
     // Not a module: the first use of the platform bridge, which makes it.
     note("IsSupportVoice=1");

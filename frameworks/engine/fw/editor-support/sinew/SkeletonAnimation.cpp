@@ -42,6 +42,17 @@ Node* created(Node* node, bool ok)
 
 } // namespace
 
+SkeletonAnimation* SkeletonAnimation::create()
+{
+    auto* node = new (std::nothrow) SkeletonAnimation();
+    if (node && node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
 SkeletonAnimation* SkeletonAnimation::createWithData(snSkeletonData* skeletonData, bool ownsSkeletonData)
 {
     auto* node = new SkeletonAnimation();
@@ -77,6 +88,9 @@ SkeletonAnimation::~SkeletonAnimation()
 void SkeletonAnimation::initialize()
 {
     SkeletonRenderer::initialize();
+    if (!_skeleton || _state) {
+        return;
+    }
     _ownsAnimationStateData = true;
     _state = snAnimationState_create(snAnimationStateData_create(_skeleton->data));
     _state->rendererObject = this;

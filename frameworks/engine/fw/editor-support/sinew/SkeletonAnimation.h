@@ -32,6 +32,7 @@ struct TrackEntryListeners {
 class SkeletonAnimation : public SkeletonRenderer {
 public:
     // Null, having logged why, when a file cannot be read.
+    static SkeletonAnimation* create();
     static SkeletonAnimation* createWithData(snSkeletonData* skeletonData, bool ownsSkeletonData = false);
     static SkeletonAnimation* createWithJsonFile(const std::string& skeletonJsonFile, const std::string& atlasFile,
                                                  float scale = 1);
@@ -68,9 +69,11 @@ public:
     virtual void onAnimationStateEvent(int trackIndex, int type, snEvent* event, int loopCount);
     virtual void onTrackEntryEvent(int trackIndex, int type, snEvent* event, int loopCount);
 
-protected:
+    // Also makes the animation state, once: calling it again keeps the
+    // tracks and listeners.
     void initialize() override;
 
+protected:
     snAnimationState* _state = nullptr;
     bool _ownsAnimationStateData = false;
     StartListener _startListener;

@@ -28,6 +28,17 @@
 
 namespace sinew {
 
+SkeletonRenderer* SkeletonRenderer::create()
+{
+    auto* node = new (std::nothrow) SkeletonRenderer();
+    if (node && node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
 SkeletonRenderer* SkeletonRenderer::createWithData(snSkeletonData* skeletonData, bool ownsSkeletonData)
 {
     auto* node = new (std::nothrow) SkeletonRenderer();
@@ -195,7 +206,9 @@ void SkeletonRenderer::initialize()
     setGLProgramState(
         fw::GLProgramState::getOrCreateWithGLProgramName(fw::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     // Attachments of the setup pose are placed before the first frame.
-    snSkeleton_updateWorldTransform(_skeleton);
+    if (_skeleton) {
+        snSkeleton_updateWorldTransform(_skeleton);
+    }
 }
 
 bool SkeletonRenderer::reserveWorldVertices(int floats)

@@ -24,6 +24,9 @@ class AttachmentVertices;
 class SkeletonRenderer : public fw::Node, public fw::BlendProtocol {
 public:
     // Null, with the reader's error logged, when a file cannot be read.
+    // An empty node (no skeleton yet), autoreleased; null when it cannot be
+    // made.
+    static SkeletonRenderer* create();
     static SkeletonRenderer* createWithData(snSkeletonData* skeletonData, bool ownsSkeletonData = false);
     static SkeletonRenderer* createWithFile(const std::string& skeletonDataFile, snAtlas* atlas, float scale = 1);
     static SkeletonRenderer* createWithFile(const std::string& skeletonDataFile, const std::string& atlasFile,
@@ -82,8 +85,12 @@ public:
     void setOpacityModifyRGB(bool value) override { _premultipliedAlpha = value; }
     bool isOpacityModifyRGB() const override { return _premultipliedAlpha; }
 
-protected:
+    // Sets the drawing up again (blend function, program) and places the
+    // attachments of the current pose. Scripts may call it at any time: a
+    // node without a skeleton only gets its drawing set up.
     virtual void initialize();
+
+protected:
     virtual AttachmentVertices* getAttachmentVertices(snRegionAttachment* attachment) const;
     virtual AttachmentVertices* getAttachmentVertices(snMeshAttachment* attachment) const;
 

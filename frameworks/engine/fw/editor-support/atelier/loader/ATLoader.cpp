@@ -8,6 +8,7 @@
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor-support/atelier/readers/ArmatureNodeReader.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/CheckBoxReader.h"
 #include "editor-support/atelier/readers/ImageViewReader.h"
@@ -185,6 +186,7 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("ScrollViewReader", &atelier::ScrollViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("ListViewReader", &atelier::ListViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("PageViewReader", &atelier::PageViewReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ArmatureNodeReader", &atelier::ArmatureNodeReader::createInstance));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/atelier/readers/ArmatureNodeReader.h"
+#include "editor-support/atelier/readers/BoneNodeReader.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/CheckBoxReader.h"
 #include "editor-support/atelier/readers/ImageViewReader.h"
@@ -19,6 +20,7 @@
 #include "editor-support/atelier/readers/PageViewReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
+#include "editor-support/atelier/readers/SkeletonNodeReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
@@ -187,6 +189,8 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("ListViewReader", &atelier::ListViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("PageViewReader", &atelier::PageViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("ArmatureNodeReader", &atelier::ArmatureNodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("BoneNodeReader", &atelier::BoneNodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("SkeletonNodeReader", &atelier::SkeletonNodeReader::createInstance));
     }
 }
 

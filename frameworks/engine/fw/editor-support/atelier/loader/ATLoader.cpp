@@ -22,6 +22,7 @@
 #include "editor-support/atelier/readers/ScrollViewReader.h"
 #include "editor-support/atelier/readers/SkeletonNodeReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
+#include "editor-support/atelier/readers/TabControlReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "platform/FileUtils.h"
@@ -44,6 +45,9 @@ ATLoader* s_loader = nullptr;
 
 // However nested layouts fan out, one load reads at most this many of them.
 constexpr int kMaxNestedLoads = 1024;
+
+// Node trees inside options tables being checked, one within another.
+int s_nestedTreeChecks = 0;
 
 NodeReaderProtocol* readerFor(const std::string& className)
 {
@@ -135,6 +139,17 @@ ATLoader* ATLoader::getInstance()
     return s_loader;
 }
 
+bool ATLoader::verifyNodeTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tree)
+{
+    if (s_nestedTreeChecks >= kMaxNestedLayouts) {
+        return false;
+    }
+    ++s_nestedTreeChecks;
+    const bool whole = verifyOptionsTree(verifier, tree);
+    --s_nestedTreeChecks;
+    return whole;
+}
+
 void ATLoader::destroyInstance()
 {
     delete s_loader;
@@ -190,6 +205,7 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("PageViewReader", &atelier::PageViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("ArmatureNodeReader", &atelier::ArmatureNodeReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("BoneNodeReader", &atelier::BoneNodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("TabControlReader", &atelier::TabControlReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("SkeletonNodeReader", &atelier::SkeletonNodeReader::createInstance));
     }
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "2d/Director.h"
 #include "2d/Scene.h"
+#include "BoneTestSupport.h"
 #include "GLCallRecorder.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
 #include "base/AutoreleasePool.h"
 #include "editor-support/atelier/ActionTimeline/BoneNode.h"
 #include "editor-support/atelier/ActionTimeline/SkeletonNode.h"
@@ -85,34 +85,7 @@ std::vector<bool> visibility(const BoneNode* b)
     return out;
 }
 
-class BoneNodeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!gl.open(64, 64, fw::test::HeadlessGL::Color::Texture)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
-        }
-        director = fw::Director::getInstance();
-        auto* view = new fw::test::HeadlessGLView();
-        view->setFrameSize(64, 64);
-        director->setOpenGLView(view);
-        view->release();
-        renderer = director->getRenderer();
-    }
-    void TearDown() override
-    {
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        if (director) {
-            director->end();
-            director->mainLoop();
-            fw::PoolManager::getInstance()->getCurrentPool()->clear();
-        }
-    }
-
-    fw::test::HeadlessGL gl;
-    fw::Director* director = nullptr;
-    fw::Renderer* renderer = nullptr;
-};
+using BoneNodeTest = fw::test::GLBoneTest;
 
 TEST_F(BoneNodeTest, RackIsAKiteFromTheAnchorInPoints)
 {
@@ -148,7 +121,15 @@ TEST_F(BoneNodeTest, RackLengthAndWidthAreWholePointsTruncatedTowardZero)
     const struct {
         float given;
         float stored;
-    } cases[] = {{12.7f, 12.0f}, {-3.9f, -3.0f}, {0.99f, 0.0f}, {20.0f, 20.0f}};
+    } cases[] = {{12.7f, 12.0f},
+                 {-3.9f, -3.0f},
+                 {0.99f, 0.0f},
+                 {20.0f, 20.0f},
+                 // Lengths from layouts beyond an int stop at its ends.
+                 {1e20f, 2147483647.0f},
+                 {-1e20f, -2147483648.0f},
+                 {std::numeric_limits<float>::infinity(), 2147483647.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     BoneNode* b = BoneNode::create();
     EXPECT_EQ(b->getDebugDrawLength(), 50.0f);
     EXPECT_EQ(b->getDebugDrawWidth(), 20.0f);

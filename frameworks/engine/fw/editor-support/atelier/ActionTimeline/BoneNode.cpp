@@ -1,6 +1,7 @@
 #include "editor-support/atelier/ActionTimeline/BoneNode.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -308,15 +309,33 @@ void BoneNode::setBlendFunc(const fw::BlendFunc& blendFunc)
 
 // ---------------------------------------------------------------- rack
 
+namespace {
+// Toward zero, as a cast would; lengths beyond an int (layouts come from
+// outside) stop at its ends and NaN is 0, where a cast is undefined.
+int wholePoints(float value)
+{
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 2147483648.0f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= -2147483648.0f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+} // namespace
+
 void BoneNode::setDebugDrawLength(float length)
 {
-    _rackLength = static_cast<int>(length);
+    _rackLength = wholePoints(length);
     rebuildRackVertices();
 }
 
 void BoneNode::setDebugDrawWidth(float width)
 {
-    _rackWidth = static_cast<int>(width);
+    _rackWidth = wholePoints(width);
     rebuildRackVertices();
 }
 

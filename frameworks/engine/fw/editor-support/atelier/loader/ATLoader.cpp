@@ -8,6 +8,8 @@
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor-support/atelier/readers/ArmatureNodeReader.h"
+#include "editor-support/atelier/readers/BoneNodeReader.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/CheckBoxReader.h"
 #include "editor-support/atelier/readers/GUIReader.h"
@@ -23,8 +25,10 @@
 #include "editor-support/atelier/readers/Particle3DReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
+#include "editor-support/atelier/readers/SkeletonNodeReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
 #include "editor-support/atelier/readers/Sprite3DReader.h"
+#include "editor-support/atelier/readers/TabControlReader.h"
 #include "editor-support/atelier/readers/TextAtlasReader.h"
 #include "editor-support/atelier/readers/TextBMFontReader.h"
 #include "editor-support/atelier/readers/TextFieldReader.h"
@@ -48,6 +52,9 @@ using atelier::NodeTreeTable;
 using atelier::ProjectNodeOptionsTable;
 
 ATLoader* s_loader = nullptr;
+
+// Node trees inside options tables being checked, one within another.
+int s_nestedTreeChecks = 0;
 
 NodeReaderProtocol* readerFor(const std::string& className)
 {
@@ -139,6 +146,17 @@ ATLoader* ATLoader::getInstance()
     return s_loader;
 }
 
+bool ATLoader::verifyNodeTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tree)
+{
+    if (s_nestedTreeChecks >= kMaxNestedLayouts) {
+        return false;
+    }
+    ++s_nestedTreeChecks;
+    const bool whole = verifyOptionsTree(verifier, tree);
+    --s_nestedTreeChecks;
+    return whole;
+}
+
 void ATLoader::destroyInstance()
 {
     delete s_loader;
@@ -202,6 +220,10 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("Light3DReader", &atelier::Light3DReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("UserCameraReader", &atelier::UserCameraReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("GameNode3DReader", &atelier::GameNode3DReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ArmatureNodeReader", &atelier::ArmatureNodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("BoneNodeReader", &atelier::BoneNodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("TabControlReader", &atelier::TabControlReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("SkeletonNodeReader", &atelier::SkeletonNodeReader::createInstance));
     }
 }
 

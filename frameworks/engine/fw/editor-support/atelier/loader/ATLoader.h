@@ -70,6 +70,12 @@ public:
     Node* buildNodeFromTree(const atelier::NodeTreeTable* tree);
     Node* buildNodeFromTree(const atelier::NodeTreeTable* tree, const NodeLoadCallback& callback);
 
+    // Whether a node tree kept inside an options table (a tab's container)
+    // has every options table inside the verifier's buffer, checked as the
+    // loader checks a layout's own tree. Trees nested through such tables
+    // deeper than kMaxNestedLayouts are refused.
+    static bool verifyNodeTree(flatbuffers::Verifier& verifier, const atelier::NodeTreeTable* tree);
+
     // Records the JSON file's folder (when recording), then loads it.
     Node* createNodeFromJson(const std::string& fileName);
     Node* loadNodeWithFile(const std::string& fileName);

@@ -1,0 +1,36 @@
+// The reader of an armature placed in a layout: its data file, the movement
+// it plays and whether that loops or waits on its first frame.
+#pragma once
+
+#include <string>
+
+#include "base/Ref.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+
+namespace atelier {
+
+class ArmatureNodeReader : public fw::Ref, public NodeReaderProtocol {
+public:
+    // The one reader, made on first use and never released; null when the
+    // allocation fails (the next call tries again).
+    static ArmatureNodeReader* getInstance();
+    // For the object factory: the singleton, neither retained nor autoreleased.
+    static fw::Ref* createInstance();
+
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    // Only the armature's own fields: loads the data file (adding its folder
+    // to the search paths), builds the armature of the file's name and plays
+    // or pauses the movement. Nothing when the file is not found.
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    // A new armature with the options applied, then the common node options.
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+
+    // The armature a data file holds: the file name after the last "/" or
+    // "\", without what follows its last ".".
+    static std::string armatureNameOf(const std::string& path);
+};
+
+} // namespace atelier

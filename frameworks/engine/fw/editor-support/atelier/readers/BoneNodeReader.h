@@ -1,0 +1,34 @@
+// The readers of timeline bones and of their skeleton's root: one options
+// table for both (the debug rack's length and the skins' blend function);
+// a skeleton's bones and skins are its children in the layout's tree.
+#pragma once
+
+#include "base/Ref.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+
+namespace atelier {
+
+class BoneNodeReader : public fw::Ref, public NodeReaderProtocol {
+public:
+    // The one reader, made on first use and never released; null when the
+    // allocation fails (the next call tries again).
+    static BoneNodeReader* getInstance();
+    // For the object factory: the singleton, neither retained nor autoreleased.
+    static fw::Ref* createInstance();
+
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    // The rack length (0 when absent) and, when stored, the blend function;
+    // nothing for a node that is not a bone.
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    // A new bone with the options applied, then the common node options.
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+
+protected:
+    // The bone or skeleton, with the table's own options and then the common ones.
+    fw::Node* applyAll(fw::Node* bone, const flatbuffers::Table* options);
+};
+
+} // namespace atelier

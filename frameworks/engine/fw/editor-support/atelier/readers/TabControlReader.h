@@ -1,0 +1,34 @@
+// The reader of a tab control: where its headers sit and how large they are,
+// the selected tab's zoom and index, and its tabs, each a header and a
+// container panel with its children.
+#pragma once
+
+#include "base/Ref.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+
+namespace atelier {
+
+class TabControlReader : public fw::Ref, public NodeReaderProtocol {
+public:
+    // The one reader, made on first use and never released; null when the
+    // allocation fails (the next call tries again).
+    static TabControlReader* getInstance();
+    // For the object factory: the singleton, neither retained nor autoreleased.
+    static fw::Ref* createInstance();
+
+    // Tabs are the "TabItemObjectData" elements of the first "Children"
+    // element, up to the first element of another type; elements without a
+    // type are skipped.
+    flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                flatbuffers::FlatBufferBuilder* builder) override;
+    // The header settings, then every tab whose header and container panel
+    // can be built (the others are left out), then the selection.
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    // A new control with its tabs, then the common widget options.
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
+    // The table, and every tab container's tree as the loader checks a tree.
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+};
+
+} // namespace atelier

@@ -1,0 +1,136 @@
+#include "editor-support/atelier/readers/TabHeaderReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "editor-support/atelier/readers/TextureLookup.h"
+#include "editor-support/atelier/readers/WidgetReader.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/FileUtils.h"
+#include "ui/TabControl.h"
+
+namespace atelier {
+
+namespace {
+TabHeaderReader* s_tabHeaderReader = nullptr;
+
+bool is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+} // namespace
+
+TabHeaderReader* TabHeaderReader::getInstance()
+{
+    if (!s_tabHeaderReader) {
+        s_tabHeaderReader = new (std::nothrow) TabHeaderReader();
+    }
+    return s_tabHeaderReader;
+}
+
+flatbuffers::Offset<flatbuffers::Table> TabHeaderReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                             flatbuffers::FlatBufferBuilder* builder)
+{
+    WidgetReader* widgetReader = WidgetReader::getInstance();
+    if (!objectData || !builder || !widgetReader) {
+        return 0;
+    }
+    const auto widgetOptions = widgetReader->buildOptionsFromXml(objectData, builder);
+    int fontSize = 12;
+    std::string title;
+    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
+        if (is(a->Name(), "FontSize")) {
+            fontSize = xmlvalue::integer(a->Value());
+        } else if (is(a->Name(), "TitleText")) {
+            title = a->Value();
+        }
+    }
+    ColorStruct color(255, 255, 255, 255);
+    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement("TextColor"); e;
+         e = e->NextSiblingElement("TextColor")) {
+        const char* r = e->Attribute("R");
+        const char* g = e->Attribute("G");
+        const char* b = e->Attribute("B");
+        color = ColorStruct(255, r ? xmlvalue::byte(r) : color.r(), g ? xmlvalue::byte(g) : color.g(),
+                            b ? xmlvalue::byte(b) : color.b());
+    }
+    const char* const names[] = {"FontResource",        "NormalBackFileData", "PressedBackFileData",
+                                 "DisableBackFileData", "NodeNormalFileData", "NodeDisableFileData"};
+    const tinyxml2::XMLElement* files[6];
+    xmlChildren(objectData, names, files);
+    flatbuffers::Offset<ResourceRefTable> refs[6];
+    for (int i = 0; i < 6; ++i) {
+        refs[i] = xmlResource(files[i], builder);
+    }
+    const auto text = builder->CreateString(title);
+    TabHeaderOptionsTableBuilder table(*builder);
+    table.add_node_options(flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o));
+    table.add_font_res(refs[0]);
+    table.add_font_size(fontSize);
+    table.add_title_text(text);
+    table.add_text_color(&color);
+    table.add_normal_back_file(refs[1]);
+    table.add_pressed_back_file(refs[2]);
+    table.add_disable_back_file(refs[3]);
+    table.add_cross_normal_file(refs[4]);
+    table.add_cross_disable_file(refs[5]);
+    return table.Finish().o;
+}
+
+void TabHeaderReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    auto* header = dynamic_cast<fw::ui::TabHeader*>(node);
+    const auto* options = reinterpret_cast<const TabHeaderOptionsTable*>(table);
+    if (!header || !options) {
+        return;
+    }
+    using fw::ui::TextureSource;
+    header->setTitleFontSize(static_cast<float>(options->font_size()));
+    if (options->title_text()) {
+        header->setTitleText(options->title_text()->str());
+    }
+    if (const ColorStruct* c = options->text_color()) {
+        header->setTitleColor(fw::Color4B(c->r(), c->g(), c->b(), c->a()));
+    }
+    if (const ResourceRefTable* font = options->font_res()) {
+        const std::string path = font->path() ? font->path()->str() : std::string();
+        if (!path.empty() && fw::FileUtils::getInstance()->isFileExist(path)) {
+            header->setTitleFontName(path);
+        }
+    }
+    loadBinaryTexture(options->normal_back_file(), false,
+                      [header](const std::string& p, TextureSource s) { header->loadTextureBackGround(p, s); });
+    loadBinaryTexture(options->pressed_back_file(), false,
+                      [header](const std::string& p, TextureSource s) { header->loadTextureBackGroundSelected(p, s); });
+    loadBinaryTexture(options->cross_normal_file(), false,
+                      [header](const std::string& p, TextureSource s) { header->loadTextureFrontCross(p, s); });
+    loadBinaryTexture(options->disable_back_file(), false,
+                      [header](const std::string& p, TextureSource s) { header->loadTextureBackGroundDisabled(p, s); });
+    loadBinaryTexture(options->cross_disable_file(), false,
+                      [header](const std::string& p, TextureSource s) { header->loadTextureFrontCrossDisabled(p, s); });
+}
+
+fw::Node* TabHeaderReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)
+{
+    fw::ui::TabHeader* header = fw::ui::TabHeader::create();
+    if (!header) {
+        return nullptr;
+    }
+    applyBinaryOptions(header, table);
+    const auto* options = reinterpret_cast<const TabHeaderOptionsTable*>(table);
+    WidgetReader* widgetReader = WidgetReader::getInstance();
+    if (options && widgetReader) {
+        widgetReader->applyBinaryOptions(header, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+    }
+    return header;
+}
+
+bool TabHeaderReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const TabHeaderOptionsTable*>(options)->Verify(verifier);
+}
+
+} // namespace atelier

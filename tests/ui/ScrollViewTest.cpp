@@ -5,11 +5,47 @@
 #include <cmath>
 
 #include "ScrollViewTestSupport.h"
+#include "base/EventCustom.h"
+#include "base/EventListenerCustom.h"
 #include "base/ObjectFactory.h"
 #include "platform/Device.h"
 
 namespace fw::test {
 namespace {
+
+using ScrollViewNesting = UiTest;
+
+// A walk that reached a scroll view's items both through the view and through
+// its inner container would double its work at every level: forty levels
+// would never finish.
+TEST_F(ScrollViewNesting, ListenerWalksThroughDeeplyNestedScrollViewsReachEachNodeOnce)
+{
+    runScene();
+    ScrollView* root = ScrollView::create();
+    ScrollView* parent = root;
+    for (int level = 1; level < 40; ++level) {
+        ScrollView* inner = ScrollView::create();
+        parent->addChild(inner);
+        parent = inner;
+    }
+    Node* leaf = Node::create();
+    parent->addChild(leaf);
+    scene->addChild(root);
+    int calls = 0;
+    auto* listener = EventListenerCustom::create("probe", [&calls](EventCustom*) { ++calls; });
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, leaf);
+    EventCustom probe("probe");
+
+    dispatcher->pauseEventListenersForTarget(root, true);
+    dispatcher->dispatchEvent(&probe);
+    EXPECT_EQ(calls, 0);
+    dispatcher->resumeEventListenersForTarget(root, true);
+    dispatcher->dispatchEvent(&probe);
+    EXPECT_EQ(calls, 1);
+    dispatcher->removeEventListenersForTarget(root, true);
+    dispatcher->dispatchEvent(&probe);
+    EXPECT_EQ(calls, 1);
+}
 
 // A 200 x 100 view at (100, 100) of the 480 x 320 window, its container
 // 200 x 300 with its top shown.

@@ -64,7 +64,11 @@ bool hasFlag(int flags, int flag) { return (flags & flag) != 0; }
 template <class Call>
 void forEachChild(Node* node, Call&& call)
 {
-    for (Node* child : node->getChildren()) {
+    // The node's own children, not what an override shows: a scroll view shows
+    // its inner container's children, which the walk reaches through that
+    // protected container anyway. Reaching them twice would double the work at
+    // every nested scroll view.
+    for (Node* child : node->Node::getChildren()) {
         call(child);
     }
     if (auto* owner = dynamic_cast<ProtectedNode*>(node)) {
@@ -694,7 +698,8 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode)
     // node, protected children behind it, the node, the other protected
     // children, the other ordinary children.
     node->sortAllChildren();
-    const auto& children = node->getChildren();
+    // The node's own children (see forEachChild).
+    const auto& children = node->Node::getChildren();
     const ptrdiff_t count = static_cast<ptrdiff_t>(children.size());
     auto* owner = dynamic_cast<ProtectedNode*>(node);
     if (owner) {

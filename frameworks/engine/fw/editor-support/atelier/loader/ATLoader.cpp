@@ -7,18 +7,25 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
+#include "editor-support/atelier/ActionTimeline/PlayableFrame.h"
+#include "editor-support/atelier/ComAudio.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/CheckBoxReader.h"
+#include "editor-support/atelier/readers/ComAudioReader.h"
+#include "editor-support/atelier/readers/GameMapReader.h"
 #include "editor-support/atelier/readers/ImageViewReader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
 #include "editor-support/atelier/readers/ListViewReader.h"
 #include "editor-support/atelier/readers/LoadingBarReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/PageViewReader.h"
+#include "editor-support/atelier/readers/ParticleReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
+#include "editor-support/atelier/readers/SingleNodeReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
+#include "editor-support/atelier/readers/SpriteReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "platform/FileUtils.h"
@@ -79,7 +86,13 @@ bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tre
         if (!reader || !options || !reader->verifyBinaryOptions(verifier, options)) {
             return false;
         }
-    } else if (className != "SimpleAudio") {
+    } else if (className == "SimpleAudio") {
+        // Without options the entry is an empty node.
+        atelier::ComAudioReader* reader = atelier::ComAudioReader::getInstance();
+        if (options && (!reader || !reader->verifyBinaryOptions(verifier, options))) {
+            return false;
+        }
+    } else {
         NodeReaderProtocol* reader = readerFor(readerClassOf(tree));
         if (!reader) {
             return true;
@@ -185,6 +198,10 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("ScrollViewReader", &atelier::ScrollViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("ListViewReader", &atelier::ListViewReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("PageViewReader", &atelier::PageViewReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("SingleNodeReader", &atelier::SingleNodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("SpriteReader", &atelier::SpriteReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ParticleReader", &atelier::ParticleReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("GameMapReader", &atelier::GameMapReader::createInstance));
     }
 }
 
@@ -366,6 +383,22 @@ Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const 
     return node;
 }
 
+Node* ATLoader::buildAudioNode(const flatbuffers::Table* options)
+{
+    Node* node = Node::create();
+    atelier::ComAudioReader* reader = atelier::ComAudioReader::getInstance();
+    if (!node || !reader) {
+        return node;
+    }
+    if (atelier::ComAudio* audio = reader->createComponentFromBinaryOptions(options)) {
+        // The name under which the timeline's playable frames find it.
+        audio->setName(atelier::timeline::PlayableFrame::PLAYABLE_EXTENSION);
+        node->addComponent(audio);
+        reader->applyBinaryOptions(node, options);
+    }
+    return node;
+}
+
 Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree)
 {
     return buildNodeFromTree(tree, NodeLoadCallback());
@@ -382,8 +415,7 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
     if (className == "ProjectNode") {
         node = buildNestedLayout(reinterpret_cast<const ProjectNodeOptionsTable*>(options), callback);
     } else if (className == "SimpleAudio") {
-        // The audio component and its options come with the audio component's reader.
-        node = Node::create();
+        node = buildAudioNode(options);
     } else {
         NodeReaderProtocol* reader = readerFor(readerClassOf(tree));
         if (!reader) {

@@ -2,9 +2,7 @@
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
-#include "base/EventListenerAcceleration.h"
-#include "base/EventListenerKeyboard.h"
-#include "base/EventListenerTouch.h"
+#include "2d/InputListeners.h"
 #include "platform/Device.h"
 
 namespace atelier {
@@ -64,30 +62,10 @@ void InputDelegate::setTouchEnabled(bool enabled)
         return;
     }
     dropListener(_touchListener);
-    // The lambdas make virtual calls: a subclass's handlers are the ones reached.
     if (_touchMode != 0) {
-        auto* listener = fw::EventListenerTouchOneByOne::create();
-        if (!listener) {
-            return;
-        }
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](fw::Touch* t, fw::Event* e) { return handleTouchBegan(t, e); };
-        listener->onTouchMoved = [this](fw::Touch* t, fw::Event* e) { handleTouchMoved(t, e); };
-        listener->onTouchEnded = [this](fw::Touch* t, fw::Event* e) { handleTouchEnded(t, e); };
-        listener->onTouchCancelled = [this](fw::Touch* t, fw::Event* e) { handleTouchCancelled(t, e); };
-        keepListener(_touchListener, listener, _touchPriority);
+        keepListener(_touchListener, fw::input::touchOneByOne(this, true), _touchPriority);
     } else {
-        auto* listener = fw::EventListenerTouchAllAtOnce::create();
-        if (!listener) {
-            return;
-        }
-        listener->onTouchesBegan = [this](const std::vector<fw::Touch*>& t, fw::Event* e) { handleTouchesBegan(t, e); };
-        listener->onTouchesMoved = [this](const std::vector<fw::Touch*>& t, fw::Event* e) { handleTouchesMoved(t, e); };
-        listener->onTouchesEnded = [this](const std::vector<fw::Touch*>& t, fw::Event* e) { handleTouchesEnded(t, e); };
-        listener->onTouchesCancelled = [this](const std::vector<fw::Touch*>& t, fw::Event* e) {
-            handleTouchesCancelled(t, e);
-        };
-        keepListener(_touchListener, listener, _touchPriority);
+        keepListener(_touchListener, fw::input::touchAllAtOnce(this), _touchPriority);
     }
 }
 
@@ -124,10 +102,7 @@ void InputDelegate::setAccelerometerEnabled(bool enabled)
     dropListener(_accelerationListener);
     fw::Device::setAccelerometerEnabled(enabled);
     if (enabled) {
-        keepListener(_accelerationListener,
-                     fw::EventListenerAcceleration::create(
-                         [this](fw::Acceleration* a, fw::Event* e) { handleAcceleration(a, e); }),
-                     -1);
+        keepListener(_accelerationListener, fw::input::acceleration(this), -1);
     }
 }
 
@@ -139,13 +114,7 @@ void InputDelegate::setKeyboardEnabled(bool enabled)
     _keyboardEnabled = enabled;
     dropListener(_keyboardListener);
     if (enabled) {
-        auto* listener = fw::EventListenerKeyboard::create();
-        if (!listener) {
-            return;
-        }
-        listener->onKeyPressed = [this](fw::EventKeyboard::KeyCode k, fw::Event* e) { handleKeyPressed(k, e); };
-        listener->onKeyReleased = [this](fw::EventKeyboard::KeyCode k, fw::Event* e) { handleKeyReleased(k, e); };
-        keepListener(_keyboardListener, listener, -1);
+        keepListener(_keyboardListener, fw::input::keyboard(this), -1);
     }
 }
 

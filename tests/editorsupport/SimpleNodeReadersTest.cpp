@@ -353,5 +353,36 @@ TEST_F(SimpleReadersTest, NestedLayoutTimelineWaitsOnFrameZeroAtTheEntrysSpeed)
     }
 }
 
+TEST(SimpleOptionsTables, FieldsKeepTheirNumbersInTheFormat)
+{
+    // A field's vtable slot is 4 + 2 x its number.
+    auto slot = [](int field) { return static_cast<int>(4 + 2 * field); };
+    const struct {
+        const char* field;
+        int vtable;
+        int number;
+    } cases[] = {
+        {"single node options", atelier::SingleNodeOptionsTable::VT_NODE_OPTIONS, 0},
+        {"sprite image", atelier::SpriteOptionsTable::VT_FILE_NAME_DATA, 1},
+        {"sprite blend", atelier::SpriteOptionsTable::VT_BLEND_FUNC, 2},
+        {"particle file", atelier::ParticleOptionsTable::VT_FILE_NAME_DATA, 1},
+        {"particle blend", atelier::ParticleOptionsTable::VT_BLEND_FUNC, 2},
+        {"map file", atelier::GameMapOptionsTable::VT_FILE_NAME_DATA, 1},
+        {"audio name", atelier::ComAudioOptionsTable::VT_NAME, 1},
+        {"audio enabled", atelier::ComAudioOptionsTable::VT_ENABLED, 2},
+        {"audio loop", atelier::ComAudioOptionsTable::VT_LOOP, 3},
+        {"audio volume", atelier::ComAudioOptionsTable::VT_VOLUME, 4},
+        {"audio file", atelier::ComAudioOptionsTable::VT_FILE_NAME_DATA, 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.vtable, slot(c.number)) << c.field;
+    }
+    // A blend function is two int32, source first.
+    const atelier::BlendFuncStruct blend(770, 771);
+    static_assert(sizeof(blend) == 8, "two int32");
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&blend);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), (std::vector<uint8_t>{0x02, 0x03, 0, 0, 0x03, 0x03, 0, 0}));
+}
+
 } // namespace
 } // namespace fw::test

@@ -7,8 +7,8 @@
 #include "AtelierWriter.h"
 #include "LayoutTestSupport.h"
 #include "editor-support/atelier/ComAttribute.h"
-#include "editor-support/atelier/SceneComponentData.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/scene/SceneComponentData.h"
 
 namespace fw::test {
 namespace {
@@ -137,8 +137,8 @@ TEST_F(ComAttributeTest, BinarySceneEntryFindsItsFileDataAtMemberThree)
         ASSERT_TRUE(loader.readAtelierBinBuff(bytes.data(), bytes.size()));
         SceneComponentData record;
         record.loader = &loader;
-        record.entry = loader.getRootNode();
-        record.node = record.entry->getChildArray(&loader);
+        record.node = loader.getRootNode()->getChildArray(&loader);
+        record.memberCount = loader.getRootNode()->getChildNum();
         auto* attributes = ComAttribute::create();
         const bool accepted = std::string(type) == "0";
         EXPECT_EQ(attributes->serialize(&record), accepted) << type;

@@ -10,7 +10,7 @@
 #include "audio/CDSoundEngine.h"
 #include "audio/SimpleAudioEngine.h"
 #include "editor-support/atelier/ComAudio.h"
-#include "editor-support/atelier/SceneComponentData.h"
+#include "editor-support/atelier/scene/SceneComponentData.h"
 
 namespace fw::test {
 namespace {

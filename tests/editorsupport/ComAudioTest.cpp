@@ -8,8 +8,8 @@
 #include "LayoutTestSupport.h"
 #include "RecordingAudioEngine.h"
 #include "editor-support/atelier/ComAudio.h"
-#include "editor-support/atelier/SceneComponentData.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/scene/SceneComponentData.h"
 
 namespace fw::test {
 namespace {
@@ -58,8 +58,8 @@ protected:
         EXPECT_TRUE(container->readAtelierBinBuff(bytes.data(), bytes.size()));
         SceneComponentData record;
         record.loader = container.get();
-        record.entry = container->getRootNode();
-        record.node = record.entry->getChildArray(container.get());
+        record.node = container->getRootNode()->getChildArray(container.get());
+        record.memberCount = container->getRootNode()->getChildNum();
         return component->serialize(&record);
     }
 
@@ -125,9 +125,17 @@ TEST_F(ComAudioTest, BinaryEntryWithoutResourceTypeOrFileDataIsRejected)
     ASSERT_TRUE(loader.readAtelierBinBuff(bytes.data(), bytes.size()));
     SceneComponentData record;
     record.loader = &loader;
-    record.entry = loader.getRootNode();
-    record.node = record.entry->getChildArray(&loader);
+    record.node = loader.getRootNode()->getChildArray(&loader);
+    record.memberCount = loader.getRootNode()->getChildNum();
     EXPECT_FALSE(component->serialize(&record));
+    // A whole entry whose record counts fewer members than the file data's place.
+    readBinary(component, "FWComAudio", "hit", fileData("boom.wav", "0"), "0");
+    audio->calls.clear();
+    SceneComponentData shortRecord;
+    shortRecord.loader = container.get();
+    shortRecord.node = container->getRootNode()->getChildArray(container.get());
+    shortRecord.memberCount = 4;
+    EXPECT_FALSE(component->serialize(&shortRecord));
     EXPECT_TRUE(audio->calls.empty());
 }
 

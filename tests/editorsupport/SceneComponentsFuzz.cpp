@@ -15,8 +15,8 @@
 #include "base/AutoreleasePool.h"
 #include "editor-support/atelier/ComAttribute.h"
 #include "editor-support/atelier/ComAudio.h"
-#include "editor-support/atelier/SceneComponentData.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/scene/SceneComponentData.h"
 
 namespace fw::test {
 
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (loader.readAtelierBinBuff(data, size)) {
         atelier::SceneComponentData record;
         record.loader = &loader;
-        record.entry = loader.getRootNode();
-        record.node = record.entry->getChildArray(&loader);
+        record.node = loader.getRootNode()->getChildArray(&loader);
+        record.memberCount = loader.getRootNode()->getChildNum();
         readBoth(&record);
     }
     rapidjson::Document document;

@@ -1,8 +1,8 @@
 #include "editor-support/atelier/SceneFileEntry.h"
 
-#include "editor-support/atelier/SceneComponentData.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/scene/SceneComponentData.h"
 
 namespace atelier {
 
@@ -35,10 +35,8 @@ bool readJson(const rapidjson::Value& value, SceneFileEntry* out)
     return true;
 }
 
-bool readBinary(AtelierLoader* loader, stExpAtelierNode* entry, int fileDataIndex, SceneFileEntry* out)
+bool readBinary(AtelierLoader* loader, stExpAtelierNode* members, int count, int fileDataIndex, SceneFileEntry* out)
 {
-    const int count = entry->getChildNum();
-    stExpAtelierNode* members = entry->getChildArray(loader);
     if (!members || count <= 1 || fileDataIndex >= count) {
         return false;
     }
@@ -71,8 +69,8 @@ bool readSceneFileEntry(const SceneComponentData* record, int fileDataIndex, Sce
     if (record->json) {
         return readJson(*record->json, out);
     }
-    if (record->entry && record->loader) {
-        return readBinary(record->loader, record->entry, fileDataIndex, out);
+    if (record->node && record->loader) {
+        return readBinary(record->loader, record->node, record->memberCount, fileDataIndex, out);
     }
     return false;
 }

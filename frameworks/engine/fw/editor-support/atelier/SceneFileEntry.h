@@ -23,8 +23,8 @@ struct SceneFileEntry {
 // Fills the entry from the record; false when the record has no entry, or
 // the entry lacks its class name, its file data or its path, or names a
 // resource of any other type than a file (0). In the binary form the file
-// data is the member at fileDataIndex; a member that is not there counts as
-// missing.
+// data is the member at fileDataIndex; a member at or past the record's
+// member count counts as missing.
 bool readSceneFileEntry(const SceneComponentData* record, int fileDataIndex, SceneFileEntry* out);
 
 } // namespace atelier

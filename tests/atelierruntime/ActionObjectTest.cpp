@@ -28,8 +28,8 @@ public:
         n->autorelease();
         return n;
     }
-    bool isNodeActionDone() override { return done; }
-    void startNodeAction() override { ++starts; }
+    bool isActionFinished() override { return done; }
+    void playNodeAction() override { ++starts; }
     void stopNodeAction() override { ++stops; }
     bool done = true;
     int starts = 0;
@@ -113,7 +113,8 @@ TEST_F(ActionObjectTest, JsonFieldsAndTheirDefaults)
     EXPECT_TRUE(timed->getLoop());
     EXPECT_FLOAT_EQ(timed->getUnitTime(), 0.25f);
     ASSERT_EQ(timed->getActionNodeList().size(), 2);
-    EXPECT_EQ(timed->getActionNodeList().at(1)->getActionTag(), 5);
+    // Without a widget root to look the widget up under, a node reads nothing.
+    EXPECT_EQ(timed->getActionNodeList().at(1)->getActionTag(), 0);
     EXPECT_FLOAT_EQ(timed->getActionNodeList().at(1)->getUnitTime(), 0.25f);
     // Without "unittime" the unit time is 0, not the constructor's 0.1.
     ActionObject* plain = manager()->getActionByName("Main.json", "");

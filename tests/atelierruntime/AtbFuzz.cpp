@@ -26,11 +26,24 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                            {"actions", V::array({part})},
                            {"events", V::array({V::object({{"id", V::num(2)}}, "event")})}},
                           "trigger");
-    V action = V::object({{"name", V::str("a")},
-                          {"loop", V::num(1)},
-                          {"unittime", V::scalar(6, "0.1")},
-                          {"actionnodelist", V::array({V::object({{"ActionTag", V::num(1)}}, "node")})}},
-                         "action");
+    V frame = V::object({{"frameid", V::num(2)},
+                         {"tweenParameter", V::array({V::scalar(6, "0.5")})},
+                         {"positionx", V::num(1)},
+                         {"positiony", V::num(2)},
+                         {"scalex", V::num(1)},
+                         {"scaley", V::num(1)},
+                         {"rotation", V::num(9)},
+                         {"opacity", V::num(100)},
+                         {"colorg", V::num(3)},
+                         {"colorr", V::num(4)}},
+                        "frame");
+    V action =
+        V::object({{"name", V::str("a")},
+                   {"loop", V::num(1)},
+                   {"unittime", V::scalar(6, "0.1")},
+                   {"actionnodelist",
+                    V::array({V::object({{"ActionTag", V::num(1)}, {"actionframelist", V::array({frame})}}, "node")})}},
+                  "action");
     V animation = V::object({{"actionlist", V::array({action})}}, "animation");
     return {AtbWriter::write(doc), AtbWriter::write(doc, true), AtbWriter::write(V::array({})),
             AtbWriter::write(trigger), AtbWriter::write(animation, true)};

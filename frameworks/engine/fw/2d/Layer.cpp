@@ -5,9 +5,7 @@
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
-#include "base/EventListenerAcceleration.h"
-#include "base/EventListenerKeyboard.h"
-#include "base/EventListenerTouch.h"
+#include "2d/InputListeners.h"
 #include "base/ScriptSupport.h"
 #include "platform/Device.h"
 
@@ -97,29 +95,9 @@ void Layer::setTouchEnabled(bool enabled)
         return;
     }
     if (_touchMode != ALL_AT_ONCE) {
-        auto* listener = EventListenerTouchOneByOne::create();
-        if (!listener) {
-            return;
-        }
-        listener->setSwallowTouches(_swallowsTouches);
-        // Virtual calls: a subclass's handlers are the ones reached.
-        listener->onTouchBegan = [this](Touch* t, Event* e) { return handleTouchBegan(t, e); };
-        listener->onTouchMoved = [this](Touch* t, Event* e) { handleTouchMoved(t, e); };
-        listener->onTouchEnded = [this](Touch* t, Event* e) { handleTouchEnded(t, e); };
-        listener->onTouchCancelled = [this](Touch* t, Event* e) { handleTouchCancelled(t, e); };
-        keepListener(_touchListener, listener);
+        keepListener(_touchListener, input::touchOneByOne(this, _swallowsTouches));
     } else {
-        auto* listener = EventListenerTouchAllAtOnce::create();
-        if (!listener) {
-            return;
-        }
-        listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { handleTouchesBegan(t, e); };
-        listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { handleTouchesMoved(t, e); };
-        listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { handleTouchesEnded(t, e); };
-        listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) {
-            handleTouchesCancelled(t, e);
-        };
-        keepListener(_touchListener, listener);
+        keepListener(_touchListener, input::touchAllAtOnce(this));
     }
 }
 
@@ -156,8 +134,7 @@ void Layer::setAccelerometerEnabled(bool enabled)
     Device::setAccelerometerEnabled(enabled);
     dropListener(_accelerationListener);
     if (enabled) {
-        keepListener(_accelerationListener, EventListenerAcceleration::create(
-                                                [this](Acceleration* a, Event* e) { handleAcceleration(a, e); }));
+        keepListener(_accelerationListener, input::acceleration(this));
     }
 }
 
@@ -176,13 +153,7 @@ void Layer::setKeyboardEnabled(bool enabled)
     _keyboardEnabled = enabled;
     dropListener(_keyboardListener);
     if (enabled) {
-        auto* listener = EventListenerKeyboard::create();
-        if (!listener) {
-            return;
-        }
-        listener->onKeyPressed = [this](EventKeyboard::KeyCode k, Event* e) { handleKeyPressed(k, e); };
-        listener->onKeyReleased = [this](EventKeyboard::KeyCode k, Event* e) { handleKeyReleased(k, e); };
-        keepListener(_keyboardListener, listener);
+        keepListener(_keyboardListener, input::keyboard(this));
     }
 }
 

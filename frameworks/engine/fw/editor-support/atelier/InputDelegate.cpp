@@ -1,9 +1,166 @@
 #include "editor-support/atelier/InputDelegate.h"
 
+#include "2d/Director.h"
+#include "2d/EventDispatcher.h"
+#include "2d/InputListeners.h"
+#include "platform/Device.h"
+
 namespace atelier {
 
 InputDelegate::InputDelegate() = default;
 
-InputDelegate::~InputDelegate() = default;
+InputDelegate::~InputDelegate()
+{
+    dropListener(_touchListener);
+    dropListener(_keyboardListener);
+    dropListener(_accelerationListener);
+    if (_dispatcher) {
+        _dispatcher->release();
+    }
+    fw::Device::setAccelerometerEnabled(false);
+}
+
+void InputDelegate::keepListener(fw::EventListener*& slot, fw::EventListener* listener, int priority)
+{
+    if (!listener) {
+        return;
+    }
+    if (!_dispatcher) {
+        fw::Director* director = fw::Director::getInstance();
+        _dispatcher = director ? director->getEventDispatcher() : nullptr;
+        if (!_dispatcher) {
+            return;
+        }
+        _dispatcher->retain();
+    }
+    _dispatcher->addEventListenerWithFixedPriority(listener, priority);
+    listener->retain();
+    slot = listener;
+}
+
+void InputDelegate::dropListener(fw::EventListener*& slot)
+{
+    if (!slot) {
+        return;
+    }
+    // Removing a listener that is no longer registered does nothing.
+    if (_dispatcher) {
+        _dispatcher->removeEventListener(slot);
+    }
+    slot->release();
+    slot = nullptr;
+}
+
+void InputDelegate::setTouchEnabled(bool enabled)
+{
+    if (_touchEnabled == enabled) {
+        return;
+    }
+    _touchEnabled = enabled;
+    if (!enabled) {
+        dropListener(_touchListener);
+        return;
+    }
+    dropListener(_touchListener);
+    if (_touchMode != 0) {
+        keepListener(_touchListener, fw::input::touchOneByOne(this, true), _touchPriority);
+    } else {
+        keepListener(_touchListener, fw::input::touchAllAtOnce(this), _touchPriority);
+    }
+}
+
+void InputDelegate::setTouchMode(int mode)
+{
+    if (_touchMode == mode) {
+        return;
+    }
+    _touchMode = mode;
+    if (_touchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
+}
+
+void InputDelegate::setTouchPriority(int priority)
+{
+    if (_touchPriority == priority) {
+        return;
+    }
+    _touchPriority = priority;
+    if (_touchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
+}
+
+void InputDelegate::setAccelerometerEnabled(bool enabled)
+{
+    if (_accelerometerEnabled == enabled) {
+        return;
+    }
+    _accelerometerEnabled = enabled;
+    dropListener(_accelerationListener);
+    fw::Device::setAccelerometerEnabled(enabled);
+    if (enabled) {
+        keepListener(_accelerationListener, fw::input::acceleration(this), -1);
+    }
+}
+
+void InputDelegate::setKeyboardEnabled(bool enabled)
+{
+    if (_keyboardEnabled == enabled) {
+        return;
+    }
+    _keyboardEnabled = enabled;
+    dropListener(_keyboardListener);
+    if (enabled) {
+        keepListener(_keyboardListener, fw::input::keyboard(this), -1);
+    }
+}
+
+void InputDelegate::handleAcceleration(fw::Acceleration*, fw::Event*)
+{
+}
+
+void InputDelegate::handleKeyPressed(fw::EventKeyboard::KeyCode, fw::Event*)
+{
+}
+
+void InputDelegate::handleKeyReleased(fw::EventKeyboard::KeyCode, fw::Event*)
+{
+}
+
+bool InputDelegate::handleTouchBegan(fw::Touch*, fw::Event*)
+{
+    return true;
+}
+
+void InputDelegate::handleTouchMoved(fw::Touch*, fw::Event*)
+{
+}
+
+void InputDelegate::handleTouchEnded(fw::Touch*, fw::Event*)
+{
+}
+
+void InputDelegate::handleTouchCancelled(fw::Touch*, fw::Event*)
+{
+}
+
+void InputDelegate::handleTouchesBegan(const std::vector<fw::Touch*>&, fw::Event*)
+{
+}
+
+void InputDelegate::handleTouchesMoved(const std::vector<fw::Touch*>&, fw::Event*)
+{
+}
+
+void InputDelegate::handleTouchesEnded(const std::vector<fw::Touch*>&, fw::Event*)
+{
+}
+
+void InputDelegate::handleTouchesCancelled(const std::vector<fw::Touch*>&, fw::Event*)
+{
+}
 
 } // namespace atelier

@@ -7,12 +7,16 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
+#include "editor-support/atelier/ActionTimeline/PlayableFrame.h"
+#include "editor-support/atelier/ComAudio.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/atelier/readers/ArmatureNodeReader.h"
 #include "editor-support/atelier/readers/BoneNodeReader.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
 #include "editor-support/atelier/readers/CheckBoxReader.h"
+#include "editor-support/atelier/readers/ComAudioReader.h"
 #include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/GameMapReader.h"
 #include "editor-support/atelier/readers/GameNode3DReader.h"
 #include "editor-support/atelier/readers/ImageViewReader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
@@ -23,11 +27,14 @@
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/PageViewReader.h"
 #include "editor-support/atelier/readers/Particle3DReader.h"
+#include "editor-support/atelier/readers/ParticleReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
+#include "editor-support/atelier/readers/SingleNodeReader.h"
 #include "editor-support/atelier/readers/SkeletonNodeReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
 #include "editor-support/atelier/readers/Sprite3DReader.h"
+#include "editor-support/atelier/readers/SpriteReader.h"
 #include "editor-support/atelier/readers/TabControlReader.h"
 #include "editor-support/atelier/readers/TextAtlasReader.h"
 #include "editor-support/atelier/readers/TextBMFontReader.h"
@@ -93,7 +100,13 @@ bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tre
         if (!reader || !options || !reader->verifyBinaryOptions(verifier, options)) {
             return false;
         }
-    } else if (className != "SimpleAudio") {
+    } else if (className == "SimpleAudio") {
+        // Without options the entry is an empty node.
+        atelier::ComAudioReader* reader = atelier::ComAudioReader::getInstance();
+        if (options && (!reader || !reader->verifyBinaryOptions(verifier, options))) {
+            return false;
+        }
+    } else {
         NodeReaderProtocol* reader = readerFor(readerClassOf(tree));
         if (!reader) {
             return true;
@@ -224,6 +237,10 @@ ATLoader::ATLoader()
         factory->registerType(ObjectFactory::TInfo("BoneNodeReader", &atelier::BoneNodeReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("TabControlReader", &atelier::TabControlReader::createInstance));
         factory->registerType(ObjectFactory::TInfo("SkeletonNodeReader", &atelier::SkeletonNodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("SingleNodeReader", &atelier::SingleNodeReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("SpriteReader", &atelier::SpriteReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("ParticleReader", &atelier::ParticleReader::createInstance));
+        factory->registerType(ObjectFactory::TInfo("GameMapReader", &atelier::GameMapReader::createInstance));
     }
 }
 
@@ -419,6 +436,22 @@ Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const 
     return node;
 }
 
+Node* ATLoader::buildAudioNode(const flatbuffers::Table* options)
+{
+    Node* node = Node::create();
+    atelier::ComAudioReader* reader = atelier::ComAudioReader::getInstance();
+    if (!node || !reader) {
+        return node;
+    }
+    if (atelier::ComAudio* audio = reader->createComponentFromBinaryOptions(options)) {
+        // The name under which the timeline's playable frames find it.
+        audio->setName(atelier::timeline::PlayableFrame::PLAYABLE_EXTENSION);
+        node->addComponent(audio);
+        reader->applyBinaryOptions(node, options);
+    }
+    return node;
+}
+
 Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree)
 {
     return buildNodeFromTree(tree, NodeLoadCallback());
@@ -435,8 +468,7 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
     if (className == "ProjectNode") {
         node = buildNestedLayout(reinterpret_cast<const ProjectNodeOptionsTable*>(options), callback);
     } else if (className == "SimpleAudio") {
-        // The audio component and its options come with the audio component's reader.
-        node = Node::create();
+        node = buildAudioNode(options);
     } else {
         NodeReaderProtocol* reader = readerFor(readerClassOf(tree));
         if (!reader) {

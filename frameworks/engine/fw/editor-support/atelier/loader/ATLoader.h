@@ -139,6 +139,8 @@ private:
     // tree; null (and nothing registered) when the bytes are not a layout.
     Node* buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback);
     Node* buildNestedLayout(const atelier::ProjectNodeOptionsTable* options, const NodeLoadCallback& callback);
+    // An empty node carrying the entry's audio component.
+    Node* buildAudioNode(const flatbuffers::Table* options);
     // After a file's tree is built: a handler root leaves the handler stack.
     void popHandler(Node* root);
 

@@ -35,13 +35,13 @@ void ActionObject::setUnitTime(float time)
 {
     _unitTime = time;
     for (ActionNode* node : _actionNodeList) {
-        node->setUnitTime(_unitTime);
+        node->setFrameUnitTime(_unitTime);
     }
 }
 
 void ActionObject::appendNode(ActionNode* node, int& longestSpan)
 {
-    node->setUnitTime(_unitTime);
+    node->setFrameUnitTime(_unitTime);
     _actionNodeList.pushBack(node);
     longestSpan = std::max(longestSpan, node->lastFrameIndex() - node->firstFrameIndex());
 }
@@ -57,7 +57,7 @@ void ActionObject::initWithDictionary(const rapidjson::Value& dic, fw::Ref* root
     for (int i = 0; i < count; ++i) {
         auto* node = new ActionNode();
         node->autorelease();
-        node->initWithDictionary(json->getSubDictionary_json(dic, "actionnodelist", i), root);
+        node->initFromJson(json->getSubDictionary_json(dic, "actionnodelist", i), root);
         appendNode(node, longestSpan);
     }
     _totalTime = static_cast<float>(longestSpan) * _unitTime;
@@ -93,7 +93,7 @@ void ActionObject::initWithBinary(AtelierLoader* loader, stExpAtelierNode* node,
     for (int i = 0; entries && i < nodes; ++i) {
         auto* actionNode = new ActionNode();
         actionNode->autorelease();
-        actionNode->initWithBinary(loader, &entries[i], root);
+        actionNode->initFromBinary(loader, &entries[i], root);
         appendNode(actionNode, longestSpan);
     }
     _totalTime = static_cast<float>(longestSpan) * _unitTime;
@@ -105,7 +105,7 @@ void ActionObject::addActionNode(ActionNode* node)
         return;
     }
     _actionNodeList.pushBack(node);
-    node->setUnitTime(_unitTime);
+    node->setFrameUnitTime(_unitTime);
 }
 
 void ActionObject::removeActionNode(ActionNode* node)
@@ -120,7 +120,7 @@ void ActionObject::play()
     stop();
     updateToFrameByTime(0.0f);
     for (ActionNode* node : _actionNodeList) {
-        node->startNodeAction();
+        node->playNodeAction();
     }
     _playing = true;
     if (_scheduler) {
@@ -161,14 +161,14 @@ void ActionObject::updateToFrameByTime(float time)
 {
     _currentTime = time;
     for (ActionNode* node : _actionNodeList) {
-        node->showFrameAtTime(time);
+        node->updateActionToTime(time);
     }
 }
 
 void ActionObject::simulationActionUpdate(float /*dt*/)
 {
     for (ActionNode* node : _actionNodeList) {
-        if (!node->isNodeActionDone()) {
+        if (!node->isActionFinished()) {
             return;
         }
     }

@@ -1,0 +1,112 @@
+#include "editor-support/atelier/readers/ComAudioReader.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "editor-support/atelier/ComAudio.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+
+namespace atelier {
+
+namespace {
+ComAudioReader* s_comAudioReader = nullptr;
+} // namespace
+
+ComAudioReader* ComAudioReader::getInstance()
+{
+    if (!s_comAudioReader) {
+        s_comAudioReader = new (std::nothrow) ComAudioReader();
+    }
+    return s_comAudioReader;
+}
+
+int ComAudioReader::volumeField(float volume)
+{
+    // Clamped first: a volume outside the int range would make the
+    // truncation undefined.
+    if (std::isnan(volume)) {
+        return 0;
+    }
+    const double v = std::trunc(static_cast<double>(volume));
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(v);
+}
+
+flatbuffers::Offset<flatbuffers::Table> ComAudioReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                            flatbuffers::FlatBufferBuilder* builder)
+{
+    NodeReader* nodeReader = NodeReader::getInstance();
+    if (!objectData || !builder || !nodeReader) {
+        return 0;
+    }
+    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
+    bool loop = false;
+    int volume = 0;
+    std::string name;
+    for (const tinyxml2::XMLAttribute* at = objectData->FirstAttribute(); at; at = at->Next()) {
+        if (std::strcmp(at->Name(), "Loop") == 0) {
+            loop = xmlvalue::flag(at->Value());
+        } else if (std::strcmp(at->Name(), "Volume") == 0) {
+            volume = volumeField(xmlvalue::number(at->Value()));
+        } else if (std::strcmp(at->Name(), "Name") == 0) {
+            name = at->Value();
+        }
+    }
+    auto file = writeFileData(builder, readXmlFileData(objectData, false));
+    // Enabled is always written false, which leaves it out of the table.
+    return CreateComAudioOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o),
+                                            name.c_str(), false, loop, volume, file)
+        .Union()
+        .o;
+}
+
+void ComAudioReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const ComAudioOptionsTable*>(table);
+    NodeReader* nodeReader = NodeReader::getInstance();
+    if (!node || !options || !nodeReader) {
+        return;
+    }
+    nodeReader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+}
+
+fw::Node* ComAudioReader::createNodeFromBinaryOptions(const flatbuffers::Table*)
+{
+    return nullptr;
+}
+
+ComAudio* ComAudioReader::createComponentFromBinaryOptions(const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const ComAudioOptionsTable*>(table);
+    if (!options) {
+        return nullptr;
+    }
+    ComAudio* audio = ComAudio::create();
+    if (!audio) {
+        return nullptr;
+    }
+    const ResourceRefTable* file = options->file_name_data();
+    if (file && file->resource_type() == 0) {
+        audio->setFile(file->path() ? file->path()->c_str() : "");
+    }
+    audio->setLoop(options->loop());
+    audio->setName(options->name() ? options->name()->str() : std::string());
+    return audio;
+}
+
+bool ComAudioReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const ComAudioOptionsTable*>(options)->Verify(verifier);
+}
+
+} // namespace atelier

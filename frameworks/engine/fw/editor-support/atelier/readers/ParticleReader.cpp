@@ -1,0 +1,87 @@
+#include "editor-support/atelier/readers/ParticleReader.h"
+
+#include <new>
+
+#include "2d/ParticleSystemQuad.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
+#include "platform/FileUtils.h"
+
+namespace atelier {
+
+namespace {
+ParticleReader* s_particleReader = nullptr;
+} // namespace
+
+ParticleReader* ParticleReader::getInstance()
+{
+    if (!s_particleReader) {
+        s_particleReader = new (std::nothrow) ParticleReader();
+    }
+    return s_particleReader;
+}
+
+fw::Ref* ParticleReader::createInstance()
+{
+    return getInstance();
+}
+
+flatbuffers::Offset<flatbuffers::Table> ParticleReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                            flatbuffers::FlatBufferBuilder* builder)
+{
+    NodeReader* nodeReader = NodeReader::getInstance();
+    if (!objectData || !builder || !nodeReader) {
+        return 0;
+    }
+    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
+    const BlendFuncStruct blend = readXmlBlendFunc(objectData);
+    auto file = writeFileData(builder, readXmlFileData(objectData, false));
+    return CreateParticleOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), file, &blend)
+        .Union()
+        .o;
+}
+
+void ParticleReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const ParticleOptionsTable*>(table);
+    NodeReader* nodeReader = NodeReader::getInstance();
+    if (!node || !options || !nodeReader) {
+        return;
+    }
+    auto* particles = dynamic_cast<fw::ParticleSystemQuad*>(node);
+    const BlendFuncStruct* blend = options->blend_func();
+    if (particles && blend) {
+        particles->setBlendFunc(
+            fw::BlendFunc{static_cast<uint32_t>(blend->src()), static_cast<uint32_t>(blend->dst())});
+    }
+    nodeReader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+}
+
+fw::Node* ParticleReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const ParticleOptionsTable*>(table);
+    const ResourceRefTable* file = options ? options->file_name_data() : nullptr;
+    const std::string path = file && file->path() ? file->path()->str() : std::string();
+    if (file && file->resource_type() == 0 && fw::FileUtils::getInstance()->isFileExist(path)) {
+        fw::ParticleSystemQuad* particles = fw::ParticleSystemQuad::create(path);
+        if (particles) {
+            applyBinaryOptions(particles, table);
+            particles->setPositionType(fw::ParticleSystem::PositionType::GROUPED);
+        }
+        return particles;
+    }
+    // A plain node with the entry's node options stands in for a missing file.
+    fw::Node* node = fw::Node::create();
+    if (node) {
+        applyBinaryOptions(node, table);
+    }
+    return node;
+}
+
+bool ParticleReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const ParticleOptionsTable*>(options)->Verify(verifier);
+}
+
+} // namespace atelier

@@ -1,0 +1,104 @@
+#include "editor-support/atelier/readers/SpriteReader.h"
+
+#include <new>
+
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
+#include "platform/FileUtils.h"
+
+namespace atelier {
+
+namespace {
+SpriteReader* s_spriteReader = nullptr;
+} // namespace
+
+SpriteReader* SpriteReader::getInstance()
+{
+    if (!s_spriteReader) {
+        s_spriteReader = new (std::nothrow) SpriteReader();
+    }
+    return s_spriteReader;
+}
+
+fw::Ref* SpriteReader::createInstance()
+{
+    return getInstance();
+}
+
+flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
+                                                                          flatbuffers::FlatBufferBuilder* builder)
+{
+    NodeReader* nodeReader = NodeReader::getInstance();
+    if (!objectData || !builder || !nodeReader) {
+        return 0;
+    }
+    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
+    const BlendFuncStruct blend = readXmlBlendFunc(objectData);
+    auto image = writeFileData(builder, readXmlFileData(objectData, true));
+    return CreateSpriteOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), image, &blend)
+        .Union()
+        .o;
+}
+
+void SpriteReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+{
+    const auto* options = reinterpret_cast<const SpriteOptionsTable*>(table);
+    NodeReader* nodeReader = NodeReader::getInstance();
+    auto* sprite = dynamic_cast<fw::Sprite*>(node);
+    if (!sprite || !options || !nodeReader) {
+        return;
+    }
+    const NodeOptionsTable* nodeOptions = options->node_options();
+    nodeReader->applyBinaryOptions(sprite, reinterpret_cast<const flatbuffers::Table*>(nodeOptions));
+
+    if (const ResourceRefTable* image = options->file_name_data()) {
+        const std::string path = image->path() ? image->path()->str() : std::string();
+        if (image->resource_type() == 0) {
+            if (fw::FileUtils::getInstance()->isFileExist(path)) {
+                sprite->setTexture(path);
+            }
+        } else if (image->resource_type() == 1) {
+            // The sheet is not loaded here: the layout registers its sheets first.
+            if (fw::SpriteFrame* frame = fw::SpriteFrameCache::getInstance()->getSpriteFrameByName(path)) {
+                sprite->setSpriteFrame(frame);
+            }
+        }
+    }
+    if (const BlendFuncStruct* blend = options->blend_func()) {
+        sprite->setBlendFunc(fw::BlendFunc{static_cast<uint32_t>(blend->src()), static_cast<uint32_t>(blend->dst())});
+    }
+    if (const ColorStruct* color = nodeOptions ? nodeOptions->color() : nullptr) {
+        // The colour's alpha is the sprite's opacity, over the options' own alpha.
+        if (color->a() != 255) {
+            sprite->setOpacity(color->a());
+        }
+        if (color->r() != 255 || color->g() != 255 || color->b() != 255) {
+            sprite->setColor(fw::Color3B(color->r(), color->g(), color->b()));
+        }
+    }
+    if (nodeOptions && nodeOptions->flip_x()) {
+        sprite->setFlippedX(true);
+    }
+    if (nodeOptions && nodeOptions->flip_y()) {
+        sprite->setFlippedY(true);
+    }
+}
+
+fw::Node* SpriteReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
+{
+    fw::Sprite* sprite = fw::Sprite::create();
+    if (sprite) {
+        applyBinaryOptions(sprite, options);
+    }
+    return sprite;
+}
+
+bool SpriteReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+    return options && reinterpret_cast<const SpriteOptionsTable*>(options)->Verify(verifier);
+}
+
+} // namespace atelier

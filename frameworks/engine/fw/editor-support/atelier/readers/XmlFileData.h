@@ -1,0 +1,66 @@
+// The file an editor XML object names: its "FileData" children read in turn,
+// the last value of each attribute winning.
+#pragma once
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <string>
+
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/readers/XmlValues.h"
+
+namespace atelier {
+
+struct XmlFileData {
+    std::string path;
+    std::string plist;
+    // 0 a file, 1 a frame of a sprite sheet.
+    int type = 0;
+};
+
+// With `typed` false the "Type" attribute is ignored and the type stays 0.
+inline XmlFileData readXmlFileData(const tinyxml2::XMLElement* objectData, bool typed)
+{
+    XmlFileData data;
+    for (const tinyxml2::XMLElement* e = objectData ? objectData->FirstChildElement("FileData") : nullptr; e;
+         e = e->NextSiblingElement("FileData")) {
+        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
+            if (std::strcmp(at->Name(), "Path") == 0) {
+                data.path = at->Value();
+            } else if (std::strcmp(at->Name(), "Plist") == 0) {
+                data.plist = at->Value();
+            } else if (typed && std::strcmp(at->Name(), "Type") == 0) {
+                data.type = std::strcmp(at->Value(), "Normal") == 0 || std::strcmp(at->Value(), "Default") == 0 ? 0 : 1;
+            }
+        }
+    }
+    return data;
+}
+
+// The "BlendFunc" child's "Src" and "Dst" (source and destination factors),
+// 1 and 771 when absent.
+inline BlendFuncStruct readXmlBlendFunc(const tinyxml2::XMLElement* objectData)
+{
+    int src = 1;
+    int dst = 771;
+    for (const tinyxml2::XMLElement* e = objectData ? objectData->FirstChildElement("BlendFunc") : nullptr; e;
+         e = e->NextSiblingElement("BlendFunc")) {
+        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
+            if (std::strcmp(at->Name(), "Src") == 0) {
+                src = xmlvalue::integer(at->Value());
+            } else if (std::strcmp(at->Name(), "Dst") == 0) {
+                dst = xmlvalue::integer(at->Value());
+            }
+        }
+    }
+    return BlendFuncStruct(src, dst);
+}
+
+inline flatbuffers::Offset<ResourceRefTable> writeFileData(flatbuffers::FlatBufferBuilder* builder,
+                                                           const XmlFileData& data)
+{
+    return CreateResourceRefTableDirect(*builder, data.path.c_str(), data.plist.c_str(), data.type);
+}
+
+} // namespace atelier

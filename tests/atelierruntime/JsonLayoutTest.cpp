@@ -6,6 +6,7 @@
 #include "2d/Sprite.h"
 #include "UiFileTest.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/atelier/ComAudio.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "ui/Button.h"
@@ -145,6 +146,28 @@ TEST_F(JsonLayoutTest, RequiredMembersMissingSkipTheEntry)
                           {R"({"options":{}})", entry("Node", "")})));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getChildren().size(), 1) << "the entry without a class is skipped";
+}
+
+TEST_F(JsonLayoutTest, AudioComponentsTakeTheirNameFileLoopAndEnabledState)
+{
+    Node* root = load(layout(entry(
+        "Node",
+        R"("visible":true,"components":[)"
+        R"({"componentType":"ComAudio","componentName":"steps","comAudioFilePath":"steps.ogg","comAudioloop":true},)"
+        R"({"componentType":"ComAudio","componentName":"bell","comAudioFilePath":"bell.ogg","componentEnabled":true},)"
+        R"({"componentType":"ComAudio","comAudioFilePath":"nameless.ogg"},)"
+        R"({"componentType":"ComAudio","componentName":"fileless"}])")));
+    ASSERT_NE(root, nullptr);
+    auto* steps = dynamic_cast<atelier::ComAudio*>(root->getComponent("steps"));
+    ASSERT_NE(steps, nullptr);
+    EXPECT_FALSE(steps->isEnabled()) << "without componentEnabled the component is disabled";
+    EXPECT_STREQ(steps->getFile(), "steps.ogg");
+    EXPECT_TRUE(steps->isLoop());
+    auto* bell = dynamic_cast<atelier::ComAudio*>(root->getComponent("bell"));
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(bell->isEnabled());
+    EXPECT_FALSE(bell->isLoop());
+    EXPECT_EQ(root->getComponent("fileless"), nullptr);
 }
 
 TEST_F(JsonLayoutTest, AnEmptyTileMapGivesNoNodeAndNoChildren)

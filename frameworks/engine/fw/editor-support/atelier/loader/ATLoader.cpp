@@ -269,6 +269,8 @@ void ATLoader::init()
     for (const char* widget : kJsonWidgetClasses) {
         node(widget, &ATLoader::makeWidgetFromJson);
     }
+    _jsonComponentBuilders.emplace(
+        "ComAudio", [this](const rapidjson::Value& component) { return makeComAudioFromJson(component); });
 }
 
 std::string ATLoader::fileSuffix(const std::string& fileName)

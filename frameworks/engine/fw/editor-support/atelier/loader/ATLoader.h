@@ -95,6 +95,8 @@ public:
     Node* makeNodeTreeFromJson(const rapidjson::Value& entry);
     // Null for an object without "componentType" or without a builder.
     Component* makeComponentFromJson(const rapidjson::Value& component);
+    // An audio component; null without "componentName" or "comAudioFilePath".
+    Component* makeComAudioFromJson(const rapidjson::Value& component);
     // The properties every node of a JSON layout has.
     void applyJsonNodeProperties(Node* node, const rapidjson::Value& options);
     Node* makePlainNodeFromJson(const rapidjson::Value& options);

@@ -9,6 +9,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "2d/TMXTiledMap.h"
 #include "base/ObjectFactory.h"
+#include "editor-support/atelier/ComAudio.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/loader/ATLoader.h"
@@ -168,6 +169,26 @@ Component* ATLoader::makeComponentFromJson(const rapidjson::Value& component)
     }
     const JsonComponentBuilder build = builder->second;
     return build(component);
+}
+
+Component* ATLoader::makeComAudioFromJson(const rapidjson::Value& component)
+{
+    const JsonValueAccess* j = json();
+    const char* name = j->textMember(component, "componentName");
+    const char* file = j->textMember(component, "comAudioFilePath");
+    if (!name || !file) {
+        return nullptr;
+    }
+    atelier::ComAudio* audio = atelier::ComAudio::create();
+    if (!audio) {
+        return nullptr;
+    }
+    audio->setName(name);
+    // Without the member the component is added disabled.
+    audio->setEnabled(j->boolMember(component, "componentEnabled", false));
+    audio->setFile(file);
+    audio->setLoop(j->boolMember(component, "comAudioloop", false));
+    return audio;
 }
 
 void ATLoader::applyJsonNodeProperties(Node* node, const rapidjson::Value& options)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutXmlTestSupport.h"
 #include "2d/Node.h"
 #include "base/AutoreleasePool.h"
 #include "base/Data.h"
@@ -23,22 +24,6 @@
 
 namespace fw::test {
 namespace {
-
-using atelier::LayoutRootTable;
-using atelier::LayoutXmlConverter;
-using atelier::NodeTreeTable;
-
-// The editor's file around one layout's content.
-std::string editorFile(const std::string& content, const std::string& version = "3.10.0.0")
-{
-    return "<GameFile><PropertyGroup Name=\"L\" Type=\"Layer\" ID=\"x\" Version=\"" + version +
-           "\"/><Content ctype=\"GameProjectContent\"><Content>" + content + "</Content></Content></GameFile>";
-}
-
-std::string str(const flatbuffers::String* s)
-{
-    return s ? s->str() : "<none>";
-}
 
 // "Class[*][:custom](child,...)"; "*" marks an options table.
 std::string treeShape(const NodeTreeTable* tree)
@@ -126,48 +111,8 @@ std::string frameText(const atelier::TimelineFrameTable* f)
     return "empty";
 }
 
-class LayoutXmlTest : public ::testing::Test {
+class ConverterTest : public LayoutXmlTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/fw_layoutxml_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        savedSearchPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->addSearchPath(folder, true);
-        converter = LayoutXmlConverter::getInstance();
-        savedSimulator = converter->forSimulator;
-    }
-    void TearDown() override
-    {
-        converter->releaseBuilder();
-        converter->forSimulator = savedSimulator;
-        ATLoader::destroyInstance();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        std::filesystem::remove_all(folder);
-    }
-
-    void writeFile(const std::string& name, const std::string& text)
-    {
-        std::ofstream(folder + "/" + name, std::ios::binary) << text;
-    }
-
-    // Converts the text and checks the buffer as the loader would; null when
-    // there is no buffer.
-    const LayoutRootTable* convert(const std::string& text)
-    {
-        writeFile("layout.csd", text);
-        flatbuffers::FlatBufferBuilder* b = converter->convertXmlLayoutInMemory("layout.csd");
-        if (!b) {
-            return nullptr;
-        }
-        flatbuffers::Verifier verifier(b->GetBufferPointer(), b->GetSize());
-        EXPECT_TRUE(atelier::VerifyLayoutRootTableBuffer(verifier));
-        return atelier::GetLayoutRootTable(b->GetBufferPointer());
-    }
-
     // The frames of the one timeline of an animation holding these frames.
     std::vector<std::string> frames(const std::string& property, const std::string& frameXml)
     {
@@ -188,22 +133,9 @@ protected:
         return out;
     }
 
-    std::vector<std::string> sheets(const LayoutRootTable* root)
-    {
-        std::vector<std::string> out;
-        for (const flatbuffers::String* s : *root->textures()) {
-            out.push_back(s->str());
-        }
-        return out;
-    }
-
-    std::string folder;
-    std::vector<std::string> savedSearchPaths;
-    LayoutXmlConverter* converter = nullptr;
-    bool savedSimulator = false;
 };
 
-TEST_F(LayoutXmlTest, ObjectTypesGiveClassNamesAndTheirReaders)
+TEST_F(ConverterTest, ObjectTypesGiveClassNamesAndTheirReaders)
 {
     struct Case {
         const char* rootType;
@@ -241,7 +173,7 @@ TEST_F(LayoutXmlTest, ObjectTypesGiveClassNamesAndTheirReaders)
     }
 }
 
-TEST_F(LayoutXmlTest, PanelOptionsAreTheLayoutReadersTable)
+TEST_F(ConverterTest, PanelOptionsAreTheLayoutReadersTable)
 {
     const LayoutRootTable* root = convert(editorFile(
         R"(<ObjectData Name="panel" ctype="PanelObjectData" ClipAble="True" BackColorAlpha="100"/>)"));
@@ -252,7 +184,7 @@ TEST_F(LayoutXmlTest, PanelOptionsAreTheLayoutReadersTable)
     EXPECT_EQ(str(options->widget_options()->name()), "panel");
 }
 
-TEST_F(LayoutXmlTest, NestedLayoutKeepsItsXmlFileOnlyOnTheSimulator)
+TEST_F(ConverterTest, NestedLayoutKeepsItsXmlFileOnlyOnTheSimulator)
 {
     const char* object = R"(<AbstractNodeData ctype="ProjectNodeObjectData" InnerActionSpeed="2.5">)"
                          R"(<FileData Path="first.csd"/><FileData Path="parts/door.csd"/></AbstractNodeData>)";
@@ -273,7 +205,7 @@ TEST_F(LayoutXmlTest, NestedLayoutKeepsItsXmlFileOnlyOnTheSimulator)
     EXPECT_EQ(str(shipped->file_name()), "parts/door.atb");
 }
 
-TEST_F(LayoutXmlTest, FramesOfEachProperty)
+TEST_F(ConverterTest, FramesOfEachProperty)
 {
     struct Case {
         const char* property;
@@ -322,7 +254,7 @@ TEST_F(LayoutXmlTest, FramesOfEachProperty)
     }
 }
 
-TEST_F(LayoutXmlTest, AnimationFieldsAndUnknownPropertiesSkipped)
+TEST_F(ConverterTest, AnimationFieldsAndUnknownPropertiesSkipped)
 {
     const LayoutRootTable* root = convert(editorFile(
         R"(<Animation Duration="40" Speed="0.5" ActivedAnimationName="walk">)"
@@ -345,7 +277,7 @@ TEST_F(LayoutXmlTest, AnimationFieldsAndUnknownPropertiesSkipped)
     EXPECT_EQ(root->animation_list()->Get(0)->end_index(), 20);
 }
 
-TEST_F(LayoutXmlTest, MarkedSubImageIsAFileOnlyOnTheSimulator)
+TEST_F(ConverterTest, MarkedSubImageIsAFileOnlyOnTheSimulator)
 {
     const std::string layout = editorFile(
         R"(<Animation><Timeline Property="FileData"><TextureFrame>)"
@@ -368,7 +300,7 @@ TEST_F(LayoutXmlTest, MarkedSubImageIsAFileOnlyOnTheSimulator)
     }
 }
 
-TEST_F(LayoutXmlTest, EverySheetUseIsListedInOrder)
+TEST_F(ConverterTest, EverySheetUseIsListedInOrder)
 {
     converter->forSimulator = false;
     const LayoutRootTable* root = convert(editorFile(
@@ -392,7 +324,7 @@ TEST_F(LayoutXmlTest, EverySheetUseIsListedInOrder)
     EXPECT_TRUE(sheets(root).empty());
 }
 
-TEST_F(LayoutXmlTest, TextsWithoutLayoutContentGiveNoBuffer)
+TEST_F(ConverterTest, TextsWithoutLayoutContentGiveNoBuffer)
 {
     const char* const texts[] = {
         "",
@@ -414,7 +346,7 @@ TEST_F(LayoutXmlTest, TextsWithoutLayoutContentGiveNoBuffer)
     EXPECT_EQ(converter->getBuilder(), nullptr);
 }
 
-TEST_F(LayoutXmlTest, VersionComesFromTheLastPropertyGroupAndStays)
+TEST_F(ConverterTest, VersionComesFromTheLastPropertyGroupAndStays)
 {
     ASSERT_NE(convert(editorFile("", "2.1.0.0")), nullptr);
     const LayoutRootTable* root = convert("<GameFile><Content><ObjectData/></Content></GameFile>");
@@ -463,7 +395,7 @@ std::string timelineDump(atelier::timeline::ActionTimeline* action)
     return out;
 }
 
-TEST_F(LayoutXmlTest, LoadedTreeMatchesTheSameLayoutWrittenByHand)
+TEST_F(ConverterTest, LoadedTreeMatchesTheSameLayoutWrittenByHand)
 {
     converter->forSimulator = true;
     const LayoutRootTable* converted = convert(editorFile(

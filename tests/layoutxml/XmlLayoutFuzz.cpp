@@ -1,5 +1,5 @@
-// Editor XML layouts from outside: any text through the conversion, the check
-// of the buffer and the load of the tree and its timeline. Seeds are small
+// Editor XML layouts from outside: any text through the conversion and the
+// load of its buffer, and through the simulator's load of tree and timeline. Seeds are small
 // layouts of the kinds the tests write.
 #include <stdlib.h>
 
@@ -12,6 +12,7 @@
 #include "FuzzSeeds.h"
 #include "base/AutoreleasePool.h"
 #include "base/Data.h"
+#include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/loader/ATLoader.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
 
@@ -72,15 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(out);
     }
     atelier::LayoutXmlConverter* converter = atelier::LayoutXmlConverter::getInstance();
-    // Nested layouts stay XML on the simulator and are not followed here.
-    converter->forSimulator = true;
+    converter->forSimulator = (size % 2) == 0;
     if (flatbuffers::FlatBufferBuilder* b = converter->convertXmlLayoutInMemory(path)) {
         fw::Data bytes;
         bytes.copy(b->GetBufferPointer(), static_cast<ssize_t>(b->GetSize()));
         converter->releaseBuilder();
         fw::ATLoader::createNodeFromData(bytes, [](fw::Ref*) {});
-        fw::ATLoader::createTimelineFromData(bytes, "fuzz.atb");
     }
+    fw::ATLoader::getInstance()->createNodeWithFlatBuffersForSimulator(path);
+    atelier::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(path);
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }

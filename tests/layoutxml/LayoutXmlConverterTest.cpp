@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "LayoutXmlTestSupport.h"
 #include "2d/Node.h"
+#include "LayoutXmlTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/Data.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
@@ -83,8 +83,8 @@ std::string frameText(const atelier::TimelineFrameTable* f)
     }
     if (auto* p = f->color_frame()) {
         const atelier::ColorStruct* c = p->value();
-        return head("color", p) + std::to_string(c->a()) + "," + std::to_string(c->r()) + "," +
-               std::to_string(c->g()) + "," + std::to_string(c->b()) + easingText(p->easing());
+        return head("color", p) + std::to_string(c->a()) + "," + std::to_string(c->r()) + "," + std::to_string(c->g()) +
+               "," + std::to_string(c->b()) + easingText(p->easing());
     }
     if (auto* p = f->texture_frame()) {
         const atelier::ResourceRefTable* r = p->texture_file();
@@ -132,7 +132,6 @@ protected:
         }
         return out;
     }
-
 };
 
 TEST_F(ConverterTest, ObjectTypesGiveClassNamesAndTheirReaders)
@@ -160,9 +159,8 @@ TEST_F(ConverterTest, ObjectTypesGiveClassNamesAndTheirReaders)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rootType);
-        const LayoutRootTable* root =
-            convert(editorFile(std::string("<ObjectData Name=\"root\" ctype=\"") + c.rootType + "\">" + c.children +
-                               "</ObjectData>"));
+        const LayoutRootTable* root = convert(editorFile(std::string("<ObjectData Name=\"root\" ctype=\"") +
+                                                         c.rootType + "\">" + c.children + "</ObjectData>"));
         ASSERT_NE(root, nullptr);
         ASSERT_NE(root->node_tree(), nullptr);
         EXPECT_EQ(treeShape(root->node_tree()), c.shape);
@@ -175,8 +173,8 @@ TEST_F(ConverterTest, ObjectTypesGiveClassNamesAndTheirReaders)
 
 TEST_F(ConverterTest, PanelOptionsAreTheLayoutReadersTable)
 {
-    const LayoutRootTable* root = convert(editorFile(
-        R"(<ObjectData Name="panel" ctype="PanelObjectData" ClipAble="True" BackColorAlpha="100"/>)"));
+    const LayoutRootTable* root = convert(
+        editorFile(R"(<ObjectData Name="panel" ctype="PanelObjectData" ClipAble="True" BackColorAlpha="100"/>)"));
     ASSERT_NE(root, nullptr);
     auto* options = reinterpret_cast<const atelier::LayoutOptionsTable*>(root->node_tree()->options()->data());
     EXPECT_TRUE(options->clip_enabled());
@@ -188,8 +186,8 @@ TEST_F(ConverterTest, NestedLayoutKeepsItsXmlFileOnlyOnTheSimulator)
 {
     const char* object = R"(<AbstractNodeData ctype="ProjectNodeObjectData" InnerActionSpeed="2.5">)"
                          R"(<FileData Path="first.csd"/><FileData Path="parts/door.csd"/></AbstractNodeData>)";
-    const LayoutRootTable* root = convert(
-        editorFile(std::string(R"(<ObjectData ctype="NodeObjectData"><Children>)") + object + "</Children></ObjectData>"));
+    const LayoutRootTable* root = convert(editorFile(std::string(R"(<ObjectData ctype="NodeObjectData"><Children>)") +
+                                                     object + "</Children></ObjectData>"));
     ASSERT_NE(root, nullptr);
     auto* simulator = reinterpret_cast<const atelier::ProjectNodeOptionsTable*>(
         root->node_tree()->children()->Get(0)->options()->data());
@@ -228,20 +226,24 @@ TEST_F(ConverterTest, FramesOfEachProperty)
          {"point 0 T (0,0) e-1(0.25,0.1)(0,0)"}},
         // Colour channels come from any child; alpha is always opaque; the
         // first child is read as the easing too.
-        {"CColor", R"(<ColorFrame FrameIndex="1"><Color A="9" R="10" G="300"/><Other B="4"/></ColorFrame>)",
+        {"CColor",
+         R"(<ColorFrame FrameIndex="1"><Color A="9" R="10" G="300"/><Other B="4"/></ColorFrame>)",
          {"color 1 T 255,10,44,4 e-1"}},
-        {"FrameEvent", R"(<EventFrame FrameIndex="4" Value="boom"/><EventFrame/>)",
+        {"FrameEvent",
+         R"(<EventFrame FrameIndex="4" Value="boom"/><EventFrame/>)",
          {"event 4 T boom e-", "event 0 T  e-"}},
         {"Alpha", R"(<IntFrame Value="128"/>)", {"int 0 T 128 e-"}},
         {"ZOrder", R"(<IntFrame Value="-3" Tween="True"/>)", {"int 0 T -3 e-"}},
-        {"VisibleForFrame", R"(<BoolFrame Value="False"/><BoolFrame Value="yes"/><BoolFrame/>)",
+        {"VisibleForFrame",
+         R"(<BoolFrame Value="False"/><BoolFrame Value="yes"/><BoolFrame/>)",
          {"bool 0 T false e-", "bool 0 T false e-", "bool 0 T true e-"}},
         {"ActionValue",
          R"(<InnerActionFrame InnerActionType="SingleFrame" CurrentAniamtionName="run" SingleFrameIndex="6"/>)"
          R"(<InnerActionFrame InnerActionType="NoLoopAction"/><InnerActionFrame InnerActionType="Other"/>)",
          {"inner 0 T 2,run,6 e-", "inner 0 T 1,,0 e-", "inner 0 T 0,,0 e-"}},
         // A blend frame never has easing.
-        {"BlendFunc", R"(<BlendFuncFrame><EasingData Type="2"/></BlendFuncFrame><BlendFuncFrame Src="770" Dst="1"/>)",
+        {"BlendFunc",
+         R"(<BlendFuncFrame><EasingData Type="2"/></BlendFuncFrame><BlendFuncFrame Src="770" Dst="1"/>)",
          {"blend 0 T 1,771 e-", "blend 0 T 770,1 e-"}},
         {"FileData",
          R"(<TextureFrame FrameIndex="5"><TextureFile Path="a.png" Type="Normal"/></TextureFrame>)",
@@ -256,12 +258,12 @@ TEST_F(ConverterTest, FramesOfEachProperty)
 
 TEST_F(ConverterTest, AnimationFieldsAndUnknownPropertiesSkipped)
 {
-    const LayoutRootTable* root = convert(editorFile(
-        R"(<Animation Duration="40" Speed="0.5" ActivedAnimationName="walk">)"
-        R"(<Timeline ActionTag="1" Property="Mystery"><PointFrame X="1"/></Timeline>)"
-        R"(<Timeline ActionTag="2" Property="Alpha"><IntFrame Value="1"/></Timeline></Animation>)"
-        R"(<AnimationList><AnimationInfo Name="walk" StartIndex="0" EndIndex="20"/></AnimationList>)"
-        R"(<AnimationList><AnimationInfo Name="run" StartIndex="21"/></AnimationList>)"));
+    const LayoutRootTable* root =
+        convert(editorFile(R"(<Animation Duration="40" Speed="0.5" ActivedAnimationName="walk">)"
+                           R"(<Timeline ActionTag="1" Property="Mystery"><PointFrame X="1"/></Timeline>)"
+                           R"(<Timeline ActionTag="2" Property="Alpha"><IntFrame Value="1"/></Timeline></Animation>)"
+                           R"(<AnimationList><AnimationInfo Name="walk" StartIndex="0" EndIndex="20"/></AnimationList>)"
+                           R"(<AnimationList><AnimationInfo Name="run" StartIndex="21"/></AnimationList>)"));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->node_tree(), nullptr);
     ASSERT_NE(root->action(), nullptr);
@@ -297,6 +299,36 @@ TEST_F(ConverterTest, MarkedSubImageIsAFileOnlyOnTheSimulator)
         const std::vector<std::string> listed =
             simulator ? std::vector<std::string>{} : std::vector<std::string>{"s.plist", "t.plist"};
         EXPECT_EQ(sheets(root), listed);
+    }
+}
+
+TEST_F(ConverterTest, ReadersAskTheConverterForResourceTypes)
+{
+    struct Case {
+        const char* object;
+        const atelier::ResourceRefTable* (*resource)(const void* options);
+    };
+    const Case cases[] = {
+        {R"(<ObjectData ctype="SpriteObjectData"><FileData Type="MarkedSubImage" Plist="k.plist"/></ObjectData>)",
+         [](const void* o) { return static_cast<const atelier::SpriteOptionsTable*>(o)->file_name_data(); }},
+        {R"(<ObjectData ctype="ImageViewObjectData"><FileData Type="MarkedSubImage" Plist="k.plist"/></ObjectData>)",
+         [](const void* o) { return static_cast<const atelier::ImageViewOptionsTable*>(o)->file_name_data(); }},
+        {R"(<ObjectData ctype="PanelObjectData"><FileData Type="MarkedSubImage" Plist="k.plist"/></ObjectData>)",
+         [](const void* o) { return static_cast<const atelier::LayoutOptionsTable*>(o)->background_image(); }},
+        {R"(<ObjectData ctype="ButtonObjectData"><PressedFileData Type="MarkedSubImage" Plist="k.plist"/>)"
+         R"(</ObjectData>)",
+         [](const void* o) { return static_cast<const atelier::ButtonOptionsTable*>(o)->pressed_data(); }},
+    };
+    for (const Case& c : cases) {
+        for (bool simulator : {true, false}) {
+            SCOPED_TRACE(std::string(c.object) + (simulator ? " simulator" : ""));
+            converter->forSimulator = simulator;
+            const LayoutRootTable* root = convert(editorFile(c.object));
+            ASSERT_NE(root, nullptr);
+            const atelier::ResourceRefTable* resource = c.resource(root->node_tree()->options()->data());
+            EXPECT_EQ(resource->resource_type(), simulator ? 0 : 1);
+            EXPECT_EQ(sheets(root).size(), simulator ? 0u : 1u);
+        }
     }
 }
 
@@ -426,21 +458,20 @@ TEST_F(ConverterTest, LoadedTreeMatchesTheSameLayoutWrittenByHand)
         return CreateNodeOptionsTableDirect(b, name, actionTag, &skew, z, visible, alpha, tag, &pos, &scale, &anchor,
                                             &color);
     };
-    auto heroOptions = nodeOptions("hero", 2, 11, {4, 5}, {2, 3}, {10, 20}, {0.5f, 0.25f},
-                                   ColorStruct(255, 10, 20, 30), 128, true, 3);
-    auto hero = CreateNodeTreeTableDirect(
-        b, "SingleNode", &leaf,
-        CreateOptionsWrapperTable(b, flatbuffers::Offset<OptionsDataTable>(
-                                         CreateSingleNodeOptionsTable(b, heroOptions).o)),
-        "");
+    auto heroOptions =
+        nodeOptions("hero", 2, 11, {4, 5}, {2, 3}, {10, 20}, {0.5f, 0.25f}, ColorStruct(255, 10, 20, 30), 128, true, 3);
+    auto hero =
+        CreateNodeTreeTableDirect(b, "SingleNode", &leaf,
+                                  CreateOptionsWrapperTable(b, flatbuffers::Offset<OptionsDataTable>(
+                                                                   CreateSingleNodeOptionsTable(b, heroOptions).o)),
+                                  "");
     auto hiddenOptions = nodeOptions("hidden", 3, 0, {0, 0}, one, {0, 0}, {0, 0}, white, 255, false, 0);
     auto hidden = CreateNodeTreeTableDirect(
         b, "Node", &leaf, CreateOptionsWrapperTable(b, flatbuffers::Offset<OptionsDataTable>(hiddenOptions.o)), "");
     auto sceneOptions = nodeOptions("scene", 1, 0, {0, 0}, one, {0, 0}, {0, 0}, white, 255, true, 0);
     std::vector<flatbuffers::Offset<NodeTreeTable>> children{hero, hidden};
     auto scene = CreateNodeTreeTableDirect(
-        b, "Node", &children, CreateOptionsWrapperTable(b, flatbuffers::Offset<OptionsDataTable>(sceneOptions.o)),
-        "");
+        b, "Node", &children, CreateOptionsWrapperTable(b, flatbuffers::Offset<OptionsDataTable>(sceneOptions.o)), "");
     const PointStruct p0(1, 2), p1(5, 6);
     std::vector<PointStruct> none;
     std::vector<flatbuffers::Offset<TimelineFrameTable>> frames{

@@ -90,5 +90,4 @@ protected:
     bool savedSimulator = false;
 };
 
-
 } // namespace fw::test

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "LayoutXmlTestSupport.h"
 #include "2d/Node.h"
+#include "LayoutXmlTestSupport.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 

@@ -406,8 +406,7 @@ ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersForSimulator(con
     LayoutXmlConverter* converter = LayoutXmlConverter::getInstance();
     converter->forSimulator = true;
     flatbuffers::FlatBufferBuilder* builder = converter->convertXmlLayoutInMemory(fileName);
-    ActionTimeline* action =
-        builder ? buildActionFromBinary(builder->GetBufferPointer(), builder->GetSize()) : nullptr;
+    ActionTimeline* action = builder ? buildActionFromBinary(builder->GetBufferPointer(), builder->GetSize()) : nullptr;
     converter->releaseBuilder();
     return action;
 }

@@ -564,8 +564,8 @@ Node* ATLoader::buildNestedLayoutForSimulator(const ProjectNodeOptionsTable* opt
         if (!node) {
             return nullptr;
         }
-        timeline = atelier::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(
-            fileName);
+        timeline =
+            atelier::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(fileName);
     } else {
         node = Node::create();
         if (!node) {

@@ -288,8 +288,8 @@ void LayoutXmlConverter::convertContent(const tinyxml2::XMLElement* content)
         }
     }
     flatbuffers::FlatBufferBuilder& b = *_builder;
-    const auto root = CreateLayoutRootTableDirect(b, layoutVersion.c_str(), &plistTextures, &pngTextures, tree,
-                                                  action, &animations);
+    const auto root =
+        CreateLayoutRootTableDirect(b, layoutVersion.c_str(), &plistTextures, &pngTextures, tree, action, &animations);
     b.Finish(root);
     plistTextures.clear();
     pngTextures.clear();

@@ -53,8 +53,7 @@ inline fw::ui::TextureSource textureSourceOf(int type)
 // (the layout converter decides). A frame's sheet joins the layout's sheet
 // list unless `listSheet` is false (fonts are never listed).
 inline flatbuffers::Offset<ResourceRefTable> xmlResource(const tinyxml2::XMLElement* element,
-                                                         flatbuffers::FlatBufferBuilder* builder,
-                                                         bool listSheet = true)
+                                                         flatbuffers::FlatBufferBuilder* builder, bool listSheet = true)
 {
     LayoutXmlConverter* converter = LayoutXmlConverter::getInstance();
     std::string path, plist;

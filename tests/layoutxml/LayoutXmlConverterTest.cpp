@@ -356,6 +356,24 @@ TEST_F(ConverterTest, EverySheetUseIsListedInOrder)
     EXPECT_TRUE(sheets(root).empty());
 }
 
+TEST_F(ConverterTest, TabContentsJoinTheSameBuffer)
+{
+    converter->forSimulator = false;
+    const LayoutRootTable* root = convert(editorFile(
+        R"(<ObjectData ctype="TabControlObjectData"><Children><AbstractNodeData ctype="TabItemObjectData">)"
+        R"(<Header TitleText="t"><NormalBackFileData Type="PlistSubImage" Plist="tab.plist"/>)"
+        R"(<FontResource Type="PlistSubImage" Plist="font.plist"/></Header><Container Name="page"/>)"
+        R"(<Children><AbstractNodeData ctype="SpriteObjectData"><FileData Type="PlistSubImage" Plist="page.plist"/>)"
+        R"(</AbstractNodeData></Children></AbstractNodeData></Children></ObjectData>)"));
+    ASSERT_NE(root, nullptr);
+    // The tab's children are written once, inside its container.
+    EXPECT_EQ(sheets(root), (std::vector<std::string>{"tab.plist", "page.plist"}));
+    EXPECT_EQ(treeShape(root->node_tree()), "TabControl*(TabItem)");
+    auto* options = reinterpret_cast<const atelier::TabControlOptionsTable*>(root->node_tree()->options()->data());
+    ASSERT_EQ(options->tab_items()->size(), 1u);
+    EXPECT_EQ(treeShape(options->tab_items()->Get(0)->container()), "Panel*(Sprite*)");
+}
+
 TEST_F(ConverterTest, TextsWithoutLayoutContentGiveNoBuffer)
 {
     const char* const texts[] = {

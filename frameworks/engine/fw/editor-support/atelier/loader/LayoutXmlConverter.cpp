@@ -126,6 +126,10 @@ flatbuffers::Offset<NodeTreeTable> writeTree(const tinyxml2::XMLElement* objectD
     const tinyxml2::XMLElement* list = objectData->FirstChildElement("Children");
     if (!list) {
         list = childrenFallback;
+    } else if (className == "TabItem" && objectData->FirstChildElement("Container")) {
+        // A tab's children belong to its container, which the tab control's
+        // options already hold; written here too they would be a second copy.
+        list = nullptr;
     }
     if (list) {
         // The parser bounds the nesting, and with it this recursion.

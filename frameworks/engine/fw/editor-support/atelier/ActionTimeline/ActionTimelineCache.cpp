@@ -20,6 +20,7 @@
 #include "editor-support/atelier/ActionTimeline/ZOrderFrame.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
@@ -397,6 +398,16 @@ ActionTimeline* ActionTimelineCache::loadActionFromBytes(const unsigned char* by
     if (action) {
         store(fileName, action);
     }
+    return action;
+}
+
+ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersForSimulator(const std::string& fileName)
+{
+    LayoutXmlConverter* converter = LayoutXmlConverter::getInstance();
+    converter->forSimulator = true;
+    flatbuffers::FlatBufferBuilder* builder = converter->convertXmlLayoutInMemory(fileName);
+    ActionTimeline* action = builder ? buildActionFromBinary(builder->GetBufferPointer(), builder->GetSize()) : nullptr;
+    converter->releaseBuilder();
     return action;
 }
 

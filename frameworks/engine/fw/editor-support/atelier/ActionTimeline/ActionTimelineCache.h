@@ -39,6 +39,10 @@ public:
     ActionTimeline* createActionFromJson(const std::string& fileName);
     ActionTimeline* createActionFromContent(const std::string& fileName, const std::string& content);
     ActionTimeline* createActionFromBytes(const unsigned char* bytes, size_t size, const std::string& fileName);
+    // The animation of an editor XML layout, converted in memory; new and
+    // autoreleased, never cached. Null when the file holds no layout or no
+    // whole animation.
+    ActionTimeline* createActionWithFlatBuffersForSimulator(const std::string& fileName);
 
     // The cached actions themselves (owned by the cache; never run them).
     ActionTimeline* loadAnimationActionWithFile(const std::string& fileName);

@@ -1,6 +1,8 @@
 #include "editor-support/atelier/loader/ATLoader.h"
 
+#include <cstdint>
 #include <new>
+#include <vector>
 
 #include "2d/Director.h"
 #include "2d/Node.h"
@@ -9,6 +11,7 @@
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/ActionTimeline/PlayableFrame.h"
 #include "editor-support/atelier/ComAudio.h"
+#include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "editor-support/atelier/loader/WidgetCallBackHandlerProtocol.h"
 #include "editor-support/atelier/readers/ArmatureNodeReader.h"
 #include "editor-support/atelier/readers/BoneNodeReader.h"
@@ -88,7 +91,8 @@ std::string readerClassOf(const NodeTreeTable* tree)
 
 // Every options table of the tree, as the table of its class, lies inside the
 // buffer. A node whose class has no reader is never read, nor is its subtree.
-bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tree)
+// The simulator reads each node by its class name alone, custom name or not.
+bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tree, bool byClassName = false)
 {
     if (!tree) {
         return true;
@@ -107,7 +111,7 @@ bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tre
             return false;
         }
     } else {
-        NodeReaderProtocol* reader = readerFor(readerClassOf(tree));
+        NodeReaderProtocol* reader = readerFor(byClassName ? className : readerClassOf(tree));
         if (!reader) {
             return true;
         }
@@ -116,7 +120,7 @@ bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tre
         }
     }
     for (const NodeTreeTable* child : *tree->children()) {
-        if (!verifyOptionsTree(verifier, child)) {
+        if (!verifyOptionsTree(verifier, child, byClassName)) {
             return false;
         }
     }
@@ -124,7 +128,7 @@ bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tre
 }
 
 // The layout's root table when the bytes are a whole layout; null otherwise.
-const LayoutRootTable* verifiedLayout(const unsigned char* bytes, size_t size)
+const LayoutRootTable* verifiedLayout(const unsigned char* bytes, size_t size, bool byClassName = false)
 {
     if (!bytes || size < sizeof(flatbuffers::uoffset_t) || size >= FLATBUFFERS_MAX_BUFFER_SIZE) {
         return nullptr;
@@ -140,7 +144,7 @@ const LayoutRootTable* verifiedLayout(const unsigned char* bytes, size_t size)
         return nullptr;
     }
     const LayoutRootTable* root = atelier::GetLayoutRootTable(bytes);
-    if (!verifyOptionsTree(verifier, root->node_tree())) {
+    if (!verifyOptionsTree(verifier, root->node_tree(), byClassName)) {
         return nullptr;
     }
     return root;
@@ -510,6 +514,129 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
             }
             if (callback) {
                 callback(child);
+            }
+        }
+    }
+    return node;
+}
+
+Node* ATLoader::createNodeWithFlatBuffersForSimulator(const std::string& fileName)
+{
+    atelier::LayoutXmlConverter* converter = atelier::LayoutXmlConverter::getInstance();
+    converter->forSimulator = true;
+    flatbuffers::FlatBufferBuilder* builder = converter->convertXmlLayoutInMemory(fileName);
+    if (!builder) {
+        return nullptr;
+    }
+    // The walk works on its own copy: a nested layout converts its own file,
+    // which replaces the converter's buffer.
+    const std::vector<uint8_t> bytes(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize());
+    converter->releaseBuilder();
+    const LayoutRootTable* root = verifiedLayout(bytes.data(), bytes.size(), true);
+    if (!root) {
+        return nullptr;
+    }
+    if (_nestedLayouts == 0) {
+        _nestedLoads = 0;
+    }
+    if (SpriteFrameCache* sheets = SpriteFrameCache::getInstance()) {
+        for (const flatbuffers::String* sheet : *root->textures()) {
+            sheets->addSpriteFramesWithFile(sheet->str());
+        }
+    }
+    Node* node = buildNodeFromTreeForSimulator(root->node_tree());
+    _callbackRoot = nullptr;
+    return node;
+}
+
+Node* ATLoader::buildNestedLayoutForSimulator(const ProjectNodeOptionsTable* options)
+{
+    const std::string fileName = options && options->file_name() ? options->file_name()->str() : std::string();
+    FileUtils* files = FileUtils::getInstance();
+    Node* node = nullptr;
+    atelier::timeline::ActionTimeline* timeline = nullptr;
+    if (!fileName.empty() && _nestedLayouts < kMaxNestedLayouts && _nestedLoads < kMaxNestedLoads &&
+        files->isFileExist(fileName)) {
+        ++_nestedLoads;
+        ++_nestedLayouts;
+        node = createNodeWithFlatBuffersForSimulator(fileName);
+        --_nestedLayouts;
+        if (!node) {
+            return nullptr;
+        }
+        timeline =
+            atelier::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(fileName);
+    } else {
+        node = Node::create();
+        if (!node) {
+            return nullptr;
+        }
+    }
+    if (atelier::ProjectNodeReader* reader = atelier::ProjectNodeReader::getInstance()) {
+        reader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
+    }
+    if (timeline) {
+        timeline->setTimeSpeed(options ? options->inner_action_speed() : 0.0f);
+        node->runAction(timeline);
+        timeline->gotoFrameAndPause(0);
+    }
+    return node;
+}
+
+Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
+{
+    if (!tree || !tree->classname()) {
+        return nullptr;
+    }
+    const std::string className = tree->classname()->str();
+    const flatbuffers::Table* options = optionsOf(tree);
+    Node* node = nullptr;
+    if (className == "ProjectNode") {
+        node = buildNestedLayoutForSimulator(reinterpret_cast<const ProjectNodeOptionsTable*>(options));
+    } else if (className == "SimpleAudio") {
+        node = Node::create();
+        atelier::ComAudioReader* reader = atelier::ComAudioReader::getInstance();
+        if (node && reader) {
+            if (atelier::ComAudio* audio = reader->createComponentFromBinaryOptions(options)) {
+                node->addComponent(audio);
+                reader->applyBinaryOptions(node, options);
+            }
+        }
+    } else {
+        NodeReaderProtocol* reader = readerFor(className);
+        if (!reader) {
+            return nullptr;
+        }
+        node = reader->createNodeFromBinaryOptions(options);
+        if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
+            bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _callbackRoot);
+        }
+        // The simulator binds every callback to the first node it builds.
+        if (node && !_callbackRoot) {
+            _callbackRoot = node;
+        }
+    }
+    if (!node) {
+        return nullptr;
+    }
+    if (const auto* children = tree->children()) {
+        auto* pageView = dynamic_cast<ui::PageView*>(node);
+        auto* listView = pageView ? nullptr : dynamic_cast<ui::ListView*>(node);
+        for (const NodeTreeTable* childTree : *children) {
+            Node* child = buildNodeFromTreeForSimulator(childTree);
+            if (!child) {
+                continue;
+            }
+            if (pageView) {
+                if (auto* page = dynamic_cast<ui::Layout*>(child)) {
+                    pageView->addPage(page);
+                }
+            } else if (listView) {
+                if (auto* item = dynamic_cast<ui::Widget*>(child)) {
+                    listView->pushBackCustomItem(item);
+                }
+            } else {
+                node->addChild(child);
             }
         }
     }

@@ -67,6 +67,14 @@ public:
     Node* buildNodeFromBinaryFile(const std::string& fileName, const NodeLoadCallback& callback);
     // One node of a layout that has already been checked, with its subtree.
     // Null gives null.
+    // Loads an editor XML layout, converting it in memory; nested layouts
+    // stay XML files. Null when the file holds no layout. Clears the
+    // callback root when done.
+    Node* createNodeWithFlatBuffersForSimulator(const std::string& fileName);
+    // As buildNodeFromTree, without a per-node callback and custom class
+    // names; the first node built becomes the callback root.
+    Node* buildNodeFromTreeForSimulator(const atelier::NodeTreeTable* tree);
+
     Node* buildNodeFromTree(const atelier::NodeTreeTable* tree);
     Node* buildNodeFromTree(const atelier::NodeTreeTable* tree, const NodeLoadCallback& callback);
 
@@ -141,6 +149,7 @@ private:
     // tree; null (and nothing registered) when the bytes are not a layout.
     Node* buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback);
     Node* buildNestedLayout(const atelier::ProjectNodeOptionsTable* options, const NodeLoadCallback& callback);
+    Node* buildNestedLayoutForSimulator(const atelier::ProjectNodeOptionsTable* options);
     // An empty node carrying the entry's audio component.
     Node* buildAudioNode(const flatbuffers::Table* options);
     // After a file's tree is built: a handler root leaves the handler stack.

@@ -294,9 +294,12 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
                     } else if (is(at->Name(), "Plist")) {
                         resources[i].plist = at->Value();
                     } else if (is(at->Name(), "Type")) {
-                        const char* t = at->Value();
-                        resources[i].type = is(t, "Normal") || is(t, "Default") ? 0 : 1;
+                        resources[i].type = LayoutXmlConverter::getInstance()->resourceTypeFromName(at->Value());
                     }
+                }
+                // The three images' sheets are listed for the layout, the font's never.
+                if (i < 3 && resources[i].type == 1) {
+                    LayoutXmlConverter::getInstance()->appendPlistTexture(builder, resources[i].plist);
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
@@ -310,9 +311,11 @@ LayoutReader::XmlLayoutFields LayoutReader::readXmlLayoutFields(const tinyxml2::
                 } else if (is(at->Name(), "Plist")) {
                     plist = at->Value();
                 } else if (is(at->Name(), "Type")) {
-                    const char* t = at->Value();
-                    resourceType = is(t, "Normal") || is(t, "Default") ? 0 : 1;
+                    resourceType = LayoutXmlConverter::getInstance()->resourceTypeFromName(at->Value());
                 }
+            }
+            if (resourceType == 1) {
+                LayoutXmlConverter::getInstance()->appendPlistTexture(builder, plist);
             }
         }
     }

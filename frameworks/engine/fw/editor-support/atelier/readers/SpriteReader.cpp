@@ -37,7 +37,7 @@ flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildOptionsFromXml(const 
     }
     auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
     const BlendFuncStruct blend = readXmlBlendFunc(objectData);
-    auto image = writeFileData(builder, readXmlFileData(objectData, true));
+    auto image = writeFileData(builder, readXmlFileData(objectData, true, builder));
     return CreateSpriteOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), image, &blend)
         .Union()
         .o;

@@ -63,7 +63,7 @@ flatbuffers::Offset<flatbuffers::Table> TabHeaderReader::buildOptionsFromXml(con
     xmlChildren(objectData, names, files);
     flatbuffers::Offset<ResourceRefTable> refs[6];
     for (int i = 0; i < 6; ++i) {
-        refs[i] = xmlResource(files[i], builder);
+        refs[i] = xmlResource(files[i], builder, i != 0);
     }
     const auto text = builder->CreateString(title);
     TabHeaderOptionsTableBuilder table(*builder);

@@ -10,6 +10,7 @@
 
 #include "2d/SpriteFrameCache.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "platform/FileUtils.h"
 #include "ui/Widget.h"
 
@@ -48,10 +49,13 @@ inline fw::ui::TextureSource textureSourceOf(int type)
 }
 
 // A texture element of the editor's XML ("Path", "Type", "Plist"), written
-// to the builder; "Normal" and "Default" name a file, any other type a frame.
+// to the builder; "Normal" and "Default" name a file, any other type a frame
+// (the layout converter decides). A frame's sheet joins the layout's sheet
+// list unless `listSheet` is false (fonts are never listed).
 inline flatbuffers::Offset<ResourceRefTable> xmlResource(const tinyxml2::XMLElement* element,
-                                                         flatbuffers::FlatBufferBuilder* builder)
+                                                         flatbuffers::FlatBufferBuilder* builder, bool listSheet = true)
 {
+    LayoutXmlConverter* converter = LayoutXmlConverter::getInstance();
     std::string path, plist;
     int type = 0;
     for (const tinyxml2::XMLAttribute* at = element ? element->FirstAttribute() : nullptr; at; at = at->Next()) {
@@ -60,8 +64,11 @@ inline flatbuffers::Offset<ResourceRefTable> xmlResource(const tinyxml2::XMLElem
         } else if (std::strcmp(at->Name(), "Plist") == 0) {
             plist = at->Value();
         } else if (std::strcmp(at->Name(), "Type") == 0) {
-            type = std::strcmp(at->Value(), "Normal") == 0 || std::strcmp(at->Value(), "Default") == 0 ? 0 : 1;
+            type = converter->resourceTypeFromName(at->Value());
         }
+    }
+    if (element && listSheet && type == 1) {
+        converter->appendPlistTexture(builder, plist);
     }
     return CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), type);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
+#include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 
 namespace atelier {
@@ -20,8 +21,12 @@ struct XmlFileData {
 };
 
 // With `typed` false the "Type" attribute is ignored and the type stays 0.
-inline XmlFileData readXmlFileData(const tinyxml2::XMLElement* objectData, bool typed)
+// With a builder, each element that leaves the type at 1 (a sheet's frame)
+// adds the sheet to the layout's sheet list.
+inline XmlFileData readXmlFileData(const tinyxml2::XMLElement* objectData, bool typed,
+                                   flatbuffers::FlatBufferBuilder* sheets = nullptr)
 {
+    LayoutXmlConverter* converter = typed ? LayoutXmlConverter::getInstance() : nullptr;
     XmlFileData data;
     for (const tinyxml2::XMLElement* e = objectData ? objectData->FirstChildElement("FileData") : nullptr; e;
          e = e->NextSiblingElement("FileData")) {
@@ -31,8 +36,11 @@ inline XmlFileData readXmlFileData(const tinyxml2::XMLElement* objectData, bool 
             } else if (std::strcmp(at->Name(), "Plist") == 0) {
                 data.plist = at->Value();
             } else if (typed && std::strcmp(at->Name(), "Type") == 0) {
-                data.type = std::strcmp(at->Value(), "Normal") == 0 || std::strcmp(at->Value(), "Default") == 0 ? 0 : 1;
+                data.type = converter->resourceTypeFromName(at->Value());
             }
+        }
+        if (converter && sheets && data.type == 1) {
+            converter->appendPlistTexture(sheets, data.plist);
         }
     }
     return data;

@@ -213,6 +213,11 @@ atelier::timeline::ActionTimeline* ATLoader::createTimelineFromData(const Data& 
 
 ATLoader::ATLoader()
 {
+    registerReaders();
+}
+
+void ATLoader::registerReaders()
+{
     // The readers this module has; a name already known keeps its first registration.
     if (ObjectFactory* factory = ObjectFactory::getInstance()) {
         factory->registerType(ObjectFactory::TInfo("NodeReader", &atelier::NodeReader::createInstance));

@@ -40,6 +40,9 @@ public:
     static ATLoader* getInstance();
     // Also destroys the timeline cache, with or without a loader.
     static void destroyInstance();
+    // Registers every node reader of the layouts by its class name with the
+    // object factory; the editor XML converter needs them without a loader.
+    static void registerReaders();
 
     // The text after the last "." of the whole name, or the whole name.
     static std::string fileSuffix(const std::string& fileName);

@@ -5,27 +5,11 @@
 #include <cstring>
 
 #include "base/ObjectFactory.h"
-#include "editor-support/atelier/readers/ButtonReader.h"
-#include "editor-support/atelier/readers/CheckBoxReader.h"
+#include "editor-support/atelier/loader/ATLoader.h"
 #include "editor-support/atelier/readers/ComAudioReader.h"
-#include "editor-support/atelier/readers/GameMapReader.h"
-#include "editor-support/atelier/readers/ImageViewReader.h"
-#include "editor-support/atelier/readers/LayoutReader.h"
-#include "editor-support/atelier/readers/ListViewReader.h"
-#include "editor-support/atelier/readers/LoadingBarReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
-#include "editor-support/atelier/readers/PageViewReader.h"
-#include "editor-support/atelier/readers/ParticleReader.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
-#include "editor-support/atelier/readers/ScrollViewReader.h"
-#include "editor-support/atelier/readers/SingleNodeReader.h"
-#include "editor-support/atelier/readers/SliderReader.h"
-#include "editor-support/atelier/readers/SpriteReader.h"
-#include "editor-support/atelier/readers/TextAtlasReader.h"
-#include "editor-support/atelier/readers/TextBMFontReader.h"
-#include "editor-support/atelier/readers/TextFieldReader.h"
-#include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
 
@@ -143,14 +127,6 @@ flatbuffers::Offset<NodeTreeTable> writeTree(const tinyxml2::XMLElement* objectD
     return CreateNodeTreeTableDirect(*builder, className.c_str(), &children, options, custom ? custom : "");
 }
 
-template <typename Reader>
-void registerReader(const char* name)
-{
-    // The record registers itself as it is made; a name already registered
-    // keeps its first creation function.
-    fw::ObjectFactory::TInfo record(name, &Reader::createInstance);
-}
-
 } // namespace
 
 LayoutXmlConverter* LayoutXmlConverter::getInstance()
@@ -161,24 +137,8 @@ LayoutXmlConverter* LayoutXmlConverter::getInstance()
 
 LayoutXmlConverter::LayoutXmlConverter()
 {
-    registerReader<NodeReader>("NodeReader");
-    registerReader<SingleNodeReader>("SingleNodeReader");
-    registerReader<SpriteReader>("SpriteReader");
-    registerReader<ParticleReader>("ParticleReader");
-    registerReader<GameMapReader>("GameMapReader");
-    registerReader<ButtonReader>("ButtonReader");
-    registerReader<CheckBoxReader>("CheckBoxReader");
-    registerReader<ImageViewReader>("ImageViewReader");
-    registerReader<TextBMFontReader>("TextBMFontReader");
-    registerReader<TextReader>("TextReader");
-    registerReader<TextFieldReader>("TextFieldReader");
-    registerReader<TextAtlasReader>("TextAtlasReader");
-    registerReader<LoadingBarReader>("LoadingBarReader");
-    registerReader<SliderReader>("SliderReader");
-    registerReader<LayoutReader>("LayoutReader");
-    registerReader<ScrollViewReader>("ScrollViewReader");
-    registerReader<PageViewReader>("PageViewReader");
-    registerReader<ListViewReader>("ListViewReader");
+    // Objects find their readers by class name, as the loader's walk does.
+    fw::ATLoader::registerReaders();
 }
 
 std::string LayoutXmlConverter::normalizeClassName(const std::string& className)

@@ -11,8 +11,9 @@ namespace {
 using FrameBindingsTest = TimelineScriptTest;
 
 const char* const kKinds[] = {
-    "VisibleFrame", "TextureFrame", "RotationFrame",    "SkewFrame",         "RotationSkewFrame",
-    "PositionFrame", "ScaleFrame",  "AnchorPointFrame", "InnerActionFrame",
+    "VisibleFrame", "TextureFrame",     "RotationFrame",    "SkewFrame",  "RotationSkewFrame",
+    "PositionFrame", "ScaleFrame",      "AnchorPointFrame", "InnerActionFrame", "ColorFrame",
+    "AlphaFrame",   "EventFrame",       "ZOrderFrame",      "BlendFuncFrame",   "PlayableFrame",
 };
 
 TEST_F(FrameBindingsTest, EveryKindKeepsItsOwnTypeThroughNewCreateAndClone)
@@ -72,6 +73,53 @@ TEST_F(FrameBindingsTest, TransformValuesReadBackAsStored)
     }
 }
 
+TEST_F(FrameBindingsTest, OneValueFramesStoreWhatTheirConversionsGive)
+{
+    const struct {
+        const char* script;
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"f = atl.ColorFrame:new()", "f:getColor().r .. ',' .. f:getColor().g .. ',' .. f:getColor().b",
+         "255,255,255"},
+        {"f = atl.ColorFrame:new() f:setColor({r = 10, g = 20, b = 30})",
+         "f:getColor().r .. ',' .. f:getColor().g .. ',' .. f:getColor().b", "10,20,30"},
+        {"f = atl.AlphaFrame:new()", "f:getAlpha()", "255"},
+        // Read as 16 bits, stored as the low byte.
+        {"f = atl.AlphaFrame:new() f:setAlpha(128)", "f:getAlpha()", "128"},
+        {"f = atl.AlphaFrame:new() f:setAlpha(256)", "f:getAlpha()", "0"},
+        {"f = atl.AlphaFrame:new() f:setAlpha(300)", "f:getAlpha()", "44"},
+        {"f = atl.ZOrderFrame:new()", "f:getZOrder()", "0"},
+        {"f = atl.ZOrderFrame:new() f:setZOrder(2.9)", "f:getZOrder()", "2"},
+        {"f = atl.ZOrderFrame:new() f:setZOrder(-1.5)", "f:getZOrder()", "-1"},
+        {"f = atl.EventFrame:new()", "'[' .. f:getEvent() .. ']'", "[]"},
+        {"f = atl.EventFrame:new() f:setEvent('hit')", "f:getEvent()", "hit"},
+        {"f = atl.PlayableFrame:new()", "'[' .. f:getPlayableAct() .. ']'", "[]"},
+        // Any action is kept; only "start" and "stop" do anything when entered.
+        {"f = atl.PlayableFrame:new() f:setPlayableAct('rewind')", "f:getPlayableAct()", "rewind"},
+        {"f = atl.BlendFuncFrame:new() f:setBlendFunc({src = 1, dst = 771})",
+         "f:getBlendFunc().src .. ',' .. f:getBlendFunc().dst", "1,771"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        run(c.script);
+        EXPECT_EQ(value(c.expression), c.expected);
+    }
+    run("f = atl.ColorFrame:new() t = {r = 1, g = 2, b = 3} f:setColor(t) t.r = 99 a = f:getColor() b = f:getColor()");
+    EXPECT_EQ(value("a.r .. ',' .. tostring(rawequal(a, b)) .. ',' .. tostring(rawequal(a, t))"), "1,false,false");
+}
+
+TEST_F(FrameBindingsTest, EventFramesFireWhenPassedOnlyOnceInitialised)
+{
+    EXPECT_EQ(value("atl.EventFrame:new():isEnterWhenPassed()"), "false");
+    EXPECT_EQ(value("atl.EventFrame:create():isEnterWhenPassed()"), "true");
+    run("f = atl.EventFrame:new()");
+    EXPECT_EQ(value("rawequal(f:init(), f)"), "true");
+    EXPECT_EQ(value("f:isEnterWhenPassed()"), "true");
+    EXPECT_EQ(value("atl.EventFrame:create():clone():isEnterWhenPassed()"), "true");
+    EXPECT_EQ(errorText("atl.EventFrame:new():init(1)"), wrongCount("atl.EventFrame:init", 1, 0));
+}
+
 TEST_F(FrameBindingsTest, PointsComeOutAsNewTables)
 {
     run("f = atl.PositionFrame:new() f:setPosition({x = 1, y = 2}) a = f:getPosition() a.x = 9 b = f:getPosition()");
@@ -111,6 +159,12 @@ TEST_F(FrameBindingsTest, ArgumentsThatDoNotConvertAreRefused)
         {"atl.ScaleFrame:new():setScale('big')", "lua_fw_studio_ScaleFrame_setScale"},
         {"atl.PositionFrame:new():setPosition(3)", "lua_fw_studio_PositionFrame_setPosition"},
         {"atl.InnerActionFrame:new():setAnimationName({})", "lua_fw_studio_InnerActionFrame_setAnimationName"},
+        {"atl.ColorFrame:new():setColor(5)", "lua_fw_studio_ColorFrame_setColor"},
+        {"atl.AlphaFrame:new():setAlpha('opaque')", "lua_fw_studio_AlphaFrame_setAlpha"},
+        {"atl.EventFrame:new():setEvent({})", "lua_fw_studio_EventFrame_setEvent"},
+        {"atl.ZOrderFrame:new():setZOrder(true)", "lua_fw_studio_ZOrderFrame_setZOrder"},
+        {"atl.BlendFuncFrame:new():setBlendFunc(1)", "lua_fw_studio_BlendFuncFrame_setBlendFunc"},
+        {"atl.PlayableFrame:new():setPlayableAct({})", "lua_fw_studio_PlayableFrame_setPlayableAct"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorText(c.call), invalid(c.binding)) << c.call;
@@ -119,6 +173,10 @@ TEST_F(FrameBindingsTest, ArgumentsThatDoNotConvertAreRefused)
     EXPECT_EQ(value("f:getScaleX()"), "4");
     EXPECT_EQ(errorText("atl.ScaleFrame:new():setScale()"), wrongCount("atl.ScaleFrame:setScale", 0, 1));
     EXPECT_EQ(errorText("atl.ScaleFrame:new():getScaleX(1)"), wrongCount("atl.ScaleFrame:getScaleX", 1, 0));
+    EXPECT_EQ(errorText("atl.ZOrderFrame:create(5)"), wrongCount("atl.ZOrderFrame:create", 1, 0, "\n "));
+    EXPECT_EQ(errorText("atl.AlphaFrame:new():setAlpha()"), wrongCount("atl.AlphaFrame:setAlpha", 0, 1));
+    run("f = atl.AlphaFrame:new() f:setAlpha(7) pcall(function() f:setAlpha('x') end)");
+    EXPECT_EQ(value("f:getAlpha()"), "7");
 }
 
 } // namespace

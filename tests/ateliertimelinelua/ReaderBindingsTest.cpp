@@ -94,6 +94,9 @@ TEST_F(ReaderBindingsTest, TheUIReaderBuildsWidgetsOfTheirOwnTypes)
     EXPECT_EQ(errorText("r:widgetFromJsonFile({})"), invalid("lua_fw_studio_GUIReader_widgetFromJsonFile"));
     EXPECT_EQ(errorText("r:widgetFromJsonFile()"), wrongCount("atl.GUIReader:widgetFromJsonFile", 0, 1));
     EXPECT_EQ(value("rawequal(atl.GUIReader:destroyInstance(), atl.GUIReader)"), "true");
+    // The reader is gone with its singleton: the value a script kept is dead.
+    EXPECT_EQ(errorText("r:getFilePath()"), "invalid 'self' in function 'lua_fw_studio_GUIReader_getFilePath'");
+    EXPECT_EQ(value("atl.GUIReader:getInstance():getFilePath()"), "");
 }
 
 TEST_F(ReaderBindingsTest, VersionTextsWeighTheirFourNumbers)

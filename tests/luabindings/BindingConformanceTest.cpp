@@ -23,6 +23,7 @@
 #include "scripting/lua-bindings/auto/fwexp/video/lua_fw_experimental_video_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwexp/webview/lua_fw_experimental_webview_manifest.hpp"
 #include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
+#include "scripting/lua-bindings/auto/atl/lua_fw_studio_manifest.hpp"
 #include "scripting/lua-bindings/auto/sn/lua_fw_sinew_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
@@ -63,6 +64,7 @@ std::vector<const Manifest*> manifests()
             &luabind::manifest_fw_experimental_video(),
             &luabind::manifest_fw_experimental_webview(),
             &luabind::manifest_fw_sinew(),
+            &luabind::manifest_fw_studio(),
             &luabind::manifest_probe()};
 }
 

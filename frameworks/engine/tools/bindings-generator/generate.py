@@ -62,6 +62,9 @@ ARGUMENTS = {
     # A navigation agent's parameter table, each absent key at its default; a
     # table using it includes navmesh/NavMeshAgentParameters.h.
     "NavMeshAgentParameters": ("fw::NavMeshAgentParameters", "luaval_to_navmeshagentparam", "&{v}", "{v}"),
+    # A timeline animation's named range {name, startIndex, endIndex}; a table
+    # using it includes editor-support/atelier/ActionTimeline/AnimationInfo.h.
+    "AnimationInfo": ("atelier::timeline::AnimationInfo", "luaval_to_animationInfo", "&{v}", "{v}"),
     "string list": ("std::vector<std::string>", "luaval_to_std_vector_string", "&{v}", "{v}"),
     "int list": ("std::vector<int>", "luaval_to_std_vector_int", "&{v}", "{v}"),
     "float list": ("std::vector<float>", "luaval_to_std_vector_float", "&{v}", "{v}"),
@@ -99,6 +102,7 @@ RESULTS = {
     "ValueVector": "fwvaluevector_to_luaval(L, {e});",
     "ValueMapIntKey": "fwvaluemapintkey_to_luaval(L, {e});",
     "PhysicsMaterial": "physics_material_to_luaval(L, {e});",
+    "AnimationInfo": "animationInfo_to_luaval(L, {e});",
     # A mesh's vertex attribute as {size, type, vertexAttrib, attribSizeBytes}.
     # Results only.
     "MeshVertexAttrib": "vertexattrib_to_luaval(L, {e});",

@@ -208,6 +208,15 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("luaval_to_navmeshagentparam(L, 2, &a0, display)", source)
         self.assertIn("offmeshlinkdata_to_luaval(L, self->getLink());", source)
 
+    def test_an_animation_range_crosses_as_a_table_both_ways(self):
+        rows = "addRange (AnimationInfo) -> void\ngetRange (string) -> AnimationInfo\n"
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        self.assertIn("atelier::timeline::AnimationInfo a0{};", source)
+        self.assertIn("luaval_to_animationInfo(L, 2, &a0, display)", source)
+        self.assertIn("animationInfo_to_luaval(L, self->getRange(a0));", source)
+
     def test_a_live_condition_guards_every_member_call_of_an_accepted_count(self):
         table = 'class Store live="$self == Store::current()"\nget (string [, int]) -> int\nmake static () -> fw.Store\n'
         status, message, files = self.run_tables(HEAD + table)

@@ -225,7 +225,15 @@ TEST_F(ReaderBindingsTest, TheCacheLoadsActionsAndHandsOutClones)
     EXPECT_EQ(errorText("atl.ActionTimelineCache.createAction('walk.json')"),
               wrongCount("atl.ActionTimelineCache:createAction", 0, 1, staticEnd));
     EXPECT_EQ(errorText("cache:removeAction({})"), invalid("lua_fw_studio_ActionTimelineCache_removeAction"));
-    EXPECT_EQ(value("type(atl.ActionTimelineCache.createActionWithFlatBuffersForSimulator)"), "nil");
+
+    // The simulator reads the editor's XML layout itself, uncached.
+    write("walk.csd", "<GameFile><PropertyGroup Name=\"L\" Type=\"Layer\" Version=\"3.10.0.0\"/>"
+                      "<Content ctype=\"GameProjectContent\"><Content><Animation Duration=\"40\" Speed=\"0.5\"/>"
+                      "<ObjectData ctype=\"NodeObjectData\"/></Content></Content></GameFile>");
+    run("sim = cache:createActionWithFlatBuffersForSimulator('walk.csd')");
+    EXPECT_EQ(value("sim:getDuration() .. ',' .. sim:getTimeSpeed()"), "40,0.5");
+    EXPECT_EQ(value("rawequal(cache:createActionWithFlatBuffersForSimulator('walk.csd'), sim)"), "false");
+    EXPECT_EQ(value("cache:createActionWithFlatBuffersForSimulator('missing.csd')"), "nil");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "BindingTestSupport.h"
 
 #include "lua_probe_auto.hpp"
+#include "scripting/lua-bindings/auto/atl/lua_fw_studio_auto.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
@@ -37,6 +38,11 @@ void BindingTest::SetUp()
     register_all_fw_navmesh_manual(L());
     // Module sn, which the application registers after the extension part.
     register_sinew_module(L());
+    // Module atl's generated classes, which the application registers into
+    // the global table.
+    lua_getglobal(L(), "_G");
+    register_all_fw_studio(L());
+    lua_pop(L(), 1);
     ASSERT_EQ(lua_gettop(L()), 0);
 }
 

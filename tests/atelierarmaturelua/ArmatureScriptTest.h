@@ -4,11 +4,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaScriptTest.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
+#include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "scripting/lua-bindings/auto/atl/lua_fw_studio_auto.hpp"
 #include "tolua++.h"
 
@@ -45,6 +47,10 @@ protected:
         gl.close();
     }
 
+    // Runs a snippet that must raise no error (the engine's own run logs
+    // an error and goes on).
+    void run(const std::string& code) { ASSERT_EQ(errorOf(code), "") << code; }
+
     // The error a snippet raises without the position Lua puts before it;
     // "" when it raises none.
     std::string errorText(const std::string& code)
@@ -52,6 +58,44 @@ protected:
         const std::string error = errorOf(code);
         const size_t at = error.find("]:1: ");
         return at == std::string::npos ? error : error.substr(at + 5);
+    }
+
+    // Armature "hero": bone "body" with child "arm", each showing one
+    // sprite display; movements "walk" (10 frames, moving the arm) and
+    // "idle" (1 frame).
+    static void registerHero()
+    {
+        using namespace atelier;
+        auto* armature = ArmatureData::create();
+        armature->name = "hero";
+        const char* bones[][2] = {{"body", ""}, {"arm", "body"}};
+        for (const auto& row : bones) {
+            auto* bone = BoneData::create();
+            bone->name = row[0];
+            bone->parentName = row[1];
+            bone->addDisplayData(SpriteDisplayData::create());
+            armature->addBoneData(bone);
+        }
+        auto* animation = AnimationData::create();
+        animation->name = "hero";
+        const std::pair<const char*, int> movements[] = {{"walk", 10}, {"idle", 1}};
+        for (const auto& [name, duration] : movements) {
+            auto* movement = MovementData::create();
+            movement->name = name;
+            movement->duration = duration;
+            auto* arm = MovementBoneData::create();
+            arm->name = "arm";
+            for (int index : {0, duration}) {
+                auto* frame = FrameData::create();
+                frame->frameIndex = index;
+                frame->x = static_cast<float>(index);
+                arm->addFrameData(frame);
+            }
+            movement->addMovementBoneData(arm);
+            animation->addMovement(movement);
+        }
+        ArmatureDataManager::getInstance()->addArmatureData("hero", armature);
+        ArmatureDataManager::getInstance()->addAnimationData("hero", animation);
     }
 
     static std::string invalidArguments(const std::string& binding)

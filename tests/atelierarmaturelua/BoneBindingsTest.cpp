@@ -110,7 +110,7 @@ TEST_F(BoneBindingsTest, CallsThatCannotBeTakenRaiseErrors)
         {"bone:addChildBone(bare)", invalidArguments("lua_fw_studio_Bone_addChildBone")},
         {"bare:updateZOrder()", invalidArguments("lua_fw_studio_Bone_updateZOrder")},
         {"bare:changeDisplayWithIndex(0, true)", invalidArguments("lua_fw_studio_Bone_changeDisplayWithIndex")},
-        {"bare:setArmature(atl.Armature:create())", invalidArguments("lua_fw_studio_Bone_setArmature")},
+        {"bare:setArmature(nil)", invalidArguments("lua_fw_studio_Bone_setArmature")},
         {"bare:addDisplay(atl.SpriteDisplayData:create(), 0)",
          "atl.Bone:addDisplay has wrong number of arguments: 2, was expecting 2 \n"},
         // Another class's object, or none, as the bone.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ArmatureScriptTest.h"
+#include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/Tween.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -130,6 +131,31 @@ TEST_F(AnimationBindingsTest, TheClassesInheritNothing)
     EXPECT_EQ(value("atl.Tween.retain"), "nil");
     // An animation is no fw.Ref to the bindings that take one.
     EXPECT_EQ(value("tolua.type(player)"), "atl.ArmatureAnimation");
+}
+
+TEST_F(AnimationBindingsTest, AnArmaturesMovementsPlayByNameOrIndex)
+{
+    registerHero();
+    run("hero = atl.Armature:create('hero')\nanimation = hero:getAnimation()");
+    EXPECT_EQ(value("tolua.type(animation)"), "atl.ArmatureAnimation");
+    EXPECT_EQ(value("animation:getMovementCount()"), "2");
+    EXPECT_EQ(value("tolua.type(animation:getAnimationData())"), "atl.AnimationData");
+    run("animation:play('walk')");
+    EXPECT_EQ(value("animation:getCurrentMovementID()"), "walk");
+    run("animation:playWithIndex(1)");
+    EXPECT_EQ(value("animation:getCurrentMovementID()"), "idle");
+    run("animation:setSpeedScale('0.5')");
+    EXPECT_EQ(value("animation:getSpeedScale()"), "0.5");
+    // The arm's tween reports to the armature's animation.
+    run("tween = hero:getBone('arm'):getTween()");
+    EXPECT_EQ(value("rawequal(tween:getAnimation(), animation)"), "true");
+    run("tween:gotoAndPause(3):gotoAndPlay(4)");
+    // Unknown movements and names leave the current one.
+    run("animation:play('walk')\nanimation:play('fly')\nanimation:playWithIndex(7)");
+    EXPECT_EQ(value("animation:getCurrentMovementID()"), "walk");
+    auto* hero = global<atelier::Armature>("hero");
+    ASSERT_NE(hero, nullptr);
+    hero->update(0.5f);
 }
 
 TEST_F(AnimationBindingsTest, PlayersWithoutAnArmatureOrDataPlayNothing)

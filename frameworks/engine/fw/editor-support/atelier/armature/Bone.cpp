@@ -135,6 +135,10 @@ void Bone::setArmature(Armature* armature)
         _outerBone = armature->getParentBone();
     } else {
         _outerBone = nullptr;
+        // The armature's player goes with it.
+        if (_tween) {
+            _tween->setAnimation(nullptr);
+        }
     }
 }
 

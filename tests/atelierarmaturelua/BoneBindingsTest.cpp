@@ -5,6 +5,7 @@
 
 #include "ArmatureScriptTest.h"
 #include "editor-support/atelier/armature/Bone.h"
+#include "editor-support/atelier/armature/ColliderDetector.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
 
 namespace {
@@ -66,9 +67,17 @@ TEST_F(BoneBindingsTest, ResultsComeAsTablesAndNumbers)
     run("bone = atl.Bone:create('arm')\nm = bone:getNodeToArmatureTransform()");
     EXPECT_EQ(value("#m .. ' ' .. m[1] .. ' ' .. m[16] .. ' ' .. m[2]"), "16 1 1 0");
     EXPECT_EQ(value("bone:setBlendFunc({src = 1, dst = 0}):getBlendFunc().dst"), "0");
-    // The collision detector has no Lua type: one nil, never the bone.
-    EXPECT_EQ(value("select('#', bone:getColliderDetector()) .. ' ' .. tostring(bone:getColliderDetector())"),
-              "1 nil");
+    // The collision detector has no Lua type: one nil, never the bone. A
+    // display whose texture has a contour gives the bone one.
+    run("atl.ArmatureDataManager:getInstance():addTextureData('',\n"
+        "  atl.TextureData:create():addContourData(atl.ContourData:create():addVertex({x = 0, y = 0})))\n"
+        "shape = atl.Bone:create('shape')\n"
+        "shape:addDisplay(atl.SpriteDisplayData:create(), 0):changeDisplayWithIndex(0, true)");
+    ASSERT_NE(global<atelier::Bone>("shape")->getColliderDetector(), nullptr);
+    for (const char* holder : {"bone", "shape"}) {
+        const std::string call = std::string(holder) + ":getColliderDetector()";
+        EXPECT_EQ(value("select('#', " + call + ") .. ' ' .. tostring(" + call + ")"), "1 nil") << holder;
+    }
     run("dm = atl.DisplayManager:create(bone)");
     struct Case {
         const char* expression;

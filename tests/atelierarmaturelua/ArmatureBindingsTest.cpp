@@ -2,6 +2,10 @@
 // dictionaries as tables, the forms of their calls, and armatures that keep
 // working whatever player or bones a script gives them.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "ArmatureScriptTest.h"
 #include "editor-support/atelier/armature/Armature.h"
@@ -49,6 +53,33 @@ TEST_F(ArmatureBindingsTest, DictionariesHoldTheEntriesScriptsCanSee)
     run("hero = atl.Armature:create('hero')");
     EXPECT_EQ(keys("hero:getBoneDic()"), "arm,body");
     EXPECT_EQ(value("tolua.type(hero:getBoneDic().arm)"), "atl.Bone");
+}
+
+TEST_F(ArmatureBindingsTest, ArmatureFilesAreLoadedAndForgottenByPath)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "fwatllua.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern + "/";
+    for (const char* name : {"hero", "other"}) {
+        std::ofstream(dir + name + ".json")
+            << "{\"armature_data\":[{\"name\":\"" << name << "\",\"version\":1.0,\"bone_data\":[{\"name\":\"body\"}]}],"
+            << "\"animation_data\":[{\"name\":\"" << name << "\",\"mov_data\":[{\"name\":\"run\",\"dr\":30,"
+            << "\"mov_bone_data\":[{\"name\":\"body\",\"frame_data\":[]}]}]}]}";
+    }
+    run("DIR = '" + dir + "'\nmanager = atl.ArmatureDataManager:getInstance()\n"
+        "manager:addArmatureFileInfo(DIR .. 'hero.json')\n"
+        "manager:addArmatureFileInfo(DIR .. 'none.png', DIR .. 'none.plist', DIR .. 'other.json')");
+    EXPECT_EQ(keys("manager:getArmatureDatas()"), "hero,other");
+    EXPECT_EQ(keys("manager:getAnimationDatas()"), "hero,other");
+    run("hero = atl.Armature:create('hero')");
+    EXPECT_EQ(value("hero:getBone('body'):getName() .. ' ' .. hero:getAnimation():getMovementCount()"), "body 1");
+    run("manager:removeArmatureFileInfo(DIR .. 'hero.json')");
+    EXPECT_EQ(keys("manager:getArmatureDatas()"), "other");
+    // A file that is not there loads nothing.
+    run("manager:addArmatureFileInfo(DIR .. 'missing.json')");
+    EXPECT_EQ(keys("manager:getArmatureDatas()"), "other");
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
 }
 
 TEST_F(ArmatureBindingsTest, TheManagerIsMadeAnewAfterItIsDestroyed)

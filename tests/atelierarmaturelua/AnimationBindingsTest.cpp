@@ -158,6 +158,16 @@ TEST_F(AnimationBindingsTest, AnArmaturesMovementsPlayByNameOrIndex)
     hero->update(0.5f);
 }
 
+TEST_F(AnimationBindingsTest, ATweenKeepsThePlayerItIsGiven)
+{
+    run("bone = atl.Bone:create('arm')\nbone:retain()\ntween = bone:getTween()\n"
+        "tween:setAnimation(atl.ArmatureAnimation:new())");
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(value("tolua.type(tween:getAnimation())"), "atl.ArmatureAnimation");
+    EXPECT_EQ(value("tween:setAnimation(nil):getAnimation()"), "nil");
+    run("bone:release()");
+}
+
 TEST_F(AnimationBindingsTest, PlayersWithoutAnArmatureOrDataPlayNothing)
 {
     run("lonely = atl.ArmatureAnimation:new()\nlonely:play('walk'):playWithIndexes({0}):gotoAndPlay(2)");

@@ -178,6 +178,25 @@ TEST_F(ArmatureBindingsTest, APlayerOutlivingItsArmatureTurnsToNothing)
     run("arm:release()");
 }
 
+TEST_F(ArmatureBindingsTest, AnArmatureOutlivesTheBoneItWasMadeUnder)
+{
+    registerHero();
+    // Under a bone nothing else holds, and under one whose init never ran.
+    run("gone = atl.Armature:create('hero', atl.Bone:create('hand'))\ngone:retain()\n"
+        "bare = atl.Armature:create('hero', atl.Bone:new())\nbare:retain()\n"
+        "gone:getAnimation():play('walk')\nbare:getAnimation():play('walk')");
+    auto* gone = global<atelier::Armature>("gone");
+    auto* bare = global<atelier::Armature>("bare");
+    ASSERT_TRUE(gone && bare);
+    for (int drained = 0; drained < 2; ++drained) {
+        gone->update(0.1f);
+        bare->update(0.1f);
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    EXPECT_EQ(value("gone:getParentBone()"), "nil");
+    run("gone:release()\nbare:release()");
+}
+
 TEST_F(ArmatureBindingsTest, SkinsAreSpritesThatKnowTheirBone)
 {
     run("skin = atl.Skin:create()\nbone = atl.Bone:create('arm')\nskin:setBone(bone)");

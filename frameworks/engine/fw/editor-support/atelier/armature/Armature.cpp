@@ -60,6 +60,10 @@ Armature* Armature::create(const std::string& name, Bone* parentBone)
 
 Armature::~Armature()
 {
+    if (_parentBone) {
+        auto& inner = _parentBone->_innerArmatures;
+        inner.erase(std::remove(inner.begin(), inner.end(), this), inner.end());
+    }
     // Bones that scripts still hold must not point at a dead armature, nor
     // particle displays that it placed without holding them as children.
     for (auto& entry : _boneDic) {
@@ -129,7 +133,7 @@ bool Armature::init()
 
 bool Armature::init(const std::string& name, Bone* parentBone)
 {
-    _parentBone = parentBone;
+    setParentBone(parentBone);
     return init(name);
 }
 
@@ -313,7 +317,15 @@ void Armature::updateOffsetPoint()
 
 void Armature::setParentBone(Bone* parentBone)
 {
+    // The bone tells this armature when it goes.
+    if (_parentBone) {
+        auto& inner = _parentBone->_innerArmatures;
+        inner.erase(std::remove(inner.begin(), inner.end(), this), inner.end());
+    }
     _parentBone = parentBone;
+    if (parentBone) {
+        parentBone->_innerArmatures.push_back(this);
+    }
     for (auto& entry : _boneDic) {
         entry.second->setArmature(this);
     }

@@ -172,10 +172,17 @@ TEST_F(BindingConformanceTest, ClassesAreRegisteredUnderTheirNamesWithTheirBases
             luaL_getmetatable(L(), c.luaType);
             ASSERT_TRUE(lua_istable(L(), -1));
             EXPECT_TRUE(lua_rawequal(L(), -1, -2)) << "the module field is the type's class table";
-            // The class table's metatable is its base's, or tolua++'s common class.
-            ASSERT_TRUE(lua_getmetatable(L(), -1));
+            // The class table's metatable is its base's, or tolua++'s common
+            // class; a base that no registration creates (atl.ProcessBase)
+            // gives it none, so it inherits nothing.
             luaL_getmetatable(L(), *c.base ? c.base : "tolua_commonclass");
-            EXPECT_TRUE(lua_rawequal(L(), -1, -2)) << "base " << c.base;
+            if (lua_isnil(L(), -1)) {
+                lua_pop(L(), 1);
+                EXPECT_FALSE(lua_getmetatable(L(), -1)) << "base " << c.base;
+            } else {
+                ASSERT_TRUE(lua_getmetatable(L(), -2));
+                EXPECT_TRUE(lua_rawequal(L(), -1, -2)) << "base " << c.base;
+            }
             lua_settop(L(), 0);
 
             if (*c.base) {

@@ -130,6 +130,8 @@ RESULTS = {
 
 OBJECT_WORD = re.compile(r"^([a-z][a-z0-9]*)\.([A-Za-z_]\w*)$")
 VECTOR_WORD = re.compile(r"^Vector<\s*([a-z][a-z0-9]*\.[A-Za-z_]\w*)\s*>$")
+# A map from names to objects (results only).
+MAP_WORD = re.compile(r"^Map<\s*string\s*,\s*([a-z][a-z0-9]*\.[A-Za-z_]\w*)\s*>$")
 IDENT = re.compile(r"^[A-Za-z_]\w*$")
 
 # Endings of the wrong-count text, as the kit names them.
@@ -537,6 +539,8 @@ class Resolver:
         m = VECTOR_WORD.match(word)
         if m:
             return f"fwvector_to_luaval(L, {expr});"
+        if MAP_WORD.match(word):
+            return f"fwmap_string_key_to_luaval(L, {expr});"
         raise DataError(f"{where}: unknown result word '{word}'")
 
 

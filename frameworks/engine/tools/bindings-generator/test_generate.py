@@ -191,6 +191,15 @@ class GeneratorTest(unittest.TestCase):
         status, message, _ = self.run_tables(HEAD + "setAttrib (MeshVertexAttrib) -> void\n")
         self.assertNotEqual(status, 0)
 
+    def test_a_map_of_named_objects_is_pushed_as_a_table_and_never_read(self):
+        status, message, files = self.run_tables(HEAD + "getRefs () -> Map<string, fw.Ref>\n")
+        self.assertEqual(status, 0, message)
+        self.assertIn("fwmap_string_key_to_luaval(L, self->getRefs());", files["lua_fw_group0_auto.cpp"])
+        status, message, _ = self.run_tables(HEAD + "setRefs (Map<string, fw.Ref>) -> void\n")
+        self.assertNotEqual(status, 0)
+        status, message, _ = self.run_tables(HEAD + "getRefs () -> Map<int, fw.Ref>\n")
+        self.assertIn("unknown result word", message)
+
     def test_a_free_function_named_bare_takes_the_arguments_given(self):
         rows = "make static (int [, float]) -> int call=::fw::test::makeWithOwnDefaults\n"
         status, message, files = self.run_tables(HEAD + rows)

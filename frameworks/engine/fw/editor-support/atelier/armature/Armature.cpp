@@ -14,6 +14,7 @@
 #include "editor-support/atelier/armature/ColliderDetector.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
 #include "editor-support/atelier/armature/Skin.h"
+#include "editor-support/atelier/armature/Tween.h"
 #include "math/AffineTransform.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -59,6 +60,10 @@ Armature* Armature::create(const std::string& name, Bone* parentBone)
 
 Armature::~Armature()
 {
+    if (_parentBone) {
+        auto& inner = _parentBone->_innerArmatures;
+        inner.erase(std::remove(inner.begin(), inner.end(), this), inner.end());
+    }
     // Bones that scripts still hold must not point at a dead armature, nor
     // particle displays that it placed without holding them as children.
     for (auto& entry : _boneDic) {
@@ -76,8 +81,35 @@ Armature::~Armature()
     }
     _boneDic.clear();
     _rootBones.clear();
-    delete _animation;
+    dropAnimation();
     setArmatureData(nullptr);
+}
+
+void Armature::dropAnimation()
+{
+    if (_animation) {
+        // A player that scripts still hold must not reach for this armature.
+        _animation->init(nullptr);
+        _animation->release();
+        _animation = nullptr;
+    }
+}
+
+void Armature::setAnimation(ArmatureAnimation* animation)
+{
+    if (animation == _animation) {
+        return;
+    }
+    if (animation) {
+        animation->retain();
+    }
+    dropAnimation();
+    _animation = animation;
+    for (auto& entry : _boneDic) {
+        if (Tween* tween = entry.second->getTween()) {
+            tween->setAnimation(animation);
+        }
+    }
 }
 
 void Armature::setArmatureData(ArmatureData* data)
@@ -101,7 +133,7 @@ bool Armature::init()
 
 bool Armature::init(const std::string& name, Bone* parentBone)
 {
-    _parentBone = parentBone;
+    setParentBone(parentBone);
     return init(name);
 }
 
@@ -111,7 +143,7 @@ bool Armature::init(const std::string& name)
         return false;
     }
     removeAllChildren();
-    delete _animation;
+    dropAnimation();
     _animation = new ArmatureAnimation();
     _animation->init(this);
     _boneDic.clear();
@@ -285,7 +317,15 @@ void Armature::updateOffsetPoint()
 
 void Armature::setParentBone(Bone* parentBone)
 {
+    // The bone tells this armature when it goes.
+    if (_parentBone) {
+        auto& inner = _parentBone->_innerArmatures;
+        inner.erase(std::remove(inner.begin(), inner.end(), this), inner.end());
+    }
     _parentBone = parentBone;
+    if (parentBone) {
+        parentBone->_innerArmatures.push_back(this);
+    }
     for (auto& entry : _boneDic) {
         entry.second->setArmature(this);
     }
@@ -318,7 +358,10 @@ void Armature::onExit()
 
 void Armature::update(float delta)
 {
-    _animation->update(delta);
+    // An armature made without init has no player.
+    if (_animation) {
+        _animation->update(delta);
+    }
     for (ptrdiff_t i = 0; i < _rootBones.size(); ++i) {
         _rootBones.at(i)->update(delta);
     }

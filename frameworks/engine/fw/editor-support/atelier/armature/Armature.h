@@ -50,7 +50,9 @@ public:
     virtual void updateOffsetPoint();
     virtual const fw::Vec2& getOffsetPoints() const { return _offsetPoint; }
     // The armature owns its animation; the setter does not delete the old one.
-    virtual void setAnimation(ArmatureAnimation* animation) { _animation = animation; }
+    // The armature holds its movement player; its bones' tweens report to
+    // the new one.
+    virtual void setAnimation(ArmatureAnimation* animation);
     virtual ArmatureAnimation* getAnimation() const { return _animation; }
     virtual bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
     virtual void drawColliderContours();
@@ -79,6 +81,8 @@ public:
     using fw::Node::getNodeToParentTransform;
 
 protected:
+    // Detaches the player from this armature and lets it go.
+    void dropAnimation();
     Bone* buildBone(const std::string& boneName, std::unordered_set<std::string>* building);
 
     ArmatureData* _armatureData = nullptr;

@@ -56,6 +56,10 @@ Bone::~Bone()
     if (_childArmature && _childArmature->getParentBone() == this) {
         _childArmature->setParentBone(nullptr);
     }
+    const std::vector<Armature*> inner = _innerArmatures;
+    for (Armature* armature : inner) {
+        armature->setParentBone(nullptr);
+    }
     releaseParts();
     if (_childArmature) {
         _childArmature->release();
@@ -135,6 +139,10 @@ void Bone::setArmature(Armature* armature)
         _outerBone = armature->getParentBone();
     } else {
         _outerBone = nullptr;
+        // The armature's player goes with it.
+        if (_tween) {
+            _tween->setAnimation(nullptr);
+        }
     }
 }
 
@@ -274,10 +282,11 @@ void Bone::update(float delta)
     if (_outerBone && !_boneDirty) {
         _boneDirty = _outerBone->isTransformDirty();
     }
-    if (_boneDirty) {
+    // A bone whose init has not run has no records to work with.
+    if (_boneDirty && _worldInfo && _tweenData) {
         BaseData& w = *_worldInfo;
         w.copy(_tweenData);
-        if (_dataVersion >= 0.3f) {
+        if (_dataVersion >= 0.3f && _boneData) {
             // Tween scales are relative to the bind pose's.
             BoneTransformMath::addTransform(&w, *_boneData);
             w.scaleX -= 1.0f;
@@ -290,7 +299,8 @@ void Bone::update(float delta)
         w.skewX += _skewX + _rotationZ_X * kRadiansPerDegree;
         w.skewY += _skewY - _rotationZ_Y * kRadiansPerDegree;
 
-        if (_parentBone) {
+        // A parent or outer bone that was never initialised places nothing.
+        if (_parentBone && _parentBone->_worldInfo) {
             const float* m = _parentBone->_armatureSpaceTransform.m;
             const BaseData& p = *_parentBone->_worldInfo;
             const float x = w.x;
@@ -301,7 +311,7 @@ void Bone::update(float delta)
             w.scaleY *= p.scaleY;
             w.skewX += p.skewX;
             w.skewY += p.skewY;
-        } else if (_outerBone) {
+        } else if (_outerBone && _outerBone->_worldInfo) {
             const float* m = _outerBone->_armatureSpaceTransform.m;
             const BaseData& p = *_outerBone->_worldInfo;
             const float x = w.x;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "2d/Node.h"
 #include "math/BlendFunc.h"
@@ -106,6 +107,8 @@ protected:
     fw::Mat4 _armatureSpaceTransform;
     BaseData* _worldInfo = nullptr;
     Bone* _outerBone = nullptr;
+    // Armatures that name this bone as their parent, whatever holds them.
+    std::vector<Armature*> _innerArmatures;
     float _dataVersion = 0.0f;
 
 private:

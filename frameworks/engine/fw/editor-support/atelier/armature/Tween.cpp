@@ -31,8 +31,27 @@ bool Tween::init(Bone* bone)
     if (_tweenData) {
         _tweenData->displayIndex = -1;
     }
-    _animation = bone && bone->getArmature() ? bone->getArmature()->getAnimation() : nullptr;
+    setAnimation(bone && bone->getArmature() ? bone->getArmature()->getAnimation() : nullptr);
     return true;
+}
+
+Tween::~Tween()
+{
+    setAnimation(nullptr);
+}
+
+void Tween::setAnimation(ArmatureAnimation* animation)
+{
+    if (animation == _animation) {
+        return;
+    }
+    if (animation) {
+        animation->retain();
+    }
+    if (_animation) {
+        _animation->release();
+    }
+    _animation = animation;
 }
 
 void Tween::resetSegment()

@@ -27,6 +27,7 @@ public:
 
     static Tween* create(Bone* bone);
     Tween() = default;
+    ~Tween() override;
 
     // A movement without length still plays its transition into its one pose.
     void update(float delta) override;
@@ -57,7 +58,8 @@ public:
     virtual void applyColorTo(float position, FrameData* target);
     virtual void enterKeyFrame(FrameData* keyFrame);
 
-    void setAnimation(ArmatureAnimation* animation) { _animation = animation; }
+    // Held by reference: frame events reach it while the tween runs.
+    void setAnimation(ArmatureAnimation* animation);
     ArmatureAnimation* getAnimation() const { return _animation; }
 
 protected:

@@ -20,6 +20,7 @@
 
 #include "base/Ref.h"
 #include "base/Value.h"
+#include "base/fwMap.h"
 #include "base/fwVector.h"
 #include "math/AffineTransform.h"
 #include "math/BlendFunc.h"
@@ -258,6 +259,34 @@ void fwvector_to_luaval(lua_State* L, const fw::Vector<T>& inValue)
             continue;
         }
         lua_rawseti(L, -2, index++);
+    }
+}
+
+// A table from each name to its object, for the objects whose class is
+// registered; the others are left out. Always one new table.
+template <class T>
+void fwmap_string_key_to_luaval(lua_State* L, const fw::Map<std::string, T>& inValue)
+{
+    if (!L) {
+        return;
+    }
+    lua_newtable(L);
+    for (const auto& entry : inValue) {
+        T element = entry.second;
+        if (!element) {
+            continue;
+        }
+        const std::string* found = fw::luaconv::registeredLuaType(typeid(*element).name());
+        if (!found) {
+            continue;
+        }
+        lua_pushlstring(L, entry.first.data(), entry.first.size());
+        object_to_luaval(L, found->c_str(), element);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 2);
+            continue;
+        }
+        lua_rawset(L, -3);
     }
 }
 

@@ -65,6 +65,13 @@ ARGUMENTS = {
     "string list": ("std::vector<std::string>", "luaval_to_std_vector_string", "&{v}", "{v}"),
     "int list": ("std::vector<int>", "luaval_to_std_vector_int", "&{v}", "{v}"),
     "float list": ("std::vector<float>", "luaval_to_std_vector_float", "&{v}", "{v}"),
+    # A table of string keys to string values, handed on as an ordered map.
+    "string map": (
+        "std::unordered_map<std::string, std::string>",
+        "luaval_to_std_map_string_string",
+        "&{v}",
+        "std::map<std::string, std::string>({v}.begin(), {v}.end())",
+    ),
 }
 
 # Result words: the statement that pushes {e}, the native call's value.
@@ -126,6 +133,8 @@ RESULTS = {
 
 OBJECT_WORD = re.compile(r"^([a-z][a-z0-9]*)\.([A-Za-z_]\w*)$")
 VECTOR_WORD = re.compile(r"^Vector<\s*([a-z][a-z0-9]*\.[A-Za-z_]\w*)\s*>$")
+# Results only: a map of names to objects, pushed as a table keyed by name.
+MAP_WORD = re.compile(r"^Map<\s*([a-z][a-z0-9]*\.[A-Za-z_]\w*)\s*>$")
 IDENT = re.compile(r"^[A-Za-z_]\w*$")
 
 # Endings of the wrong-count text, as the kit names them.
@@ -533,6 +542,8 @@ class Resolver:
         m = VECTOR_WORD.match(word)
         if m:
             return f"fwvector_to_luaval(L, {expr});"
+        if MAP_WORD.match(word):
+            return f"fwmap_string_key_to_luaval(L, {expr});"
         raise DataError(f"{where}: unknown result word '{word}'")
 
 

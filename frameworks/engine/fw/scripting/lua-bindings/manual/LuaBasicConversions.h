@@ -20,6 +20,7 @@
 
 #include "base/Ref.h"
 #include "base/Value.h"
+#include "base/fwMap.h"
 #include "base/fwVector.h"
 #include "math/AffineTransform.h"
 #include "math/BlendFunc.h"
@@ -258,6 +259,33 @@ void fwvector_to_luaval(lua_State* L, const fw::Vector<T>& inValue)
             continue;
         }
         lua_rawseti(L, -2, index++);
+    }
+}
+
+// A table keyed by each entry's name whose values are the objects of a
+// registered class, under that class's name; the others are left out.
+template <class K, class V>
+void fwmap_string_key_to_luaval(lua_State* L, const fw::Map<K, V>& inValue)
+{
+    if (!L) {
+        return;
+    }
+    lua_newtable(L);
+    for (const auto& entry : inValue) {
+        if (!entry.second) {
+            continue;
+        }
+        const std::string* found = fw::luaconv::registeredLuaType(typeid(*entry.second).name());
+        if (!found) {
+            continue;
+        }
+        lua_pushlstring(L, entry.first.data(), entry.first.size());
+        object_to_luaval(L, found->c_str(), entry.second);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 2);
+            continue;
+        }
+        lua_rawset(L, -3);
     }
 }
 

@@ -1,5 +1,6 @@
-// Module atl for scripts: the generated studio classes, registered once per
-// state after module fw.
+// Module atl for scripts: the generated studio classes and the hand-written
+// callbacks (armature movement and frame events, the asynchronous armature
+// load, timeline frame events) and the timeline cache's singleton.
 #pragma once
 
 #include <string>
@@ -7,8 +8,15 @@
 
 struct lua_State;
 
-// The whole module, once per state after module fw. Registers nothing when
-// "_G" is not a table; the stack ends as it began. Returns 1.
+// Adds the hand-written functions to the class tables of atl.ArmatureAnimation,
+// atl.ArmatureDataManager, atl.Bone, atl.ActionTimelineCache and
+// atl.ActionTimeline; a class without a table gets nothing. The stack ends as
+// it began; returns 0.
+int register_all_fw_atelier_manual(lua_State* L);
+
+// The whole module, once per state after module fw: the generated classes,
+// then the hand-written functions. Registers nothing when "_G" is not a
+// table; the stack ends as it began. Returns 1.
 int register_atelier_module(lua_State* L);
 
 namespace fw::luamanual {

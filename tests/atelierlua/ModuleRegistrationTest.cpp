@@ -1,5 +1,6 @@
 // The registration of module atl as a whole: the classes in their order with
-// their bases, and a module table that was there before.
+// their bases, a module table that was there before, and the place of the
+// layout loader.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ TEST_F(ModuleRegistrationTest, ObjectsAnswerTheirBasesMethods)
         {"type(atl.ActionRotationFrame:new().setFrameIndex)", "function"},
         {"type(atl.ActionRotationFrame:new().retain)", "function"},
         {"type(atl.ComAudio:create().getOwner)", "function"},
+        {"type(fw.ATLoader.createNode)", "function"},
+        {"type(fw.ATLoader.createTimeline)", "function"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(value(c.expression), c.value) << c.expression;

@@ -12,6 +12,7 @@
 #include "lua_probe_manifest.hpp"
 #include "scripting/lua-bindings/auto/atl/lua_fw_studio_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/3d/lua_fw_3d_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/atloader/lua_fw_atloader_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/extension/lua_fw_extension_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/navmesh/lua_fw_navmesh_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/physics/lua_fw_physics_manifest.hpp"
@@ -66,6 +67,7 @@ std::vector<const Manifest*> manifests()
             &luabind::manifest_fw_experimental_webview(),
             &luabind::manifest_fw_sinew(),
             &luabind::manifest_fw_studio(),
+            &luabind::manifest_fw_atloader(),
             &luabind::manifest_probe()};
 }
 

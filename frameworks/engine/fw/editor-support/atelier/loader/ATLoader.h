@@ -131,11 +131,20 @@ public:
     // Runs once on creation; later calls change nothing.
     void init();
 
-private:
+    // A loader of a script's own: its JSON path and recording flag apart from
+    // the singleton's.
     ATLoader();
     ~ATLoader();
     ATLoader(const ATLoader&) = delete;
     ATLoader& operator=(const ATLoader&) = delete;
+
+    // The editor's simulator reads the same binary layouts.
+    Node* createNodeWithFlatBuffersForSimulator(const std::string& fileName)
+    {
+        return createNodeWithFlatBuffersFile(fileName);
+    }
+
+private:
 
     // Checks the bytes as a layout, registers its sprite sheets and builds its
     // tree; null (and nothing registered) when the bytes are not a layout.

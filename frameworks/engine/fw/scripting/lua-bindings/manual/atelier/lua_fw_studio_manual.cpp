@@ -16,12 +16,14 @@
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/armature/Bone.h"
 #include "scripting/lua-bindings/auto/atl/lua_fw_studio_auto.hpp"
+#include "scripting/lua-bindings/auto/fw/atloader/lua_fw_atloader_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "scripting/lua-bindings/manual/atelier/LuaArmatureWrapper.h"
+#include "scripting/lua-bindings/manual/atelier/lua_fw_atloader_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -345,11 +347,14 @@ int register_atelier_module(lua_State* L)
         const int top = lua_gettop(L);
         register_all_fw_studio(L);
         lua_settop(L, top);
+        register_all_fw_atloader(L);
+        lua_settop(L, top);
         register_all_fw_atelier_manual(L);
         // The armature and timeline parts of the module add their own
         // hand-written functions here, after the generated classes exist:
         // register_all_fw_studio_armature_manual and
         // register_all_fw_studio_timeline_manual.
+        register_all_fw_atloader_manual(L);
         lua_settop(L, top);
     }
     lua_pop(L, 1);
@@ -365,6 +370,9 @@ std::vector<std::string> atelierHandWrittenNames(const char* luaType)
         if (std::string(luaType) == f.luaType) {
             names.emplace_back(f.name);
         }
+    }
+    for (const std::string& name : atloaderHandWrittenNames(luaType)) {
+        names.push_back(name);
     }
     return names;
 }

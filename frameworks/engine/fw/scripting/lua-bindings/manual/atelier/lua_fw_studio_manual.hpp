@@ -1,6 +1,7 @@
-// Module atl for scripts: the generated studio classes and the hand-written
-// callbacks (armature movement and frame events, the asynchronous armature
-// load, timeline frame events) and the timeline cache's singleton.
+// Module atl for scripts: the generated studio classes, the layout loader,
+// the hand-written callbacks (armature movement and frame events, the
+// asynchronous armature load, timeline frame events) and the timeline
+// cache's singleton.
 #pragma once
 
 #include <string>
@@ -15,7 +16,8 @@ struct lua_State;
 int register_all_fw_atelier_manual(lua_State* L);
 
 // The whole module, once per state after module fw: the generated classes,
-// then the hand-written functions. Registers nothing when "_G" is not a
+// the layout loader's generated functions, the hand-written functions, the
+// layout loader's hand-written ones. Registers nothing when "_G" is not a
 // table; the stack ends as it began. Returns 1.
 int register_atelier_module(lua_State* L);
 

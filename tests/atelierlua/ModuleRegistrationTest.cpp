@@ -1,6 +1,6 @@
 // The registration of module atl as a whole: the classes in their order with
 // their bases, a module table that was there before, and the place of the
-// layout loader.
+// layout loader and the custom widget reader.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -56,6 +56,7 @@ TEST_F(ModuleRegistrationTest, ObjectsAnswerTheirBasesMethods)
         {"type(atl.ActionRotationFrame:new().setFrameIndex)", "function"},
         {"type(atl.ActionRotationFrame:new().retain)", "function"},
         {"type(atl.ComAudio:create().getOwner)", "function"},
+        {"type(atl.CustomGUIReader)", "table"},
         {"type(fw.ATLoader.createNode)", "function"},
         {"type(fw.ATLoader.createTimeline)", "function"},
     };

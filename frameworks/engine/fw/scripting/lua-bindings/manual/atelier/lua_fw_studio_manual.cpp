@@ -24,6 +24,7 @@
 #include "scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "scripting/lua-bindings/manual/atelier/LuaArmatureWrapper.h"
 #include "scripting/lua-bindings/manual/atelier/lua_fw_atloader_manual.hpp"
+#include "scripting/lua-bindings/manual/atelier/lua_fw_custom_gui_reader.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -355,6 +356,7 @@ int register_atelier_module(lua_State* L)
         // register_all_fw_studio_armature_manual and
         // register_all_fw_studio_timeline_manual.
         register_all_fw_atloader_manual(L);
+        register_all_fw_custom_gui_reader(L);
         lua_settop(L, top);
     }
     lua_pop(L, 1);

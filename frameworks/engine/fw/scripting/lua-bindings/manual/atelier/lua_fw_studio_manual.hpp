@@ -1,7 +1,7 @@
 // Module atl for scripts: the generated studio classes, the layout loader,
 // the hand-written callbacks (armature movement and frame events, the
-// asynchronous armature load, timeline frame events) and the timeline
-// cache's singleton.
+// asynchronous armature load, timeline frame events), the timeline cache's
+// singleton, and the reader of script-defined widgets.
 #pragma once
 
 #include <string>
@@ -17,8 +17,8 @@ int register_all_fw_atelier_manual(lua_State* L);
 
 // The whole module, once per state after module fw: the generated classes,
 // the layout loader's generated functions, the hand-written functions, the
-// layout loader's hand-written ones. Registers nothing when "_G" is not a
-// table; the stack ends as it began. Returns 1.
+// layout loader's hand-written ones, then the custom widget reader. Registers
+// nothing when "_G" is not a table; the stack ends as it began. Returns 1.
 int register_atelier_module(lua_State* L);
 
 namespace fw::luamanual {

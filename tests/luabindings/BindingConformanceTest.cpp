@@ -10,7 +10,9 @@
 
 #include "BindingTestSupport.h"
 #include "lua_probe_manifest.hpp"
+#include "scripting/lua-bindings/auto/atl/lua_fw_studio_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/3d/lua_fw_3d_manifest.hpp"
+#include "scripting/lua-bindings/auto/fw/atloader/lua_fw_atloader_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/extension/lua_fw_extension_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/navmesh/lua_fw_navmesh_manifest.hpp"
 #include "scripting/lua-bindings/auto/fw/physics/lua_fw_physics_manifest.hpp"
@@ -27,6 +29,7 @@
 #include "scripting/lua-bindings/auto/sn/lua_fw_sinew_manifest.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_manifest.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
+#include "scripting/lua-bindings/manual/atelier/lua_fw_studio_manual.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
@@ -65,6 +68,7 @@ std::vector<const Manifest*> manifests()
             &luabind::manifest_fw_experimental_webview(),
             &luabind::manifest_fw_sinew(),
             &luabind::manifest_fw_studio(),
+            &luabind::manifest_fw_atloader(),
             &luabind::manifest_probe()};
 }
 
@@ -100,6 +104,9 @@ std::vector<std::string> handWrittenNames(const char* luaType)
         names.push_back(name);
     }
     for (const std::string& name : luamanual::sinewHandWrittenNames(luaType)) {
+        names.push_back(name);
+    }
+    for (const std::string& name : luamanual::atelierHandWrittenNames(luaType)) {
         names.push_back(name);
     }
     return names;

@@ -3,6 +3,7 @@
 #include "lua_probe_auto.hpp"
 #include "scripting/lua-bindings/auto/atl/lua_fw_studio_auto.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
+#include "scripting/lua-bindings/manual/atelier/lua_fw_studio_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
@@ -30,6 +31,9 @@ void BindingTest::SetUp()
     // Module fw's SceneBuilder part, which the application registers before
     // fwui.
     register_scenebuilder_module(L());
+    // Module atl and the layout loader, which the application registers
+    // next.
+    register_atelier_module(L());
     // Module fwui, which the application registers.
     register_ui_module(L());
     // Module fw's extension part, which the application registers after fwui.

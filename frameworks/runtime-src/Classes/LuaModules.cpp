@@ -10,6 +10,7 @@
 #include "platform/IPlatform.h"
 #include "platform/lua_IPlatform_manual.h"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
+#include "scripting/lua-bindings/manual/atelier/lua_fw_studio_manual.hpp"
 #include "scripting/lua-bindings/manual/audioengine/lua_audioengine_manual.hpp"
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 #include "scripting/lua-bindings/manual/navmesh/lua_fw_navmesh_manual.hpp"
@@ -44,18 +45,6 @@ void note(const char* name)
         s_observer(name);
     }
 }
-
-// Registrations whose modules are not part of this build yet. Each one holds
-// its place in the launch order below and registers nothing; when a module
-// is added, its real registration replaces the entry here and the call below
-// stays where it is.
-namespace notyet {
-// The engine's extension modules.
-int register_atelier_module(lua_State*)
-{
-    return 0;
-}
-} // namespace notyet
 
 // The studio's sinew additions, named to the observer wherever they run: the
 // sinew module runs them after its own classes.
@@ -111,7 +100,7 @@ int lua_module_register(lua_State* L)
     run("register_resonance_module", register_resonance_module, L);
     run("register_network_module", register_network_module, L);
     run("register_scenebuilder_module", register_scenebuilder_module, L);
-    run("register_atelier_module", notyet::register_atelier_module, L);
+    run("register_atelier_module", register_atelier_module, L);
     run("register_ui_module", register_ui_module, L);
     run("register_extension_module", register_extension_module, L);
     // The sinew module also registers the studio's sinew additions, so those

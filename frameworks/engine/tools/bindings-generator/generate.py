@@ -68,6 +68,13 @@ ARGUMENTS = {
     "string list": ("std::vector<std::string>", "luaval_to_std_vector_string", "&{v}", "{v}"),
     "int list": ("std::vector<int>", "luaval_to_std_vector_int", "&{v}", "{v}"),
     "float list": ("std::vector<float>", "luaval_to_std_vector_float", "&{v}", "{v}"),
+    # A table of string keys to string values, handed on as an ordered map.
+    "string map": (
+        "std::unordered_map<std::string, std::string>",
+        "luaval_to_std_map_string_string",
+        "&{v}",
+        "std::map<std::string, std::string>({v}.begin(), {v}.end())",
+    ),
 }
 
 # Result words: the statement that pushes {e}, the native call's value.

@@ -200,6 +200,18 @@ class GeneratorTest(unittest.TestCase):
         status, message, _ = self.run_tables(HEAD + "getRefs () -> Map<int, fw.Ref>\n")
         self.assertIn("unknown result word", message)
 
+    def test_a_string_map_argument_and_a_map_of_objects_result(self):
+        rows = "addGroup (string, string map) -> void\ngetChildrenByName () -> Map<string, fw.Ref>\n"
+        status, message, files = self.run_tables(HEAD + rows)
+        self.assertEqual(status, 0, message)
+        source = files["lua_fw_group0_auto.cpp"]
+        self.assertIn("luaval_to_std_map_string_string(L, 3, &a1, display)", source)
+        self.assertIn("std::map<std::string, std::string>(a1.begin(), a1.end())", source)
+        self.assertIn("fwmap_string_key_to_luaval(L, self->getChildrenByName());", source)
+        # Results only: no script value converts into the map of objects.
+        status, message, _ = self.run_tables(HEAD + "setChildren (Map<string, fw.Ref>) -> void\n")
+        self.assertNotEqual(status, 0)
+
     def test_a_free_function_named_bare_takes_the_arguments_given(self):
         rows = "make static (int [, float]) -> int call=::fw::test::makeWithOwnDefaults\n"
         status, message, files = self.run_tables(HEAD + rows)

@@ -73,9 +73,16 @@ void ComExtensionData::onRemove()
 
 void ComExtensionData::setActionTag(int actionTag)
 {
-    if (_timelineData) {
-        _timelineData->setActionTag(actionTag);
+    // A component made without init (a script's new) has no timeline data
+    // yet: it gets it here, so the tag is kept rather than lost.
+    if (!_timelineData) {
+        _timelineData = timeline::ActionTimelineData::create(actionTag);
+        if (_timelineData) {
+            _timelineData->retain();
+        }
+        return;
     }
+    _timelineData->setActionTag(actionTag);
 }
 
 int ComExtensionData::getActionTag() const

@@ -142,12 +142,14 @@ public:
     // Runs once on creation; later calls change nothing.
     void init();
 
-private:
+    // A loader of a script's own: its JSON path and recording flag apart from
+    // the singleton's.
     ATLoader();
     ~ATLoader();
     ATLoader(const ATLoader&) = delete;
     ATLoader& operator=(const ATLoader&) = delete;
 
+private:
     // Checks the bytes as a layout, registers its sprite sheets and builds its
     // tree; null (and nothing registered) when the bytes are not a layout.
     Node* buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback);

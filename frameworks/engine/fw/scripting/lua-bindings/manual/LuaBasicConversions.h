@@ -262,26 +262,25 @@ void fwvector_to_luaval(lua_State* L, const fw::Vector<T>& inValue)
     }
 }
 
-// A table from each name to its object, for the objects whose class is
-// registered; the others are left out. Always one new table.
-template <class T>
-void fwmap_string_key_to_luaval(lua_State* L, const fw::Map<std::string, T>& inValue)
+// A table keyed by each entry's name whose values are the objects of a
+// registered class, under that class's name; the others are left out.
+template <class K, class V>
+void fwmap_string_key_to_luaval(lua_State* L, const fw::Map<K, V>& inValue)
 {
     if (!L) {
         return;
     }
     lua_newtable(L);
     for (const auto& entry : inValue) {
-        T element = entry.second;
-        if (!element) {
+        if (!entry.second) {
             continue;
         }
-        const std::string* found = fw::luaconv::registeredLuaType(typeid(*element).name());
+        const std::string* found = fw::luaconv::registeredLuaType(typeid(*entry.second).name());
         if (!found) {
             continue;
         }
         lua_pushlstring(L, entry.first.data(), entry.first.size());
-        object_to_luaval(L, found->c_str(), element);
+        object_to_luaval(L, found->c_str(), entry.second);
         if (lua_isnil(L, -1)) {
             lua_pop(L, 2);
             continue;

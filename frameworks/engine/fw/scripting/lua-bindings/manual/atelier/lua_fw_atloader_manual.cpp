@@ -1,0 +1,124 @@
+#include "scripting/lua-bindings/manual/atelier/lua_fw_atloader_manual.hpp"
+
+#include <string>
+
+#include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
+#include "editor-support/atelier/loader/ATLoader.h"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/LuaStack.h"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+#include "tolua++.h"
+
+namespace {
+
+const char* const kLoaderType = "fw.ATLoader";
+
+// The file name of a call, as the generated bindings read strings.
+bool fileNameAt(lua_State* L, std::string* fileName)
+{
+    return luaval_to_std_string(L, 2, fileName, "fw.ATLoader");
+}
+
+int lua_fw_atloader_ATLoader_createNode(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    std::string fileName;
+    if ((argc != 1 && argc != 2) || !fileNameAt(L, &fileName)) {
+        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d", "fw.ATLoader:createNode", argc,
+                          1);
+    }
+    if (argc == 1) {
+        object_to_luaval(L, "fw.Node", fw::ATLoader::createNode(fileName));
+        return 1;
+    }
+    const int handler = toluafix_ref_function(L, 3, 0);
+    fw::ATLoader::NodeLoadCallback callback;
+    if (handler != 0) {
+        callback = [L, handler](fw::Ref* object) {
+            fw::LuaEngine* engine = fw::LuaEngine::peekInstance();
+            if (!object || !engine) {
+                return;
+            }
+            toluafix_pushusertype_fwobject(L, static_cast<int>(object->_ID), &object->_luaID, object, "fw.Ref");
+            engine->getLuaStack()->executeFunctionByHandler(handler, 1);
+        };
+    }
+    fw::Node* node = fw::ATLoader::createNode(fileName, callback);
+    if (handler != 0) {
+        if (node) {
+            // Filed under the node, so the function goes when the node does.
+            fw::ScriptHandlerMgr::getInstance()->addCustomHandler(node, handler);
+        } else if (fw::LuaEngine* engine = fw::LuaEngine::peekInstance()) {
+            engine->removeScriptHandler(handler);
+        }
+    }
+    object_to_luaval(L, "fw.Node", node);
+    return 1;
+}
+
+int lua_fw_atloader_ATLoader_createTimeline(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "fw.ATLoader:createTimeline",
+                          argc, 1);
+    }
+    std::string fileName;
+    if (!fileNameAt(L, &fileName)) {
+        return 0;
+    }
+    object_to_luaval(L, "atl.ActionTimeline", fw::ATLoader::createTimeline(fileName));
+    return 1;
+}
+
+struct NamedFunction {
+    const char* name;
+    lua_CFunction function;
+};
+
+const NamedFunction kHandWritten[] = {
+    {"createTimeline", lua_fw_atloader_ATLoader_createTimeline},
+    {"createNode", lua_fw_atloader_ATLoader_createNode},
+};
+
+} // namespace
+
+int register_all_fw_atloader_manual(lua_State* L)
+{
+    if (L == nullptr) {
+        return 0;
+    }
+    const int top = lua_gettop(L);
+    luaL_getmetatable(L, kLoaderType);
+    if (lua_istable(L, -1)) {
+        for (const NamedFunction& f : kHandWritten) {
+            lua_pushstring(L, f.name);
+            lua_pushcfunction(L, f.function);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_settop(L, top);
+    return 0;
+}
+
+namespace fw::luamanual {
+
+std::vector<std::string> atloaderHandWrittenNames(const char* luaType)
+{
+    std::vector<std::string> names;
+    if (std::string(luaType) == kLoaderType) {
+        for (const NamedFunction& f : kHandWritten) {
+            names.emplace_back(f.name);
+        }
+    }
+    return names;
+}
+
+} // namespace fw::luamanual

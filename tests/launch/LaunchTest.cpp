@@ -841,6 +841,39 @@ TEST_F(LaunchTest, TheSkeletonDemoDrawsAWavingFigureAndAHeldOneWithABoundMarker)
                   3);
 }
 
+TEST_F(LaunchTest, TheArmatureDemoSwingsAnArmReportsItsEventsAndHoldsACopy)
+{
+    const Outcome outcome = run(
+        {FW_SAMPLES_DIR "/armature-demo", "--size", "960x640", "--frames", "40", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const char* line : {"armature-demo: starting", "armature-demo: bones arm, head, legs, torso",
+                             "armature-demo: swing started of figure",
+                             // The arm's key frame at the top of the swing, then the end of the
+                             // first second-long loop, reach the script's callbacks.
+                             "armature-demo: event top on arm at frame 30",
+                             "armature-demo: swing loop completed of figure"}) {
+        EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
+    }
+    EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Both figures stand on y = 140 (row 500), legs below a torso whose
+    // right shoulder is 160 up and 30 across. The swinging arm's angle
+    // depends on the clock, but at any angle of its swing it covers the
+    // point just off the shoulder; the held arm is at 45 degrees, frame 15
+    // of 60. Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"the swinging figure's legs", 240, 470, {150, 70, 200}},
+                      {"the swinging arm beside its shoulder", 275, 335, {40, 80, 230}},
+                      {"the held figure's head", 640, 300, {240, 210, 40}},
+                      {"the held arm, half raised", 720, 290, {40, 80, 230}},
+                      {"where the held arm would lie level", 740, 340, {20, 25, 45}},
+                  },
+                  3);
+}
+
 TEST_F(LaunchTest, TheWidgetsDemoShowsItsButtonStatesCheckBoxesAndBothClippings)
 {
     const Outcome outcome =

@@ -854,6 +854,22 @@ TEST_F(LaunchTest, TheArmatureDemoSwingsAnArmReportsItsEventsAndHoldsACopy)
                              "armature-demo: swing loop completed of figure"}) {
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
     }
+
+TEST_F(LaunchTest, TheLayoutDemoBuildsItsMenuLayoutAndPlaysItsTimeline)
+{
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/layout-demo", "--size", "960x640", "--frames", "60", "--screenshot", shot().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("layout-demo: starting"), std::string::npos) << outcome.out;
+    // The script's function hears each object below the root once.
+    for (const char* line : {"built fwui.Text title\n", "built fwui.Button play\n", "built fwui.Button quit\n",
+                             "built fwui.ImageView picture\n", "built fw.Sprite star\n", "built fwui.Layout panel\n"}) {
+        const std::string printed = std::string("layout-demo: ") + line;
+        const size_t first = outcome.out.find(printed);
+        ASSERT_NE(first, std::string::npos) << printed << outcome.out;
+        EXPECT_EQ(outcome.out.find(printed, first + 1), std::string::npos) << printed << outcome.out;
+    }
+    EXPECT_NE(outcome.out.find("layout-demo: playing 30 frames of the timeline"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
@@ -870,6 +886,19 @@ TEST_F(LaunchTest, TheArmatureDemoSwingsAnArmReportsItsEventsAndHoldsACopy)
                       {"the held figure's head", 640, 300, {240, 210, 40}},
                       {"the held arm, half raised", 720, 290, {40, 80, 230}},
                       {"where the held arm would lie level", 740, 340, {20, 25, 45}},
+
+    // The panel covers x 180..780, rows 120..520. After half a second the
+    // timeline has moved the star from x 300 to x 520 and faded the picture
+    // fully in. Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"the panel", 200, 500, {40, 60, 120}},
+                      {"outside the panel", 100, 100, {0, 0, 0}},
+                      {"the play button", 310, 280, {40, 170, 70}},
+                      {"the quit button", 510, 280, {200, 50, 50}},
+                      {"the star where the timeline left it", 520, 420, {250, 140, 20}},
+                      {"where the star started", 300, 420, {40, 60, 120}},
+                      {"the picture, faded in", 660, 420, {240, 210, 40}},
                   },
                   3);
 }

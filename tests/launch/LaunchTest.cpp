@@ -854,6 +854,25 @@ TEST_F(LaunchTest, TheArmatureDemoSwingsAnArmReportsItsEventsAndHoldsACopy)
                              "armature-demo: swing loop completed of figure"}) {
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
     }
+    EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.height(), 640);
+    // Both figures stand on y = 140 (row 500), legs below a torso whose
+    // right shoulder is 160 up and 30 across. The swinging arm's angle
+    // depends on the clock, but at any angle of its swing it covers the
+    // point just off the shoulder; the held arm is at 45 degrees, frame 15
+    // of 60. Rows counted from the top.
+    expectColours(image,
+                  {
+                      {"the swinging figure's legs", 240, 470, {150, 70, 200}},
+                      {"the swinging arm beside its shoulder", 275, 335, {40, 80, 230}},
+                      {"the held figure's head", 640, 300, {240, 210, 40}},
+                      {"the held arm, half raised", 720, 290, {40, 80, 230}},
+                      {"where the held arm would lie level", 740, 340, {20, 25, 45}},
+                  },
+                  3);
+}
 
 TEST_F(LaunchTest, TheLayoutDemoBuildsItsMenuLayoutAndPlaysItsTimeline)
 {
@@ -874,19 +893,6 @@ TEST_F(LaunchTest, TheLayoutDemoBuildsItsMenuLayoutAndPlaysItsTimeline)
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.height(), 640);
-    // Both figures stand on y = 140 (row 500), legs below a torso whose
-    // right shoulder is 160 up and 30 across. The swinging arm's angle
-    // depends on the clock, but at any angle of its swing it covers the
-    // point just off the shoulder; the held arm is at 45 degrees, frame 15
-    // of 60. Rows counted from the top.
-    expectColours(image,
-                  {
-                      {"the swinging figure's legs", 240, 470, {150, 70, 200}},
-                      {"the swinging arm beside its shoulder", 275, 335, {40, 80, 230}},
-                      {"the held figure's head", 640, 300, {240, 210, 40}},
-                      {"the held arm, half raised", 720, 290, {40, 80, 230}},
-                      {"where the held arm would lie level", 740, 340, {20, 25, 45}},
-
     // The panel covers x 180..780, rows 120..520. After half a second the
     // timeline has moved the star from x 300 to x 520 and faded the picture
     // fully in. Rows counted from the top.

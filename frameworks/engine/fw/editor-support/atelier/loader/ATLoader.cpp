@@ -44,6 +44,7 @@
 #include "editor-support/atelier/readers/TextFieldReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/UserCameraReader.h"
+#include "editor-support/atelier/readers/WidgetPropertiesReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "platform/FileUtils.h"
 #include "ui/Helper.h"
@@ -125,6 +126,38 @@ bool verifyOptionsTree(flatbuffers::Verifier& verifier, const NodeTreeTable* tre
         }
     }
     return true;
+}
+
+// A child goes where its parent holds children: pages into a page view,
+// widgets into a list view, anything into a plain node; a child the parent
+// cannot hold is left out.
+void attachChild(Node* node, ui::PageView* pageView, ui::ListView* listView, Node* child)
+{
+    if (pageView) {
+        if (auto* page = dynamic_cast<ui::Layout*>(child)) {
+            pageView->addPage(page);
+        }
+    } else if (listView) {
+        if (auto* item = dynamic_cast<ui::Widget*>(child)) {
+            listView->pushBackCustomItem(item);
+        }
+    } else {
+        node->addChild(child);
+    }
+}
+
+// The nested layout takes its entry's options and waits on its first frame
+// at the entry's speed until the enclosing layout's timeline plays it.
+void startNestedLayout(Node* node, const ProjectNodeOptionsTable* options, atelier::timeline::ActionTimeline* timeline)
+{
+    if (atelier::ProjectNodeReader* reader = atelier::ProjectNodeReader::getInstance()) {
+        reader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
+    }
+    if (timeline) {
+        timeline->setTimeSpeed(options ? options->inner_action_speed() : 0.0f);
+        node->runAction(timeline);
+        timeline->gotoFrameAndPause(0);
+    }
 }
 
 // The layout's root table when the bytes are a whole layout; null otherwise.
@@ -290,22 +323,8 @@ std::string ATLoader::fileSuffix(const std::string& fileName)
 
 std::string ATLoader::normalizeClassName(const std::string& className)
 {
-    if (className == "Panel") {
-        return "Layout";
-    }
-    if (className == "TextArea" || className == "Label") {
-        return "Text";
-    }
-    if (className == "TextButton") {
-        return "Button";
-    }
-    if (className == "LabelAtlas") {
-        return "TextAtlas";
-    }
-    if (className == "LabelBMFont") {
-        return "TextBMFont";
-    }
-    return className;
+    // The older class names the editors wrote, one table for every reader.
+    return atelier::WidgetPropertiesReader::normalizeClassName(className);
 }
 
 Node* ATLoader::createNode(const std::string& fileName)
@@ -434,20 +453,11 @@ Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const 
             return nullptr;
         }
     }
-    if (atelier::ProjectNodeReader* reader = atelier::ProjectNodeReader::getInstance()) {
-        reader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
-    }
-    if (timeline) {
-        // The nested layout waits on its first frame at the entry's speed
-        // until the enclosing layout's timeline plays it.
-        timeline->setTimeSpeed(options ? options->inner_action_speed() : 0.0f);
-        node->runAction(timeline);
-        timeline->gotoFrameAndPause(0);
-    }
+    startNestedLayout(node, options, timeline);
     return node;
 }
 
-Node* ATLoader::buildAudioNode(const flatbuffers::Table* options)
+Node* ATLoader::buildAudioNode(const flatbuffers::Table* options, bool nameForTimeline)
 {
     Node* node = Node::create();
     atelier::ComAudioReader* reader = atelier::ComAudioReader::getInstance();
@@ -455,8 +465,10 @@ Node* ATLoader::buildAudioNode(const flatbuffers::Table* options)
         return node;
     }
     if (atelier::ComAudio* audio = reader->createComponentFromBinaryOptions(options)) {
-        // The name under which the timeline's playable frames find it.
-        audio->setName(atelier::timeline::PlayableFrame::PLAYABLE_EXTENSION);
+        if (nameForTimeline) {
+            // The name under which the timeline's playable frames find it.
+            audio->setName(atelier::timeline::PlayableFrame::PLAYABLE_EXTENSION);
+        }
         node->addComponent(audio);
         reader->applyBinaryOptions(node, options);
     }
@@ -506,17 +518,7 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
             if (!child) {
                 continue;
             }
-            if (pageView) {
-                if (auto* page = dynamic_cast<ui::Layout*>(child)) {
-                    pageView->addPage(page);
-                }
-            } else if (listView) {
-                if (auto* item = dynamic_cast<ui::Widget*>(child)) {
-                    listView->pushBackCustomItem(item);
-                }
-            } else {
-                node->addChild(child);
-            }
+            attachChild(node, pageView, listView, child);
             if (callback) {
                 callback(child);
             }
@@ -577,14 +579,7 @@ Node* ATLoader::buildNestedLayoutForSimulator(const ProjectNodeOptionsTable* opt
             return nullptr;
         }
     }
-    if (atelier::ProjectNodeReader* reader = atelier::ProjectNodeReader::getInstance()) {
-        reader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
-    }
-    if (timeline) {
-        timeline->setTimeSpeed(options ? options->inner_action_speed() : 0.0f);
-        node->runAction(timeline);
-        timeline->gotoFrameAndPause(0);
-    }
+    startNestedLayout(node, options, timeline);
     return node;
 }
 
@@ -599,14 +594,8 @@ Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
     if (className == "ProjectNode") {
         node = buildNestedLayoutForSimulator(reinterpret_cast<const ProjectNodeOptionsTable*>(options));
     } else if (className == "SimpleAudio") {
-        node = Node::create();
-        atelier::ComAudioReader* reader = atelier::ComAudioReader::getInstance();
-        if (node && reader) {
-            if (atelier::ComAudio* audio = reader->createComponentFromBinaryOptions(options)) {
-                node->addComponent(audio);
-                reader->applyBinaryOptions(node, options);
-            }
-        }
+        // The component keeps the name its reader gave it.
+        node = buildAudioNode(options, false);
     } else {
         NodeReaderProtocol* reader = readerFor(className);
         if (!reader) {
@@ -632,17 +621,7 @@ Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
             if (!child) {
                 continue;
             }
-            if (pageView) {
-                if (auto* page = dynamic_cast<ui::Layout*>(child)) {
-                    pageView->addPage(page);
-                }
-            } else if (listView) {
-                if (auto* item = dynamic_cast<ui::Widget*>(child)) {
-                    listView->pushBackCustomItem(item);
-                }
-            } else {
-                node->addChild(child);
-            }
+            attachChild(node, pageView, listView, child);
         }
     }
     return node;

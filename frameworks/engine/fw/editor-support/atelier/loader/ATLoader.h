@@ -155,8 +155,9 @@ private:
     Node* buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback);
     Node* buildNestedLayout(const atelier::ProjectNodeOptionsTable* options, const NodeLoadCallback& callback);
     Node* buildNestedLayoutForSimulator(const atelier::ProjectNodeOptionsTable* options);
-    // An empty node carrying the entry's audio component.
-    Node* buildAudioNode(const flatbuffers::Table* options);
+    // A node holding the audio component of a "SimpleAudio" entry; the binary
+    // walk names the component for the timeline's playable frames.
+    Node* buildAudioNode(const flatbuffers::Table* options, bool nameForTimeline = true);
     // After a file's tree is built: a handler root leaves the handler stack.
     void popHandler(Node* root);
 

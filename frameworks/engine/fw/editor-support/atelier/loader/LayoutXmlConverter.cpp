@@ -10,6 +10,7 @@
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
+#include "editor-support/atelier/readers/WidgetPropertiesReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
 
@@ -143,22 +144,8 @@ LayoutXmlConverter::LayoutXmlConverter()
 
 std::string LayoutXmlConverter::normalizeClassName(const std::string& className)
 {
-    if (className == "Panel") {
-        return "Layout";
-    }
-    if (className == "TextArea" || className == "Label") {
-        return "Text";
-    }
-    if (className == "TextButton") {
-        return "Button";
-    }
-    if (className == "LabelAtlas") {
-        return "TextAtlas";
-    }
-    if (className == "LabelBMFont") {
-        return "TextBMFont";
-    }
-    return className;
+    // The older class names the editors wrote, one table for every reader.
+    return atelier::WidgetPropertiesReader::normalizeClassName(className);
 }
 
 std::string LayoutXmlConverter::classNameOf(const std::string& objectType)

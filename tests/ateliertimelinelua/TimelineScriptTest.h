@@ -23,14 +23,6 @@ protected:
         ASSERT_EQ(lua_gettop(L()), 0);
     }
 
-    // The error a snippet raises, without the chunk's position.
-    std::string errorText(const std::string& code)
-    {
-        const std::string error = errorOf(code);
-        const size_t at = error.find("]:1: ");
-        return at == std::string::npos ? error : error.substr(at + 5);
-    }
-
     static std::string wrongCount(const std::string& display, int given, int expected, const char* ending = " \n")
     {
         return display + " has wrong number of arguments: " + std::to_string(given) + ", was expecting " +

@@ -9,39 +9,27 @@
 #include <filesystem>
 #include <string>
 
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
-#include "LuaScriptTest.h"
+#include "LuaGLScriptTest.h"
 #include "SkeletonBinaryWriter.h"
 #include "TextureTestSupport.h"
 #include "scripting/lua-bindings/manual/sinew/lua_fw_sinew_manual.hpp"
 #include "sinew/lua_SkeletonExtend.h"
-#include "tolua++.h"
 
 namespace fw::test {
 
-class SinewScriptTest : public LuaScriptTest {
+class SinewScriptTest : public LuaGLScriptTest {
 protected:
     void SetUp() override
     {
-        if (!gl.open(64, 48)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
-        }
-        LuaScriptTest::SetUp();
-        if (HasFatalFailure()) {
+        LuaGLScriptTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(64, 48);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
         setSinewStudioRegistration(register_all_fw_zq_sinew);
         ASSERT_EQ(register_sinew_module(L()), 1);
         ASSERT_EQ(lua_gettop(L()), 0);
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "fwsnlua.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        makeFolder("fwsnlua");
         writeFile(dir + "/page.png", encodePng(8, 8, PNG_COLOR_TYPE_RGBA, 8, solidRgba(8, 8, {0, 200, 0, 255})));
         write("hero.atlas", "page.png\nsize: 8,8\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\nbox\n"
                             "  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n");
@@ -51,19 +39,13 @@ protected:
         w.varint(0).varint(0).varint(0).varint(0); // slots, ik, transform, paths
         w.varint(0).varint(0).varint(0).varint(0); // default skin, skins, events, animations
         writeFile(dir + "/hero.skel", w.bytes);
-        run("DIR = '" + dir + "/'");
     }
     void TearDown() override
     {
-        if (!gl.context) {
-            return;
+        if (gl.context) {
+            setSinewStudioRegistration(nullptr);
         }
-        setSinewStudioRegistration(nullptr);
-        LuaScriptTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        gl.close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        LuaGLScriptTest::TearDown();
     }
 
     // Bones "root" and "hand"; slot "hand" shows the region "box"; animation
@@ -81,32 +63,6 @@ protected:
                R"("events":[{"time":0.25,"name":"step"},{"time":0.5,"name":"hit"}]},)"
                R"("idle":{"bones":{"hand":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":10}]}}}}})";
     }
-
-    // The error a snippet raises without the position Lua puts before it.
-    std::string errorText(const std::string& code)
-    {
-        const std::string error = errorOf(code);
-        const size_t at = error.find("]:1: ");
-        return at == std::string::npos ? error : error.substr(at + 5);
-    }
-
-    void write(const std::string& name, const std::string& text)
-    {
-        writeFile(dir + "/" + name, Bytes(text.begin(), text.end()));
-    }
-
-    // The native object a global holds.
-    template <class T>
-    T* global(const char* name)
-    {
-        lua_getglobal(L(), name);
-        auto* object = static_cast<T*>(static_cast<Ref*>(tolua_tousertype(L(), -1, nullptr)));
-        lua_pop(L(), 1);
-        return object;
-    }
-
-    HeadlessGL gl;
-    std::string dir;
 };
 
 } // namespace fw::test

@@ -64,6 +64,15 @@ protected:
         return value("select(2, pcall(function() " + code + " end)) or ''");
     }
 
+    // The error a snippet raises without the chunk position Lua puts before
+    // it; "" when it raises none.
+    std::string errorText(const std::string& code)
+    {
+        const std::string error = errorOf(code);
+        const size_t at = error.find("]:1: ");
+        return at == std::string::npos ? error : error.substr(at + 5);
+    }
+
     // Script functions the registry holds references to.
     int functionReferences()
     {

@@ -60,6 +60,9 @@ TEST_F(Particle3DBindingsTest, AnEffectFromItsScriptRunsPausesAndStopsFromLua)
     EXPECT_EQ(number("fx:pauseParticleSystem() return t:getState()"), 2);
     EXPECT_EQ(number("fx:resumeParticleSystem() return t:getState()"), 1);
     EXPECT_EQ(number("return t:clearAllParticles():getAliveParticleCount()"), 0);
+    // The engine rotates its own copy of the vector; the script's table stays.
+    EXPECT_TRUE(boolean("local v = {x = 1, y = 2, z = 3}\n"
+                        "return t:rotationOffset(v) == t and v.x == 1 and v.y == 2 and v.z == 3"));
     EXPECT_EQ(number("fx:stopParticleSystem() return t:getState()"), 0);
 }
 

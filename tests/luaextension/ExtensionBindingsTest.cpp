@@ -99,27 +99,26 @@ TEST_F(ExtensionBindingsTest, ClassesAreRegisteredInOrderWithTheirEntries)
         const char* luaType;
         const char* base;
         int entries;
-        bool bare;
     } expected[] = {
-        {"fw.AssetsManagerEx", "fw.Ref", 12, false},
-        {"fw.ParticleSystem3D", "fw.Node", 21, true},
-        {"fw.Control", "fw.Layer", 14, false},
-        {"fw.ControlHuePicker", "fw.Control", 12, false},
-        {"fw.TableViewCell", "fw.Node", 5, false},
-        {"fw.ControlStepper", "fw.Control", 22, false},
-        {"fw.AssetsManager", "fw.Node", 14, false},
-        {"fw.ControlColourPicker", "fw.Control", 10, false},
-        {"fw.PAParticleSystem3D", "fw.ParticleSystem3D", 44, true},
-        {"fw.ControlButton", "fw.Control", 40, false},
-        {"fw.ControlSlider", "fw.Control", 22, false},
-        {"fw.ControlSaturationBrightnessPicker", "fw.Control", 10, false},
-        {"fw.ScrollView", "fw.Layer", 34, false},
-        {"fw.Manifest", "fw.Ref", 9, false},
-        {"fw.ControlPotentiometer", "fw.Control", 20, false},
-        {"fw.EventAssetsManagerEx", "fw.EventCustom", 10, false},
-        {"fw.TableView", "fw.ScrollView", 13, false},
-        {"fw.EventListenerAssetsManagerEx", "fw.EventListenerCustom", 2, false},
-        {"fw.ControlSwitch", "fw.Control", 7, false},
+        {"fw.AssetsManagerEx", "fw.Ref", 12},
+        {"fw.ParticleSystem3D", "fw.Node", 21},
+        {"fw.Control", "fw.Layer", 14},
+        {"fw.ControlHuePicker", "fw.Control", 12},
+        {"fw.TableViewCell", "fw.Node", 5},
+        {"fw.ControlStepper", "fw.Control", 22},
+        {"fw.AssetsManager", "fw.Node", 14},
+        {"fw.ControlColourPicker", "fw.Control", 10},
+        {"fw.PAParticleSystem3D", "fw.ParticleSystem3D", 44},
+        {"fw.ControlButton", "fw.Control", 40},
+        {"fw.ControlSlider", "fw.Control", 22},
+        {"fw.ControlSaturationBrightnessPicker", "fw.Control", 10},
+        {"fw.ScrollView", "fw.Layer", 34},
+        {"fw.Manifest", "fw.Ref", 9},
+        {"fw.ControlPotentiometer", "fw.Control", 20},
+        {"fw.EventAssetsManagerEx", "fw.EventCustom", 10},
+        {"fw.TableView", "fw.ScrollView", 13},
+        {"fw.EventListenerAssetsManagerEx", "fw.EventListenerCustom", 2},
+        {"fw.ControlSwitch", "fw.Control", 7},
     };
     ASSERT_EQ(m.classCount, static_cast<int>(std::size(expected)));
     for (int i = 0; i < m.classCount; ++i) {
@@ -128,9 +127,9 @@ TEST_F(ExtensionBindingsTest, ClassesAreRegisteredInOrderWithTheirEntries)
         EXPECT_STREQ(c.luaType, expected[i].luaType) << i;
         EXPECT_STREQ(c.base, expected[i].base);
         EXPECT_EQ(c.methodCount, expected[i].entries);
-        // The particle systems wait for their native classes: nothing bound.
+        // Every entry is bound; none waits for a native method.
         for (int k = 0; k < c.methodCount; ++k) {
-            EXPECT_EQ(c.methods[k].pending != nullptr, expected[i].bare) << c.methods[k].luaName;
+            EXPECT_EQ(c.methods[k].pending, nullptr) << c.methods[k].luaName;
         }
     }
     // Inherited entries come through the bases.

@@ -35,8 +35,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         R"(<AbstractNodeData Name="n"><Children><AbstractNodeData ctype="SingleNodeObjectData"/></Children>)"
         R"(</AbstractNodeData><AbstractNodeData ctype="ProjectNodeObjectData"><FileData Path="x.csd"/>)"
         R"(</AbstractNodeData></Children></ObjectData>)",
-        R"(<ObjectData ctype="PanelObjectData" ClipAble="True"><Children>)"
-        R"(<AbstractNodeData ctype="TextObjectData" LabelText="hi"/></Children></ObjectData>)",
+        (R"(<ObjectData ctype="PanelObjectData" ClipAble="True"><Children>)"
+         R"(<AbstractNodeData ctype="TextObjectData" LabelText="hi"/></Children></ObjectData>)"),
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const char* content : contents) {

@@ -8,7 +8,7 @@
 namespace fw {
 namespace experimental {
 
-void audioLog(const AudioLogLine& line, ...)
+void audioLog(AudioLogLine line, ...)
 {
     // Long enough for every fixed text with its arguments (a path at most
     // adds a few hundred characters; a longer one is cut).

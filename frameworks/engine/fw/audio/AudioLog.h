@@ -15,7 +15,8 @@ struct AudioLogLine {
 };
 
 // Writes one line through the engine log (standard output unless redirected).
-void audioLog(const AudioLogLine& line, ...);
+// The line comes by value: va_start may not name a reference parameter.
+void audioLog(AudioLogLine line, ...);
 
 namespace audiolog {
 

@@ -2,6 +2,8 @@
 // of their sheet. Positions are y-down and angles in degrees in the file.
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -147,7 +149,10 @@ struct XmlReader {
                 int multiplier = 0;
                 color->QueryIntAttribute(offset, &plain);
                 color->QueryIntAttribute(percent, &multiplier);
-                return static_cast<int>(2.55 * multiplier + plain);
+                // A value past the int range (only a damaged file gives one)
+                // stops at its end instead of converting out of range.
+                const double value = 2.55 * multiplier + plain;
+                return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
             };
             frame->a = channel("a", "aM");
             frame->r = channel("r", "rM");

@@ -24,8 +24,8 @@ inline fw::Texture2D* textureFromPixels(const std::vector<unsigned char>& rgba, 
 // The same with every byte of every pixel set to `value`.
 inline fw::Texture2D* solidTexture(int width, int height, unsigned char value, bool premultiplied)
 {
-    return textureFromPixels(std::vector<unsigned char>(static_cast<size_t>(width) * height * 4, value), width,
-                             height, premultiplied);
+    return textureFromPixels(std::vector<unsigned char>(static_cast<size_t>(width) * height * 4, value), width, height,
+                             premultiplied);
 }
 
 } // namespace fw::bench

@@ -14,11 +14,11 @@
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "base/AutoreleasePool.h"
-#include "base/EventCustom.h"
 #include "app/Application.h"
 #include "app/FWEAGLView-ios.h"
 #include "app/GLViewImpl-ios.h"
+#include "base/AutoreleasePool.h"
+#include "base/EventCustom.h"
 #include "platform/linux-host/FrameDriver.h"
 
 namespace {

@@ -38,7 +38,10 @@ fw::test::ScratchFolder& folder()
     return f;
 }
 
-void pump() { fw::Director::getInstance()->getScheduler()->update(0.05f); }
+void pump()
+{
+    fw::Director::getInstance()->getScheduler()->update(0.05f);
+}
 
 template <class Pred>
 void pumpUntil(Pred done)
@@ -170,7 +173,12 @@ void BM_StallWhileDecoding(benchmark::State& state)
     }
     AudioEngine::end();
 }
-BENCHMARK(BM_StallWhileDecoding)->ArgName("stop0_uncache1")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StallWhileDecoding)
+    ->ArgName("stop0_uncache1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // Process CPU per wall-clock second with N looping streams (the null
 // device's mixing included); arg 0 is the idle engine.

@@ -103,7 +103,8 @@ void BM_LogLineToClient(benchmark::State& state)
                 state.SkipWithError("line lost");
                 break;
             }
-            latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
     if (!latencies.empty()) {

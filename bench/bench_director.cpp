@@ -15,8 +15,8 @@
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "base/AutoreleasePool.h"
 #include "BenchGLView.h"
+#include "base/AutoreleasePool.h"
 #include "platform/linux-host/GLContext.h"
 
 namespace {

@@ -23,8 +23,8 @@
 
 namespace {
 
-using fw::network::DownloadTask;
 using fw::network::Downloader;
+using fw::network::DownloadTask;
 using fw::test::LoopbackServer;
 using fw::test::ServerRequest;
 using fw::test::ServerResponse;

@@ -116,8 +116,7 @@ void BM_DrawNodeUnchangedFrame(benchmark::State& state)
     const double frames = static_cast<double>(state.iterations());
     state.counters["uploads_per_frame"] = static_cast<double>(g_uploads - uploadsBefore) / frames;
     state.counters["draw_calls_per_frame"] = static_cast<double>(g_drawCalls - drawsBefore) / frames;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
 }
 BENCHMARK(BM_DrawNodeUnchangedFrame)->Unit(benchmark::kMicrosecond);
 

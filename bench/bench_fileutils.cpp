@@ -11,8 +11,8 @@
 
 #include <zip.h>
 
-#include "platform/FileUtils.h"
 #include "plat/DeviceDirectories.h"
+#include "platform/FileUtils.h"
 #include "platform/ios/FileUtils-ios.h"
 
 namespace {

@@ -99,8 +99,8 @@ void BM_ThreeSizesOfOneFont(benchmark::State& state)
         g_fontOpens = 0;
         fw::FontFreeType* fonts[3];
         for (int i = 0; i < 3; ++i) {
-            fonts[i] = fw::FontFreeType::create(kLatinFont, 12.0f + 8.0f * static_cast<float>(i),
-                                                fw::GlyphSet::DYNAMIC, "", false, 0);
+            fonts[i] = fw::FontFreeType::create(kLatinFont, 12.0f + 8.0f * static_cast<float>(i), fw::GlyphSet::DYNAMIC,
+                                                "", false, 0);
         }
         opens = g_fontOpens;
         for (fw::FontFreeType* font : fonts) {
@@ -115,10 +115,10 @@ BENCHMARK(BM_ThreeSizesOfOneFont)->Unit(benchmark::kMicrosecond);
 
 extern "C" {
 
-void __real_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
-                            GLenum format, GLenum type, const void* pixels);
-void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
-                            GLenum format, GLenum type, const void* pixels)
+void __real_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                            GLenum type, const void* pixels);
+void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                            GLenum type, const void* pixels)
 {
     ++g_uploads;
     g_uploadedBytes += static_cast<long>(width) * height * (format == GL_LUMINANCE_ALPHA ? 2 : 1);

@@ -6,7 +6,6 @@
 // handlers live in Lua's own memory.
 #include <benchmark/benchmark.h>
 
-
 #include "2d/Director.h"
 #include "2d/Scene.h"
 #include "AllocationCounter.h"

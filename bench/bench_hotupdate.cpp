@@ -74,9 +74,7 @@ std::string noise(size_t size, unsigned seed)
 // The process trusts the test authority as its system store; the server
 // holds a certificate it signed.
 struct SecureServer {
-    SecureServer() : server(identity())
-    {
-    }
+    SecureServer() : server(identity()) {}
     static fw::test::TlsIdentity identity()
     {
         // The authority's file is kept until the program ends.
@@ -136,9 +134,8 @@ FrameTimes runUpdate(LoopbackServer& server, const std::vector<Asset>& assets)
     std::string remote = manifestOf("2", assets);
     server.route("/project.manifest", [remote](const ServerRequest&) { return ServerResponse::text(200, remote); });
     for (const Asset& asset : assets) {
-        server.route("/files/" + asset.name, [bytes = &asset.bytes](const ServerRequest&) {
-            return ServerResponse::text(200, *bytes);
-        });
+        server.route("/files/" + asset.name,
+                     [bytes = &asset.bytes](const ServerRequest&) { return ServerResponse::text(200, *bytes); });
     }
     fw::Scheduler* scheduler = fw::Director::getInstance()->getScheduler();
     fw::Director::getInstance()->getEventDispatcher()->setEnabled(true);

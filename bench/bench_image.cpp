@@ -36,8 +36,8 @@ void decodeFile(benchmark::State& state, const Bytes& file)
 
 void BM_DecodePng1024(benchmark::State& state)
 {
-    decodeFile(state, fw::test::encodePng(kSide, kSide, PNG_COLOR_TYPE_RGB_ALPHA, 8,
-                                          fw::test::rgbaPattern(kSide, kSide)));
+    decodeFile(state,
+               fw::test::encodePng(kSide, kSide, PNG_COLOR_TYPE_RGB_ALPHA, 8, fw::test::rgbaPattern(kSide, kSide)));
 }
 BENCHMARK(BM_DecodePng1024)->Unit(benchmark::kMillisecond);
 

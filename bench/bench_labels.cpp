@@ -12,8 +12,8 @@
 #include "2d/Director.h"
 #include "2d/Label.h"
 #include "2d/Scene.h"
-#include "BenchStage.h"
 #include "AllocationCounter.h"
+#include "BenchStage.h"
 
 namespace {
 

@@ -54,8 +54,8 @@ void BM_LayersFrame(benchmark::State& state)
     fw::ParallaxNode* land = fw::ParallaxNode::create();
     const float ratios[3] = {0.25f, 0.5f, 1.0f};
     for (float ratio : ratios) {
-        land->addChild(fw::LayerColor::create(fw::Color4B(60, 120, 60, 255), 2000.0f, 50.0f), 0,
-                       fw::Vec2(ratio, 0.0f), fw::Vec2(0.0f, ratio * 100.0f));
+        land->addChild(fw::LayerColor::create(fw::Color4B(60, 120, 60, 255), 2000.0f, 50.0f), 0, fw::Vec2(ratio, 0.0f),
+                       fw::Vec2(0.0f, ratio * 100.0f));
     }
     scene->addChild(land);
     fw::LabelAtlas* score = fw::LabelAtlas::create();

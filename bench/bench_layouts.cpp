@@ -21,7 +21,10 @@ using Align = RelativeLayoutParameter::RelativeAlign;
 
 constexpr int kChildren = 200;
 
-void drainPool() { fw::PoolManager::getInstance()->getCurrentPool()->clear(); }
+void drainPool()
+{
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+}
 
 // Widget i is named "w<i>" and placed right of widget i - 1 (forward) or of
 // widget i + 1 (reverse, whose chain starts at the last child).
@@ -72,13 +75,22 @@ void runPasses(benchmark::State& state, Layout* box)
     box->release();
 }
 
-void BM_RelativePassInChildOrder(benchmark::State& state) { runPasses(state, relativeChain(false)); }
+void BM_RelativePassInChildOrder(benchmark::State& state)
+{
+    runPasses(state, relativeChain(false));
+}
 BENCHMARK(BM_RelativePassInChildOrder)->Unit(benchmark::kMicrosecond);
 
-void BM_RelativePassInReverseOrder(benchmark::State& state) { runPasses(state, relativeChain(true)); }
+void BM_RelativePassInReverseOrder(benchmark::State& state)
+{
+    runPasses(state, relativeChain(true));
+}
 BENCHMARK(BM_RelativePassInReverseOrder)->Unit(benchmark::kMicrosecond);
 
-void BM_HorizontalPass(benchmark::State& state) { runPasses(state, horizontalStack()); }
+void BM_HorizontalPass(benchmark::State& state)
+{
+    runPasses(state, horizontalStack());
+}
 BENCHMARK(BM_HorizontalPass)->Unit(benchmark::kMicrosecond);
 
 // Nothing changed: the layout's per-frame call does no pass.

@@ -58,8 +58,7 @@ BENCHMARK(BM_InheritedMemberCall)->Unit(benchmark::kMillisecond);
 // class ("N2fw15EventDispatcherE", longer than a short-string buffer).
 void BM_ObjectResultCall(benchmark::State& state)
 {
-    runLoop(state, "fw.Node",
-            "local n = node for i = 1, 1000000 do local d = n:getEventDispatcher() end");
+    runLoop(state, "fw.Node", "local n = node for i = 1, 1000000 do local d = n:getEventDispatcher() end");
 }
 BENCHMARK(BM_ObjectResultCall)->Unit(benchmark::kMillisecond);
 

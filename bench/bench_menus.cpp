@@ -51,8 +51,7 @@ void BM_MenuAndTextFieldFrame(benchmark::State& state)
     fw::Menu* menu = fw::Menu::createWithArray(items);
     menu->alignItemsInColumnsWithArray(fw::ValueVector(kItems / 4, fw::Value(4)));
     scene->addChild(menu);
-    fw::TextFieldTTF* field =
-        fw::TextFieldTTF::create("Name", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 24);
+    fw::TextFieldTTF* field = fw::TextFieldTTF::create("Name", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 24);
     field->setPosition(480, 600);
     field->setCursorEnabled(true);
     scene->addChild(field);
@@ -86,8 +85,8 @@ void BM_MenuTouchMove(benchmark::State& state)
     fw::Texture2D* face = buttonFace();
     fw::Vector<fw::MenuItem*> items;
     for (int i = 0; i < kItems; ++i) {
-        items.pushBack(fw::MenuItemSprite::create(fw::Sprite::createWithTexture(face),
-                                                  fw::Sprite::createWithTexture(face)));
+        items.pushBack(
+            fw::MenuItemSprite::create(fw::Sprite::createWithTexture(face), fw::Sprite::createWithTexture(face)));
     }
     fw::Menu* menu = fw::Menu::createWithArray(items);
     menu->alignItemsInColumnsWithArray(fw::ValueVector(kItems / 8, fw::Value(8)));

@@ -97,8 +97,7 @@ void BM_MotionStreakUpdate(benchmark::State& state)
         streaks.step();
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
     state.counters["points_per_streak"] = static_cast<double>(streaks.points());
 }
 BENCHMARK(BM_MotionStreakUpdate)->Arg(1)->Arg(0)->ArgName("fast")->Unit(benchmark::kMicrosecond);
@@ -119,8 +118,7 @@ void BM_MotionStreakFrame(benchmark::State& state)
         director->mainLoop();
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
     state.counters["draw_calls_per_frame"] = static_cast<double>(director->getRenderer()->getDrawnBatches());
 }
 BENCHMARK(BM_MotionStreakFrame)->Unit(benchmark::kMicrosecond);

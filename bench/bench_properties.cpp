@@ -23,11 +23,16 @@ std::string writeMaterialFile()
     std::string text = "${dir} = textures/\n";
     for (int i = 0; text.size() < 1024 * 1024; ++i) {
         const std::string n = std::to_string(i);
-        text += "material m" + n + "\n{\n    renderState\n    {\n        blend = true\n        depthTest = false\n    }\n"
+        text += "material m" + n +
+                "\n{\n    renderState\n    {\n        blend = true\n        depthTest = false\n    }\n"
                 "    technique t\n    {\n        pass p\n        {\n            shader\n            {\n"
-                "                vertexShader = shaders/a" + n + ".vert\n"
+                "                vertexShader = shaders/a" +
+                n +
+                ".vert\n"
                 "                u_color = 1,0.5,0.25,1\n"
-                "                sampler u_tex\n                {\n                    path = ${dir}" + n + ".png\n"
+                "                sampler u_tex\n                {\n                    path = ${dir}" +
+                n +
+                ".png\n"
                 "                    wrapS = REPEAT\n                }\n            }\n        }\n    }\n}\n";
     }
     const std::string path = pattern + "/big.material";
@@ -42,7 +47,8 @@ void BM_ReadMaterialFile(benchmark::State& state)
         std::unique_ptr<fw::Properties> root(fw::Properties::createNonRefCounted(path));
         benchmark::DoNotOptimize(root.get());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::filesystem::file_size(path)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadMaterialFile)->Unit(benchmark::kMillisecond);
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "platform/linux-host/GLContext.h"
-#include "app/HostGLExtensions.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLProgramStateCache.h"
@@ -77,8 +77,8 @@ void BM_SameMaterialQuads(benchmark::State& state)
         Frame frame(static_cast<size_t>(state.range(0)));
         const auto drawFrame = [&] {
             for (size_t i = 0; i < frame.commands.size(); ++i) {
-                frame.commands[i].init(0, texture, programState, fw::BlendFunc::ALPHA_PREMULTIPLIED,
-                                       &frame.quads[i], 1, frame.transforms[i], 0);
+                frame.commands[i].init(0, texture, programState, fw::BlendFunc::ALPHA_PREMULTIPLIED, &frame.quads[i], 1,
+                                       frame.transforms[i], 0);
                 renderer->addCommand(&frame.commands[i]);
             }
             const auto start = std::chrono::steady_clock::now();

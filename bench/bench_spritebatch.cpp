@@ -168,8 +168,8 @@ void BM_SpriteBatchFrameOnePercentDirty(benchmark::State& state)
     const double frames = static_cast<double>(state.iterations());
     state.counters["quads_rewritten_per_frame"] = benchmark::Counter(static_cast<double>(g_quadsRewritten) / frames);
     state.counters["commands_per_frame"] = benchmark::Counter(static_cast<double>(commands) / frames);
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames);
     if (g_quadsRewritten > static_cast<long>(kDirtyPerFrame) * state.iterations()) {
         state.SkipWithError("clean sprites rewrote their quads");
     }

@@ -16,8 +16,8 @@
 #include "2d/Director.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
-#include "base/AutoreleasePool.h"
 #include "BenchGLView.h"
+#include "base/AutoreleasePool.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
 #include "renderer/RenderPassView.h"
@@ -31,10 +31,9 @@ long g_visibilityChecks = 0;
 // The renderer's visibility test, counted: the symbol is
 // fw::Renderer::checkVisibility(const fw::Mat4&, const fw::Size&).
 extern "C" {
-bool __real__ZN2fw8Renderer15checkVisibilityERKNS_4Mat4ERKNS_4SizeE(fw::Renderer*, const fw::Mat4&,
-                                                                      const fw::Size&);
+bool __real__ZN2fw8Renderer15checkVisibilityERKNS_4Mat4ERKNS_4SizeE(fw::Renderer*, const fw::Mat4&, const fw::Size&);
 bool __wrap__ZN2fw8Renderer15checkVisibilityERKNS_4Mat4ERKNS_4SizeE(fw::Renderer* renderer, const fw::Mat4& m,
-                                                                      const fw::Size& s)
+                                                                    const fw::Size& s)
 {
     ++g_visibilityChecks;
     return __real__ZN2fw8Renderer15checkVisibilityERKNS_4Mat4ERKNS_4SizeE(renderer, m, s);
@@ -146,7 +145,8 @@ void BM_VisitStaticSprites(benchmark::State& state)
     fw::Camera::setVisitingCamera(nullptr);
 
     const double frames = static_cast<double>(state.iterations());
-    state.counters["visibility_checks_per_frame"] = benchmark::Counter(static_cast<double>(g_visibilityChecks) / frames);
+    state.counters["visibility_checks_per_frame"] =
+        benchmark::Counter(static_cast<double>(g_visibilityChecks) / frames);
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
     state.SetItemsProcessed(state.iterations() * kSprites);
     if (g_visibilityChecks != 0) {
@@ -208,7 +208,8 @@ void BM_FrameStaticSprites(benchmark::State& state)
         world.director->mainLoop();
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["visibility_checks_per_frame"] = benchmark::Counter(static_cast<double>(g_visibilityChecks) / frames);
+    state.counters["visibility_checks_per_frame"] =
+        benchmark::Counter(static_cast<double>(g_visibilityChecks) / frames);
     // Reported, not enforced: the scene's render hands its default camera an
     // eye transform every frame, which the camera counts as a moved view.
     state.SetItemsProcessed(state.iterations() * kSprites);

@@ -20,7 +20,8 @@ void BM_EnqueueToCallback(benchmark::State& state)
     fw::AsyncTaskPool pool;
     for (auto _ : state) {
         bool called = false;
-        pool.enqueue(fw::AsyncTaskPool::TaskQueue::LOADING, [&called](void*) { called = true; }, nullptr, [] {});
+        pool.enqueue(
+            fw::AsyncTaskPool::TaskQueue::LOADING, [&called](void*) { called = true; }, nullptr, [] {});
         while (!called) {
             g_scheduler->update(0.0f);
         }

@@ -17,11 +17,11 @@
 #include <thread>
 
 #include "ImageFixtures.h"
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Scheduler.h"
 #include "platform/linux-host/GLContext.h"
-#include "app/HostGLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -103,8 +103,8 @@ void BM_DrawUnchangedAtlas(benchmark::State& state)
         quad.tl.vertices = fw::Vec3(static_cast<float>(i % 100) / 100.0f, 0.01f, 0);
         atlas->updateQuad(&quad, i);
     }
-    fw::GLProgram* program = fw::GLProgramCache::getInstance()->getGLProgram(
-        fw::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    fw::GLProgram* program =
+        fw::GLProgramCache::getInstance()->getGLProgram(fw::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     program->use();
     program->setUniformsForBuiltins();
     atlas->drawQuads(); // the one upload of the changed quads
@@ -143,8 +143,7 @@ void BM_AsyncLoadHundredPngs(benchmark::State& state)
         return;
     }
     const int kFiles = 100;
-    const fw::test::Bytes png =
-        fw::test::encodePng(128, 128, PNG_COLOR_TYPE_RGBA, 8, fw::test::rgbaPattern(128, 128));
+    const fw::test::Bytes png = fw::test::encodePng(128, 128, PNG_COLOR_TYPE_RGBA, 8, fw::test::rgbaPattern(128, 128));
     for (int i = 0; i < kFiles; ++i) {
         std::ofstream(dir + "/t" + std::to_string(i) + ".png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -157,7 +156,8 @@ void BM_AsyncLoadHundredPngs(benchmark::State& state)
         int delivered = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFiles; ++i) {
-            cache->addImageAsync(dir + "/t" + std::to_string(i) + ".png", [&delivered](fw::Texture2D*) { ++delivered; });
+            cache->addImageAsync(dir + "/t" + std::to_string(i) + ".png",
+                                 [&delivered](fw::Texture2D*) { ++delivered; });
         }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         while (delivered < kFiles) {

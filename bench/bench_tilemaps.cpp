@@ -163,8 +163,9 @@ void BM_FastLayerStillFrame(benchmark::State& state)
         layer->draw(renderer, scrolledBy(3), 0);
         renderer->clean();
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(fw::bench::allocationCount() - allocationsBefore) /
+                           static_cast<double>(state.iterations()));
     layer->release();
 }
 BENCHMARK(BM_FastLayerStillFrame)->Unit(benchmark::kMicrosecond);

@@ -79,7 +79,10 @@ void BM_PageTurnUpdate(benchmark::State& state)
         static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
     turn->release();
 }
-BENCHMARK(BM_PageTurnUpdate)->Args({16, 12})->Args({64, 48})->ArgNames({"columns", "rows"})
+BENCHMARK(BM_PageTurnUpdate)
+    ->Args({16, 12})
+    ->Args({64, 48})
+    ->ArgNames({"columns", "rows"})
     ->Unit(benchmark::kMicrosecond);
 
 // Whole frames with a transition running: the scenes' actions stepped, both
@@ -97,9 +100,9 @@ void BM_TransitionFrame(benchmark::State& state)
     director->mainLoop();
     fw::Scene* in = spriteScene(texture, 200);
     const float duration = 1.0e6f;
-    fw::TransitionScene* transition = state.range(0) == 0
-                                          ? static_cast<fw::TransitionScene*>(fw::TransitionSlideInL::create(duration, in))
-                                          : static_cast<fw::TransitionScene*>(fw::TransitionFlipX::create(duration, in));
+    fw::TransitionScene* transition =
+        state.range(0) == 0 ? static_cast<fw::TransitionScene*>(fw::TransitionSlideInL::create(duration, in))
+                            : static_cast<fw::TransitionScene*>(fw::TransitionFlipX::create(duration, in));
     director->replaceScene(transition);
     for (int i = 0; i < 10; ++i) {
         director->mainLoop();

@@ -51,11 +51,21 @@ void appendEscaped(const std::string& s, std::string* out)
 {
     for (char c : s) {
         switch (c) {
-        case '&': *out += "&amp;"; break;
-        case '<': *out += "&lt;"; break;
-        case '>': *out += "&gt;"; break;
-        case '"': *out += "&quot;"; break;
-        default: out->push_back(c); break;
+        case '&':
+            *out += "&amp;";
+            break;
+        case '<':
+            *out += "&lt;";
+            break;
+        case '>':
+            *out += "&gt;";
+            break;
+        case '"':
+            *out += "&quot;";
+            break;
+        default:
+            out->push_back(c);
+            break;
         }
     }
 }
@@ -84,14 +94,22 @@ int saturatingInt(int64_t v)
 const char* elementName(const Value& v, bool singlePrecision)
 {
     switch (v.type()) {
-    case Value::Type::Null: return "null";
-    case Value::Type::Bool: return "bool";
-    case Value::Type::Integer: return "int";
-    case Value::Type::Real: return singlePrecision ? "float" : "double";
-    case Value::Type::String: return "string";
-    case Value::Type::Data: return "data";
-    case Value::Type::Array: return "array";
-    case Value::Type::Dict: return "dict";
+    case Value::Type::Null:
+        return "null";
+    case Value::Type::Bool:
+        return "bool";
+    case Value::Type::Integer:
+        return "int";
+    case Value::Type::Real:
+        return singlePrecision ? "float" : "double";
+    case Value::Type::String:
+        return "string";
+    case Value::Type::Data:
+        return "data";
+    case Value::Type::Array:
+        return "array";
+    case Value::Type::Dict:
+        return "dict";
     }
     return "null";
 }
@@ -218,9 +236,15 @@ void writeElement(const std::string* key, const Value& v, bool singlePrecision, 
     }
     std::string text;
     switch (v.type()) {
-    case Value::Type::Null: *out += "/>\n"; return;
-    case Value::Type::Bool: text = v.boolValue() ? "true" : "false"; break;
-    case Value::Type::Integer: text = std::to_string(v.integerValue()); break;
+    case Value::Type::Null:
+        *out += "/>\n";
+        return;
+    case Value::Type::Bool:
+        text = v.boolValue() ? "true" : "false";
+        break;
+    case Value::Type::Integer:
+        text = std::to_string(v.integerValue());
+        break;
     case Value::Type::Real:
         text = singlePrecision ? shortestText(static_cast<float>(v.doubleValue())) : shortestText(v.doubleValue());
         break;
@@ -232,7 +256,9 @@ void writeElement(const std::string* key, const Value& v, bool singlePrecision, 
             text = base64Encode(v.string());
         }
         break;
-    case Value::Type::Data: text = base64Encode(std::string(v.bytes().begin(), v.bytes().end())); break;
+    case Value::Type::Data:
+        text = base64Encode(std::string(v.bytes().begin(), v.bytes().end()));
+        break;
     case Value::Type::Array:
     case Value::Type::Dict:
         *out += ">\n";
@@ -272,7 +298,9 @@ DefaultsStore& DefaultsStore::standard()
     return store;
 }
 
-DefaultsStore::DefaultsStore(std::string path) : _path(std::move(path)) {}
+DefaultsStore::DefaultsStore(std::string path) : _path(std::move(path))
+{
+}
 
 DefaultsStore::~DefaultsStore()
 {
@@ -312,8 +340,8 @@ void DefaultsStore::loadLocked() const
     FILE* fp = std::fopen(_path.c_str(), "rb");
     if (fp == nullptr) {
         if (errno != ENOENT) {
-            log("UserDefault: cannot open %s (%s); moved to %s, starting empty", _path.c_str(),
-                std::strerror(errno), aside.c_str());
+            log("UserDefault: cannot open %s (%s); moved to %s, starting empty", _path.c_str(), std::strerror(errno),
+                aside.c_str());
             std::rename(_path.c_str(), aside.c_str());
         }
         return;
@@ -485,11 +513,14 @@ bool DefaultsStore::getString(const std::string& key, std::string* out) const
     switch (v.type()) {
     case Value::Type::Bool:
     case Value::Type::Integer:
-    case Value::Type::String: *out = v.description(); return true;
+    case Value::Type::String:
+        *out = v.description();
+        return true;
     case Value::Type::Real:
         *out = e->singlePrecision ? shortestText(static_cast<float>(v.doubleValue())) : shortestText(v.doubleValue());
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

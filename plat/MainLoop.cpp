@@ -281,8 +281,8 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSec
 {
     using SteadyClock = std::chrono::steady_clock;
     const double timeout = std::isfinite(realTimeoutSeconds) && realTimeoutSeconds > 0 ? realTimeoutSeconds : 0.0;
-    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                   std::chrono::duration<double>(timeout));
+    const auto deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
     State& s = state();
     for (;;) {
         runOnce();
@@ -321,8 +321,7 @@ size_t MainLoop::timerCount()
     return s.timers.size();
 }
 
-Timer::Timer(double interval, bool repeats, Fire fire)
-    : _interval(interval), _repeats(repeats), _fire(std::move(fire))
+Timer::Timer(double interval, bool repeats, Fire fire) : _interval(interval), _repeats(repeats), _fire(std::move(fire))
 {
 }
 

@@ -28,8 +28,7 @@ public:
 
     // The observer is an identity for removal (never dereferenced). An empty
     // name observes every name; a sender filters by identity.
-    void addObserver(const void* observer, const std::string& name, Callback callback,
-                     const void* object = nullptr);
+    void addObserver(const void* observer, const std::string& name, Callback callback, const void* object = nullptr);
     // Every registration of the observer, or those for one name (and sender,
     // when given). An observer removed while a post runs is not called again.
     void removeObserver(const void* observer);

@@ -213,10 +213,18 @@ struct Writer {
         }
         for (char c : s) {
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\r': out += "&#13;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
                     error = "a text holds a control character";
@@ -239,12 +247,20 @@ struct Writer {
         }
         indent(depth);
         switch (v.type()) {
-        case Value::Type::Null: error = "null has no property-list form"; return false;
-        case Value::Type::Bool: out += v.boolValue() ? "<true/>\n" : "<false/>\n"; return true;
-        case Value::Type::Integer: out += "<integer>" + v.description() + "</integer>\n"; return true;
+        case Value::Type::Null:
+            error = "null has no property-list form";
+            return false;
+        case Value::Type::Bool:
+            out += v.boolValue() ? "<true/>\n" : "<false/>\n";
+            return true;
+        case Value::Type::Integer:
+            out += "<integer>" + v.description() + "</integer>\n";
+            return true;
         case Value::Type::Real: {
             double d = v.doubleValue();
-            std::string t = std::isnan(d) ? "nan" : std::isinf(d) ? (d > 0 ? "+infinity" : "-infinity") : v.description();
+            std::string t = std::isnan(d)   ? "nan"
+                            : std::isinf(d) ? (d > 0 ? "+infinity" : "-infinity")
+                                            : v.description();
             out += "<real>" + t + "</real>\n";
             return true;
         }

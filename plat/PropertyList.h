@@ -20,7 +20,6 @@ bool readPropertyListFile(const std::string& path, Value* out, std::string* erro
 // not UTF-8) is anywhere inside.
 bool writePropertyList(const Value& value, std::string* out, std::string* error = nullptr);
 // Written atomically; mode as for writeFileAtomically.
-bool writePropertyListFile(const std::string& path, const Value& value, std::string* error = nullptr,
-                           int mode = -1);
+bool writePropertyListFile(const std::string& path, const Value& value, std::string* error = nullptr, int mode = -1);
 
 } // namespace plat

@@ -52,7 +52,9 @@ SecureStore& SecureStore::standard()
     return store;
 }
 
-SecureStore::SecureStore(std::string path) : _path(std::move(path)) {}
+SecureStore::SecureStore(std::string path) : _path(std::move(path))
+{
+}
 
 void SecureStore::retargetLocked(const std::string& path)
 {

@@ -39,7 +39,6 @@ Error clientError(int64_t code, const std::string& text)
     return error;
 }
 
-
 } // namespace
 
 std::optional<std::string> appInvitePromotionCode(const std::string& url)

@@ -13,26 +13,41 @@ namespace {
 const char* sentence(int64_t code)
 {
     switch (code) {
-    case URLErrorCancelled: return "cancelled";
-    case URLErrorBadURL: return "unsupported URL";
-    case URLErrorTimedOut: return "The request timed out.";
-    case URLErrorUnsupportedURL: return "unsupported URL";
-    case URLErrorCannotFindHost: return "A server with the specified hostname could not be found.";
-    case URLErrorCannotConnectToHost: return "Could not connect to the server.";
-    case URLErrorNetworkConnectionLost: return "The network connection was lost.";
-    case URLErrorHTTPTooManyRedirects: return "too many HTTP redirects";
-    case URLErrorNotConnectedToInternet: return "The Internet connection appears to be offline.";
-    case URLErrorBadServerResponse: return "The server returned a bad response.";
-    case URLErrorCannotDecodeRawData: return "The data could not be decoded.";
-    case URLErrorDataNotAllowed: return "The connection is not allowed over the cellular network.";
+    case URLErrorCancelled:
+        return "cancelled";
+    case URLErrorBadURL:
+        return "unsupported URL";
+    case URLErrorTimedOut:
+        return "The request timed out.";
+    case URLErrorUnsupportedURL:
+        return "unsupported URL";
+    case URLErrorCannotFindHost:
+        return "A server with the specified hostname could not be found.";
+    case URLErrorCannotConnectToHost:
+        return "Could not connect to the server.";
+    case URLErrorNetworkConnectionLost:
+        return "The network connection was lost.";
+    case URLErrorHTTPTooManyRedirects:
+        return "too many HTTP redirects";
+    case URLErrorNotConnectedToInternet:
+        return "The Internet connection appears to be offline.";
+    case URLErrorBadServerResponse:
+        return "The server returned a bad response.";
+    case URLErrorCannotDecodeRawData:
+        return "The data could not be decoded.";
+    case URLErrorDataNotAllowed:
+        return "The connection is not allowed over the cellular network.";
     case URLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case URLErrorServerCertificateUntrusted:
         return "The certificate for this server is invalid. You might be connecting to a server that is pretending "
                "to be the server, which could put your confidential information at risk.";
-    case URLErrorCannotCreateFile: return "The downloaded file could not be created.";
-    case URLErrorCannotWriteToFile: return "The downloaded file could not be written.";
-    default: return "An unknown error occurred.";
+    case URLErrorCannotCreateFile:
+        return "The downloaded file could not be created.";
+    case URLErrorCannotWriteToFile:
+        return "The downloaded file could not be written.";
+    default:
+        return "An unknown error occurred.";
     }
 }
 

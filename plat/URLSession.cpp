@@ -42,11 +42,21 @@ std::optional<std::string> HTTPURLResponse::valueForHTTPHeaderField(const std::s
     return std::nullopt;
 }
 
-void URLSessionDelegate::didReceiveResponse(URLSessionTask&, const HTTPURLResponse&) {}
-void URLSessionDelegate::didReceiveData(URLSessionTask&, const std::string&) {}
-void URLSessionDelegate::didWriteData(URLSessionTask&, int64_t, int64_t, int64_t) {}
-void URLSessionDelegate::didFinishDownloadingToURL(URLSessionTask&, const std::string&) {}
-void URLSessionDelegate::didCompleteWithError(URLSessionTask&, const Error*) {}
+void URLSessionDelegate::didReceiveResponse(URLSessionTask&, const HTTPURLResponse&)
+{
+}
+void URLSessionDelegate::didReceiveData(URLSessionTask&, const std::string&)
+{
+}
+void URLSessionDelegate::didWriteData(URLSessionTask&, int64_t, int64_t, int64_t)
+{
+}
+void URLSessionDelegate::didFinishDownloadingToURL(URLSessionTask&, const std::string&)
+{
+}
+void URLSessionDelegate::didCompleteWithError(URLSessionTask&, const Error*)
+{
+}
 
 std::shared_ptr<URLSession> URLSession::sessionWithConfiguration(const URLSessionConfiguration& configuration,
                                                                  std::shared_ptr<URLSessionDelegate> delegate,
@@ -81,7 +91,8 @@ std::shared_ptr<URLSessionTask> URLSession::makeTask(const URLRequest& request, 
     if (_invalidated) {
         return nullptr;
     }
-    return std::shared_ptr<URLSessionTask>(new URLSessionTask(shared_from_this(), request, download, _nextIdentifier++));
+    return std::shared_ptr<URLSessionTask>(
+        new URLSessionTask(shared_from_this(), request, download, _nextIdentifier++));
 }
 
 void URLSession::finishTasksAndInvalidate()

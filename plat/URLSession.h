@@ -36,7 +36,7 @@ struct HTTPURLResponse {
     std::string URL; // where the answer came from, after redirects
     long statusCode = 0;
     std::vector<std::pair<std::string, std::string>> headerFields; // in arrival order
-    int64_t expectedContentLength = -1; // -1 when the server did not say
+    int64_t expectedContentLength = -1;                            // -1 when the server did not say
 
     // The first value of the field (names compared without case); nothing
     // when absent.
@@ -149,8 +149,7 @@ public:
 private:
     friend class URLSession;
     friend struct detail::TaskEvents;
-    URLSessionTask(std::shared_ptr<URLSession> session, const URLRequest& request, bool download,
-                   uint64_t identifier);
+    URLSessionTask(std::shared_ptr<URLSession> session, const URLRequest& request, bool download, uint64_t identifier);
 
     // On the delegate queue.
     void deliverResponse(const HTTPURLResponse& response);

@@ -376,8 +376,7 @@ void URLTransferThread::Impl::run()
                 long certificateCheck = 0;
                 curl_easy_getinfo(message->easy_handle, CURLINFO_SSL_VERIFYRESULT, &certificateCheck);
                 const std::string detail = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
-                const int64_t code =
-                    urlErrorCodeForTransferResult(result, static_cast<int>(osErrno), certificateCheck);
+                const int64_t code = urlErrorCodeForTransferResult(result, static_cast<int>(osErrno), certificateCheck);
                 end(*transfer, makeURLError(code, urlOf(*transfer), detail));
             }
         }

@@ -28,8 +28,8 @@ struct Transfer {
     TransportConfig transport;
     std::chrono::milliseconds timeout{60000}; // without any bytes moving
 
-    void* easy = nullptr;     // CURL*
-    void* headerList = nullptr; // curl_slist*
+    void* easy = nullptr;                                         // CURL*
+    void* headerList = nullptr;                                   // curl_slist*
     std::vector<std::pair<std::string, std::string>> headerBlock; // of the latest response
     bool responsePosted = false;
     bool paused = false;

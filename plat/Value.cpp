@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace plat {
@@ -104,11 +104,21 @@ std::string quotedIfNeeded(const std::string& s)
     std::string out = "\"";
     for (char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out + "\"";
@@ -147,7 +157,9 @@ void describeInto(const Value& v, int depth, std::string* out)
         }
         *out += closing + "}";
         break;
-    default: *out += v.description(); break;
+    default:
+        *out += v.description();
+        break;
     }
 }
 
@@ -168,33 +180,48 @@ Value Value::data(const std::string& bytes)
 bool Value::boolValue() const
 {
     switch (type()) {
-    case Type::Bool: return std::get<bool>(_v);
-    case Type::Integer: return std::get<int64_t>(_v) != 0;
-    case Type::Real: return std::get<double>(_v) != 0.0;
-    case Type::String: return textToBool(std::get<std::string>(_v));
-    default: return false;
+    case Type::Bool:
+        return std::get<bool>(_v);
+    case Type::Integer:
+        return std::get<int64_t>(_v) != 0;
+    case Type::Real:
+        return std::get<double>(_v) != 0.0;
+    case Type::String:
+        return textToBool(std::get<std::string>(_v));
+    default:
+        return false;
     }
 }
 
 int64_t Value::integerValue() const
 {
     switch (type()) {
-    case Type::Bool: return std::get<bool>(_v) ? 1 : 0;
-    case Type::Integer: return std::get<int64_t>(_v);
-    case Type::Real: return saturate(std::get<double>(_v));
-    case Type::String: return textToInteger(std::get<std::string>(_v));
-    default: return 0;
+    case Type::Bool:
+        return std::get<bool>(_v) ? 1 : 0;
+    case Type::Integer:
+        return std::get<int64_t>(_v);
+    case Type::Real:
+        return saturate(std::get<double>(_v));
+    case Type::String:
+        return textToInteger(std::get<std::string>(_v));
+    default:
+        return 0;
     }
 }
 
 double Value::doubleValue() const
 {
     switch (type()) {
-    case Type::Bool: return std::get<bool>(_v) ? 1.0 : 0.0;
-    case Type::Integer: return static_cast<double>(std::get<int64_t>(_v));
-    case Type::Real: return std::get<double>(_v);
-    case Type::String: return textToReal(std::get<std::string>(_v));
-    default: return 0.0;
+    case Type::Bool:
+        return std::get<bool>(_v) ? 1.0 : 0.0;
+    case Type::Integer:
+        return static_cast<double>(std::get<int64_t>(_v));
+    case Type::Real:
+        return std::get<double>(_v);
+    case Type::String:
+        return textToReal(std::get<std::string>(_v));
+    default:
+        return 0.0;
     }
 }
 
@@ -268,22 +295,32 @@ void Value::erase(const std::string& key)
 size_t Value::size() const
 {
     switch (type()) {
-    case Type::String: return std::get<std::string>(_v).size();
-    case Type::Data: return std::get<Bytes>(_v).size();
-    case Type::Array: return std::get<Array>(_v).size();
-    case Type::Dict: return std::get<Dict>(_v).size();
-    default: return 0;
+    case Type::String:
+        return std::get<std::string>(_v).size();
+    case Type::Data:
+        return std::get<Bytes>(_v).size();
+    case Type::Array:
+        return std::get<Array>(_v).size();
+    case Type::Dict:
+        return std::get<Dict>(_v).size();
+    default:
+        return 0;
     }
 }
 
 std::string Value::description() const
 {
     switch (type()) {
-    case Type::Null: return "<null>";
-    case Type::Bool: return std::get<bool>(_v) ? "1" : "0";
-    case Type::Integer: return std::to_string(std::get<int64_t>(_v));
-    case Type::Real: return realText(std::get<double>(_v));
-    case Type::String: return std::get<std::string>(_v);
+    case Type::Null:
+        return "<null>";
+    case Type::Bool:
+        return std::get<bool>(_v) ? "1" : "0";
+    case Type::Integer:
+        return std::to_string(std::get<int64_t>(_v));
+    case Type::Real:
+        return realText(std::get<double>(_v));
+    case Type::String:
+        return std::get<std::string>(_v);
     case Type::Data: {
         static const char hex[] = "0123456789abcdef";
         std::string out = "<";

@@ -4,8 +4,8 @@
 // null pointer, which stays distinct from a stored null.
 #pragma once
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>

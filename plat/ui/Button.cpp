@@ -23,7 +23,8 @@ Button::Button(ButtonType type) : _type(type), _titleLabel(std::make_shared<Labe
     _titleLabel->setFont(Font::system(15.0));
     _titleLabel->setTextAlignment(TextAlignment::Center);
     // The system button's titles are tinted blue; custom ones start white.
-    _titleColors[ControlState::Normal] = type == ButtonType::System ? Color{0.0, 122.0 / 255, 1.0, 1.0} : Color::white();
+    _titleColors[ControlState::Normal] =
+        type == ButtonType::System ? Color{0.0, 122.0 / 255, 1.0, 1.0} : Color::white();
 }
 
 template <class T>
@@ -163,8 +164,10 @@ Rect Button::imageRect() const
     const Rect b = bounds();
     const double left = b.origin.x + _contentInsets.left + _imageInsets.left;
     const double top = b.origin.y + _contentInsets.top + _imageInsets.top;
-    const double width = b.size.width - _contentInsets.left - _contentInsets.right - _imageInsets.left - _imageInsets.right;
-    const double height = b.size.height - _contentInsets.top - _contentInsets.bottom - _imageInsets.top - _imageInsets.bottom;
+    const double width =
+        b.size.width - _contentInsets.left - _contentInsets.right - _imageInsets.left - _imageInsets.right;
+    const double height =
+        b.size.height - _contentInsets.top - _contentInsets.bottom - _imageInsets.top - _imageInsets.bottom;
     // Centred in the space left, shrunk to fit it.
     const double w = std::max(0.0, std::min(size.width, width));
     const double h = std::max(0.0, std::min(size.height, height));

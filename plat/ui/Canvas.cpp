@@ -30,7 +30,8 @@ int pixelsFor(double points, double scale)
 } // namespace
 
 Canvas::Canvas(Size size, double scale)
-    : _image(pixelsFor(size.width, scale), pixelsFor(size.height, scale), scale > 0 && std::isfinite(scale) ? scale : 1.0)
+    : _image(pixelsFor(size.width, scale), pixelsFor(size.height, scale),
+             scale > 0 && std::isfinite(scale) ? scale : 1.0)
 {
 }
 

@@ -74,17 +74,28 @@ std::string itemName(const View* view)
 const char* attributeName(Attribute attribute)
 {
     switch (attribute) {
-    case Attribute::Left: return "left";
-    case Attribute::Right: return "right";
-    case Attribute::Top: return "top";
-    case Attribute::Bottom: return "bottom";
-    case Attribute::Leading: return "leading";
-    case Attribute::Trailing: return "trailing";
-    case Attribute::Width: return "width";
-    case Attribute::Height: return "height";
-    case Attribute::CenterX: return "centerX";
-    case Attribute::CenterY: return "centerY";
-    case Attribute::NotAnAttribute: break;
+    case Attribute::Left:
+        return "left";
+    case Attribute::Right:
+        return "right";
+    case Attribute::Top:
+        return "top";
+    case Attribute::Bottom:
+        return "bottom";
+    case Attribute::Leading:
+        return "leading";
+    case Attribute::Trailing:
+        return "trailing";
+    case Attribute::Width:
+        return "width";
+    case Attribute::Height:
+        return "height";
+    case Attribute::CenterX:
+        return "centerX";
+    case Attribute::CenterY:
+        return "centerY";
+    case Attribute::NotAnAttribute:
+        break;
     }
     return "none";
 }
@@ -140,8 +151,8 @@ void Constraint::setConstant(double constant)
 
 void Constraint::setPriority(float priority)
 {
-    const float clamped = std::clamp(std::isfinite(priority) ? priority : LayoutPriority::Required, 1.0f,
-                                     LayoutPriority::Required);
+    const float clamped =
+        std::clamp(std::isfinite(priority) ? priority : LayoutPriority::Required, 1.0f, LayoutPriority::Required);
     if (clamped != _priority) {
         _priority = clamped;
         changed();

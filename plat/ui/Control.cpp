@@ -20,9 +20,10 @@ void Control::addTarget(const void* target, std::function<void()> action, Contro
 
 void Control::removeTarget(const void* target, ControlEvent event)
 {
-    _actions.erase(std::remove_if(_actions.begin(), _actions.end(),
-                                  [&](const Entry& e) { return e.event == event && (target == nullptr || e.target == target); }),
-                   _actions.end());
+    _actions.erase(
+        std::remove_if(_actions.begin(), _actions.end(),
+                       [&](const Entry& e) { return e.event == event && (target == nullptr || e.target == target); }),
+        _actions.end());
 }
 
 size_t Control::actionCount(ControlEvent event) const

@@ -42,7 +42,8 @@ Image::Image(int pixelWidth, int pixelHeight, double scale)
     _width = pixelWidth;
     _height = pixelHeight;
     _scale = scale;
-    _pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight) * 4, 0);
+    _pixels = std::make_shared<std::vector<uint8_t>>(
+        static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight) * 4, 0);
 }
 
 const std::vector<uint8_t>& Image::pixels() const

@@ -31,7 +31,9 @@ void onError(j_common_ptr info)
     std::longjmp(manager->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {} // warnings about damaged data are not printed
+void onMessage(j_common_ptr, int)
+{
+} // warnings about damaged data are not printed
 
 // A zeroed structure can be destroyed even when creating it failed.
 void setUp(jpeg_decompress_struct* info, ErrorManager* errors)
@@ -77,8 +79,8 @@ bool readPixels(jpeg_decompress_struct* info, ErrorManager* errors, uint8_t* pix
     return true;
 }
 
-bool compress(jpeg_compress_struct* info, ErrorManager* errors, const uint8_t* rgb, int width, int height,
-              int quality, unsigned char** out, unsigned long* outSize)
+bool compress(jpeg_compress_struct* info, ErrorManager* errors, const uint8_t* rgb, int width, int height, int quality,
+              unsigned char** out, unsigned long* outSize)
 {
     if (setjmp(errors->jump)) {
         return false;

@@ -163,8 +163,8 @@ private:
                 continue; // an item is gone: the rule went with it
             }
             if (!_region.members.count(a) || (b != nullptr && !_region.members.count(b))) {
-                problem("constraint " + c->describe() + " reaches out of its layout region (" +
-                        viewName(_region.root) + ")");
+                problem("constraint " + c->describe() + " reaches out of its layout region (" + viewName(_region.root) +
+                        ")");
                 continue;
             }
             View* holder = c->holder();
@@ -247,8 +247,8 @@ private:
 
     void addRule(LinearSystem::Expression e, double constant, bool inequality, float priority, std::string what)
     {
-        _rules.push_back(Rule{std::move(e), constant, inequality, priority, static_cast<int>(_rules.size()),
-                              std::move(what)});
+        _rules.push_back(
+            Rule{std::move(e), constant, inequality, priority, static_cast<int>(_rules.size()), std::move(what)});
     }
 
     void buildRules()
@@ -270,8 +270,7 @@ private:
             addRule({{minOf(v), 1.0}, {minOf(parent), -1.0}}, frameMin(v), false, LayoutPriority::Required,
                     viewName(v) + " " + pos + " from its frame");
             const bool ownerSized = v->translatesAutoresizingMaskIntoConstraints().value_or(false);
-            addRule({{sizeOf(v), 1.0}}, frameSize(v), false,
-                    ownerSized ? kOwnerSizePriority : LayoutPriority::Required,
+            addRule({{sizeOf(v), 1.0}}, frameSize(v), false, ownerSized ? kOwnerSizePriority : LayoutPriority::Required,
                     viewName(v) + " " + len + " from its frame");
         }
         for (const auto& c : _axisConstraints) {
@@ -407,7 +406,8 @@ private:
             if (v == _region.root) {
                 continue;
             }
-            const double m = _values[static_cast<size_t>(minOf(v))] - _values[static_cast<size_t>(minOf(v->superview()))];
+            const double m =
+                _values[static_cast<size_t>(minOf(v))] - _values[static_cast<size_t>(minOf(v->superview()))];
             const double s = std::max(0.0, _values[static_cast<size_t>(sizeOf(v))]);
             LayoutEngine::place(*v, _axis, m, s);
         }

@@ -32,7 +32,9 @@ LinearSystem::Expression compact(const std::map<int, double>& terms)
 
 } // namespace
 
-LinearSystem::LinearSystem(int unknowns) : _pivotRow(static_cast<size_t>(std::max(0, unknowns)), -1) {}
+LinearSystem::LinearSystem(int unknowns) : _pivotRow(static_cast<size_t>(std::max(0, unknowns)), -1)
+{
+}
 
 LinearSystem::Result LinearSystem::add(const Expression& expression, double constant)
 {
@@ -70,7 +72,8 @@ LinearSystem::Result LinearSystem::add(const Expression& expression, double cons
 
     // Take the new pivot out of every other row.
     for (Row& other : _rows) {
-        auto it = std::find_if(other.rest.begin(), other.rest.end(), [pivot](const auto& t) { return t.first == pivot; });
+        auto it =
+            std::find_if(other.rest.begin(), other.rest.end(), [pivot](const auto& t) { return t.first == pivot; });
         if (it == other.rest.end()) {
             continue;
         }

@@ -21,14 +21,22 @@ constexpr int kMeasureRounds = 4;
 const char* rowAnimationName(TableViewRowAnimation animation)
 {
     switch (animation) {
-    case TableViewRowAnimation::Fade: return "fade";
-    case TableViewRowAnimation::Right: return "right";
-    case TableViewRowAnimation::Left: return "left";
-    case TableViewRowAnimation::Top: return "top";
-    case TableViewRowAnimation::Bottom: return "bottom";
-    case TableViewRowAnimation::None: return "none";
-    case TableViewRowAnimation::Middle: return "middle";
-    case TableViewRowAnimation::Automatic: return "automatic";
+    case TableViewRowAnimation::Fade:
+        return "fade";
+    case TableViewRowAnimation::Right:
+        return "right";
+    case TableViewRowAnimation::Left:
+        return "left";
+    case TableViewRowAnimation::Top:
+        return "top";
+    case TableViewRowAnimation::Bottom:
+        return "bottom";
+    case TableViewRowAnimation::None:
+        return "none";
+    case TableViewRowAnimation::Middle:
+        return "middle";
+    case TableViewRowAnimation::Automatic:
+        return "automatic";
     }
     return "none";
 }
@@ -88,7 +96,8 @@ void TableViewCell::layoutSubviews()
         _textLabel->setFrame(Rect{{kTextInset, 0}, {textWidth, b.size.height}});
         if (_detailTextLabel) {
             const double left = kTextInset + textWidth + 6;
-            _detailTextLabel->setFrame(Rect{{left, 0}, {std::max(0.0, b.size.width - kTextInset - left), b.size.height}});
+            _detailTextLabel->setFrame(
+                Rect{{left, 0}, {std::max(0.0, b.size.width - kTextInset - left), b.size.height}});
         }
     }
 }

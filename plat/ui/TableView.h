@@ -93,7 +93,10 @@ class TableViewDelegate {
 public:
     virtual ~TableViewDelegate() = default;
     // Nothing leaves the row as high as the table says.
-    virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) { return std::nullopt; }
+    virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&)
+    {
+        return std::nullopt;
+    }
     virtual void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath&) {}
 };
 

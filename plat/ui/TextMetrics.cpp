@@ -155,7 +155,7 @@ std::vector<std::string> TextMetrics::wrap(const std::string& text, const Font& 
 }
 
 Size TextMetrics::measureWrapped(const std::string& text, const Font& font, double maxWidth, int maxLines,
-                          double lineSpacing) const
+                                 double lineSpacing) const
 {
     std::vector<std::string> lines = wrap(text, font, maxWidth);
     if (maxLines > 0 && lines.size() > static_cast<size_t>(maxLines)) {

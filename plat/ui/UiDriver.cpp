@@ -46,10 +46,8 @@ std::string point(Point p)
 } // namespace
 
 UiDriver::UiDriver()
-    : _failedLoudly(LayoutEngine::failsLoudly()),
-      _bounds(ScreenSettings::getBounds().size),
-      _statusBar(ScreenSettings::getStatusBarOrientation()),
-      _device(ScreenSettings::getDeviceOrientation())
+    : _failedLoudly(LayoutEngine::failsLoudly()), _bounds(ScreenSettings::getBounds().size),
+      _statusBar(ScreenSettings::getStatusBarOrientation()), _device(ScreenSettings::getDeviceOrientation())
 {
     MainLoop::reset(MainLoop::Clock::Virtual);
     Animation::reset();
@@ -138,7 +136,8 @@ bool UiDriver::tap(View* view)
             return refuse(view->describe() + " is transparent" + (v == view ? "" : " (by " + v->describe() + ")"));
         }
         if (!v->isUserInteractionEnabled()) {
-            return refuse(view->describe() + " takes no touches" + (v == view ? "" : " (" + v->describe() + " does not)"));
+            return refuse(view->describe() + " takes no touches" +
+                          (v == view ? "" : " (" + v->describe() + " does not)"));
         }
     }
     if (std::string why = view->refusesTaps(); !why.empty()) {
@@ -158,8 +157,7 @@ bool UiDriver::tap(View* view)
     }
     View* hit = w->hitTest(centre);
     if (hit == nullptr) {
-        return refuse(view->describe() + ": nothing takes touches at " + point(centre) +
-                      " (outside a view above it)");
+        return refuse(view->describe() + ": nothing takes touches at " + point(centre) + " (outside a view above it)");
     }
     if (!hit->isDescendantOf(view)) {
         return refuse(view->describe() + " is covered at " + point(centre) + " by " + hit->describe());
@@ -246,12 +244,21 @@ void UiDriver::rotate(DeviceOrientation orientation)
     ScreenSettings::setDeviceOrientation(orientation);
     std::optional<InterfaceOrientation> interface;
     switch (orientation) {
-    case DeviceOrientation::Portrait: interface = InterfaceOrientation::Portrait; break;
-    case DeviceOrientation::PortraitUpsideDown: interface = InterfaceOrientation::PortraitUpsideDown; break;
+    case DeviceOrientation::Portrait:
+        interface = InterfaceOrientation::Portrait;
+        break;
+    case DeviceOrientation::PortraitUpsideDown:
+        interface = InterfaceOrientation::PortraitUpsideDown;
+        break;
     // The interface turns the other way from the device.
-    case DeviceOrientation::LandscapeLeft: interface = InterfaceOrientation::LandscapeRight; break;
-    case DeviceOrientation::LandscapeRight: interface = InterfaceOrientation::LandscapeLeft; break;
-    default: break;
+    case DeviceOrientation::LandscapeLeft:
+        interface = InterfaceOrientation::LandscapeRight;
+        break;
+    case DeviceOrientation::LandscapeRight:
+        interface = InterfaceOrientation::LandscapeLeft;
+        break;
+    default:
+        break;
     }
     // The system turns the interface as far as the key window's root
     // controller allows.

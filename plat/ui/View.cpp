@@ -42,7 +42,9 @@ void forEachView(View* view, const std::function<void(View*)>& f)
 
 View::View() = default;
 
-View::View(const Rect& frame) : _frame(frame) {}
+View::View(const Rect& frame) : _frame(frame)
+{
+}
 
 View::~View()
 {
@@ -144,7 +146,8 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index)
         std::shared_ptr<View> keep = view;
         View* old = view->_superview;
         if (before != nullptr) {
-            if (View* responder = before->firstResponder(); responder != nullptr && responder->isDescendantOf(view.get())) {
+            if (View* responder = before->firstResponder();
+                responder != nullptr && responder->isDescendantOf(view.get())) {
                 before->makeFirstResponder(nullptr);
             }
         }
@@ -173,8 +176,8 @@ void View::removeFromSuperview()
     detachConstraintsLeaving();
     View* old = _superview;
     old->setNeedsLayout();
-    old->_subviews.erase(std::find_if(old->_subviews.begin(), old->_subviews.end(),
-                                      [this](const auto& v) { return v.get() == this; }));
+    old->_subviews.erase(
+        std::find_if(old->_subviews.begin(), old->_subviews.end(), [this](const auto& v) { return v.get() == this; }));
     _superview = nullptr;
     notifyWindowChange(before);
     // Kept until the loop's next turn, as the caller may be the view itself.
@@ -195,7 +198,8 @@ void View::detachConstraintsLeaving()
         auto leaving = std::stable_partition(list.begin(), list.end(), [&](const std::shared_ptr<Constraint>& c) {
             const View* a = c->firstItem();
             const View* b = c->secondItem();
-            return (a == nullptr || (subtree.count(a) > 0) == inside) && (b == nullptr || (subtree.count(b) > 0) == inside);
+            return (a == nullptr || (subtree.count(a) > 0) == inside) &&
+                   (b == nullptr || (subtree.count(b) > 0) == inside);
         });
         for (auto it = leaving; it != list.end(); ++it) {
             (*it)->_holder = nullptr;

@@ -75,7 +75,11 @@ public:
     bool isNavigationBarHidden() const { return _barHidden; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
     // The bar over the screens while it shows.
-    const std::shared_ptr<View>& navigationBar() { view(); return _bar; }
+    const std::shared_ptr<View>& navigationBar()
+    {
+        view();
+        return _bar;
+    }
 
     // The top screen's answers (this class's defaults while it has none).
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) override;

@@ -19,7 +19,9 @@ std::weak_ptr<View>& keyHolder()
 }
 } // namespace
 
-Window::Window() : View(ScreenSettings::getBounds()) {}
+Window::Window() : View(ScreenSettings::getBounds())
+{
+}
 
 Window::~Window() = default;
 

@@ -120,7 +120,7 @@ TEST_F(ManagerTest, ARemovedActionLivesUntilItsStepReturns)
     a->m = manager();
     a->aliveAfterRemoval = &alive;
     manager()->addAction(a, node, false);
-    a->release(); // the manager holds the only reference
+    a->release();            // the manager holds the only reference
     manager()->update(0.1f); // sanitizers catch a use after free here
     EXPECT_TRUE(alive);
     EXPECT_EQ(manager()->getNumberOfRunningActionsInTarget(node), 0);

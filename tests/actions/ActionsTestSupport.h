@@ -16,11 +16,11 @@
 #include "2d/ActionManager.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "LogCapture.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
 #include "platform/GLView.h"
-#include "LogCapture.h"
 
 namespace fw::test {
 

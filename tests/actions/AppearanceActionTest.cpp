@@ -33,8 +33,8 @@ TEST_F(AppearanceActionTest, BlinkHidesAndShowsInSlicesAndRestoresAtTheStop)
         bool visible;
     };
     // Two blinks: each half of the run is hidden, then shown.
-    const Case cases[] = {{0.0f, false},  {0.2f, false}, {0.25f, false}, {0.3f, true},  {0.49f, true},
-                          {0.5f, false},  {0.7f, false}, {0.75f, false}, {0.8f, true},  {0.99f, true}};
+    const Case cases[] = {{0.0f, false}, {0.2f, false}, {0.25f, false}, {0.3f, true}, {0.49f, true},
+                          {0.5f, false}, {0.7f, false}, {0.75f, false}, {0.8f, true}, {0.99f, true}};
     Blink* blink = Blink::create(1, 2);
     blink->startWithTarget(node);
     for (const Case& c : cases) {

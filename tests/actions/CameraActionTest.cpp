@@ -16,8 +16,8 @@ namespace {
 ::testing::AssertionResult near(const Vec3& a, const Vec3& b, float tolerance)
 {
     if (std::fabs(a.x - b.x) > tolerance || std::fabs(a.y - b.y) > tolerance || std::fabs(a.z - b.z) > tolerance) {
-        return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x
-                                             << ", " << b.y << ", " << b.z << ")";
+        return ::testing::AssertionFailure()
+               << "(" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x << ", " << b.y << ", " << b.z << ")";
     }
     return ::testing::AssertionSuccess();
 }

@@ -78,8 +78,8 @@ TEST_F(NodeLifecycleTest, ScriptEventsOrderAroundTheChildren)
     for (const Case& c : cases) {
         engine->events.clear();
         (parent->*c.call)();
-        const Events expected = c.childrenFirst ? Events{{child, c.code}, {parent, c.code}}
-                                                : Events{{parent, c.code}, {child, c.code}};
+        const Events expected =
+            c.childrenFirst ? Events{{child, c.code}, {parent, c.code}} : Events{{parent, c.code}, {child, c.code}};
         EXPECT_EQ(nodeEvents(), expected) << c.what;
     }
 }
@@ -93,8 +93,8 @@ TEST_F(NodeLifecycleTest, RemovingARunningChildSendsExitStartExitCleanup)
     parent->onEnter();
     engine->events.clear();
     parent->removeChild(child, true);
-    EXPECT_EQ(nodeEvents(), (Events{{child, kNodeOnExitTransitionDidStart}, {child, kNodeOnExit},
-                                    {child, kNodeOnCleanup}}));
+    EXPECT_EQ(nodeEvents(),
+              (Events{{child, kNodeOnExitTransitionDidStart}, {child, kNodeOnExit}, {child, kNodeOnCleanup}}));
     parent->onExit();
 }
 

@@ -206,7 +206,8 @@ TEST_F(NodeVisitTest, AMovedNodesModelViewIsItsParentsTimesItsLocalMatrix)
         {"turned in 3D", [](Node* n) { n->setRotation3D(Vec3(10.0f, 20.0f, 30.0f)); }},
         {"scaled and mirrored", [](Node* n) { n->setScale(2.0f, -1.0f); }},
         {"skewed", [](Node* n) { n->setSkewX(10.0f); }},
-        {"anchored", [](Node* n) {
+        {"anchored",
+         [](Node* n) {
              n->setContentSize(Size(40.0f, 20.0f));
              n->setAnchorPoint(Vec2(0.5f, 0.25f));
          }},

@@ -69,9 +69,8 @@ TEST_F(SequenceSpawnTest, SequenceStepsThroughTheManagerAndStopsTheRunningChild)
     for (int frame = 0; frame < 8; ++frame) {
         manager()->update(0.5f);
     }
-    const Log expected = {"a start", "a 0",   "a 0.5", "a 1",    "a stop", "b start", "b 0",
-                          "b 0.5",   "b 1",   "b stop", "c start", "c 0",   "c 0.5",  "c 1",
-                          "c stop"};
+    const Log expected = {"a start", "a 0",    "a 0.5",   "a 1", "a stop", "b start", "b 0",   "b 0.5",
+                          "b 1",     "b stop", "c start", "c 0", "c 0.5",  "c 1",     "c stop"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 

@@ -95,8 +95,8 @@ TEST_F(SplineActionTest, SplineToVisitsSegmentsByProgress)
     spline->startWithTarget(node);
     // Three points: each segment is half the progress.
     spline->update(0.25f);
-    EXPECT_TRUE(near(node->getPosition(), fwCardinalSplineAt(Vec2(0, 0), Vec2(0, 0), Vec2(100, 0), Vec2(100, 100),
-                                                              0.2f, 0.5f)));
+    EXPECT_TRUE(near(node->getPosition(),
+                     fwCardinalSplineAt(Vec2(0, 0), Vec2(0, 0), Vec2(100, 0), Vec2(100, 100), 0.2f, 0.5f)));
     spline->update(1.0f);
     EXPECT_TRUE(near(node->getPosition(), Vec2(100, 100)));
 
@@ -123,8 +123,8 @@ TEST_F(SplineActionTest, OutsideMovementIsCarriedOnlyInTheStepsItHappens)
     EXPECT_TRUE(near(node->getPosition(), onCurve + Vec2(0, 30)));
 
     spline->update(0.7f); // nobody moved it in between: back on the curve
-    EXPECT_TRUE(near(node->getPosition(),
-                     fwCardinalSplineAt(Vec2(0, 0), Vec2(0, 0), Vec2(100, 0), Vec2(100, 0), 1.0f, 0.7f)));
+    EXPECT_TRUE(
+        near(node->getPosition(), fwCardinalSplineAt(Vec2(0, 0), Vec2(0, 0), Vec2(100, 0), Vec2(100, 0), 1.0f, 0.7f)));
 }
 
 TEST_F(SplineActionTest, SplineByRunsRelativeAndItsReverseComesBack)
@@ -132,8 +132,8 @@ TEST_F(SplineActionTest, SplineByRunsRelativeAndItsReverseComesBack)
     PointArray* path = points({{0, 0}, {50, 0}, {50, 50}});
     for (bool catmullRom : {false, true}) {
         node->setPosition(10, 10);
-        CardinalSplineBy* forward = catmullRom ? CatmullRomBy::create(1.0f, path)
-                                               : CardinalSplineBy::create(1.0f, path, 0.3f);
+        CardinalSplineBy* forward =
+            catmullRom ? CatmullRomBy::create(1.0f, path) : CardinalSplineBy::create(1.0f, path, 0.3f);
         forward->startWithTarget(node);
         forward->update(0.5f);
         EXPECT_TRUE(near(node->getPosition(), Vec2(60, 10))) << catmullRom;

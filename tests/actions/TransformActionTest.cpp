@@ -53,21 +53,18 @@ struct Pose {
     Vec3 scale;
 
     explicit Pose(const Node* n)
-        : position(n->getPosition3D()),
-          rotation(n->getRotation3D()),
-          rotationSkewX(n->getRotationSkewX()),
-          rotationSkewY(n->getRotationSkewY()),
-          skewX(n->getSkewX()),
-          skewY(n->getSkewY()),
+        : position(n->getPosition3D()), rotation(n->getRotation3D()), rotationSkewX(n->getRotationSkewX()),
+          rotationSkewY(n->getRotationSkewY()), skewX(n->getSkewX()), skewY(n->getSkewY()),
           scale(n->getScaleX(), n->getScaleY(), n->getScaleZ())
     {
     }
     bool near(const Pose& o) const
     {
-        const float a[] = {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotationSkewX,
-                           rotationSkewY, skewX, skewY, scale.x, scale.y, scale.z};
-        const float b[] = {o.position.x, o.position.y, o.position.z, o.rotation.x, o.rotation.y, o.rotation.z,
-                           o.rotationSkewX, o.rotationSkewY, o.skewX, o.skewY, o.scale.x, o.scale.y, o.scale.z};
+        const float a[] = {position.x,    position.y, position.z, rotation.x, rotation.y, rotation.z, rotationSkewX,
+                           rotationSkewY, skewX,      skewY,      scale.x,    scale.y,    scale.z};
+        const float b[] = {o.position.x, o.position.y,    o.position.z,    o.rotation.x, o.rotation.y,
+                           o.rotation.z, o.rotationSkewX, o.rotationSkewY, o.skewX,      o.skewY,
+                           o.scale.x,    o.scale.y,       o.scale.z};
         for (size_t i = 0; i < sizeof(a) / sizeof(a[0]); ++i) {
             if (std::fabs(a[i] - b[i]) > 1e-3f) {
                 return false;
@@ -150,7 +147,9 @@ TEST_F(TransformActionTest, ByFormsReverseBackToTheStart)
         [] { return MoveBy::create(1, Vec3(30, -40, 2)); },
         [] { return SkewBy::create(1, 40, -70); },
         [] { return JumpBy::create(1, Vec2(100, 10), 50, 3); },
-        [] { return BezierBy::create(1, BezierConfig{Vec2(100, 50), Vec2(20, 80), Vec2(70, -30)}); },
+        [] {
+            return BezierBy::create(1, BezierConfig{Vec2(100, 50), Vec2(20, 80), Vec2(70, -30)});
+        },
         [] { return ScaleBy::create(1, 2, 4, 0.5f); },
     };
     int index = 0;
@@ -178,9 +177,9 @@ TEST_F(TransformActionTest, ByFormsReverseBackToTheStart)
 TEST_F(TransformActionTest, ToFormsHaveNoReverse)
 {
     const BezierConfig curve{};
-    ActionInterval* toForms[] = {RotateTo::create(1, 10),          MoveTo::create(1, Vec2(1, 1)),
-                                 SkewTo::create(1, 1, 1),          JumpTo::create(1, Vec2(1, 1), 1, 1),
-                                 BezierTo::create(1, curve),       ScaleTo::create(1, 2)};
+    ActionInterval* toForms[] = {RotateTo::create(1, 10),    MoveTo::create(1, Vec2(1, 1)),
+                                 SkewTo::create(1, 1, 1),    JumpTo::create(1, Vec2(1, 1), 1, 1),
+                                 BezierTo::create(1, curve), ScaleTo::create(1, 2)};
     for (ActionInterval* action : toForms) {
         EXPECT_EQ(action->reverse(), nullptr) << typeid(*action).name();
     }
@@ -195,9 +194,9 @@ TEST_F(TransformActionTest, RotateToTurnsTheShortWay)
         float end;
     };
     const Case cases[] = {
-        {10, 350, 0, -10},     // backwards through 0
-        {350, 10, 360, 370},   // forwards through 360
-        {-90, 90, 0, 90},      // exactly half a turn goes the positive way
+        {10, 350, 0, -10},      // backwards through 0
+        {350, 10, 360, 370},    // forwards through 360
+        {-90, 90, 0, 90},       // exactly half a turn goes the positive way
         {720 + 30, 60, 45, 60}, // whole turns are dropped first
     };
     for (const Case& c : cases) {
@@ -324,11 +323,18 @@ TEST_F(TransformActionTest, SkewAndScaleStartFromTheNode)
 
 TEST_F(TransformActionTest, UpdatesWithoutATargetChangeNothing)
 {
-    ActionInterval* actions[] = {RotateTo::create(1, 10), RotateBy::create(1, 10), MoveBy::create(1, Vec2(1, 1)),
-                                 MoveTo::create(1, Vec2(1, 1)), SkewTo::create(1, 1, 1), SkewBy::create(1, 1, 1),
-                                 JumpBy::create(1, Vec2(1, 1), 1, 1), JumpTo::create(1, Vec2(1, 1), 1, 1),
-                                 BezierBy::create(1, BezierConfig{}), BezierTo::create(1, BezierConfig{}),
-                                 ScaleTo::create(1, 2), ScaleBy::create(1, 2)};
+    ActionInterval* actions[] = {RotateTo::create(1, 10),
+                                 RotateBy::create(1, 10),
+                                 MoveBy::create(1, Vec2(1, 1)),
+                                 MoveTo::create(1, Vec2(1, 1)),
+                                 SkewTo::create(1, 1, 1),
+                                 SkewBy::create(1, 1, 1),
+                                 JumpBy::create(1, Vec2(1, 1), 1, 1),
+                                 JumpTo::create(1, Vec2(1, 1), 1, 1),
+                                 BezierBy::create(1, BezierConfig{}),
+                                 BezierTo::create(1, BezierConfig{}),
+                                 ScaleTo::create(1, 2),
+                                 ScaleBy::create(1, 2)};
     for (ActionInterval* action : actions) {
         action->startWithTarget(nullptr);
         action->update(0.5f);

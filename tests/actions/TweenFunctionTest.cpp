@@ -54,16 +54,14 @@ TEST(TweenFunctionTest, EveryCurveRunsFromZeroToOne)
 TEST(TweenFunctionTest, OutCurvesMirrorTheirInCurves)
 {
     const int pairs[][2] = {
-        {SINE_EASE_IN, SINE_EASE_OUT},       {QUAD_EASE_IN, QUAD_EASE_OUT},
-        {CUBIC_EASE_IN, CUBIC_EASE_OUT},     {QUART_EASE_IN, QUART_EASE_OUT},
-        {QUINT_EASE_IN, QUINT_EASE_OUT},     {CIRC_EASE_IN, CIRC_EASE_OUT},
-        {ELASTIC_EASE_IN, ELASTIC_EASE_OUT}, {BACK_EASE_IN, BACK_EASE_OUT},
-        {BOUNCE_EASE_IN, BOUNCE_EASE_OUT},
+        {SINE_EASE_IN, SINE_EASE_OUT},       {QUAD_EASE_IN, QUAD_EASE_OUT},   {CUBIC_EASE_IN, CUBIC_EASE_OUT},
+        {QUART_EASE_IN, QUART_EASE_OUT},     {QUINT_EASE_IN, QUINT_EASE_OUT}, {CIRC_EASE_IN, CIRC_EASE_OUT},
+        {ELASTIC_EASE_IN, ELASTIC_EASE_OUT}, {BACK_EASE_IN, BACK_EASE_OUT},   {BOUNCE_EASE_IN, BOUNCE_EASE_OUT},
     };
     for (const auto& pair : pairs) {
         for (float t : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
-            EXPECT_NEAR(at(pair[1], t), 1.0f - at(pair[0], 1.0f - t), 2e-5f) << "types " << pair[0] << "/" << pair[1]
-                                                                            << " at " << t;
+            EXPECT_NEAR(at(pair[1], t), 1.0f - at(pair[0], 1.0f - t), 2e-5f)
+                << "types " << pair[0] << "/" << pair[1] << " at " << t;
         }
     }
 }
@@ -71,8 +69,7 @@ TEST(TweenFunctionTest, OutCurvesMirrorTheirInCurves)
 TEST(TweenFunctionTest, InOutCurvesPassTheMiddleAtHalfTime)
 {
     for (int type : {SINE_EASE_IN_OUT, QUAD_EASE_IN_OUT, CUBIC_EASE_IN_OUT, QUART_EASE_IN_OUT, QUINT_EASE_IN_OUT,
-                     EXPO_EASE_IN_OUT, CIRC_EASE_IN_OUT, ELASTIC_EASE_IN_OUT, BACK_EASE_IN_OUT,
-                     BOUNCE_EASE_IN_OUT}) {
+                     EXPO_EASE_IN_OUT, CIRC_EASE_IN_OUT, ELASTIC_EASE_IN_OUT, BACK_EASE_IN_OUT, BOUNCE_EASE_IN_OUT}) {
         EXPECT_NEAR(at(type, 0.5f), 0.5f, 1e-6f) << "type " << type;
     }
 }
@@ -85,26 +82,17 @@ TEST(TweenFunctionTest, ValuesAtChosenTimes)
         float expected;
     };
     const Case cases[] = {
-        {SINE_EASE_IN, 0.5f, 0.29289322f},   // 1 - cos(pi / 4)
-        {SINE_EASE_OUT, 0.5f, 0.70710678f},  // sin(pi / 4)
-        {QUAD_EASE_IN, 0.5f, 0.25f},
-        {QUAD_EASE_IN_OUT, 0.25f, 0.125f},
-        {QUAD_EASE_IN_OUT, 0.75f, 0.875f},
-        {CUBIC_EASE_IN, 0.5f, 0.125f},
-        {CUBIC_EASE_OUT, 0.5f, 0.875f},
-        {QUART_EASE_IN, 0.5f, 0.0625f},
-        {QUART_EASE_IN_OUT, 0.25f, 0.03125f},
-        {QUINT_EASE_IN, 0.5f, 0.03125f},
-        {QUINT_EASE_IN_OUT, 0.75f, 0.984375f},
-        {EXPO_EASE_IN, 0.5f, 0.03125f - 0.001f},  // 2^-5, less the thousandth
-        {EXPO_EASE_OUT, 0.5f, 0.96875f},
-        {CIRC_EASE_IN, 0.5f, 0.13397460f},        // 1 - sqrt(3) / 2
-        {CIRC_EASE_IN_OUT, 0.25f, 0.0669873f},
-        {ELASTIC_EASE_OUT, 0.5f, 1.015625f},      // 1 + 2^-5 * sin(5 pi / 6)
-        {BACK_EASE_IN, 0.5f, -0.0876975f},
-        {BOUNCE_EASE_OUT, 0.5f, 0.765625f},
-        {BOUNCE_EASE_OUT, 0.2f, 0.3025f},
-        {BOUNCE_EASE_OUT, 0.8f, 0.94f},
+        {SINE_EASE_IN, 0.5f, 0.29289322f},  // 1 - cos(pi / 4)
+        {SINE_EASE_OUT, 0.5f, 0.70710678f}, // sin(pi / 4)
+        {QUAD_EASE_IN, 0.5f, 0.25f},           {QUAD_EASE_IN_OUT, 0.25f, 0.125f},
+        {QUAD_EASE_IN_OUT, 0.75f, 0.875f},     {CUBIC_EASE_IN, 0.5f, 0.125f},
+        {CUBIC_EASE_OUT, 0.5f, 0.875f},        {QUART_EASE_IN, 0.5f, 0.0625f},
+        {QUART_EASE_IN_OUT, 0.25f, 0.03125f},  {QUINT_EASE_IN, 0.5f, 0.03125f},
+        {QUINT_EASE_IN_OUT, 0.75f, 0.984375f}, {EXPO_EASE_IN, 0.5f, 0.03125f - 0.001f}, // 2^-5, less the thousandth
+        {EXPO_EASE_OUT, 0.5f, 0.96875f},       {CIRC_EASE_IN, 0.5f, 0.13397460f},       // 1 - sqrt(3) / 2
+        {CIRC_EASE_IN_OUT, 0.25f, 0.0669873f}, {ELASTIC_EASE_OUT, 0.5f, 1.015625f},     // 1 + 2^-5 * sin(5 pi / 6)
+        {BACK_EASE_IN, 0.5f, -0.0876975f},     {BOUNCE_EASE_OUT, 0.5f, 0.765625f},
+        {BOUNCE_EASE_OUT, 0.2f, 0.3025f},      {BOUNCE_EASE_OUT, 0.8f, 0.94f},
         {BOUNCE_EASE_OUT, 0.95f, 0.98453125f},
     };
     for (const Case& c : cases) {

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "base/AutoreleasePool.h"
-#include "base/fwLog.h"
+#include "LogCapture.h"
 #include "app/Application.h"
-#include "platform/GLView.h"
 #include "app/FWEAGLView-ios.h"
 #include "app/GLViewImpl-ios.h"
+#include "base/AutoreleasePool.h"
+#include "base/fwLog.h"
+#include "platform/GLView.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
-#include "LogCapture.h"
 
 namespace fw::test {
 

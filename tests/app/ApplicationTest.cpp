@@ -14,9 +14,9 @@
 #include "AppTestSupport.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
-#include "platform/FileUtils.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/ScreenSettings.h"
+#include "platform/FileUtils.h"
 
 namespace fw::test {
 namespace {

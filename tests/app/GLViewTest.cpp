@@ -50,8 +50,7 @@ TEST_F(GLViewGeometry, ResolutionPoliciesMapTheDesignOntoTheFrame)
         {ResolutionPolicy::SHOW_ALL, 1.0f, 1.0f, Rect(50, 0, 500, 400), Size(500, 400), Size(500, 400), Vec2(0, 0)},
         {ResolutionPolicy::NO_BORDER, 1.2f, 1.2f, Rect(0, -40, 600, 480), Size(500, 400), Size(500, 333.33f),
          Vec2(0, 33.33f)},
-        {ResolutionPolicy::FIXED_HEIGHT, 1.0f, 1.0f, Rect(0, 0, 600, 400), Size(600, 400), Size(600, 400),
-         Vec2(0, 0)},
+        {ResolutionPolicy::FIXED_HEIGHT, 1.0f, 1.0f, Rect(0, 0, 600, 400), Size(600, 400), Size(600, 400), Vec2(0, 0)},
         {ResolutionPolicy::EXACT_FIT, 1.2f, 1.0f, Rect(0, 0, 600, 400), Size(500, 400), Size(500, 400), Vec2(0, 0)},
     };
     for (const auto& c : cases) {

@@ -38,14 +38,12 @@ protected:
     static GLint attached(GLenum attachment)
     {
         GLint type = GL_NONE;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                              &type);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
         if (type != GL_RENDERBUFFER) {
             return 0;
         }
         GLint name = 0;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                              &name);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
         return name;
     }
 
@@ -133,8 +131,7 @@ TEST_F(SurfaceFormatsTest, CreateWithRectUsesTheConvertedFormatsAndTakesMultiple
 
 TEST_F(SurfaceFormatsTest, MultisamplingIsRecordedButTheSurfaceDrawsWithoutIt)
 {
-    FWEAGLView* view =
-        FWEAGLView::viewWithFrame(Rect(0, 0, 16, 16), host::kColorFormatRGBA8, 0x88F0, false, true, 4);
+    FWEAGLView* view = FWEAGLView::viewWithFrame(Rect(0, 0, 16, 16), host::kColorFormatRGBA8, 0x88F0, false, true, 4);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isMultiSampling());
     EXPECT_EQ(view->surface().renderer().msaaFramebuffer(), 0u);

@@ -104,7 +104,8 @@ TEST_F(AnimationBindingsTest, PlayCallsThatCannotBeTakenRaiseErrors)
         std::string error;
     };
     const Case cases[] = {
-        {"player:play('walk', 1, 1, 1)", "atl.ArmatureAnimation:play has wrong number of arguments: 4, was expecting 1 \n"},
+        {"player:play('walk', 1, 1, 1)",
+         "atl.ArmatureAnimation:play has wrong number of arguments: 4, was expecting 1 \n"},
         {"player:play()", "atl.ArmatureAnimation:play has wrong number of arguments: 0, was expecting 1 \n"},
         {"player:play({})", invalidArguments("lua_fw_studio_ArmatureAnimation_play")},
         {"player:play('walk', {})", invalidArguments("lua_fw_studio_ArmatureAnimation_play")},

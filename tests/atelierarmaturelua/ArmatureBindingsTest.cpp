@@ -66,7 +66,8 @@ TEST_F(ArmatureBindingsTest, ArmatureFilesAreLoadedAndForgottenByPath)
             << "\"animation_data\":[{\"name\":\"" << name << "\",\"mov_data\":[{\"name\":\"run\",\"dr\":30,"
             << "\"mov_bone_data\":[{\"name\":\"body\",\"frame_data\":[]}]}]}]}";
     }
-    run("DIR = '" + dir + "'\nmanager = atl.ArmatureDataManager:getInstance()\n"
+    run("DIR = '" + dir +
+        "'\nmanager = atl.ArmatureDataManager:getInstance()\n"
         "manager:addArmatureFileInfo(DIR .. 'hero.json')\n"
         "manager:addArmatureFileInfo(DIR .. 'none.png', DIR .. 'none.plist', DIR .. 'other.json')");
     EXPECT_EQ(keys("manager:getArmatureDatas()"), "hero,other");
@@ -117,12 +118,12 @@ TEST_F(ArmatureBindingsTest, ArmaturesAreMadeFromTheirDataOrLeftForInit)
         const char* expression;
         const char* expected;
     };
-    for (const Case& c : {Case{"hero:setVersion(0.5):getVersion()", "0.5"},
-                          Case{"hero:setBlendFunc({src = 1, dst = 0}):getBlendFunc().src", "1"},
-                          Case{"hero:updateOffsetPoint():getOffsetPoints().x == 0", "true"},
-                          Case{"hero:setBatchNode(atl.BatchNode:create()):getBatchNode() ~= nil", "true"},
-                          Case{"hero:getBoneAtPoint(1000, 1000)", "nil"},
-                          Case{"type(hero:getArmatureTransformDirty())", "boolean"}}) {
+    for (const Case& c :
+         {Case{"hero:setVersion(0.5):getVersion()", "0.5"},
+          Case{"hero:setBlendFunc({src = 1, dst = 0}):getBlendFunc().src", "1"},
+          Case{"hero:updateOffsetPoint():getOffsetPoints().x == 0", "true"},
+          Case{"hero:setBatchNode(atl.BatchNode:create()):getBatchNode() ~= nil", "true"},
+          Case{"hero:getBoneAtPoint(1000, 1000)", "nil"}, Case{"type(hero:getArmatureTransformDirty())", "boolean"}}) {
         EXPECT_EQ(value(c.expression), c.expected) << c.expression;
     }
 }
@@ -240,7 +241,8 @@ TEST_F(ArmatureBindingsTest, CallsThatCannotBeTakenRaiseErrors)
         {"atl.Skin:create('a', 'b')", "atl.Skin:create has wrong number of arguments: 2, was expecting 0"},
         {"atl.Skin:createWithSpriteFrameName()",
          "atl.Skin:createWithSpriteFrameName has wrong number of arguments: 0, was expecting 1\n "},
-        {"atl.Armature.getBone(atl.Bone:create(), 'arm')", "invalid 'self' in function 'lua_fw_studio_Armature_getBone'"},
+        {"atl.Armature.getBone(atl.Bone:create(), 'arm')",
+         "invalid 'self' in function 'lua_fw_studio_Armature_getBone'"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(errorText(c.code), c.error) << c.code;

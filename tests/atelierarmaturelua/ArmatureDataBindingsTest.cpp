@@ -20,8 +20,7 @@ TEST_F(ArmatureDataBindingsTest, DisplayNamesLoseOnlyTheirLastExtension)
     };
     for (const Case& c : {Case{"hand.png", "hand"}, Case{"arm/hand.v2.png", "arm/hand.v2"}, Case{"hand", "hand"},
                           Case{".png", ""}, Case{"hand.", "hand"}}) {
-        EXPECT_EQ(value(std::string("atl.DisplayData:changeDisplayToTexture('") + c.name + "')"), c.texture)
-            << c.name;
+        EXPECT_EQ(value(std::string("atl.DisplayData:changeDisplayToTexture('") + c.name + "')"), c.texture) << c.name;
     }
     // A number is taken as its text.
     EXPECT_EQ(value("atl.DisplayData:changeDisplayToTexture(1.5)"), "1");

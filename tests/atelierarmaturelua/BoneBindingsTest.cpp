@@ -109,7 +109,8 @@ TEST_F(BoneBindingsTest, CallsThatCannotBeTakenRaiseErrors)
         {"bone:addDisplay(3, 0)", "atl.Bone:addDisplay has wrong number of arguments: 2, was expecting 2 \n"},
         {"bone:removeFromParent(1)", invalidArguments("lua_fw_studio_Bone_removeFromParent")},
         {"bone:changeDisplayWithName({}, true)", invalidArguments("lua_fw_studio_Bone_changeDisplayWithName")},
-        {"atl.DisplayManager:create()", "atl.DisplayManager:create has wrong number of arguments: 0, was expecting 1\n "},
+        {"atl.DisplayManager:create()",
+         "atl.DisplayManager:create has wrong number of arguments: 0, was expecting 1\n "},
         {"atl.BatchNode:create(1)", "atl.BatchNode:create has wrong number of arguments: 1, was expecting 0\n "},
         // Nil where a bone is needed.
         {"bone:addChildBone(nil)", invalidArguments("lua_fw_studio_Bone_addChildBone")},
@@ -134,8 +135,9 @@ TEST_F(BoneBindingsTest, CallsThatCannotBeTakenRaiseErrors)
     EXPECT_EQ(value("bare:getColliderDetector()"), "nil");
     EXPECT_EQ(value("bare:getTween()"), "nil");
     // Managers without a bone work on their own list.
-    EXPECT_EQ(value("atl.DisplayManager:create(nil):addDisplay(atl.SpriteDisplayData:create(), 0):getCurrentDisplayIndex()"),
-              "-1");
+    EXPECT_EQ(
+        value("atl.DisplayManager:create(nil):addDisplay(atl.SpriteDisplayData:create(), 0):getCurrentDisplayIndex()"),
+        "-1");
     EXPECT_EQ(value("dm:init(nil)"), "true");
 }
 

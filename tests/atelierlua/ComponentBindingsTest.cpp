@@ -16,15 +16,9 @@ TEST_F(ComponentBindingsTest, AttributeGettersPassTheirDefaultsAndSettersConvert
         const char* expression;
         const char* value;
     } cases[] = {
-        {"attr:getFloat('missing')", "0"},
-        {"attr:getString('missing')", ""},
-        {"attr:getBool('missing')", "false"},
-        {"attr:getInt('missing')", "0"},
-        {"attr:getInt('missing', 7)", "7"},
-        {"attr:getString('missing', 'x')", "x"},
-        {"attr:getInt('whole')", "2"},
-        {"attr:getFloat('ratio')", "0.5"},
-        {"attr:getString('name')", "hero"},
+        {"attr:getFloat('missing')", "0"}, {"attr:getString('missing')", ""},  {"attr:getBool('missing')", "false"},
+        {"attr:getInt('missing')", "0"},   {"attr:getInt('missing', 7)", "7"}, {"attr:getString('missing', 'x')", "x"},
+        {"attr:getInt('whole')", "2"},     {"attr:getFloat('ratio')", "0.5"},  {"attr:getString('name')", "hero"},
         {"attr:getBool('alive')", "true"},
     };
     for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 
 #include "AtelierScriptTest.h"
 #include "LayoutWriter.h"
-#include "TimelineWriter.h"
 #include "StudioStandIns.h"
+#include "TimelineWriter.h"
 #include "editor-support/atelier/loader/ATLoader.h"
 
 namespace fw::test {
@@ -22,9 +22,9 @@ protected:
             return;
         }
         declareStudioStandIns(L());
-        const std::vector<uint8_t> bytes = writeLayout(
-            LayoutEntry::named("Node", "root", {LayoutEntry::named("Node", "a", {LayoutEntry::named("Node", "b")}),
-                                                LayoutEntry::named("Node", "c")}));
+        const std::vector<uint8_t> bytes = writeLayout(LayoutEntry::named(
+            "Node", "root",
+            {LayoutEntry::named("Node", "a", {LayoutEntry::named("Node", "b")}), LayoutEntry::named("Node", "c")}));
         std::ofstream(dir + "/menu.atb", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -84,8 +84,7 @@ TEST_F(LayoutLoaderBindingsTest, TimelinesAndTheLoadersFields)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     EXPECT_EQ(value("tolua.type(fw.ATLoader:createTimeline(DIR .. 'walk.atb'))"), "atl.ActionTimeline");
     EXPECT_EQ(value("fw.ATLoader:createTimeline(DIR .. 'absent.txt')"), "nil");
-    EXPECT_EQ(value("fw.ATLoader:createNodeWithVisibleSize(DIR .. 'menu.atb', 'unused'):getContentSize().width"),
-              "64");
+    EXPECT_EQ(value("fw.ATLoader:createNodeWithVisibleSize(DIR .. 'menu.atb', 'unused'):getContentSize().width"), "64");
     run("loader = fw.ATLoader:getInstance()");
     EXPECT_EQ(value("loader:setJsonPath('ui/'):getJsonPath()"), "ui/");
     EXPECT_EQ(value("loader:setRecordJsonPath(false):isRecordJsonPath()"), "false");

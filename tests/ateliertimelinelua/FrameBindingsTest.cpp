@@ -11,9 +11,9 @@ namespace {
 using FrameBindingsTest = TimelineScriptTest;
 
 const char* const kKinds[] = {
-    "VisibleFrame", "TextureFrame",     "RotationFrame",    "SkewFrame",  "RotationSkewFrame",
-    "PositionFrame", "ScaleFrame",      "AnchorPointFrame", "InnerActionFrame", "ColorFrame",
-    "AlphaFrame",   "EventFrame",       "ZOrderFrame",      "BlendFuncFrame",   "PlayableFrame",
+    "VisibleFrame",  "TextureFrame", "RotationFrame",    "SkewFrame",        "RotationSkewFrame",
+    "PositionFrame", "ScaleFrame",   "AnchorPointFrame", "InnerActionFrame", "ColorFrame",
+    "AlphaFrame",    "EventFrame",   "ZOrderFrame",      "BlendFuncFrame",   "PlayableFrame",
 };
 
 TEST_F(FrameBindingsTest, EveryKindKeepsItsOwnTypeThroughNewCreateAndClone)
@@ -61,8 +61,8 @@ TEST_F(FrameBindingsTest, TransformValuesReadBackAsStored)
         // Frame indexes are truncated by the conversion.
         {"f = atl.RotationFrame:new() f:setFrameIndex(2.7)", "f:getFrameIndex()", "2"},
         // Elements that are not numbers are skipped.
-        {"f = atl.RotationFrame:new() f:setEasingParams({1, '2', true})",
-         "table.concat(f:getEasingParams(), ',')", "1,2"},
+        {"f = atl.RotationFrame:new() f:setEasingParams({1, '2', true})", "table.concat(f:getEasingParams(), ',')",
+         "1,2"},
         {"f = atl.RotationFrame:new()", "#f:getEasingParams() .. ',' .. tostring(f:isTween())", "0,true"},
         {"f = atl.RotationFrame:new() f:setTween(nil)", "f:isTween()", "false"},
     };
@@ -80,8 +80,7 @@ TEST_F(FrameBindingsTest, OneValueFramesStoreWhatTheirConversionsGive)
         const char* expression;
         const char* expected;
     } cases[] = {
-        {"f = atl.ColorFrame:new()", "f:getColor().r .. ',' .. f:getColor().g .. ',' .. f:getColor().b",
-         "255,255,255"},
+        {"f = atl.ColorFrame:new()", "f:getColor().r .. ',' .. f:getColor().g .. ',' .. f:getColor().b", "255,255,255"},
         {"f = atl.ColorFrame:new() f:setColor({r = 10, g = 20, b = 30})",
          "f:getColor().r .. ',' .. f:getColor().g .. ',' .. f:getColor().b", "10,20,30"},
         {"f = atl.AlphaFrame:new()", "f:getAlpha()", "255"},

@@ -59,9 +59,9 @@ TEST_F(TimelineBindingsTest, GotoFrameAndPlayTakesOneToFourArgumentsByCount)
         const char* call;
         int given;
     } refused[] = {
-        {"a:gotoFrameAndPlay()", 0},          {"a:gotoFrameAndPlay(1, 2, 3, 4, true)", 5},
-        {"a:gotoFrameAndPlay('abc')", 1},     {"a:gotoFrameAndPlay(1, 2)", 2},
-        {"a:gotoFrameAndPlay(1, 2, 3)", 3},   {"a:gotoFrameAndPlay(1, 2, 3, 4)", 4},
+        {"a:gotoFrameAndPlay()", 0},        {"a:gotoFrameAndPlay(1, 2, 3, 4, true)", 5},
+        {"a:gotoFrameAndPlay('abc')", 1},   {"a:gotoFrameAndPlay(1, 2)", 2},
+        {"a:gotoFrameAndPlay(1, 2, 3)", 3}, {"a:gotoFrameAndPlay(1, 2, 3, 4)", 4},
     };
     makeAction();
     for (const auto& c : refused) {
@@ -176,7 +176,8 @@ TEST_F(TimelineBindingsTest, FramesAndTimelinesComeOutWithTheirOwnTypes)
 
 TEST_F(TimelineBindingsTest, NilFramesAndTimelinesAreRefused)
 {
-    run("t = atl.Timeline:create() t:addFrame(atl.ScaleFrame:create()) a = atl.ActionTimeline:create() a:addTimeline(t)");
+    run("t = atl.Timeline:create() t:addFrame(atl.ScaleFrame:create()) a = atl.ActionTimeline:create() "
+        "a:addTimeline(t)");
     const struct {
         const char* call;
         const char* binding;
@@ -212,11 +213,12 @@ TEST_F(TimelineBindingsTest, SpeedTagsAndFramesKeepTheirNativeTypes)
          "a:getCurrentFrame() .. ',' .. tostring(a:isPlaying())", "4,false"},
         {"a = atl.ActionTimeline:create() a:setDuration(20) a:gotoFrameAndPlay(2, 9, false) a:setCurrentFrame(5)",
          "a:getCurrentFrame()", "5"},
-        {"a = atl.ActionTimeline:create() a:setDuration(20) a:gotoFrameAndPlay(2, 9, false) a:pause()",
-         "a:isPlaying()", "false"},
+        {"a = atl.ActionTimeline:create() a:setDuration(20) a:gotoFrameAndPlay(2, 9, false) a:pause()", "a:isPlaying()",
+         "false"},
         {"a = atl.ActionTimeline:create() a:setDuration(20) a:pause() a:resume()", "a:isPlaying()", "true"},
         {"a = atl.ActionTimeline:new()", "a:init()", "true"},
-        {"d = atl.ActionTimelineData:create(7)", "tolua.type(d) .. ',' .. d:getActionTag()", "atl.ActionTimelineData,7"},
+        {"d = atl.ActionTimelineData:create(7)", "tolua.type(d) .. ',' .. d:getActionTag()",
+         "atl.ActionTimelineData,7"},
         {"d = atl.ActionTimelineData:new()", "d:getActionTag()", "0"},
         {"d = atl.ActionTimelineData:new() d:setActionTag(-3)", "d:getActionTag()", "-3"},
         {"d = atl.ActionTimelineData:new()", "tostring(d:init(12)) .. ',' .. d:getActionTag()", "true,12"},
@@ -228,7 +230,8 @@ TEST_F(TimelineBindingsTest, SpeedTagsAndFramesKeepTheirNativeTypes)
         EXPECT_EQ(value(c.expression), c.expected);
     }
     const char* staticEnd = "\n ";
-    EXPECT_EQ(errorText("atl.ActionTimelineData:create()"), wrongCount("atl.ActionTimelineData:create", 0, 1, staticEnd));
+    EXPECT_EQ(errorText("atl.ActionTimelineData:create()"),
+              wrongCount("atl.ActionTimelineData:create", 0, 1, staticEnd));
     EXPECT_EQ(errorText("atl.ActionTimelineData.create(1)"),
               wrongCount("atl.ActionTimelineData:create", 0, 1, staticEnd));
     EXPECT_EQ(errorText("atl.ActionTimelineData:create('x')"), invalid("lua_fw_studio_ActionTimelineData_create"));

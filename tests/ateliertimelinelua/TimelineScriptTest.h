@@ -29,10 +29,7 @@ protected:
                std::to_string(expected) + ending;
     }
 
-    static std::string invalid(const std::string& binding)
-    {
-        return "invalid arguments in function '" + binding + "'";
-    }
+    static std::string invalid(const std::string& binding) { return "invalid arguments in function '" + binding + "'"; }
 };
 
 } // namespace fw::test

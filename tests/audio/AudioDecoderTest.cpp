@@ -67,23 +67,22 @@ TEST_P(AudioDecoderFormats, DeliversSixteenBitFramesAtTheFileRateAndSeeksExactly
     EXPECT_EQ(decoder.getTotalFrames(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, AudioDecoderFormats,
-    ::testing::Values(FormatCase{"mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, true},
-                      FormatCase{"stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, true},
-                      FormatCase{"stereo.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 48000, true},
-                      FormatCase{"mono.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1, 32000, true},
-                      FormatCase{"stereo.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, true},
-                      FormatCase{"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, false}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == '.') {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderFormats,
+                         ::testing::Values(FormatCase{"mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, true},
+                                           FormatCase{"stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, true},
+                                           FormatCase{"stereo.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 48000, true},
+                                           FormatCase{"mono.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1, 32000, true},
+                                           FormatCase{"stereo.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, true},
+                                           FormatCase{"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, false}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (ch == '.') {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST(AudioDecoder, ScalesFloatSamplesIntoSixteenBitsAndClipsOvershoots)
 {
@@ -136,7 +135,8 @@ TEST(AudioDecoder, RefusesFilesItCannotPlayWithItsLogLine)
         {folder.path("three.wav"), "E/AudioDecoder (72): (fileFormat.mChannelsPerFrame > 2) failed, message: "
                                    "Unsupported Format, channel count is greater than stereo!"},
         {folder.path("empty.wav"), "E/AudioDecoder (98): (totalFrames <= 0) failed, message: Total frames is 0, "
-                                   "it's an invalid audio file: " + folder.path("empty.wav")},
+                                   "it's an invalid audio file: " +
+                                       folder.path("empty.wav")},
         {folder.path("fast.wav"), "E/AudioDecoder (76): (sampleRate < 1 || sampleRate > 768000) failed, message: "
                                   "Unsupported Format, sample rate is 1000000!"},
     };

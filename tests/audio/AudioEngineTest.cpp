@@ -185,8 +185,9 @@ TEST_F(AudioEngineTest, RecordsKeepVolumeAndLoopAndReportUnknownIds)
     log.clear();
     EXPECT_FALSE(Engine::isLoop(12345));
     EXPECT_EQ(Engine::getVolume(12345), 0.0f);
-    EXPECT_EQ(log.all(), (std::vector<std::string>{"AudioEngine::isLoop-->The audio instance 12345 is non-existent",
-                                                   "AudioEngine::getVolume-->The audio instance 12345 is non-existent"}));
+    EXPECT_EQ(log.all(),
+              (std::vector<std::string>{"AudioEngine::isLoop-->The audio instance 12345 is non-existent",
+                                        "AudioEngine::getVolume-->The audio instance 12345 is non-existent"}));
 }
 
 TEST_F(AudioEngineTest, TheFinishFunctionRunsOnceWithThePathAsGivenAfterTheIdIsGone)

@@ -74,18 +74,17 @@ TEST_F(AudioSessionTest, AnInterruptionEndingWhileActiveAttachesAndResumesAPause
     EXPECT_TRUE(session()->isActive());
     EXPECT_FALSE(Director::getInstance()->isPaused());
 
-    EXPECT_EQ(lines(),
-              (std::vector<std::string>{
-                  "D/AudioEngine-inl (147): UIApplicationWillResignActiveNotification",
-                  "D/AudioEngine-inl (112): AVAudioSessionInterruptionTypeBegan, application != "
-                  "UIApplicationStateActive, alcMakeContextCurrent(nullptr)",
-                  "D/AudioEngine-inl (157): UIApplicationDidBecomeActiveNotification",
-                  "D/AudioEngine-inl (173): Audio session is still interrupted, pause director!",
-                  "D/AudioEngine-inl (128): AVAudioSessionInterruptionTypeEnded, application == "
-                  "UIApplicationStateActive, alcMakeContextCurrent(s_ALContext)",
-                  "D/AudioEngine-inl (134): AVAudioSessionInterruptionTypeEnded, director was paused, try to "
-                  "resume it.",
-              }));
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "D/AudioEngine-inl (147): UIApplicationWillResignActiveNotification",
+                           "D/AudioEngine-inl (112): AVAudioSessionInterruptionTypeBegan, application != "
+                           "UIApplicationStateActive, alcMakeContextCurrent(nullptr)",
+                           "D/AudioEngine-inl (157): UIApplicationDidBecomeActiveNotification",
+                           "D/AudioEngine-inl (173): Audio session is still interrupted, pause director!",
+                           "D/AudioEngine-inl (128): AVAudioSessionInterruptionTypeEnded, application == "
+                           "UIApplicationStateActive, alcMakeContextCurrent(s_ALContext)",
+                           "D/AudioEngine-inl (134): AVAudioSessionInterruptionTypeEnded, director was paused, try to "
+                           "resume it.",
+                       }));
 }
 
 TEST_F(AudioSessionTest, ARefusedCategoryLeavesTheContextDetached)

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "LogCapture.h"
 #include "SoundFiles.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSessionStandIn.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
-#include "LogCapture.h"
 
 namespace fw::test {
 

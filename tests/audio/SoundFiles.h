@@ -21,8 +21,7 @@ struct SoundSpec {
 // differs from frame to frame and from channel to channel.
 inline short sampleAt(uint32_t frame, int channel)
 {
-    return static_cast<short>(static_cast<int>((frame * 7u + static_cast<uint32_t>(channel) * 5003u) % 30000u) -
-                              15000);
+    return static_cast<short>(static_cast<int>((frame * 7u + static_cast<uint32_t>(channel) * 5003u) % 30000u) - 15000);
 }
 
 // Writes the file; false when libsndfile refuses the format.

@@ -114,10 +114,14 @@ struct ShapeCase {
 TEST_F(AutoPolygonTest, ConcaveShapesAreCoveredWithoutFillingTheirHollows)
 {
     const ShapeCase cases[] = {
-        {"lShape", 120,
-         [](int x, int y) { return (x >= 10 && x < 40 && y >= 10 && y < 110) || (x >= 10 && x < 110 && y >= 80 && y < 110); },
+        {"lShape",
+         120,
+         [](int x, int y) {
+             return (x >= 10 && x < 40 && y >= 10 && y < 110) || (x >= 10 && x < 110 && y >= 80 && y < 110);
+         },
          {{80, 40}, {60, 60}, {100, 15}}},
-        {"ringSegment", 120,
+        {"ringSegment",
+         120,
          [](int x, int y) {
              const double dx = x + 0.5 - 60, dy = y + 0.5 - 60;
              const double r = std::hypot(dx, dy);
@@ -230,8 +234,8 @@ TEST_F(AutoPolygonTest, SimplificationKeepsEndsAndDropsPointsNearTheLine)
         float distance;
     };
     const DistanceCase distances[] = {
-        {{3, 4}, {0, 0}, {0, 10}, 3.0f},  // vertical line
-        {{3, 4}, {0, 1}, {10, 1}, 3.0f},  // horizontal line
+        {{3, 4}, {0, 0}, {0, 10}, 3.0f}, // vertical line
+        {{3, 4}, {0, 1}, {10, 1}, 3.0f}, // horizontal line
         {{0, 2}, {0, 0}, {2, 2}, std::sqrt(2.0f)},
     };
     for (const DistanceCase& d : distances) {
@@ -346,7 +350,8 @@ protected:
 
 TEST_F(AutoPolygonFileTest, FilesThatDoNotDecodeToRGBAGiveEmptyPolygons)
 {
-    ImageRef image(makeAlphaImage(40, 40, [](int x, int y) { return uint8_t(x > 5 && x < 30 && y > 5 && y < 30 ? 255 : 0); }));
+    ImageRef image(
+        makeAlphaImage(40, 40, [](int x, int y) { return uint8_t(x > 5 && x < 30 && y > 5 && y < 30 ? 255 : 0); }));
     const std::string rgba = dir + "/shape.png";
     const std::string rgb = dir + "/opaque-rgb.png";
     const std::string junk = dir + "/junk.png";

@@ -76,9 +76,10 @@ TEST(PolygonInfoTest, QuadsBorrowTheSpriteVerticesAndTheSharedIndexTable)
     for (int q = 0; q < 3; ++q) {
         const unsigned short* i = info.triangles.indices + 6 * q;
         EXPECT_EQ(std::vector<unsigned short>(i, i + 6),
-                  (std::vector<unsigned short>{static_cast<unsigned short>(4 * q), static_cast<unsigned short>(4 * q + 1),
-                                               static_cast<unsigned short>(4 * q + 2), static_cast<unsigned short>(4 * q + 3),
-                                               static_cast<unsigned short>(4 * q + 2), static_cast<unsigned short>(4 * q + 1)}))
+                  (std::vector<unsigned short>{
+                      static_cast<unsigned short>(4 * q), static_cast<unsigned short>(4 * q + 1),
+                      static_cast<unsigned short>(4 * q + 2), static_cast<unsigned short>(4 * q + 3),
+                      static_cast<unsigned short>(4 * q + 2), static_cast<unsigned short>(4 * q + 1)}))
             << "quad " << q;
     }
     // The index pattern turns both triangles of a quad counter-clockwise.

@@ -36,8 +36,10 @@ std::string encode(const std::string& bytes)
     std::string out;
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (unsigned(uint8_t(bytes[i])) << 16) | (unsigned(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
-        for (int k = 3; k >= 0; --k) out += alphabet[(v >> (6 * k)) & 63];
+        unsigned v =
+            (unsigned(uint8_t(bytes[i])) << 16) | (unsigned(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
+        for (int k = 3; k >= 0; --k)
+            out += alphabet[(v >> (6 * k)) & 63];
     }
     if (bytes.size() - i == 1) {
         unsigned v = unsigned(uint8_t(bytes[i])) << 16;
@@ -58,18 +60,15 @@ std::string encode(const std::string& bytes)
 
 TEST(Base64Test, DecodesGroupsAndPadding)
 {
-    struct Case { const char* in; std::string out; };
+    struct Case {
+        const char* in;
+        std::string out;
+    };
     const Case cases[] = {
-        {"TWE=", "Ma"},
-        {"TQ==", "M"},
-        {"TWFu", "Man"},
-        {"TW\nFu\r\n", "Man"},
-        {"T W F u", "Man"},
-        {"TWFuTQ", "Man"},     // values left without '=' are dropped
-        {"TWE=TWFu", "Ma"},    // decoding stops at the first '='
-        {"/+8=", "\xFF\xEF"},
-        {"", ""},
-        {"====", ""},
+        {"TWE=", "Ma"},        {"TQ==", "M"},      {"TWFu", "Man"},
+        {"TW\nFu\r\n", "Man"}, {"T W F u", "Man"}, {"TWFuTQ", "Man"}, // values left without '=' are dropped
+        {"TWE=TWFu", "Ma"},                                           // decoding stops at the first '='
+        {"/+8=", "\xFF\xEF"},  {"", ""},           {"====", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode(c.in), c.out) << c.in;
@@ -79,7 +78,8 @@ TEST(Base64Test, DecodesGroupsAndPadding)
 TEST(Base64Test, RoundTripsEveryLengthAndByte)
 {
     std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
     for (size_t n = 0; n <= all.size(); n += (n < 10 ? 1 : 37)) {
         const std::string bytes = all.substr(all.size() - n);
         EXPECT_EQ(decode(encode(bytes)), bytes) << n;

@@ -235,4 +235,3 @@ TEST_F(ConfigurationTest, InfoDumpsTheDictionary)
         EXPECT_NE(info.find(key), std::string::npos) << key;
     }
 }
-

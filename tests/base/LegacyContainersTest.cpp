@@ -53,15 +53,10 @@ TEST_F(Legacy, StringNumericReadings)
         bool b;
     };
     const Case cases[] = {
-        {"", 0, 0u, 0.0, false},       // unlike Value, where "" is true
-        {"0", 0, 0u, 0.0, false},
-        {"false", 0, 0u, 0.0, false},
-        {"False", 0, 0u, 0.0, true},
-        {"no", 0, 0u, 0.0, true},
-        {"-1", -1, 4294967295u, -1.0, true},
-        {"3.9", 3, 3u, 3.9, true},
-        {"12abc", 12, 12u, 12.0, true},
-        {"3.14159265", 3, 3u, 3.1415926, true},
+        {"", 0, 0u, 0.0, false}, // unlike Value, where "" is true
+        {"0", 0, 0u, 0.0, false},       {"false", 0, 0u, 0.0, false},           {"False", 0, 0u, 0.0, true},
+        {"no", 0, 0u, 0.0, true},       {"-1", -1, 4294967295u, -1.0, true},    {"3.9", 3, 3u, 3.9, true},
+        {"12abc", 12, 12u, 12.0, true}, {"3.14159265", 3, 3u, 3.1415926, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -482,8 +477,7 @@ TEST_F(Legacy, ObserverHandlerLookup)
         {"first", 11}, // the earlier observer wins
         {"none", 0},   // even when it has no handler
         {"First", 0},  // case counts
-        {"firs", 0},
-        {"", 0},
+        {"firs", 0},   {"", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(centre->getObserverHandlerByName(c.name), c.handler) << c.name;

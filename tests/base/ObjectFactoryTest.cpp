@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/ObjectFactory.h"
 #include "TestObjects.h"
+#include "base/ObjectFactory.h"
 
 using fw::ObjectFactory;
 using fw::Ref;
@@ -9,8 +9,16 @@ using fw::test::Tracked;
 
 namespace {
 int g_madeBy = 0;
-Ref* makeOne() { g_madeBy = 1; return new Tracked(); }
-Ref* makeTwo() { g_madeBy = 2; return new Tracked(); }
+Ref* makeOne()
+{
+    g_madeBy = 1;
+    return new Tracked();
+}
+Ref* makeTwo()
+{
+    g_madeBy = 2;
+    return new Tracked();
+}
 
 // A static record registers during static initialization, as widget classes do.
 ObjectFactory::TInfo s_staticRecord("StaticWidget", &makeOne);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/AutoreleasePool.h"
 #include "TestObjects.h"
+#include "base/AutoreleasePool.h"
 
 using fw::AutoreleasePool;
 using fw::PoolManager;

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "FakeScriptEngine.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
-#include "base/fwMacros.h"
 #include "base/ScriptSupport.h"
-#include "FakeScriptEngine.h"
+#include "base/fwMacros.h"
 
 using fw::PoolManager;
 using fw::Scheduler;
@@ -95,7 +95,7 @@ TEST_F(SchedulerTest, PerFrameUpdatesRunByPriorityThenArrival)
 {
     struct Case {
         const char* name;
-        std::vector<int> priorities;  // in scheduling order; target i is named by i
+        std::vector<int> priorities; // in scheduling order; target i is named by i
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
@@ -110,8 +110,7 @@ TEST_F(SchedulerTest, PerFrameUpdatesRunByPriorityThenArrival)
         std::vector<char> targets(c.priorities.size());
         for (size_t i = 0; i < c.priorities.size(); ++i) {
             std::string name = std::to_string(i);
-            s->schedulePerFrame([&order, name](float) { order.push_back(name); }, &targets[i], c.priorities[i],
-                                false);
+            s->schedulePerFrame([&order, name](float) { order.push_back(name); }, &targets[i], c.priorities[i], false);
         }
         s->update(0.016f);
         EXPECT_EQ(order, c.expected);
@@ -153,17 +152,28 @@ TEST_F(SchedulerTest, TimerArithmetic)
         {"first update only starts the clock", 1.0f, FW_REPEAT_FOREVER, 0.0f, {0.6f, 0.6f}, {}},
         {"then triggers once the interval is reached", 1.0f, FW_REPEAT_FOREVER, 0.0f, {0.6f, 0.6f, 0.6f}, {1.0f}},
         {"long frame triggers several times", 0.1f, FW_REPEAT_FOREVER, 0.0f, {0.0f, 0.35f}, {0.1f, 0.1f, 0.1f}},
-        {"remainder 0.05 kept: 0.04 more is short", 0.1f, FW_REPEAT_FOREVER, 0.0f, {0.0f, 0.35f, 0.04f},
+        {"remainder 0.05 kept: 0.04 more is short",
+         0.1f,
+         FW_REPEAT_FOREVER,
+         0.0f,
+         {0.0f, 0.35f, 0.04f},
          {0.1f, 0.1f, 0.1f}},
-        {"remainder 0.05 kept: 0.06 more triggers", 0.1f, FW_REPEAT_FOREVER, 0.0f, {0.0f, 0.35f, 0.06f},
+        {"remainder 0.05 kept: 0.06 more triggers",
+         0.1f,
+         FW_REPEAT_FOREVER,
+         0.0f,
+         {0.0f, 0.35f, 0.06f},
          {0.1f, 0.1f, 0.1f, 0.1f}},
         {"repeat 2 in one long frame, then cancelled", 0.1f, 2, 0.0f, {0.0f, 1.0f, 1.0f}, {0.1f, 0.1f, 0.1f}},
-        {"repeat 2 over several frames", 0.1f, 2, 0.0f, {0.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f},
-         {0.1f, 0.1f, 0.1f}},
+        {"repeat 2 over several frames", 0.1f, 2, 0.0f, {0.0f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}},
         {"delay then interval", 2.0f, FW_REPEAT_FOREVER, 1.0f, {0.0f, 1.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f}},
         {"delay not yet passed", 2.0f, FW_REPEAT_FOREVER, 1.0f, {0.0f, 0.5f}, {}},
         {"repeat 0 with a delay triggers once", 2.0f, 0, 1.0f, {0.0f, 1.0f, 2.0f, 2.0f}, {1.0f}},
-        {"zero interval passes the time gathered", 0.0f, FW_REPEAT_FOREVER, 0.0f, {0.5f, 0.016f, 0.033f},
+        {"zero interval passes the time gathered",
+         0.0f,
+         FW_REPEAT_FOREVER,
+         0.0f,
+         {0.5f, 0.016f, 0.033f},
          {0.016f, 0.033f}},
     };
     for (const Case& c : cases) {
@@ -193,7 +203,8 @@ TEST_F(SchedulerTest, TimerCallbackCallsItsFunctionWithTheStep)
 {
     std::vector<float> calls;
     auto* timer = new fw::TimerTargetCallback();
-    timer->initWithCallback(nullptr, [&](float dt) { calls.push_back(dt); }, &calls, "key", 0.1f, 1, 0.0f);
+    timer->initWithCallback(
+        nullptr, [&](float dt) { calls.push_back(dt); }, &calls, "key", 0.1f, 1, 0.0f);
     timer->update(0.0f);
     timer->update(0.35f);
     expectFloats(calls, {0.1f, 0.1f});
@@ -249,7 +260,7 @@ TEST_F(SchedulerTest, PausedTargetsSkipUpdatesAndTimersUntilResumed)
     scheduler->resumeTarget(&p);
     run({0.1f, 0.1f});
     expectFloats(p.updates, {0.1f, 0.1f});
-    expectFloats(p.ticks, {0.1f});  // its clock only started after the resume
+    expectFloats(p.ticks, {0.1f}); // its clock only started after the resume
 }
 
 TEST_F(SchedulerTest, AnExistingTimerElementKeepsItsPausedFlag)
@@ -332,7 +343,7 @@ TEST_F(SchedulerTest, TimerUnschedulingItselfLivesUntilItsUpdateReturns)
     p.onTick = [&] { scheduler->unschedule(kTick, &p); };
     run({0.1f, 0.1f, 0.1f});
     expectFloats(p.ticks, {0.1f});
-    expectFloats(p.tocks, {0.1f, 0.1f});  // the next timer still ran in the same update
+    expectFloats(p.tocks, {0.1f, 0.1f}); // the next timer still ran in the same update
 }
 
 TEST_F(SchedulerTest, TargetUnschedulingAllItsTimersInsideOneKeepsItsElementUntilTheWalkMovesOn)
@@ -471,7 +482,7 @@ TEST_F(SchedulerScriptTest, UnscheduleInsideItsOwnCallbackStopsItAndRemovesItAtT
         sevens += e.handler == 7;
     }
     EXPECT_EQ(sevens, 1);
-    EXPECT_EQ(engine->events.back().handler, 8);  // the other entry goes on
+    EXPECT_EQ(engine->events.back().handler, 8); // the other entry goes on
 }
 
 TEST_F(SchedulerScriptTest, UnknownEntryIdsAreIgnored)
@@ -496,7 +507,7 @@ TEST_F(SchedulerScriptTest, UnscheduleAllFromAScriptTimerIsDeferred)
     Probe p;
     scheduler->schedule(kTick, &p, 0.0f, false);
     scheduleScript(11, 0.0f);
-    scheduleScript(12, 0.0f);  // the walk runs from the last entry down, so 12 runs first
+    scheduleScript(12, 0.0f); // the walk runs from the last entry down, so 12 runs first
     engine->onEvent = [&](const FakeScriptEngine::Received& e) {
         if (e.handler == 12) {
             scheduler->unscheduleAll();
@@ -512,7 +523,7 @@ TEST_F(SchedulerScriptTest, UnscheduleAllFromAScriptTimerIsDeferred)
     run({0.1f, 0.1f});
     EXPECT_EQ(engine->events.size(), 1u);
     EXPECT_EQ(engine->removedHandlers, (std::vector<int>{11, 12}));
-    expectFloats(p.ticks, {0.1f});  // native timers went at once
+    expectFloats(p.ticks, {0.1f}); // native timers went at once
 }
 
 // ------------------------------------------------------------------ functions from other threads
@@ -521,7 +532,7 @@ TEST_F(SchedulerTest, QueuedFunctionsRunAtTheNextUpdateInQueueOrderPerThread)
 {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 100;
-    std::vector<std::pair<int, int>> ran;  // written on this thread only, by the update
+    std::vector<std::pair<int, int>> ran; // written on this thread only, by the update
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([this, t, &ran] {
@@ -565,7 +576,7 @@ TEST_F(SchedulerTest, FunctionsQueuedWhileUpdatesRunAllArriveInOrder)
     for (auto& th : threads) {
         th.join();
     }
-    scheduler->update(0.016f);  // what came after the last update in the loop
+    scheduler->update(0.016f); // what came after the last update in the loop
     ASSERT_EQ(ran.size(), static_cast<size_t>(kThreads * kPerThread));
     std::vector<int> next(kThreads, 0);
     for (const auto& [t, i] : ran) {
@@ -590,9 +601,7 @@ TEST_F(SchedulerTest, DestroyingTheSchedulerDestroysQueuedFunctionsUncalled)
 {
     auto token = std::make_shared<int>(0);
     bool called = false;
-    std::thread([&, token] {
-        scheduler->performFunctionInEngineThread([token, &called] { called = true; });
-    }).join();
+    std::thread([&, token] { scheduler->performFunctionInEngineThread([token, &called] { called = true; }); }).join();
     EXPECT_EQ(token.use_count(), 2);
 
     scheduler->release();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/ScriptSupport.h"
 #include "FakeScriptEngine.h"
 #include "TestObjects.h"
+#include "base/ScriptSupport.h"
 
 using fw::ScriptEngineManager;
 using fw::test::FakeScriptEngine;
@@ -85,7 +85,9 @@ TEST_F(ScriptEngineManagerTest, ActionEventsAreKindTwelveAndUnhandled)
 TEST_F(ScriptEngineManagerTest, OnlyObjectsHandedToLuaReachTheEngineWhenTheyDie)
 {
     FakeScriptEngine* engine = FakeScriptEngine::install();
-    { Tracked plain; }
+    {
+        Tracked plain;
+    }
     EXPECT_TRUE(engine->removedObjects.empty());
     Tracked* pushed = new Tracked();
     pushed->_luaID = 5;

@@ -10,7 +10,9 @@ namespace fw::test {
 class Tracked : public Ref {
 public:
     explicit Tracked(int* deaths = nullptr, std::function<void()> onDeath = nullptr)
-        : _deaths(deaths), _onDeath(std::move(onDeath)) {}
+        : _deaths(deaths), _onDeath(std::move(onDeath))
+    {
+    }
     ~Tracked() override
     {
         if (_deaths) {

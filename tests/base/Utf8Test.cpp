@@ -12,7 +12,7 @@ using namespace fw::StringUtils;
 namespace {
 
 const std::string kAEacuteZhong = "a\xC3\xA9\xE4\xB8\xAD"; // a, U+00E9, U+4E2D
-const std::string kGrin = "\xF0\x9F\x98\x80";               // U+1F600
+const std::string kGrin = "\xF0\x9F\x98\x80";              // U+1F600
 
 } // namespace
 
@@ -71,7 +71,7 @@ TEST(Utf8Test, MalformedInputFailsAndLeavesOutputUnchanged)
         "\xF8\x88\x80\x80\x80",
         "a\x80",
         "\xE0\x80\x80",
-        "\xED\x20\x80",     // the lead's own bound is not enough: continuation bytes too
+        "\xED\x20\x80", // the lead's own bound is not enough: continuation bytes too
         "\xF4\x73\xBF\xBF",
     };
     for (const std::string& s : bad) {
@@ -117,13 +117,15 @@ TEST(Utf8Test, OutOfRangeUtf32BecomesReplacementAndGoesOn)
     uint8_t out[8];
     uint8_t* t = out;
     EXPECT_EQ(convertUtf32ToUtf8(s, src + 2, t, out + 8, ConversionFlags::LENIENT), ConversionResult::SOURCE_ILLEGAL);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(t - out)), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(t - out)), "\xEF\xBF\xBD"
+                                                                                       "A");
 }
 
 TEST(Utf8Test, SequenceLengthsAndLegality)
 {
-    const std::pair<uint8_t, int> lengths[] = {{0x00, 1}, {0x7F, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2}, {0xE0, 3},
-                                               {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 5}, {0xFB, 5}, {0xFC, 6}, {0xFF, 6}};
+    const std::pair<uint8_t, int> lengths[] = {{0x00, 1}, {0x7F, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2},
+                                               {0xE0, 3}, {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 5},
+                                               {0xFB, 5}, {0xFC, 6}, {0xFF, 6}};
     for (auto [lead, n] : lengths) {
         EXPECT_EQ(utf8SequenceLength(lead), n) << int(lead);
     }
@@ -174,13 +176,15 @@ TEST(Utf8Test, UnicodeClasses)
 {
     EXPECT_TRUE(isCJKUnicode(0x3000));
     EXPECT_TRUE(isUnicodeSpace(0x3000));
-    for (char32_t c : {0x09u, 0x0Du, 0x20u, 0x85u, 0xA0u, 0x1680u, 0x2000u, 0x200Au, 0x2028u, 0x2029u, 0x202Fu, 0x205Fu}) {
+    for (char32_t c :
+         {0x09u, 0x0Du, 0x20u, 0x85u, 0xA0u, 0x1680u, 0x2000u, 0x200Au, 0x2028u, 0x2029u, 0x202Fu, 0x205Fu}) {
         EXPECT_TRUE(isUnicodeSpace(c)) << std::hex << unsigned(c);
     }
     for (char32_t c : {0x08u, 0x0Eu, 0x41u, 0x200Bu, 0xFEFFu}) {
         EXPECT_FALSE(isUnicodeSpace(c)) << std::hex << unsigned(c);
     }
-    for (char16_t c : {0x4E00, 0x9FBF, 0x2E80, 0x30A2, 0x3105, 0x31C0, 0x4DFF, 0xAC00, 0xD7AF, 0xF900, 0xFE30, 0xFE4F}) {
+    for (char16_t c :
+         {0x4E00, 0x9FBF, 0x2E80, 0x30A2, 0x3105, 0x31C0, 0x4DFF, 0xAC00, 0xD7AF, 0xF900, 0xFE30, 0xFE4F}) {
         EXPECT_TRUE(isCJKUnicode(c)) << std::hex << unsigned(c);
     }
     for (char16_t c : {0x41, 0x9FC0, 0x2FE0, 0xD7B0, 0xFE50, 0xFF21}) {

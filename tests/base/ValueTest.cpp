@@ -33,10 +33,13 @@ Value makeTree()
 
 TEST(ValueTest, TextToBoolIsFalseOnlyForZeroAndFalse)
 {
-    struct Case { const char* text; bool expected; };
+    struct Case {
+        const char* text;
+        bool expected;
+    };
     const Case cases[] = {
-        {"", true}, {"False", true}, {"no", true}, {"1", true}, {"0.0", true}, {" 0", true},
-        {"0", false}, {"false", false},
+        {"", true},    {"False", true}, {"no", true}, {"1", true},
+        {"0.0", true}, {" 0", true},    {"0", false}, {"false", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Value(c.text).asBool(), c.expected) << '"' << c.text << '"';
@@ -229,4 +232,3 @@ TEST(ValueTest, SharedEmptyConstants)
     EXPECT_TRUE(fw::ValueMapNull.empty());
     EXPECT_TRUE(fw::ValueMapIntKeyNull.empty());
 }
-

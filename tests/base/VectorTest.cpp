@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "base/fwVector.h"
 #include "TestObjects.h"
+#include "base/fwVector.h"
 
 using fw::Vector;
 using fw::test::Tracked;

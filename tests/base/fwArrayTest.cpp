@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "TestObjects.h"
 #include "base/fwCArray.h"
 #include "base/fwMap.h"
 #include "base/fwVector.h"
-#include "TestObjects.h"
 
 using fw::test::Tracked;
 
@@ -39,9 +39,9 @@ TEST(fwArray, OrderedAndFastRemoval)
     }
     fwArrayInsertObjectAtIndex(arr, &d, 1); // a d b c
     EXPECT_EQ(fwArrayGetIndexOfObject(arr, &d), 1);
-    fwArrayRemoveObject(arr, &d);           // a b c
+    fwArrayRemoveObject(arr, &d); // a b c
     EXPECT_EQ(arr->arr[1], &b);
-    fwArrayFastRemoveObject(arr, &a);       // c b
+    fwArrayFastRemoveObject(arr, &a); // c b
     EXPECT_EQ(arr->arr[0], &c);
     EXPECT_EQ(arr->num, 2);
     EXPECT_FALSE(fwArrayContainsObject(arr, &a));

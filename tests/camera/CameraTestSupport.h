@@ -13,11 +13,11 @@
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/GLContext.h"
-#include "app/HostGLExtensions.h"
 
 namespace fw::test {
 

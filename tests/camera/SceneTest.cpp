@@ -145,10 +145,7 @@ TEST_F(SceneTest, OneEyeWithoutEyeMatricesLoadsTheCamerasViewProjection)
     class Peek : public Node {
     public:
         Mat4* out = nullptr;
-        void draw(Renderer*, const Mat4&, uint32_t) override
-        {
-            *out = Director::getInstance()->getProjectionMatrix(0);
-        }
+        void draw(Renderer*, const Mat4&, uint32_t) override { *out = Director::getInstance()->getProjectionMatrix(0); }
     };
     auto* peek = new Peek();
     peek->out = &seen;

@@ -48,10 +48,8 @@ TEST(SimulatedTouchTest, SwipesWalkOnePixelAlongTheLongerAxis)
     const Case cases[] = {
         {"tap 3 4.5", "b(3,4.5) e(3,4.5) "},
         {"swipe 0 0 10 0", "b(0,0) m(1,0) m(2,0) m(3,0) m(4,0) m(5,0) m(6,0) m(7,0) m(8,0) m(9,0) e(10,0) "},
-        {"swipe 0 0 10 5",
-         "b(0,0) m(1,0.5) m(2,1) m(3,1.5) m(4,2) m(5,2.5) m(6,3) m(7,3.5) m(8,4) m(9,4.5) e(10,5) "},
-        {"swipe 10 5 0 0",
-         "b(10,5) m(9,4.5) m(8,4) m(7,3.5) m(6,3) m(5,2.5) m(4,2) m(3,1.5) m(2,1) m(1,0.5) e(0,0) "},
+        {"swipe 0 0 10 5", "b(0,0) m(1,0.5) m(2,1) m(3,1.5) m(4,2) m(5,2.5) m(6,3) m(7,3.5) m(8,4) m(9,4.5) e(10,5) "},
+        {"swipe 10 5 0 0", "b(10,5) m(9,4.5) m(8,4) m(7,3.5) m(6,3) m(5,2.5) m(4,2) m(3,1.5) m(2,1) m(1,0.5) e(0,0) "},
         {"swipe 0 0 2 4", "b(0,0) m(0.5,1) m(1,2) m(1.5,3) e(2,4) "},
         {"swipe 7 7 7 7", "b(7,7) e(7,7) "},
         {"swipe 0 0 1 1", "b(0,0) e(1,1) "},
@@ -65,8 +63,8 @@ TEST(SimulatedTouchTest, SwipesWalkOnePixelAlongTheLongerAxis)
 
 TEST(SimulatedTouchTest, RefusesWhatNamesNoPoint)
 {
-    for (const char* args : {"tap 1", "tap 1 x", "tap 1 2 3", "tap  1 2", "swipe 0 0 1", "tap nan 1",
-                             "swipe 0 0 inf 0", "swipe 0 0 1e9 0", "swipe 0 -1e7 0 0", "drag 1 2", ""}) {
+    for (const char* args : {"tap 1", "tap 1 x", "tap 1 2 3", "tap  1 2", "swipe 0 0 1", "tap nan 1", "swipe 0 0 inf 0",
+                             "swipe 0 0 1e9 0", "swipe 0 -1e7 0 0", "drag 1 2", ""}) {
         std::vector<SimulatedTouchEvent> events;
         EXPECT_FALSE(planSimulatedTouch(args, &events)) << args;
         EXPECT_TRUE(events.empty()) << args;
@@ -180,9 +178,9 @@ TEST_F(ConsoleTest, SceneGraphDumpWalksTheRunningScene)
     // The scene's default camera is its first child.
     ASSERT_EQ(scene->getChildren().size(), 3u);
     const std::string camera = scene->getChildren().at(0)->getDescription();
-    const std::string expected = "\n " + scene->getDescription() + "\n- " + camera + "\n- " +
-                                 parent->getDescription() + "\n-- " + child->getDescription() + "\n- " +
-                                 sibling->getDescription() + "\nTotal Nodes: 5\n> ";
+    const std::string expected = "\n " + scene->getDescription() + "\n- " + camera + "\n- " + parent->getDescription() +
+                                 "\n-- " + child->getDescription() + "\n- " + sibling->getDescription() +
+                                 "\nTotal Nodes: 5\n> ";
     EXPECT_EQ(client->readUntilEndsWith("Total Nodes: 5\n> ", pumper()), expected);
 }
 

@@ -47,11 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"VersionWithBareLineFeed", "version\n", "fw-3.14.1\n> "},
         LineCase{"LeadingSpacesGiveAnEmptyFirstWord", "  version\n", kUnknown + "> "},
-        LineCase{"NamesAreCaseSensitive", "FPS\n", kUnknown + "> "},
-        LineCase{"EmptyLine", "\n", kUnknown + "> "},
+        LineCase{"NamesAreCaseSensitive", "FPS\n", kUnknown + "> "}, LineCase{"EmptyLine", "\n", kUnknown + "> "},
         LineCase{"CarriageReturnOnly", "\r\n", kUnknown + "> "},
-        LineCase{"Allocator", "allocator\n",
-                 "allocator diagnostics not available. FW_ENABLE_ALLOCATOR_DIAGNOSTICS must be set to 1 in fwConfig\n> "},
+        LineCase{
+            "Allocator", "allocator\n",
+            "allocator diagnostics not available. FW_ENABLE_ALLOCATOR_DIAGNOSTICS must be set to 1 in fwConfig\n> "},
         LineCase{"DirectorAloneRunsNothing", "director\n", "> "},
         LineCase{"DirectorUnknownWordRunsNothing", "director jump\n", "> "},
         LineCase{"DirectorHelp", "director help\n", kDirectorHelp + "> "},
@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Change or print the window resolution. Args: [-h | help | width height resolution_policy | ]\n> "},
         LineCase{"DebugMessageState", "debugmsg\n", "Debug message is: off\n> "},
         LineCase{"UploadWithoutSpace", "upload\n", "upload: invalid args! Type 'help' for options\n> "},
-        LineCase{"UploadLikeWord", "uploads x\n", "upload: invalid args! Type 'help' for options\n> " + kUnknown + "> "},
+        LineCase{"UploadLikeWord", "uploads x\n",
+                 "upload: invalid args! Type 'help' for options\n> " + kUnknown + "> "},
         LineCase{"LongLineIsCutAt511Bytes", std::string(511, 'A') + "version" + std::string(81, ' ') + "\n",
                  kUnknown + "> fw-3.14.1\n> "},
         LineCase{"TouchWithOneNumber", "touch tap 1\n", "touch: invalid arguments.\n> "},
@@ -85,9 +86,9 @@ TEST_F(ConsoleTest, HelpListsTheFifteenCommandsInNameOrder)
     std::vector<std::string> lines = Console::splitText(reply.substr(21), '\n');
     ASSERT_EQ(lines.back(), "> ");
     lines.pop_back();
-    const std::vector<std::string> names = {"allocator", "config",     "debugmsg",   "director", "exit",
-                                            "fileutils", "fps",        "help",       "projection", "resolution",
-                                            "scenegraph", "texture",   "touch",      "upload",   "version"};
+    const std::vector<std::string> names = {"allocator",  "config",  "debugmsg", "director",   "exit",
+                                            "fileutils",  "fps",     "help",     "projection", "resolution",
+                                            "scenegraph", "texture", "touch",    "upload",     "version"};
     ASSERT_EQ(lines.size(), names.size()) << reply;
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string tabs = names[i].size() >= 8 ? "\t\t" : "\t\t\t";
@@ -103,7 +104,8 @@ TEST_F(ConsoleTest, SubCommandGetsTheWholeTrimmedArgumentText)
 {
     std::vector<std::string> calls;
     Console::Command probe("probe", "a probe", [&](int, const std::string& args) { calls.push_back("own:" + args); });
-    probe.addSubCommand(Console::Command("on", "", [&](int, const std::string& args) { calls.push_back("on:" + args); }));
+    probe.addSubCommand(
+        Console::Command("on", "", [&](int, const std::string& args) { calls.push_back("on:" + args); }));
     console->addCommand(probe);
 
     auto client = connect();

@@ -21,13 +21,13 @@
 #include "2d/Director.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
+#include "LogCapture.h"
 #include "base/AutoreleasePool.h"
 #include "base/Console.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/GLContext.h"
-#include "LogCapture.h"
 
 namespace fw::test {
 

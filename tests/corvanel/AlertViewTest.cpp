@@ -7,12 +7,12 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "CorvanelUiTest.h"
 #include "Foundation/BQLanguage.h"
-#include "plat/ui/Animation.h"
-#include "plat/ui/TableView.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQPromptLabel.h"
 #include "Views/BQSpaceLabel.h"
+#include "plat/ui/Animation.h"
+#include "plat/ui/TableView.h"
 
 using cv::BQAlertView;
 using cv::BQCustomAlertView;
@@ -47,7 +47,8 @@ protected:
         const Size screen = plat::ScreenSettings::getBounds().size;
         const double left = screen.width / 2 - 150 * s;
         const double top = screen.height / 2 - boxHeight * s / 2;
-        return Rect{{left + inBox.origin.x * s, top + inBox.origin.y * s}, {inBox.size.width * s, inBox.size.height * s}};
+        return Rect{{left + inBox.origin.x * s, top + inBox.origin.y * s},
+                    {inBox.size.width * s, inBox.size.height * s}};
     }
 };
 
@@ -62,14 +63,32 @@ TEST_F(AlertViewTest, TheAlertBoxMakesRoomForTheTextsItHas)
         Rect title_, content_, cancel, confirm;
     } cases[] = {
         // The empty content keeps 40 under the title; the buttons sit on it.
-        {"title only", std::string("T"), std::nullopt, 150,
-         {{20, 20}, {260, 60}}, {{20, 90}, {260, 40}}, {{20, 90}, {120, 40}}, {{160, 90}, {120, 40}}},
+        {"title only",
+         std::string("T"),
+         std::nullopt,
+         150,
+         {{20, 20}, {260, 60}},
+         {{20, 90}, {260, 40}},
+         {{20, 90}, {120, 40}},
+         {{160, 90}, {120, 40}}},
         // The empty title keeps 20 under the content's start.
-        {"content only", std::nullopt, std::string("C"), 150,
-         {{20, 20}, {260, 20}}, {{20, 20}, {260, 60}}, {{20, 90}, {120, 40}}, {{160, 90}, {120, 40}}},
+        {"content only",
+         std::nullopt,
+         std::string("C"),
+         150,
+         {{20, 20}, {260, 20}},
+         {{20, 20}, {260, 60}},
+         {{20, 90}, {120, 40}},
+         {{160, 90}, {120, 40}}},
         // A content of three lines is taller than its minimum.
-        {"both", std::string("T"), std::string("a\nb\nc"), 170.4,
-         {{20, 20}, {260, 20}}, {{20, 50}, {260, 50.4}}, {{20, 110.4}, {120, 40}}, {{160, 110.4}, {120, 40}}},
+        {"both",
+         std::string("T"),
+         std::string("a\nb\nc"),
+         170.4,
+         {{20, 20}, {260, 20}},
+         {{20, 50}, {260, 50.4}},
+         {{20, 110.4}, {120, 40}},
+         {{160, 110.4}, {120, 40}}},
     };
     for (Size screen : {Size{375, 667}, Size{320, 568}}) {
         useScreen(screen);
@@ -138,7 +157,8 @@ TEST_F(AlertViewTest, AButtonTakesTheAlertAwayAndThenAnswers)
     // neither closes nor reaches what lies under it.
     auto under = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
     int underTaps = 0;
-    under->addTarget(this, [&underTaps]() { ++underTaps; }, plat::ui::ControlEvent::TouchUpInside);
+    under->addTarget(
+        this, [&underTaps]() { ++underTaps; }, plat::ui::ControlEvent::TouchUpInside);
     under->setFrame(Rect{{0, 0}, {375, 667}});
     driver.rootView().addSubview(under);
     auto alert = BQCustomAlertView::initWithTitle(std::string("Sure?"));
@@ -225,11 +245,8 @@ TEST_F(AlertViewTest, TheMessageBoxIsAsHighAsItsTitleTextInTheTitlesFont)
         std::string title;
         int lines;
     } cases[] = {
-        {375, "Hello", 1},
-        {375, word + " " + word + " " + word, 2},
-        {375, twentyLines, 12},
-        {320, "Hello", 1},
-        {320, word + " " + word + " " + word, 2},
+        {375, "Hello", 1}, {375, word + " " + word + " " + word, 2}, {375, twentyLines, 12},
+        {320, "Hello", 1}, {320, word + " " + word + " " + word, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + " lines on a screen " + std::to_string(c.screenWidth) + " wide");

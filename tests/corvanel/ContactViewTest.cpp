@@ -11,8 +11,8 @@
 #include "Log/BQLogHandle.h"
 #include "MemberCenter/BQContactServiceView.h"
 #include "Service/BQServiceView.h"
-#include "plat/ui/Animation.h"
 #include "Views/BQContactView.h"
+#include "plat/ui/Animation.h"
 
 using cv::BQContactView;
 using cv::BQServiceView;
@@ -37,9 +37,8 @@ protected:
         writeBundleImage("top-blue.png", 698, 88);
         writeBundleImage("bg-white.png", 698, 698);
         writeBundleImage("back2.png", 24, 40);
-        cv::BQLogHandle::setActivitySink([this](const cv::BQLogMessage& record) {
-            activities.push_back(record.actionType.value_or("(none)"));
-        });
+        cv::BQLogHandle::setActivitySink(
+            [this](const cv::BQLogMessage& record) { activities.push_back(record.actionType.value_or("(none)")); });
     }
     void TearDown() override
     {
@@ -65,10 +64,7 @@ protected:
         return prompt;
     }
 
-    std::vector<BQServiceView*> serviceWindows()
-    {
-        return driver.findAll<BQServiceView>();
-    }
+    std::vector<BQServiceView*> serviceWindows() { return driver.findAll<BQServiceView>(); }
 
     std::vector<int> answers;
     std::vector<bool> shownWhenAnswered;
@@ -261,9 +257,8 @@ TEST_F(ContactViewTest, TheServiceWindowOffersItsServicesAroundTheMiddle)
             EXPECT_DOUBLE_EQ(online.origin.x + 25, 187.5 + 70);
         }
         // Its back button closes it.
-        auto* back = driver.find<Button>([](const Button& b) {
-            return b.currentImage() != nullptr && b.currentImage()->name() == "back2.png";
-        });
+        auto* back = driver.find<Button>(
+            [](const Button& b) { return b.currentImage() != nullptr && b.currentImage()->name() == "back2.png"; });
         ASSERT_NE(back, nullptr);
         ASSERT_TRUE(driver.tap(back)) << driver.lastRefusal();
         EXPECT_EQ(service->superview(), nullptr);

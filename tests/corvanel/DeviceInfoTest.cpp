@@ -61,7 +61,8 @@ TEST_F(DeviceInfoTest, NetworkTypeAndCarrier)
     const Case cases[] = {
         {Status::NotReachable, std::string("CTRadioAccessTechnologyLTE"), std::nullopt},
         {Status::ReachableViaWiFi, std::string("CTRadioAccessTechnologyLTE"), std::string("WiFi")},
-        {Status::ReachableViaWWAN, std::string("CTRadioAccessTechnologyLTE"), std::string("CTRadioAccessTechnologyLTE")},
+        {Status::ReachableViaWWAN, std::string("CTRadioAccessTechnologyLTE"),
+         std::string("CTRadioAccessTechnologyLTE")},
         {Status::ReachableViaWWAN, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {

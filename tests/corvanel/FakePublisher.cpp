@@ -28,9 +28,17 @@ namespace {
 // Every path the SDK's calls go to, so that each is recorded and checked
 // even when a test scripts nothing for it.
 const char* const kKnownPaths[] = {
-    "/gameQuestion/QA/list", "/gameQuestion/question/list", "/gameQuestion/answer/list", "/mobile/get/config",
-    "/enum/getPhoneArea", "/enum/getCustomerType", "/apple/pay", "/apple/pay4miss", "/adv/openApps",
-    "/errorlog/sdk", "/log/db",
+    "/gameQuestion/QA/list",
+    "/gameQuestion/question/list",
+    "/gameQuestion/answer/list",
+    "/mobile/get/config",
+    "/enum/getPhoneArea",
+    "/enum/getCustomerType",
+    "/apple/pay",
+    "/apple/pay4miss",
+    "/adv/openApps",
+    "/errorlog/sdk",
+    "/log/db",
 };
 
 // What the payment server makes of a receipt: the store's header, an
@@ -137,8 +145,9 @@ PublisherReply PublisherReply::resetMidAnswer(std::string firstBytes)
 PublisherReply PublisherReply::truncatedFile(const std::string& bytes)
 {
     PublisherReply reply;
-    reply.response.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " +
-                         std::to_string(bytes.size()) + "\r\n\r\n" + bytes.substr(0, bytes.size() - 1);
+    reply.response.raw =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " + std::to_string(bytes.size()) +
+        "\r\n\r\n" + bytes.substr(0, bytes.size() - 1);
     return reply;
 }
 
@@ -249,9 +258,8 @@ void FakePublisher::scriptWhere(const std::string& path, const std::string& fiel
 {
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        auto it = std::find_if(_keyedScripts.begin(), _keyedScripts.end(), [&](const Keyed& k) {
-            return k.path == path && k.field == field && k.value == value;
-        });
+        auto it = std::find_if(_keyedScripts.begin(), _keyedScripts.end(),
+                               [&](const Keyed& k) { return k.path == path && k.field == field && k.value == value; });
         if (it == _keyedScripts.end()) {
             _keyedScripts.push_back(Keyed{path, field, value, {}});
             it = _keyedScripts.end() - 1;

@@ -41,7 +41,7 @@ struct PublisherCall {
     fw::test::HeaderFields headers;
     std::string body;
     FormPairs form;
-    int attempt = 0; // 1 for the first request to its path, 2 for the next ...
+    int attempt = 0;               // 1 for the first request to its path, 2 for the next ...
     bool signatureAccepted = true; // also for paths without a signature
     bool receiptAccepted = true;   // also for calls that carry no receipt
 

@@ -14,9 +14,12 @@ using FormPairs = std::vector<std::pair<std::string, std::string>>;
 inline std::string decodeFormComponent(const std::string& text)
 {
     auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     };
     std::string out;
@@ -47,7 +50,8 @@ inline FormPairs decodeForm(const std::string& body)
         if (equals == std::string::npos) {
             pairs.emplace_back(decodeFormComponent(pair), std::string());
         } else {
-            pairs.emplace_back(decodeFormComponent(pair.substr(0, equals)), decodeFormComponent(pair.substr(equals + 1)));
+            pairs.emplace_back(decodeFormComponent(pair.substr(0, equals)),
+                               decodeFormComponent(pair.substr(equals + 1)));
         }
         start = end + 1;
     }

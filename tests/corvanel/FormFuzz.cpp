@@ -8,8 +8,8 @@
 
 #include "Core/BQRedaction.h"
 #include "FormDecoding.h"
-#include "FuzzSeeds.h"
 #include "Foundation/BQHostSets.h"
+#include "FuzzSeeds.h"
 #include "Network/BQRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

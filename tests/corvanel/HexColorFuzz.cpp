@@ -28,7 +28,10 @@ namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     std::vector<std::vector<uint8_t>> seeds;
-    for (const std::string s : {"#FF8800", " 0x#ff8800\n", "GG8800", "\xf0\x9f\x98\x80" "abcd", "FF88"}) {
+    for (const std::string s : {"#FF8800", " 0x#ff8800\n", "GG8800",
+                                "\xf0\x9f\x98\x80"
+                                "abcd",
+                                "FF88"}) {
         seeds.emplace_back(s.begin(), s.end());
     }
     return seeds;

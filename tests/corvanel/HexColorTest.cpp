@@ -18,9 +18,9 @@ TEST(HexColor, SixDigitsAfterTheirPrefixesMakeTheColour)
         {"#FF8800", kOrange},
         {"0xff8800", kOrange},
         {" ff8800\n", kOrange},
-        {"0X#FF8800", kOrange}, // both prefixes go
+        {"0X#FF8800", kOrange},               // both prefixes go
         {"GG8800", Color::rgb255(0, 136, 0)}, // a pair that does not read is 0
-        {"F G800", Color::rgb255(15, 0, 0)}, // a pair reads as far as its digits go
+        {"F G800", Color::rgb255(15, 0, 0)},  // a pair reads as far as its digits go
         {"#FFF", Color::clear()},
         {"FF88", Color::clear()},
         {"#FF88001", Color::clear()},

@@ -53,8 +53,8 @@ TEST_F(InputViewsTest, TheLinesPlaceIconFieldAndButtonAMarginApart)
         EXPECT_TRUE(sameRect(frameOf(*password->iconView()), Rect{{20 + m, 125 - icon / 2}, {icon, icon}}));
         const double eye = icon * 1.2;
         EXPECT_TRUE(sameRect(frameOf(*password->showButton()), Rect{{320 - m - eye, 125 - eye / 2}, {eye, eye}}));
-        EXPECT_TRUE(sameRect(frameOf(*password->inputField()),
-                             Rect{{20 + m + icon + m, 100}, {300 - 4 * m - icon - eye, 50}}));
+        EXPECT_TRUE(
+            sameRect(frameOf(*password->inputField()), Rect{{20 + m + icon + m, 100}, {300 - 4 * m - icon - eye, 50}}));
         EXPECT_TRUE(password->inputField()->isSecureTextEntry());
         EXPECT_EQ(password->inputField()->font(), plat::ui::Font::system(16 * s));
 

@@ -85,8 +85,8 @@ TEST_F(KeyboardHandlerTest, UprightWindowsFollowTheKeyboardOnlyWhenAddedUpright)
     auto other = std::make_shared<View>();
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*other, nullptr);
     BQKeyboardNotificationHandler::portraitAddKeyboardNotificationHeightMultiple(*other, 0.5); // in landscape: nothing
-    EXPECT_FALSE(plat::NotificationCenter::defaultCenter().isObserving(other.get(),
-                                                                       plat::ui::kKeyboardWillShowNotification));
+    EXPECT_FALSE(
+        plat::NotificationCenter::defaultCenter().isObserving(other.get(), plat::ui::kKeyboardWillShowNotification));
     EXPECT_EQ(BQKeyboardNotificationHandler::keyboardMultiple(*other), 0.0);
 }
 

@@ -99,7 +99,8 @@ TEST_F(LoadingTest, WhileShownNothingUnderItTakesATap)
 {
     auto under = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
     int taps = 0;
-    under->addTarget(this, [&taps]() { ++taps; }, plat::ui::ControlEvent::TouchUpInside);
+    under->addTarget(
+        this, [&taps]() { ++taps; }, plat::ui::ControlEvent::TouchUpInside);
     under->setFrame(Rect{{20, 20}, {100, 40}});
     driver.rootView().addSubview(under);
 

@@ -10,15 +10,12 @@ using cv::Value;
 
 namespace {
 
-const HostRole kRoles[] = {HostRole::User, HostRole::Service, HostRole::Config, HostRole::Active,
+const HostRole kRoles[] = {HostRole::User, HostRole::Service, HostRole::Config,   HostRole::Active,
                            HostRole::Pay,  HostRole::Ad,      HostRole::ErrorLog, HostRole::NormalLog};
 
 class MatchingURLTest : public cvtest::RequestTest {
 protected:
-    void setRegion(const Value& area)
-    {
-        configure(area.isNull() ? Value::dict({}) : Value::dict({{"SDKArea", area}}));
-    }
+    void setRegion(const Value& area) { configure(area.isNull() ? Value::dict({}) : Value::dict({{"SDKArea", area}})); }
     std::string hostOverride() const { return downloadedBundle() + "/HttpDomain.plist"; }
 
     // An override file with an https address for every role and page.
@@ -41,8 +38,8 @@ protected:
 TEST_F(MatchingURLTest, TheRegionChoosesTheHostSet)
 {
     const std::pair<Value, HostSet> cases[] = {
-        {Value("TW"), HostSet::TW},           {Value("Ferrasol"), HostSet::TW}, {Value("Talvaro"), HostSet::Talvaro},
-        {Value(""), HostSet::Default},        {Value(), HostSet::Default},      {Value("KR"), HostSet::Default},
+        {Value("TW"), HostSet::TW},      {Value("Ferrasol"), HostSet::TW}, {Value("Talvaro"), HostSet::Talvaro},
+        {Value(""), HostSet::Default},   {Value(), HostSet::Default},      {Value("KR"), HostSet::Default},
         {Value("tw"), HostSet::Default},
     };
     for (const auto& c : cases) {
@@ -87,7 +84,8 @@ TEST_F(MatchingURLTest, LegalPagesFollowTheRegionThenTheLanguage)
         std::string privacy, terms, rules;
     };
     const Case cases[] = {
-        {Value("Talvaro"), "en", site + "/CH/privacy.html", site + "/CH/serviceterms.html", site + "/CH/suratcara.html"},
+        {Value("Talvaro"), "en", site + "/CH/privacy.html", site + "/CH/serviceterms.html",
+         site + "/CH/suratcara.html"},
         {Value("Ferrasol"), "th", regional + "/QY/privacy.html", regional + "/QY/serviceterms.html",
          site + "/CH/suratcara.html"},
         {Value("TW"), "ko", site + "/KR/privacy.html", site + "/KR/serviceterms.html", site + "/EN/suratcara.html"},
@@ -176,11 +174,20 @@ TEST_F(MatchingURLTest, EveryBuiltInAddressIsHttps)
 TEST_F(MatchingURLTest, OnlyAbsoluteHttpsAddressesWithAHostAreSecure)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"https://h.example", true},       {"HTTPS://h.example/p?q=1", true}, {"https://10.0.0.1:10266//", true},
-        {"http://h.example", false},       {"https://", false},               {"https:///p", false},
-        {"https://:443/p", false},         {"(null)/user/tourLogin", false},  {"//h.example/p", false},
-        {" https://h.example", false},     {"https://h.example/a b", false},  {"https://h.example\n", false},
-        {"ftp://h.example", false},        {"", false},
+        {"https://h.example", true},
+        {"HTTPS://h.example/p?q=1", true},
+        {"https://10.0.0.1:10266//", true},
+        {"http://h.example", false},
+        {"https://", false},
+        {"https:///p", false},
+        {"https://:443/p", false},
+        {"(null)/user/tourLogin", false},
+        {"//h.example/p", false},
+        {" https://h.example", false},
+        {"https://h.example/a b", false},
+        {"https://h.example\n", false},
+        {"ftp://h.example", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BQHostSets::isSecureAddress(c.first), c.second) << c.first;

@@ -50,7 +50,9 @@ TEST_F(ParametersTest, ValuesReadAsTheirKind)
     };
     const Case cases[] = {{Value(false), false}, {Value(true), true}, {Value("NO"), false}, {Value(0), false}};
     for (const Case& c : cases) {
-        writePlist(builtInConfig(), Value::dict({{"FireBase", c.fireBase}, {"GameCode", 77}, {"Email", "not a list"},
+        writePlist(builtInConfig(), Value::dict({{"FireBase", c.fireBase},
+                                                 {"GameCode", 77},
+                                                 {"Email", "not a list"},
                                                  {"Chartboost", Value::dict({{"startWithAppId", "x"}})}}));
         EXPECT_EQ(BQParameters::useFirebase(), c.useFirebase) << c.fireBase.description();
     }
@@ -62,9 +64,9 @@ TEST_F(ParametersTest, ValuesReadAsTheirKind)
 
 TEST_F(ParametersTest, ApplicationFactsComeFromInfoPlist)
 {
-    writePlist(sandbox.bundle() + "/Info.plist",
-               Value::dict({{"CFBundleDisplayName", "Farrowind"}, {"CFBundleShortVersionString", "2.1.0"},
-                            {"CFBundleIdentifier", "com.example.farrowind"}}));
+    writePlist(sandbox.bundle() + "/Info.plist", Value::dict({{"CFBundleDisplayName", "Farrowind"},
+                                                              {"CFBundleShortVersionString", "2.1.0"},
+                                                              {"CFBundleIdentifier", "com.example.farrowind"}}));
     EXPECT_EQ(BQParameters::gameName(), "Farrowind");
     EXPECT_EQ(BQParameters::getAppVersion(), "2.1.0");
     EXPECT_EQ(BQParameters::getBundleID(), "com.example.farrowind");

@@ -38,7 +38,11 @@ TEST_F(PaymentRequestTest, TheOrderSendsItsOptionalNamesOnlyWithValues)
         std::vector<std::string> optional;
     };
     const Case cases[] = {
-        {"everything", Value("s1"), true, std::string("pt"), std::string("v"),
+        {"everything",
+         Value("s1"),
+         true,
+         std::string("pt"),
+         std::string("v"),
          {"roleid", "servercode", "payType", "extendData1"}},
         {"server code (null)", Value("(null)"), true, std::string("pt"), std::nullopt, {"roleid", "payType"}},
         {"server code null", Value("null"), false, std::nullopt, std::nullopt, {}},
@@ -77,8 +81,9 @@ TEST_F(PaymentRequestTest, TheConfirmationCarriesAnAuthorizationInsteadOfASignat
     const Case cases[] = {
         {"with a product",
          [&] {
-             return BQRequest::paybackWithTokenAndOrderIdAndStatusServerCodeAndAppleOrderAndPriceLocaleAndPayPriceAndSKProduct(
-                 "receipt", "order1", 2, "srvA", "apple1", "ignored", "ignored", &product);
+             return BQRequest::
+                 paybackWithTokenAndOrderIdAndStatusServerCodeAndAppleOrderAndPriceLocaleAndPayPriceAndSKProduct(
+                     "receipt", "order1", 2, "srvA", "apple1", "ignored", "ignored", &product);
          },
          {{"sdkToken", "receipt"}, {"priceLocale", "en_US@currency=USD"}, {"payPrice", "0.99"}}},
         {"sent again from the stored list",
@@ -104,12 +109,14 @@ TEST_F(PaymentRequestTest, TheConfirmationCarriesAnAuthorizationInsteadOfASignat
         SCOPED_TRACE(c.name);
         const BQRequest request = c.build();
         EXPECT_EQ(request.urlID(), "702");
-        cvtest::FormPairs expected = {
-            {"authorization", field(request, "authorization")}, {"sdkStatus", "2"}, {"cvOrderid", "order1"},
-            {"iosOrderid", "apple1"}};
+        cvtest::FormPairs expected = {{"authorization", field(request, "authorization")},
+                                      {"sdkStatus", "2"},
+                                      {"cvOrderid", "order1"},
+                                      {"iosOrderid", "apple1"}};
         expected.insert(expected.end(), c.optional.begin(), c.optional.end());
         EXPECT_EQ(ownFields(request), expected);
-        EXPECT_EQ(authorizationOf(request), std::string(kGame) + ":srvA:order1:" + kVersion + ":" + kComefrom + ":" + kPlatform);
+        EXPECT_EQ(authorizationOf(request),
+                  std::string(kGame) + ":srvA:order1:" + kVersion + ":" + kComefrom + ":" + kPlatform);
     }
 }
 
@@ -117,14 +124,20 @@ TEST_F(PaymentRequestTest, TheMissedOrderResendAuthorizesWithTheRecordsServer)
 {
     for (const Text& validation : {Text(), Text("v")}) {
         defaults().set("OstrelValidation", validation ? std::optional<Value>(Value(*validation)) : std::nullopt);
-        const BQRequest request =
-            BQRequest::reSendPaymentTransactionInfoWithStatusAppleOrderPayTokenProductID(3, "apple1", "receipt", "gem.pack");
+        const BQRequest request = BQRequest::reSendPaymentTransactionInfoWithStatusAppleOrderPayTokenProductID(
+            3, "apple1", "receipt", "gem.pack");
         EXPECT_EQ(request.urlID(), "703");
-        cvtest::FormPairs expected = {
-            {"authorization", field(request, "authorization")}, {"iosOrderid", "apple1"}, {"sdkToken", "receipt"},
-            {"sdkStatus", "3"}, {"machineid", kMachine}, {"sessionid", kSession}, {"token", kToken},
-            {"roleid", kRole}, {"timestamp", field(request, "timestamp")}, {"idfa", kIdfa},
-            {"productid", "gem.pack"}};
+        cvtest::FormPairs expected = {{"authorization", field(request, "authorization")},
+                                      {"iosOrderid", "apple1"},
+                                      {"sdkToken", "receipt"},
+                                      {"sdkStatus", "3"},
+                                      {"machineid", kMachine},
+                                      {"sessionid", kSession},
+                                      {"token", kToken},
+                                      {"roleid", kRole},
+                                      {"timestamp", field(request, "timestamp")},
+                                      {"idfa", kIdfa},
+                                      {"productid", "gem.pack"}};
         if (validation) {
             expected.emplace_back("extendData1", *validation);
         }

@@ -121,21 +121,14 @@ TEST_F(PublicFunctionTest, TheLayoutScaleFollowsTheShorterSideAndTheIdiom)
 TEST_F(PublicFunctionTest, EmailAddresses)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"a@b.c", true},
-        {"first.last@example", true}, // the only dot before the "@"
-        {"a_b-c@d.e", true},
-        {"\xe5\x90\x8d\xe5\x89\x8d@\xe4\xbe\x8b.jp", true},  // letters of any script
-        {"a@b.c\xd9\xa3", true},                            // an Arabic-Indic digit
-        {"a@b..c", false},
-        {"a.b@", false},
-        {"a.b", false},
-        {"ab@c", false},
-        {"a@b@c.d", false},
-        {".a@b.c", false},
-        {"a+b@c.d", false},
-        {"a b@c.d", false},
-        {"a@b.c\xff", false},
-        {"", false},
+        {"a@b.c", true},         {"first.last@example", true},                       // the only dot before the "@"
+        {"a_b-c@d.e", true},     {"\xe5\x90\x8d\xe5\x89\x8d@\xe4\xbe\x8b.jp", true}, // letters of any script
+        {"a@b.c\xd9\xa3", true},                                                     // an Arabic-Indic digit
+        {"a@b..c", false},       {"a.b@", false},
+        {"a.b", false},          {"ab@c", false},
+        {"a@b@c.d", false},      {".a@b.c", false},
+        {"a+b@c.d", false},      {"a b@c.d", false},
+        {"a@b.c\xff", false},    {"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BQPublicFunction::validateEmail(c.first), c.second) << c.first;
@@ -148,7 +141,9 @@ TEST_F(PublicFunctionTest, IntegersAndPhoneNumbers)
         {"0912345678901234567890", true}, // longer than any integer
         {"12", true},
         {" 12 \n", true},
-        {"\xc2\xa0" "12\xe2\x80\x83", true}, // blanks of other scripts
+        {"\xc2\xa0"
+         "12\xe2\x80\x83",
+         true}, // blanks of other scripts
         {"+5", true},
         {"-5", true},
         {"12a", false},

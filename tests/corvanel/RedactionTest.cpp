@@ -12,7 +12,8 @@ TEST(RedactionTest, SecretValuesOfAFormBodyAreMaskedAndTheRestKept)
     const std::pair<const char*, const char*> cases[] = {
         {"", ""},
         {"a=1&password=p&b=2", "a=1&password=<redacted>&b=2"},
-        {"sessionid=s&token=t&sdkToken=x&signature=y", "sessionid=<redacted>&token=<redacted>&sdkToken=<redacted>&signature=<redacted>"},
+        {"sessionid=s&token=t&sdkToken=x&signature=y",
+         "sessionid=<redacted>&token=<redacted>&sdkToken=<redacted>&signature=<redacted>"},
         {"oldPwd=a&newPwd=b&randPwd=c&smscode=d&mailcode=e&validCode=f&authorization=g",
          "oldPwd=<redacted>&newPwd=<redacted>&randPwd=<redacted>&smscode=<redacted>&mailcode=<redacted>"
          "&validCode=<redacted>&authorization=<redacted>"},
@@ -31,14 +32,18 @@ TEST(RedactionTest, SecretEntriesOfAReplyAreMaskedAtAnyDepth)
 {
     const Value reply = Value::dict({
         {"code", "1000"},
-        {"data", Value::dict({{"sessionid", "s"}, {"userid", 7},
+        {"data", Value::dict({{"sessionid", "s"},
+                              {"userid", 7},
                               {"LoginInfo", Value::dict({{"showname", "n"}})},
                               {"list", Value::array({Value::dict({{"Token", "t"}, {"name", "k"}}), "token"})}})},
     });
     const Value expected = Value::dict({
         {"code", "1000"},
-        {"data", Value::dict({{"sessionid", "<redacted>"}, {"userid", 7}, {"LoginInfo", "<redacted>"},
-                              {"list", Value::array({Value::dict({{"Token", "<redacted>"}, {"name", "k"}}), "token"})}})},
+        {"data",
+         Value::dict({{"sessionid", "<redacted>"},
+                      {"userid", 7},
+                      {"LoginInfo", "<redacted>"},
+                      {"list", Value::array({Value::dict({{"Token", "<redacted>"}, {"name", "k"}}), "token"})}})},
     });
     EXPECT_EQ(BQRedaction::redactValue(reply), expected);
 }

@@ -63,10 +63,8 @@ protected:
         cv::BQLanguage::setLanguageArea(std::string(kLanguage));
         cv::BRisqaSingleID::setSingleID(kMachine);
         plat::DeviceInfo::setAdvertisingIdentifier(std::string(kIdfa));
-        cv::BQUserInfoCenter::setCurrentUserInfo(cv::Value::dict({{"sessionid", kSession},
-                                                                  {"token", kToken},
-                                                                  {"showname", kShowName},
-                                                                  {"currentType", kLoginType}}));
+        cv::BQUserInfoCenter::setCurrentUserInfo(cv::Value::dict(
+            {{"sessionid", kSession}, {"token", kToken}, {"showname", kShowName}, {"currentType", kLoginType}}));
         cv::BQUserInfoCenter::setCurrentUserServerInfo(cv::Value::dict({{"servercode", kServer}}));
         cv::BQUserInfoCenter::setCurrentUserRoleID(std::string(kRole));
         cv::BQUserInfoCenter::setCurrentUserRoleName(std::string(kRoleName));

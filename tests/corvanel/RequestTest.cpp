@@ -14,9 +14,13 @@ TEST_F(RequestShapeTest, TheCommonTailEndsEveryBodyEvenAfterTheSameNames)
 {
     BQRequest request;
     request.setUrlID("999");
-    request.sethttpUrlBodyString(std::string("https://h.example/p"), {{"platform", std::string("own")}, {"a", std::nullopt}});
-    const cvtest::FormPairs expected = {
-        {"platform", "own"}, {"a", "(null)"}, {"language", kLanguage}, {"comefrom", kComefrom}, {"platform", kPlatform}};
+    request.sethttpUrlBodyString(std::string("https://h.example/p"),
+                                 {{"platform", std::string("own")}, {"a", std::nullopt}});
+    const cvtest::FormPairs expected = {{"platform", "own"},
+                                        {"a", "(null)"},
+                                        {"language", kLanguage},
+                                        {"comefrom", kComefrom},
+                                        {"platform", kPlatform}};
     EXPECT_EQ(fieldsOf(request), expected);
     EXPECT_EQ(request.URL(), "https://h.example/p");
 }
@@ -34,9 +38,9 @@ TEST_F(RequestShapeTest, FreeTextReachesTheServerAsOneIntactFieldAndTheSignature
                                 cv::CVBuildSettings::signingKey();
     EXPECT_EQ(field(request, "signature"), cv::BQPublicFunction::md5(signed_));
     // Only letters, digits, "-_.~", "%" escapes and the separators go on the wire.
-    EXPECT_EQ(request.HTTPBody().find_first_not_of(
-                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.~%=&"),
-              std::string::npos);
+    EXPECT_EQ(
+        request.HTTPBody().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.~%=&"),
+        std::string::npos);
 }
 
 TEST_F(RequestShapeTest, AnAddressThatIsNotHttpsIsNotKept)

@@ -64,8 +64,8 @@ SignatureOracle::SignatureOracle(std::string key) : _key(std::move(key))
     expect("/gameQuestion/question/save", {"gamecode", "type", "timestamp"});
     expect("/gameQuestion/answer/save", {"qpid", "timestamp"});
     // Servers, store items, messages and gift packages.
-    const std::vector<std::string> session = {"sessionid", "token",   "gamecode",  "platform", "comefrom",
-                                              "language",  "version", "timestamp"};
+    const std::vector<std::string> session = {"sessionid", "token",    "gamecode", "platform",
+                                              "comefrom",  "language", "version",  "timestamp"};
     expect("/server/get/appoint/server", session);
     expect("/server/get/server/list", session);
     expect("/server/check", session);

@@ -24,7 +24,8 @@ protected:
     }
     static void putInKeychain(const std::string& id)
     {
-        BRisqaSingleID::saveData(BRisqaSingleID::key_BrisqaAppKey(), Value::dict({{BRisqaSingleID::key_BrisqaIdKey(), id}}));
+        BRisqaSingleID::saveData(BRisqaSingleID::key_BrisqaAppKey(),
+                                 Value::dict({{BRisqaSingleID::key_BrisqaIdKey(), id}}));
     }
 };
 
@@ -71,8 +72,10 @@ TEST_F(SingleIDTest, AnUnreadableKeychainValueReadsAsAbsent)
 
 TEST_F(SingleIDTest, AKeychainThatCannotBeReadLeavesTheDefaultsInCharge)
 {
-    plat::SecureStore::standard().injectFailure(plat::SecureStore::Operation::Load, plat::SecureStore::Status::NotAvailable);
-    plat::SecureStore::standard().injectFailure(plat::SecureStore::Operation::Add, plat::SecureStore::Status::NotAvailable);
+    plat::SecureStore::standard().injectFailure(plat::SecureStore::Operation::Load,
+                                                plat::SecureStore::Status::NotAvailable);
+    plat::SecureStore::standard().injectFailure(plat::SecureStore::Operation::Add,
+                                                plat::SecureStore::Status::NotAvailable);
     EXPECT_EQ(BRisqaSingleID::singleID(), "HELPER-ID"); // both empty: a new one, kept where it can be
     plat::DeviceIdentifier::setConfigured(std::string("OTHER"));
     EXPECT_EQ(BRisqaSingleID::singleID(), "HELPER-ID");

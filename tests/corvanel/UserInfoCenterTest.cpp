@@ -258,9 +258,15 @@ TEST_F(UserInfoCenterTest, PendingConfirmationsAreAllKeptAndDeletedOneAtATime)
     auto list = BQUserInfoCenter::getPaybackArray();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2u);
-    EXPECT_EQ(list->arrayItems()[0], Value::dict({{"token", "cmVjZWlwdA=="}, {"status", "1"}, {"servercode", "s1"},
-                                                  {"orderNum", "o1"}, {"appleorder", "t1"}, {"priceLocale", "zh_TW"},
-                                                  {"payPrice", "30"}, {"productID", "p1"}, {"currency", "TWD"},
+    EXPECT_EQ(list->arrayItems()[0], Value::dict({{"token", "cmVjZWlwdA=="},
+                                                  {"status", "1"},
+                                                  {"servercode", "s1"},
+                                                  {"orderNum", "o1"},
+                                                  {"appleorder", "t1"},
+                                                  {"priceLocale", "zh_TW"},
+                                                  {"payPrice", "30"},
+                                                  {"productID", "p1"},
+                                                  {"currency", "TWD"},
                                                   {"productPrice", "30.00"}}));
     BQUserInfoCenter::deletePaybackInfo(std::string("o1"));
     list = BQUserInfoCenter::getPaybackArray();

@@ -126,7 +126,7 @@ TEST_F(ViewLayoutConstraintTest, OneMaskStaysOnTheRootAndATapOnItOnlyEndsEditing
     EXPECT_TRUE(driver.tapAt(plat::Point{5, 5})); // on the mask, outside the window
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(root.subviews().size(), children); // nothing closed
-    EXPECT_FALSE(driver.tap(second.get())); // windows under the mask cannot be touched
+    EXPECT_FALSE(driver.tap(second.get()));      // windows under the mask cannot be touched
 }
 
 TEST_F(ViewLayoutConstraintTest, TheTitleBarSpansTheTopWithItsTitleCentred)
@@ -136,7 +136,8 @@ TEST_F(ViewLayoutConstraintTest, TheTitleBarSpansTheTopWithItsTitleCentred)
     auto window = std::make_shared<View>();
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, nullptr);
     BQViewLayoutConstraint::addWhiteBackground(*window);
-    auto bar = BQViewLayoutConstraint::addTitleBarWithTitle(*window, cv::BQLanguage::languageStringWithKey("visitorIcon"));
+    auto bar =
+        BQViewLayoutConstraint::addTitleBarWithTitle(*window, cv::BQLanguage::languageStringWithKey("visitorIcon"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->imageName(), "top-blue.png");
     EXPECT_TRUE(near(frameOf(*bar), Rect{kWindow.origin, {348.75, 44}})) << text(frameOf(*bar));
@@ -166,11 +167,11 @@ TEST_F(ViewLayoutConstraintTest, CornerButtonsAreTitleBarSquaresWithCentredPictu
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, nullptr);
     std::string pressed;
     auto close = BQViewLayoutConstraint::addCloseButtonWithTargetAction(*window, this, [&]() { pressed += "close "; });
-    auto back = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, this, [&]() { pressed += "back "; });
+    auto back =
+        BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, this, [&]() { pressed += "back "; });
     BQViewLayoutConstraint::addBlueBackButtonWithTargetAction(*window, this, [&]() { pressed += "blue "; });
-    auto* blue = driver.find<Button>([](const Button& b) {
-        return b.currentImage() != nullptr && b.currentImage()->name() == "back.png";
-    });
+    auto* blue = driver.find<Button>(
+        [](const Button& b) { return b.currentImage() != nullptr && b.currentImage()->name() == "back.png"; });
     ASSERT_NE(blue, nullptr);
 
     const double side = BQViewLayoutConstraint::viewSize() - BQViewLayoutConstraint::contentViewSize();
@@ -181,7 +182,10 @@ TEST_F(ViewLayoutConstraintTest, CornerButtonsAreTitleBarSquaresWithCentredPictu
         Rect frame;
         plat::EdgeInsets insets;
     } cases[] = {
-        {close.get(), "mem-close.png", {{kWindow.origin.x + 348.75 - 44, kWindow.origin.y}, {44, 44}}, {12, 12, 12, 12}},
+        {close.get(),
+         "mem-close.png",
+         {{kWindow.origin.x + 348.75 - 44, kWindow.origin.y}, {44, 44}},
+         {12, 12, 12, 12}},
         {back.get(), "back2.png", {kWindow.origin, {44, 44}}, {12, 16, 12, 16}},
         {blue, "back.png", {kWindow.origin, {44, 44}}, {12, 16, 12, 16}},
     };
@@ -198,7 +202,8 @@ TEST_F(ViewLayoutConstraintTest, CornerButtonsAreTitleBarSquaresWithCentredPictu
     // The close button of another view goes in that view's corner.
     auto panel = std::make_shared<View>();
     BQViewLayoutConstraint::addToSuperViewFullScreen(*panel, window.get());
-    auto other = BQViewLayoutConstraint::addCloseButtonWithTargetActionSuperView(*window, this, [] {}, *panel);
+    auto other = BQViewLayoutConstraint::addCloseButtonWithTargetActionSuperView(
+        *window, this, [] {}, *panel);
     EXPECT_TRUE(near(frameOf(*other), cases[0].frame));
 }
 

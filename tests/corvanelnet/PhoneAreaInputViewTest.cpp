@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "SessionFixture.h"
 #include "Foundation/BQPublicFunction.h"
+#include "SessionFixture.h"
+#include "Views/BQPhoneAreaInputView.h"
 #include "plat/ui/Image.h"
 #include "plat/ui/UiDriver.h"
-#include "Views/BQPhoneAreaInputView.h"
 
 using cv::BQPhoneAreaInputView;
 using cv::BQPublicFunction;
@@ -37,8 +37,8 @@ protected:
         writeImage("input-white.png", 600, 100);
         writeImage("icon4.png", 44, 44);
         writeImage("icon6.png", 24, 24);
-        for (const char* name : {BQPhoneAreaInputView::kShowAreaListNotification,
-                                 BQPhoneAreaInputView::kHideAreaListNotification}) {
+        for (const char* name :
+             {BQPhoneAreaInputView::kShowAreaListNotification, BQPhoneAreaInputView::kHideAreaListNotification}) {
             plat::NotificationCenter::defaultCenter().addObserver(this, name, [this](const plat::Notification& n) {
                 EXPECT_EQ(n.object, nullptr);
                 posted.push_back(n.name);
@@ -172,7 +172,10 @@ TEST_F(PhoneAreaInputViewTest, NoReplyOrAReplyWithoutACodeChangesNothing)
         const char* name;
         std::function<void(cvtest::FakePublisher&)> serve;
     } cases[] = {
-        {"no code", [](cvtest::FakePublisher& p) { p.scriptJson(kPath, Value::dict({{"message", "busy"}})); }},
+        {"no code",
+         [](cvtest::FakePublisher& p) {
+             p.scriptJson(kPath, Value::dict({{"message", "busy"}}));
+         }},
         {"not JSON", [](cvtest::FakePublisher& p) { p.script(kPath, cvtest::PublisherReply::raw("<html>", 502)); }},
         {"no server", [](cvtest::FakePublisher& p) { p.pointHostsAt(p.closedPortBase()); }},
     };

@@ -39,12 +39,11 @@ protected:
             events.push_back("record");
             records.push_back(record);
         });
-        plat::NotificationCenter::defaultCenter().addObserver(
-            this, cv::BQURLSession::kLogoutNotification,
-            [this](const plat::Notification& note) {
-                events.push_back("logout");
-                EXPECT_EQ(note.object, nullptr);
-            });
+        plat::NotificationCenter::defaultCenter().addObserver(this, cv::BQURLSession::kLogoutNotification,
+                                                              [this](const plat::Notification& note) {
+                                                                  events.push_back("logout");
+                                                                  EXPECT_EQ(note.object, nullptr);
+                                                              });
         publisher = std::make_unique<FakePublisher>();
     }
 

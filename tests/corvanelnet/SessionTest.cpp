@@ -29,7 +29,7 @@ TEST_F(BQURLSessionTest, ReplyMessagesAreTakenFromMessageThenErrorMsgAndDecorate
 {
     const struct {
         const char* body;
-        const char* code;    // as handed over; nullptr: no code
+        const char* code; // as handed over; nullptr: no code
         const char* message;
     } rows[] = {
         {R"({"code":"1000"})", "1000", ""},
@@ -83,8 +83,7 @@ TEST_F(BQURLSessionTest, AFailedReplyReachesTheCallerFirstThenItsRecord)
 {
     BQRequest request = BQRequest::requestWithAccountPassword("acc", "secret-pw");
     request.setPaySteps(std::string("1-2-3"));
-    publisher->scriptJson(path(request),
-                          Value::dict({{"code", "3001"}, {"errorMsg", "x"}, {"token", "server-token"}}));
+    publisher->scriptJson(path(request), Value::dict({{"code", "3001"}, {"errorMsg", "x"}, {"token", "server-token"}}));
     const auto outcome = send(request);
 
     ASSERT_TRUE(outcome.reply);
@@ -192,8 +191,7 @@ TEST_F(BQURLSessionTest, TransportFailuresEndInThePublishersWordsWithTheirCodes)
          -1031001, "1031001", "-1001", kShortTimeout},
         {"an unknown authority's certificate", [&] { publisher->pointHostsAt(publisher->unknownAuthorityBase()); },
          -1031202, "1031202", "-1202"},
-        {"a closed port", [&] { publisher->pointHostsAt(publisher->closedPortBase()); }, -1031004, "1031004",
-         "-1004"},
+        {"a closed port", [&] { publisher->pointHostsAt(publisher->closedPortBase()); }, -1031004, "1031004", "-1004"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,9 +225,8 @@ TEST_F(BQURLSessionTest, RequestsMarkedForOneAttemptFailAtTheFirstFailure)
         BQRequest request;
     } rows[] = {
         {"purchase order", BQRequest::getPayOrderWithPayTypeAndPid("1", "item1")},
-        {"purchase confirmation",
-         BQRequest::paybackWithTokenAndOrderIdAndStatusServerCodeAndAppleOrderAndSKProduct("t", "o", 1, "s", "a",
-                                                                                           nullptr)},
+        {"purchase confirmation", BQRequest::paybackWithTokenAndOrderIdAndStatusServerCodeAndAppleOrderAndSKProduct(
+                                      "t", "o", 1, "s", "a", nullptr)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -293,8 +290,9 @@ TEST_F(BQURLSessionTest, DebugLinesKeepSessionsAndTokensOut)
     defaults().set(cv::BQDebugLog::kFlagKey, true);
     cvtest::LogCapture log;
     BQRequest request = BQRequest::changePwdRequestNewPwd("old-secret", "new-secret");
-    publisher->scriptJson(path(request),
-                          Value::dict({{"code", "1000"}, {"data", Value::dict({{"sessionid", "S3SS10N"}, {"token", "T0K3N"}})}}));
+    publisher->scriptJson(
+        path(request),
+        Value::dict({{"code", "1000"}, {"data", Value::dict({{"sessionid", "S3SS10N"}, {"token", "T0K3N"}})}}));
     publisher->script(path(request), PublisherReply::raw("sessionid=S3SS10N&token=T0K3N", 502));
     send(request);
     send(request);

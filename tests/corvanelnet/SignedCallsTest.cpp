@@ -38,7 +38,10 @@ TEST_F(SignedCallsTest, ThePublisherAcceptsTheSignatureOfEverySignedCall)
         [] { return BQRequest::serverListRequest(); },
         [] { return BQRequest::serverCheckRequest("srvX"); },
         [] { return BQRequest::payitemRequest("item1"); },
-        [] { return BQRequest::getStoreOrderListRequestAndPageSizeAndStatusAndStartTimeAndEndTime("1", "20", "2", "a", "b"); },
+        [] {
+            return BQRequest::getStoreOrderListRequestAndPageSizeAndStatusAndStartTimeAndEndTime("1", "20", "2", "a",
+                                                                                                 "b");
+        },
         [] { return BQRequest::getGameMessageRequest(); },
         [] { return BQRequest::getGamePackageRequest(); },
         [] { return BQRequest::getGamePackageNumRequest("pk1"); },
@@ -61,7 +64,8 @@ TEST_F(SignedCallsTest, ASignatureOverOtherInputsIsRefused)
 {
     const BQRequest request = BQRequest::requestWithAccountPassword("acc", "pw");
     // The server's order with two inputs swapped.
-    publisher->expectSignature(path(request), {"password", "username", "gamecode", "comefrom", "machineid", "timestamp"});
+    publisher->expectSignature(path(request),
+                               {"password", "username", "gamecode", "comefrom", "machineid", "timestamp"});
     const auto outcome = send(request);
     ASSERT_TRUE(outcome.reply);
     EXPECT_EQ(*outcome.reply->findString("code"), cvtest::FakePublisher::kSignatureRejected);

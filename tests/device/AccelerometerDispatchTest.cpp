@@ -8,11 +8,11 @@
 
 #include "base/EventAcceleration.h"
 #include "base/EventListenerAcceleration.h"
+#include "plat/MainQueue.h"
+#include "plat/ScreenSettings.h"
 #include "platform/Device.h"
 #include "platform/ios/FWAccelerometerDispatcher.h"
 #include "platform/linux-host/AccelerometerSource.h"
-#include "plat/MainQueue.h"
-#include "plat/ScreenSettings.h"
 
 using namespace fw;
 using plat::StatusBarOrientation;
@@ -70,10 +70,8 @@ TEST_F(AccelerometerDispatch, AxesFollowTheStatusBarOrientation)
         double x;
         double y;
     } cases[] = {
-        {StatusBarOrientation::Portrait, 0.1, 0.2},
-        {StatusBarOrientation::PortraitUpsideDown, -0.2, -0.1},
-        {StatusBarOrientation::LandscapeRight, -0.2, 0.1},
-        {StatusBarOrientation::LandscapeLeft, 0.2, -0.1},
+        {StatusBarOrientation::Portrait, 0.1, 0.2},        {StatusBarOrientation::PortraitUpsideDown, -0.2, -0.1},
+        {StatusBarOrientation::LandscapeRight, -0.2, 0.1}, {StatusBarOrientation::LandscapeLeft, 0.2, -0.1},
         {StatusBarOrientation::Unknown, 0.1, 0.2},
     };
     Device::setAccelerometerEnabled(true);

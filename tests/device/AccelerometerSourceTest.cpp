@@ -9,10 +9,10 @@
 
 #include "DeviceTestSupport.h"
 #include "ManualClock.h"
+#include "plat/MainQueue.h"
 #include "platform/ios/FWAccelerometerDispatcher.h"
 #include "platform/linux-host/AccelerometerSource.h"
 #include "platform/linux-host/FrameDriver.h"
-#include "plat/MainQueue.h"
 
 using namespace fw;
 using host::AccelerometerSample;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "plat/ScreenSettings.h"
 #include "platform/Device.h"
 #include "platform/ios/GCControllerConnectionEventHandler.h"
 #include "platform/linux-host/ControllerConnections.h"
-#include "plat/ScreenSettings.h"
 #include "platform/linux-host/SystemSounds.h"
 
 using namespace fw;
@@ -46,8 +46,7 @@ TEST_P(DeviceDpi, IsScaleTimesTheIdiomsBaseAndWorkedOutOnce)
 INSTANTIATE_TEST_SUITE_P(Screens, DeviceDpi,
                          testing::Values(DpiCase{DeviceIdiom::Pad, 2.0f, 264}, DpiCase{DeviceIdiom::Phone, 3.0f, 489},
                                          DpiCase{DeviceIdiom::Unspecified, 2.0f, 326},
-                                         DpiCase{DeviceIdiom::Phone, 0.0f, 163},
-                                         DpiCase{DeviceIdiom::TV, 1.0f, 160},
+                                         DpiCase{DeviceIdiom::Phone, 0.0f, 163}, DpiCase{DeviceIdiom::TV, 1.0f, 160},
                                          DpiCase{DeviceIdiom::CarPlay, 2.0f, 320}));
 
 TEST(DeviceServices, KeepScreenOnSwitchesTheIdleTimer)

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/Device.h"
 #include "plat/DeviceDirectories.h"
+#include "platform/Device.h"
 
 namespace fw::test {
 

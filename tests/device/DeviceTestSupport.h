@@ -26,7 +26,10 @@ struct TextBitmap {
     Data data;
 
     bool empty() const { return data.isNull(); }
-    const unsigned char* pixel(int x, int y) const { return data.getBytes() + (static_cast<size_t>(y) * width + x) * 4; }
+    const unsigned char* pixel(int x, int y) const
+    {
+        return data.getBytes() + (static_cast<size_t>(y) * width + x) * 4;
+    }
     bool sameImage(const TextBitmap& other) const;
 };
 

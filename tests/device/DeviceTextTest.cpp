@@ -59,11 +59,18 @@ TEST(DeviceText, EachAlignmentPlacesTheTextInTheBox)
         float dx;
         float dy;
     } cases[] = {
-        {0x11, 0, 0},         {0x12, freeX, 0},         {0x13, freeX / 2, 0},
-        {0x21, 0, freeY},     {0x22, freeX, freeY},     {0x23, freeX / 2, freeY},
-        {0x31, 0, freeY / 2}, {0x32, freeX, freeY / 2}, {0x33, freeX / 2, freeY / 2},
+        {0x11, 0, 0},
+        {0x12, freeX, 0},
+        {0x13, freeX / 2, 0},
+        {0x21, 0, freeY},
+        {0x22, freeX, freeY},
+        {0x23, freeX / 2, freeY},
+        {0x31, 0, freeY / 2},
+        {0x32, freeX, freeY / 2},
+        {0x33, freeX / 2, freeY / 2},
         // Codes outside 1..3 mean left and top.
-        {0x00, 0, 0},         {0x44, 0, 0},
+        {0x00, 0, 0},
+        {0x44, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "align 0x" << std::hex << c.align);
@@ -189,7 +196,10 @@ TEST(DeviceText, WrappingAndOverflowDecideTheLines)
     } cases[] = {
         // The layout always wraps at the box width, except when the text may
         // overflow it with wrapping off.
-        {true, 0, 0}, {false, 0, 0}, {true, 1, 0}, {false, 1, 1},
+        {true, 0, 0},
+        {false, 0, 0},
+        {true, 1, 0},
+        {false, 1, 1},
     };
     const int wrappedLines = static_cast<int>(std::lround(measured(text, 16, 80).height / line));
     ASSERT_GT(wrappedLines, 2);

@@ -18,11 +18,17 @@ namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     const std::vector<std::string> texts = {
-        "Hello world", "two\nlines\r\nthree", "\xE4\xB8\xAD\xE6\x96\x87 mixed \xE2\x98\x83",
-        "a very long word: Pneumonoultramicroscopicsilicovolcanoconiosis", "\t tabs\tand  spaces ",
+        "Hello world",
+        "two\nlines\r\nthree",
+        "\xE4\xB8\xAD\xE6\x96\x87 mixed \xE2\x98\x83",
+        "a very long word: Pneumonoultramicroscopicsilicovolcanoconiosis",
+        "\t tabs\tand  spaces ",
     };
     const std::vector<std::vector<uint8_t>> headers = {
-        {11, 0, 0, 0x11, 0x02, 0}, {23, 40, 20, 0x33, 0x05, 32}, {40, 30, 30, 0x22, 0x06, 64}, {5, 200, 1, 0x12, 0x01, 8},
+        {11, 0, 0, 0x11, 0x02, 0},
+        {23, 40, 20, 0x33, 0x05, 32},
+        {40, 30, 30, 0x22, 0x06, 64},
+        {5, 200, 1, 0x12, 0x01, 8},
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -17,6 +17,7 @@
 #include "2d/Scene.h"
 #include "2d/TransitionScene.h"
 #include "HeadlessGL.h"
+#include "LogCapture.h"
 #include "ManualClock.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventCustom.h"
@@ -24,7 +25,6 @@
 #include "base/fwLog.h"
 #include "platform/GLView.h"
 #include "platform/linux-host/GLContext.h"
-#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -39,11 +39,31 @@ public:
         _recName = name;
         _recLog = log;
     }
-    void onEnter() override { record("onEnter"); Base::onEnter(); }
-    void onEnterTransitionDidFinish() override { record("onEnterTransitionDidFinish"); Base::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { record("onExitTransitionDidStart"); Base::onExitTransitionDidStart(); }
-    void onExit() override { record("onExit"); Base::onExit(); }
-    void cleanup() override { record("cleanup"); Base::cleanup(); }
+    void onEnter() override
+    {
+        record("onEnter");
+        Base::onEnter();
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        record("onEnterTransitionDidFinish");
+        Base::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override
+    {
+        record("onExitTransitionDidStart");
+        Base::onExitTransitionDidStart();
+    }
+    void onExit() override
+    {
+        record("onExit");
+        Base::onExit();
+    }
+    void cleanup() override
+    {
+        record("cleanup");
+        Base::cleanup();
+    }
 
 private:
     void record(const char* what)

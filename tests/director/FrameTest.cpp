@@ -1,10 +1,10 @@
 // The order of work inside a frame, frame timing, pausing and resuming.
 #include <gtest/gtest.h>
 
-#include "DirectorTestSupport.h"
 #include "2d/Action.h"
 #include "2d/ActionManager.h"
 #include "2d/Node.h"
+#include "DirectorTestSupport.h"
 #include "base/Scheduler.h"
 
 namespace fw::test {

@@ -10,8 +10,8 @@
 #include "2d/Node.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
-#include "FakeScriptEngine.h"
 #include "DirectorTestSupport.h"
+#include "FakeScriptEngine.h"
 #include "base/Configuration.h"
 #include "base/Console.h"
 #include "base/EventListenerCustom.h"
@@ -186,13 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"fw.fps", Value(30), Director::Projection::_3D, PixelFormat::RGBA8888, 1.0f / 30},
         ConfigCase{"fw.gl.projection", Value("2d"), Director::Projection::_2D, PixelFormat::RGBA8888, 1.0f / 60},
         ConfigCase{"fw.gl.projection", Value("3d"), Director::Projection::_3D, PixelFormat::RGBA8888, 1.0f / 60},
-        ConfigCase{"fw.gl.projection", Value("custom"), Director::Projection::CUSTOM, PixelFormat::RGBA8888,
-                   1.0f / 60},
+        ConfigCase{"fw.gl.projection", Value("custom"), Director::Projection::CUSTOM, PixelFormat::RGBA8888, 1.0f / 60},
         ConfigCase{"fw.gl.projection", Value("3D"), Director::Projection::_3D, PixelFormat::RGBA8888, 1.0f / 60},
         ConfigCase{"fw.texture.pixel_format_for_png", Value("rgba4444"), Director::Projection::_3D,
                    PixelFormat::RGBA4444, 1.0f / 60},
-        ConfigCase{"fw.texture.pixel_format_for_png", Value("rgba5551"), Director::Projection::_3D,
-                   PixelFormat::RGB5A1, 1.0f / 60},
+        ConfigCase{"fw.texture.pixel_format_for_png", Value("rgba5551"), Director::Projection::_3D, PixelFormat::RGB5A1,
+                   1.0f / 60},
         ConfigCase{"fw.texture.pixel_format_for_png", Value("rgb565"), Director::Projection::_3D, PixelFormat::AUTO,
                    1.0f / 60}));
 

@@ -1,8 +1,8 @@
 // The director's matrix stacks, projections and coordinate conversion.
 #include <gtest/gtest.h>
 
-#include "DirectorTestSupport.h"
 #include "2d/Camera.h"
+#include "DirectorTestSupport.h"
 #include "math/MatrixStackCompat.h"
 
 #include <GLES2/gl2.h>

@@ -24,8 +24,8 @@ TEST_F(SceneStackTest, PushedSceneRunsFromTheNextFrameAfterItsUpdate)
     director->pushScene(b);
     EXPECT_EQ(director->getRunningScene(), a) << "not at the call";
     Scene* seenDuringUpdate = nullptr;
-    director->getScheduler()->schedulePerFrame(
-        [&](float) { seenDuringUpdate = director->getRunningScene(); }, this, 0, false);
+    director->getScheduler()->schedulePerFrame([&](float) { seenDuringUpdate = director->getRunningScene(); }, this, 0,
+                                               false);
     calls.clear();
     frame(0.016);
     EXPECT_EQ(seenDuringUpdate, a);
@@ -60,8 +60,8 @@ TEST_F(SceneStackTest, TransitionScenesTakeOverTheNeighboursExitAndEnter)
     calls.clear();
     director->replaceScene(b);
     frame(0.016);
-    EXPECT_EQ(calls, (Log{"T:onExitTransitionDidStart", "T:onExit", "A:onExit", "B:onEnterTransitionDidFinish",
-                          "T:cleanup"}))
+    EXPECT_EQ(calls,
+              (Log{"T:onExitTransitionDidStart", "T:onExit", "A:onExit", "B:onEnterTransitionDidFinish", "T:cleanup"}))
         << "B gets no second entry from the director";
     EXPECT_EQ(director->getRunningScene(), b);
     EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
@@ -143,10 +143,10 @@ TEST_F(SceneStackTest, CallerMistakesAreLoggedAndIgnored)
     frame(0.016);
     EXPECT_EQ(director->getSceneStack().size(), 1);
     EXPECT_NE(director->getRunningScene(), nullptr);
-    EXPECT_EQ(LogCapture::lines(), (Log{"Director::pushScene: the scene is null",
-                                        "Director::replaceScene: the scene is null",
-                                        "Director::runWithScene: the scene is null",
-                                        "Director::popToSceneStackLevel: the level -1 is negative"}));
+    EXPECT_EQ(
+        LogCapture::lines(),
+        (Log{"Director::pushScene: the scene is null", "Director::replaceScene: the scene is null",
+             "Director::runWithScene: the scene is null", "Director::popToSceneStackLevel: the level -1 is negative"}));
 }
 
 TEST_F(SceneStackTest, NotificationNodeEntersAndLeavesWithItsPlace)
@@ -157,9 +157,9 @@ TEST_F(SceneStackTest, NotificationNodeEntersAndLeavesWithItsPlace)
     EXPECT_TRUE(first->isRunning());
     director->setNotificationNode(second);
     director->setNotificationNode(nullptr);
-    EXPECT_EQ(calls, (Log{"N1:onEnter", "N1:onEnterTransitionDidFinish", "N1:onExitTransitionDidStart",
-                          "N1:onExit", "N1:cleanup", "N2:onEnter", "N2:onEnterTransitionDidFinish",
-                          "N2:onExitTransitionDidStart", "N2:onExit", "N2:cleanup"}));
+    EXPECT_EQ(calls, (Log{"N1:onEnter", "N1:onEnterTransitionDidFinish", "N1:onExitTransitionDidStart", "N1:onExit",
+                          "N1:cleanup", "N2:onEnter", "N2:onEnterTransitionDidFinish", "N2:onExitTransitionDidStart",
+                          "N2:onExit", "N2:cleanup"}));
     EXPECT_EQ(director->getNotificationNode(), nullptr);
 }
 

@@ -24,8 +24,8 @@ protected:
         director->setDisplayStats(true);
         director->runWithScene(Scene::create());
         // Drawing "takes" frameCost: the clock moves before the swap.
-        director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW,
-                                                               [this](EventCustom*) { clock.clock.advance(frameCost); });
+        director->getEventDispatcher()->addCustomEventListener(
+            Director::EVENT_AFTER_DRAW, [this](EventCustom*) { clock.clock.advance(frameCost); });
     }
     // Frames that take 20 ms from start to swap, and so start 20 ms apart.
     void steadyFrames(int count)
@@ -39,10 +39,11 @@ protected:
     // Every frame counts `*batches` draws of six vertices each.
     void countDraws(const int* batches)
     {
-        director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_VISIT, [this, batches](EventCustom*) {
-            director->getRenderer()->addDrawnBatches(static_cast<uint64_t>(*batches));
-            director->getRenderer()->addDrawnVertices(static_cast<uint64_t>(*batches) * 6);
-        });
+        director->getEventDispatcher()->addCustomEventListener(
+            Director::EVENT_AFTER_VISIT, [this, batches](EventCustom*) {
+                director->getRenderer()->addDrawnBatches(static_cast<uint64_t>(*batches));
+                director->getRenderer()->addDrawnVertices(static_cast<uint64_t>(*batches) * 6);
+            });
     }
     double frameCost = 0.0;
 };

@@ -47,17 +47,25 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ConversionTest,
     ::testing::Values(
         // RGBA 200,100,50,255: L = (200*299 + 100*587 + 50*114 + 500) / 1000 = 124
-        ConversionCase{PixelFormat::RGBA8888, {200, 100, 50, 255}, PixelFormat::RGBA4444,
+        ConversionCase{PixelFormat::RGBA8888,
+                       {200, 100, 50, 255},
+                       PixelFormat::RGBA4444,
                        u16(static_cast<uint16_t>((200 >> 4) << 12 | (100 >> 4) << 8 | (50 >> 4) << 4 | 15))},
-        ConversionCase{PixelFormat::RGBA8888, {200, 100, 50, 128}, PixelFormat::RGB5A1,
+        ConversionCase{PixelFormat::RGBA8888,
+                       {200, 100, 50, 128},
+                       PixelFormat::RGB5A1,
                        u16(static_cast<uint16_t>((200 >> 3) << 11 | (100 >> 3) << 6 | (50 >> 3) << 1 | 1))},
         ConversionCase{PixelFormat::RGBA8888, {200, 100, 50, 7}, PixelFormat::AI88, {124, 7}},
         ConversionCase{PixelFormat::RGBA8888, {200, 100, 50, 7}, PixelFormat::A8, {7}},
         ConversionCase{PixelFormat::RGB888, {200, 100, 50}, PixelFormat::A8, {124}},
-        ConversionCase{PixelFormat::RGB888, {200, 100, 50}, PixelFormat::RGB565,
+        ConversionCase{PixelFormat::RGB888,
+                       {200, 100, 50},
+                       PixelFormat::RGB565,
                        u16(static_cast<uint16_t>((200 >> 3) << 11 | (100 >> 2) << 5 | (50 >> 3)))},
         ConversionCase{PixelFormat::I8, {90}, PixelFormat::RGBA8888, {90, 90, 90, 255}},
-        ConversionCase{PixelFormat::AI88, {90, 33}, PixelFormat::RGBA4444,
+        ConversionCase{PixelFormat::AI88,
+                       {90, 33},
+                       PixelFormat::RGBA4444,
                        u16(static_cast<uint16_t>((90 >> 4) << 12 | (90 >> 4) << 8 | (90 >> 4) << 4 | (33 >> 4)))}));
 
 TEST(TextureConversion, UnsupportedPairsPassTheInputThrough)

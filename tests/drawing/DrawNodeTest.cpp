@@ -87,13 +87,15 @@ TEST_P(DrawNodeTest, EachShapeAppendsItsVertices)
     };
     const Case cases[] = {
         {"circle of 4 segments", [](DrawNode* n) { n->drawCircle(Vec2(), 10, 0, 4, false, kRed); }, {0, 10, 0}},
-        {"circle with a line to the centre", [](DrawNode* n) { n->drawCircle(Vec2(), 10, 0, 4, true, 2, 1, kRed); },
+        {"circle with a line to the centre",
+         [](DrawNode* n) { n->drawCircle(Vec2(), 10, 0, 4, true, 2, 1, kRed); },
          {0, 12, 0}},
         {"circle of 0 segments", [](DrawNode* n) { n->drawCircle(Vec2(), 10, 0, 0, true, kRed); }, {0, 0, 0}},
         {"open polyline of 5", [&](DrawNode* n) { n->drawPoly(pentagon, 5, false, kRed); }, {0, 8, 0}},
         {"closed polyline of 5", [&](DrawNode* n) { n->drawPoly(pentagon, 5, true, kRed); }, {0, 10, 0}},
         {"outline rectangle", [](DrawNode* n) { n->drawRect(Vec2(0, 0), Vec2(5, 5), kRed); }, {0, 8, 0}},
-        {"quadratic curve of 10", [](DrawNode* n) { n->drawQuadBezier(Vec2(), Vec2(5, 9), Vec2(10, 0), 10, kRed); },
+        {"quadratic curve of 10",
+         [](DrawNode* n) { n->drawQuadBezier(Vec2(), Vec2(5, 9), Vec2(10, 0), 10, kRed); },
          {0, 20, 0}},
         {"cubic curve of 0",
          [](DrawNode* n) { n->drawCubicBezier(Vec2(), Vec2(1, 1), Vec2(2, 1), Vec2(3, 0), 0, kRed); },
@@ -105,10 +107,12 @@ TEST_P(DrawNodeTest, EachShapeAppendsItsVertices)
         {"segment", [](DrawNode* n) { n->drawSegment(Vec2(), Vec2(9, 9), 2, kRed); }, {18, 0, 0}},
         {"zero-length segment", [](DrawNode* n) { n->drawSegment(Vec2(4, 4), Vec2(4, 4), 2, kRed); }, {18, 0, 0}},
         {"triangle", [](DrawNode* n) { n->drawTriangle(Vec2(), Vec2(1, 0), Vec2(0, 1), kRed); }, {3, 0, 0}},
-        {"polygon with a transparent border", [&](DrawNode* n) { n->drawPolygon(pentagon, 5, kRed, 2, kClear); },
+        {"polygon with a transparent border",
+         [&](DrawNode* n) { n->drawPolygon(pentagon, 5, kRed, 2, kClear); },
          {9, 0, 0}},
         {"polygon with a border", [&](DrawNode* n) { n->drawPolygon(pentagon, 5, kRed, 2, kBlue); }, {39, 0, 0}},
-        {"polygon with a zero border width", [&](DrawNode* n) { n->drawPolygon(pentagon, 5, kRed, 0, kBlue); },
+        {"polygon with a zero border width",
+         [&](DrawNode* n) { n->drawPolygon(pentagon, 5, kRed, 0, kBlue); },
          {9, 0, 0}},
         {"polygon of two points", [&](DrawNode* n) { n->drawPolygon(pentagon, 2, kRed, 2, kBlue); }, {0, 0, 0}},
         {"polygon of no points", [](DrawNode* n) { n->drawPolygon(nullptr, 5, kRed, 2, kBlue); }, {0, 0, 0}},
@@ -222,9 +226,9 @@ TEST_P(DrawNodeTest, ShapesAreDrawnInNodeSpace)
 {
     DrawNode* node = DrawNode::create();
     node->setPosition(100, 100);
-    node->drawDot(Vec2(380, 220), 40, kRed);                      // centred at (480, 320) on screen
-    node->drawSolidRect(Vec2(0, 0), Vec2(100, 60), kBlue);       // (100, 100) to (200, 160)
-    node->drawSegment(Vec2(500, 0), Vec2(700, 0), 10, kGreen);   // along y = 100 from x = 600 to 800
+    node->drawDot(Vec2(380, 220), 40, kRed);                   // centred at (480, 320) on screen
+    node->drawSolidRect(Vec2(0, 0), Vec2(100, 60), kBlue);     // (100, 100) to (200, 160)
+    node->drawSegment(Vec2(500, 0), Vec2(700, 0), 10, kGreen); // along y = 100 from x = 600 to 800
     show(node);
     frame(0.02);
 
@@ -278,10 +282,9 @@ TEST_P(DrawNodeTest, LineWidthReachesTheGL)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-INSTANTIATE_TEST_SUITE_P(VertexArrays, DrawNodeTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WithVAO" : "WithoutVAO";
-                         });
+INSTANTIATE_TEST_SUITE_P(VertexArrays, DrawNodeTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "WithVAO" : "WithoutVAO";
+});
 
 } // namespace
 } // namespace fw::test

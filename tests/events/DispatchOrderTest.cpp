@@ -89,8 +89,12 @@ TEST_F(DispatchOrder, ProtectedChildrenAreWalkedInDrawingOrder)
     Node* part = Node::create();
     owner->addProtectedChild(part, 0);
     Node* deep = addNode(part);
-    for (auto [tag, node] : {std::pair<const char*, Node*>{"owner", owner}, {"behind", behind}, {"front", front},
-                             {"partBehind", partBehind}, {"part", part}, {"deep", deep}}) {
+    for (auto [tag, node] : {std::pair<const char*, Node*>{"owner", owner},
+                             {"behind", behind},
+                             {"front", front},
+                             {"partBehind", partBehind},
+                             {"part", part},
+                             {"deep", deep}}) {
         onNode(tag, node);
     }
     EXPECT_EQ(fire(), (Log{"front", "deep", "part", "owner", "partBehind", "behind"}));
@@ -315,7 +319,8 @@ TEST_F(DispatchOrder, ADisabledDispatcherDeliversNothingAndRunsNoCleanup)
     // Removed during the dispatch of another identifier, the "gone"
     // listener stays inert until an event of its own runs the cleanup.
     dispatcher->addCustomEventListener("gone", [](EventCustom*) {});
-    dispatcher->addCustomEventListener("trigger", [this](EventCustom*) { dispatcher->removeCustomEventListeners("gone"); });
+    dispatcher->addCustomEventListener("trigger",
+                                       [this](EventCustom*) { dispatcher->removeCustomEventListeners("gone"); });
     dispatcher->dispatchCustomEvent("trigger");
     ASSERT_TRUE(dispatcher->hasEventListener("gone"));
 

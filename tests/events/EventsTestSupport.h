@@ -14,12 +14,12 @@
 #include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "LogCapture.h"
 #include "ManualClock.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
 #include "base/fwLog.h"
-#include "LogCapture.h"
 
 namespace fw::test {
 

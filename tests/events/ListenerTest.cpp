@@ -110,7 +110,9 @@ TEST_F(Listeners, KeyboardListenerWithOnlyPressedIgnoresReleases)
 {
     Log keys;
     auto* l = EventListenerKeyboard::create();
-    l->onKeyPressed = [&](EventKeyboard::KeyCode code, Event*) { keys.push_back(std::to_string(static_cast<int>(code))); };
+    l->onKeyPressed = [&](EventKeyboard::KeyCode code, Event*) {
+        keys.push_back(std::to_string(static_cast<int>(code)));
+    };
     dispatcher->addEventListenerWithFixedPriority(l, 1);
     EventKeyboard release(EventKeyboard::KeyCode::KEY_BACK, false);
     dispatcher->dispatchEvent(&release);
@@ -118,7 +120,9 @@ TEST_F(Listeners, KeyboardListenerWithOnlyPressedIgnoresReleases)
     dispatcher->dispatchEvent(&press);
     EXPECT_EQ(keys, (Log{"18"}));
 
-    l->onKeyReleased = [&](EventKeyboard::KeyCode code, Event*) { keys.push_back("up" + std::to_string(static_cast<int>(code))); };
+    l->onKeyReleased = [&](EventKeyboard::KeyCode code, Event*) {
+        keys.push_back("up" + std::to_string(static_cast<int>(code)));
+    };
     dispatcher->dispatchEvent(&release);
     EXPECT_EQ(keys, (Log{"18", "up6"}));
 }
@@ -130,7 +134,9 @@ TEST_F(Listeners, MouseEventTypesReachTheirCallbackOnly)
     l->onMouseDown = [&](EventMouse*) { calls.push_back("down"); };
     l->onMouseUp = [&](EventMouse*) { calls.push_back("up"); };
     l->onMouseMove = [&](EventMouse*) { calls.push_back("move"); };
-    l->onMouseScroll = [&](EventMouse* e) { calls.push_back("scroll " + std::to_string(static_cast<int>(e->getScrollY()))); };
+    l->onMouseScroll = [&](EventMouse* e) {
+        calls.push_back("scroll " + std::to_string(static_cast<int>(e->getScrollY())));
+    };
     dispatcher->addEventListenerWithFixedPriority(l, -1);
     struct Case {
         int type;
@@ -213,7 +219,8 @@ TEST_F(Listeners, FocusChangeReachesListenersAsLosingThenGetting)
     FakeWidget b("B", &calls);
     auto* l = EventListenerFocus::create();
     l->onFocusChanged = [&](ui::Widget* lose, ui::Widget* get) {
-        calls.push_back(std::string("listener:") + (lose == a.asWidget() ? "A" : "?") + (get == b.asWidget() ? "B" : "?"));
+        calls.push_back(std::string("listener:") + (lose == a.asWidget() ? "A" : "?") +
+                        (get == b.asWidget() ? "B" : "?"));
     };
     dispatcher->addEventListenerWithFixedPriority(l, 1);
 

@@ -19,7 +19,7 @@ TEST_F(Reentrancy, ListenerRemovedInItsOwnCallbackIsReleasedAfterTheOutermostDis
         }
         dispatcher->removeEventListener(self);
         dispatcher->removeEventListener(self); // a second removal is ignored
-        dispatcher->dispatchCustomEvent("e"); // nested: it hears nothing more
+        dispatcher->dispatchCustomEvent("e");  // nested: it hears nothing more
         countInside = self->getReferenceCount();
     });
     fixed("other", 2);

@@ -14,10 +14,14 @@ namespace {
 const char* phaseName(EventTouch::EventCode code)
 {
     switch (code) {
-    case EventTouch::EventCode::BEGAN: return "began";
-    case EventTouch::EventCode::MOVED: return "moved";
-    case EventTouch::EventCode::ENDED: return "ended";
-    default: return "cancelled";
+    case EventTouch::EventCode::BEGAN:
+        return "began";
+    case EventTouch::EventCode::MOVED:
+        return "moved";
+    case EventTouch::EventCode::ENDED:
+        return "ended";
+    default:
+        return "cancelled";
     }
 }
 

@@ -102,8 +102,7 @@ TEST_F(HotUpdateTest, APlainManifestThatFailsTwiceInARowIsReportedOnce)
     ASSERT_TRUE(waitFor(Code::MANIFEST_DOWNLOAD_FAILED));
     frame();
 
-    EXPECT_EQ(requestedPaths(),
-              (std::vector<std::string>{"/project.zip", "/project.manifest", "/project.manifest"}));
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{"/project.zip", "/project.manifest", "/project.manifest"}));
     EXPECT_EQ(count(Code::MANIFEST_DOWNLOAD_FAILED), 1u);
     const Heard* failed = last(Code::MANIFEST_DOWNLOAD_FAILED);
     EXPECT_EQ(failed->assetId, "@manifest");
@@ -134,22 +133,37 @@ TEST_F(HotUpdateTest, CheckUpdateComparesTheVersionFileAndFallsBackToTheManifest
         std::vector<std::string> requests;
     };
     const Case cases[] = {
-        {"another version", 200, R"({"version":"2"})", Code::UPDATE_AVAILABLE, State::NEEDS_UPDATE,
+        {"another version",
+         200,
+         R"({"version":"2"})",
+         Code::UPDATE_AVAILABLE,
+         State::NEEDS_UPDATE,
          {"/version.manifest"}},
         {"the same version", 200, R"({"version":"1"})", Code::ALREADY_CURRENT, State::CURRENT, {"/version.manifest"}},
-        {"no version file", 404, "gone", Code::ALREADY_CURRENT, State::CURRENT,
+        {"no version file",
+         404,
+         "gone",
+         Code::ALREADY_CURRENT,
+         State::CURRENT,
          {"/version.manifest", "/project.manifest", "/project.manifest"}},
-        {"unreadable version file", 200, "<html>", Code::ALREADY_CURRENT, State::CURRENT,
+        {"unreadable version file",
+         200,
+         "<html>",
+         Code::ALREADY_CURRENT,
+         State::CURRENT,
          {"/version.manifest", "/project.manifest", "/project.manifest"}},
-        {"empty version file", 200, "", Code::ALREADY_CURRENT, State::CURRENT,
+        {"empty version file",
+         200,
+         "",
+         Code::ALREADY_CURRENT,
+         State::CURRENT,
          {"/version.manifest", "/project.manifest", "/project.manifest"}},
     };
     std::string manifest = local(manifestText("1", R"("remoteVersionUrl":"/version.manifest",)" + kPlainOnly));
     int run = 0;
     for (const Case& c : cases) {
-        server.route("/version.manifest", [c](const ServerRequest&) {
-            return ServerResponse::text(c.status, c.versionFile);
-        });
+        server.route("/version.manifest",
+                     [c](const ServerRequest&) { return ServerResponse::text(c.status, c.versionFile); });
         storage = documents + "check-" + std::to_string(run++) + "/";
         size_t before = server.requestCount();
         heard.clear();
@@ -217,9 +231,8 @@ TEST_F(HotUpdateTest, OnlyHttpsIsFetched)
 {
     LoopbackServer plain;
     plain.route("/project.manifest", [](const ServerRequest&) { return ServerResponse::text(200, "{}"); });
-    server.route("/moved/project.manifest", [&](const ServerRequest&) {
-        return ServerResponse::redirect(302, plain.url("/project.manifest"));
-    });
+    server.route("/moved/project.manifest",
+                 [&](const ServerRequest&) { return ServerResponse::redirect(302, plain.url("/project.manifest")); });
     struct Case {
         const char* name;
         std::string prefix;

@@ -1,5 +1,5 @@
-#include "HotUpdateTestSupport.h"
 #include "extensions/assets-manager/FileDigest.h"
+#include "HotUpdateTestSupport.h"
 
 namespace fw::extension::test {
 namespace {

@@ -111,9 +111,8 @@ TEST_F(HotUpdateEventTest, AListenerNeedsAManagerAndACallback)
 TEST_F(HotUpdateEventTest, AnEventCarriesWhatTheManagerGaveIt)
 {
     using Code = EventAssetsManagerEx::EventCode;
-    EventAssetsManagerEx event("name", managers.a(), Code::FILE_FAILED, 42.5f, 1e10, 12.5f, "res/a.png",
-                               "size not eq", EventAssetsManagerEx::SIZE_MISMATCH,
-                               EventAssetsManagerEx::SIZE_MISMATCH);
+    EventAssetsManagerEx event("name", managers.a(), Code::FILE_FAILED, 42.5f, 1e10, 12.5f, "res/a.png", "size not eq",
+                               EventAssetsManagerEx::SIZE_MISMATCH, EventAssetsManagerEx::SIZE_MISMATCH);
     EXPECT_EQ(event.getEventName(), "name");
     EXPECT_EQ(event.getAssetsManagerEx(), managers.a());
     EXPECT_EQ(event.getEventCode(), Code::FILE_FAILED);

@@ -25,15 +25,15 @@
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
+#include "LogCapture.h"
 #include "LoopbackServer.h"
-#include "base/fwLog.h"
 #include "MainThreadPump.h"
 #include "SystemTrustedAuthority.h"
+#include "base/fwLog.h"
 #include "extensions/assets-manager/AssetsManagerEx.h"
 #include "extensions/assets-manager/EventListenerAssetsManagerEx.h"
 #include "network/Downloader.h"
 #include "platform/FileUtils.h"
-#include "LogCapture.h"
 
 namespace fw::extension::test {
 
@@ -117,12 +117,12 @@ struct TestAsset {
 
     std::string name;
     std::string bytes;
-    std::string path;     // the "path" key when not empty
-    bool withMd5 = true;  // "md5" of the bytes unless md5 is given
+    std::string path;    // the "path" key when not empty
+    bool withMd5 = true; // "md5" of the bytes unless md5 is given
     std::string md5;
     bool withSize = true; // "size" of the bytes unless size >= 0
     long long size = -1;
-    std::string extra;    // further members, e.g. "\"version\":\"7\""
+    std::string extra; // further members, e.g. "\"version\":\"7\""
 
     std::string servedPath() const { return path.empty() ? name : path; }
 };
@@ -323,9 +323,7 @@ protected:
     // Runs frames until the manager's state is one of the given.
     bool waitForState(AssetsManagerEx* manager, std::initializer_list<State> states)
     {
-        return pumpUntil([&] {
-            return std::find(states.begin(), states.end(), manager->getState()) != states.end();
-        });
+        return pumpUntil([&] { return std::find(states.begin(), states.end(), manager->getState()) != states.end(); });
     }
 
     FileUtils* fileUtils = FileUtils::getInstance();

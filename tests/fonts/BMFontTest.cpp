@@ -71,22 +71,22 @@ TEST(BMFontConfigurationTest, BadAndOddTextLinesAreReadWithinBounds)
     struct Case {
         const char* name;
         std::string contents;
-        uint32_t id;       // the glyph to look at
+        uint32_t id; // the glyph to look at
         bool present;
         float x;
         int advance;
     };
-    const std::string longLine = "char id=66 x=7 y=0 width=1 height=1 xoffset=0 yoffset=0" + std::string(600, ' ') +
-                                 "xadvance=9\n";
+    const std::string longLine =
+        "char id=66 x=7 y=0 width=1 height=1 xoffset=0 yoffset=0" + std::string(600, ' ') + "xadvance=9\n";
     const Case cases[] = {
         {"last line without a line feed", "char id=65 x=1\nchar id=66 x=2", 66, false, 0, 0},
         {"line past 511 bytes is cut", longLine, 66, true, 7, 0},
         {"missing keys keep what was read", "char id=67 x=3 yoffset=1\n", 67, true, 3, 0},
         {"no id, no glyph", "char x=3 y=4\n", 0, false, 0, 0},
-        {"windows line ends", "char id=68 x=5 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=6\r\n", 68, true, 5,
-         6},
-        {"numbers out of range are clamped", "char id=69 x=1e99 y=0 width=1 height=1 xoffset=0 yoffset=0 "
-                                             "xadvance=99999999999\n",
+        {"windows line ends", "char id=68 x=5 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=6\r\n", 68, true, 5, 6},
+        {"numbers out of range are clamped",
+         "char id=69 x=1e99 y=0 width=1 height=1 xoffset=0 yoffset=0 "
+         "xadvance=99999999999\n",
          69, true, 0, 32767},
     };
     for (const Case& c : cases) {
@@ -105,8 +105,10 @@ TEST(BMFontConfigurationTest, BadAndOddTextLinesAreReadWithinBounds)
 TEST(BMFontConfigurationTest, PageNamesAreCutAndKerningNeedsAllThreeKeys)
 {
     const std::string longName(300, 'p');
-    auto config = parsed("page id=0 file=\"" + longName + "\"\nkerning first=65 second=66\n"
-                         "kerning first=1 second=2 amount=3\n", "x.fnt");
+    auto config = parsed("page id=0 file=\"" + longName +
+                             "\"\nkerning first=65 second=66\n"
+                             "kerning first=1 second=2 amount=3\n",
+                         "x.fnt");
     ASSERT_TRUE(config);
     EXPECT_EQ(config->atlasName(), std::string(254, 'p'));
     EXPECT_EQ(config->kerning('A', 'B'), 0);

@@ -102,9 +102,9 @@ TEST(DistanceFieldTest, EdgeDistanceFollowsCoverage)
         double gx, gy, a, expected;
     };
     const Case cases[] = {
-        {1, 0, 0.5, 0.0},   // axis-aligned: 0.5 - a
+        {1, 0, 0.5, 0.0}, // axis-aligned: 0.5 - a
         {0, 1, 0.25, 0.25},
-        {1, 1, 0.5, 0.0},   // diagonal, half covered: on the edge
+        {1, 1, 0.5, 0.0},            // diagonal, half covered: on the edge
         {1, 1, 0.0, std::sqrt(0.5)}, // diagonal, uncovered corner
         {-1, -1, 1.0, -std::sqrt(0.5)},
     };

@@ -302,7 +302,7 @@ TEST(FontAtlasGbkTest, LatinMapsToItselfAndOthersToTheirGbkBytes)
         std::vector<uint32_t> codes;
     };
     const Case cases[] = {
-        {u"A\u4E2D", {65, 0xD6D0}},          // 中 follows the letter's one byte
+        {u"A\u4E2D", {65, 0xD6D0}}, // 中 follows the letter's one byte
         {u"\u4E2DA", {0xD6D0, 65}},
         {u"\u4E2D\u6587x", {0xD6D0, 0xCEC4, 'x'}}, // 中文
     };

@@ -78,11 +78,11 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     info[0] = 32;
     std::string common;
     putU16(common, 36);
-    const std::string binary = std::string("BMF\3") + binaryBlock(1, info) + binaryBlock(2, common) +
-                               binaryBlock(3, std::string("page.png", 9)) +
-                               binaryBlock(4, binaryChar(65, 0, 0, 8, 8, 0, 0, 9) +
-                                                  binaryChar(86, 8, 0, 8, 8, 0, 0, 9)) +
-                               binaryBlock(5, binaryKerning(65, 86, -2));
+    const std::string binary =
+        std::string("BMF\3") + binaryBlock(1, info) + binaryBlock(2, common) +
+        binaryBlock(3, std::string("page.png", 9)) +
+        binaryBlock(4, binaryChar(65, 0, 0, 8, 8, 0, 0, 9) + binaryChar(86, 8, 0, 8, 8, 0, 0, 9)) +
+        binaryBlock(5, binaryKerning(65, 86, -2));
     const std::string text =
         "info face=\"F\" size=32 padding=1,1,1,1\ncommon lineHeight=36 base=29\npage id=0 file=\"page.png\"\n"
         "chars count=2\nchar id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=1 xadvance=9\n"

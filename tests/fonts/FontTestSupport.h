@@ -33,9 +33,18 @@ inline std::string installedFont(const std::string& file)
     return file;
 }
 
-inline std::string dejaVuSans() { return installedFont("DejaVuSans.ttf"); }
-inline std::string dejaVuSansMono() { return installedFont("DejaVuSansMono.ttf"); }
-inline std::string wqyMicroHei() { return installedFont("wqy-microhei.ttc"); }
+inline std::string dejaVuSans()
+{
+    return installedFont("DejaVuSans.ttf");
+}
+inline std::string dejaVuSansMono()
+{
+    return installedFont("DejaVuSansMono.ttf");
+}
+inline std::string wqyMicroHei()
+{
+    return installedFont("wqy-microhei.ttc");
+}
 
 inline std::vector<unsigned char> readBytes(const std::string& path)
 {
@@ -50,8 +59,8 @@ inline void writeBytes(const std::string& path, const std::string& bytes)
 
 inline void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A folder removed with everything in it at the end of the test.
@@ -135,7 +144,7 @@ namespace fw::test {
 // the tables still map Unicode, but FreeType sees another encoding. The
 // glyph names go too (FreeType would make a Unicode map from them).
 inline std::vector<unsigned char> withCharMapsRelabelled(std::vector<unsigned char> ttf, uint16_t platform,
-                                                          uint16_t encoding)
+                                                         uint16_t encoding)
 {
     auto u16 = [&](size_t at) { return static_cast<size_t>(ttf.at(at) << 8 | ttf.at(at + 1)); };
     auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };

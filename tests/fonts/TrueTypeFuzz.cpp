@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool distanceField = (mode & 0x40) != 0;
     const float fontSize = 8.0f + static_cast<float>((mode >> 2) & 0x0F) * 4.0f;
     const std::string path = setting.path("font.ttf");
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data) + 1,
-                                                                   static_cast<std::streamsize>(size - 1));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));
 
     fw::FontFreeType* font =
         fw::FontFreeType::create(path, fontSize, fw::GlyphSet::DYNAMIC, "", distanceField, outline);

@@ -28,8 +28,8 @@ protected:
     {
         std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 255);
         auto* made = new Texture2D();
-        EXPECT_TRUE(made->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PixelFormat::RGBA8888, w,
-                                       h, Size(static_cast<float>(w), static_cast<float>(h))));
+        EXPECT_TRUE(made->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PixelFormat::RGBA8888, w, h,
+                                       Size(static_cast<float>(w), static_cast<float>(h))));
         kept.push_back(made);
         return made;
     }
@@ -182,15 +182,10 @@ TEST_F(GridTest, SizesTheIndicesCannotReachAndMissingTexturesAreRefused)
         bool tiles;
     };
     const Case cases[] = {
-        {Size(1, 1), true, true},
-        {Size(255, 255), true, false}, // 65,536 points; 65,025 tiles
-        {Size(128, 128), true, true},  // 16,384 tiles
-        {Size(256, 255), false, false},
-        {Size(129, 128), true, false},
-        {Size(0, 4), false, false},
-        {Size(4, -1), false, false},
-        {Size(2.5f, 2), false, false},
-        {Size(nan, 2), false, false},
+        {Size(1, 1), true, true},       {Size(255, 255), true, false}, // 65,536 points; 65,025 tiles
+        {Size(128, 128), true, true},                                  // 16,384 tiles
+        {Size(256, 255), false, false}, {Size(129, 128), true, false}, {Size(0, 4), false, false},
+        {Size(4, -1), false, false},    {Size(2.5f, 2), false, false}, {Size(nan, 2), false, false},
         {Size(2, inf), false, false},
     };
     for (const Case& c : cases) {
@@ -217,8 +212,12 @@ TEST_F(GridTest, PositionsOffTheMeshReadZeroAndWriteNothing)
         bool onTiles;
     };
     const Case cases[] = {
-        {Vec2(3, 2), true, false}, {Vec2(2, 1), true, true},  {Vec2(-1, 0), false, false},
-        {Vec2(0, 3), false, false}, {Vec2(4, 0), false, false}, {Vec2(nan, 0), false, false},
+        {Vec2(3, 2), true, false},
+        {Vec2(2, 1), true, true},
+        {Vec2(-1, 0), false, false},
+        {Vec2(0, 3), false, false},
+        {Vec2(4, 0), false, false},
+        {Vec2(nan, 0), false, false},
         // Fractions index by the float arithmetic; for tiles this one lands
         // past the last tile.
         {Vec2(2.9f, 1.9f), true, false},

@@ -122,9 +122,9 @@ TEST_F(MeshEffectsTest, LiquidNeverMovesTheBorder)
     for (const Vec2& p : points(4, 4)) {
         const Vec3 b = base(p, 4, 4);
         const bool border = p.x == 0 || p.y == 0 || p.x == 4 || p.y == 4;
-        const Vec3 expected = border ? b
-                                     : Vec3(b.x + std::sin(b.x * 0.01f + phase) * 9.0f,
-                                            b.y + std::sin(b.y * 0.01f + phase) * 9.0f, 0.0f);
+        const Vec3 expected =
+            border ? b
+                   : Vec3(b.x + std::sin(b.x * 0.01f + phase) * 9.0f, b.y + std::sin(b.y * 0.01f + phase) * 9.0f, 0.0f);
         expectNear(mesh()->getVertex(p), expected, 1e-4f, where(p));
     }
 }
@@ -136,8 +136,8 @@ TEST_F(MeshEffectsTest, WavesMoveYByTheAlreadyMovedX)
         bool horizontal;
         bool vertical;
     };
-    for (const Case& c : {Case{"both", true, true}, Case{"up and down only", true, false},
-                          Case{"sideways only", false, true}}) {
+    for (const Case& c :
+         {Case{"both", true, true}, Case{"up and down only", true, false}, Case{"sideways only", false, true}}) {
         SCOPED_TRACE(c.name);
         auto* waves = run(Waves::create(1.0f, Size(2, 2), 1, 20.0f, c.horizontal, c.vertical));
         waves->update(0.1f);

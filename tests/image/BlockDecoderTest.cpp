@@ -21,7 +21,10 @@ Rgba pixelAt(const Bytes& out, int width, int x, int y)
 }
 
 // (2a + b) / 3 the way the decoders must compute it.
-int twoThirds(int a, int b) { return (2 * a + b) * 21 >> 6; }
+int twoThirds(int a, int b)
+{
+    return (2 * a + b) * 21 >> 6;
+}
 
 // A colour block: two RGB565 colours and one 2-bit index per pixel.
 Bytes colourBlock(uint16_t c0, uint16_t c1, const std::array<int, 16>& indices)
@@ -64,11 +67,14 @@ TEST(S3tcDecode, Dxt1PaletteRules)
         uint16_t c0, c1;
         Rgba expected[4];
     } cases[] = {
-        {"equal colours: three-colour mode, index 3 transparent black", 0xF800, 0xF800,
+        {"equal colours: three-colour mode, index 3 transparent black",
+         0xF800,
+         0xF800,
          {{248, 0, 0, 255}, {248, 0, 0, 255}, {248, 0, 0, 255}, {0, 0, 0, 0}}},
-        {"c0 < c1: midpoint", 0x001F, 0xF800,
-         {{0, 0, 248, 255}, {248, 0, 0, 255}, {124, 0, 124, 255}, {0, 0, 0, 0}}},
-        {"c0 > c1: thirds by x21>>6", 0xF800, 0x07E0,
+        {"c0 < c1: midpoint", 0x001F, 0xF800, {{0, 0, 248, 255}, {248, 0, 0, 255}, {124, 0, 124, 255}, {0, 0, 0, 0}}},
+        {"c0 > c1: thirds by x21>>6",
+         0xF800,
+         0x07E0,
          {{248, 0, 0, 255},
           {0, 255, 0, 255},
           {twoThirds(248, 0), twoThirds(0, 255), 0, 255},
@@ -110,11 +116,15 @@ TEST(S3tcDecode, Dxt5AlphaTables)
         uint8_t a0, a1;
         int expected[8];
     } cases[] = {
-        {"a0 > a1: seven steps", 200, 10,
-         {200, 10, (6 * 200 + 10) / 7, (5 * 200 + 20) / 7, (4 * 200 + 30) / 7, (3 * 200 + 40) / 7,
-          (2 * 200 + 50) / 7, (200 + 60) / 7}},
+        {"a0 > a1: seven steps",
+         200,
+         10,
+         {200, 10, (6 * 200 + 10) / 7, (5 * 200 + 20) / 7, (4 * 200 + 30) / 7, (3 * 200 + 40) / 7, (2 * 200 + 50) / 7,
+          (200 + 60) / 7}},
         {"a0 == a1: seven steps too", 90, 90, {90, 90, 90, 90, 90, 90, 90, 90}},
-        {"a0 < a1: five steps, 0 and 255", 10, 200,
+        {"a0 < a1: five steps, 0 and 255",
+         10,
+         200,
          {10, 200, (40 + 200) / 5, (30 + 400) / 5, (20 + 600) / 5, (10 + 800) / 5, 0, 255}},
     };
     for (const Case& c : cases) {
@@ -161,12 +171,14 @@ TEST(AtitcDecode, ColourWideningAndPaletteWithModeBitClear)
         uint16_t c0, c1;
         Rgba expected[4];
     } cases[] = {
-        {0x7C00, 0x07E0,
+        {0x7C00,
+         0x07E0,
          {{0, 0, 248, 255},
           {0, twoThirds(0, 255), twoThirds(248, 0), 255},
           {0, twoThirds(255, 0), twoThirds(0, 248), 255},
           {0, 255, 0, 255}}},
-        {0x0010, 0xF81F,
+        {0x0010,
+         0xF81F,
          {{128, 4, 0, 255},
           {twoThirds(128, 248), twoThirds(4, 0), twoThirds(0, 248), 255},
           {twoThirds(248, 128), twoThirds(0, 4), twoThirds(248, 0), 255},

@@ -68,8 +68,7 @@ TEST(ImagePng, ColourTypesMapToPixelFormats)
         PixelFormat format;
         Bytes pixels;
     } cases[] = {
-        {"grey 8", encodePng(3, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes{0, 100, 255}), PixelFormat::I8,
-         Bytes{0, 100, 255}},
+        {"grey 8", encodePng(3, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes{0, 100, 255}), PixelFormat::I8, Bytes{0, 100, 255}},
         {"grey 1-bit expands to 8", encodePng(3, 1, PNG_COLOR_TYPE_GRAY, 1, Bytes{0xA0}), PixelFormat::I8,
          Bytes{255, 0, 255}},
         {"grey and alpha", encodePng(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, Bytes{10, 20, 30, 40}), PixelFormat::AI88,
@@ -78,9 +77,8 @@ TEST(ImagePng, ColourTypesMapToPixelFormats)
          PixelFormat::RGB888, Bytes{255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7}},
         {"palette with tRNS gains alpha", encodePng(4, 1, PNG_COLOR_TYPE_PALETTE, 2, Bytes{0x1B}, paletteAlpha),
          PixelFormat::RGBA8888, Bytes{255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 128, 9, 8, 7, 255}},
-        {"16-bit is stripped to 8",
-         encodePng(1, 1, PNG_COLOR_TYPE_RGB, 16, Bytes{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00}), PixelFormat::RGB888,
-         Bytes{0x12, 0xAB, 0xFF}},
+        {"16-bit is stripped to 8", encodePng(1, 1, PNG_COLOR_TYPE_RGB, 16, Bytes{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00}),
+         PixelFormat::RGB888, Bytes{0x12, 0xAB, 0xFF}},
         {"interlaced", encodePng(2, 2, PNG_COLOR_TYPE_GRAY, 8, Bytes{1, 2, 3, 4}, interlaced), PixelFormat::I8,
          Bytes{1, 2, 3, 4}},
     };

@@ -109,7 +109,8 @@ TEST(ImagePvr2, MalformedHeadersFailOrAreClamped)
         {"BGRA8888 without support", pvr2(4, 4, 0x1A, 64, sequence(64))},
         {"zero width", pvr2(0, 4, 0x12, 64, sequence(64))},
         {"PVRTC level shorter than its blocks", pvr2(8, 8, 0x19, 32, sequence(20))},
-        {"bad tag", [] {
+        {"bad tag",
+         [] {
              Bytes b = pvr2(4, 4, 0x12, 64, sequence(64));
              b[47] = '?';
              return b;
@@ -192,10 +193,10 @@ TEST(ImagePvr3, EtcIsDecodedToRgb888)
     const Bytes blocks = sequence(2 * 8); // 8×4: two blocks
     ImageHandle image;
     ASSERT_TRUE(load(image, pvr3(0, 6, 8, 4, 1, {}, [&] {
-        Bytes b = blocks;
-        b.resize(32, 0); // the walk reserves at least 2 × 2 blocks
-        return b;
-    }())));
+                         Bytes b = blocks;
+                         b.resize(32, 0); // the walk reserves at least 2 × 2 blocks
+                         return b;
+                     }())));
     EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGB888);
     Bytes expected(8 * 4 * 3);
     ASSERT_EQ(decodeEtc1Image(blocks.data(), expected.data(), 8, 4, 3, 8 * 3), 0);
@@ -218,7 +219,8 @@ TEST(ImagePvr3, LevelCountsAreCheckedAgainstTheTableAndTheData)
         Bytes file;
     } cases[] = {
         {"17 levels", pvr3(0, kPvr3RGBA8888, 1, 1, 17, {}, sequence(17 * 16))},
-        {"metadata past the end", [] {
+        {"metadata past the end",
+         [] {
              Bytes b = pvr3(0, kPvr3RGBA8888, 2, 2, 1, {}, sequence(16));
              putLE32(b, 48, 1000);
              return b;
@@ -346,12 +348,14 @@ TEST(ImageKtx, MalformedHeadersFail)
         Bytes file;
     } cases[] = {
         {"unknown internal format", ktx(0x1234, 8, 8, {sequence(32)})},
-        {"key/value data past the end", [] {
+        {"key/value data past the end",
+         [] {
              Bytes b = ktx(0x8C92, 8, 8, {sequence(32)});
              putLE32(b, 60, 0x7FFFFFF0);
              return b;
          }()},
-        {"17 levels", [] {
+        {"17 levels",
+         [] {
              Bytes b = ktx(0x8C93, 4, 4, {sequence(16)});
              putLE32(b, 56, 17);
              return b;

@@ -3,8 +3,8 @@
 // the texture containers (PVR, PKM, DDS, KTX, TGA) laid out byte by byte.
 #pragma once
 
-#include <png.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <webp/encode.h>
 #include <zlib.h>
 
@@ -45,13 +45,16 @@ inline void putBE32(Bytes& b, size_t at, uint32_t v)
     }
 }
 
-inline void append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+inline void append(Bytes& to, const Bytes& from)
+{
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 // ------------------------------------------------------------- PNG
 
 struct PngOptions {
     std::vector<png_color> palette;
-    Bytes trns;            // palette alpha, or for grey/RGB the transparent sample
+    Bytes trns; // palette alpha, or for grey/RGB the transparent sample
     bool interlaced = false;
 };
 
@@ -173,18 +176,18 @@ inline Bytes encodeTiffRgba(int width, int height, const Bytes& rgba)
         }
         at += 12;
     };
-    entry(256, 4, 1, width);          // ImageWidth
-    entry(257, 4, 1, height);         // ImageLength
-    entry(258, 3, 4, extra);          // BitsPerSample 8,8,8,8
-    entry(259, 3, 1, 1);              // Compression none
-    entry(262, 3, 1, 2);              // Photometric RGB
-    entry(273, 4, 1, pixels);         // StripOffsets
-    entry(277, 3, 1, 4);              // SamplesPerPixel
-    entry(278, 4, 1, height);         // RowsPerStrip
-    entry(279, 4, 1, pixelBytes);     // StripByteCounts
-    entry(284, 3, 1, 1);              // PlanarConfig contiguous
-    entry(338, 3, 1, 2);              // ExtraSamples: unassociated alpha
-    putLE32(b, at, 0);                // no next IFD
+    entry(256, 4, 1, width);      // ImageWidth
+    entry(257, 4, 1, height);     // ImageLength
+    entry(258, 3, 4, extra);      // BitsPerSample 8,8,8,8
+    entry(259, 3, 1, 1);          // Compression none
+    entry(262, 3, 1, 2);          // Photometric RGB
+    entry(273, 4, 1, pixels);     // StripOffsets
+    entry(277, 3, 1, 4);          // SamplesPerPixel
+    entry(278, 4, 1, height);     // RowsPerStrip
+    entry(279, 4, 1, pixelBytes); // StripByteCounts
+    entry(284, 3, 1, 1);          // PlanarConfig contiguous
+    entry(338, 3, 1, 2);          // ExtraSamples: unassociated alpha
+    putLE32(b, at, 0);            // no next IFD
     for (int i = 0; i < 4; ++i) {
         putLE16(b, extra + 2 * i, 8);
     }
@@ -316,8 +319,7 @@ inline Bytes ktx(uint32_t internalFormat, uint32_t width, uint32_t height, const
 
 // ------------------------------------------------------------- TGA
 
-inline Bytes tga(uint8_t type, int16_t width, int16_t height, uint8_t depth, uint8_t descriptor,
-                 const Bytes& pixelData)
+inline Bytes tga(uint8_t type, int16_t width, int16_t height, uint8_t depth, uint8_t descriptor, const Bytes& pixelData)
 {
     Bytes b(18, 0);
     b[2] = type;

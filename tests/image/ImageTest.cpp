@@ -185,8 +185,8 @@ TEST(ImagePixelFormats, LookupsFollowTheTable)
         EXPECT_EQ(info->alpha, c.alpha) << int(c.format);
         EXPECT_EQ(info->compressed, c.compressed) << int(c.format);
     }
-    for (PixelFormat absent : {PixelFormat::ETC, PixelFormat::S3TC_DXT1, PixelFormat::ATC_RGB, PixelFormat::AUTO,
-                               PixelFormat::NONE}) {
+    for (PixelFormat absent :
+         {PixelFormat::ETC, PixelFormat::S3TC_DXT1, PixelFormat::ATC_RGB, PixelFormat::AUTO, PixelFormat::NONE}) {
         EXPECT_EQ(findPixelFormatInfo(absent), nullptr) << int(absent);
     }
     EXPECT_EQ(findPixelFormatInfo(PixelFormat::RGB565)->type, GLenum(GL_UNSIGNED_SHORT_5_6_5));

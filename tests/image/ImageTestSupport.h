@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
-#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -32,10 +32,26 @@ struct GpuSupport {
     bool atitc = false;
     bool bgra8888 = false;
 
-    GpuSupport& withNpot() { npot = true; return *this; }
-    GpuSupport& withPvrtc() { pvrtc = true; return *this; }
-    GpuSupport& withAtitc() { atitc = true; return *this; }
-    GpuSupport& withBgra8888() { bgra8888 = true; return *this; }
+    GpuSupport& withNpot()
+    {
+        npot = true;
+        return *this;
+    }
+    GpuSupport& withPvrtc()
+    {
+        pvrtc = true;
+        return *this;
+    }
+    GpuSupport& withAtitc()
+    {
+        atitc = true;
+        return *this;
+    }
+    GpuSupport& withBgra8888()
+    {
+        bgra8888 = true;
+        return *this;
+    }
 };
 
 class ScopedGpu {

@@ -54,7 +54,10 @@ protected:
 };
 
 // The colour type byte of a PNG's IHDR: 2 RGB, 6 RGBA.
-int pngColourType(const Bytes& png) { return png.size() > 25 ? png[25] : -1; }
+int pngColourType(const Bytes& png)
+{
+    return png.size() > 25 ? png[25] : -1;
+}
 
 TEST_F(ImageSave, ChoosesPngOrJpegFromTheNameAndBitsFromTheFlag)
 {
@@ -68,11 +71,8 @@ TEST_F(ImageSave, ChoosesPngOrJpegFromTheNameAndBitsFromTheFlag)
         bool png;
         int colourType;
     } cases[] = {
-        {"OUT.PNG", false, true, 6},
-        {"a.png.jpg", false, true, 6},
-        {"rgb.png", true, true, 2},
-        {"shot.jpg", false, false, -1},
-        {"shot", true, false, -1},
+        {"OUT.PNG", false, true, 6},    {"a.png.jpg", false, true, 6}, {"rgb.png", true, true, 2},
+        {"shot.jpg", false, false, -1}, {"shot", true, false, -1},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(image->saveToFile(path(c.name), c.toRgb)) << c.name;

@@ -114,7 +114,9 @@ TEST(IMEDispatcher, InsertTextDeliversExactlyTheBytesGiven)
     // Multi-byte UTF-8, cut to the count, embedded NUL kept.
     dispatcher()->dispatchInsertText("\xE4\xB8\xAD\xE6\x96\x87", 3);
     dispatcher()->dispatchInsertText("a\0b", 3);
-    EXPECT_EQ(a.text, std::string("\xE4\xB8\xAD" "a\0b", 6));
+    EXPECT_EQ(a.text, std::string("\xE4\xB8\xAD"
+                                  "a\0b",
+                                  6));
 }
 
 TEST(IMEDispatcher, UnregisteredDelegatesAreIgnored)
@@ -151,8 +153,8 @@ TEST(IMEDispatcher, KeyboardNoticesReachEveryDelegateNewestFirst)
     dispatcher()->dispatchKeyboardDidShow(info);
     dispatcher()->dispatchKeyboardWillHide(info);
     dispatcher()->dispatchKeyboardDidHide(info);
-    EXPECT_EQ(journal, (Journal{"last.willShow", "first.willShow", "last.didShow", "first.didShow",
-                                "last.willHide", "first.willHide", "last.didHide", "first.didHide"}));
+    EXPECT_EQ(journal, (Journal{"last.willShow", "first.willShow", "last.didShow", "first.didShow", "last.willHide",
+                                "first.willHide", "last.didHide", "first.didHide"}));
     // The very record the view filled, not a copy.
     EXPECT_EQ(first.lastInfo, &info);
 }

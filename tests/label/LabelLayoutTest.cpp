@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "2d/LabelLetter.h"
-#include "base/fwUTF8.h"
 #include "LabelTestSupport.h"
+#include "base/fwUTF8.h"
 
 namespace fw::test {
 namespace {

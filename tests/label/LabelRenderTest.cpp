@@ -167,16 +167,16 @@ TEST_F(LabelRenderTest, GlowIsForTrueTypeLabelsOnly)
     ttf->enableGlow(Color4B(255, 255, 0, 255));
     EXPECT_EQ(ttf->getLabelEffectType(), TextEffect::GLOW);
     EXPECT_TRUE(ttf->getTTFConfig().distanceFieldEnabled) << "glow needs a distance-field atlas";
-    EXPECT_EQ(ttf->getGLProgram(),
-              GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW)
-                  ->getGLProgram());
+    EXPECT_EQ(
+        ttf->getGLProgram(),
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW)->getGLProgram());
     show(ttf);
     EXPECT_GT(countPixels(380, 280, 200, 80, [](int r, int g, int b) { return r > b + 15 && g > b + 15; }), 50)
         << "the glow's yellow around the white letters";
     ttf->disableEffect(TextEffect::GLOW);
-    EXPECT_EQ(ttf->getGLProgram(),
-              GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL)
-                  ->getGLProgram())
+    EXPECT_EQ(
+        ttf->getGLProgram(),
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL)->getGLProgram())
         << "the distance-field atlas stays";
 }
 

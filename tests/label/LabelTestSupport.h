@@ -46,8 +46,7 @@ inline void writeGridFont(const std::string& dir, int yOffsetOfT = 0)
     writePageImage(dir + "/grid.png", columns * kCellWidth, rows * kCellHeight);
     std::ostringstream fnt;
     fnt << "info face=\"Grid\" size=" << kGridFontSize << " bold=0 italic=0 padding=0,0,0,0 spacing=0,0\n";
-    fnt << "common lineHeight=" << kCellHeight << " base=16 scaleW=320 scaleH=" << rows * kCellHeight
-        << " pages=1\n";
+    fnt << "common lineHeight=" << kCellHeight << " base=16 scaleW=320 scaleH=" << rows * kCellHeight << " pages=1\n";
     fnt << "page id=0 file=\"grid.png\"\n";
     fnt << "chars count=" << chars.size() + 1 << "\n";
     fnt << "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=10 page=0 chnl=15\n";

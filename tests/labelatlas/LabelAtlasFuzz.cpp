@@ -12,9 +12,9 @@
 #include "2d/Director.h"
 #include "2d/LabelAtlas.h"
 #include "FuzzSeeds.h"
-#include "base/AutoreleasePool.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
+#include "base/AutoreleasePool.h"
 #include "platform/Image.h"
 #include "renderer/Renderer.h"
 
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const std::string file = setting.dir + "/digits.plist";
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data) + 1,
-                                                                 static_cast<std::streamsize>(size - 1));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));
 
     // Every byte value once, then the digits, cut to the chosen length.
     std::string text;

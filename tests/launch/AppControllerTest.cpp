@@ -122,8 +122,8 @@ TEST_F(AppControllerTest, TheLaunchBuildsTheScreenAndWaitsForThePublishersStart)
     ASSERT_NE(glview, nullptr);
     EXPECT_EQ(glview->getEAGLView(), controller->glView());
 
-    EXPECT_EQ(facade.calls, (std::vector<std::string>{"didFinishLaunching", "start(nil)", "setDelegate",
-                                                        "didBecomeActive"}));
+    EXPECT_EQ(facade.calls,
+              (std::vector<std::string>{"didFinishLaunching", "start(nil)", "setDelegate", "didBecomeActive"}));
     EXPECT_EQ(facade.delegate(), controller);
     // Nothing of the game runs before the publisher is ready.
     EXPECT_FALSE(app.launchRan());
@@ -179,7 +179,7 @@ TEST_F(AppControllerTest, UrlsTerminationAndPushTokensArePassedOnAndAMemoryWarni
     AppController* controller = launchAndStart();
     EXPECT_TRUE(SystemApplication::openURL(
         "fb123://open", plat::Value::dict({{plat::kOpenURLOptionsSourceApplicationKey, "com.example.browser"},
-                                            {plat::kOpenURLOptionsAnnotationKey, "note"}})));
+                                           {plat::kOpenURLOptionsAnnotationKey, "note"}})));
     EXPECT_TRUE(SystemApplication::openURL("line://back"));
     EXPECT_FALSE(controller->handleOpenURL("game://x"));
     SystemApplication::registerForRemoteNotifications({1, 2, 3, 4});

@@ -811,14 +811,13 @@ TEST_F(LaunchTest, TheModelDemoLightsATurningCubeUnderACirclingCamera)
 
 TEST_F(LaunchTest, TheSkeletonDemoDrawsAWavingFigureAndAHeldOneWithABoundMarker)
 {
-    const Outcome outcome = run(
-        {FW_SAMPLES_DIR "/skeleton-demo", "--size", "960x640", "--frames", "31", "--screenshot", shot().string()});
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/skeleton-demo", "--size", "960x640", "--frames", "31", "--screenshot", shot().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("skeleton-demo: starting"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("skeleton-demo: animations wave, rest"), std::string::npos) << outcome.out;
     // The wave's event at half a second reaches the script's listener.
-    EXPECT_NE(outcome.out.find("skeleton-demo: event step (3) on track 0 of wave"), std::string::npos)
-        << outcome.out;
+    EXPECT_NE(outcome.out.find("skeleton-demo: event step (3) on track 0 of wave"), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;
     Screenshot image(shot());
     ASSERT_TRUE(image.valid());
@@ -843,15 +842,15 @@ TEST_F(LaunchTest, TheSkeletonDemoDrawsAWavingFigureAndAHeldOneWithABoundMarker)
 
 TEST_F(LaunchTest, TheArmatureDemoSwingsAnArmReportsItsEventsAndHoldsACopy)
 {
-    const Outcome outcome = run(
-        {FW_SAMPLES_DIR "/armature-demo", "--size", "960x640", "--frames", "40", "--screenshot", shot().string()});
+    const Outcome outcome =
+        run({FW_SAMPLES_DIR "/armature-demo", "--size", "960x640", "--frames", "40", "--screenshot", shot().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    for (const char* line : {"armature-demo: starting", "armature-demo: bones arm, head, legs, torso",
-                             "armature-demo: swing started of figure",
-                             // The arm's key frame at the top of the swing, then the end of the
-                             // first second-long loop, reach the script's callbacks.
-                             "armature-demo: event top on arm at frame 30",
-                             "armature-demo: swing loop completed of figure"}) {
+    for (const char* line :
+         {"armature-demo: starting", "armature-demo: bones arm, head, legs, torso",
+          "armature-demo: swing started of figure",
+          // The arm's key frame at the top of the swing, then the end of the
+          // first second-long loop, reach the script's callbacks.
+          "armature-demo: event top on arm at frame 30", "armature-demo: swing loop completed of figure"}) {
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
     }
     EXPECT_EQ(outcome.out.find("is not registered"), std::string::npos) << outcome.out;

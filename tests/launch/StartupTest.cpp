@@ -149,8 +149,8 @@ TEST_F(StartupTest, TheScriptsFindTheirModulesAndTheCrashReporter)
     ASSERT_EQ(CrashReportAgent::scriptErrors().size(), 1u);
     EXPECT_EQ(CrashReportAgent::scriptErrors()[0].traceback, "traceback here");
     // The keys given to the build are never logged.
-    for (const char* secret : {AppBuildSettings::crashReportAppId(), AppBuildSettings::loginKey(),
-                               AppBuildSettings::scriptKeyLiteral()}) {
+    for (const char* secret :
+         {AppBuildSettings::crashReportAppId(), AppBuildSettings::loginKey(), AppBuildSettings::scriptKeyLiteral()}) {
         EXPECT_FALSE(LogLines::anyContains(secret));
     }
     EXPECT_FALSE(LogLines::anyContains(deriveScriptKey(AppBuildSettings::scriptKeyLiteral())));
@@ -307,8 +307,8 @@ TEST_F(StartupTest, TheSearchPathsPutTheHotUpdateFolderFirstAndItsMainScriptWins
     EXPECT_EQ(fw::FileUtils::getInstance()->getSearchPaths(), expected);
     // The log names them as full paths under a heading, no entry blank.
     const std::string bundle = game.root.bundle() + "/";
-    const std::vector<std::string> logged = {downloads + "src/", downloads + "res/", downloads,
-                                             bundle,             bundle + "res/",    bundle + "src/"};
+    const std::vector<std::string> logged = {downloads + "src/", downloads + "res/", downloads, bundle,
+                                             bundle + "res/",    bundle + "src/"};
     EXPECT_EQ(LogLines::count("farrowind: the game's files are looked for in these folders, first match wins:"), 1);
     for (size_t i = 0; i < logged.size(); ++i) {
         EXPECT_EQ(LogLines::count("[" + std::to_string(i) + "]: " + logged[i]), 1) << i;
@@ -406,9 +406,9 @@ TEST(PlatformItems, BatchesSplitIntoTrimmedNamesAndValues)
         {"IsSupportVoice=1", {{"IsSupportVoice", "1"}}, {}},
         {"", {}, {"E:配置文件格式错误: "}},
         {" a = 1 | b=2 ||c= x y ", {{"a", "1"}, {"b", "2"}, {"c", "x y"}}, {}},
-        {"a=1|b|c=|=d|e=f=g|h==i", {{"a", "1"}, {"h", "i"}},
-         {"E:配置文件格式错误: b", "E:配置文件格式错误: c=", "E:配置文件格式错误: =d",
-          "E:配置文件格式错误: e=f=g"}},
+        {"a=1|b|c=|=d|e=f=g|h==i",
+         {{"a", "1"}, {"h", "i"}},
+         {"E:配置文件格式错误: b", "E:配置文件格式错误: c=", "E:配置文件格式错误: =d", "E:配置文件格式错误: e=f=g"}},
         {"a=1|  |b=2", {{"a", "1"}, {"b", "2"}}, {"E:配置文件格式错误:   "}},
         {"Debug=0|Debug=1", {{"Debug", "1"}}, {}},
     };

@@ -287,10 +287,7 @@ TEST_F(LayerInputTest, DefaultHandlersForwardToTheScriptByItsType)
         std::vector<std::pair<int, int>> sent;
         bool claimsTouch;
     } cases[] = {
-        {"Lua",
-         kScriptTypeLua,
-         {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {6, 6}, {7, 0}},
-         true},
+        {"Lua", kScriptTypeLua, {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {6, 6}, {7, 0}}, true},
         // Touches go to a Lua script only; keys and acceleration to any.
         {"another script", kScriptTypeJavascript, {{6, 6}, {7, 0}}, true},
         {"no script", kScriptTypeNone, {}, true},
@@ -331,8 +328,8 @@ TEST_F(LayerInputTest, DefaultHandlersForwardToTheScriptByItsType)
             sent.emplace_back(r.kind, r.code);
             EXPECT_EQ(r.object, layer);
             EXPECT_EQ(r.value, r.kind == kAccelerometerEvent ? static_cast<void*>(&acceleration)
-                               : r.kind == kKeypadEvent  ? nullptr
-                                                         : static_cast<void*>(t));
+                               : r.kind == kKeypadEvent      ? nullptr
+                                                             : static_cast<void*>(t));
         }
         EXPECT_EQ(sent, c.sent);
         layer->release();

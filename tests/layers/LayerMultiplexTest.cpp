@@ -1,7 +1,7 @@
 // A multiplex layer shows one of its layers at a time; switching cleans up
 // the one shown, and indices it cannot show are refused.
-#include "2d/ActionTransform.h"
 #include "2d/LayerMultiplex.h"
+#include "2d/ActionTransform.h"
 #include "LayersTestSupport.h"
 
 namespace fw::test {
@@ -64,10 +64,8 @@ TEST_F(LayerMultiplexTest, IndicesThatCannotBeShownAreRefused)
         bool release;
         int index;
     } cases[] = {
-        {"below the list", false, -1},
-        {"past the list", false, 3},
-        {"an emptied slot", false, 0},
-        {"releasing the layer about to be shown", true, 1},
+        {"below the list", false, -1},        {"past the list", false, 3},
+        {"an emptied slot", false, 0},        {"releasing the layer about to be shown", true, 1},
         {"releasing past the list", true, 7},
     };
     for (const auto& c : cases) {

@@ -24,11 +24,31 @@ public:
         node->autorelease();
         return node;
     }
-    void onEnter() override { record("enter"); Base::onEnter(); }
-    void onEnterTransitionDidFinish() override { record("entered"); Base::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { record("exiting"); Base::onExitTransitionDidStart(); }
-    void onExit() override { record("exit"); Base::onExit(); }
-    void cleanup() override { record("cleanup"); Base::cleanup(); }
+    void onEnter() override
+    {
+        record("enter");
+        Base::onEnter();
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        record("entered");
+        Base::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override
+    {
+        record("exiting");
+        Base::onExitTransitionDidStart();
+    }
+    void onExit() override
+    {
+        record("exit");
+        Base::onExit();
+    }
+    void cleanup() override
+    {
+        record("cleanup");
+        Base::cleanup();
+    }
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override
     {
         record("draw");

@@ -43,12 +43,18 @@ TEST_F(FrameDriverTest, AnimationIntervalGivesWholeRefreshesAndStartsTheLoop)
         int interval;
     };
     const Case cases[] = {
-        {1.0 / 60, 1}, {1.0 / 30, 2}, {0.25, 15},
+        {1.0 / 60, 1},
+        {1.0 / 30, 2},
+        {0.25, 15},
         // As the application passes them: single precision.
-        {1.0f / 60, 1}, {1.0f / 30, 2}, {0.25f, 15},
+        {1.0f / 60, 1},
+        {1.0f / 30, 2},
+        {0.25f, 15},
         {1.0 / 120, 0},
         // Script input that makes no interval.
-        {-1.0, 0}, {std::nan(""), 0}, {INFINITY, std::numeric_limits<int>::max()},
+        {-1.0, 0},
+        {std::nan(""), 0},
+        {INFINITY, std::numeric_limits<int>::max()},
         {1e300, std::numeric_limits<int>::max()},
     };
     for (const Case& c : cases) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "base/fwLog.h"
 #include "platform/linux-host/GLContext.h"
-#include "LogCapture.h"
 
 namespace fw::host::test {
 
@@ -25,12 +25,12 @@ inline bool glAvailable(std::string* why)
     return state == 1;
 }
 
-#define FW_REQUIRE_GL()                                                                                \
-    do {                                                                                               \
-        std::string why_;                                                                              \
-        if (!::fw::host::test::glAvailable(&why_)) {                                                   \
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why_ << ")";       \
-        }                                                                                              \
+#define FW_REQUIRE_GL()                                                                                                \
+    do {                                                                                                               \
+        std::string why_;                                                                                              \
+        if (!::fw::host::test::glAvailable(&why_)) {                                                                   \
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why_ << ")";                      \
+        }                                                                                                              \
     } while (0)
 
 using fw::test::LogCapture;

@@ -80,12 +80,12 @@ TEST_F(InputTest, FocusAndIconifyMakeTheAppInactiveOnce)
     std::vector<bool> changes;
     view->setActivationHandler([&](bool active) { changes.push_back(active); });
 
-    view->deliverActivation(false, false);  // focus lost
+    view->deliverActivation(false, false); // focus lost
     EXPECT_FALSE(driver->isAppActive());
-    view->deliverActivation(false, true);   // then iconified: still inactive, no new notice
-    view->deliverActivation(true, true);    // focused but iconified
+    view->deliverActivation(false, true); // then iconified: still inactive, no new notice
+    view->deliverActivation(true, true);  // focused but iconified
     EXPECT_FALSE(driver->isAppActive());
-    view->deliverActivation(true, false);   // restored
+    view->deliverActivation(true, false); // restored
     EXPECT_TRUE(driver->isAppActive());
     EXPECT_EQ(changes, (std::vector<bool>{false, true}));
 }

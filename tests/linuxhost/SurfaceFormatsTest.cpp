@@ -22,16 +22,16 @@ TEST(SurfaceFormats, ConvertAttrsMapsKnownCombinationsAndKeepsTheRest)
     const AttrsCase cases[] = {
         {{8, 8, 8, 8, 24, 8}, kColorFormatRGBA8, kGLDepth24Stencil8},
         {{5, 6, 5, 0, 0, 0}, kColorFormatRGB565, 0},
-        {{5, 6, 5, 0, 16, 0}, kColorFormatRGB565, 0x1234},   // 16-bit depth is no named combination
+        {{5, 6, 5, 0, 16, 0}, kColorFormatRGB565, 0x1234}, // 16-bit depth is no named combination
         {{8, 8, 8, 0, 24, 8}, "previous colour", kGLDepth24Stencil8},
         {{8, 8, 8, 8, 24, 0}, kColorFormatRGBA8, 0x1234},
         {{8, 8, 8, 8, 0, 8}, kColorFormatRGBA8, 0x1234},
         {{4, 4, 4, 4, 8, 8}, "previous colour", 0x1234},
     };
     for (const AttrsCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.attrs.redBits << "/" << c.attrs.greenBits << "/" << c.attrs.blueBits
-                                        << "/" << c.attrs.alphaBits << " depth " << c.attrs.depthBits
-                                        << " stencil " << c.attrs.stencilBits);
+        SCOPED_TRACE(testing::Message() << c.attrs.redBits << "/" << c.attrs.greenBits << "/" << c.attrs.blueBits << "/"
+                                        << c.attrs.alphaBits << " depth " << c.attrs.depthBits << " stencil "
+                                        << c.attrs.stencilBits);
         SurfaceFormats got = convertAttrs(c.attrs, previous);
         EXPECT_EQ(got.pixelFormat, c.expectedColor);
         EXPECT_EQ(got.depthFormat, c.expectedDepth);

@@ -240,7 +240,8 @@ TEST_F(AudioEngineBindingsTest, EndToLuaEndsTheEngineAndItsProfilesLeaveTheScrip
     EXPECT_EQ(Engine::getPlaybackEngine(), nullptr);
     EXPECT_EQ(value("AE:getState(id)"), "-1");
     // The records are gone: using them is an error, never a read of freed memory.
-    EXPECT_EQ(errorAfterPosition("return default.maxInstances"), "invalid 'self' in function 'lua_get_AudioProfile_maxInstances'");
+    EXPECT_EQ(errorAfterPosition("return default.maxInstances"),
+              "invalid 'self' in function 'lua_get_AudioProfile_maxInstances'");
     EXPECT_EQ(errorAfterPosition("named.name = 'x'"), "invalid 'self' in function 'lua_set_AudioProfile_name'");
     EXPECT_EQ(errorAfterPosition("AE:play2d(dir .. 'a.wav', false, 1, named)"),
               "invalid arguments in function 'lua_fw_audioengine_AudioEngine_play2d'");

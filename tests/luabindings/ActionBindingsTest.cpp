@@ -2,8 +2,8 @@
 // picks, the texts of refused calls, and actions made in Lua running on nodes.
 #include <string>
 
-#include "2d/ActionManager.h"
 #include "2d/ActionInstant.h"
+#include "2d/ActionManager.h"
 #include "2d/ActionSpline.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
@@ -81,7 +81,8 @@ TEST_F(ActionBindingsTest, RefusedCallsRaiseTheirTexts)
          "invalid arguments in function 'lua_fw_CardinalSplineTo_initWithDuration'"},
         {"fw.CardinalSplineBy:new():initWithDuration(1, {{x = 0, y = 0}}, 0.5)",
          "invalid arguments in function 'lua_fw_CardinalSplineTo_initWithDuration'"},
-        {"fw.CardinalSplineTo:new():updatePosition(1, 2)", wrongCountText("fw.CardinalSplineTo:updatePosition", 2, 1, " \n")},
+        {"fw.CardinalSplineTo:new():updatePosition(1, 2)",
+         wrongCountText("fw.CardinalSplineTo:updatePosition", 2, 1, " \n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -200,13 +201,49 @@ TEST_F(ActionBindingsTest, ActionsMadeByNewRunWithoutFailing)
     // Nothing initialised them: no duration, inner action, animation, target,
     // points or callback. Each runs on a node and is done within a step.
     const char* const classes[] = {
-        "Sequence", "Repeat",   "RepeatForever", "Spawn",   "DelayTime", "Animate",  "TargetedAction",
-        "ActionFloat", "RotateTo", "RotateBy",   "MoveBy",  "MoveTo",    "SkewTo",   "SkewBy",
-        "JumpBy",   "JumpTo",   "BezierBy",      "BezierTo", "ScaleTo",  "ScaleBy",  "Blink",
-        "FadeTo",   "FadeIn",   "FadeOut",       "TintTo",  "TintBy",    "Show",     "ToggleVisibility",
-        "FlipX",    "FlipY",    "CallFunc",      "ActionCamera", "OrbitCamera", "CardinalSplineTo",
-        "CardinalSplineBy", "EaseSineIn", "EaseBounceOut", "EaseBackInOut", "EaseCubicActionOut", "EaseIn",
-        "EaseInOut", "EaseElasticOut", "EaseBezierAction",
+        "Sequence",
+        "Repeat",
+        "RepeatForever",
+        "Spawn",
+        "DelayTime",
+        "Animate",
+        "TargetedAction",
+        "ActionFloat",
+        "RotateTo",
+        "RotateBy",
+        "MoveBy",
+        "MoveTo",
+        "SkewTo",
+        "SkewBy",
+        "JumpBy",
+        "JumpTo",
+        "BezierBy",
+        "BezierTo",
+        "ScaleTo",
+        "ScaleBy",
+        "Blink",
+        "FadeTo",
+        "FadeIn",
+        "FadeOut",
+        "TintTo",
+        "TintBy",
+        "Show",
+        "ToggleVisibility",
+        "FlipX",
+        "FlipY",
+        "CallFunc",
+        "ActionCamera",
+        "OrbitCamera",
+        "CardinalSplineTo",
+        "CardinalSplineBy",
+        "EaseSineIn",
+        "EaseBounceOut",
+        "EaseBackInOut",
+        "EaseCubicActionOut",
+        "EaseIn",
+        "EaseInOut",
+        "EaseElasticOut",
+        "EaseBezierAction",
     };
     Node* node = runningNode("node");
     for (const char* name : classes) {
@@ -227,7 +264,8 @@ TEST_F(ActionBindingsTest, ActionsMadeByNewRunWithoutFailing)
         "fw.EaseSineOut:create(fw.MoveBy:new())",
         "fw.EaseElasticInOut:create(fw.EaseIn:new(), 0)",
         "(function() local s = fw.Sequence:new() s:initWithTwoActions(fw.FadeIn:new(), fw.Blink:new()) return s end)()",
-        "(function() local s = fw.Spawn:new() s:initWithTwoActions(fw.Animate:new(), fw.OrbitCamera:new()) return s end)()",
+        "(function() local s = fw.Spawn:new() s:initWithTwoActions(fw.Animate:new(), fw.OrbitCamera:new()) return s "
+        "end)()",
     };
     for (const char* action : wrapped) {
         SCOPED_TRACE(action);
@@ -348,7 +386,8 @@ TEST_F(ActionBindingsTest, AManagerFindsCountsAndRemovesActionsByTagAndFlags)
     } refused[] = {
         {"fw.ActionManager:new():getNumberOfRunningActionsInTargetByTag(5, node)",
          "invalid arguments in function 'lua_fw_ActionManager_getNumberOfRunningActionsInTargetByTag'"},
-        {"fw.ActionManager:new():resumeTargets(5)", "invalid arguments in function 'lua_fw_ActionManager_resumeTargets'"},
+        {"fw.ActionManager:new():resumeTargets(5)",
+         "invalid arguments in function 'lua_fw_ActionManager_resumeTargets'"},
         {"fw.ActionManager:new():addAction(fw.DelayTime:create(1), node)",
          wrongCountText("fw.ActionManager:addAction", 2, 3, " \n")},
     };

@@ -51,10 +51,8 @@ TEST_F(BindingRulesTest, AFailedOverloadNamesTheLastFormsCountNeverInvalidArgume
 {
     // One argument matches the count of (Vec2) but is no table; two strings
     // match the count of (float, float) but are no numbers.
-    EXPECT_TRUE(endsWith(errorOf("p:setPosition(10)"),
-                         wrongCountText("probe.Probe:setPosition", 1, 1, " \n")));
-    EXPECT_TRUE(endsWith(errorOf("p:setPosition('a', 'b')"),
-                         wrongCountText("probe.Probe:setPosition", 2, 1, " \n")));
+    EXPECT_TRUE(endsWith(errorOf("p:setPosition(10)"), wrongCountText("probe.Probe:setPosition", 1, 1, " \n")));
+    EXPECT_TRUE(endsWith(errorOf("p:setPosition('a', 'b')"), wrongCountText("probe.Probe:setPosition", 2, 1, " \n")));
     EXPECT_EQ(errorOf("p:setPosition(1, 2)"), "");
     EXPECT_EQ(_probe->position, Vec2(1, 2));
     EXPECT_EQ(errorOf("p:setPosition({x = 3, y = 4})"), "");
@@ -157,7 +155,7 @@ TEST_F(BindingRulesTest, NewAutoreleasesAReferenceCountedObject)
     EXPECT_EQ(number("return kept:getReferenceCount()"), 1);
     EXPECT_EQ(errorOf("kept:release()"), "");
     EXPECT_TRUE(endsWith(errorOf("kept:getLabel()"), "invalid 'self'"
-                                                      " in function 'lua_probe_Probe_getLabel'"));
+                                                     " in function 'lua_probe_Probe_getLabel'"));
 }
 
 TEST_F(BindingRulesTest, NewOfANonReferenceCountedClassIsOwnedByItsUserData)
@@ -168,7 +166,8 @@ TEST_F(BindingRulesTest, NewOfANonReferenceCountedClassIsOwnedByItsUserData)
     EXPECT_EQ(ProbeRecord::alive, before + 2);
     EXPECT_EQ(errorOf("collectgarbage('collect'); collectgarbage('collect')"), "");
     EXPECT_EQ(ProbeRecord::alive, before) << "collection runs the destructor";
-    EXPECT_TRUE(endsWith(errorOf("probe.Record:new('x')"), "invalid arguments in function 'lua_probe_Record_constructor'"));
+    EXPECT_TRUE(
+        endsWith(errorOf("probe.Record:new('x')"), "invalid arguments in function 'lua_probe_Record_constructor'"));
 }
 
 TEST_F(BindingRulesTest, AnObjectOfAnotherClassIsRefused)
@@ -178,7 +177,8 @@ TEST_F(BindingRulesTest, AnObjectOfAnotherClassIsRefused)
                          "invalid 'self' in function 'lua_probe_Probe_getLabel'"));
     EXPECT_TRUE(endsWith(errorOf("probe.Probe.getLabel(fw.Touch:new())"),
                          "invalid 'self' in function 'lua_probe_Probe_getLabel'"));
-    EXPECT_TRUE(endsWith(errorOf("p:setChild(fw.Touch:new())"), "invalid arguments in function 'lua_probe_Probe_setChild'"));
+    EXPECT_TRUE(
+        endsWith(errorOf("p:setChild(fw.Touch:new())"), "invalid arguments in function 'lua_probe_Probe_setChild'"));
 }
 
 } // namespace

@@ -143,24 +143,27 @@ TEST_F(CacheBindingsTest, SheetsLoadWithANamedTextureTheirOwnOrAGivenOne)
     run("frames:removeSpriteFrames() fw.SpriteFrameCache:destroyInstance()");
     let("frames", "fw.SpriteFrameCache:getInstance()");
     run("frames:addSpriteFrames('sheet.plist', 5)");
-    EXPECT_TRUE(endsWith(
-        text("return fw.Director:getInstance():getTextureCache():getTextureFilePath(frames:getSpriteFrame('b.png'):getTexture())"),
-        "/5"));
+    EXPECT_TRUE(endsWith(text("return "
+                              "fw.Director:getInstance():getTextureCache():getTextureFilePath(frames:getSpriteFrame('b."
+                              "png'):getTexture())"),
+                         "/5"));
 
     // By itself: the picture beside the sheet.
     run("fw.SpriteFrameCache:destroyInstance()");
     let("frames", "fw.SpriteFrameCache:getInstance()");
     run("frames:addSpriteFrames('sheet.plist')");
-    EXPECT_TRUE(endsWith(
-        text("return fw.Director:getInstance():getTextureCache():getTextureFilePath(frames:getSpriteFrame('a.png'):getTexture())"),
-        "/sheet.png"));
+    EXPECT_TRUE(endsWith(text("return "
+                              "fw.Director:getInstance():getTextureCache():getTextureFilePath(frames:getSpriteFrame('a."
+                              "png'):getTexture())"),
+                         "/sheet.png"));
     EXPECT_TRUE(boolean("local r = frames:getSpriteFrame('b.png'):getRect() return r.x == 2 and r.width == 2"));
 
     // A second init keeps what the cache knows (and leaks nothing).
     EXPECT_TRUE(boolean("return frames:init() and frames:isSpriteFramesWithFileLoaded('sheet.plist')"));
     run("frames:addSpriteFrame(fw.SpriteFrame:create('other.png', {x = 0, y = 0, width = 1, height = 1}), 'dot')");
     EXPECT_TRUE(boolean("return frames:getSpriteFrame('dot') ~= nil"));
-    EXPECT_TRUE(boolean("return frames:removeSpriteFrameByName('dot') == frames and frames:getSpriteFrame('dot') == nil"));
+    EXPECT_TRUE(
+        boolean("return frames:removeSpriteFrameByName('dot') == frames and frames:getSpriteFrame('dot') == nil"));
     EXPECT_TRUE(boolean("return frames:removeSpriteFramesFromFile('sheet.plist') == frames and "
                         "frames:getSpriteFrame('a.png') == nil"));
 }
@@ -170,7 +173,8 @@ TEST_F(CacheBindingsTest, AnimationsComeFromCachedFramesByCodeADictionaryOrAFile
     run("fw.SpriteFrameCache:getInstance():addSpriteFrames('sheet.plist')");
     let("animations", "fw.AnimationCache:getInstance()");
     EXPECT_TRUE(boolean("return animations == fw.AnimationCache:getInstance() and animations:init()"));
-    run("animations:addAnimationsWithDictionary({animations = {walk = {frames = {'a.png', 'b.png'}, delay = 0.1}}}, '')");
+    run("animations:addAnimationsWithDictionary({animations = {walk = {frames = {'a.png', 'b.png'}, delay = 0.1}}}, "
+        "'')");
     EXPECT_EQ(number("return #animations:getAnimation('walk'):getFrames()"), 2.0);
 
     ValueMap running;
@@ -187,7 +191,8 @@ TEST_F(CacheBindingsTest, AnimationsComeFromCachedFramesByCodeADictionaryOrAFile
     EXPECT_TRUE(boolean("return animations:removeAnimation('jump'):getAnimation('jump') == nil"));
     EXPECT_TRUE(boolean("return animations:addAnimation(nil, 'none'):getAnimation('none') == nil"));
     // A cache of the script's own shares nothing with the shared one.
-    EXPECT_TRUE(boolean("local own = fw.AnimationCache:new() return own ~= animations and own:getAnimation('walk') == nil"));
+    EXPECT_TRUE(
+        boolean("local own = fw.AnimationCache:new() return own ~= animations and own:getAnimation('walk') == nil"));
 }
 
 TEST_F(CacheBindingsTest, AValueKeptFromADestroyedCacheIsRefused)

@@ -13,7 +13,10 @@
 namespace fw::test {
 namespace {
 
-std::string invalid(const std::string& binding) { return "invalid arguments in function '" + binding + "'"; }
+std::string invalid(const std::string& binding)
+{
+    return "invalid arguments in function '" + binding + "'";
+}
 
 class CameraBindingsTest : public GLBindingTest {
 protected:
@@ -33,8 +36,7 @@ protected:
     void TearDown() override
     {
         if (gl.context) {
-            Camera::setDefaultViewport(_savedViewport.x, _savedViewport.y, _savedViewport.width,
-                                       _savedViewport.height);
+            Camera::setDefaultViewport(_savedViewport.x, _savedViewport.y, _savedViewport.width, _savedViewport.height);
         }
         GLBindingTest::TearDown();
     }
@@ -229,8 +231,8 @@ TEST_F(CameraBindingsTest, BoxesAreTestedAgainstTheViewAndNilIsRefused)
         << "behind the camera";
     EXPECT_EQ(text("return tolua.type(fw.AABB:new())"), "fw.AABB");
     EXPECT_TRUE(endsWith(errorOf("camera:isVisibleInFrustum(nil)"), invalid("lua_fw_Camera_isVisibleInFrustum")));
-    EXPECT_TRUE(endsWith(errorOf("camera:isVisibleInFrustum()"),
-                         wrongCountText("fw.Camera:isVisibleInFrustum", 0, 1, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("camera:isVisibleInFrustum()"), wrongCountText("fw.Camera:isVisibleInFrustum", 0, 1, " \n")));
     // Nil detaches the target; nothing else can be given.
     EXPECT_TRUE(boolean("return camera:setFrameBufferObject(nil) == camera"));
 }
@@ -247,8 +249,7 @@ TEST_F(CameraBindingsTest, ViewportsCrossAsRectangleTables)
                         "return type(v) == 'table' and v.x == 1 and v.y == 2 and v.width == 30 and v.height == 40"));
     // Called with a dot, it still answers the viewport, not its argument.
     EXPECT_EQ(text("return type(fw.Camera.getDefaultViewport(fw.Camera))"), "table");
-    EXPECT_TRUE(endsWith(errorOf("fw.Camera:setDefaultViewport('all')"),
-                         invalid("lua_fw_Camera_setDefaultViewport")));
+    EXPECT_TRUE(endsWith(errorOf("fw.Camera:setDefaultViewport('all')"), invalid("lua_fw_Camera_setDefaultViewport")));
 
     let("camera", "fw.Camera:create()");
     run("camera:setViewport({x = 0.5, width = 0.5, height = 1})");

@@ -47,7 +47,7 @@ TEST_F(ConversionsObjectTest, ObjectArguments)
     lua_newtable(L());                         // 5: a script class instance wrapping the sprite
     lua_pushvalue(L(), 1);
     lua_setfield(L(), -2, ".c_instance");
-    lua_getglobal(L(), "io");                  // 6: a user data of another library
+    lua_getglobal(L(), "io"); // 6: a user data of another library
     lua_getfield(L(), -1, "stdout");
     lua_remove(L(), -2);
 
@@ -58,9 +58,9 @@ TEST_F(ConversionsObjectTest, ObjectArguments)
         Ref* expected;
     };
     const Case cases[] = {
-        {1, "fw.Node", true, _sprite},  {1, "fw.Sprite", true, _sprite}, {1, "fw.Ref", true, _sprite},
-        {2, "fw.Sprite", false, _plain}, {3, "fw.Node", true, nullptr},  {4, "fw.Node", false, _plain},
-        {5, "fw.Node", true, _sprite},  {6, "fw.Node", false, _plain},  {7, "fw.Node", false, _plain},
+        {1, "fw.Node", true, _sprite},   {1, "fw.Sprite", true, _sprite}, {1, "fw.Ref", true, _sprite},
+        {2, "fw.Sprite", false, _plain}, {3, "fw.Node", true, nullptr},   {4, "fw.Node", false, _plain},
+        {5, "fw.Node", true, _sprite},   {6, "fw.Node", false, _plain},   {7, "fw.Node", false, _plain},
         {-2, "fw.Node", true, _sprite},
     };
     for (const Case& c : cases) {

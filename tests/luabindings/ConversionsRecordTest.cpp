@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "2d/TTFConfig.h"
-#include "renderer/MeshVertexAttrib.h"
 #include "editor-support/atelier/ActionTimeline/AnimationInfo.h"
 #include "navmesh/NavMeshAgentParameters.h"
 #include "navmesh/OffMeshLinkData.h"
@@ -17,6 +16,7 @@
 #include "physics/PhysicsShape.h"
 #include "platform/FontDefinition.h"
 #include "renderer/GLProgram.h"
+#include "renderer/MeshVertexAttrib.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 
 namespace fw::test {
@@ -164,8 +164,8 @@ TEST_F(ConversionsRecordTest, NavMeshAgentParametersDefaults)
     EXPECT_EQ(p.obstacleAvoidanceType, 3);
     EXPECT_EQ(p.queryFilterType, 0);
 
-    ASSERT_TRUE(read("{collisionQueryRange = 4, updateFlags = 300, queryFilterType = -1}",
-                     luaval_to_navmeshagentparam, &p));
+    ASSERT_TRUE(
+        read("{collisionQueryRange = 4, updateFlags = 300, queryFilterType = -1}", luaval_to_navmeshagentparam, &p));
     EXPECT_FLOAT_EQ(p.radius, 0.6f);
     EXPECT_EQ(p.collisionQueryRange, 4.0f);
     EXPECT_FLOAT_EQ(p.pathOptimizationRange, 18.0f);
@@ -284,9 +284,9 @@ TEST_F(FontDefinitionTest, StrokeFieldsOnlyWhenEnabled)
 
 TEST_F(FontDefinitionTest, OtherFields)
 {
-    FontDefinition def = readDefinition(
-        "{fontName = 12, fontSize = '20', fontFillColor = {r = 1, g = 2, b = 3}, "
-        "fontDimensions = {width = 100, height = 50}, fontAlignmentH = 2, fontAlignmentV = '1'}");
+    FontDefinition def =
+        readDefinition("{fontName = 12, fontSize = '20', fontFillColor = {r = 1, g = 2, b = 3}, "
+                       "fontDimensions = {width = 100, height = 50}, fontAlignmentH = 2, fontAlignmentV = '1'}");
     EXPECT_EQ(def._alignment, TextHAlignment::RIGHT);
     EXPECT_EQ(def._vertAlignment, TextVAlignment::CENTER);
     EXPECT_EQ(def._fontName, "12");
@@ -465,8 +465,7 @@ TEST_F(ConversionsRecordTest, PushedTablesOfTheOtherRecords)
          "r.size == 3 and r.type == 0x1406 and r.vertexAttrib == -1 and r.attribSizeBytes == 12"},
         {"off-mesh link", [&] { offmeshlinkdata_to_luaval(L(), link); },
          "r.startPosition.x == 1 and r.startPosition.z == 3 and r.endPosition.y == 5"},
-        {"points", [&] { vec2_array_to_luaval(L(), points, 2); },
-         "#r == 2 and r[1].x == 1 and r[2].y == 4"},
+        {"points", [&] { vec2_array_to_luaval(L(), points, 2); }, "#r == 2 and r[1].x == 1 and r[2].y == 4"},
         {"no points", [&] { vec2_array_to_luaval(L(), points, -1); }, "next(r) == nil"},
     };
     for (const Case& c : cases) {
@@ -535,8 +534,8 @@ TEST_F(ConversionsRecordTest, PhysicsContactDataHoldsAtMostFourPoints)
         data.count = c.count;
         physics_contactdata_to_luaval(L(), &data);
         popToResult();
-        EXPECT_TRUE(luaTrue("#r.points == " + std::to_string(c.expected) +
-                            " and r.POINT_MAX == 4 and r.normal.y == -1"))
+        EXPECT_TRUE(
+            luaTrue("#r.points == " + std::to_string(c.expected) + " and r.POINT_MAX == 4 and r.normal.y == -1"))
             << c.count;
     }
     EXPECT_TRUE(luaTrue("r.points[4].x == 3"));

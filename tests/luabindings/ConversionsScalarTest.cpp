@@ -39,7 +39,7 @@ TEST_F(ConversionsScalarTest, Int32)
     const int s = 77;
     const Case<int> cases[] = {
         {"4294967295", true, INT_MAX},
-        {"2147483648", true, INT_MIN},       // the bit pattern of a colour
+        {"2147483648", true, INT_MIN}, // the bit pattern of a colour
         {"2147483648.75", true, INT_MIN},
         {"2147483649", true, INT_MAX},
         {"-2147483648", true, INT_MIN},
@@ -66,8 +66,12 @@ TEST_F(ConversionsScalarTest, Int32)
 TEST_F(ConversionsScalarTest, Unsigned32And16)
 {
     const Case<unsigned int> u32[] = {
-        {"4294967295", true, 4294967295u}, {"4294967296", true, 4294967295u}, {"-5", true, 0u},
-        {"3.7", true, 3u},                 {"0/0", true, 0u},                 {"false", false, 9u},
+        {"4294967295", true, 4294967295u},
+        {"4294967296", true, 4294967295u},
+        {"-5", true, 0u},
+        {"3.7", true, 3u},
+        {"0/0", true, 0u},
+        {"false", false, 9u},
     };
     for (const auto& c : u32) {
         unsigned int out = 0;
@@ -75,7 +79,7 @@ TEST_F(ConversionsScalarTest, Unsigned32And16)
         EXPECT_EQ(out, c.expected) << c.expr;
     }
     const Case<uint16_t> u16[] = {
-        {"70000", true, 4464}, {"-1", true, 65535},  {"65536", true, 0},  {"2147483648", true, 0},
+        {"70000", true, 4464},  {"-1", true, 65535}, {"65536", true, 0}, {"2147483648", true, 0},
         {"1e300", true, 65535}, {"'7'", true, 7},    {"{}", false, 9},
     };
     for (const auto& c : u16) {
@@ -109,8 +113,8 @@ TEST_F(ConversionsScalarTest, SixtyFourBit)
         EXPECT_EQ(outSize, c.expected) << c.expr;
     }
     const Case<unsigned long> unsignedCases[] = {
-        {"-3", true, 0UL}, {"1e20", true, ULONG_MAX}, {"2^64", true, ULONG_MAX}, {"2^63", true, 1UL << 63},
-        {"0/0", true, 0UL}, {"nil", false, 5UL},
+        {"-3", true, 0UL},         {"1e20", true, ULONG_MAX}, {"2^64", true, ULONG_MAX},
+        {"2^63", true, 1UL << 63}, {"0/0", true, 0UL},        {"nil", false, 5UL},
     };
     for (const auto& c : unsignedCases) {
         unsigned long out = 0;
@@ -133,7 +137,7 @@ TEST_F(ConversionsScalarTest, NumberIsTheDoubleItself)
 TEST_F(ConversionsScalarTest, BooleanAcceptsOnlyBooleansAndNil)
 {
     const Case<bool> cases[] = {
-        {"nil", true, false}, {"true", true, true}, {"false", true, false},
+        {"nil", true, false}, {"true", true, true},    {"false", true, false},
         {"0", false, true},   {"'true'", false, true}, {"{}", false, true},
     };
     for (const auto& c : cases) {
@@ -146,12 +150,8 @@ TEST_F(ConversionsScalarTest, BooleanAcceptsOnlyBooleansAndNil)
 TEST_F(ConversionsScalarTest, StdString)
 {
     const Case<std::string> cases[] = {
-        {"12.5", true, "12.5"},
-        {"nil", true, ""},
-        {"'a\\0b'", true, std::string("a\0b", 3)},
-        {"''", true, ""},
-        {"true", false, "keep"},
-        {"{}", false, "keep"},
+        {"12.5", true, "12.5"}, {"nil", true, ""},       {"'a\\0b'", true, std::string("a\0b", 3)},
+        {"''", true, ""},       {"true", false, "keep"}, {"{}", false, "keep"},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -8,13 +8,13 @@
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "BindingTestSupport.h"
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Console.h"
 #include "base/Event.h"
 #include "base/Touch.h"
 #include "platform/linux-host/GLContext.h"
-#include "app/HostGLExtensions.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/Texture2D.h"
@@ -38,8 +38,8 @@ TEST_F(CoreBindingsTest, RetainAndReleaseReturnTheObjectAndCount)
     EXPECT_EQ(number("return touch:getReferenceCount()"), 1);
     // The last release deletes it; its user data then refuses every call.
     EXPECT_EQ(errorOf("touch:release()"), "");
-    EXPECT_TRUE(endsWith(errorOf("touch:getReferenceCount()"),
-                         "invalid 'self' in function 'lua_fw_Ref_getReferenceCount'"));
+    EXPECT_TRUE(
+        endsWith(errorOf("touch:getReferenceCount()"), "invalid 'self' in function 'lua_fw_Ref_getReferenceCount'"));
 }
 
 TEST_F(CoreBindingsTest, TypeMapsHoldTheRunTimeAndBareNames)
@@ -66,10 +66,9 @@ TEST_F(CoreBindingsTest, TouchStartsEmptyAndTakesEitherForm)
     EXPECT_TRUE(boolean("local p = touch:getPreviousLocationInView(); return p.x == 10 and p.y == 20"));
     EXPECT_TRUE(boolean("local p = touch:getStartLocationInView(); return p.x == 10 and p.y == 20"));
 
-    EXPECT_TRUE(endsWith(errorOf("touch:setTouchInfo(1, 10)"),
-                         wrongCountText("fw.Touch:setTouchInfo", 2, 3, " \n")));
-    EXPECT_TRUE(endsWith(errorOf("touch:setTouchInfo(1, 'x', 20)"),
-                         wrongCountText("fw.Touch:setTouchInfo", 3, 3, " \n")));
+    EXPECT_TRUE(endsWith(errorOf("touch:setTouchInfo(1, 10)"), wrongCountText("fw.Touch:setTouchInfo", 2, 3, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("touch:setTouchInfo(1, 'x', 20)"), wrongCountText("fw.Touch:setTouchInfo", 3, 3, " \n")));
     EXPECT_TRUE(endsWith(errorOf("touch:getId(1)"), wrongCountText("fw.Touch:getID", 1, 0, " \n")));
 }
 
@@ -84,8 +83,8 @@ TEST_F(CoreBindingsTest, ConsoleLooksCommandsUpByNameOnly)
     EXPECT_EQ(text("return console:getSubCommand('help', 'nothing')"), "nothing");
     EXPECT_TRUE(endsWith(errorOf("console:addSubCommand('help', {})"),
                          wrongCountText("fw.Console:addSubCommand", 2, 2, " \n")));
-    EXPECT_TRUE(endsWith(errorOf("console:getSubCommand({}, 'x')"),
-                         wrongCountText("fw.Console:getSubCommand", 2, 2, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("console:getSubCommand({}, 'x')"), wrongCountText("fw.Console:getSubCommand", 2, 2, " \n")));
 
     console->addCommand(Console::Command("probe", "a test command"));
     console->addSubCommand("probe", Console::Command("inner", "a sub-command"));
@@ -114,8 +113,8 @@ TEST_F(CoreBindingsTest, EventsAreBuiltAndStoppedByScripts)
     EXPECT_TRUE(boolean("return key:isStopped()"));
     EXPECT_EQ(text("return tolua.type(key)"), "fw.EventKeyboard");
 
-    EXPECT_TRUE(endsWith(errorOf("fw.EventKeyboard:new(6)"),
-                         wrongCountText("fw.EventKeyboard:EventKeyboard", 1, 2, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("fw.EventKeyboard:new(6)"), wrongCountText("fw.EventKeyboard:EventKeyboard", 1, 2, " \n")));
     EXPECT_TRUE(endsWith(errorOf("fw.Event:new('x')"), "invalid arguments in function 'lua_fw_Event_constructor'"));
     EXPECT_EQ(number("return fw.Event:new('6'):getType()"), static_cast<int>(Event::Type::CUSTOM));
 
@@ -270,8 +269,8 @@ TEST_F(TextureBindingsTest, InitWithStringTakesTheNativeDefaults)
 {
     ASSERT_TRUE(boolean("return tex:initWithString('Hi', 'DejaVu Sans', 20)"));
     auto* native = new Texture2D();
-    ASSERT_TRUE(native->initWithString("Hi", "DejaVu Sans", 20, Size(0, 0), TextHAlignment::CENTER,
-                                       TextVAlignment::TOP, true, 0));
+    ASSERT_TRUE(native->initWithString("Hi", "DejaVu Sans", 20, Size(0, 0), TextHAlignment::CENTER, TextVAlignment::TOP,
+                                       true, 0));
     EXPECT_EQ(number("return tex:getPixelsWide()"), native->getPixelsWide());
     EXPECT_EQ(number("return tex:getPixelsHigh()"), native->getPixelsHigh());
     EXPECT_GT(native->getPixelsWide(), 0);
@@ -283,8 +282,9 @@ TEST_F(TextureBindingsTest, InitWithStringTakesTheNativeDefaults)
                         "   and t:getPixelsWide() == 64 and t:getPixelsHigh() == 32"));
     EXPECT_TRUE(boolean("local t = fw.Texture2D:new()\n"
                         "return t:initWithString('Hi', {fontName = 'DejaVu Sans', fontSize = 20})"));
-    EXPECT_TRUE(endsWith(errorOf("tex:initWithString('Hi', 'DejaVu Sans', 20, {width = 64, height = 32}, 0, 2, false, 0, 9)"),
-                         wrongCountText("fw.Texture2D:initWithString", 9, 3, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("tex:initWithString('Hi', 'DejaVu Sans', 20, {width = 64, height = 32}, 0, 2, false, 0, 9)"),
+                 wrongCountText("fw.Texture2D:initWithString", 9, 3, " \n")));
     native->release();
 }
 
@@ -297,17 +297,18 @@ TEST_F(TextureBindingsTest, BitsPerPixelAnswerForTheOwnOrTheGivenFormat)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(number("return tex:getBitsPerPixelForFormat()"),
               texture->getBitsPerPixelForFormat(texture->getPixelFormat()));
-    EXPECT_EQ(number("return tex:getBitsPerPixelForFormat(" +
-                     std::to_string(static_cast<int>(PixelFormat::RGB565)) + ")"),
-              16);
-    EXPECT_EQ(number("return tex:getBitsPerPixelForFormat(" +
-                     std::to_string(static_cast<int>(PixelFormat::RGBA8888)) + ")"),
-              32);
+    EXPECT_EQ(
+        number("return tex:getBitsPerPixelForFormat(" + std::to_string(static_cast<int>(PixelFormat::RGB565)) + ")"),
+        16);
+    EXPECT_EQ(
+        number("return tex:getBitsPerPixelForFormat(" + std::to_string(static_cast<int>(PixelFormat::RGBA8888)) + ")"),
+        32);
 }
 
 TEST_F(TextureBindingsTest, ArgumentsThatDoNotConvertRaiseInvalidArguments)
 {
-    EXPECT_TRUE(endsWith(errorOf("tex:drawAtPoint(5)"), "invalid arguments in function 'lua_fw_Texture2D_drawAtPoint'"));
+    EXPECT_TRUE(
+        endsWith(errorOf("tex:drawAtPoint(5)"), "invalid arguments in function 'lua_fw_Texture2D_drawAtPoint'"));
     EXPECT_TRUE(endsWith(errorOf("tex:setMaxS('wide')"), "invalid arguments in function 'lua_fw_Texture2D_setMaxS'"));
     // Objects of types that nothing registered yet pass only as nil.
     EXPECT_FALSE(boolean("return tex:initWithImage(nil)"));

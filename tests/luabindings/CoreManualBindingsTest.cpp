@@ -296,8 +296,8 @@ TEST_F(CoreManualBindingsTest, FollowAndSpeedRefuseMissingTargets)
                                                   "Speed::initWithAction error: action is nullptr!"}));
     EXPECT_TRUE(endsWith(attempt("fw.Follow:createWithOffset(node, 10)"),
                          "fw.Follow:createWithOffset has wrong number of arguments: 2, was expecting 3\n "));
-    EXPECT_TRUE(endsWith(attempt("fw.Follow:create(node, 'wide')"),
-                         "invalid arguments in function 'lua_fw_Follow_create'"));
+    EXPECT_TRUE(
+        endsWith(attempt("fw.Follow:create(node, 'wide')"), "invalid arguments in function 'lua_fw_Follow_create'"));
 
     // The base class's accessors through a follow action; a numeric string
     // passes as a number.

@@ -54,20 +54,16 @@ TEST_F(DeprecatedBindingsTest, ValueClassesMakePlainTables)
         const char* code;
         const char* shown;
     } cases[] = {
-        {"FWPoint:new()", "0 0 - -"},
-        {"FWPoint:new(1.5, -2)", "1.5 -2 - -"},
-        {"FWPoint(1, '2')", "1 2 - -"},
-        {"FWPoint:new_local(3, 4)", "3 4 - -"},
-        {"FWRect:new(1, 2, 3, 4)", "1 2 3 4"},
-        {"FWRect()", "0 0 0 0"},
+        {"FWPoint:new()", "0 0 - -"},           {"FWPoint:new(1.5, -2)", "1.5 -2 - -"}, {"FWPoint(1, '2')", "1 2 - -"},
+        {"FWPoint:new_local(3, 4)", "3 4 - -"}, {"FWRect:new(1, 2, 3, 4)", "1 2 3 4"},  {"FWRect()", "0 0 0 0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text(std::string("return show(") + c.code + ")"), c.shown) << c.code;
     }
     EXPECT_EQ(text("local s = FWSize(2, 5) return s.width .. ' ' .. s.height"), "2 5");
     EXPECT_TRUE(boolean("local p = FWPoint:new() return type(p) == 'table' and getmetatable(p) == nil"));
-    for (const char* call : {"FWPoint:new(3)", "FWPoint:new('a', 1)", "FWRect:new(1, 2, 3)", "FWSize.new()",
-                             "FWSize:new(1, 2, 3)"}) {
+    for (const char* call :
+         {"FWPoint:new(3)", "FWPoint:new('a', 1)", "FWRect:new(1, 2, 3)", "FWSize.new()", "FWSize:new(1, 2, 3)"}) {
         const std::string error = errorOf(call);
         EXPECT_NE(error.find("error in function 'new'.\n     argument #"), std::string::npos) << call << ": " << error;
     }
@@ -145,8 +141,8 @@ TEST_F(DeprecatedBindingsTest, AStringReadsItsTextAsNumbersAndTruths)
         const char* boolValue;
         const char* intValue;
     } cases[] = {
-        {"", "false", "0"}, {"0", "false", "0"}, {"false", "false", "0"}, {"1", "true", "1"},
-        {"42 apples", "true", "42"}, {"yes", "true", "0"},
+        {"", "false", "0"}, {"0", "false", "0"},         {"false", "false", "0"},
+        {"1", "true", "1"}, {"42 apples", "true", "42"}, {"yes", "true", "0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text(std::string("local s = FWString:create('") + c.text +
@@ -260,8 +256,8 @@ TEST_F(DeprecatedBindingsTest, OlderLabelsKeepTheirAlignmentsAndQuietFailures)
     EXPECT_EQ(text("local n = select('#', label:setString({})) return n .. ' ' .. label:getString()"), "0 5");
     EXPECT_EQ(number("return select('#', label:setFontSize('big'))"), 0.0);
     EXPECT_EQ(number("return label:getFontSize()"), 12.0);
-    EXPECT_TRUE(endsWith(errorOf("label:setBlendFunc(1)"),
-                         "invalid arguments in function 'lua_fw_LabelTTF_setBlendFunc'"));
+    EXPECT_TRUE(
+        endsWith(errorOf("label:setBlendFunc(1)"), "invalid arguments in function 'lua_fw_LabelTTF_setBlendFunc'"));
     // Without its flag, disableShadow turns the shadow off as with true.
     auto* native = object<LabelTTF>("label");
     for (const char* call : {"label:disableShadow()", "label:disableShadow(true)"}) {

@@ -7,10 +7,10 @@
 #include "2d/Director.h"
 #include "2d/Scene.h"
 #include "BindingTestSupport.h"
-#include "base/AutoreleasePool.h"
-#include "platform/GLView.h"
 #include "app/FWEAGLView-ios.h"
 #include "app/GLViewImpl-ios.h"
+#include "base/AutoreleasePool.h"
+#include "platform/GLView.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
 #include "renderer/Renderer.h"
@@ -30,7 +30,10 @@ bool glAvailable(std::string* why)
     return state == 1;
 }
 
-std::string invalid(const std::string& binding) { return "invalid arguments in function '" + binding + "'"; }
+std::string invalid(const std::string& binding)
+{
+    return "invalid arguments in function '" + binding + "'";
+}
 
 class DirectorBindingsTest : public BindingTest {
 protected:
@@ -78,8 +81,8 @@ TEST_F(DirectorBindingsTest, DirectorIsOneUserDataWithoutTheRefMethods)
     EXPECT_TRUE(boolean("return rawequal(director, fw.Director:getInstance())"));
     EXPECT_NE(errorOf("return director:getReferenceCount()"), "");
     EXPECT_TRUE(boolean("return view:getReferenceCount() >= 1"));
-    EXPECT_TRUE(endsWith(errorOf("fw.Director:getInstance(1)"),
-                         wrongCountText("fw.Director:getInstance", 1, 0, "\n ")));
+    EXPECT_TRUE(
+        endsWith(errorOf("fw.Director:getInstance(1)"), wrongCountText("fw.Director:getInstance", 1, 0, "\n ")));
 }
 
 TEST_F(DirectorBindingsTest, EndIsBoundAsEndToLua)
@@ -107,7 +110,8 @@ TEST_F(DirectorBindingsTest, WinSizeInPixelsIsWinSizeTimesContentScale)
 {
     for (const char* factor : {"1", "2", "0.5"}) {
         SCOPED_TRACE(factor);
-        EXPECT_TRUE(boolean(std::string("director:setContentScaleFactor(") + factor + ") "
+        EXPECT_TRUE(boolean(std::string("director:setContentScaleFactor(") + factor +
+                            ") "
                             "local w, p, f = director:getWinSize(), director:getWinSizeInPixels(), "
                             "director:getContentScaleFactor() "
                             "return w.width > 0 and p.width == w.width * f and p.height == w.height * f"));
@@ -146,8 +150,7 @@ TEST_F(DirectorBindingsTest, StackIndicesAndPopsStayInsideTheStacks)
          "lua_fw_Director_loadProjectionIdentityMatrix"},
         {std::string("director:initProjectionMatrixStack(2) director:loadProjectionMatrix(") + m + ", 2)",
          "lua_fw_Director_loadProjectionMatrix"},
-        {std::string("director:initProjectionMatrixStack(2) director:multiplyProjectionMatrix(") + m + ", 1)",
-         nullptr},
+        {std::string("director:initProjectionMatrixStack(2) director:multiplyProjectionMatrix(") + m + ", 1)", nullptr},
         {"director:initProjectionMatrixStack(2) director:popProjectionMatrix(1)",
          "lua_fw_Director_popProjectionMatrix"},
         {"director:initProjectionMatrixStack(2) director:pushProjectionMatrix(1) director:popProjectionMatrix(1)",
@@ -194,8 +197,8 @@ TEST_F(DirectorBindingsTest, GLViewStaticsAndVR)
     EXPECT_TRUE(endsWith(errorOf("fw.GLView:getGLContextAttrs(1)"),
                          wrongCountText("fw.GLView:getGLContextAttrs", 1, 0, "\n ")));
     EXPECT_TRUE(endsWith(errorOf("view:setGLContextAttrs({})"), invalid("lua_fw_GLView_setGLContextAttrs")));
-    EXPECT_TRUE(endsWith(errorOf("fw.GLView:setGLContextAttrs()"),
-                         wrongCountText("fw.GLView:setGLContextAttrs", 0, 1, "\n ")));
+    EXPECT_TRUE(
+        endsWith(errorOf("fw.GLView:setGLContextAttrs()"), wrongCountText("fw.GLView:setGLContextAttrs", 0, 1, "\n ")));
     EXPECT_EQ(GLView::getGLContextAttrs().depthBits, 24);
     EXPECT_TRUE(boolean("return rawequal(view:setVR(nil), view) and view:getVR() == nil"));
 }
@@ -261,7 +264,8 @@ TEST_F(DirectorBindingsTest, SceneCreationAndRender)
     // as null arrays. The view count is kept to the director's eye stacks.
     EXPECT_TRUE(boolean("return scene:render(renderer, nil, nil, 1) == scene"));
     EXPECT_TRUE(boolean("return scene:render(renderer, nil, nil, 4000000000) == scene"));
-    EXPECT_TRUE(endsWith(errorOf("scene:render(renderer, {}, nil, 1)"), wrongCountText("fw.Scene:render", 4, 2, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("scene:render(renderer, {}, nil, 1)"), wrongCountText("fw.Scene:render", 4, 2, " \n")));
     EXPECT_TRUE(endsWith(errorOf("scene:render(nil, m)"), wrongCountText("fw.Scene:render", 2, 2, " \n")));
     EXPECT_EQ(director->getProjectionMatrixStackDepth(0), 1u);
 }

@@ -82,8 +82,7 @@ TEST_F(DrawNodeBindingsTest, NewStartsWithTheLineWidthGivenOrTwoAndNoBuffers)
     EXPECT_EQ(number("return fw.DrawNode:new(5):setLineWidth(9):clear():getLineWidth()"), 5);
     EXPECT_EQ(text("return tolua.type(fw.DrawNode:new())"), "fw.DrawNode");
     // A node new made has no GL buffers yet: shapes are kept, nothing is drawn.
-    EXPECT_EQ(errorOf("fw.DrawNode:new():drawDot(p(1, 1), 2, red):onDraw(identity, 0):onDrawGLLine(identity, 0)"),
-              "");
+    EXPECT_EQ(errorOf("fw.DrawNode:new():drawDot(p(1, 1), 2, red):onDraw(identity, 0):onDrawGLLine(identity, 0)"), "");
 }
 
 TEST_F(DrawNodeBindingsTest, ShapesAScriptDrawsReachTheFrame)

@@ -9,18 +9,18 @@
 // tables). Whatever the values, a call returns or raises a Lua error; it
 // never lets GL read or write past what it was given.
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "FuzzSeeds.h"
 #include "2d/Director.h"
+#include "FuzzSeeds.h"
 #include "HeadlessGL.h"
-#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "base/AutoreleasePool.h"
 #include "renderer/GLStateCache.h"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_gl_manual.hpp"
 
@@ -43,16 +43,37 @@ const char* const kOlder =
     "fw.Sprite:create() }";
 
 const char* const kDrawPrimitives[] = {
-    "drawPoint",       "drawPoints",     "drawLine",       "drawRect",        "drawSolidRect",      "drawPoly",
-    "drawSolidPoly",   "drawCircle",     "drawSolidCircle", "drawQuadBezier", "drawCubicBezier",    "drawCatmullRom",
-    "drawCardinalSpline", "drawColor4B", "drawColor4F",    "setPointSize",
+    "drawPoint",          "drawPoints",  "drawLine",        "drawRect",       "drawSolidRect",   "drawPoly",
+    "drawSolidPoly",      "drawCircle",  "drawSolidCircle", "drawQuadBezier", "drawCubicBezier", "drawCatmullRom",
+    "drawCardinalSpline", "drawColor4B", "drawColor4F",     "setPointSize",
 };
 constexpr size_t kDrawPrimitiveCount = sizeof(kDrawPrimitives) / sizeof(kDrawPrimitives[0]);
 
 const double kEdges[] = {
-    -1.0, 4294967295.0, 4294967296.0, -2147483648.0, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
-    std::numeric_limits<double>::infinity(), 65536.0, 0x8892, 0x8893, 0x1908, 0x1907, 0x1401, 0x1403, 0x1405,
-    0x1406, 0x0DE1, 0x8B31, 0x8B30, 0x0D05, 0x0CF5, 0x8D64, 0x0004,
+    -1.0,
+    4294967295.0,
+    4294967296.0,
+    -2147483648.0,
+    1e300,
+    -1e300,
+    std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::infinity(),
+    65536.0,
+    0x8892,
+    0x8893,
+    0x1908,
+    0x1907,
+    0x1401,
+    0x1403,
+    0x1405,
+    0x1406,
+    0x0DE1,
+    0x8B31,
+    0x8B30,
+    0x0D05,
+    0x0CF5,
+    0x8D64,
+    0x0004,
 };
 
 struct Stage {
@@ -311,48 +332,127 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     std::vector<std::vector<uint8_t>> seeds;
     seeds.push_back(Calls()
                         .gl("_createBuffer", 0)
-                        .gl("_bindBuffer", 2).edge(kArrayBuffer).small(1)
-                        .gl("bufferData", 4).edge(kArrayBuffer).small(6).numbers(6, 2).small(0)
-                        .gl("bufferSubData", 4).edge(kArrayBuffer).small(2).small(2).numbers(2, 7)
-                        .gl("vertexAttribPointer", 6).small(0).small(2).edge(16).boolean(false).small(0).small(0)
-                        .gl("drawElements", 5).edge(kTriangles).small(3).edge(kUnsignedShort).small(3).numbers(2, 1)
+                        .gl("_bindBuffer", 2)
+                        .edge(kArrayBuffer)
+                        .small(1)
+                        .gl("bufferData", 4)
+                        .edge(kArrayBuffer)
+                        .small(6)
+                        .numbers(6, 2)
+                        .small(0)
+                        .gl("bufferSubData", 4)
+                        .edge(kArrayBuffer)
+                        .small(2)
+                        .small(2)
+                        .numbers(2, 7)
+                        .gl("vertexAttribPointer", 6)
+                        .small(0)
+                        .small(2)
+                        .edge(16)
+                        .boolean(false)
+                        .small(0)
+                        .small(0)
+                        .gl("drawElements", 5)
+                        .edge(kTriangles)
+                        .small(3)
+                        .edge(kUnsignedShort)
+                        .small(3)
+                        .numbers(2, 1)
                         .bytes());
     seeds.push_back(Calls()
                         .gl("_createTexture", 0)
-                        .gl("_bindTexture", 2).edge(kTexture2D).small(1)
-                        .gl("_texImage2D", 10).edge(kTexture2D).small(0).edge(kRgba).small(2).small(2).small(0)
-                        .edge(kRgba).edge(kUnsignedByte).small(16).numbers(16, 200)
-                        .gl("readPixels", 7).small(0).small(0).small(4).small(4).edge(kRgba).edge(kUnsignedByte)
+                        .gl("_bindTexture", 2)
+                        .edge(kTexture2D)
+                        .small(1)
+                        .gl("_texImage2D", 10)
+                        .edge(kTexture2D)
+                        .small(0)
+                        .edge(kRgba)
+                        .small(2)
+                        .small(2)
+                        .small(0)
+                        .edge(kRgba)
+                        .edge(kUnsignedByte)
+                        .small(16)
+                        .numbers(16, 200)
+                        .gl("readPixels", 7)
+                        .small(0)
+                        .small(0)
+                        .small(4)
+                        .small(4)
+                        .edge(kRgba)
+                        .edge(kUnsignedByte)
                         .small(64)
-                        .gl("pixelStorei", 2).edge(20).small(8)
-                        .gl("compressedTexImage2D", 9).edge(kTexture2D).small(0).edge(22).small(4).small(4).small(0)
-                        .small(8).small(8).numbers(8, 1)
+                        .gl("pixelStorei", 2)
+                        .edge(20)
+                        .small(8)
+                        .gl("compressedTexImage2D", 9)
+                        .edge(kTexture2D)
+                        .small(0)
+                        .edge(22)
+                        .small(4)
+                        .small(4)
+                        .small(0)
+                        .small(8)
+                        .small(8)
+                        .numbers(8, 1)
                         .bytes());
     seeds.push_back(Calls()
-                        .gl("uniform3fv", 4).small(0).small(2).small(6).numbers(6, 3)
-                        .gl("uniformMatrix4fv", 4).small(0).boolean(false).small(16).numbers(16, 1)
-                        .gl("vertexAttrib4fv", 3).small(1).small(4).numbers(4, 9)
-                        .gl("_getUniform", 2).small(1).small(0)
-                        .gl("_getActiveAttrib", 2).small(1).edge(0)
+                        .gl("uniform3fv", 4)
+                        .small(0)
+                        .small(2)
+                        .small(6)
+                        .numbers(6, 3)
+                        .gl("uniformMatrix4fv", 4)
+                        .small(0)
+                        .boolean(false)
+                        .small(16)
+                        .numbers(16, 1)
+                        .gl("vertexAttrib4fv", 3)
+                        .small(1)
+                        .small(4)
+                        .numbers(4, 9)
+                        .gl("_getUniform", 2)
+                        .small(1)
+                        .small(0)
+                        .gl("_getActiveAttrib", 2)
+                        .small(1)
+                        .edge(0)
                         .gl("getSupportedExtensions", 0)
                         .bytes());
     seeds.push_back(Calls()
-                        .draw("drawPoints", 2).points(5).small(5)
-                        .draw("drawSolidPoly", 3).points(4).small(4).point()
-                        .draw("drawCircle", 5).point().small(10).small(0).small(16).boolean(true)
-                        .draw("drawCatmullRom", 2).points(6).small(12)
-                        .draw("drawColor4B", 4).small(255).edge(8).small(0).small(255)
+                        .draw("drawPoints", 2)
+                        .points(5)
+                        .small(5)
+                        .draw("drawSolidPoly", 3)
+                        .points(4)
+                        .small(4)
+                        .point()
+                        .draw("drawCircle", 5)
+                        .point()
+                        .small(10)
+                        .small(0)
+                        .small(16)
+                        .boolean(true)
+                        .draw("drawCatmullRom", 2)
+                        .points(6)
+                        .small(12)
+                        .draw("drawColor4B", 4)
+                        .small(255)
+                        .edge(8)
+                        .small(0)
+                        .small(255)
                         .bytes());
     // The older functions come after the drawing ones; objects are argument kind 8.
     const auto older = [](int index) {
         return static_cast<uint8_t>(luagl::functionCount() + kDrawPrimitiveCount + index);
     };
-    seeds.push_back({older(3), 1, 4, 3, 0, 1, 0, 2, 0, 3,   // kmGLLoadMatrix({1, 2, 3})
-                     older(0), 0, older(2), 3, 0, 0, 1, 0, 0, 2, 0, 0, 3, older(1), 0,
-                     older(4), 2, 8, 6, 3, 8, 'F', 'W', 'S', 'p', 'r', 'i', 't', 'e',   // tolua.cast
-                     older(16), 2, 8, 0, 8, 2,   // array:addObject(node)
-                     older(14), 2, 8, 0, 0, 0, 200,   // array:objectAtIndex(200)
-                     older(26), 3, 8, 4, 3, 5, 'a', 'b', 0, 'c', 'd', 0, 0, 99});   // createWithData
+    seeds.push_back({older(3),  1, 4,        3, 0, 1, 0,   2,   0,   3, // kmGLLoadMatrix({1, 2, 3})
+                     older(0),  0, older(2), 3, 0, 0, 1,   0,   0,   2,   0,   0,   3,   older(1), 0,
+                     older(4),  2, 8,        6, 3, 8, 'F', 'W', 'S', 'p', 'r', 'i', 't', 'e', // tolua.cast
+                     older(16), 2, 8,        0, 8, 2,                                         // array:addObject(node)
+                     older(14), 2, 8,        0, 0, 0, 200, // array:objectAtIndex(200)
+                     older(26), 3, 8,        4, 3, 5, 'a', 'b', 0,   'c', 'd', 0,   0,   99}); // createWithData
     return seeds;
 }
 

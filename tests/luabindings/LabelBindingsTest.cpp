@@ -81,8 +81,7 @@ TEST_F(LabelBindingsTest, TextsComeFromStringsNumbersAndNil)
 TEST_F(LabelBindingsTest, OmittedShadowAndOutlineArgumentsTakeTheEnginesDefaults)
 {
     EXPECT_TRUE(boolean("return label:enableShadow() == label and label:isShadowEnabled()"));
-    EXPECT_EQ(text("local c = label:getShadowColor() return c.r .. ',' .. c.g .. ',' .. c.b .. ',' .. c.a"),
-              "0,0,0,1");
+    EXPECT_EQ(text("local c = label:getShadowColor() return c.r .. ',' .. c.g .. ',' .. c.b .. ',' .. c.a"), "0,0,0,1");
     EXPECT_EQ(text("local o = label:getShadowOffset() return o.width .. ',' .. o.height"), "2,-2");
     EXPECT_EQ(number("return label:getShadowBlurRadius()"), 0);
     run("label:enableShadow({r = 255, g = 0, b = 0, a = 51}, {width = 3, height = 4})");

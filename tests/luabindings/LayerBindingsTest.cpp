@@ -173,8 +173,10 @@ TEST_F(LayerBindingsTest, ProtectedChildrenAreRemovedByTagWithCleanUpUnlessToldO
          "invalid arguments in function 'lua_fw_ProtectedNode_removeProtectedChildByTag'"},
         {"holder:removeProtectedChildByTag(5, 'x')",
          "invalid arguments in function 'lua_fw_ProtectedNode_removeProtectedChildByTag'"},
-        {"holder:removeProtectedChildByTag()", wrongCountText("fw.ProtectedNode:removeProtectedChildByTag", 0, 1, " \n")},
-        {"holder:removeProtectedChild(kept, true, 1)", wrongCountText("fw.ProtectedNode:removeProtectedChild", 3, 1, " \n")},
+        {"holder:removeProtectedChildByTag()",
+         wrongCountText("fw.ProtectedNode:removeProtectedChildByTag", 0, 1, " \n")},
+        {"holder:removeProtectedChild(kept, true, 1)",
+         wrongCountText("fw.ProtectedNode:removeProtectedChild", 3, 1, " \n")},
         {"holder:addProtectedChild(kept, 'z')", wrongCountText("fw.ProtectedNode:addProtectedChild", 2, 3, " \n")},
     };
     for (const auto& c : cases) {

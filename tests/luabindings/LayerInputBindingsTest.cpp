@@ -52,7 +52,8 @@ TEST_F(LayerInputBindingsTest, EveryMethodTakesItsOwnCount)
         {"layer:getTouchMode(1)", "fw.Layer:getTouchMode has wrong number of arguments: 1, was expecting 0\n"},
         {"layer:setAccelerometerInterval()",
          "fw.Layer:setAccelerometerInterval has wrong number of arguments: 0, was expecting 1\n"},
-        {"fw.Layer.setTouchEnabled(fw.Node:create(), true)", "invalid 'self' in function 'lua_fw_Layer_setTouchEnabled'"},
+        {"fw.Layer.setTouchEnabled(fw.Node:create(), true)",
+         "invalid 'self' in function 'lua_fw_Layer_setTouchEnabled'"},
         {"fw.Layer.isKeyboardEnabled(nil)", "invalid 'self' in function 'lua_fw_Layer_isKeyboardEnabled'"},
     };
     for (const auto& c : cases) {
@@ -64,8 +65,8 @@ TEST_F(LayerInputBindingsTest, EveryMethodTakesItsOwnCount)
 
 TEST_F(LayerInputBindingsTest, ReadersGiveNothingBeforeAnySettingAndDefaultsAfter)
 {
-    for (const char* reader : {"isTouchEnabled", "getTouchMode", "isSwallowsTouches", "isKeyboardEnabled",
-                               "isAccelerometerEnabled"}) {
+    for (const char* reader :
+         {"isTouchEnabled", "getTouchMode", "isSwallowsTouches", "isKeyboardEnabled", "isAccelerometerEnabled"}) {
         EXPECT_EQ(value("select('#', layer:" + std::string(reader) + "())"), "0") << reader;
     }
     run("layer:setTouchEnabled(false)");
@@ -215,8 +216,9 @@ TEST_F(LayerInputBindingsTest, AnotherUserObjectIsNeverTakenForTheSettings)
 {
     run("other = fw.Node:create() layer:setUserObject(other)");
     EXPECT_EQ(value("layer:isTouchEnabled()"), "nil");
-    EXPECT_NE(errorOf("layer:setTouchEnabled(true)").find("fw.Layer:setTouchEnabled: the layer's user object is in use"),
-              std::string::npos);
+    EXPECT_NE(
+        errorOf("layer:setTouchEnabled(true)").find("fw.Layer:setTouchEnabled: the layer's user object is in use"),
+        std::string::npos);
     EXPECT_NE(errorOf("layer:registerScriptTouchHandler(print)").find("user object is in use"), std::string::npos);
     EXPECT_EQ(input(), nullptr);
     EXPECT_EQ(std::string(typeid(*layer()->getUserObject()).name()), typeid(Node).name());

@@ -73,8 +73,7 @@ protected:
                         lua_pop(L(), 1);
                     }
                 } else {
-                    items.emplace_back(lua_isnumber(L(), -1) ? describe(lua_tonumber(L(), -1))
-                                                             : lua_tostring(L(), -1));
+                    items.emplace_back(lua_isnumber(L(), -1) ? describe(lua_tonumber(L(), -1)) : lua_tostring(L(), -1));
                 }
                 lua_pop(L(), 1);
             }
@@ -166,9 +165,9 @@ protected:
 
 TEST_F(HandleEvent, ListenerRecords)
 {
-    for (HandlerType type : {HandlerType::TOUCH_BEGAN, HandlerType::TOUCHES_ENDED, HandlerType::LISTENER_CUSTOM,
-                             HandlerType::LISTENER_ACCELERATION, HandlerType::KEYBOARD_RELEASED,
-                             HandlerType::MOUSE_SCROLL}) {
+    for (HandlerType type :
+         {HandlerType::TOUCH_BEGAN, HandlerType::TOUCHES_ENDED, HandlerType::LISTENER_CUSTOM,
+          HandlerType::LISTENER_ACCELERATION, HandlerType::KEYBOARD_RELEASED, HandlerType::MOUSE_SCROLL}) {
         registerRecorder("owner", type, std::to_string(static_cast<int>(type)), static_cast<int>(type));
     }
     auto* touch = new Touch();
@@ -197,9 +196,8 @@ TEST_F(HandleEvent, ListenerRecords)
 
     // Acceleration axes arrive as doubles, not narrowed.
     // (Events are pushed under their dynamic type.)
-    EXPECT_EQ(calls(), Lines({"40 fw.Touch fw.EventTouch", "46 {fw.Touch,fw.Touch} fw.EventTouch",
-                              "37 fw.EventCustom", "36 fw.EventTouch 0.1 0.2 -0.3 1.25", "39 6 fw.EventTouch",
-                              "51 fw.EventTouch"}));
+    EXPECT_EQ(calls(), Lines({"40 fw.Touch fw.EventTouch", "46 {fw.Touch,fw.Touch} fw.EventTouch", "37 fw.EventCustom",
+                              "36 fw.EventTouch 0.1 0.2 -0.3 1.25", "39 6 fw.EventTouch", "51 fw.EventTouch"}));
 
     // Missing pieces, types without a handler and types nobody routes.
     clearCalls();
@@ -242,8 +240,8 @@ TEST_F(HandleEvent, TableViewAndAssetsManagerRecords)
     EXPECT_EQ(handle(HandlerType::ASSETS_ERROR, &error), 5);
     EXPECT_EQ(handle(HandlerType::ASSETS_ERROR, nullptr), 0);
 
-    EXPECT_EQ(calls(), Lines({"scroll fw.TableView", "touched fw.TableView fw.TableViewCell", "progress 42",
-                              "success", "error -7"}));
+    EXPECT_EQ(calls(), Lines({"scroll fw.TableView", "touched fw.TableView fw.TableViewCell", "progress 42", "success",
+                              "error -7"}));
 }
 
 TEST_F(HandleEvent, ArmatureEventsAlwaysAnswerZero)
@@ -276,7 +274,10 @@ TEST_F(HandleEvent, TableViewQueriesLeaveTheirResultsToTheReader)
         "function count(view, extra) return extra == nil and 12 or -1 end");
     for (const char* name : {"sizeFor", "cellAt", "count"}) {
         run(std::string("ScriptHandlerMgr:getInstance():registerScriptHandler(owner, ") + name + ", " +
-            (name[0] == 's' ? "27" : name[1] == 'e' ? "28" : "29") + ")");
+            (name[0] == 's'   ? "27"
+             : name[1] == 'e' ? "28"
+                              : "29") +
+            ")");
     }
 
     long long index = 5000000000LL;

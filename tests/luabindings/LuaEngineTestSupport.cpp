@@ -26,10 +26,10 @@ T* make()
 // Lua types the routed events push, declared under "fw.Ref" the way the
 // class bindings declare them.
 const char* const kTypes[][2] = {
-    {"fw.Node", "fw.Ref"},          {"fw.MenuItem", "fw.Node"},   {"fw.MenuItemImage", "fw.MenuItem"},
-    {"fw.Layer", "fw.Node"},        {"fw.Control", "fw.Layer"},   {"fw.TableView", "fw.Layer"},
+    {"fw.Node", "fw.Ref"},           {"fw.MenuItem", "fw.Node"},  {"fw.MenuItemImage", "fw.MenuItem"},
+    {"fw.Layer", "fw.Node"},         {"fw.Control", "fw.Layer"},  {"fw.TableView", "fw.Layer"},
     {"fw.TableViewCell", "fw.Node"}, {"atl.Armature", "fw.Node"}, {"atl.Bone", "fw.Node"},
-    {"fw.Touch", "fw.Ref"},         {"fw.Event", "fw.Ref"},       {"fw.EventCustom", "fw.Event"},
+    {"fw.Touch", "fw.Ref"},          {"fw.Event", "fw.Ref"},      {"fw.EventCustom", "fw.Event"},
 };
 
 const char* const kRecorder = R"(
@@ -137,8 +137,8 @@ void LuaEngineTest::registerRecorder(const char* objectGlobal, HandlerType type,
 {
     char code[256];
     std::snprintf(code, sizeof(code),
-                  "ScriptHandlerMgr:getInstance():registerScriptHandler(%s, makeRecorder('%s', %d), %d)",
-                  objectGlobal, tag.c_str(), result, static_cast<int>(type));
+                  "ScriptHandlerMgr:getInstance():registerScriptHandler(%s, makeRecorder('%s', %d), %d)", objectGlobal,
+                  tag.c_str(), result, static_cast<int>(type));
     run(code);
     EXPECT_EQ(lastError(), "");
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "LuaTestHelpers.h"
 #include "2d/Node.h"
+#include "LuaTestHelpers.h"
 #include "base/Ref.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"

@@ -83,5 +83,4 @@ protected:
     std::string _dir;
 };
 
-
 } // namespace fw::test

@@ -13,8 +13,8 @@
 #include "HeadlessGLView.h"
 #include "LuaEngineTestSupport.h"
 #include "platform/Image.h"
-#include "tolua++.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
+#include "tolua++.h"
 
 namespace fw::test {
 namespace {
@@ -105,9 +105,11 @@ TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsAndObjectsTheyDoNotTake
         const char* code;
         const char* text;
     } cases[] = {
-        {"fw.MenuItemImage:create('a.png')", "fw.MenuItemImage:create has wrong number of arguments: 1, was expecting 0\n"},
+        {"fw.MenuItemImage:create('a.png')",
+         "fw.MenuItemImage:create has wrong number of arguments: 1, was expecting 0\n"},
         {"fw.MenuItemLabel:create()", "fw.MenuItemLabel:create has wrong number of arguments: 0, was expecting 1\n"},
-        {"fw.MenuItemFont:create('a', 'b')", "fw.MenuItemFont:create has wrong number of arguments: 2, was expecting 1\n"},
+        {"fw.MenuItemFont:create('a', 'b')",
+         "fw.MenuItemFont:create has wrong number of arguments: 2, was expecting 1\n"},
         {"fw.MenuItemSprite:create(n, s, nil, 1)",
          "fw.MenuItemSprite:create has wrong number of arguments: 4, was expecting 3\n"},
         {"fw.MenuItemToggle:create()", "fw.MenuItemToggle:create has wrong number of arguments: 0, was expecting 1\n"},
@@ -123,8 +125,7 @@ TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsAndObjectsTheyDoNotTake
         // class the creator takes.
         {"fw.Menu:create(fw.MenuItemFont:create('a'), n)", "invalid arguments in function 'lua_fw_Menu_create'"},
         {"fw.MenuItemToggle:create(io.stdout)", "invalid arguments in function 'lua_fw_MenuItemToggle_create'"},
-        {"fw.MenuItemLabel:create(fw.Event:new(0))",
-         "invalid arguments in function 'lua_fw_MenuItemLabel_create'"},
+        {"fw.MenuItemLabel:create(fw.Event:new(0))", "invalid arguments in function 'lua_fw_MenuItemLabel_create'"},
         {"fw.MenuItemSprite:create(n, s, io.stdout)", "invalid arguments in function 'lua_fw_MenuItemSprite_create'"},
     };
     for (const auto& c : cases) {
@@ -191,14 +192,18 @@ TEST_F(MenuBindingsTest, GeneratedRowsRaiseTheirTextsAndCountCallbacksTheyNeverR
         const char* code;
         const char* text;
     } cases[] = {
-        {"fw.MenuItemFont:setFontSize()", "fw.MenuItemFont:setFontSize has wrong number of arguments: 0, was expecting 1\n "},
-        {"fw.MenuItemFont.getFontName()", "fw.MenuItemFont:getFontName has wrong number of arguments: -1, was expecting 0\n "},
-        {"item:initWithLabel(node)", "fw.MenuItemLabel:initWithLabel has wrong number of arguments: 1, was expecting 2 \n"},
+        {"fw.MenuItemFont:setFontSize()",
+         "fw.MenuItemFont:setFontSize has wrong number of arguments: 0, was expecting 1\n "},
+        {"fw.MenuItemFont.getFontName()",
+         "fw.MenuItemFont:getFontName has wrong number of arguments: -1, was expecting 0\n "},
+        {"item:initWithLabel(node)",
+         "fw.MenuItemLabel:initWithLabel has wrong number of arguments: 1, was expecting 2 \n"},
         {"fw.MenuItemAtlasFont:new():initWithString('1', 'digits.png', 4, 8, 48)",
          "fw.MenuItemAtlasFont:initWithString has wrong number of arguments: 5, was expecting 6 \n"},
         {"fw.MenuItemSprite:new():initWithNormalSprite(node, node, node)",
          "fw.MenuItemSprite:initWithNormalSprite has wrong number of arguments: 3, was expecting 4 \n"},
-        {"fw.MenuItemToggle:new(1)", "fw.MenuItemToggle:MenuItemToggle has wrong number of arguments: 1, was expecting 0 \n"},
+        {"fw.MenuItemToggle:new(1)",
+         "fw.MenuItemToggle:MenuItemToggle has wrong number of arguments: 1, was expecting 0 \n"},
         {"item:setLabel(5)", "invalid arguments in function 'lua_fw_MenuItemLabel_setLabel'"},
         {"item:setDisabledColor('grey')", "invalid arguments in function 'lua_fw_MenuItemLabel_setDisabledColor'"},
         {"fw.Menu:new():initWithArray(fw.MenuItem:new())", "invalid arguments in function 'lua_fw_Menu_initWithArray'"},

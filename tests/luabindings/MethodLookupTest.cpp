@@ -53,12 +53,10 @@ TEST_F(MethodLookupTest, AnswersAsTolua)
         {"sprite.getTag = nil", "sprite:getTag()", 11},
         // A peer set by tolua.setpeer, its own index metamethod included,
         // then taken away.
-        {"tolua.setpeer(node, setmetatable({}, {__index = {bonus = function() return 9 end}}))", "node:bonus()",
-         9},
+        {"tolua.setpeer(node, setmetatable({}, {__index = {bonus = function() return 9 end}}))", "node:bonus()", 9},
         {"tolua.setpeer(node, nil)", "node.bonus == nil and 1 or 0", 1},
         // Numeric keys, number-like text and unknown names find nothing.
-        {"", "(sprite[1] == nil and sprite['2'] == nil and sprite.inf == nil and sprite.nothing == nil) and 1 or 0",
-         1},
+        {"", "(sprite[1] == nil and sprite['2'] == nil and sprite.inf == nil and sprite.nothing == nil) and 1 or 0", 1},
         // Class tables themselves still hold only their own methods.
         {"", "(fw.Sprite.getTag == nil and fw.Node.getTag ~= nil) and 1 or 0", 1},
     };

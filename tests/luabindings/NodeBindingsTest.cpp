@@ -97,10 +97,10 @@ TEST_F(NodeBindingsTest, RemovalCleansUpUnlessTold)
     kept->release();
     cleaned->release();
 
-    EXPECT_TRUE(endsWith(errorOf("parent:removeAllChildren('s')"),
-                         wrongCountText("fw.Node:removeAllChildren", 1, 0, " \n")));
-    EXPECT_TRUE(endsWith(errorOf("parent:removeChild(parent, 1)"),
-                         "invalid arguments in function 'lua_fw_Node_removeChild'"));
+    EXPECT_TRUE(
+        endsWith(errorOf("parent:removeAllChildren('s')"), wrongCountText("fw.Node:removeAllChildren", 1, 0, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("parent:removeChild(parent, 1)"), "invalid arguments in function 'lua_fw_Node_removeChild'"));
 
     let("c", "fw.Node:create()");
     EXPECT_EQ(errorOf("parent:addChild(c, 0, 7) parent:removeChildByTag(7)"), "");
@@ -142,7 +142,8 @@ TEST_F(NodeBindingsTest, CallbackSettersClearAndNeverCallTheScript)
     node->onExit();
     EXPECT_EQ(nativeCalls, 0);
     EXPECT_FALSE(boolean("return called"));
-    EXPECT_TRUE(endsWith(errorOf("node:setOnExitCallback()"), wrongCountText("fw.Node:setOnExitCallback", 0, 1, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("node:setOnExitCallback()"), wrongCountText("fw.Node:setOnExitCallback", 0, 1, " \n")));
 }
 
 TEST_F(NodeBindingsTest, PositionAndScaleTakeEitherForm)

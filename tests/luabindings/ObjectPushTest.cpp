@@ -3,9 +3,9 @@
 #include "LuaTestFixture.h"
 
 #include "base/fwArray.h"
-#include "base/fwString.h"
 #include "base/fwBool.h"
 #include "base/fwDouble.h"
+#include "base/fwString.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace fw::test {
@@ -151,10 +151,10 @@ TEST_F(ObjectPushTest, MissingTypeEntryIsLogged)
 
     EXPECT_EQ(toluafix_remove_object_by_refid(L(), sprite->_luaID), -1);
     ASSERT_EQ(logLines().size(), 1u);
-    EXPECT_EQ(logLines()[0].rfind("[LUA ERROR] remove FWObject with NULL type, refid: " +
-                                      std::to_string(sprite->_luaID) + ", ptr: ",
-                                  0),
-              0u);
+    EXPECT_EQ(
+        logLines()[0].rfind(
+            "[LUA ERROR] remove FWObject with NULL type, refid: " + std::to_string(sprite->_luaID) + ", ptr: ", 0),
+        0u);
     EXPECT_EQ(lua_gettop(L()), 0);
     sprite->_luaID = 0; // keep the destructor from asking again
     sprite->release();

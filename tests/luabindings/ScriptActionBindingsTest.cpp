@@ -153,7 +153,8 @@ TEST_F(ScriptActionBindingsTest, SequencesAndSpawnsTakeListsOrArraysOfActions)
     EXPECT_EQ(value("tolua.type(fw.Spawn:create({a, c}))"), "fw.Spawn");
     EXPECT_EQ(value("fw.Sequence:create(nil)"), "nil") << "no action: no sequence";
 
-    run("node:runAction(fw.Sequence:create(fw.MoveBy:create(1, {x = 10, y = 0}), fw.MoveBy:create(1, {x = 0, y = 5})))");
+    run("node:runAction(fw.Sequence:create(fw.MoveBy:create(1, {x = 10, y = 0}), fw.MoveBy:create(1, {x = 0, y = "
+        "5})))");
     frames(3, 1.0f);
     EXPECT_EQ(value("node:getPositionX() .. ',' .. node:getPositionY()"), "10,5");
 }

@@ -33,8 +33,8 @@ namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     std::vector<std::vector<uint8_t>> seeds;
-    for (const std::string& plain : {std::string("return 1"), std::string("\xEF\xBB\xBFlocal t = {1, 2} return #t"),
-                                     std::string("x")}) {
+    for (const std::string& plain :
+         {std::string("return 1"), std::string("\xEF\xBB\xBFlocal t = {1, 2} return #t"), std::string("x")}) {
         seeds.push_back(signedFile(plain));
         seeds.emplace_back(plain.begin(), plain.end());
         std::vector<uint8_t> toSign(1, 0xFF);

@@ -23,9 +23,8 @@ std::string fromHex(const std::string& hex)
 
 std::string encipher(const std::string& plain, const std::string& key)
 {
-    std::vector<unsigned char> out =
-        xxtea::encrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-                       reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    std::vector<unsigned char> out = xxtea::encrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                                                    reinterpret_cast<const unsigned char*>(key.data()), key.size());
     return std::string(out.begin(), out.end());
 }
 
@@ -62,8 +61,7 @@ TEST(Xxtea, MatchesKnownAnswers)
         std::string cipher = fromHex(answer.cipherHex);
         std::vector<unsigned char> plain;
         ASSERT_TRUE(xxtea::decrypt(reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size(),
-                                   reinterpret_cast<const unsigned char*>(answer.key), std::strlen(answer.key),
-                                   plain));
+                                   reinterpret_cast<const unsigned char*>(answer.key), std::strlen(answer.key), plain));
         EXPECT_EQ(std::string(plain.begin(), plain.end()), kPlain);
     }
 }

@@ -67,8 +67,12 @@ lua_State* makeState()
 namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
-    return {input("ui.main", "./src/?.lua;res/?.lua"), input("bad.luac", "src/?.lua"), input("mod", ""),
-            input("x.luac.y", ";;;./"), input("empty", "src/?.lua;"), input("a..b", "/?/init.lua")};
+    return {input("ui.main", "./src/?.lua;res/?.lua"),
+            input("bad.luac", "src/?.lua"),
+            input("mod", ""),
+            input("x.luac.y", ";;;./"),
+            input("empty", "src/?.lua;"),
+            input("a..b", "/?/init.lua")};
 }
 } // namespace fw::test
 

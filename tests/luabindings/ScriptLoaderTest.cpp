@@ -60,9 +60,9 @@ protected:
     }
     static std::string signedChunk(const std::string& plain, const char* key = kKey)
     {
-        std::vector<unsigned char> cipher = xxtea::encrypt(reinterpret_cast<const unsigned char*>(plain.data()),
-                                                           plain.size(),
-                                                           reinterpret_cast<const unsigned char*>(key), 16);
+        std::vector<unsigned char> cipher =
+            xxtea::encrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                           reinterpret_cast<const unsigned char*>(key), 16);
         return std::string(kSign) + std::string(cipher.begin(), cipher.end());
     }
 };

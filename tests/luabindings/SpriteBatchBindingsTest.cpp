@@ -72,7 +72,8 @@ TEST_F(SpriteBatchBindingsTest, EachSignatureShapeRaisesItsOwnText)
         {"fw.SpriteBatchNode:create('spot.png', 10, 1)", wrongCountText("fw.SpriteBatchNode:create", 3, 1, "\n ")},
         {"fw.SpriteBatchNode:create()", wrongCountText("fw.SpriteBatchNode:create", 0, 1, "\n ")},
         {"fw.SpriteBatchNode:new(1)", wrongCountText("fw.SpriteBatchNode:SpriteBatchNode", 1, 0, " \n")},
-        {"fw.SpriteBatchNode:new():initWithTexture()", wrongCountText("fw.SpriteBatchNode:initWithTexture", 0, 1, " \n")},
+        {"fw.SpriteBatchNode:new():initWithTexture()",
+         wrongCountText("fw.SpriteBatchNode:initWithTexture", 0, 1, " \n")},
         {"fw.SpriteBatchNode:new():initWithTexture(texture, 'x')", invalid + "initWithTexture'"},
         {"fw.SpriteBatchNode:createWithTexture(texture, 'x')", invalid + "createWithTexture'"},
         {"batch:getTexture(1)", wrongCountText("fw.SpriteBatchNode:getTexture", 1, 0, " \n")},
@@ -121,7 +122,8 @@ TEST_F(SpriteBatchBindingsTest, SpritesComeAndGoThroughTheAtlas)
     auto* batch = object<SpriteBatchNode>("batch");
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 3);
     // The first sprite's subtree ends at its child.
-    EXPECT_TRUE(boolean("return batch:highestAtlasIndexInChild(first) == 1 and batch:lowestAtlasIndexInChild(second) == 2"));
+    EXPECT_TRUE(
+        boolean("return batch:highestAtlasIndexInChild(first) == 1 and batch:lowestAtlasIndexInChild(second) == 2"));
     EXPECT_TRUE(boolean("return batch:atlasIndexForChild(second, 0) == 2"));
     EXPECT_TRUE(boolean("return batch:rebuildIndexInOrder(first, 0) == 2"));
 
@@ -137,7 +139,8 @@ TEST_F(SpriteBatchBindingsTest, SpritesComeAndGoThroughTheAtlas)
 
     // A parentless sprite is adopted without a quad, under its tag.
     let("managed", "fw.Sprite:create('spot.png')");
-    EXPECT_TRUE(boolean("return batch:addSpriteWithoutQuad(managed, 3, 7) == batch and batch:getChildByTag(7) == managed"));
+    EXPECT_TRUE(
+        boolean("return batch:addSpriteWithoutQuad(managed, 3, 7) == batch and batch:getChildByTag(7) == managed"));
     EXPECT_EQ(object<Sprite>("managed")->getAtlasIndex(), 3);
 
     // By index; then everything, which the call chains.

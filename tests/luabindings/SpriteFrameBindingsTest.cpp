@@ -36,7 +36,8 @@ TEST_F(SpriteFrameBindingsTest, RefusedCallsRaiseTheirTexts)
         {"fw.SpriteFrame:create('a.png')", "fw.SpriteFrame:create has wrong number of arguments: 1, was expecting 2"},
         {"fw.SpriteFrame:createWithTexture(nil, rect(0, 0, 1, 1), true)",
          wrongCountText("fw.SpriteFrame:createWithTexture", 3, 2, "")},
-        {"f:initWithTextureFilename('a.png', 5)", wrongCountText("fw.SpriteFrame:initWithTextureFilename", 2, 2, " \n")},
+        {"f:initWithTextureFilename('a.png', 5)",
+         wrongCountText("fw.SpriteFrame:initWithTextureFilename", 2, 2, " \n")},
         {"f:setRect(5)", "invalid arguments in function 'lua_fw_SpriteFrame_setRect'"},
         {"fw.AnimationFrame:create(f, 2)", wrongCountText("fw.AnimationFrame:create", 2, 3, "\n ")},
         {"fw.AnimationFrame:new():initWithSpriteFrame(f, 'x', {})",
@@ -81,8 +82,9 @@ TEST_F(SpriteFrameBindingsTest, FramesKeepTheGeometryTheyWereMadeWith)
                         "local before = n:hasAnchorPoint()\n"
                         "n:setAnchorPoint({x = 0.5, y = 0})\n"
                         "return not before and n:hasAnchorPoint() and same(n:getAnchorPoint(), {x = 0.5, y = 0})"));
-    EXPECT_TRUE(boolean("local n = fw.SpriteFrame:new()\n"
-                        "return n:initWithTexture(t:getTexture(), rect(0, 0, 4, 4)) and n:getTexture() == t:getTexture()"));
+    EXPECT_TRUE(
+        boolean("local n = fw.SpriteFrame:new()\n"
+                "return n:initWithTexture(t:getTexture(), rect(0, 0, 4, 4)) and n:getTexture() == t:getTexture()"));
     EXPECT_TRUE(isNil("return fw.SpriteFrame:new():getTexture()"));
 }
 

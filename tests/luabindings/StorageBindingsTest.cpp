@@ -52,8 +52,10 @@ TEST_F(FileUtilsBindingsTest, RefusedCallsRaiseTheirTexts)
          "invalid arguments in function 'lua_fw_FileUtils_loadFilenameLookupDictionaryFromFile'"},
         {"fu:loadFilenameLookup()", wrongCountText("fw.FileUtils:loadFilenameLookupDictionaryFromFile", 0, 1, " \n")},
         // A size that would read past the text, or before it.
-        {"fu:getValueMapFromData('<plist/>', 9)", "invalid arguments in function 'lua_fw_FileUtils_getValueMapFromData'"},
-        {"fu:getValueMapFromData('<plist/>', -1)", "invalid arguments in function 'lua_fw_FileUtils_getValueMapFromData'"},
+        {"fu:getValueMapFromData('<plist/>', 9)",
+         "invalid arguments in function 'lua_fw_FileUtils_getValueMapFromData'"},
+        {"fu:getValueMapFromData('<plist/>', -1)",
+         "invalid arguments in function 'lua_fw_FileUtils_getValueMapFromData'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -87,7 +89,8 @@ TEST_F(FileUtilsBindingsTest, FilesAreWrittenReadRenamedAndRemoved)
     writeFile("lookup.plist", kLookup);
     writeFile("real.txt", "found");
     EXPECT_TRUE(boolean("local m = fu:getValueMapFromFile('hero.plist') return m.name == 'hero' and m.level == 3"));
-    EXPECT_TRUE(boolean("local m = fu:getValueMapFromFile('missing.plist') return type(m) == 'table' and next(m) == nil"));
+    EXPECT_TRUE(
+        boolean("local m = fu:getValueMapFromFile('missing.plist') return type(m) == 'table' and next(m) == nil"));
     EXPECT_TRUE(boolean("local v = fu:getValueVectorFromFile('hero.plist') return type(v) == 'table' and #v == 0"));
     // The data form parses exactly the bytes it is told to.
     lua_pushstring(L(), kPlist);
@@ -97,11 +100,13 @@ TEST_F(FileUtilsBindingsTest, FilesAreWrittenReadRenamedAndRemoved)
 
     EXPECT_TRUE(boolean("return fu:writeValueMapToFile({gold = 12}, dir .. 'save.plist')"));
     EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(_dir + "/save.plist")["gold"].asInt(), 12);
-    EXPECT_TRUE(boolean("return fu:writeToFile({k = 'v'}, dir .. 'w.plist') and fu:getValueMapFromFile('w.plist').k == 'v'"));
+    EXPECT_TRUE(
+        boolean("return fu:writeToFile({k = 'v'}, dir .. 'w.plist') and fu:getValueMapFromFile('w.plist').k == 'v'"));
     EXPECT_TRUE(boolean("return fu:writeValueVectorToFile({1, 'two'}, dir .. 'list.plist')\n"
                         "    and fu:getValueVectorFromFile('list.plist')[2] == 'two'"));
 
-    EXPECT_TRUE(boolean("return fu:writeStringToFile('12345', dir .. 'n.txt') and fu:getFileSize(dir .. 'n.txt') == 5"));
+    EXPECT_TRUE(
+        boolean("return fu:writeStringToFile('12345', dir .. 'n.txt') and fu:getFileSize(dir .. 'n.txt') == 5"));
     EXPECT_TRUE(boolean("return fu:renameFile(dir .. 'n.txt', dir .. 'm.txt') and fu:isFileExist(dir .. 'm.txt')"));
     EXPECT_TRUE(boolean("return fu:renameFile(dir, 'm.txt', 'k.txt') and not fu:isFileExist(dir .. 'm.txt')"));
     EXPECT_TRUE(boolean("return fu:removeFile(dir .. 'k.txt') and not fu:isFileExist(dir .. 'k.txt')"));
@@ -124,8 +129,8 @@ TEST_F(FileUtilsBindingsTest, AValueKeptFromADestroyedInstanceIsRefused)
         GTEST_SKIP() << "the new instance took the old one's address";
     }
     EXPECT_TRUE(endsWith(errorOf("old:isFileExist('x')"), "invalid 'self' in function 'lua_fw_FileUtils_isFileExist'"));
-    EXPECT_TRUE(endsWith(errorOf("old:getWritablePath(1)"),
-                         wrongCountText("fw.FileUtils:getWritablePath", 1, 0, " \n")));
+    EXPECT_TRUE(
+        endsWith(errorOf("old:getWritablePath(1)"), wrongCountText("fw.FileUtils:getWritablePath", 1, 0, " \n")));
     EXPECT_FALSE(boolean("return fresh:isFileExist('x')"));
 }
 
@@ -210,8 +215,8 @@ TEST_F(UserDefaultBindingsTest, AValueKeptFromADestroyedInstanceIsRefused)
     if (boolean("return rawequal(ud, fresh)")) {
         GTEST_SKIP() << "the new instance took the old one's address";
     }
-    EXPECT_TRUE(
-        endsWith(errorOf("ud:getIntegerForKey('n')"), "invalid 'self' in function 'lua_fw_UserDefault_getIntegerForKey'"));
+    EXPECT_TRUE(endsWith(errorOf("ud:getIntegerForKey('n')"),
+                         "invalid 'self' in function 'lua_fw_UserDefault_getIntegerForKey'"));
     EXPECT_EQ(number("return fresh:getIntegerForKey('n')"), 5) << "the store outlives its instance";
 }
 

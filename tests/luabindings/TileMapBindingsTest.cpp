@@ -8,13 +8,13 @@
 #include "2d/Director.h"
 #include "2d/TMXCells.h"
 #include "2d/TMXLayer.h"
-#include "scripting/lua-bindings/manual/tolua_fix.h"
 #include "BindingTestSupport.h"
-#include "LuaTestHelpers.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
+#include "LuaTestHelpers.h"
 #include "base/AutoreleasePool.h"
 #include "platform/Image.h"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace fw::test {
 namespace {
@@ -36,15 +36,14 @@ protected:
         ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 32, 8, 8, false));
         ASSERT_TRUE(image->saveToFile(_dir + "/tiles.png", false));
         image->release();
-        const std::string body = "<properties>" + tmxProperty("music", "calm") + "</properties>" +
-                                 tmxTileset(1, 8, 8, "tiles.png", 32, 8, "",
-                                            "<tile id=\"2\"><properties>" + tmxProperty("kind", "water") +
-                                                "</properties></tile>") +
-                                 "<layer name=\"ground\" width=\"3\" height=\"2\"><properties>" +
-                                 tmxProperty("solid", "1") + "</properties>" +
-                                 tmxData({1, 2, 0, 3 | TMXTileHorizontalFlag, 4, 1}, 3, TmxEncoding::Csv) +
-                                 "</layer><objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"8\"/>"
-                                 "</objectgroup>";
+        const std::string body =
+            "<properties>" + tmxProperty("music", "calm") + "</properties>" +
+            tmxTileset(1, 8, 8, "tiles.png", 32, 8, "",
+                       "<tile id=\"2\"><properties>" + tmxProperty("kind", "water") + "</properties></tile>") +
+            "<layer name=\"ground\" width=\"3\" height=\"2\"><properties>" + tmxProperty("solid", "1") +
+            "</properties>" + tmxData({1, 2, 0, 3 | TMXTileHorizontalFlag, 4, 1}, 3, TmxEncoding::Csv) +
+            "</layer><objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"8\"/>"
+            "</objectgroup>";
         writeFile("town.tmx", tmxMap("orthogonal", 3, 2, 8, 8, body));
         let("map", "fw.TMXTiledMap:create('town.tmx')");
         let("layer", "map:getLayer('ground')");
@@ -124,8 +123,8 @@ TEST_F(TileMapBindingsTest, SettersChainAndOverloadsRaiseTheirTexts)
     EXPECT_EQ(number("return layer:setLayerName('sky'):setLayerSize({width = 5, height = 4}):getLayerSize().width"), 5);
     EXPECT_EQ(text("return layer:getLayerName()"), "sky");
     EXPECT_TRUE(raises("layer:setTileGID(2)", wrongCountText("fw.TMXLayer:setTileGID", 1, 2, " \n")));
-    EXPECT_TRUE(
-        raises("layer:setTileGID(2, {x = 0, y = 0}, 'flipped')", wrongCountText("fw.TMXLayer:setTileGID", 3, 2, " \n")));
+    EXPECT_TRUE(raises("layer:setTileGID(2, {x = 0, y = 0}, 'flipped')",
+                       wrongCountText("fw.TMXLayer:setTileGID", 3, 2, " \n")));
     EXPECT_TRUE(raises("fw.TMXTiledMap:create()", wrongCountText("fw.TMXTiledMap:create", 0, 1, "\n ")));
     EXPECT_TRUE(raises("fw.TMXLayer:create(layer:getTileSet(), nil, fw.TMXMapInfo:new())",
                        "invalid arguments in function 'lua_fw_TMXLayer_create'"));

@@ -82,20 +82,39 @@ TEST_F(TransitionBindingsTest, NoCreatorOrInitialiserTakesANilScene)
     // The engine would keep and run a null incoming scene: every creator and
     // initialiser refuses it, the single-form ones with their own text.
     const char* singleForm[] = {
-        "TransitionScene",          "TransitionRotoZoom",          "TransitionJumpZoom",
-        "TransitionMoveInL",        "TransitionMoveInR",           "TransitionMoveInT",
-        "TransitionMoveInB",        "TransitionSlideInL",          "TransitionSlideInR",
-        "TransitionSlideInB",       "TransitionSlideInT",          "TransitionShrinkGrow",
-        "TransitionCrossFade",      "TransitionTurnOffTiles",      "TransitionSplitCols",
-        "TransitionSplitRows",      "TransitionFadeTR",            "TransitionFadeBL",
-        "TransitionFadeUp",         "TransitionFadeDown",          "TransitionProgress",
-        "TransitionProgressRadialCCW", "TransitionProgressRadialCW", "TransitionProgressHorizontal",
-        "TransitionProgressVertical", "TransitionProgressInOut",   "TransitionProgressOutIn",
+        "TransitionScene",
+        "TransitionRotoZoom",
+        "TransitionJumpZoom",
+        "TransitionMoveInL",
+        "TransitionMoveInR",
+        "TransitionMoveInT",
+        "TransitionMoveInB",
+        "TransitionSlideInL",
+        "TransitionSlideInR",
+        "TransitionSlideInB",
+        "TransitionSlideInT",
+        "TransitionShrinkGrow",
+        "TransitionCrossFade",
+        "TransitionTurnOffTiles",
+        "TransitionSplitCols",
+        "TransitionSplitRows",
+        "TransitionFadeTR",
+        "TransitionFadeBL",
+        "TransitionFadeUp",
+        "TransitionFadeDown",
+        "TransitionProgress",
+        "TransitionProgressRadialCCW",
+        "TransitionProgressRadialCW",
+        "TransitionProgressHorizontal",
+        "TransitionProgressVertical",
+        "TransitionProgressInOut",
+        "TransitionProgressOutIn",
     };
     for (const char* name : singleForm) {
         SCOPED_TRACE(name);
         const std::string error = errorOf(std::string("fw.") + name + ":create(1, nil)");
-        EXPECT_TRUE(endsWith(error, std::string("invalid arguments in function 'lua_fw_") + name + "_create'")) << error;
+        EXPECT_TRUE(endsWith(error, std::string("invalid arguments in function 'lua_fw_") + name + "_create'"))
+            << error;
     }
     const struct {
         const char* call;
@@ -103,7 +122,8 @@ TEST_F(TransitionBindingsTest, NoCreatorOrInitialiserTakesANilScene)
     } cases[] = {
         {"fw.TransitionSceneOriented:create(1, nil, 1)",
          "invalid arguments in function 'lua_fw_TransitionSceneOriented_create'"},
-        {"fw.TransitionPageTurn:create(1, nil, true)", "invalid arguments in function 'lua_fw_TransitionPageTurn_create'"},
+        {"fw.TransitionPageTurn:create(1, nil, true)",
+         "invalid arguments in function 'lua_fw_TransitionPageTurn_create'"},
         {"fw.TransitionScene:new():initWithDuration(1, nil)",
          "invalid arguments in function 'lua_fw_TransitionScene_initWithDuration'"},
         {"fw.TransitionSceneOriented:new():initWithDuration(1, nil, 0)",
@@ -112,7 +132,8 @@ TEST_F(TransitionBindingsTest, NoCreatorOrInitialiserTakesANilScene)
          "invalid arguments in function 'lua_fw_TransitionPageTurn_initWithDuration'"},
         // Two forms: neither is taken.
         {"fw.TransitionFlipX:create(1, nil, 1)", wrongCountText("fw.TransitionFlipX:create", 3, 3, "")},
-        {"fw.TransitionZoomFlipAngular:create(1, nil)", wrongCountText("fw.TransitionZoomFlipAngular:create", 2, 3, "")},
+        {"fw.TransitionZoomFlipAngular:create(1, nil)",
+         wrongCountText("fw.TransitionZoomFlipAngular:create", 2, 3, "")},
         {"fw.TransitionFade:create(1, nil, {r = 1})", wrongCountText("fw.TransitionFade:create", 3, 3, "")},
         {"fw.TransitionFade:new():initWithDuration(1, nil)",
          wrongCountText("fw.TransitionFade:initWithDuration", 2, 3, " \n")},

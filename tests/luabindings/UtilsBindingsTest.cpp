@@ -17,8 +17,8 @@
 #include "2d/Node.h"
 #include "LuaEngineTestSupport.h"
 #include "base/Console.h"
-#include "platform/Image.h"
 #include "base/Scheduler.h"
+#include "platform/Image.h"
 #include "renderer/TextureCache.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
@@ -107,7 +107,6 @@ protected:
         EXPECT_EQ(attempt("return show(" + expressions + ")", &out), "") << expressions;
         return out;
     }
-
 };
 
 TEST_F(UtilsBindingsTest, UtilsTableAndGlobalFunctionsAreRegistered)
@@ -116,9 +115,9 @@ TEST_F(UtilsBindingsTest, UtilsTableAndGlobalFunctionsAreRegistered)
                     "n = n + (type(v) == 'function' and 1 or 100) end return n end)()"),
               "n=1 2");
     EXPECT_EQ(shown("type(fw.utils.captureScreen), type(fw.utils.findChildren)"), "n=2 function function");
-    for (const char* name : {"mat4_getInversed", "mat4_transformVector", "mat4_decompose", "mat4_multiply",
-                             "mat4_translate", "mat4_createRotationZ", "mat4_setIdentity", "mat4_createTranslation",
-                             "mat4_createRotation", "vec3_cross"}) {
+    for (const char* name :
+         {"mat4_getInversed", "mat4_transformVector", "mat4_decompose", "mat4_multiply", "mat4_translate",
+          "mat4_createRotationZ", "mat4_setIdentity", "mat4_createTranslation", "mat4_createRotation", "vec3_cross"}) {
         EXPECT_EQ(shown(std::string("type(") + name + ")"), "n=1 function") << name;
     }
     // Registering again keeps the one table.
@@ -289,7 +288,8 @@ TEST_F(CaptureBindingsTest, ACaptureAnswersOnceOnTheMainThreadAfterTheFrame)
     const std::string shot = dir + "/shot.png";
     ASSERT_EQ(attempt("fw.utils:captureScreen(function(ok, path)\n"
                       "    calls[#calls + 1] = tostring(ok) .. ' ' .. path .. ' ' .. tostring(onMainThread())\n"
-                      "end, '" + shot + "')"),
+                      "end, '" +
+                      shot + "')"),
               "");
     EXPECT_TRUE(calls().empty()) << "nothing before the frame is drawn";
     dispatcher->dispatchCustomEvent(Director::EVENT_AFTER_DRAW);
@@ -429,9 +429,10 @@ TEST_F(ConsoleBindingsTest, ACommandFromAClientRunsItsHandlerOnTheMainThread)
 TEST_F(UtilsBindingsTest, DelayTimeWaitsAndIsBoundUnderItsBase)
 {
     // Speed hands its inner action back as the delay it is.
-    EXPECT_EQ(shown("(function() local d = fw.DelayTime:create(1) local inner = fw.Speed:create(d, 0.5):getInnerAction()"
-                    " return rawequal(inner, d), tolua.type(inner), inner:getDuration() end)()"),
-              "n=3 true fw.DelayTime 1");
+    EXPECT_EQ(
+        shown("(function() local d = fw.DelayTime:create(1) local inner = fw.Speed:create(d, 0.5):getInnerAction()"
+              " return rawequal(inner, d), tolua.type(inner), inner:getDuration() end)()"),
+        "n=3 true fw.DelayTime 1");
     EXPECT_EQ(shown("(function() local d = fw.DelayTime:new() return tolua.type(d), d:getDuration(), "
                     "d:initWithDuration(2), d:getDuration(), d:getElapsed() end)()"),
               "n=5 fw.DelayTime 0 true 2 0");
@@ -441,8 +442,8 @@ TEST_F(UtilsBindingsTest, DelayTimeWaitsAndIsBoundUnderItsBase)
               "n=1 0");
     EXPECT_TRUE(endsWith(attempt("fw.DelayTime:create()"),
                          "fw.DelayTime:create has wrong number of arguments: 0, was expecting 1\n "));
-    EXPECT_TRUE(endsWith(attempt("fw.DelayTime:create('long')"),
-                         "invalid arguments in function 'lua_fw_DelayTime_create'"));
+    EXPECT_TRUE(
+        endsWith(attempt("fw.DelayTime:create('long')"), "invalid arguments in function 'lua_fw_DelayTime_create'"));
 
     // Natively: a run changes nothing on the target and ends after the
     // duration; copies and reversals are new delays of the same length.

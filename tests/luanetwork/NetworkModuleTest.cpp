@@ -20,9 +20,9 @@ extern "C" {
 namespace fw::test {
 namespace {
 
-const char* const kPreloaded[] = {"socket.core", "mime.core",   "ltn12",       "mime",      "socket.ftp",
-                                  "socket.headers", "socket.http", "socket.mbox", "socket.smtp", "socket.tp",
-                                  "socket.url",  "socket"};
+const char* const kPreloaded[] = {"socket.core", "mime.core",      "ltn12",       "mime",
+                                  "socket.ftp",  "socket.headers", "socket.http", "socket.mbox",
+                                  "socket.smtp", "socket.tp",      "socket.url",  "socket"};
 
 class NetworkModuleTest : public ::testing::Test {
 protected:

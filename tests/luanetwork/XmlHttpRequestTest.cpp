@@ -97,8 +97,8 @@ TEST_F(XmlHttpRequestTest, NumbersOutsideTheRangeAreClampedToIt)
         const char* given;
         const char* kept;
     } cases[] = {
-        {"1e30", "4294967295"}, {"math.huge", "4294967295"}, {"4294967296", "4294967295"},
-        {"-5", "0"},            {"-1e30", "0"},              {"0/0", "0"},
+        {"1e30", "4294967295"}, {"math.huge", "4294967295"}, {"4294967296", "4294967295"}, {"-5", "0"}, {"-1e30", "0"},
+        {"0/0", "0"},
     };
     run("x = fw.XMLHttpRequest:new()");
     for (const auto& c : cases) {

@@ -142,10 +142,12 @@ const char* const kPanel = "panel = fwui.Layout:create()\n"
 TEST_F(UiEventBindingsTest, TouchPhasesThenTheClickReachTheScriptFunctions)
 {
     run(kPanel);
-    EXPECT_EQ(value("select('#', panel:addTouchEventListener(function(sender, kind)\n"
-                    "  record(tolua.type(sender) .. ' ' .. kind .. (rawequal(sender, panel) and '' or ' from elsewhere'))\n"
-                    "end))"),
-              "0") << "no result, not even the widget";
+    EXPECT_EQ(
+        value("select('#', panel:addTouchEventListener(function(sender, kind)\n"
+              "  record(tolua.type(sender) .. ' ' .. kind .. (rawequal(sender, panel) and '' or ' from elsewhere'))\n"
+              "end))"),
+        "0")
+        << "no result, not even the widget";
     run("panel:addClickEventListener(function(sender, extra) record('click ' .. tolua.type(sender) .. ' ' .. "
         "tostring(extra)) end)");
     touch(Code::BEGAN, 110, 70);
@@ -191,14 +193,16 @@ TEST_F(UiEventBindingsTest, ACheckBoxTellsItsHandlerWhetherATapTickedItOrNot)
 {
     const std::string box = picture("box.png", 200);
     const std::string cross = picture("cross.png", 40);
-    run("box = fwui.CheckBox:create('" + box + "', '" + cross + "')\nbox:setPosition(60, 60)\nscene:addChild(box)\n"
+    run("box = fwui.CheckBox:create('" + box + "', '" + cross +
+        "')\nbox:setPosition(60, 60)\nscene:addChild(box)\n"
         "box:addEventListener(function(sender, kind) record(tolua.type(sender) .. ' ' .. kind .. ' ' .. "
         "tostring(sender:isSelected())) end)");
     tap(60, 60);
     tap(60, 60);
     EXPECT_EQ(recorded(), "fwui.CheckBox 0 true | fwui.CheckBox 1 false");
-    EXPECT_TRUE(endsWith(errorOf("box:addEventListener()"),
-                         "'addEventListener' function of CheckBox has wrong number of arguments: 0, was expecting 1\n"));
+    EXPECT_TRUE(
+        endsWith(errorOf("box:addEventListener()"),
+                 "'addEventListener' function of CheckBox has wrong number of arguments: 0, was expecting 1\n"));
 }
 
 TEST_F(UiEventBindingsTest, AMarginTravelsAsATableOfFourEdges)
@@ -229,8 +233,10 @@ TEST_F(UiEventBindingsTest, AMarginTravelsAsATableOfFourEdges)
         const char* code;
         const char* error;
     } errors[] = {
-        {"p:setMargin()", "'setMargin' function of LayoutParameter has wrong number of arguments: 0, was expecting 1\n"},
-        {"p:getMargin(1)", "'getMargin' function of LayoutParameter has wrong number of arguments: 1, was expecting 0\n"},
+        {"p:setMargin()",
+         "'setMargin' function of LayoutParameter has wrong number of arguments: 0, was expecting 1\n"},
+        {"p:getMargin(1)",
+         "'getMargin' function of LayoutParameter has wrong number of arguments: 1, was expecting 0\n"},
         {"p:setMargin(5)", "attempt to index a number value"},
         {"fwui.LayoutParameter.getMargin(nil)", "invalid 'self' in function 'lua_fw_LayoutParameter_getMargin'"},
         {"fwui.Widget.addTouchEventListener(p, print)",
@@ -248,7 +254,8 @@ TEST_F(UiEventBindingsTest, TheFocusHandlerHearsEachMoveAndItsCloneOutlivesTheSo
 {
     run("l = fw.EventListenerFocus:create()\n"
         "l:registerScriptHandler(function(lost, got)\n"
-        "  record(tostring(lost and lost:getName()) .. '>' .. tostring(got and got:getName()) .. ' ' .. tolua.type(got))\n"
+        "  record(tostring(lost and lost:getName()) .. '>' .. tostring(got and got:getName()) .. ' ' .. "
+        "tolua.type(got))\n"
         "end)\n"
         "scene:getEventDispatcher():addEventListenerWithFixedPriority(l, 1)\n"
         "a = fwui.Widget:create(); a:setName('a'); scene:addChild(a)\n"
@@ -280,7 +287,8 @@ TEST_F(UiEventBindingsTest, TheFocusHandlerHearsEachMoveAndItsCloneOutlivesTheSo
         const char* code;
         const char* error;
     } errors[] = {
-        {"fw.EventListenerFocus:create(1)", "fw.EventListenerFocus:create has wrong number of arguments: 1, was expecting 0\n"},
+        {"fw.EventListenerFocus:create(1)",
+         "fw.EventListenerFocus:create has wrong number of arguments: 1, was expecting 0\n"},
         {"c:registerScriptHandler()",
          "fw.EventListenerFocus:registerScriptHandler has wrong number of arguments: 0, was expecting 1\n"},
         {"c:clone(1)", "fw.EventListenerFocus:clone has wrong number of arguments: 1, was expecting 0\n"},

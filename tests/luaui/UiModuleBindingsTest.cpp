@@ -46,11 +46,16 @@ TEST_F(UiModuleBindingsTest, EveryClassIsRegisteredOnceInItsPlaceAfterItsBase)
         int place;
         const char* name;
         const char* base;
-    } anchors[] = {{1, "Widget", "fw.ProtectedNode"},        {2, "Layout", "fwui.Widget"},
-                   {10, "Scale9Sprite", "fw.Sprite"},       {11, "RichElement", "fw.Ref"},
-                   {18, "ListView", "fwui.ScrollView"},     {21, "LayoutComponent", "fw.Component"},
-                   {22, "Button", "fwui.Widget"},           {29, "PageView", "fwui.ListView"},
-                   {30, "Helper", ""},                      {35, "RelativeLayoutParameter", "fwui.LayoutParameter"}};
+    } anchors[] = {{1, "Widget", "fw.ProtectedNode"},
+                   {2, "Layout", "fwui.Widget"},
+                   {10, "Scale9Sprite", "fw.Sprite"},
+                   {11, "RichElement", "fw.Ref"},
+                   {18, "ListView", "fwui.ScrollView"},
+                   {21, "LayoutComponent", "fw.Component"},
+                   {22, "Button", "fwui.Widget"},
+                   {29, "PageView", "fwui.ListView"},
+                   {30, "Helper", ""},
+                   {35, "RelativeLayoutParameter", "fwui.LayoutParameter"}};
     for (const auto& anchor : anchors) {
         EXPECT_STREQ(m.classes[anchor.place - 1].name, anchor.name) << anchor.place;
         EXPECT_STREQ(m.classes[anchor.place - 1].base, anchor.base) << anchor.place;
@@ -78,9 +83,12 @@ TEST_F(UiModuleBindingsTest, BothTypeNameMapsNameTheWidgetClassesBoundOrBare)
         const char* runtimeName;
         const char* name;
     } classes[] = {
-        {typeid(ui::Widget).name(), "Widget"},         {typeid(ui::Button).name(), "Button"},
-        {typeid(ui::Scale9Sprite).name(), "Scale9Sprite"}, {typeid(ui::HBox).name(), "HBox"},
-        {typeid(ui::Helper).name(), "Helper"},         {typeid(ui::LayoutComponent).name(), "LayoutComponent"},
+        {typeid(ui::Widget).name(), "Widget"},
+        {typeid(ui::Button).name(), "Button"},
+        {typeid(ui::Scale9Sprite).name(), "Scale9Sprite"},
+        {typeid(ui::HBox).name(), "HBox"},
+        {typeid(ui::Helper).name(), "Helper"},
+        {typeid(ui::LayoutComponent).name(), "LayoutComponent"},
     };
     for (const auto& c : classes) {
         EXPECT_EQ(g_luaType[c.runtimeName], std::string("fwui.") + c.name) << c.name;

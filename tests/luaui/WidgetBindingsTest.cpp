@@ -44,7 +44,8 @@ TEST_F(WidgetBindingsTest, WrongCountsAndWrongValuesRaiseTheirTexts)
         // leaves the class table out of the count.
         {"fwui.LinearLayoutParameter:create(1)", wrongCount("fwui.LinearLayoutParameter:create", 1, 0, "\n ")},
         {"fwui.Widget.create()", wrongCount("fwui.Widget:create", -1, 0, "\n ")},
-        {"fwui.LayoutComponent.bindLayoutComponent(n)", wrongCount("fwui.LayoutComponent:bindLayoutComponent", 0, 1, "\n ")},
+        {"fwui.LayoutComponent.bindLayoutComponent(n)",
+         wrongCount("fwui.LayoutComponent:bindLayoutComponent", 0, 1, "\n ")},
         // Members and "new" end in a blank and a line break.
         {"fwui.Widget:new(1)", wrongCount("fwui.Widget:Widget", 1, 0, " \n")},
         {"w:hitTest({x = 0, y = 0})", wrongCount("fwui.Widget:hitTest", 1, 3, " \n")},
@@ -56,7 +57,8 @@ TEST_F(WidgetBindingsTest, WrongCountsAndWrongValuesRaiseTheirTexts)
         {"l:setBackGroundColor(5)", wrongCount("fwui.Layout:setBackGroundColor", 1, 1, " \n")},
         {"w:updateSizeAndPosition(5)", wrongCount("fwui.Widget:updateSizeAndPosition", 1, 0, " \n")},
         // Objects the engine would have nothing to act on.
-        {"fwui.LayoutComponent:bindLayoutComponent(nil)", invalidArguments("lua_fw_ui_LayoutComponent_bindLayoutComponent")},
+        {"fwui.LayoutComponent:bindLayoutComponent(nil)",
+         invalidArguments("lua_fw_ui_LayoutComponent_bindLayoutComponent")},
         {"p:copyProperties(nil)", invalidArguments("lua_fw_ui_LayoutParameter_copyProperties")},
         {"w:propagateTouchEvent(0, w, nil)", invalidArguments("lua_fw_ui_Widget_propagateTouchEvent")},
         {"w:interceptTouchEvent(0, nil, nil)", invalidArguments("lua_fw_ui_Widget_interceptTouchEvent")},
@@ -107,7 +109,8 @@ TEST_F(WidgetBindingsTest, ValuesSetFromLuaReachTheWidgetAndSettersReturnIt)
     run("l:setBackGroundImage('no-such-frame', 1)");
     EXPECT_EQ(value("l:getRenderFile().type .. ' ' .. l:getRenderFile().file"), "1 no-such-frame");
 
-    EXPECT_EQ(value("l:updateSizeAndPosition() == l and l:updateSizeAndPosition({width = 8, height = 6}) == l"), "true");
+    EXPECT_EQ(value("l:updateSizeAndPosition() == l and l:updateSizeAndPosition({width = 8, height = 6}) == l"),
+              "true");
     EXPECT_EQ(value("fwui.Widget:getCurrentFocusedWidget()"), "nil");
     run("l:setFocusEnabled(true):requestFocus()");
     EXPECT_EQ(value("fwui.Widget:getCurrentFocusedWidget() == l"), "true");
@@ -121,7 +124,8 @@ TEST_F(WidgetBindingsTest, LayoutParametersKeepTheirKindThroughNewCloneAndCopy)
 
     run("r = fwui.RelativeLayoutParameter:create():setAlign(13):setRelativeName('me'):setRelativeToWidgetName('it')");
     EXPECT_EQ(typeOf("r:clone()"), "fwui.RelativeLayoutParameter");
-    EXPECT_EQ(value("r:clone():getAlign() .. r:clone():getRelativeName() .. r:clone():getRelativeToWidgetName()"), "13meit");
+    EXPECT_EQ(value("r:clone():getAlign() .. r:clone():getRelativeName() .. r:clone():getRelativeToWidgetName()"),
+              "13meit");
     EXPECT_EQ(value("r:createCloneInstance():getAlign()"), "0") << "a fresh parameter of the class";
     run("q = fwui.RelativeLayoutParameter:new():copyProperties(r)");
     EXPECT_EQ(value("q:getRelativeName()"), "me");
@@ -136,8 +140,9 @@ TEST_F(WidgetBindingsTest, LayoutParametersKeepTheirKindThroughNewCloneAndCopy)
 TEST_F(WidgetBindingsTest, ALayoutComponentIsBoundOncePerNodeAndKeepsFloats)
 {
     run("n = fw.Node:create()");
-    EXPECT_EQ(value("rawequal(fwui.LayoutComponent:bindLayoutComponent(n), fwui.LayoutComponent:bindLayoutComponent(n))"),
-              "true");
+    EXPECT_EQ(
+        value("rawequal(fwui.LayoutComponent:bindLayoutComponent(n), fwui.LayoutComponent:bindLayoutComponent(n))"),
+        "true");
     EXPECT_EQ(typeOf("n:getComponent('__ui_layout')"), "fwui.LayoutComponent");
     run("c = fwui.LayoutComponent:bindLayoutComponent(n)");
     EXPECT_EQ(value("c:setPercentWidth(0.5):getPercentWidth()"), "0.5");

@@ -63,8 +63,8 @@ TEST_P(MaterialDrawTest, AMaterialFileDrawsItsShaderUniformsAndSampler)
     writeImage("orange.png", {200, 100, 40, 255});
     Material* material = load("material m { technique t { pass {\n" +
                               shader(" u_tint = 0.5, 1, 1, 1\n u_gain = 1\n"
-                                     " sampler u_image {\n  path = " + path("orange.png") +
-                                     "\n  magFilter = NEAREST\n  minFilter = NEAREST\n }\n") +
+                                     " sampler u_image {\n  path = " +
+                                     path("orange.png") + "\n  magFilter = NEAREST\n  minFilter = NEAREST\n }\n") +
                               "} } }\n");
     ASSERT_NE(material, nullptr);
     bindQuad(material);
@@ -83,11 +83,15 @@ TEST_P(MaterialDrawTest, EveryPassDrawsWithItsOwnState)
 {
     // The second pass adds green onto the first pass's red.
     Material* material = load("material m { technique t {\n"
-                              " pass red {\n" + shader(" u_tint = 1, 0, 0, 1\n u_gain = 1\n"
-                                                       " sampler u_image { path = " + path("white.png") + " }\n") +
+                              " pass red {\n" +
+                              shader(" u_tint = 1, 0, 0, 1\n u_gain = 1\n"
+                                     " sampler u_image { path = " +
+                                     path("white.png") + " }\n") +
                               " }\n"
-                              " pass green {\n" + shader(" u_tint = 0, 1, 0, 1\n u_gain = 1\n"
-                                                         " sampler u_image { path = " + path("white.png") + " }\n") +
+                              " pass green {\n" +
+                              shader(" u_tint = 0, 1, 0, 1\n u_gain = 1\n"
+                                     " sampler u_image { path = " +
+                                     path("white.png") + " }\n") +
                               "  renderState { blendSrc = ONE\n blendDst = ONE }\n }\n"
                               "} }\n");
     ASSERT_NE(material, nullptr);
@@ -109,10 +113,9 @@ TEST_P(MaterialDrawTest, AMaterialWithoutTechniquesDrawsNothing)
     EXPECT_EQ(renderer->getDrawnBatches(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Draws, MaterialDrawTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Alone" : "Batched");
-                         });
+INSTANTIATE_TEST_SUITE_P(Draws, MaterialDrawTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "Alone" : "Batched");
+});
 
 TEST(MeshCommandForms, EachInitialisationKeepsOnlyItsOwnForm)
 {

@@ -127,8 +127,7 @@ TEST_F(MaterialTest, APropertiesTreeIsParsedAndKeptByTheCaller)
 
 TEST_F(MaterialTest, AProgramStateMakesOneTechniqueOfOnePass)
 {
-    GLProgramState* state =
-        GLProgramState::create(GLProgramCache::getInstance()->getGLProgram("ShaderPositionColor"));
+    GLProgramState* state = GLProgramState::create(GLProgramCache::getInstance()->getGLProgram("ShaderPositionColor"));
     Material* material = Material::createWithGLStateProgram(state);
     ASSERT_NE(material, nullptr);
     ASSERT_EQ(material->getTechniqueCount(), 1);
@@ -142,9 +141,15 @@ TEST_F(MaterialTest, AProgramStateMakesOneTechniqueOfOnePass)
 TEST_F(MaterialTest, ANamespaceBeforeTheShaderEndsThePass)
 {
     Material* material = load("material m {\n technique t {\n"
-                              "  pass early {\n" + shader() + "  renderState { cullFace = true }\n }\n"
-                              "  pass late {\n   extra {}\n" + shader() + "  renderState { cullFace = true }\n }\n"
-                              "  pass nopath { shader { vertexShader = " + path("m.vert") + " } }\n"
+                              "  pass early {\n" +
+                              shader() +
+                              "  renderState { cullFace = true }\n }\n"
+                              "  pass late {\n   extra {}\n" +
+                              shader() +
+                              "  renderState { cullFace = true }\n }\n"
+                              "  pass nopath { shader { vertexShader = " +
+                              path("m.vert") +
+                              " } }\n"
                               " }\n}\n");
     ASSERT_NE(material, nullptr);
     Technique* technique = material->getTechnique();
@@ -196,9 +201,9 @@ class SamplerTest : public MaterialTest, public ::testing::WithParamInterface<Sa
 TEST_P(SamplerTest, NamesAreReadIgnoringCase)
 {
     const SamplerCase& c = GetParam();
-    Material* material = load("material m { technique t { pass {\n" +
-                              shader(" sampler u_image {\n  path = " + path("white.png") + "\n" + c.body + " }\n") +
-                              "} } }\n");
+    Material* material =
+        load("material m { technique t { pass {\n" +
+             shader(" sampler u_image {\n  path = " + path("white.png") + "\n" + c.body + " }\n") + "} } }\n");
     ASSERT_NE(material, nullptr);
     Texture2D* texture = _director.textureCache->getTextureForKey(path("white.png"));
     ASSERT_NE(texture, nullptr);
@@ -210,21 +215,22 @@ TEST_P(SamplerTest, NamesAreReadIgnoringCase)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samplers, SamplerTest,
-    ::testing::Values(SamplerCase{"", GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR},
-                      SamplerCase{"  wrapS = repeat\n  wrapT = Repeat\n  magFilter = nearest\n", GL_REPEAT, GL_REPEAT,
-                                  GL_LINEAR, GL_NEAREST},
-                      SamplerCase{"  mipmap = TRUE\n", GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_NEAREST,
-                                  GL_LINEAR},
-                      SamplerCase{"  mipmap = true\n  minFilter = nearest_mipmap_linear\n", GL_CLAMP_TO_EDGE,
-                                  GL_CLAMP_TO_EDGE, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR}));
+INSTANTIATE_TEST_SUITE_P(Samplers, SamplerTest,
+                         ::testing::Values(SamplerCase{"", GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR},
+                                           SamplerCase{"  wrapS = repeat\n  wrapT = Repeat\n  magFilter = nearest\n",
+                                                       GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_NEAREST},
+                                           SamplerCase{"  mipmap = TRUE\n", GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE,
+                                                       GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+                                           SamplerCase{"  mipmap = true\n  minFilter = nearest_mipmap_linear\n",
+                                                       GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_NEAREST_MIPMAP_LINEAR,
+                                                       GL_LINEAR}));
 
 TEST_F(MaterialTest, SamplersWithoutAnImageAreSkipped)
 {
     write("broken.png", "not an image");
     Material* material = load("material m { technique t { pass {\n" +
-                              shader(" sampler u_image { path = " + path("broken.png") + " }\n"
+                              shader(" sampler u_image { path = " + path("broken.png") +
+                                     " }\n"
                                      " sampler u_other { mipmap = true }\n") +
                               "} } }\n");
     ASSERT_NE(material, nullptr);
@@ -297,17 +303,15 @@ TEST_P(LevelTest, TheLowerLevelIsAppliedLast)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, LevelTest,
-    ::testing::Values(LevelCase{"blend = true", "blend = false", false, GL_LESS},
-                      LevelCase{"blend = false", "", false, GL_LESS},
-                      LevelCase{"blend = false\n depthFunc = greater", "", false, GL_GREATER},
-                      LevelCase{"depthFunc = greater", "depthFunc = always", true, GL_ALWAYS}));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTest,
+                         ::testing::Values(LevelCase{"blend = true", "blend = false", false, GL_LESS},
+                                           LevelCase{"blend = false", "", false, GL_LESS},
+                                           LevelCase{"blend = false\n depthFunc = greater", "", false, GL_GREATER},
+                                           LevelCase{"depthFunc = greater", "depthFunc = always", true, GL_ALWAYS}));
 
 TEST_F(MaterialTest, APassHashCombinesProgramTextureAndBlock)
 {
-    GLProgramState* state =
-        GLProgramState::create(GLProgramCache::getInstance()->getGLProgram("ShaderPositionColor"));
+    GLProgramState* state = GLProgramState::create(GLProgramCache::getInstance()->getGLProgram("ShaderPositionColor"));
     Material* material = Material::createWithGLStateProgram(state);
     ASSERT_NE(material, nullptr);
     Pass* pass = material->getTechnique()->getPassByIndex(0);
@@ -325,8 +329,11 @@ TEST_F(MaterialTest, APassHashCombinesProgramTextureAndBlock)
 TEST_F(MaterialTest, AClonedMaterialKeepsTheCurrentTechniqueByName)
 {
     Material* source = load("material m {\n renderState { cullFace = true }\n"
-                            " technique a { pass { " + shader() + " } }\n"
-                            " technique b { pass { " + shader() + " renderState { depthWrite = true } } }\n}\n");
+                            " technique a { pass { " +
+                            shader() +
+                            " } }\n"
+                            " technique b { pass { " +
+                            shader() + " renderState { depthWrite = true } } }\n}\n");
     ASSERT_NE(source, nullptr);
     source->setTechnique("b");
     int node = 0;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "renderer/MeshVertexIndexData.h"
 #include "RenderTestSupport.h"
 #include "platform/Image.h"
 #include "renderer/Material.h"
+#include "renderer/MeshVertexIndexData.h"
 #include "renderer/Pass.h"
 #include "renderer/Technique.h"
 #include "renderer/TextureCache.h"
@@ -86,9 +86,9 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        _dir = std::filesystem::temp_directory_path() /
-               ("fwmaterial." + std::to_string(::getpid()) + "." +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir =
+            std::filesystem::temp_directory_path() / ("fwmaterial." + std::to_string(::getpid()) + "." +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_dir);
         write("m.vert", kVertexShader);
         write("m.frag", kFragmentShader);
@@ -154,8 +154,8 @@ protected:
     // A shader namespace for the test shaders with the given body.
     std::string shader(const std::string& body = "") const
     {
-        return "shader {\n vertexShader = " + path("m.vert") + "\n fragmentShader = " + path("m.frag") + "\n" +
-               body + "}\n";
+        return "shader {\n vertexShader = " + path("m.vert") + "\n fragmentShader = " + path("m.frag") + "\n" + body +
+               "}\n";
     }
 
     // Fixtures are written compactly, "a { b = c }"; the file format wants

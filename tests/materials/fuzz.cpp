@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "FuzzSeeds.h"
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
-#include "app/HostGLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Material.h"
@@ -24,7 +24,9 @@
 
 namespace {
 
-void quiet(const char*, size_t) {}
+void quiet(const char*, size_t)
+{
+}
 
 // Just enough director for materials: its texture cache.
 class Director : public fw::DirectorBridge {
@@ -42,9 +44,8 @@ public:
     fw::TextureCache* getTextureCache() const override { return cache; }
 };
 
-const char* const kVertex =
-    "attribute vec4 a_position;\nattribute vec2 a_texCoord;\nvarying vec2 v_texCoord;\n"
-    "void main() { v_texCoord = a_texCoord; gl_Position = FW_MVPMatrix * a_position; }\n";
+const char* const kVertex = "attribute vec4 a_position;\nattribute vec2 a_texCoord;\nvarying vec2 v_texCoord;\n"
+                            "void main() { v_texCoord = a_texCoord; gl_Position = FW_MVPMatrix * a_position; }\n";
 const char* const kFragment =
     "uniform sampler2D u_image;\nuniform vec4 u_tint;\nuniform float u_gain;\nvarying vec2 v_texCoord;\n"
     "void main() { gl_FragColor = texture2D(u_image, v_texCoord) * u_tint * u_gain; }\n";
@@ -157,18 +158,23 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     const std::string dir = folder();
     const std::string shader = "  shader {\n   vertexShader = " + dir + "/m.vert\n   fragmentShader = " + dir +
                                "/m.frag\n   defines = GAIN;TINT\n   u_tint = 1, 0.5, 0.25, 1\n   u_gain = 2\n"
-                               "   sampler u_image {\n    path = " + dir + "/t.png\n    mipmap = true\n"
+                               "   sampler u_image {\n    path = " +
+                               dir +
+                               "/t.png\n    mipmap = true\n"
                                "    wrapS = repeat\n    wrapT = mirror\n    magFilter = nearest\n   }\n  }\n";
     const std::vector<std::string> texts = {
         "material full {\n renderState { blend = false\n depthFunc = lequal }\n"
-        " technique lit {\n  renderState { depthTest = false }\n  pass one {\n" + shader +
+        " technique lit {\n  renderState { depthTest = false }\n  pass one {\n" +
+            shader +
             "  renderState { cullFace = true\n cullFaceSide = FRONT\n frontFace = CW\n blendSrc = SRC_ALPHA }\n  }\n"
-            "  pass two { other {}\n" + shader + " }\n }\n technique unlit { pass {} }\n}\n",
+            "  pass two { other {}\n" +
+            shader + " }\n }\n technique unlit { pass {} }\n}\n",
         "material base { technique t { pass { renderState { depthWrite = true } } } }\n"
         "material derived : base { renderState { blend = true } }\n",
         "material a : b {}\nmaterial b : a {}\n",
         "material m { technique t { pass {\n" + shader + " } } }\n",
-        "material m\n{\n technique\n {\n  pass\n  {\n   shader { vertexShader = " + dir + "/missing.vert }\n"
+        "material m\n{\n technique\n {\n  pass\n  {\n   shader { vertexShader = " + dir +
+            "/missing.vert }\n"
             "  }\n }\n}\n",
     };
     std::vector<std::vector<uint8_t>> seeds;

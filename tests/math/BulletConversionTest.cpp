@@ -26,10 +26,7 @@ TEST(BulletConversion, BasisRowsAreMatrixRows)
 {
     // Rows as written on paper, with a scale and a shear, which are copied
     // as they are.
-    const Mat4 m(1, 2, 3, 10,
-                 4, 5, 6, 20,
-                 7, 8, 9, 30,
-                 0, 0, 0, 1);
+    const Mat4 m(1, 2, 3, 10, 4, 5, 6, 20, 7, 8, 9, 30, 0, 0, 0, 1);
     const btTransform t = fw::convertMat4TobtTransform(m);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
@@ -56,10 +53,7 @@ TEST(BulletConversion, PointsTransformAlikeOnBothSides)
 
 TEST(BulletConversion, BottomRowIsNotCarried)
 {
-    const Mat4 m(1, 0, 0, 5,
-                 0, 1, 0, 6,
-                 0, 0, 1, 7,
-                 0.5f, 0.25f, 2, 3);
+    const Mat4 m(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0.5f, 0.25f, 2, 3);
     const Mat4 back = fw::convertbtTransformToMat4(fw::convertMat4TobtTransform(m));
     EXPECT_EQ(back, Mat4(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1));
 }

@@ -44,9 +44,15 @@ TEST(Color, FloatToByteTruncates)
         float in;
         uint8_t out;
     } cases[] = {
-        {0.999f, 254}, {1.0f, 255}, {0.5f, 127}, {0.0f, 0}, {0.65f, 165},
+        {0.999f, 254},
+        {1.0f, 255},
+        {0.5f, 127},
+        {0.0f, 0},
+        {0.65f, 165},
         // Out-of-range input is held to the byte's range instead of wrapping.
-        {1.5f, 255}, {-0.2f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+        {1.5f, 255},
+        {-0.2f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
         {std::numeric_limits<float>::infinity(), 255},
     };
     for (const auto& c : cases) {
@@ -69,8 +75,8 @@ TEST(Color, MixedComparisonsDifferByDirection)
 {
     const Color4F half(0.5f, 0.5f, 0.5f, 1.0f);
     const Color4B b127(127, 127, 127, 255);
-    EXPECT_TRUE(b127 == half);   // 0.5 × 255 truncates to 127
-    EXPECT_FALSE(half == b127);  // 127 / 255 is not 0.5
+    EXPECT_TRUE(b127 == half);  // 0.5 × 255 truncates to 127
+    EXPECT_FALSE(half == b127); // 127 / 255 is not 0.5
     EXPECT_TRUE(Color4F(b127) == b127);
     EXPECT_TRUE(b127 != Color4F(1, 1, 1, 1));
 }

@@ -37,9 +37,9 @@ TEST(Rect, ContainsPointIncludesEveryEdge)
         Vec2 p;
         bool inside;
     } cases[] = {
-        {{25, 40}, true},  {{10, 40}, true},  {{40, 40}, true},  {{25, 20}, true},  {{25, 60}, true},
-        {{10, 20}, true},  {{40, 60}, true},  {{9.99f, 40}, false}, {{40.01f, 40}, false},
-        {{25, 19.99f}, false}, {{25, 60.01f}, false},
+        {{25, 40}, true},      {{10, 40}, true},      {{40, 40}, true},      {{25, 20}, true},
+        {{25, 60}, true},      {{10, 20}, true},      {{40, 60}, true},      {{9.99f, 40}, false},
+        {{40.01f, 40}, false}, {{25, 19.99f}, false}, {{25, 60.01f}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
@@ -53,16 +53,15 @@ TEST(Rect, IntersectsWhenOverlappingOrTouching)
         Rect other;
         bool hit;
     } cases[] = {
-        {{5, 5, 10, 10}, true},
-        {{2, 2, 2, 2}, true},       // inside
-        {{-5, -5, 20, 20}, true},   // around
-        {{10, 0, 5, 5}, true},      // shares the right edge
-        {{0, -5, 5, 5}, true},      // shares the bottom edge
-        {{10, 10, 5, 5}, true},     // shares a corner
-        {{10.5f, 0, 5, 5}, false},  // right of it
-        {{-6, 0, 5, 5}, false},     // left of it
-        {{0, 11, 5, 5}, false},     // above
-        {{0, -6, 5, 5}, false},     // below
+        {{5, 5, 10, 10}, true},    {{2, 2, 2, 2}, true}, // inside
+        {{-5, -5, 20, 20}, true},                        // around
+        {{10, 0, 5, 5}, true},                           // shares the right edge
+        {{0, -5, 5, 5}, true},                           // shares the bottom edge
+        {{10, 10, 5, 5}, true},                          // shares a corner
+        {{10.5f, 0, 5, 5}, false},                       // right of it
+        {{-6, 0, 5, 5}, false},                          // left of it
+        {{0, 11, 5, 5}, false},                          // above
+        {{0, -6, 5, 5}, false},                          // below
     };
     for (const auto& c : cases) {
         EXPECT_EQ(r.intersectsRect(c.other), c.hit);

@@ -35,10 +35,7 @@ Mat4 makeTRS(const Vec3& t, const Quaternion& r, const Vec3& s)
 TEST(Mat4, LayoutIsColumnMajor)
 {
     // Written row by row, stored transposed.
-    const Mat4 m(1, 2, 3, 4,
-                 5, 6, 7, 8,
-                 9, 10, 11, 12,
-                 13, 14, 15, 16);
+    const Mat4 m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     const float expected[16] = {1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16};
     EXPECT_EQ(std::memcmp(m.m, expected, sizeof(expected)), 0);
 
@@ -312,7 +309,11 @@ TEST(Mat4, InverseOfSingularMatrixFailsAndLeavesIt)
     const Mat4 cases[] = {
         Mat4::ZERO,
         Mat4(1, 2, 3, 4, 2, 4, 6, 8, 0, 0, 1, 0, 0, 0, 0, 1), // two dependent rows
-        []() { Mat4 s; Mat4::createScale(1, 0, 1, &s); return s; }(),
+        []() {
+            Mat4 s;
+            Mat4::createScale(1, 0, 1, &s);
+            return s;
+        }(),
     };
     for (const Mat4& m : cases) {
         Mat4 copy = m;

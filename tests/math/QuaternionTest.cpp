@@ -77,10 +77,10 @@ TEST(Quaternion, InverseCases)
         Quaternion out;
     } cases[] = {
         {{0, 0, 0, 1}, true, {0, 0, 0, 1}},
-        {{1, 0, 0, 0}, true, {-1, 0, 0, 0}},          // unit: conjugate
-        {{0, 0, 0, 2}, true, {0, 0, 0, 0.5f}},        // length 2: conjugate / 4
+        {{1, 0, 0, 0}, true, {-1, 0, 0, 0}},   // unit: conjugate
+        {{0, 0, 0, 2}, true, {0, 0, 0, 0.5f}}, // length 2: conjugate / 4
         {{0, 2, 0, 0}, true, {0, -0.5f, 0, 0}},
-        {{0, 0, 0, 0}, false, {0, 0, 0, 0}},          // zero: unchanged
+        {{0, 0, 0, 0}, false, {0, 0, 0, 0}}, // zero: unchanged
         {{0, 0, 0, 0.0001f}, false, {0, 0, 0, 0.0001f}},
     };
     for (const auto& c : cases) {

@@ -21,8 +21,8 @@ TEST(Vec2, NormalizeCases)
     } cases[] = {
         {{3.0f, 4.0f}, {0.6f, 0.8f}},
         {{0.0f, -5.0f}, {0.0f, -1.0f}},
-        {{0.0f, 0.0f}, {0.0f, 0.0f}},      // zero stays zero
-        {{1e-38f, 0.0f}, {1e-38f, 0.0f}},  // length below the tolerance is left alone
+        {{0.0f, 0.0f}, {0.0f, 0.0f}},     // zero stays zero
+        {{1e-38f, 0.0f}, {1e-38f, 0.0f}}, // length below the tolerance is left alone
     };
     for (const auto& c : cases) {
         Vec2 v = c.in;
@@ -71,10 +71,10 @@ TEST(Vec2, LineIntersectCases)
         // crossing outside both segments: parameters unbounded
         {{0, 0}, {1, 0}, {3, -1}, {3, 1}, true, 3.0f, 0.5f},
         {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, 0.5f, 0.5f},
-        {{0, 0}, {0, 0}, {0, -1}, {0, 1}, false, 0, 0},   // A equals B
-        {{0, 0}, {1, 0}, {5, 5}, {5, 5}, false, 0, 0},    // C equals D
-        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, false, 0, 0},    // parallel
-        {{0, 0}, {1, 0}, {2, 0}, {3, 0}, false, 0, 0},    // same line
+        {{0, 0}, {0, 0}, {0, -1}, {0, 1}, false, 0, 0}, // A equals B
+        {{0, 0}, {1, 0}, {5, 5}, {5, 5}, false, 0, 0},  // C equals D
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, false, 0, 0},  // parallel
+        {{0, 0}, {1, 0}, {2, 0}, {3, 0}, false, 0, 0},  // same line
     };
     for (const auto& c : cases) {
         float s = -99.0f;

@@ -100,13 +100,12 @@ TEST(VertexLineIntersect, Cases)
         bool hit;
         float t;
     } cases[] = {
-        {0, 0, 2, 0, 1, -1, 1, 1, true, 0.5f},
-        {0, 0, 2, 0, 6, -1, 6, 1, true, 3.0f},     // beyond B: unbounded
-        {0, 0, 2, 0, -2, 5, -2, 1, true, -1.0f},   // before A
-        {1, 1, 3, 3, 1, 3, 3, 1, true, 0.5f},      // a turned line
-        {0, 0, 0, 0, 1, -1, 1, 1, false, 0},       // A equals B
-        {0, 0, 2, 0, 1, 1, 1, 1, false, 0},        // C equals D
-        {0, 0, 2, 0, 0, 1, 5, 1, false, 0},        // parallel
+        {0, 0, 2, 0, 1, -1, 1, 1, true, 0.5f},   {0, 0, 2, 0, 6, -1, 6, 1, true, 3.0f}, // beyond B: unbounded
+        {0, 0, 2, 0, -2, 5, -2, 1, true, -1.0f},                                        // before A
+        {1, 1, 3, 3, 1, 3, 3, 1, true, 0.5f},                                           // a turned line
+        {0, 0, 0, 0, 1, -1, 1, 1, false, 0},                                            // A equals B
+        {0, 0, 2, 0, 1, 1, 1, 1, false, 0},                                             // C equals D
+        {0, 0, 2, 0, 0, 1, 5, 1, false, 0},                                             // parallel
     };
     for (const auto& c : cases) {
         float t = 42.0f;

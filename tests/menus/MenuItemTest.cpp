@@ -2,11 +2,11 @@
 // activation and the script's menu-clicked event, the toggle's cycle, the
 // font item's class-wide defaults, and the image item's pictures.
 #include "../fonts/FontTestSupport.h"
-#include "FakeScriptEngine.h"
-#include "MenusTestSupport.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
 #include "2d/Sprite.h"
+#include "FakeScriptEngine.h"
+#include "MenusTestSupport.h"
 
 namespace fw::test {
 namespace {
@@ -153,7 +153,8 @@ TEST_F(MenuItemTest, AToggleCyclesThroughItsItemsAndItsCallbackSeesTheNewOne)
     }
     toggle->setSelectedIndex(0);
     std::vector<unsigned int> seen;
-    toggle->setCallback([&seen](Ref* sender) { seen.push_back(static_cast<MenuItemToggle*>(sender)->getSelectedIndex()); });
+    toggle->setCallback(
+        [&seen](Ref* sender) { seen.push_back(static_cast<MenuItemToggle*>(sender)->getSelectedIndex()); });
     for (int i = 0; i < 4; ++i) {
         toggle->activate();
     }

@@ -66,8 +66,8 @@ TEST_F(MenuLayoutTest, RowsSpreadTheirItemsOverTheWindowWidth)
     // 5, 30), halved in integers to 32.
     Menu* menu = menuOf(std::vector<Size>(5, Size(40, 30)));
     menu->alignItemsInColumnsWithArray(counts(3, 2));
-    EXPECT_EQ(positions(menu), (std::vector<Vec2>{Vec2(-240, 17), Vec2(0, 17), Vec2(240, 17), Vec2(-160, -18),
-                                                  Vec2(160, -18)}));
+    EXPECT_EQ(positions(menu),
+              (std::vector<Vec2>{Vec2(-240, 17), Vec2(0, 17), Vec2(240, 17), Vec2(-160, -18), Vec2(160, -18)}));
 }
 
 TEST_F(MenuLayoutTest, ColumnsKeepTheirOwnSpacingsAcrossAndDown)
@@ -89,12 +89,12 @@ TEST_F(MenuLayoutTest, GridCountsThatDoNotFitTheItemsPlaceOnlyWhatTheyCover)
     };
     const Case cases[] = {
         {"counts below 1 are skipped", counts(0, 3, -1, "2"), rowsOf3And2},
-        {"items past the counts stay", counts(3),
-         {Vec2(-240, 0), Vec2(0, 0), Vec2(240, 0), kUntouched, kUntouched}},
+        {"items past the counts stay", counts(3), {Vec2(-240, 0), Vec2(0, 0), Vec2(240, 0), kUntouched, kUntouched}},
         {"no counts at all", counts(), std::vector<Vec2>(5, kUntouched)},
         // The short last row uses its count's spacing; as before, only full
         // rows make up the height the block is centred by.
-        {"more places than items", counts(3, 3),
+        {"more places than items",
+         counts(3, 3),
          {Vec2(-240, 0), Vec2(0, 0), Vec2(240, 0), Vec2(-240, -35), Vec2(0, -35)}},
     };
     for (const Case& c : cases) {
@@ -113,7 +113,8 @@ TEST_F(MenuLayoutTest, ColumnCountsThatDoNotFitTheItemsPlaceOnlyWhatTheyCover)
         std::vector<Vec2> expected;
     };
     const Case cases[] = {
-        {"counts below 1 are skipped", counts(-4, 2, 0, 1),
+        {"counts below 1 are skipped",
+         counts(-4, 2, 0, 1),
          {Vec2(-25, 65 - 320), Vec2(-25, 25 - 320), Vec2(20, 30 - 320)}},
         {"items past the counts stay", counts(2), {Vec2(0, 65 - 320), Vec2(0, 25 - 320), kUntouched}},
         // The short last column is measured as far as it goes; only full

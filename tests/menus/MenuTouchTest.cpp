@@ -119,8 +119,8 @@ TEST_F(MenuTouchTest, OfOverlappingItemsTheFirstVisibleEnabledOneInChildOrderIsH
         bool aEnabled;
         const char* selected;
     };
-    for (const Case& c : {Case{true, true, "A selected"}, Case{false, true, "B selected"},
-                          Case{true, false, "B selected"}}) {
+    for (const Case& c :
+         {Case{true, true, "A selected"}, Case{false, true, "B selected"}, Case{true, false, "B selected"}}) {
         a->setVisible(c.aVisible);
         a->setEnabled(c.aEnabled);
         EXPECT_EQ(touch(Code::BEGAN, 230, 300), Log{c.selected});

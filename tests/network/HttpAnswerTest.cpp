@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "network/HttpAnswer.h"
-#include "network/HttpErrorText.h"
 #include "network/HttpClient.h"
+#include "network/HttpErrorText.h"
 
 namespace fw::network {
 namespace {

@@ -176,7 +176,9 @@ TEST(CookieJarTest, RecordsThatWouldBreakALineOrAFieldAreNotStored)
     }
     EXPECT_TRUE(jar.records().empty());
     // A file's records go through the same check.
-    jar.storeCookie(HttpCookieJar::parseCookieFile("game.test\tFALSE\t/\tFALSE\t0\tn\ta\x01" "b\n")[0], kNow);
+    jar.storeCookie(HttpCookieJar::parseCookieFile("game.test\tFALSE\t/\tFALSE\t0\tn\ta\x01"
+                                                   "b\n")[0],
+                    kNow);
     EXPECT_TRUE(jar.records().empty());
 }
 

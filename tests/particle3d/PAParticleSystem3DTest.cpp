@@ -304,7 +304,7 @@ TEST_F(PAParticleSystem3DTest, AStoppedSystemDrawsUntilItsLastParticleDiesThenSt
 
     t.system->update(0.1f);
     EXPECT_EQ(log, (Calls{"render 3", "render:stop", "e:stop"}));
-    EXPECT_FALSE(t.system->isPrepared());    // The listener goes before the system: it leaves first.
+    EXPECT_FALSE(t.system->isPrepared()); // The listener goes before the system: it leaves first.
     t.system->removeListener(&listener);
 }
 
@@ -633,7 +633,8 @@ TEST_F(PAParticleSystem3DTest, ObserversSeeEveryParticleOfTheStepAfterItsExpiry)
     EXPECT_EQ(log, (Calls{"expired", "seen 1 expired first", "seen 5"}));
     // The expired flag stays on the record; the others are cleared.
     const auto* dead = static_cast<const PAParticle3D*>(system->getParticlePool().getFreeParticleList().back());
-    EXPECT_EQ(dead->eventBits, static_cast<uint32_t>(PAParticle3D::EVENT_EXPIRED));    system->removeListener(&listener);
+    EXPECT_EQ(dead->eventBits, static_cast<uint32_t>(PAParticle3D::EVENT_EXPIRED));
+    system->removeListener(&listener);
 }
 
 TEST_F(PAParticleSystem3DTest, ACarriedTechniqueFollowsItsCarrierAndEmptiesWhenItDies)

@@ -89,8 +89,8 @@ TEST_F(ParticleSystemQuadTest, ColourBytesArePremultipliedWhenOpacityModifiesRGB
         system->updateParticleQuads();
         const V3F_C4B_T2F_Quad& quad = system->getQuads()[0];
         for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
-            EXPECT_EQ(v->colors, c.bytes) << int(v->colors.r) << " " << int(v->colors.g) << " " << int(v->colors.b)
-                                          << " " << int(v->colors.a);
+            EXPECT_EQ(v->colors, c.bytes)
+                << int(v->colors.r) << " " << int(v->colors.g) << " " << int(v->colors.b) << " " << int(v->colors.a);
         }
     }
 }

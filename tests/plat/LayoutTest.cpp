@@ -100,12 +100,12 @@ TEST_F(LayoutTest, MultipliedEdgesAndCentresCountFromTheViewHoldingBoth)
         size(*child, *child, Attribute::Width, 20);
         size(*child, *child, Attribute::Height, 10);
         rule(*box, *child, c.attribute, box.get(), c.attribute, 0, c.multiplier);
-        const bool horizontal = c.attribute == Attribute::CenterX || c.attribute == Attribute::Left ||
-                                c.attribute == Attribute::Right;
+        const bool horizontal =
+            c.attribute == Attribute::CenterX || c.attribute == Attribute::Left || c.attribute == Attribute::Right;
         rule(*box, *child, horizontal ? Attribute::Top : Attribute::Left, box.get(),
              horizontal ? Attribute::Top : Attribute::Left);
-        EXPECT_TRUE(sameRect(frameOf(*child), c.expected)) << plat::ui::attributeName(c.attribute) << " x "
-                                                           << c.multiplier;
+        EXPECT_TRUE(sameRect(frameOf(*child), c.expected))
+            << plat::ui::attributeName(c.attribute) << " x " << c.multiplier;
         child->removeFromSuperview();
     }
 
@@ -173,7 +173,7 @@ TEST_F(LayoutTest, FittingHeightIsTheSmallestTheContentAllows)
     size(*cell, *title, Attribute::Height, 36, Relation::GreaterThanOrEqual);
     auto bottom = rule(*cell, *cell, Attribute::Bottom, title.get(), Attribute::Bottom, 4);
     EXPECT_DOUBLE_EQ(cell->fittingHeight(200), 44.0); // the minimum of 36 wins over 24
-    title->setText(std::string(90, 'x')); // five lines: 60
+    title->setText(std::string(90, 'x'));             // five lines: 60
     EXPECT_DOUBLE_EQ(cell->fittingHeight(200), 68.0);
     bottom->setPriority(250);
     size(*cell, *cell, Attribute::Height, 90)->setPriority(500);
@@ -281,16 +281,31 @@ TEST_F(LayoutTest, TheAlertBoxComesOutAsDrawn)
     } cases[] = {
         // Title only: the empty content keeps its 40 under the title and the
         // buttons sit 10 under the title, over it.
-        {true, false, {{37.5, 258.5}, {300, 150}}, {{57.5, 278.5}, {260, 60}}, {{57.5, 348.5}, {260, 40}},
-         {{57.5, 348.5}, {120, 40}}, {{197.5, 348.5}, {120, 40}}},
+        {true,
+         false,
+         {{37.5, 258.5}, {300, 150}},
+         {{57.5, 278.5}, {260, 60}},
+         {{57.5, 348.5}, {260, 40}},
+         {{57.5, 348.5}, {120, 40}},
+         {{197.5, 348.5}, {120, 40}}},
         // Content only: it starts 20 below the top, at least 60 high; the
         // empty title keeps a minimum of 20.
-        {false, true, {{37.5, 258.5}, {300, 150}}, {{57.5, 278.5}, {260, 20}}, {{57.5, 278.5}, {260, 60}},
-         {{57.5, 348.5}, {120, 40}}, {{197.5, 348.5}, {120, 40}}},
+        {false,
+         true,
+         {{37.5, 258.5}, {300, 150}},
+         {{57.5, 278.5}, {260, 20}},
+         {{57.5, 278.5}, {260, 60}},
+         {{57.5, 348.5}, {120, 40}},
+         {{197.5, 348.5}, {120, 40}}},
         // Both: the title at its minimum of 20 beside content, 10, 40 of
         // content, 10, the buttons.
-        {true, true, {{37.5, 253.5}, {300, 160}}, {{57.5, 273.5}, {260, 20}}, {{57.5, 303.5}, {260, 40}},
-         {{57.5, 353.5}, {120, 40}}, {{197.5, 353.5}, {120, 40}}},
+        {true,
+         true,
+         {{37.5, 253.5}, {300, 160}},
+         {{57.5, 273.5}, {260, 20}},
+         {{57.5, 303.5}, {260, 40}},
+         {{57.5, 353.5}, {120, 40}},
+         {{197.5, 353.5}, {120, 40}}},
     };
     for (const auto& c : cases) {
         AlertParts p;
@@ -415,8 +430,8 @@ TEST_F(LayoutTest, TheServerGridComesOutAsDrawn)
         double x, y;
     } cases[] = {{0, 10, 10}, {1, 132, 10}, {2, 10, 52}, {7, 132, 136}, {9, 132, 178}};
     for (const auto& c : cases) {
-        EXPECT_TRUE(sameRect(frameOf(*buttons[static_cast<size_t>(c.d)]),
-                             Rect{{left + 72.5 + c.x, top + c.y}, {112, 32}}))
+        EXPECT_TRUE(
+            sameRect(frameOf(*buttons[static_cast<size_t>(c.d)]), Rect{{left + 72.5 + c.x, top + c.y}, {112, 32}}))
             << "position " << c.d;
     }
 }
@@ -434,7 +449,9 @@ TEST(TextMetrics, WrappingBreaksBetweenWordsThenInsideThem)
         {"aaaa bbbb cccc", 60, {"aaaa bbbb", "cccc"}},
         {"aaaa\nbb cc", 1000, {"aaaa", "bb cc"}},
         {"abcdefghij", 25, {"abcde", "fghij"}},
-        {"\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c", 10, {"\xe4\xbd\xa0\xe5\xa5\xbd", "\xe4\xb8\x96\xe7\x95\x8c"}},
+        {"\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c",
+         10,
+         {"\xe4\xbd\xa0\xe5\xa5\xbd", "\xe4\xb8\x96\xe7\x95\x8c"}},
         {"aa  bb", 0, {"aa  bb"}},
         {"", 50, {""}},
     };

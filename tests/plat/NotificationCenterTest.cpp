@@ -21,7 +21,8 @@ TEST(NotificationCenter, PostsReachMatchingObserversAtOnceInOrder)
     int sender = 0;
     int otherSender = 0;
     center.addObserver(&a, "ping", [&](const Notification& n) { seen += "a" + n.userInfo.find("n")->description(); });
-    center.addObserver(&b, "ping", [&](const Notification&) { seen += "b"; }, &sender);
+    center.addObserver(
+        &b, "ping", [&](const Notification&) { seen += "b"; }, &sender);
     center.addObserver(&b, "", [&](const Notification& n) { seen += "*" + n.name; });
 
     center.post("ping", &otherSender, Value::dict({{"n", 1}}));

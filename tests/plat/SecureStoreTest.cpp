@@ -27,7 +27,8 @@ protected:
 TEST_F(SecureStoreTest, ItemsAreFoundByClassServiceAndAccount)
 {
     SecureStore store(path());
-    EXPECT_EQ(store.add(kItem, std::string("s\0cret", 6), SecureStore::Accessibility::AfterFirstUnlock), Status::Success);
+    EXPECT_EQ(store.add(kItem, std::string("s\0cret", 6), SecureStore::Accessibility::AfterFirstUnlock),
+              Status::Success);
     EXPECT_EQ(store.add(kItem, "other", SecureStore::Accessibility::Always), Status::DuplicateItem);
 
     const SecureStore::Query others[] = {
@@ -56,8 +57,9 @@ TEST_F(SecureStoreTest, TheFileIsPrivateToTheUser)
     SecureStore store(path());
     ASSERT_EQ(store.add(kItem, "x", SecureStore::Accessibility::WhenUnlocked), Status::Success);
     ::chmod(path().c_str(), 0644);
-    ASSERT_EQ(store.add({SecureStore::ItemClass::GenericPassword, "b", "b"}, "y", SecureStore::Accessibility::WhenUnlocked),
-              Status::Success);
+    ASSERT_EQ(
+        store.add({SecureStore::ItemClass::GenericPassword, "b", "b"}, "y", SecureStore::Accessibility::WhenUnlocked),
+        Status::Success);
     struct stat st;
     ASSERT_EQ(::stat(path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -27,7 +27,8 @@ struct Rows : plat::ui::TableViewDataSource, plat::ui::TableViewDelegate {
     {
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         if (!cell) {
-            cell = makeCell ? makeCell() : std::make_shared<TableViewCell>(plat::ui::TableViewCellStyle::Default, "row");
+            cell =
+                makeCell ? makeCell() : std::make_shared<TableViewCell>(plat::ui::TableViewCellStyle::Default, "row");
             ++made;
         }
         if (auto* own = dynamic_cast<Label*>(cell->viewWithTag(5))) {
@@ -100,8 +101,7 @@ TEST_F(TableViewTest, DeletedRowsMustLeaveTheDataSourceFirst)
     EXPECT_EQ(plat::ui::rowAnimationName(*table->lastRowAnimation()), std::string("fade"));
     EXPECT_EQ(shown(), (std::vector<std::string>{"row 0", "row 2", "row 3", "row 4", "row 5"}));
     // Counts that do not add up are a fault of the caller.
-    EXPECT_THROW(table->deleteRowsAtIndexPaths({IndexPath{0, 0}}, TableViewRowAnimation::Left),
-                 plat::ui::LayoutError);
+    EXPECT_THROW(table->deleteRowsAtIndexPaths({IndexPath{0, 0}}, TableViewRowAnimation::Left), plat::ui::LayoutError);
 }
 
 TEST_F(TableViewTest, EmptyAndReloadedTablesShowWhatTheDataSourceHas)

@@ -121,7 +121,8 @@ protected:
 TEST_F(URLSessionTest, ADataTaskHearsTheResponseThenTheBodyThenItsEnd)
 {
     server.route("/echo", [](const ServerRequest& request) {
-        ServerResponse response = ServerResponse::text(201, request.method + ":" + request.body + std::string(40000, 'x'));
+        ServerResponse response =
+            ServerResponse::text(201, request.method + ":" + request.body + std::string(40000, 'x'));
         response.gzip = true;
         response.headers.emplace_back("X-Tag", "t1");
         return response;

@@ -89,8 +89,10 @@ TEST_F(ViewTest, TapsReachOnlyWhatAFingerCould)
     std::string fired;
     auto panel = placed(root(), {{20, 20}, {200, 200}});
     auto button = placed<Button>(*panel, {{10, 10}, {50, 30}});
-    button->addTarget(this, [&](plat::ui::Control&) { fired += "d"; }, ControlEvent::TouchDown);
-    button->addTarget(this, [&]() { fired += "u"; }, ControlEvent::TouchUpInside);
+    button->addTarget(
+        this, [&](plat::ui::Control&) { fired += "d"; }, ControlEvent::TouchDown);
+    button->addTarget(
+        this, [&]() { fired += "u"; }, ControlEvent::TouchUpInside);
     EXPECT_TRUE(driver.tap(button.get())) << driver.lastRefusal();
     EXPECT_EQ(fired, "du");
 
@@ -105,11 +107,26 @@ TEST_F(ViewTest, TapsReachOnlyWhatAFingerCould)
         {"no touches above", [&] { panel->setUserInteractionEnabled(false); },
          [&] { panel->setUserInteractionEnabled(true); }, "takes no touches"},
         {"disabled", [&] { button->setEnabled(false); }, [&] { button->setEnabled(true); }, "disabled"},
-        {"outside its superview", [&] { button->setFrame({{190, 10}, {50, 30}}); },
-         [&] { button->setFrame({{10, 10}, {50, 30}}); }, "lies outside"},
-        {"under an overlay", [&] { placed(root(), {{0, 0}, {375, 667}})->setTag(999991); },
+        {"outside its superview",
+         [&] {
+             button->setFrame({{190, 10}, {50, 30}});
+         },
+         [&] {
+             button->setFrame({{10, 10}, {50, 30}});
+         },
+         "lies outside"},
+        {"under an overlay",
+         [&] {
+             placed(root(), {{0, 0}, {375, 667}})->setTag(999991);
+         },
          [&] { root().viewWithTag(999991)->removeFromSuperview(); }, "is covered"},
-        {"no size", [&] { button->setFrame({{10, 10}, {0, 30}}); }, [&] { button->setFrame({{10, 10}, {50, 30}}); },
+        {"no size",
+         [&] {
+             button->setFrame({{10, 10}, {0, 30}});
+         },
+         [&] {
+             button->setFrame({{10, 10}, {50, 30}});
+         },
          "has no size"},
     };
     for (const auto& c : cases) {
@@ -227,7 +244,8 @@ TEST_F(ViewTest, EditingRaisesTheKeyboardAndTypingFillsTheField)
     auto second = placed<TextField>(root(), {{10, 50}, {200, 30}});
     first->setDelegate(watcher);
     int changes = 0;
-    first->addTarget(this, [&]() { ++changes; }, ControlEvent::EditingChanged);
+    first->addTarget(
+        this, [&]() { ++changes; }, ControlEvent::EditingChanged);
 
     EXPECT_TRUE(driver.type(first.get(), "ab"));
     EXPECT_TRUE(driver.type(first.get(), "c"));
@@ -254,11 +272,14 @@ TEST_F(ViewTest, AnimationsApplyAtOnceAndFinishWhenTheirTimeIsUp)
 {
     auto v = placed(root(), {{0, 0}, {10, 10}});
     std::vector<double> finished;
-    View::animate(0.25, [&]() { v->setAlpha(0.1); }, [&](bool) { finished.push_back(plat::MainLoop::now()); });
-    View::animate(0.15, 1.0, [] {}, [&](bool done) {
-        EXPECT_TRUE(done);
-        finished.push_back(plat::MainLoop::now());
-    });
+    View::animate(
+        0.25, [&]() { v->setAlpha(0.1); }, [&](bool) { finished.push_back(plat::MainLoop::now()); });
+    View::animate(
+        0.15, 1.0, [] {},
+        [&](bool done) {
+            EXPECT_TRUE(done);
+            finished.push_back(plat::MainLoop::now());
+        });
     EXPECT_EQ(v->alpha(), 0.1);
     ASSERT_EQ(plat::ui::Animation::inFlight().size(), 2u);
     EXPECT_EQ(plat::ui::Animation::inFlight()[1].end(), 1.15);
@@ -307,8 +328,8 @@ struct AlertAnswers : plat::ui::AlertViewDelegate {
 TEST_F(ViewTest, SystemAlertsAndAlertViewsAreListed)
 {
     auto answers = std::make_shared<AlertAnswers>();
-    auto alert = std::make_shared<plat::ui::AlertView>("Update", "A new version is out", answers,
-                                                       std::string("Later"), std::vector<std::string>{"Update now"});
+    auto alert = std::make_shared<plat::ui::AlertView>("Update", "A new version is out", answers, std::string("Later"),
+                                                       std::vector<std::string>{"Update now"});
     alert->show();
     auto box = placed(root(), {{10, 10}, {100, 100}});
     box->setPresentsAlert(true);

@@ -20,7 +20,8 @@ public:
         int exponent = width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : width == 8 ? 3 : 4;
         std::string bytes(1, static_cast<char>(0x10 | exponent));
         for (int i = width - 1; i >= 0; --i) {
-            bytes.push_back(i >= 8 ? (v < 0 ? '\xff' : '\x00') : static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xff));
+            bytes.push_back(i >= 8 ? (v < 0 ? '\xff' : '\x00')
+                                   : static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xff));
         }
         return addRaw(bytes);
     }
@@ -37,7 +38,12 @@ public:
         __builtin_memcpy(&bits, &v, sizeof v);
         return addRaw(std::string(1, '\x23') + bigEndian(bits, 8));
     }
-    int addDate(double secondsSince2001) { int i = addDouble(secondsSince2001); _objects[i].bytes[0] = '\x33'; return i; }
+    int addDate(double secondsSince2001)
+    {
+        int i = addDouble(secondsSince2001);
+        _objects[i].bytes[0] = '\x33';
+        return i;
+    }
     int addData(const std::string& bytes) { return addRaw(marker(0x40, bytes.size()) + bytes); }
     int addAscii(const std::string& text) { return addRaw(marker(0x50, text.size()) + text); }
     int addUtf16(const std::u16string& text)

@@ -13,8 +13,8 @@
 #include "FileCallCounts.h"
 #include "TestFiles.h"
 #include "base/fwLog.h"
-#include "platform/FileUtils.h"
 #include "plat/DeviceDirectories.h"
+#include "platform/FileUtils.h"
 #include "platform/ios/FileUtils-ios.h"
 
 using fw::Data;
@@ -272,7 +272,10 @@ TEST_F(FileUtilsTest, PathHelpers)
         EXPECT_EQ(fu->getFileExtension(e.first), e.second) << e.first;
     }
     const std::pair<const char*, const char*> basenames[] = {
-        {"a/b/c.png", "a/b"}, {"c.png", "c.png"}, {"a\\b.png", "a"}, {"/top", ""},
+        {"a/b/c.png", "a/b"},
+        {"c.png", "c.png"},
+        {"a\\b.png", "a"},
+        {"/top", ""},
     };
     for (const auto& b : basenames) {
         EXPECT_EQ(FileUtils::basename(b.first), b.second) << b.first;
@@ -460,7 +463,10 @@ TEST_F(FileUtilsTest, ZipMembersAreReadByExactName)
     ssize_t size = -1;
 
     const std::pair<std::string, std::string> misses[] = {
-        {zip, "dir/file.txt"}, {zip, "nothing"}, {outside("none.zip"), "Dir/File.txt"}, {"", "Dir/File.txt"},
+        {zip, "dir/file.txt"},
+        {zip, "nothing"},
+        {outside("none.zip"), "Dir/File.txt"},
+        {"", "Dir/File.txt"},
     };
     for (const auto& m : misses) {
         size = -1;
@@ -546,8 +552,8 @@ TEST_F(FileUtilsTest, ZipMembersMustHoldWhatTheirHeaderClaims)
 TEST_F(FileUtilsTest, WritingAMapDropsItsNullEntries)
 {
     ValueMap nested{{"keep", Value(1)}, {"drop", Value()}};
-    ValueMap dict{{"a", Value(true)}, {"b", Value()}, {"n", Value(nested)},
-                  {"v", Value(ValueVector{Value(), Value(2)})}};
+    ValueMap dict{
+        {"a", Value(true)}, {"b", Value()}, {"n", Value(nested)}, {"v", Value(ValueVector{Value(), Value(2)})}};
     std::string path = outside("out.plist");
     EXPECT_TRUE(fu->writeValueMapToFile(dict, path));
     EXPECT_EQ(dict.count("b"), 0u);

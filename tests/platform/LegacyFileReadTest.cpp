@@ -8,8 +8,8 @@
 #include "base/AutoreleasePool.h"
 #include "base/fwArray.h"
 #include "base/fwString.h"
-#include "platform/FileUtils.h"
 #include "plat/DeviceDirectories.h"
+#include "platform/FileUtils.h"
 
 namespace {
 

@@ -26,7 +26,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     auto add = [&seeds](const std::string& s) { seeds.emplace_back(s.begin(), s.end()); };
 
     ValueMap inner{{"k", Value("v & <w>")}, {"n", Value(-3)}};
-    ValueMap root{{"b", Value(true)}, {"r", Value(1.5)}, {"i", Value(7)}, {"s", Value("text")},
+    ValueMap root{{"b", Value(true)},  {"r", Value(1.5)},
+                  {"i", Value(7)},     {"s", Value("text")},
                   {"m", Value(inner)}, {"v", Value(ValueVector{Value(1), Value(2.5f), Value(ValueVector{})})}};
     std::string xml;
     PropertyList::writeXml(Value(root), &xml);
@@ -36,8 +37,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
 
     fwtest::BinaryPlistBuilder b;
     int list = b.addArray({b.addInt(1, 1), b.addInt(-2, 8), b.addFloat(0.5f), b.addDouble(2.5), b.addBool(false)});
-    int top = b.addDict({{b.addAscii("list"), list}, {b.addAscii("text"), b.addUtf16(u"h\u00e9")},
-                         {b.addAscii("date"), b.addDate(1.0)}, {b.addAscii("data"), b.addData("xy")}});
+    int top = b.addDict({{b.addAscii("list"), list},
+                         {b.addAscii("text"), b.addUtf16(u"h\u00e9")},
+                         {b.addAscii("date"), b.addDate(1.0)},
+                         {b.addAscii("data"), b.addData("xy")}});
     add(b.build(top));
     add(b.build(top, 2, 4));
     return seeds;

@@ -116,16 +116,11 @@ TEST(PropertyListBinary, ObjectsBecomeTheirValueTypes)
 {
     BinaryPlistBuilder b;
     std::vector<std::pair<std::string, int>> named = {
-        {"yes", b.addBool(true)},
-        {"int8", b.addInt(200, 1)},
-        {"int64", b.addInt(-5, 8)},
-        {"int128", b.addInt(-7, 16)},
-        {"float", b.addFloat(0.25f)},
-        {"double", b.addDouble(2.5)},
-        {"ascii", b.addAscii("hello")},
-        {"utf16", b.addUtf16(u"\u00e9\U0001F600")},
-        {"date", b.addDate(0.0)},
-        {"data", b.addData("xyz")},
+        {"yes", b.addBool(true)},       {"int8", b.addInt(200, 1)},
+        {"int64", b.addInt(-5, 8)},     {"int128", b.addInt(-7, 16)},
+        {"float", b.addFloat(0.25f)},   {"double", b.addDouble(2.5)},
+        {"ascii", b.addAscii("hello")}, {"utf16", b.addUtf16(u"\u00e9\U0001F600")},
+        {"date", b.addDate(0.0)},       {"data", b.addData("xyz")},
         {"null", b.addNull()},
     };
     std::vector<int> many;
@@ -183,7 +178,8 @@ TEST(PropertyListBinary, BrokenListsAreRefusedWithoutHarm)
     }
     {
         BinaryPlistBuilder b;
-        b.addRaw("\x5f\x13\x7f\xff\xff\xff\xff\xff\xff\xff" "abc");
+        b.addRaw("\x5f\x13\x7f\xff\xff\xff\xff\xff\xff\xff"
+                 "abc");
         cases.push_back({"string longer than the file", b.build(0)});
     }
     {

@@ -11,14 +11,14 @@
 #include "FreshProcess.h"
 #include "TestFiles.h"
 #include "base/fwLog.h"
-#include "platform/FileUtils.h"
-#include "platform/UserDefault.h"
 #include "plat/DefaultsStore.h"
 #include "plat/Log.h"
+#include "platform/FileUtils.h"
+#include "platform/UserDefault.h"
 
 using fw::Data;
-using plat::DefaultsStore;
 using fw::UserDefault;
+using plat::DefaultsStore;
 
 namespace {
 
@@ -310,8 +310,17 @@ protected:
 TEST_F(DefaultsStoreTest, TypesAndAwkwardTextSurviveTheFile)
 {
     const std::string awkward[] = {
-        "",  " lead", "trail ", "tab\there", "line\nbreak", "crlf\r\n", "<&>\"'", "\xff\xfe invalid",
-        "caf\xc3\xa9 \xe2\x82\xac", std::string("nul\0inside", 10), "\x01\x7f",
+        "",
+        " lead",
+        "trail ",
+        "tab\there",
+        "line\nbreak",
+        "crlf\r\n",
+        "<&>\"'",
+        "\xff\xfe invalid",
+        "caf\xc3\xa9 \xe2\x82\xac",
+        std::string("nul\0inside", 10),
+        "\x01\x7f",
     };
     {
         DefaultsStore store(path());
@@ -375,11 +384,9 @@ TEST_F(DefaultsStoreTest, SavesCutShortByAKillAreRemovedAtStart)
     const std::string gone = std::to_string(INT_MAX);
     const std::string mine = std::to_string(::getpid());
     const std::pair<std::string, bool> files[] = {
-        {"Preferences.xml.tmp." + gone + ".3", false},
-        {"Preferences.xml.tmp." + gone + ".12", false},
+        {"Preferences.xml.tmp." + gone + ".3", false}, {"Preferences.xml.tmp." + gone + ".12", false},
         {"Preferences.xml.tmp." + mine + ".9", true}, // a running process may be writing it
-        {"Preferences.xml.tmp.notes", true},
-        {"Preferences.xml.tmp." + gone + ".x", true},
+        {"Preferences.xml.tmp.notes", true},           {"Preferences.xml.tmp." + gone + ".x", true},
         {"Other.xml.tmp." + gone + ".1", true},
     };
     for (const auto& f : files) {

@@ -10,12 +10,14 @@
 
 #include "FuzzSeeds.h"
 #include "base/fwLog.h"
-#include "platform/UserDefault.h"
 #include "plat/DeviceDirectories.h"
+#include "platform/UserDefault.h"
 
 namespace {
 
-void quiet(const char*, size_t) {}
+void quiet(const char*, size_t)
+{
+}
 
 std::string s_dir;
 

@@ -257,14 +257,10 @@ TEST(SAXParserInPlace, ExactSizedBufferIsNeverOverrun)
     // No terminator follows these buffers; the sanitizers catch any read or
     // write past them.
     const Case cases[] = {
-        {"<a>x</a>", true, "<a>T[x]</a>"},
-        {"<a/>", true, "<a></a>"},
-        {"<a>text", false, "<a>"},
-        {"<abc", false, ""},
-        {"<a b='1'", false, "<a b=1>"},
-        {"<a b='1", false, ""},
-        {"<a>&#x41", false, "<a>"},
-        {"<a><!--", false, "<a>"},
+        {"<a>x</a>", true, "<a>T[x]</a>"}, {"<a/>", true, "<a></a>"},
+        {"<a>text", false, "<a>"},         {"<abc", false, ""},
+        {"<a b='1'", false, "<a b=1>"},    {"<a b='1", false, ""},
+        {"<a>&#x41", false, "<a>"},        {"<a><!--", false, "<a>"},
         {"\xEF\xBB", false, ""},
     };
     for (const Case& c : cases) {

@@ -32,7 +32,9 @@ public:
     size_t sum = 0;
 };
 
-void quiet(const char*, size_t) {}
+void quiet(const char*, size_t)
+{
+}
 
 } // namespace
 

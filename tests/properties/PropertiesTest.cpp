@@ -32,9 +32,9 @@ class PropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        _dir = std::filesystem::temp_directory_path() /
-               ("fwprops." + std::to_string(::getpid()) + "." +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir =
+            std::filesystem::temp_directory_path() / ("fwprops." + std::to_string(::getpid()) + "." +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_dir);
         g_log.clear();
         fw::setLogSink(captureLog);
@@ -186,10 +186,9 @@ TEST_F(PropertiesTest, ClassifiesValues)
     ASSERT_NE(root, nullptr);
     using T = Properties::Type;
     const std::pair<const char*, T> cases[] = {
-        {"v2", T::VECTOR2}, {"color", T::STRING}, {"neg", T::NUMBER},  {"half", T::NUMBER},
-        {"trail", T::NUMBER}, {"lead", T::STRING}, {"exp", T::STRING}, {"plus", T::STRING},
-        {"v3", T::VECTOR3}, {"v4", T::VECTOR4},   {"m", T::MATRIX},     {"five", T::STRING},
-        {"word", T::STRING}, {"absent", T::NONE},
+        {"v2", T::VECTOR2},  {"color", T::STRING}, {"neg", T::NUMBER},  {"half", T::NUMBER}, {"trail", T::NUMBER},
+        {"lead", T::STRING}, {"exp", T::STRING},   {"plus", T::STRING}, {"v3", T::VECTOR3},  {"v4", T::VECTOR4},
+        {"m", T::MATRIX},    {"five", T::STRING},  {"word", T::STRING}, {"absent", T::NONE},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(root->getType(c.first), c.second) << c.first;

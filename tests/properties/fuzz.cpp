@@ -20,7 +20,9 @@
 
 namespace {
 
-void quiet(const char*, size_t) {}
+void quiet(const char*, size_t)
+{
+}
 
 const std::string& scratchFile()
 {

@@ -53,8 +53,11 @@ const char* const kKeys[] = {
 };
 constexpr size_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
 const char* const kLitKeys[] = {
-    "Shader3DPositionNormal", "Shader3DPositionNormalTexture", "Shader3DSkinPositionNormalTexture",
-    "Shader3DPositionBumpedNormalTexture", "Shader3DSkinPositionBumpedNormalTexture",
+    "Shader3DPositionNormal",
+    "Shader3DPositionNormalTexture",
+    "Shader3DSkinPositionNormalTexture",
+    "Shader3DPositionBumpedNormalTexture",
+    "Shader3DSkinPositionBumpedNormalTexture",
 };
 
 using GLProgramCacheTest = GLTest;
@@ -84,7 +87,10 @@ TEST_F(GLProgramCacheTest, BuiltinsHaveTheirAttributeLocationsAndUniforms)
 {
     GLProgramCache* cache = GLProgramCache::getInstance();
     const std::map<std::string, GLuint> bound = {
-        {"a_position", 0}, {"a_color", 1}, {"a_texCoord", 2}, {"a_normal", 6},
+        {"a_position", 0},
+        {"a_color", 1},
+        {"a_texCoord", 2},
+        {"a_normal", 6},
     };
     for (const char* key : kKeys) {
         GLProgram* program = cache->getGLProgram(key);
@@ -100,7 +106,7 @@ TEST_F(GLProgramCacheTest, BuiltinsHaveTheirAttributeLocationsAndUniforms)
 
     struct Expect {
         const char* key;
-        std::vector<int> builtins;  // built-in uniforms the program uses
+        std::vector<int> builtins; // built-in uniforms the program uses
         std::vector<const char*> uniforms;
     };
     const Expect expectations[] = {
@@ -114,15 +120,18 @@ TEST_F(GLProgramCacheTest, BuiltinsHaveTheirAttributeLocationsAndUniforms)
          {GLProgram::UNIFORM_MV_MATRIX, GLProgram::UNIFORM_P_MATRIX, GLProgram::UNIFORM_NORMAL_MATRIX},
          {"u_DirLightSourceColor", "u_DirLightSourceDirection", "u_PointLightSourcePosition",
           "u_SpotLightSourceInnerAngleCos", "u_AmbientLightSourceColor", "u_color"}},
-        {"Shader3DPositionBumpedNormalTexture", {GLProgram::UNIFORM_NORMAL_MATRIX, GLProgram::UNIFORM_SAMPLER0},
+        {"Shader3DPositionBumpedNormalTexture",
+         {GLProgram::UNIFORM_NORMAL_MATRIX, GLProgram::UNIFORM_SAMPLER0},
          {"u_normalTex", "u_DirLightSourceDirection", "u_SpotLightSourceDirection"}},
         {"Shader3DParticleTexture", {GLProgram::UNIFORM_P_MATRIX}, {"u_color"}},
         {"Shader3DSkybox", {}, {"u_cameraRot", "u_Env", "u_color"}},
-        {"Shader3DTerrain", {GLProgram::UNIFORM_MVP_MATRIX},
+        {"Shader3DTerrain",
+         {GLProgram::UNIFORM_MVP_MATRIX},
          {"u_has_alpha", "u_alphaMap", "u_texture3", "u_detailSize", "u_lightDir", "u_lightMap"}},
         {"ShaderCameraClear", {}, {"depth"}},
         {"#ShaderETC1ASPositionTextureGray_noMVP",
-         {GLProgram::UNIFORM_P_MATRIX, GLProgram::UNIFORM_SAMPLER0, GLProgram::UNIFORM_SAMPLER1}, {}},
+         {GLProgram::UNIFORM_P_MATRIX, GLProgram::UNIFORM_SAMPLER0, GLProgram::UNIFORM_SAMPLER1},
+         {}},
     };
     for (const Expect& e : expectations) {
         GLProgram* program = cache->getGLProgram(e.key);
@@ -204,9 +213,8 @@ TEST_F(GLProgramCacheTest, ConfigLoadedEventRelinksTheLitProgramsInPlace)
         "\n#define MAX_DIRECTIONAL_LIGHT_NUM 1 \n\n#define MAX_POINT_LIGHT_NUM 1 \n\n#define MAX_SPOT_LIGHT_NUM 1 \n";
     for (size_t i = 0; i < sources.size(); ++i) {
         EXPECT_NE(sources[i].text.find(macros), std::string::npos) << "source " << i;
-        const bool normalMapped = i >= 6;  // types 23 and 24
-        EXPECT_EQ(sources[i].text.find(macros + "\n#define USE_NORMAL_MAPPING 1 \n") != std::string::npos,
-                  normalMapped)
+        const bool normalMapped = i >= 6; // types 23 and 24
+        EXPECT_EQ(sources[i].text.find(macros + "\n#define USE_NORMAL_MAPPING 1 \n") != std::string::npos, normalMapped)
             << "source " << i;
     }
 

@@ -324,8 +324,7 @@ TEST_F(GLProgramStateTest, ShaderFilesCompileOnceButGiveDistinctStates)
     EXPECT_NE(a, b);
     EXPECT_EQ(a->getGLProgram(), b->getGLProgram());
     EXPECT_EQ(GLCallRecorder::count("glLinkProgram"), 1u);
-    EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram(vertexPath + "+" + fragmentPath + "+FOG"),
-              a->getGLProgram());
+    EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram(vertexPath + "+" + fragmentPath + "+FOG"), a->getGLProgram());
 
     // Shaders that do not compile give no state and leave no entry behind.
     EXPECT_EQ(GLProgramState::getOrCreateWithShaders(vertexPath, brokenPath, ""), nullptr);

@@ -103,7 +103,7 @@ TEST_F(GLProgramTest, SevenAttributesAreBoundToTheirNumbersBeforeLinking)
     GLProgram* program = GLProgram::createWithByteArrays(kVertex, kFragment);
     ASSERT_NE(program, nullptr);
 
-    const char* const names[] = {"a_position", "a_color", "a_texCoord", "a_texCoord1",
+    const char* const names[] = {"a_position",  "a_color",     "a_texCoord", "a_texCoord1",
                                  "a_texCoord2", "a_texCoord3", "a_normal"};
     size_t linkAt = 0;
     std::vector<std::pair<long long, std::string>> bound;
@@ -201,7 +201,7 @@ TEST_F(GLProgramTest, EverySetterSendsOnlyWhenTheBytesChange)
     struct Case {
         const char* uniform;
         const char* glCall;
-        std::function<void(GLint, bool)> set;  // second value when the flag is set
+        std::function<void(GLint, bool)> set; // second value when the flag is set
     };
     GLProgram* p = program;
     const Case cases[] = {
@@ -323,7 +323,8 @@ TEST_F(GLProgramTest, LinkedProgramsKeepNoShadersOrLogs)
     EXPECT_EQ(program->getFragmentShaderLog(), "");
 
     char expected[128];
-    std::snprintf(expected, sizeof(expected), "<GLProgram = %08zX | Program = %i, VertexShader = 0, FragmentShader = 0>",
+    std::snprintf(expected, sizeof(expected),
+                  "<GLProgram = %08zX | Program = %i, VertexShader = 0, FragmentShader = 0>",
                   reinterpret_cast<size_t>(program), static_cast<int>(program->getProgram()));
     EXPECT_EQ(program->getDescription(), expected);
 }
@@ -434,12 +435,11 @@ TEST_F(GLProgramTest, MatricesComeFromTheDirectorWithProjectionOnTheLeft)
 
     program->use();
     GLCallRecorder::clear();
-    program->setUniformsForBuiltins();  // the director's model-view
+    program->setUniformsForBuiltins(); // the director's model-view
 
     EXPECT_EQ(uploaded(program, GLProgram::UNIFORM_P_MATRIX, "glUniformMatrix4fv"), floatsOf(projection));
     EXPECT_EQ(uploaded(program, GLProgram::UNIFORM_MV_MATRIX, "glUniformMatrix4fv"), floatsOf(modelView));
-    EXPECT_EQ(uploaded(program, GLProgram::UNIFORM_MVP_MATRIX, "glUniformMatrix4fv"),
-              floatsOf(projection * modelView));
+    EXPECT_EQ(uploaded(program, GLProgram::UNIFORM_MVP_MATRIX, "glUniformMatrix4fv"), floatsOf(projection * modelView));
     EXPECT_NE(projection * modelView, modelView * projection);
 
     std::vector<float> views;
@@ -496,8 +496,9 @@ TEST_F(GLProgramTest, NormalMatrixIsTheInverseTransposeOfTheModelViewWithoutTran
 TEST_F(GLProgramTest, NothingIsSentForBuiltinsTheProgramDoesNotDeclare)
 {
     GLProgram* onlyMvp = GLProgram::createWithByteArrays(kVertex, kFragment);
-    GLProgram* none = GLProgram::createWithByteArrays("attribute vec4 a_position; void main() { gl_Position = a_position; }",
-                                                      "void main() { gl_FragColor = vec4(1.0); }");
+    GLProgram* none =
+        GLProgram::createWithByteArrays("attribute vec4 a_position; void main() { gl_Position = a_position; }",
+                                        "void main() { gl_FragColor = vec4(1.0); }");
     ASSERT_NE(onlyMvp, nullptr);
     ASSERT_NE(none, nullptr);
     director.totalFrames = 7;
@@ -506,7 +507,8 @@ TEST_F(GLProgramTest, NothingIsSentForBuiltinsTheProgramDoesNotDeclare)
     GLCallRecorder::clear();
     onlyMvp->setUniformsForBuiltins(Mat4::IDENTITY);
     ASSERT_EQ(GLCallRecorder::uniformUploads(), 1u);
-    EXPECT_EQ(GLCallRecorder::calls().back().ints[0], onlyMvp->getBuiltinUniformLocation(GLProgram::UNIFORM_MVP_MATRIX));
+    EXPECT_EQ(GLCallRecorder::calls().back().ints[0],
+              onlyMvp->getBuiltinUniformLocation(GLProgram::UNIFORM_MVP_MATRIX));
 
     none->use();
     GLCallRecorder::clear();

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(GLStateCacheTest, TextureBindsReachTheGLOnlyWhenTheUnitEntryChanges)
 {
-    GL::bindTexture2DN(0, 0);  // the active unit is now unit 0
+    GL::bindTexture2DN(0, 0); // the active unit is now unit 0
     GLCallRecorder::clear();
 
     GL::bindTexture2DN(2, 7);

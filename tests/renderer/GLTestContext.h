@@ -13,11 +13,11 @@
 
 #include "GLCallRecorder.h"
 #include "HeadlessGL.h"
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventCustom.h"
 #include "base/EventListener.h"
 #include "platform/linux-host/GLContext.h"
-#include "app/HostGLExtensions.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
@@ -82,10 +82,7 @@ public:
     }
 
     void resetMatrixStack() override { ++matrixResets; }
-    Mat4 getMatrix(int selector) const override
-    {
-        return selector == MATRIX_STACK_PROJECTION ? projection : modelView;
-    }
+    Mat4 getMatrix(int selector) const override { return selector == MATRIX_STACK_PROJECTION ? projection : modelView; }
     size_t getProjectionMatrixStackSize() const override { return eyeProjections.size(); }
     Mat4 getProjectionMatrix(size_t eye) const override { return eyeProjections.at(eye); }
     unsigned int getTotalFrames() const override { return totalFrames; }

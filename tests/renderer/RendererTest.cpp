@@ -477,8 +477,8 @@ TEST_P(RendererTest, AnAtlasIsDrawnInOneCallBetweenTheBatches)
     atlas->updateQuad(&quad, 1);
 
     BatchCommand batch;
-    batch.init(0, GLProgramCache::getInstance()->getGLProgram("ShaderPositionTextureColor"), BlendFunc::DISABLE,
-               atlas, Mat4::IDENTITY, 0);
+    batch.init(0, GLProgramCache::getInstance()->getGLProgram("ShaderPositionTextureColor"), BlendFunc::DISABLE, atlas,
+               Mat4::IDENTITY, 0);
     EXPECT_EQ(batch.getTextureID(), texture->getName());
     renderer->addCommand(triangles(0, kTexA));
     renderer->addCommand(&batch);
@@ -523,9 +523,9 @@ TEST_F(RenderTest, WithoutBufferMappingTheVerticesAreCopied)
     if (!glExt().genVertexArraysOES) {
         GTEST_SKIP() << "this context has no vertex-array objects";
     }
-    Configuration::getInstance()->gatherGPUInfo(
-        {extensionsWithoutMapping, [](unsigned int name, int* value) { glGetIntegerv(name, value); },
-         [] { return static_cast<unsigned int>(glGetError()); }});
+    Configuration::getInstance()->gatherGPUInfo({extensionsWithoutMapping,
+                                                 [](unsigned int name, int* value) { glGetIntegerv(name, value); },
+                                                 [] { return static_cast<unsigned int>(glGetError()); }});
     ASSERT_TRUE(Configuration::getInstance()->supportsShareableVAO());
     makeRenderer();
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");

@@ -80,8 +80,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     add("", shaders::positionTextureColor_vert, shaders::positionTextureColor_frag);
     add("USE_FOG;;MAX 4", shaders::positionColor_vert, shaders::positionColor_frag);
     add("", shaders::positionTextureColor_noMVP_vert, shaders::labelOutline_frag);
-    add("MAX_DIRECTIONAL_LIGHT_NUM 1;MAX_POINT_LIGHT_NUM 2;MAX_SPOT_LIGHT_NUM 1",
-        shaders::positionNormalTexture3D_vert, shaders::colorNormalTexture3D_frag);
+    add("MAX_DIRECTIONAL_LIGHT_NUM 1;MAX_POINT_LIGHT_NUM 2;MAX_SPOT_LIGHT_NUM 1", shaders::positionNormalTexture3D_vert,
+        shaders::colorNormalTexture3D_frag);
     add("", shaders::skybox_vert, shaders::skybox_frag);
     add("", shaders::terrain_vert, shaders::terrain_frag);
     return seeds;

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "renderer/MeshVertexIndexData.h"
 #include "RenderTestSupport.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/MeshVertexIndexData.h"
 #include "renderer/Primitive.h"
 #include "renderer/VertexAttribBinding.h"
 #include "renderer/VertexIndexBuffer.h"
@@ -59,8 +59,8 @@ TEST_F(VertexBufferTest, UpdatesAreClippedToTheBuffer)
     ASSERT_NE(buffer, nullptr);
     const std::vector<unsigned char> data(kSize * 200, 7);
     const UpdateCase cases[] = {
-        {10, 95, true, 95, 5},   {10, 0, true, 0, 10},    {4, -3, true, 0, 4},     {100, 0, true, 0, 100},
-        {10, 100, true, 0, -1},  {10, 250, true, 0, -1},  {0, 5, false, 0, -1},    {-2, 5, false, 0, -1},
+        {10, 95, true, 95, 5},  {10, 0, true, 0, 10},   {4, -3, true, 0, 4},  {100, 0, true, 0, 100},
+        {10, 100, true, 0, -1}, {10, 250, true, 0, -1}, {0, 5, false, 0, -1}, {-2, 5, false, 0, -1},
     };
     for (const UpdateCase& c : cases) {
         GLCallRecorder::clear();
@@ -139,7 +139,7 @@ TEST_F(VertexBufferTest, ASecondStreamForANumberReplacesTheFirst)
 }
 
 struct PrimitiveCase {
-    int indexType;  // -1: no index buffer
+    int indexType; // -1: no index buffer
     long long drawType;
     long long byteOffset;
 };

@@ -53,8 +53,8 @@ TEST_F(NodeColorTest, ScalingTruncatesTowardZero)
     struct Case {
         uint8_t parent, child, displayed;
     };
-    for (const Case& c : {Case{1, 254, 0}, Case{255, 255, 255}, Case{0, 255, 0}, Case{128, 128, 64},
-                          Case{200, 100, 78}}) {
+    for (const Case& c :
+         {Case{1, 254, 0}, Case{255, 255, 255}, Case{0, 255, 0}, Case{128, 128, 64}, Case{200, 100, 78}}) {
         Node* parent = Node::create();
         Node* child = Node::create();
         parent->addChild(child);

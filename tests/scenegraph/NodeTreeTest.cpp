@@ -179,11 +179,11 @@ TEST_F(EnumerateTest, PatternTable)
         {"abc/..", {"abc.abc", "x1.abc"}},
         {"item[0-9]+", {"item1", "item42"}},
         {"ite", {}},
-        {"//", {}},            // shorter than 3: never recursive, so not the empty name
-        {"/abc", {}},          // a single leading slash stays part of the path
+        {"//", {}},               // shorter than 3: never recursive, so not the empty name
+        {"/abc", {}},             // a single leading slash stays part of the path
         {"abc/.ef", {"abc.def"}}, // slash, dot, other character: kept as it is
-        {"item[", {}},         // not a regular expression
-        {"abc/(", {}},         // nor is a deeper component
+        {"item[", {}},            // not a regular expression
+        {"abc/(", {}},            // nor is a deeper component
         {"(a|b", {}},
     };
     for (const Case& c : cases) {

@@ -11,10 +11,10 @@
 
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "LogCapture.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
 #include "base/fwLog.h"
-#include "LogCapture.h"
 
 namespace fw::test {
 
@@ -32,15 +32,31 @@ public:
         return node;
     }
 
-    void onEnter() override { record("enter"); Node::onEnter(); }
+    void onEnter() override
+    {
+        record("enter");
+        Node::onEnter();
+    }
     void onEnterTransitionDidFinish() override
     {
         record("enterTransitionDidFinish");
         Node::onEnterTransitionDidFinish();
     }
-    void onExitTransitionDidStart() override { record("exitTransitionDidStart"); Node::onExitTransitionDidStart(); }
-    void onExit() override { record("exit"); Node::onExit(); }
-    void cleanup() override { record("cleanup"); Node::cleanup(); }
+    void onExitTransitionDidStart() override
+    {
+        record("exitTransitionDidStart");
+        Node::onExitTransitionDidStart();
+    }
+    void onExit() override
+    {
+        record("exit");
+        Node::onExit();
+    }
+    void cleanup() override
+    {
+        record("cleanup");
+        Node::cleanup();
+    }
 
     const std::string& id() const { return _id; }
     uint32_t arrival() const { return static_cast<uint32_t>(_localZOrderAndArrival & 0xffffffffll); }

@@ -65,7 +65,9 @@ TEST(FileSendMessages, FieldsGoOutInNumberOrderAndANegativeNumberTakesTenBytes)
     answer.set_error_num(-1);
     answer.set_result(FileSendComplete::WRITE_ERROR);
     answer.set_file_name("a");
-    EXPECT_EQ(hex(answer.SerializeAsString()), "0a0161" "1004" "18ffffffffffffffffff01");
+    EXPECT_EQ(hex(answer.SerializeAsString()), "0a0161"
+                                               "1004"
+                                               "18ffffffffffffffffff01");
 
     FileSendProtos header = completeHeader();
     header.set_part_index(-2);

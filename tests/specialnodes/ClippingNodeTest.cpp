@@ -141,9 +141,8 @@ TEST_F(ClippingNodeTest, NodesWithDifferentThresholdsEachUseTheirOwn)
     // Stencils of alpha 0.4 everywhere: open at threshold 0.2, shut at 0.6,
     // though both nodes share one alpha-test program in the same frame.
     auto stencil = [] {
-        Sprite* sprite = Sprite::createWithTexture(makeTexture(4, 4, false, [](int, int) {
-            return Color4B(255, 255, 255, 102);
-        }));
+        Sprite* sprite =
+            Sprite::createWithTexture(makeTexture(4, 4, false, [](int, int) { return Color4B(255, 255, 255, 102); }));
         sprite->setAnchorPoint(Vec2::ZERO);
         sprite->setScale(8.0f); // 32 x 32 points
         return sprite;

@@ -33,9 +33,17 @@ TEST_F(ClippingRectangleNodeTest, TheRegionFollowsPositionAndScalesButNotTurns)
     // A 16 x 16 region whose origin lands at world (8, 8): the box runs to
     // (24, 24) whenever the scales multiply to 1.
     const Case cases[] = {
-        {"scaled twice inside a half", 2.0f, 0.5f, 0.0f, true,
+        {"scaled twice inside a half",
+         2.0f,
+         0.5f,
+         0.0f,
+         true,
          {{10, 10, kGreen}, {22, 22, kGreen}, {30, 30, kBlack}, {4, 4, kBlack}}},
-        {"turned, still axis-aligned", 1.0f, 1.0f, 45.0f, true,
+        {"turned, still axis-aligned",
+         1.0f,
+         1.0f,
+         45.0f,
+         true,
          {{23, 23, kGreen}, {9, 22, kGreen}, {30, 16, kBlack}, {16, 4, kBlack}}},
         {"clipping off", 1.0f, 1.0f, 0.0f, false, {{10, 10, kGreen}, {50, 50, kGreen}}},
     };

@@ -58,8 +58,8 @@ TEST_F(MotionStreakTest, RoomComesFromTheFadeAndTheFrameInterval)
 TEST_F(MotionStreakTest, FadesThatGiveNoUsableRoomAreRefused)
 {
     LogCapture logs;
-    const float fades[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity(), 1e9f};
+    const float fades[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           1e9f};
     for (float fade : fades) {
         SCOPED_TRACE(fade);
         EXPECT_EQ(streak(fade), nullptr);

@@ -39,9 +39,9 @@ protected:
         }
         for (size_t i = 0; i < got.size(); ++i) {
             if (!near(got[i], expected[i], 1e-4f)) {
-                return ::testing::AssertionFailure() << "vertex " << i << " is (" << got[i].x << ", " << got[i].y
-                                                     << "), expected (" << expected[i].x << ", " << expected[i].y
-                                                     << ")";
+                return ::testing::AssertionFailure()
+                       << "vertex " << i << " is (" << got[i].x << ", " << got[i].y << "), expected (" << expected[i].x
+                       << ", " << expected[i].y << ")";
             }
         }
         return ::testing::AssertionSuccess();
@@ -72,7 +72,12 @@ TEST_F(ProgressTimerTest, ShapesFollowTypePercentageMidpointAndDirection)
         // Grows from the left edge over the full height.
         {"bar 50% from the left", bar, false, Vec2(0, 0.5f), Vec2(1, 0), 50, {{0, 1}, {0, 0}, {0.5f, 1}, {0.5f, 0}}},
         // The outer quarters stay, the middle half opens.
-        {"reversed bar 50%", bar, true, mid, Vec2(1, 0), 50,
+        {"reversed bar 50%",
+         bar,
+         true,
+         mid,
+         Vec2(1, 0),
+         50,
          {{0, 1}, {0, 0}, {0.25f, 1}, {0.25f, 0}, {0.75f, 1}, {0.75f, 0}, {1, 1}, {1, 0}}},
     };
     for (const Case& c : cases) {
@@ -169,9 +174,15 @@ TEST_F(ProgressTimerTest, OnlyThePartForThePercentageIsDrawn)
     };
     // The sprite fills the view: 16 points scaled by 4 around the centre.
     const Case cases[] = {
-        {"radial 25%: the top-right quarter", ProgressTimer::Type::RADIAL, false, Vec2(1, 1),
+        {"radial 25%: the top-right quarter",
+         ProgressTimer::Type::RADIAL,
+         false,
+         Vec2(1, 1),
          {{40, 50, true}, {50, 40, true}, {24, 50, false}, {50, 24, false}, {20, 20, false}}},
-        {"reversed bar 25%: all but the middle quarter", ProgressTimer::Type::BAR, true, Vec2(1, 0),
+        {"reversed bar 25%: all but the middle quarter",
+         ProgressTimer::Type::BAR,
+         true,
+         Vec2(1, 0),
          {{4, 32, true}, {60, 32, true}, {32, 32, false}, {32, 10, false}}},
     };
     for (const Case& c : cases) {

@@ -43,17 +43,16 @@ Pixel imagePixel(const Image* image, int x, int y)
 const Configuration::GLQueries& queriesWithQCOM()
 {
     static std::string extensions;
-    static Configuration::GLQueries queries{
-        [](unsigned int name) {
-            if (name != GL_EXTENSIONS) {
-                return glGetString(name);
-            }
-            extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-            extensions += " GL_QCOM_tiled_rendering";
-            return reinterpret_cast<const GLubyte*>(extensions.c_str());
-        },
-        [](unsigned int name, int* value) { glGetIntegerv(name, value); },
-        []() { return static_cast<unsigned int>(glGetError()); }};
+    static Configuration::GLQueries queries{[](unsigned int name) {
+                                                if (name != GL_EXTENSIONS) {
+                                                    return glGetString(name);
+                                                }
+                                                extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+                                                extensions += " GL_QCOM_tiled_rendering";
+                                                return reinterpret_cast<const GLubyte*>(extensions.c_str());
+                                            },
+                                            [](unsigned int name, int* value) { glGetIntegerv(name, value); },
+                                            []() { return static_cast<unsigned int>(glGetError()); }};
     return queries;
 }
 
@@ -302,9 +301,8 @@ TEST_F(RenderTextureTest, NamesThatLeaveTheWritableFolderAreRefused)
         bool accepted;
     };
     const Case cases[] = {
-        {"../up.png", false},        {"/tmp/absolute.png", false}, {"deep/../../out.png", false},
-        {"deep/..", false},          {"..", false},                {"..dots.png", true},
-        {"deep/dots...png", true},
+        {"../up.png", false}, {"/tmp/absolute.png", false}, {"deep/../../out.png", false}, {"deep/..", false},
+        {"..", false},        {"..dots.png", true},         {"deep/dots...png", true},
     };
     Renderer* renderer = director->getRenderer();
     for (const Case& c : cases) {

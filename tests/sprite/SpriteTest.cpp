@@ -135,8 +135,8 @@ TEST_F(SpriteTest, TextureAfterGrayBringsBackTheNormalProgram)
               GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE));
     Texture2D* other = makeTexture(8, 8);
     sprite->setTexture(other);
-    EXPECT_EQ(sprite->getGLProgramState(),
-              GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, other));
+    EXPECT_EQ(sprite->getGLProgramState(), GLProgramState::getOrCreateWithGLProgramName(
+                                               GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, other));
     EXPECT_TRUE(sprite->isGray());
 }
 

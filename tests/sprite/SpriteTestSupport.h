@@ -48,8 +48,8 @@ inline ::testing::AssertionResult near(const Rect& a, const Rect& b, float toler
                        a.size.height - b.size.height};
     for (float v : d) {
         if (std::fabs(v) > tolerance) {
-            return ::testing::AssertionFailure() << "(" << a.origin.x << ", " << a.origin.y << ", " << a.size.width
-                                                 << ", " << a.size.height << ")";
+            return ::testing::AssertionFailure()
+                   << "(" << a.origin.x << ", " << a.origin.y << ", " << a.size.width << ", " << a.size.height << ")";
         }
     }
     return ::testing::AssertionSuccess();

@@ -42,8 +42,8 @@ namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     auto seed = [](int w, int h, uint8_t flags, const uint8_t frame[4], NinePatchPicture& p) {
-        std::vector<uint8_t> bytes = {static_cast<uint8_t>(w - 1), static_cast<uint8_t>(h - 1), flags,
-                                      frame[0], frame[1], frame[2], frame[3]};
+        std::vector<uint8_t> bytes = {
+            static_cast<uint8_t>(w - 1), static_cast<uint8_t>(h - 1), flags, frame[0], frame[1], frame[2], frame[3]};
         bytes.insert(bytes.end(), p.rgba().begin(), p.rgba().end());
         return bytes;
     };

@@ -98,7 +98,7 @@ TEST_F(AnimateTest, EachFrameShowsFromItsShareOfTheLoop)
     ASSERT_NE(animate, nullptr);
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.5f);
     animate->startWithTarget(sprite);
-    const std::pair<float, int> steps[] = {{0.0f, 0},  {0.19f, 0}, {0.2f, 1}, {0.39f, 1},
+    const std::pair<float, int> steps[] = {{0.0f, 0}, {0.19f, 0}, {0.2f, 1}, {0.39f, 1},
                                            {0.4f, 2}, {0.79f, 2}, {0.8f, 3}, {1.0f, 3}};
     for (const auto& [progress, frame] : steps) {
         animate->update(progress);

@@ -16,7 +16,10 @@ namespace {
 using AnimationCacheTest = NoGLSheetTest;
 using AnimationCacheSheetTest = SheetTest;
 
-AnimationCache* animations() { return AnimationCache::getInstance(); }
+AnimationCache* animations()
+{
+    return AnimationCache::getInstance();
+}
 
 class AnimationCacheWithFrames : public AnimationCacheTest {
 protected:
@@ -89,11 +92,11 @@ TEST_F(AnimationCacheWithFrames, Format1FramesOfOneUnitAndNothingWhenAllMissing)
 TEST_F(AnimationCacheWithFrames, Format2ReadsUnitsLoopsRestoreAndNotifications)
 {
     ValueMap list;
-    list["walk"] = Value(ValueMap{
-        {"frames", Value(ValueVector{v2Frame("run-1", 2, {{"step", Value("left")}}), v2Frame("gone", 1),
-                                     v2Frame("run-2", 3), Value("not a frame")})},
-        {"delayPerUnit", Value(0.05f)},
-        {"restoreOriginalFrame", Value(true)}});
+    list["walk"] =
+        Value(ValueMap{{"frames", Value(ValueVector{v2Frame("run-1", 2, {{"step", Value("left")}}), v2Frame("gone", 1),
+                                                    v2Frame("run-2", 3), Value("not a frame")})},
+                       {"delayPerUnit", Value(0.05f)},
+                       {"restoreOriginalFrame", Value(true)}});
     list["ghost"] = Value(ValueMap{{"frames", Value(ValueVector{v2Frame("gone", 1)})}, {"loops", Value(0)}});
     list["empty"] = Value(ValueMap{{"frames", Value(ValueVector{})}});
     animations()->addAnimationsWithDictionary(format2(list), "anims.plist");

@@ -21,8 +21,8 @@ void runSheet(const std::string& content)
     fw::SpriteFrameCache* cache = fw::SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithFileContent(content, nullptr);
     // Look everything up by name and alias, then read the meshes in full.
-    fw::ValueMap dictionary = fw::FileUtils::getInstance()->getValueMapFromData(content.data(),
-                                                                                static_cast<int>(content.size()));
+    fw::ValueMap dictionary =
+        fw::FileUtils::getInstance()->getValueMapFromData(content.data(), static_cast<int>(content.size()));
     auto frames = dictionary.find("frames");
     if (frames != dictionary.end() && frames->second.getType() == fw::Value::Type::MAP) {
         for (const auto& entry : frames->second.asValueMap()) {
@@ -42,8 +42,8 @@ void runSheet(const std::string& content)
 
 void runAnimations(const std::string& content)
 {
-    fw::ValueMap dictionary = fw::FileUtils::getInstance()->getValueMapFromData(content.data(),
-                                                                                static_cast<int>(content.size()));
+    fw::ValueMap dictionary =
+        fw::FileUtils::getInstance()->getValueMapFromData(content.data(), static_cast<int>(content.size()));
     // Sheet names would send the reader to the disk: the sheet reader is
     // fuzzed on its own.
     auto properties = dictionary.find("properties");

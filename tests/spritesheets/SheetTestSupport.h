@@ -67,7 +67,10 @@ using SheetTest = SheetFolderTest<GLDirectorTest>;
 using NoGLSheetTest = SheetFolderTest<DirectorTest>;
 
 // Plist values in a line.
-inline Value text(const std::string& s) { return Value(s); }
+inline Value text(const std::string& s)
+{
+    return Value(s);
+}
 
 inline Value texts(std::initializer_list<const char*> items)
 {

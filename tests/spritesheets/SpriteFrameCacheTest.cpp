@@ -17,7 +17,10 @@ namespace {
 
 using SpriteFrameCacheTest = SheetTest;
 
-SpriteFrameCache* frames() { return SpriteFrameCache::getInstance(); }
+SpriteFrameCache* frames()
+{
+    return SpriteFrameCache::getInstance();
+}
 
 Value format0Frame(float x, float y, float w, float h, int originalWidth, int originalHeight)
 {

@@ -19,8 +19,8 @@ pid_t startFreshProcess(const std::string& filter, const std::vector<std::string
         const size_t nameLength = equals ? static_cast<size_t>(equals - *e) : std::strlen(*e);
         bool overridden = false;
         for (const std::string& given : environment) {
-            overridden = overridden || (given.size() > nameLength && given.compare(0, nameLength, *e, nameLength) == 0 &&
-                                        given[nameLength] == '=');
+            overridden = overridden || (given.size() > nameLength &&
+                                        given.compare(0, nameLength, *e, nameLength) == 0 && given[nameLength] == '=');
         }
         if (!overridden) {
             entries.emplace_back(*e);

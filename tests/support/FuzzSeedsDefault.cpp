@@ -1,5 +1,8 @@
 #include "FuzzSeeds.h"
 
 namespace fw::test {
-__attribute__((weak)) std::vector<std::vector<uint8_t>> fuzzSeeds() { return {}; }
+__attribute__((weak)) std::vector<std::vector<uint8_t>> fuzzSeeds()
+{
+    return {};
 }
+} // namespace fw::test

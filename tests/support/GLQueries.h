@@ -17,19 +17,19 @@ inline const Configuration::GLQueries& glQueriesWithVAO(bool withVAO)
     static Configuration::GLQueries real{[](unsigned int name) { return glGetString(name); },
                                          [](unsigned int name, int* value) { glGetIntegerv(name, value); },
                                          []() { return static_cast<unsigned int>(glGetError()); }};
-    static Configuration::GLQueries stripped{
-        [](unsigned int name) {
-            if (name != GL_EXTENSIONS) {
-                return glGetString(name);
-            }
-            without = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-            for (size_t at; (at = without.find("vertex_array_object")) != std::string::npos;) {
-                without.replace(at, 19, "no_arrays");
-            }
-            return reinterpret_cast<const GLubyte*>(without.c_str());
-        },
-        [](unsigned int name, int* value) { glGetIntegerv(name, value); },
-        []() { return static_cast<unsigned int>(glGetError()); }};
+    static Configuration::GLQueries stripped{[](unsigned int name) {
+                                                 if (name != GL_EXTENSIONS) {
+                                                     return glGetString(name);
+                                                 }
+                                                 without = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+                                                 for (size_t at; (at = without.find("vertex_array_object")) !=
+                                                                 std::string::npos;) {
+                                                     without.replace(at, 19, "no_arrays");
+                                                 }
+                                                 return reinterpret_cast<const GLubyte*>(without.c_str());
+                                             },
+                                             [](unsigned int name, int* value) { glGetIntegerv(name, value); },
+                                             []() { return static_cast<unsigned int>(glGetError()); }};
     return withVAO ? real : stripped;
 }
 

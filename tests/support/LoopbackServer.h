@@ -28,10 +28,10 @@ using HeaderFields = std::vector<std::pair<std::string, std::string>>;
 // One request as the server read it.
 struct ServerRequest {
     std::string method;
-    std::string target;  // as sent: path and query
+    std::string target; // as sent: path and query
     std::string path;
-    std::string query;   // after "?", without it
-    std::string version; // "HTTP/1.1"
+    std::string query;                    // after "?", without it
+    std::string version;                  // "HTTP/1.1"
     std::vector<std::string> headerLines; // each field line exactly as received, without CRLF
     HeaderFields headers;                 // name and value, the value's outer blanks removed
     std::string body;                     // decoded from chunks when sent chunked
@@ -48,15 +48,15 @@ class Gate;
 // What a handler answers.
 struct ServerResponse {
     int status = 200;
-    std::string reason;  // empty: the standard phrase of the status
+    std::string reason;   // empty: the standard phrase of the status
     HeaderFields headers; // written in this order
     std::string body;
-    bool gzip = false;    // body is gzip-compressed and sent with Content-Encoding: gzip
-    bool chunked = false; // sent with Transfer-Encoding: chunked instead of a length
+    bool gzip = false;                  // body is gzip-compressed and sent with Content-Encoding: gzip
+    bool chunked = false;               // sent with Transfer-Encoding: chunked instead of a length
     std::chrono::milliseconds delay{0}; // wait this long before writing anything
-    std::string raw;     // when not empty: written exactly, then the connection closes
-    bool hangUp = false; // close the connection without answering
-    bool close = false;  // close the connection after this answer
+    std::string raw;                    // when not empty: written exactly, then the connection closes
+    bool hangUp = false;                // close the connection without answering
+    bool close = false;                 // close the connection after this answer
     // Abort the connection with a TCP reset instead of closing it, after the
     // raw bytes when there are some (a reset mid-answer), else at once.
     bool reset = false;

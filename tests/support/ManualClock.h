@@ -10,8 +10,7 @@ public:
     TimePoint now() override { return _now; }
     void advance(double seconds)
     {
-        _now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(seconds));
+        _now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     }
 
     // Installs itself as the engine clock for the lifetime of the object.

@@ -62,8 +62,8 @@ std::string altNames(const std::vector<std::string>& dnsNames, const std::vector
 }
 
 // A certificate for subject's key, signed by signerKey; issuer null signs itself.
-CertPtr makeCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* signerKey,
-                        bool authority, const std::string& subjectAltNames)
+CertPtr makeCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* signerKey, bool authority,
+                        const std::string& subjectAltNames)
 {
     CertPtr certificate(X509_new());
     check(certificate != nullptr, "no certificate");
@@ -78,10 +78,10 @@ CertPtr makeCertificate(const std::string& commonName, EVP_PKEY* key, X509* issu
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 3600);
     X509_set_pubkey(certificate.get(), key);
     X509_NAME* name = X509_get_subject_name(certificate.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Loopback Test"), -1,
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Loopback Test"), -1, -1,
+                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
                                -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
-                               -1, -1, 0);
     X509* signer = issuer ? issuer : certificate.get();
     X509_set_issuer_name(certificate.get(), X509_get_subject_name(signer));
     if (authority) {
@@ -178,8 +178,8 @@ TlsIdentity TestCertificates::selfSigned(const std::vector<std::string>& dnsName
 {
     KeyPtr key = newKey();
     std::string commonName = dnsNames.empty() ? "server" : dnsNames[0];
-    CertPtr certificate = makeCertificate(commonName, key.get(), nullptr, key.get(), false,
-                                          altNames(dnsNames, ipAddresses));
+    CertPtr certificate =
+        makeCertificate(commonName, key.get(), nullptr, key.get(), false, altNames(dnsNames, ipAddresses));
     return {certificatePem(certificate.get()), keyPem(key.get())};
 }
 

@@ -32,7 +32,8 @@ public:
     // The usual loopback identity: DNS "localhost" and IP 127.0.0.1.
     TlsIdentity issueForLoopback() const { return issue({"localhost"}, {"127.0.0.1"}); }
     // A certificate that signs itself, trusted by nobody.
-    static TlsIdentity selfSigned(const std::vector<std::string>& dnsNames, const std::vector<std::string>& ipAddresses);
+    static TlsIdentity selfSigned(const std::vector<std::string>& dnsNames,
+                                  const std::vector<std::string>& ipAddresses);
 
     const std::vector<unsigned char>& authorityDer() const { return _authorityDer; }
     const std::string& authorityPem() const { return _authority.certificatePem; }

@@ -113,20 +113,24 @@ TEST_F(AsyncTaskPoolTest, DifferentQueuesRunAtTheSameTime)
     std::atomic<bool> bothSawEachOther{true};
     std::thread::id loadingThread, backgroundThread;
     int done = 0;
-    pool->enqueue(TaskQueue::LOADING, [&](void*) { ++done; }, nullptr, [&] {
-        loadingThread = std::this_thread::get_id();
-        loadingStarted.set_value();
-        if (backgroundSeen.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            bothSawEachOther = false;
-        }
-    });
-    pool->enqueue(TaskQueue::BACKGROUND, [&](void*) { ++done; }, nullptr, [&] {
-        backgroundThread = std::this_thread::get_id();
-        backgroundStarted.set_value();
-        if (loadingSeen.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            bothSawEachOther = false;
-        }
-    });
+    pool->enqueue(
+        TaskQueue::LOADING, [&](void*) { ++done; }, nullptr,
+        [&] {
+            loadingThread = std::this_thread::get_id();
+            loadingStarted.set_value();
+            if (backgroundSeen.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                bothSawEachOther = false;
+            }
+        });
+    pool->enqueue(
+        TaskQueue::BACKGROUND, [&](void*) { ++done; }, nullptr,
+        [&] {
+            backgroundThread = std::this_thread::get_id();
+            backgroundStarted.set_value();
+            if (loadingSeen.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                bothSawEachOther = false;
+            }
+        });
     ASSERT_TRUE(pumpUntil([&] { return done == 2; }));
     EXPECT_TRUE(bothSawEachOther);
     EXPECT_NE(loadingThread, backgroundThread);
@@ -175,12 +179,15 @@ TEST_F(AsyncTaskPoolTest, DestroyInstanceWaitsForRunningTasksAndDropsQueuedOnes)
     std::atomic<bool> finished{false};
     std::atomic<int> laterRan{0};
     std::vector<int> called;
-    pool->enqueue(TaskQueue::BACKGROUND, [&](void*) { called.push_back(0); }, nullptr, [&] {
-        started.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        finished = true;
-    });
-    pool->enqueue(TaskQueue::BACKGROUND, [&](void*) { called.push_back(1); }, nullptr, [&] { ++laterRan; });
+    pool->enqueue(
+        TaskQueue::BACKGROUND, [&](void*) { called.push_back(0); }, nullptr,
+        [&] {
+            started.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            finished = true;
+        });
+    pool->enqueue(
+        TaskQueue::BACKGROUND, [&](void*) { called.push_back(1); }, nullptr, [&] { ++laterRan; });
     started.get_future().wait();
     AsyncTaskPool::destroyInstance();
     EXPECT_TRUE(finished);
@@ -191,7 +198,8 @@ TEST_F(AsyncTaskPoolTest, DestroyInstanceWaitsForRunningTasksAndDropsQueuedOnes)
     // A fresh pool with empty queues and working threads.
     auto* fresh = AsyncTaskPool::getInstance();
     ASSERT_NE(fresh, nullptr);
-    fresh->enqueue(TaskQueue::BACKGROUND, [&](void*) { called.push_back(2); }, nullptr, [] {});
+    fresh->enqueue(
+        TaskQueue::BACKGROUND, [&](void*) { called.push_back(2); }, nullptr, [] {});
     ASSERT_TRUE(pumpUntil([&] { return called.size() == 2; }));
     EXPECT_EQ(laterRan.load(), 0);
     EXPECT_EQ(called.back(), 2);
@@ -203,7 +211,8 @@ TEST_F(AsyncTaskPoolTest, ParameterArrivesUnchangedNullIncluded)
     int value = 7;
     std::vector<void*> seen;
     for (void* param : {static_cast<void*>(&value), static_cast<void*>(nullptr)}) {
-        pool->enqueue(TaskQueue::RESERVED, [&](void* p) { seen.push_back(p); }, param, [] {});
+        pool->enqueue(
+            TaskQueue::RESERVED, [&](void* p) { seen.push_back(p); }, param, [] {});
     }
     ASSERT_TRUE(pumpUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen[0], &value);
@@ -217,7 +226,8 @@ TEST_F(AsyncTaskPoolTest, EmptyCallbackIsRefusedAndNothingReachesTheMainThread)
     pool->enqueue(TaskQueue::LOADING, AsyncTaskPool::TaskCallback(), nullptr, [&] { ran = true; });
     // A later task on the same queue proves the queue drained past it.
     bool later = false;
-    pool->enqueue(TaskQueue::LOADING, [&](void*) { later = true; }, nullptr, [] {});
+    pool->enqueue(
+        TaskQueue::LOADING, [&](void*) { later = true; }, nullptr, [] {});
     ASSERT_TRUE(pumpUntil([&] { return later; }));
     EXPECT_FALSE(ran);
 }
@@ -227,12 +237,14 @@ TEST_F(AsyncTaskPoolTest, DirectlyMadePoolIsIndependentOfTheSingleton)
     int done = 0;
     {
         AsyncTaskPool own;
-        own.enqueue(TaskQueue::LOADING, [&](void*) { ++done; }, nullptr, [] {});
+        own.enqueue(
+            TaskQueue::LOADING, [&](void*) { ++done; }, nullptr, [] {});
         ASSERT_TRUE(pumpUntil([&] { return done == 1; }));
         EXPECT_NE(AsyncTaskPool::getInstance(), &own);
     }
     // Destroying the own pool left the singleton's workers serving.
-    AsyncTaskPool::getInstance()->enqueue(TaskQueue::LOADING, [&](void*) { ++done; }, nullptr, [] {});
+    AsyncTaskPool::getInstance()->enqueue(
+        TaskQueue::LOADING, [&](void*) { ++done; }, nullptr, [] {});
     ASSERT_TRUE(pumpUntil([&] { return done == 2; }));
 }
 

@@ -81,8 +81,8 @@ TEST_F(TextFieldCursorTest, TheCursorBlinksHalfASecondEachWayAndEveryEditShowsIt
         int opacity;
     };
     // Shown from 1 s down to 0, hidden to -0.5, then back at 0.5.
-    for (const Tick& tick : {Tick{0.5f, 255}, Tick{0.6f, 0}, Tick{0.3f, 0}, Tick{0.2f, 255}, Tick{0.4f, 255},
-                             Tick{0.2f, 0}}) {
+    for (const Tick& tick :
+         {Tick{0.5f, 255}, Tick{0.6f, 0}, Tick{0.3f, 0}, Tick{0.2f, 255}, Tick{0.4f, 255}, Tick{0.2f, 0}}) {
         field->update(tick.dt);
         EXPECT_EQ(cursorOpacity(), tick.opacity);
     }

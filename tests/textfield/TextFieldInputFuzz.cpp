@@ -33,9 +33,13 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     return {
         // attach, type "ab", left, type two bytes, backspace, home, delete, end
-        bytes(std::string("\x05\x00\x02" "ab\x02\x1A\x00\x02\xC3\xA9\x01\x02\x15\x02\x17\x02\x18", 19)),
+        bytes(std::string("\x05\x00\x02"
+                          "ab\x02\x1A\x00\x02\xC3\xA9\x01\x02\x15\x02\x17\x02\x18",
+                          19)),
         // password on, type, mask "*", set the text, blink, a line feed
-        bytes(std::string("\x05\x03\x00\x03xyz\x06*\x07\x04" "abcd\x08\x30\x00\x01\n", 19)),
+        bytes(std::string("\x05\x03\x00\x03xyz\x06*\x07\x04"
+                          "abcd\x08\x30\x00\x01\n",
+                          19)),
     };
 }
 
@@ -47,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     fw::test::FontFuzzSetting::get();
-    fw::TextFieldTTF* field =
-        fw::TextFieldTTF::create("Name", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
+    fw::TextFieldTTF* field = fw::TextFieldTTF::create("Name", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
     if (!field) {
         return 0;
     }

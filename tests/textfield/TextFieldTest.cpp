@@ -114,17 +114,23 @@ TEST_F(TextFieldTest, PasswordModeShowsOneMaskPerCharacterAndNeverTheText)
 {
     field->setPasswordEnabled(true);
     field->attachWithIME();
-    type("s\xC3\xA9" "c");
-    EXPECT_EQ(field->getString(), "s\xC3\xA9" "c");
+    type("s\xC3\xA9"
+         "c");
+    EXPECT_EQ(field->getString(), "s\xC3\xA9"
+                                  "c");
     EXPECT_EQ(shown(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
-    EXPECT_EQ(field->getDescription().find("s\xC3\xA9" "c"), std::string::npos) << field->getDescription();
+    EXPECT_EQ(field->getDescription().find("s\xC3\xA9"
+                                           "c"),
+              std::string::npos)
+        << field->getDescription();
 
     field->setPasswordStyleText("");
     EXPECT_EQ(field->getPasswordStyleText(), "\xE2\x80\xA2") << "an empty mask is ignored";
     field->setPasswordStyleText("*");
     EXPECT_EQ(shown(), "***");
     field->setPasswordEnabled(false);
-    EXPECT_EQ(shown(), "s\xC3\xA9" "c");
+    EXPECT_EQ(shown(), "s\xC3\xA9"
+                       "c");
 }
 
 TEST_F(TextFieldTest, ThePlaceholderShowsInItsColourUntilTheFirstCharacter)

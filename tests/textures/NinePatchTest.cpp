@@ -63,8 +63,8 @@ TEST(NinePatchParserTest, RotatedAreasReadTheirRightColumn)
         }
     }
     Image* image = imageOf(atlas);
-    NinePatchImageParser parser(
-        image, Rect(3, 2, static_cast<float>(stored.width), static_cast<float>(stored.height)), true);
+    NinePatchImageParser parser(image, Rect(3, 2, static_cast<float>(stored.width), static_cast<float>(stored.height)),
+                                true);
     EXPECT_EQ(parser.parseCapInset(), Rect(4, 5, 2, 2));
     image->release();
 }

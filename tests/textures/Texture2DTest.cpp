@@ -125,16 +125,15 @@ TEST_F(Texture2DTest, RgbImagesAskedForAlphaCarryTheirLuminance)
 TEST_F(Texture2DTest, ImagesBeyondTheMaximumSizeAreRefused)
 {
     // The device reports 4096 as its largest texture.
-    static Configuration::GLQueries limited{
-        [](unsigned int name) { return glGetString(name); },
-        [](unsigned int name, int* value) {
-            if (name == GL_MAX_TEXTURE_SIZE) {
-                *value = 4096;
-            } else {
-                glGetIntegerv(name, value);
-            }
-        },
-        []() { return static_cast<unsigned int>(glGetError()); }};
+    static Configuration::GLQueries limited{[](unsigned int name) { return glGetString(name); },
+                                            [](unsigned int name, int* value) {
+                                                if (name == GL_MAX_TEXTURE_SIZE) {
+                                                    *value = 4096;
+                                                } else {
+                                                    glGetIntegerv(name, value);
+                                                }
+                                            },
+                                            []() { return static_cast<unsigned int>(glGetError()); }};
     Configuration::getInstance()->gatherGPUInfo(limited);
     ASSERT_EQ(Configuration::getInstance()->getMaxTextureSize(), 4096);
 
@@ -155,15 +154,14 @@ TEST_F(Texture2DTest, ImagesTheGLRefusesAreFailures)
 {
     GLint glLimit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glLimit);
-    static Configuration::GLQueries generous{
-        [](unsigned int name) { return glGetString(name); },
-        [](unsigned int name, int* value) {
-            glGetIntegerv(name, value);
-            if (name == GL_MAX_TEXTURE_SIZE) {
-                *value *= 4;
-            }
-        },
-        []() { return static_cast<unsigned int>(glGetError()); }};
+    static Configuration::GLQueries generous{[](unsigned int name) { return glGetString(name); },
+                                             [](unsigned int name, int* value) {
+                                                 glGetIntegerv(name, value);
+                                                 if (name == GL_MAX_TEXTURE_SIZE) {
+                                                     *value *= 4;
+                                                 }
+                                             },
+                                             []() { return static_cast<unsigned int>(glGetError()); }};
     Configuration::getInstance()->gatherGPUInfo(generous);
 
     Image* tall = rawImage(1, glLimit + 1, Bytes(size_t(glLimit + 1) * 4, 7));
@@ -261,8 +259,8 @@ TEST_F(Texture2DTest, UpdatesReplaceARectangleInTheOwnFormat)
 // Upright: the image's first row ends up at the top of the drawn rectangle.
 TEST_F(Texture2DTest, DrawsTheImageUpright)
 {
-    const Bytes pixels = {255, 0, 0, 255, 0, 255, 0, 255,   // top row: red, green
-                          0, 0, 255, 255, 255, 255, 255, 255}; // bottom row: blue, white
+    const Bytes pixels = {255, 0, 0,   255, 0,   255, 0,   255,  // top row: red, green
+                          0,   0, 255, 255, 255, 255, 255, 255}; // bottom row: blue, white
     ASSERT_TRUE(texture->initWithData(pixels.data(), 16, PixelFormat::RGBA8888, 2, 2, Size(2, 2)));
     texture->setAliasTexParameters();
     const int last = TextureGLContext::kSize - 1;
@@ -338,7 +336,8 @@ TEST_F(Texture2DTest, CompressedLevelsNeedASupportingDevice)
     Configuration::getInstance()->setSupportsPVRTC(false);
     const auto uploads = GLCallRecorder::callsNamed("glCompressedTexImage2D");
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].ints, (std::vector<long long>{GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 8, 8, 32}));
+    EXPECT_EQ(uploads[0].ints,
+              (std::vector<long long>{GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 8, 8, 32}));
     EXPECT_EQ(unpackAlignment(), 1);
     EXPECT_EQ(texture->getPixelFormat(), PixelFormat::PVRTC4);
 }
@@ -362,8 +361,8 @@ TEST_F(Texture2DTest, TextsAreDrawnByTheDeviceInPixels)
 
     EXPECT_FALSE(texture->initWithString("", "DejaVu Sans", 20));
     EXPECT_FALSE(texture->initWithString(nullptr, "DejaVu Sans", 20));
-    EXPECT_FALSE(texture->initWithString("Hi", "DejaVu Sans", 20, Size(), TextHAlignment::LEFT,
-                                         static_cast<TextVAlignment>(7)));
+    EXPECT_FALSE(
+        texture->initWithString("Hi", "DejaVu Sans", 20, Size(), TextHAlignment::LEFT, static_cast<TextVAlignment>(7)));
 }
 
 } // namespace

@@ -296,8 +296,7 @@ TEST_F(TextureCacheTest, ReloadUploadsTheFileAgainIntoTheSameTexture)
     png("r.png", 1, 1, {40, 50, 60, 255});
     EXPECT_TRUE(cache->reloadTexture("r.png"));
     EXPECT_EQ(cache->getTextureForKey("r.png"), texture);
-    EXPECT_EQ(_gl->readTexture(GL_TEXTURE_2D, texture->getName(), 1, 1),
-              (std::vector<unsigned char>{40, 50, 60, 255}));
+    EXPECT_EQ(_gl->readTexture(GL_TEXTURE_2D, texture->getName(), 1, 1), (std::vector<unsigned char>{40, 50, 60, 255}));
 
     file("r.png", Bytes{0});
     EXPECT_FALSE(cache->reloadTexture("r.png"));

@@ -16,11 +16,11 @@
 #include "FuzzSeeds.h"
 #include "ImageFixtures.h"
 #include "NinePatchFixture.h"
+#include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
-#include "app/HostGLExtensions.h"
 #include "renderer/TextureCache.h"
 #include "renderer/TextureCube.h"
 

@@ -95,14 +95,13 @@ protected:
                             const std::string& layerProperties = "", uint32_t gid = 1)
     {
         writePng("tile.png", tilesetTile, tilesetTile);
-        const std::string xml =
-            tmxMap(orientation, width, height, mapTile, mapTile,
-                   tmxTileset(1, tilesetTile, tilesetTile, "tile.png", tilesetTile, tilesetTile) +
-                       "<layer name=\"l\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                       "\">" + layerProperties +
-                       tmxData(std::vector<uint32_t>(static_cast<size_t>(width) * height, gid), width,
-                               TmxEncoding::Zlib) +
-                       "</layer>");
+        const std::string xml = tmxMap(
+            orientation, width, height, mapTile, mapTile,
+            tmxTileset(1, tilesetTile, tilesetTile, "tile.png", tilesetTile, tilesetTile) +
+                "<layer name=\"l\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">" +
+                layerProperties +
+                tmxData(std::vector<uint32_t>(static_cast<size_t>(width) * height, gid), width, TmxEncoding::Zlib) +
+                "</layer>");
         return FastLayerProbe::of(TMXMapInfo::createWithXML(xml, folder));
     }
     // Draws the layer as if its node stood at `offset` in a 960 x 640 view.

@@ -59,9 +59,9 @@ namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     const std::vector<uint32_t> cells = {1, 2, 0, 3 | TMXTileHorizontalFlag, 4 | TMXTileDiagonalFlag, 2};
-    const std::string tileset = tmxTileset(1, 8, 8, "tiles.png", 32, 8, "spacing=\"0\" margin=\"0\"",
-                                           "<tile id=\"1\"><properties>" + tmxProperty("k", "v") +
-                                               "</properties></tile>");
+    const std::string tileset =
+        tmxTileset(1, 8, 8, "tiles.png", 32, 8, "spacing=\"0\" margin=\"0\"",
+                   "<tile id=\"1\"><properties>" + tmxProperty("k", "v") + "</properties></tile>");
     const std::string objects = "<objectgroup name=\"g\" x=\"1\"><properties>" + tmxProperty("p", "1") +
                                 "</properties><object name=\"o\" x=\"3\" y=\"4\" width=\"5\"><polygon "
                                 "points=\"0,0 3,4 -2,7\"/></object></objectgroup>";
@@ -72,10 +72,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                                                              {"hexagonal", TmxEncoding::Zlib},
                                                              {"orthogonal", TmxEncoding::Gzip}};
     for (const auto& [orientation, encoding] : encodings) {
-        maps.push_back(tmxMap(orientation, 3, 2, 8, 8,
-                              tileset + tmxLayer("a", 3, 2, cells, encoding, "opacity=\"0.5\" x=\"1\" y=\"1\"") +
-                                  objects,
-                              "staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"4\""));
+        maps.push_back(
+            tmxMap(orientation, 3, 2, 8, 8,
+                   tileset + tmxLayer("a", 3, 2, cells, encoding, "opacity=\"0.5\" x=\"1\" y=\"1\"") + objects,
+                   "staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"4\""));
     }
     maps.push_back(tmxMap("orthogonal", 3, 2, 8, 8,
                           std::string("<tileset firstgid=\"1\" source=\"set.tsx\"/>") +

@@ -40,10 +40,10 @@ protected:
                       const std::string& layerExtra = "")
     {
         writeTilePicture();
-        map = TMXTiledMap::createWithXML(
-            mapOf(orientation, width, height, tmxLayer("l", width, height, cells, TmxEncoding::Csv, layerExtra),
-                  tileWidth, tileHeight, mapExtra),
-            folder);
+        map = TMXTiledMap::createWithXML(mapOf(orientation, width, height,
+                                               tmxLayer("l", width, height, cells, TmxEncoding::Csv, layerExtra),
+                                               tileWidth, tileHeight, mapExtra),
+                                         folder);
         return map ? map->getLayer("l") : nullptr;
     }
     static TextureAtlas* atlas(TMXLayer* layer) { return layer->getTextureAtlas(); }
@@ -104,10 +104,9 @@ TEST_F(LayerFixture, VertexZIsFixedOrFollowsTheRows)
 
     writeTilePicture();
     auto layerWith = [&](const std::string& properties, int height) {
-        const std::string xml =
-            mapOf("orthogonal", 2, height,
-                  "<layer name=\"l\" width=\"2\" height=\"" + std::to_string(height) + "\">" + properties +
-                      tmxData(filled(2 * height), 2, TmxEncoding::Csv) + "</layer>");
+        const std::string xml = mapOf("orthogonal", 2, height,
+                                      "<layer name=\"l\" width=\"2\" height=\"" + std::to_string(height) + "\">" +
+                                          properties + tmxData(filled(2 * height), 2, TmxEncoding::Csv) + "</layer>");
         map = TMXTiledMap::createWithXML(xml, folder);
         return map->getLayer("l");
     };
@@ -115,10 +114,9 @@ TEST_F(LayerFixture, VertexZIsFixedOrFollowsTheRows)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(atlas(minusFive)->getQuads()[i].br.vertices.z, -5.0f);
     }
-    TMXLayer* automatic =
-        layerWith("<properties>" + tmxProperty("fw_vertexz", "automatic") + tmxProperty("fw_alpha_func", "0.5") +
-                      "</properties>",
-                  10);
+    TMXLayer* automatic = layerWith("<properties>" + tmxProperty("fw_vertexz", "automatic") +
+                                        tmxProperty("fw_alpha_func", "0.5") + "</properties>",
+                                    10);
     EXPECT_EQ(atlas(automatic)->getQuads()[0].tl.vertices.z, -10.0f) << "row 0";
     EXPECT_EQ(atlas(automatic)->getQuads()[19].tl.vertices.z, -1.0f) << "row 9";
     EXPECT_EQ(automatic->getGLProgramState()->getGLProgram(),
@@ -238,9 +236,9 @@ TEST_F(LayerFixture, CellsOutsideTheLayerAreIgnored)
 TEST_F(LayerFixture, CellsBelowTheTilesetHaveNoQuadToUse)
 {
     writeTilePicture();
-    map = TMXTiledMap::createWithXML(tmxMap("orthogonal", 3, 1, 8, 8,
-                                            tmxTileset(3, 8, 8, "tiles.png", 32, 8) + tmxLayer("l", 3, 1, {1, 3, 4})),
-                                     folder);
+    map = TMXTiledMap::createWithXML(
+        tmxMap("orthogonal", 3, 1, 8, 8, tmxTileset(3, 8, 8, "tiles.png", 32, 8) + tmxLayer("l", 3, 1, {1, 3, 4})),
+        folder);
     TMXLayer* layer = map->getLayer("l");
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(atlas(layer)->getTotalQuads(), 2);

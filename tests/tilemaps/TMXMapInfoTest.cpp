@@ -75,10 +75,9 @@ TEST_F(TMXMapInfoTest, EveryEncodingDecodesTheSameCells)
 TEST_F(TMXMapInfoTest, EachDataElementUsesItsOwnEncoding)
 {
     // A CSV and a plain layer after a compressed one, and back.
-    const std::string body = tmxLayer("a", 3, 2, kSixCells, TmxEncoding::Zlib) +
-                             tmxLayer("b", 3, 2, kSixCells, TmxEncoding::Csv) +
-                             tmxLayer("c", 3, 2, kSixCells, TmxEncoding::Xml) +
-                             tmxLayer("d", 3, 2, kSixCells, TmxEncoding::Base64);
+    const std::string body =
+        tmxLayer("a", 3, 2, kSixCells, TmxEncoding::Zlib) + tmxLayer("b", 3, 2, kSixCells, TmxEncoding::Csv) +
+        tmxLayer("c", 3, 2, kSixCells, TmxEncoding::Xml) + tmxLayer("d", 3, 2, kSixCells, TmxEncoding::Base64);
     TMXMapInfo* info = fromText(tmxMap("orthogonal", 3, 2, 8, 8, body));
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->getLayers().size(), 4);
@@ -97,7 +96,8 @@ TEST_F(TMXMapInfoTest, DataOfTheWrongLengthFillsExactlyTheLayer)
         std::vector<uint32_t> expected;
     };
     const Case cases[] = {
-        {"csv, two lines of three with a trailing comma", "<data encoding=\"csv\">\n1,2,3,\n4,5,6\n</data>",
+        {"csv, two lines of three with a trailing comma",
+         "<data encoding=\"csv\">\n1,2,3,\n4,5,6\n</data>",
          {1, 2, 3, 4, 5, 6}},
         {"csv, short", "<data encoding=\"csv\">7,8</data>", {7, 8, 0, 0, 0, 0}},
         {"csv, long", "<data encoding=\"csv\">1,2,3,4,5,6,7,8,9</data>", {1, 2, 3, 4, 5, 6}},
@@ -108,8 +108,8 @@ TEST_F(TMXMapInfoTest, DataOfTheWrongLengthFillsExactlyTheLayer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TMXMapInfo* info =
-            fromText(tmxMap("orthogonal", 3, 2, 8, 8, "<layer name=\"l\" width=\"3\" height=\"2\">" + c.data + "</layer>"));
+        TMXMapInfo* info = fromText(
+            tmxMap("orthogonal", 3, 2, 8, 8, "<layer name=\"l\" width=\"3\" height=\"2\">" + c.data + "</layer>"));
         ASSERT_NE(info, nullptr);
         const TMXLayerInfo* layer = info->getLayers().at(0);
         ASSERT_EQ(layer->_tileCount, 6);
@@ -120,15 +120,15 @@ TEST_F(TMXMapInfoTest, DataOfTheWrongLengthFillsExactlyTheLayer)
 TEST_F(TMXMapInfoTest, UndecodableDataLeavesTheLayerWithoutTiles)
 {
     const char* const data[] = {
-        "<data encoding=\"base64\">QQ</data>",                      // an incomplete group
+        "<data encoding=\"base64\">QQ</data>",                            // an incomplete group
         "<data encoding=\"base64\" compression=\"zlib\">AAAAAAAA</data>", // not a zlib stream
-        "<data encoding=\"rle\">1,2,3</data>",                     // an encoding the reader lacks
+        "<data encoding=\"rle\">1,2,3</data>",                            // an encoding the reader lacks
     };
     for (const char* d : data) {
         SCOPED_TRACE(d);
-        TMXMapInfo* info =
-            fromText(tmxMap("orthogonal", 3, 2, 8, 8, std::string("<layer name=\"l\" width=\"3\" height=\"2\">") + d +
-                                                          "</layer>" + tmxLayer("next", 3, 2, kSixCells)));
+        TMXMapInfo* info = fromText(tmxMap("orthogonal", 3, 2, 8, 8,
+                                           std::string("<layer name=\"l\" width=\"3\" height=\"2\">") + d + "</layer>" +
+                                               tmxLayer("next", 3, 2, kSixCells)));
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->getLayers().at(0)->_tiles, nullptr);
         // What was left of the bad text does not spill into the next layer.
@@ -139,9 +139,9 @@ TEST_F(TMXMapInfoTest, UndecodableDataLeavesTheLayerWithoutTiles)
 
 TEST_F(TMXMapInfoTest, LayerAttributes)
 {
-    const std::string body = tmxLayer("shown", 2, 1, {1, 1}) +
-                             tmxLayer("hidden", 2, 1, {1, 1}, TmxEncoding::Csv,
-                                      "visible=\"0\" opacity=\"0.5\" x=\"2\" y=\"-1.5\"");
+    const std::string body =
+        tmxLayer("shown", 2, 1, {1, 1}) +
+        tmxLayer("hidden", 2, 1, {1, 1}, TmxEncoding::Csv, "visible=\"0\" opacity=\"0.5\" x=\"2\" y=\"-1.5\"");
     TMXMapInfo* info = fromText(tmxMap("orthogonal", 2, 1, 8, 8, body));
     ASSERT_NE(info, nullptr);
     const TMXLayerInfo* shown = info->getLayers().at(0);
@@ -186,11 +186,10 @@ TEST_F(TMXMapInfoTest, TileRectanglesComeFromTheGridOfTheImage)
 TEST_F(TMXMapInfoTest, RepeatedPropertiesKeepTheFirstOnRecordsAndTheLastOnObjectsAndTiles)
 {
     const std::string twice = "<properties>" + tmxProperty("p", "first") + tmxProperty("p", "second") + "</properties>";
-    const std::string body =
-        twice + "<tileset firstgid=\"3\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"2\">" + twice +
-        "</tile></tileset>" + "<layer name=\"l\" width=\"1\" height=\"1\">" + twice +
-        "<data encoding=\"csv\">1</data></layer>" + "<objectgroup name=\"g\">" + twice + "<object name=\"o\">" +
-        twice + "</object></objectgroup>";
+    const std::string body = twice + "<tileset firstgid=\"3\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"2\">" +
+                             twice + "</tile></tileset>" + "<layer name=\"l\" width=\"1\" height=\"1\">" + twice +
+                             "<data encoding=\"csv\">1</data></layer>" + "<objectgroup name=\"g\">" + twice +
+                             "<object name=\"o\">" + twice + "</object></objectgroup>";
     TMXMapInfo* info = fromText(tmxMap("orthogonal", 1, 1, 8, 8, body));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getProperties().at("p").asString(), "first");
@@ -306,7 +305,8 @@ TEST_F(TMXMapInfoTest, ElementsOutsideTheirContainerAreIgnored)
     const std::string stray = "<map width=\"2\" height=\"1\">" + tmxProperty("kept", "yes") +
                               "<tile gid=\"3\"/><image source=\"x.png\"/><tileoffset x=\"1\" y=\"1\"/>"
                               "<data encoding=\"csv\">1,2</data><object name=\"o\" x=\"1\"/>"
-                              "<polygon points=\"1,1\"/>" + tmxProperty("lost", "no object") + "</map>";
+                              "<polygon points=\"1,1\"/>" +
+                              tmxProperty("lost", "no object") + "</map>";
     TMXMapInfo* info = fromText(stray);
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->getLayers().empty());
@@ -318,8 +318,8 @@ TEST_F(TMXMapInfoTest, ElementsOutsideTheirContainerAreIgnored)
 
 TEST_F(TMXMapInfoTest, HugeLayersAreRefusedRatherThanAllocated)
 {
-    TMXMapInfo* info = fromText(tmxMap("orthogonal", 1, 1, 8, 8,
-                                       "<layer name=\"l\" width=\"100000\" height=\"100000\"><data/></layer>"));
+    TMXMapInfo* info = fromText(
+        tmxMap("orthogonal", 1, 1, 8, 8, "<layer name=\"l\" width=\"100000\" height=\"100000\"><data/></layer>"));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getLayers().at(0)->_tiles, nullptr);
 }
@@ -361,8 +361,8 @@ TEST_F(TMXMapInfoTest, CompressedDataInflatesNoFurtherThanItsCells)
         stream[checksum] = static_cast<char>(stream[checksum] ^ 0xff);
         const std::string data = std::string("<data encoding=\"base64\" compression=\"") + (gzip ? "gzip" : "zlib") +
                                  "\">" + base64Encode(stream) + "</data>";
-        TMXMapInfo* info =
-            fromText(tmxMap("orthogonal", 8, 8, 8, 8, "<layer name=\"l\" width=\"8\" height=\"8\">" + data + "</layer>"));
+        TMXMapInfo* info = fromText(
+            tmxMap("orthogonal", 8, 8, 8, 8, "<layer name=\"l\" width=\"8\" height=\"8\">" + data + "</layer>"));
         ASSERT_NE(info, nullptr);
         const TMXLayerInfo* layer = info->getLayers().at(0);
         ASSERT_NE(layer->_tiles, nullptr) << gzip;

@@ -70,10 +70,11 @@ TEST_F(TMXTiledMapTest, VisibleLayersAreNumberedInFileOrderEvenWhenEmpty)
 TEST_F(TMXTiledMapTest, LayersAndGroupsAreFoundByName)
 {
     writeTilePicture();
-    writeText("town.tmx", mapOf("orthogonal", 2, 2,
-                                "<properties>" + tmxProperty("music", "calm") + "</properties>" +
-                                    tmxLayer("ground", 2, 2, kFilled) +
-                                    "<objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"8\"/></objectgroup>"));
+    writeText("town.tmx",
+              mapOf("orthogonal", 2, 2,
+                    "<properties>" + tmxProperty("music", "calm") + "</properties>" +
+                        tmxLayer("ground", 2, 2, kFilled) +
+                        "<objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"8\"/></objectgroup>"));
     TMXTiledMap* map = TMXTiledMap::create("town.tmx");
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getResourceFile(), "town.tmx");
@@ -113,8 +114,8 @@ TEST_F(TMXTiledMapTest, ALayerDrawsFromTheLastTilesetItsTilesReach)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cells[1]);
-        TMXTiledMap* map =
-            TMXTiledMap::createWithXML(tmxMap("orthogonal", 2, 2, 8, 8, tilesets + tmxLayer("l", 2, 2, c.cells)), folder);
+        TMXTiledMap* map = TMXTiledMap::createWithXML(
+            tmxMap("orthogonal", 2, 2, 8, 8, tilesets + tmxLayer("l", 2, 2, c.cells)), folder);
         ASSERT_NE(map, nullptr);
         TMXLayer* layer = map->getLayer("l");
         if (c.firstGid == 0) {
@@ -126,7 +127,8 @@ TEST_F(TMXTiledMapTest, ALayerDrawsFromTheLastTilesetItsTilesReach)
     }
     // Every tile below every tileset: nothing to draw with.
     TMXTiledMap* below = TMXTiledMap::createWithXML(
-        tmxMap("orthogonal", 2, 2, 8, 8, tmxTileset(5, 8, 8, "tiles.png", 32, 8) + tmxLayer("l", 2, 2, kFilled)), folder);
+        tmxMap("orthogonal", 2, 2, 8, 8, tmxTileset(5, 8, 8, "tiles.png", 32, 8) + tmxLayer("l", 2, 2, kFilled)),
+        folder);
     EXPECT_EQ(below->getLayer("l"), nullptr);
     EXPECT_EQ(below->getLayerNum(), 1);
 }
@@ -134,10 +136,9 @@ TEST_F(TMXTiledMapTest, ALayerDrawsFromTheLastTilesetItsTilesReach)
 TEST_F(TMXTiledMapTest, TilePropertiesAreLookedUpWithTheirFlags)
 {
     writeTilePicture();
-    const std::string tileset =
-        "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
-        "<tile id=\"2\"><properties>" +
-        tmxProperty("kind", "water") + "</properties></tile></tileset>";
+    const std::string tileset = "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
+                                "<tile id=\"2\"><properties>" +
+                                tmxProperty("kind", "water") + "</properties></tile></tileset>";
     TMXTiledMap* map = TMXTiledMap::createWithXML(tmxMap("orthogonal", 2, 2, 8, 8, tileset), folder);
     ASSERT_NE(map, nullptr);
     const Value water = map->getPropertiesForGID(3);
@@ -159,8 +160,8 @@ TEST_F(TMXTiledMapTest, MapsAreAsLargeAsTheirLargestLayer)
 TEST_F(TMXTiledMapTest, ALayerWhosePictureIsMissingHasNoNode)
 {
     writeTilePicture();
-    const std::string xml = tmxMap("orthogonal", 2, 2, 8, 8,
-                                   tmxTileset(1, 8, 8, "missing.png", 32, 8) + tmxLayer("gone", 2, 2, kFilled));
+    const std::string xml =
+        tmxMap("orthogonal", 2, 2, 8, 8, tmxTileset(1, 8, 8, "missing.png", 32, 8) + tmxLayer("gone", 2, 2, kFilled));
     TMXTiledMap* map = TMXTiledMap::createWithXML(xml, folder);
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->getChildren().empty());
@@ -186,7 +187,8 @@ TEST_F(TMXTiledMapTest, MapsThatCannotBeReadAreRefusedOrEmpty)
 TEST_F(TMXTiledMapTest, Descriptions)
 {
     writeTilePicture();
-    const std::string xml = mapOf("orthogonal", 2, 2, tmxLayer("a", 2, 2, kFilled) + tmxLayer("b", 2, 2, kFilled), 16, 12);
+    const std::string xml =
+        mapOf("orthogonal", 2, 2, tmxLayer("a", 2, 2, kFilled) + tmxLayer("b", 2, 2, kFilled), 16, 12);
     TMXTiledMap* classic = TMXTiledMap::createWithXML(xml, folder);
     classic->setTag(7);
     EXPECT_EQ(classic->getDescription(), "<TMXTiledMap | Tag = 7, Layers = 2");

@@ -115,8 +115,7 @@ inline std::string tmxTileset(int firstGid, int tileWidth, int tileHeight, const
     return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"set" + std::to_string(firstGid) +
            "\" tilewidth=\"" + std::to_string(tileWidth) + "\" tileheight=\"" + std::to_string(tileHeight) + "\"" +
            (extra.empty() ? "" : " " + extra) + "><image source=\"" + image + "\" width=\"" +
-           std::to_string(imageWidth) + "\" height=\"" + std::to_string(imageHeight) + "\"/>" + inner +
-           "</tileset>\n";
+           std::to_string(imageWidth) + "\" height=\"" + std::to_string(imageHeight) + "\"/>" + inner + "</tileset>\n";
 }
 
 inline std::string tmxProperty(const std::string& name, const std::string& value)

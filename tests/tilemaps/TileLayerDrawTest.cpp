@@ -35,8 +35,8 @@ TEST_F(TileLayerDrawTest, TilesAndTheirFlipsLookTheSameInBothLayerKinds)
     // The top row shows the four tiles; the bottom row the last one (black
     // on its left edge) flipped across, flipped upside down and with its
     // axes swapped, then an empty cell.
-    const std::vector<uint32_t> cells = {1, 2, 3, 4, 4 | TMXTileHorizontalFlag, 4 | TMXTileVerticalFlag,
-                                         4 | TMXTileDiagonalFlag, 0};
+    const std::vector<uint32_t> cells = {
+        1, 2, 3, 4, 4 | TMXTileHorizontalFlag, 4 | TMXTileVerticalFlag, 4 | TMXTileDiagonalFlag, 0};
     const std::string xml = mapOf("orthogonal", 4, 2, tmxLayer("l", 4, 2, cells, TmxEncoding::Gzip));
     const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), yellow(255, 255, 0, 255),
         black(0, 0, 0, 255);
@@ -79,8 +79,8 @@ TEST_F(TileLayerDrawTest, TilesAndTheirFlipsLookTheSameInBothLayerKinds)
         EXPECT_TRUE(near(pixelAt(224, 32), background)) << "the empty cell shows the background";
         for (const Probe& p : probes) {
             const Color4B seen = pixelAt(p.x, p.y);
-            EXPECT_TRUE(near(seen, p.colour)) << p.what << ": (" << int(seen.r) << ", " << int(seen.g) << ", "
-                                              << int(seen.b) << ")";
+            EXPECT_TRUE(near(seen, p.colour))
+                << p.what << ": (" << int(seen.r) << ", " << int(seen.g) << ", " << int(seen.b) << ")";
         }
     }
 }

@@ -19,8 +19,8 @@ namespace fw::test {
 // 4 with a tileset whose first GID is 1.
 inline const std::vector<Color4B>& tileColours()
 {
-    static const std::vector<Color4B> colours = {
-        Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255), Color4B(0, 0, 255, 255), Color4B(255, 255, 0, 255)};
+    static const std::vector<Color4B> colours = {Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255),
+                                                 Color4B(0, 0, 255, 255), Color4B(255, 255, 0, 255)};
     return colours;
 }
 

@@ -51,22 +51,62 @@ TEST_F(MovingTransitionTest, MoveAndSlideStartAndHalfWayPlaces)
         Vec2 showsOut;
     };
     const Case cases[] = {
-        {"move in L", [](float t, Scene* s) { return TransitionMoveInL::create(t, s); }, {-64, 0}, {-32, 0}, {0, 0},
-         {16, 32}, {48, 32}},
-        {"move in R", [](float t, Scene* s) { return TransitionMoveInR::create(t, s); }, {64, 0}, {32, 0}, {0, 0},
-         {48, 32}, {16, 32}},
-        {"move in T", [](float t, Scene* s) { return TransitionMoveInT::create(t, s); }, {0, 64}, {0, 32}, {0, 0},
-         {32, 48}, {32, 16}},
-        {"move in B", [](float t, Scene* s) { return TransitionMoveInB::create(t, s); }, {0, -64}, {0, -32}, {0, 0},
-         {32, 16}, {32, 48}},
-        {"slide in L", [](float t, Scene* s) { return TransitionSlideInL::create(t, s); }, {-63.5f, 0},
-         {-31.75f, 0}, {31.75f, 0}, {16, 32}, {48, 32}},
-        {"slide in R", [](float t, Scene* s) { return TransitionSlideInR::create(t, s); }, {63.5f, 0}, {31.75f, 0},
-         {-31.75f, 0}, {48, 32}, {16, 32}},
-        {"slide in T", [](float t, Scene* s) { return TransitionSlideInT::create(t, s); }, {0, 63.5f}, {0, 31.75f},
-         {0, -31.75f}, {32, 48}, {32, 16}},
-        {"slide in B", [](float t, Scene* s) { return TransitionSlideInB::create(t, s); }, {0, -63.5f},
-         {0, -31.75f}, {0, 31.75f}, {32, 16}, {32, 48}},
+        {"move in L",
+         [](float t, Scene* s) { return TransitionMoveInL::create(t, s); },
+         {-64, 0},
+         {-32, 0},
+         {0, 0},
+         {16, 32},
+         {48, 32}},
+        {"move in R",
+         [](float t, Scene* s) { return TransitionMoveInR::create(t, s); },
+         {64, 0},
+         {32, 0},
+         {0, 0},
+         {48, 32},
+         {16, 32}},
+        {"move in T",
+         [](float t, Scene* s) { return TransitionMoveInT::create(t, s); },
+         {0, 64},
+         {0, 32},
+         {0, 0},
+         {32, 48},
+         {32, 16}},
+        {"move in B",
+         [](float t, Scene* s) { return TransitionMoveInB::create(t, s); },
+         {0, -64},
+         {0, -32},
+         {0, 0},
+         {32, 16},
+         {32, 48}},
+        {"slide in L",
+         [](float t, Scene* s) { return TransitionSlideInL::create(t, s); },
+         {-63.5f, 0},
+         {-31.75f, 0},
+         {31.75f, 0},
+         {16, 32},
+         {48, 32}},
+        {"slide in R",
+         [](float t, Scene* s) { return TransitionSlideInR::create(t, s); },
+         {63.5f, 0},
+         {31.75f, 0},
+         {-31.75f, 0},
+         {48, 32},
+         {16, 32}},
+        {"slide in T",
+         [](float t, Scene* s) { return TransitionSlideInT::create(t, s); },
+         {0, 63.5f},
+         {0, 31.75f},
+         {0, -31.75f},
+         {32, 48},
+         {32, 16}},
+        {"slide in B",
+         [](float t, Scene* s) { return TransitionSlideInB::create(t, s); },
+         {0, -63.5f},
+         {0, -31.75f},
+         {0, 31.75f},
+         {32, 16},
+         {32, 48}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,8 +140,8 @@ TEST_F(MovingTransitionTest, RotoZoomKeepsTheIncomingSceneTinyForTheFirstHalfThe
         float outRotation;
     };
     const Moment moments[] = {
-        {0.001f, 0.0f, 0.5005f, 360.0f},   // 0.25 s
-        {0.001f, 0.0f, 0.001f, 720.0f},    // 0.5 s
+        {0.001f, 0.0f, 0.5005f, 360.0f},    // 0.25 s
+        {0.001f, 0.0f, 0.001f, 720.0f},     // 0.5 s
         {0.5005f, -360.0f, 0.001f, 720.0f}, // 0.75 s
     };
     for (const Moment& m : moments) {

@@ -107,7 +107,7 @@ TEST_F(ProgressActionTest, RunOnATimerTheBarShowsTheSteppedPercentage)
     timer->setMidpoint(Vec2(0.0f, 0.0f));
     timer->setBarChangeRate(Vec2(1.0f, 0.0f));
     timer->runAction(ProgressFromTo::create(1.0f, 0.0f, 100.0f));
-    frames(1);       // the first step begins the action
+    frames(1); // the first step begins the action
     frame(0.25);
     frame(0.25);
     EXPECT_FLOAT_EQ(timer->getPercentage(), 50.0f);

@@ -80,8 +80,8 @@ TEST_F(ButtonTest, WithAPressedImageTheActionGrowsItOverAFewFrames)
         const char* what;
         bool action;
         bool unify;
-        float pressedAtOnce;   // the pressed image right after the press
-        float pressedLater;    // ... 0.1 s later
+        float pressedAtOnce; // the pressed image right after the press
+        float pressedLater;  // ... 0.1 s later
         float titleAfterRelease;
     } cases[] = {
         {"action off: the images swap", false, false, 1.0f, 1.0f, 1.0f},
@@ -268,8 +268,8 @@ TEST_F(ButtonTest, SlicingStopsIgnoringTheCustomSizeUntilItIsTurnedOff)
         button->ignoreContentAdaptWithSize(ignoring);
         button->setScale9Enabled(true);
         EXPECT_FALSE(button->isIgnoreContentAdaptWithSize());
-        for (Scale9Sprite* r : {button->getRendererNormal(), button->getRendererClicked(),
-                                button->getRendererDisabled()}) {
+        for (Scale9Sprite* r :
+             {button->getRendererNormal(), button->getRendererClicked(), button->getRendererDisabled()}) {
             EXPECT_EQ(r->getRenderingType(), Scale9Sprite::RenderingType::SLICE);
         }
         button->ignoreContentAdaptWithSize(true);

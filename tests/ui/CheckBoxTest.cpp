@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "UiDrawTestSupport.h"
 #include "2d/Sprite.h"
+#include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -43,8 +43,9 @@ protected:
             log.push_back(names[static_cast<int>(type)]);
         });
         checkBox->addClickEventListener([this](Ref*) { log.push_back("click"); });
-        checkBox->addEventListener(
-            [this](Ref*, CheckBox::EventType type) { log.push_back("selection " + std::to_string(static_cast<int>(type))); });
+        checkBox->addEventListener([this](Ref*, CheckBox::EventType type) {
+            log.push_back("selection " + std::to_string(static_cast<int>(type)));
+        });
         checkBox->addGenericEventListener([this](Ref*, int code) { log.push_back("event " + std::to_string(code)); });
         return checkBox;
     }
@@ -138,9 +139,8 @@ TEST_F(CheckBoxTest, ABoxThatATouchCallbackRemovesStillReportsItsSelection)
     });
     drainPool(); // the scene alone holds it
     bool reported = false;
-    checkBox->addEventListener([&reported](Ref* sender, CheckBox::EventType) {
-        reported = static_cast<CheckBox*>(sender)->isSelected();
-    });
+    checkBox->addEventListener(
+        [&reported](Ref* sender, CheckBox::EventType) { reported = static_cast<CheckBox*>(sender)->isSelected(); });
     Touch finger;
     touch(finger, Code::BEGAN, Vec2(32, 32));
     touch(finger, Code::ENDED, Vec2(32, 32));
@@ -243,9 +243,9 @@ TEST_F(CheckBoxTest, ACloneShowsTheModelButNamesNoFiles)
     EXPECT_EQ(copy->getRendererBackground()->getTexture(), model->getRendererBackground()->getTexture());
     EXPECT_EQ(copy->getRendererFrontCross()->getTexture(), model->getRendererFrontCross()->getTexture());
     EXPECT_EQ(copy->getContentSize(), Size(40, 40));
-    for (const ui::TextureResource& file : {copy->getBackNormalFile(), copy->getBackPressedFile(),
-                                            copy->getBackDisabledFile(), copy->getCrossNormalFile(),
-                                            copy->getCrossDisabledFile()}) {
+    for (const ui::TextureResource& file :
+         {copy->getBackNormalFile(), copy->getBackPressedFile(), copy->getBackDisabledFile(),
+          copy->getCrossNormalFile(), copy->getCrossDisabledFile()}) {
         EXPECT_EQ(file.file, "");
     }
     copy->setHighlighted(true);

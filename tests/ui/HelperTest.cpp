@@ -73,15 +73,12 @@ TEST_F(HelperTest, SubstringsCountCharactersNotBytes)
         unsigned length;
         std::string expected;
     } cases[] = {
-        {text, 1, 1, "\xC3\xA9"},
-        {text, 0, 2, "a\xC3\xA9"},
-        {text, 1, 10, "\xC3\xA9z"},
-        {text, 3, 1, ""},  // start at the end
-        {text, 4, 1, ""},  // start past the end
-        {text, 0, 0, ""},
-        {"", 0, 5, ""},
-        {"a\xC3", 0, 1, ""},   // cut in the middle of a character
-        {"\xFFz", 1, 1, ""},   // not UTF-8 at all
+        {text, 1, 1, "\xC3\xA9"},   {text, 0, 2, "a\xC3\xA9"},
+        {text, 1, 10, "\xC3\xA9z"}, {text, 3, 1, ""}, // start at the end
+        {text, 4, 1, ""},                             // start past the end
+        {text, 0, 0, ""},           {"", 0, 5, ""},
+        {"a\xC3", 0, 1, ""}, // cut in the middle of a character
+        {"\xFFz", 1, 1, ""}, // not UTF-8 at all
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Helper::getSubStringOfUTF8String(c.text, c.start, c.length), c.expected)

@@ -151,8 +151,8 @@ TEST_F(LayoutFocus, AtARowsEndTheEnclosingLayoutsDecideAndEnteringPicksTheNeares
     layOut(grid);
     focusOn(b);
     play({
-        {kRight, "b", {}},      // the grid stacks the other way and loops nowhere
-        {kDown, "d", {"b>d"}},  // into the bottom row, at the child below
+        {kRight, "b", {}},     // the grid stacks the other way and loops nowhere
+        {kDown, "d", {"b>d"}}, // into the bottom row, at the child below
         {kLeft, "c", {"d>c"}},
         {kLeft, "c", {}},
         {kUp, "a", {"c>a"}},

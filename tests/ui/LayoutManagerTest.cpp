@@ -30,7 +30,10 @@ Widget* sized(const Size& size, const Vec2& anchor)
 }
 
 // The parameter the layout gave the widget when it was added.
-LinearLayoutParameter* linear(Widget* w) { return dynamic_cast<LinearLayoutParameter*>(w->getLayoutParameter()); }
+LinearLayoutParameter* linear(Widget* w)
+{
+    return dynamic_cast<LinearLayoutParameter*>(w->getLayoutParameter());
+}
 RelativeLayoutParameter* relative(Widget* w)
 {
     return dynamic_cast<RelativeLayoutParameter*>(w->getLayoutParameter());
@@ -135,29 +138,29 @@ TEST_F(LayoutManagers, StackingSkipsPlainNodesAndWidgetsWithAnotherKindOfParamet
 TEST_F(LayoutManagers, EachAlignPlacesTheWidgetAndAppliesTheMarginsOfItsSides)
 {
     const Vec2 expected[] = {
-        {6, 93},    // 0 none, as top-left
-        {6, 93},    // 1 parent top-left
-        {95, 93},   // 2 parent top centre
-        {182, 93},  // 3 parent top-right
-        {6, 50},    // 4 parent left centre
-        {95, 50},   // 5 parent centre
-        {182, 50},  // 6 parent right centre
-        {6, 9},     // 7 parent bottom-left
-        {95, 9},    // 8 parent bottom centre
-        {182, 9},   // 9 parent bottom-right
-        {156, 89},  // 10 above, left edges
-        {165, 89},  // 11 above, centred
-        {172, 89},  // 12 above, right edges
-        {132, 73},  // 13 left of, top edges
-        {132, 65},  // 14 left of, centred
-        {132, 59},  // 15 left of, bottom edges
-        {196, 73},  // 16 right of, top edges
-        {196, 65},  // 17 right of, centred
-        {196, 59},  // 18 right of, bottom edges
-        {156, 43},  // 19 below, left edges
-        {165, 43},  // 20 below, centred
-        {172, 43},  // 21 below, right edges
-        {0, 0},     // 22 unknown: nothing, not even a margin
+        {6, 93},   // 0 none, as top-left
+        {6, 93},   // 1 parent top-left
+        {95, 93},  // 2 parent top centre
+        {182, 93}, // 3 parent top-right
+        {6, 50},   // 4 parent left centre
+        {95, 50},  // 5 parent centre
+        {182, 50}, // 6 parent right centre
+        {6, 9},    // 7 parent bottom-left
+        {95, 9},   // 8 parent bottom centre
+        {182, 9},  // 9 parent bottom-right
+        {156, 89}, // 10 above, left edges
+        {165, 89}, // 11 above, centred
+        {172, 89}, // 12 above, right edges
+        {132, 73}, // 13 left of, top edges
+        {132, 65}, // 14 left of, centred
+        {132, 59}, // 15 left of, bottom edges
+        {196, 73}, // 16 right of, top edges
+        {196, 65}, // 17 right of, centred
+        {196, 59}, // 18 right of, bottom edges
+        {156, 43}, // 19 below, left edges
+        {165, 43}, // 20 below, centred
+        {172, 43}, // 21 below, right edges
+        {0, 0},    // 22 unknown: nothing, not even a margin
     };
     for (int align = 0; align < static_cast<int>(std::size(expected)); ++align) {
         SCOPED_TRACE("align " + std::to_string(align));

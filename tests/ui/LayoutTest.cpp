@@ -18,8 +18,8 @@ namespace fw::test {
 namespace {
 
 using ui::Layout;
-using ui::LayoutParameter;
 using ui::LayoutManager;
+using ui::LayoutParameter;
 using ui::LayoutProtocol;
 using ui::Widget;
 

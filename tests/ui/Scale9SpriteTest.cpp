@@ -190,7 +190,9 @@ TEST_F(Scale9SpriteTest, TheGreyStateDrawsLuminance)
     } cases[] = {
         {"normal", Scale9Sprite::State::NORMAL, Scale9Sprite::State::NORMAL, {200, 100, 50, 255}},
         {"grey", Scale9Sprite::State::GRAY, Scale9Sprite::State::GRAY, {grey, grey, grey, 255}},
-        {"unknown counts as normal", static_cast<Scale9Sprite::State>(7), Scale9Sprite::State::NORMAL,
+        {"unknown counts as normal",
+         static_cast<Scale9Sprite::State>(7),
+         Scale9Sprite::State::NORMAL,
          {200, 100, 50, 255}},
     };
     for (const Case& c : cases) {

@@ -134,7 +134,7 @@ TEST_F(WidgetFocus, DirectionKeysMoveTheFocusOnReleaseOnly)
         KeyCode key;
         const char* direction; // null: not a direction key
     } cases[] = {
-        {KeyCode::KEY_DPAD_LEFT, "0"}, {KeyCode::KEY_DPAD_RIGHT, "1"}, {KeyCode::KEY_DPAD_UP, "2"},
+        {KeyCode::KEY_DPAD_LEFT, "0"}, {KeyCode::KEY_DPAD_RIGHT, "1"},      {KeyCode::KEY_DPAD_UP, "2"},
         {KeyCode::KEY_DPAD_DOWN, "3"}, {KeyCode::KEY_DPAD_CENTER, nullptr}, {KeyCode::KEY_ENTER, nullptr},
     };
     for (const Case& c : cases) {

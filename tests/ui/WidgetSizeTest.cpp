@@ -91,9 +91,9 @@ TEST_F(WidgetSize, UpdateAgainstTheParentFollowsTheTypes)
         SizeType sizeType;
         PositionType positionType;
         Size parent;
-        Size size;           // content size for the expected row
-        Vec2 sizePercent;    // expected
-        Vec2 position;       // expected
+        Size size;            // content size for the expected row
+        Vec2 sizePercent;     // expected
+        Vec2 position;        // expected
         Vec2 positionPercent; // expected
     } cases[] = {
         // Set up below: custom size (50, 20), size percent (0.5, 0.25),
@@ -104,8 +104,8 @@ TEST_F(WidgetSize, UpdateAgainstTheParentFollowsTheTypes)
          Vec2(100, 50), Vec2(0.5f, 0.5f)},
         {"flat parent", SizeType::ABSOLUTE, PositionType::ABSOLUTE, Size(200, 0), Size(50, 20), Vec2(0.25f, 0),
          Vec2(40, 30), Vec2::ZERO},
-        {"negative parent", SizeType::ABSOLUTE, PositionType::ABSOLUTE, Size(-10, 100), Size(50, 20),
-         Vec2(0, 0.2f), Vec2(40, 30), Vec2::ZERO},
+        {"negative parent", SizeType::ABSOLUTE, PositionType::ABSOLUTE, Size(-10, 100), Size(50, 20), Vec2(0, 0.2f),
+         Vec2(40, 30), Vec2::ZERO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,11 +191,32 @@ TEST_F(WidgetSize, FlippedWidgetsReportTheScaleTheyWereGiven)
         float x, y;         // what the widget reports
         float nodeX, nodeY; // what the node stores
     } cases[] = {
-        {"flip after scaling", [](Widget* w) { w->setScaleX(2); w->setFlippedX(true); }, 2, 1, -2, 1},
-        {"scale after flipping", [](Widget* w) { w->setFlippedY(true); w->setScale(3); }, 3, 3, 3, -3},
-        {"both, two values", [](Widget* w) { w->setFlippedX(true); w->setFlippedY(true); w->setScale(2, 4); }, 2, 4,
-         -2, -4},
-        {"unflip", [](Widget* w) { w->setFlippedX(true); w->setScaleX(5); w->setFlippedX(false); }, 5, 1, 5, 1},
+        {"flip after scaling",
+         [](Widget* w) {
+             w->setScaleX(2);
+             w->setFlippedX(true);
+         },
+         2, 1, -2, 1},
+        {"scale after flipping",
+         [](Widget* w) {
+             w->setFlippedY(true);
+             w->setScale(3);
+         },
+         3, 3, 3, -3},
+        {"both, two values",
+         [](Widget* w) {
+             w->setFlippedX(true);
+             w->setFlippedY(true);
+             w->setScale(2, 4);
+         },
+         2, 4, -2, -4},
+        {"unflip",
+         [](Widget* w) {
+             w->setFlippedX(true);
+             w->setScaleX(5);
+             w->setFlippedX(false);
+         },
+         5, 1, 5, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

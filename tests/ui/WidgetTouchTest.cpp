@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "2d/Camera.h"
+#include "UiTestSupport.h"
 #include "base/EventListenerTouch.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
-#include "UiTestSupport.h"
 
 namespace fw::test {
 namespace {
@@ -21,10 +21,14 @@ using Type = Widget::TouchEventType;
 const char* typeName(Type type)
 {
     switch (type) {
-    case Type::BEGAN: return "BEGAN";
-    case Type::MOVED: return "MOVED";
-    case Type::ENDED: return "ENDED";
-    default: return "CANCELLED";
+    case Type::BEGAN:
+        return "BEGAN";
+    case Type::MOVED:
+        return "MOVED";
+    case Type::ENDED:
+        return "ENDED";
+    default:
+        return "CANCELLED";
     }
 }
 

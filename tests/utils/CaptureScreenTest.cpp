@@ -171,8 +171,8 @@ TEST_F(CaptureScreenTest, CaptureRequestedWhileAFileIsWrittenIsAnsweredFalse)
     // Hold the writer queue so the first file stays unwritten.
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
-    AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskQueue::LOADING, [](void*) {}, nullptr,
-                                          [gate] { gate.wait(); });
+    AsyncTaskPool::getInstance()->enqueue(
+        AsyncTaskPool::TaskQueue::LOADING, [](void*) {}, nullptr, [gate] { gate.wait(); });
     utils::captureScreen(recorder(), "a.png");
     frame();
     utils::captureScreen(recorder(), "b.png");

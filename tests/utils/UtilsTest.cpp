@@ -160,7 +160,15 @@ TEST(ClockTest, SecondsAndMillisecondsAgreeWithTheSystemClock)
 TEST(NextPowerOfTwoTest, RoundsUpToThePowerNotBelow)
 {
     const uint32_t cases[][2] = {
-        {0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {64, 64}, {65, 128}, {200, 256}, {0x80000000u, 0x80000000u},
+        {0, 0},
+        {1, 1},
+        {2, 2},
+        {3, 4},
+        {5, 8},
+        {64, 64},
+        {65, 128},
+        {200, 256},
+        {0x80000000u, 0x80000000u},
         // Nothing in 32 bits lies above 2^31.
         {0x80000001u, 0},
     };

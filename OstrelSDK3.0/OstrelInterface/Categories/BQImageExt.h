@@ -17,7 +17,7 @@ public:
     // and centred on it, at scale 1. Nothing (and a log line) when no
     // picture comes out.
     static std::optional<plat::ui::Image> imageByScalingAndCroppingForSize(const plat::ui::Image& image,
-                                                                          plat::Size target);
+                                                                           plat::Size target);
 };
 
 } // namespace cv

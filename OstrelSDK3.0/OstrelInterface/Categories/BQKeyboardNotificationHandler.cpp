@@ -23,11 +23,12 @@ bool upright()
 void observe(View& self, const char* name, void (*handler)(View&, const plat::Notification&))
 {
     std::weak_ptr<View> weakSelf = self.weak_from_this();
-    plat::NotificationCenter::defaultCenter().addObserver(&self, name, [weakSelf, handler](const plat::Notification& n) {
-        if (auto s = weakSelf.lock()) {
-            handler(*s, n);
-        }
-    });
+    plat::NotificationCenter::defaultCenter().addObserver(&self, name,
+                                                          [weakSelf, handler](const plat::Notification& n) {
+                                                              if (auto s = weakSelf.lock()) {
+                                                                  handler(*s, n);
+                                                              }
+                                                          });
 }
 
 } // namespace

@@ -13,11 +13,9 @@ using plat::ui::Attribute;
 
 // a.attributeA = b.attributeB x multiplier + constant.
 inline std::shared_ptr<plat::ui::Constraint> equal(plat::ui::View& a, Attribute attributeA, plat::ui::View* b,
-                                                   Attribute attributeB, double constant = 0.0,
-                                                   double multiplier = 1.0)
+                                                   Attribute attributeB, double constant = 0.0, double multiplier = 1.0)
 {
-    return plat::ui::Constraint::create(&a, attributeA, plat::ui::Relation::Equal, b, attributeB, multiplier,
-                                        constant);
+    return plat::ui::Constraint::create(&a, attributeA, plat::ui::Relation::Equal, b, attributeB, multiplier, constant);
 }
 
 // a's width or height = constant.

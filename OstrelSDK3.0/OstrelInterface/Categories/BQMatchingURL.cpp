@@ -28,14 +28,22 @@ const UrlRow kUrls[] = {
 const char* overrideKey(HostRole role)
 {
     switch (role) {
-    case HostRole::User: return "UserDomain";
-    case HostRole::Service: return "ServiceDomain";
-    case HostRole::Config: return "ConfigDomain";
-    case HostRole::Active: return "ActiveDomain";
-    case HostRole::Pay: return "PayDomain";
-    case HostRole::Ad: return "AdDomain";
-    case HostRole::ErrorLog: return "ErrorLogDomain";
-    case HostRole::NormalLog: return "NormalLogDomain";
+    case HostRole::User:
+        return "UserDomain";
+    case HostRole::Service:
+        return "ServiceDomain";
+    case HostRole::Config:
+        return "ConfigDomain";
+    case HostRole::Active:
+        return "ActiveDomain";
+    case HostRole::Pay:
+        return "PayDomain";
+    case HostRole::Ad:
+        return "AdDomain";
+    case HostRole::ErrorLog:
+        return "ErrorLogDomain";
+    case HostRole::NormalLog:
+        return "NormalLogDomain";
     }
     return "";
 }
@@ -130,9 +138,15 @@ Text BQMatchingURL::matchingURLOfType(int urlId, const std::string& receiver)
 {
     Text address;
     switch (urlId) {
-    case 801: address = BQPrivacypolicyURL(); break;
-    case 802: address = BQServicetermURL(); break;
-    case 803: address = BQStandingrulesURL(); break;
+    case 801:
+        address = BQPrivacypolicyURL();
+        break;
+    case 802:
+        address = BQServicetermURL();
+        break;
+    case 803:
+        address = BQStandingrulesURL();
+        break;
     default:
         for (const UrlRow& row : kUrls) {
             if (row.id == urlId) {
@@ -148,13 +162,22 @@ Text BQMatchingURL::matchingURLOfType(int urlId, const std::string& receiver)
     return address;
 }
 
-#define CV_URL_DEFINITION(id, name, role, path) \
-    std::string BQMatchingURL::name() { return addressOf(HostRole::role, path); }
+#define CV_URL_DEFINITION(id, name, role, path)                                                                        \
+    std::string BQMatchingURL::name()                                                                                  \
+    {                                                                                                                  \
+        return addressOf(HostRole::role, path);                                                                        \
+    }
 CV_URL_TABLE(CV_URL_DEFINITION)
 #undef CV_URL_DEFINITION
 
-Text BQMatchingURL::BQPrivacypolicyURL() { return legalPage("PrivacypolicyURL", "privacy.html"); }
-Text BQMatchingURL::BQServicetermURL() { return legalPage("ServicetermURL", "serviceterms.html"); }
+Text BQMatchingURL::BQPrivacypolicyURL()
+{
+    return legalPage("PrivacypolicyURL", "privacy.html");
+}
+Text BQMatchingURL::BQServicetermURL()
+{
+    return legalPage("ServicetermURL", "serviceterms.html");
+}
 
 Text BQMatchingURL::BQStandingrulesURL()
 {

@@ -14,47 +14,47 @@
 // One row per URL id: id, address method, service, path. The two log ids'
 // addresses are their bases alone; the three legal pages (801 to 803) have
 // rules of their own.
-#define CV_URL_TABLE(X)                                                         \
-    X(101, BQLogin_tourLogin, User, "/user/tourLogin")                          \
-    X(102, BQLogin_tpLogin, User, "/user/tpLogin")                              \
-    X(103, BQLogin_phEmailLogin, User, "/user/phELogin.php")                    \
-    X(104, BQLogin_freeLogin, User, "/user/sants.php")                          \
-    X(201, BQUserInfo_emailBind, User, "/user/emailBind")                       \
-    X(202, BQUserInfo_forgetPwdSMS, User, "/user/forgetPwdSMS")                 \
-    X(203, BQUserInfo_mobileBind, User, "/user/mobileBind")                     \
-    X(204, BQUserInfo_forgotNMobileBind, User, "/user/forgotNMobileBind")       \
-    X(205, BQUserInfo_forgotNEmailBind, User, "/user/forgotNEmailBind")         \
-    X(206, BQUserInfo_mobileEMAIL, User, "/user/mobileEMAIL")                   \
-    X(207, BQUserInfo_forgotPwd, User, "/user/forgotPwd")                       \
-    X(208, BQUserInfo_changePwd, User, "/user/changePwd")                       \
-    X(209, BQUserInfo_checkRecoverInfo, User, "/user/checkTouristPwd")          \
-    X(210, BQUserInfo_userBindSMS, User, "/user/userBindSMS")                   \
-    X(211, BQUserInfo_validsms, User, "/user/validsms")                         \
-    X(212, BQUserInfo_forgetPwdMail, User, "/user/forgetPwdMail")               \
-    X(213, BQUserInfo_validmail, User, "/user/validmail")                       \
-    X(214, BQUserInfo_facebookBind, User, "/user/tourBindFB")                   \
-    X(301, BQService_QAlist, Service, "/gameQuestion/QA/list")                  \
-    X(302, BQService_questionlist, Service, "/gameQuestion/question/list")      \
-    X(303, BQService_answerlist, Service, "/gameQuestion/answer/list")          \
-    X(304, BQService_questionmark, Service, "/gameQuestion/question/mark")      \
-    X(305, BQService_questionsave, Service, "/gameQuestion/question/save")      \
-    X(306, BQService_answersave, Service, "/gameQuestion/answer/save")          \
-    X(401, BQConfig_configInfo, Config, "/mobile/get/config")                   \
-    X(402, BQConfig_AssignServer, Config, "/server/get/appoint/server")         \
-    X(403, BQConfig_serverList, Config, "/server/get/server/list")              \
-    X(404, BQConfig_serverCheck, Config, "/server/check")                       \
-    X(406, BQConfig_payitem, Config, "/item/get/itemList")                      \
-    X(407, BQConfig_getStoreList, Config, "/data/getStoreList")                 \
-    X(408, BQActive_GameMessage, Config, "/data/getGameMessage")                \
-    X(409, BQConfig_phoneArea, Config, "/enum/getPhoneArea")                    \
-    X(410, BQConfig_QAType, Config, "/enum/getCustomerType")                    \
-    X(601, BQActive_GamePackge, Active, "/active/getGamePackage")               \
-    X(602, BQActive_GamePackageNum, Active, "/active/getGamePackageNum")        \
-    X(701, BQPay_orderId, Pay, "/apple/order")                                  \
-    X(702, BQPay_payback, Pay, "/apple/pay")                                    \
-    X(703, BQPay_reissue, Pay, "/apple/pay4miss")                               \
-    X(901, BQAd_OpenApps, Ad, "/adv/openApps")                                  \
-    X(1001, BQLog_ErrorLog, ErrorLog, "")                                       \
+#define CV_URL_TABLE(X)                                                                                                \
+    X(101, BQLogin_tourLogin, User, "/user/tourLogin")                                                                 \
+    X(102, BQLogin_tpLogin, User, "/user/tpLogin")                                                                     \
+    X(103, BQLogin_phEmailLogin, User, "/user/phELogin.php")                                                           \
+    X(104, BQLogin_freeLogin, User, "/user/sants.php")                                                                 \
+    X(201, BQUserInfo_emailBind, User, "/user/emailBind")                                                              \
+    X(202, BQUserInfo_forgetPwdSMS, User, "/user/forgetPwdSMS")                                                        \
+    X(203, BQUserInfo_mobileBind, User, "/user/mobileBind")                                                            \
+    X(204, BQUserInfo_forgotNMobileBind, User, "/user/forgotNMobileBind")                                              \
+    X(205, BQUserInfo_forgotNEmailBind, User, "/user/forgotNEmailBind")                                                \
+    X(206, BQUserInfo_mobileEMAIL, User, "/user/mobileEMAIL")                                                          \
+    X(207, BQUserInfo_forgotPwd, User, "/user/forgotPwd")                                                              \
+    X(208, BQUserInfo_changePwd, User, "/user/changePwd")                                                              \
+    X(209, BQUserInfo_checkRecoverInfo, User, "/user/checkTouristPwd")                                                 \
+    X(210, BQUserInfo_userBindSMS, User, "/user/userBindSMS")                                                          \
+    X(211, BQUserInfo_validsms, User, "/user/validsms")                                                                \
+    X(212, BQUserInfo_forgetPwdMail, User, "/user/forgetPwdMail")                                                      \
+    X(213, BQUserInfo_validmail, User, "/user/validmail")                                                              \
+    X(214, BQUserInfo_facebookBind, User, "/user/tourBindFB")                                                          \
+    X(301, BQService_QAlist, Service, "/gameQuestion/QA/list")                                                         \
+    X(302, BQService_questionlist, Service, "/gameQuestion/question/list")                                             \
+    X(303, BQService_answerlist, Service, "/gameQuestion/answer/list")                                                 \
+    X(304, BQService_questionmark, Service, "/gameQuestion/question/mark")                                             \
+    X(305, BQService_questionsave, Service, "/gameQuestion/question/save")                                             \
+    X(306, BQService_answersave, Service, "/gameQuestion/answer/save")                                                 \
+    X(401, BQConfig_configInfo, Config, "/mobile/get/config")                                                          \
+    X(402, BQConfig_AssignServer, Config, "/server/get/appoint/server")                                                \
+    X(403, BQConfig_serverList, Config, "/server/get/server/list")                                                     \
+    X(404, BQConfig_serverCheck, Config, "/server/check")                                                              \
+    X(406, BQConfig_payitem, Config, "/item/get/itemList")                                                             \
+    X(407, BQConfig_getStoreList, Config, "/data/getStoreList")                                                        \
+    X(408, BQActive_GameMessage, Config, "/data/getGameMessage")                                                       \
+    X(409, BQConfig_phoneArea, Config, "/enum/getPhoneArea")                                                           \
+    X(410, BQConfig_QAType, Config, "/enum/getCustomerType")                                                           \
+    X(601, BQActive_GamePackge, Active, "/active/getGamePackage")                                                      \
+    X(602, BQActive_GamePackageNum, Active, "/active/getGamePackageNum")                                               \
+    X(701, BQPay_orderId, Pay, "/apple/order")                                                                         \
+    X(702, BQPay_payback, Pay, "/apple/pay")                                                                           \
+    X(703, BQPay_reissue, Pay, "/apple/pay4miss")                                                                      \
+    X(901, BQAd_OpenApps, Ad, "/adv/openApps")                                                                         \
+    X(1001, BQLog_ErrorLog, ErrorLog, "")                                                                              \
     X(1002, BQLog_NormalLog, NormalLog, "")
 
 namespace cv {

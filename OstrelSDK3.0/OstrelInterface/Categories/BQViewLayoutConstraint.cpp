@@ -294,9 +294,9 @@ void BQViewLayoutConstraint::hideActivity(View& self)
     }
 }
 
-std::shared_ptr<plat::ui::TableView> BQViewLayoutConstraint::addContentTableView(
-    View& self, std::shared_ptr<plat::ui::TableViewDataSource> dataSource,
-    std::shared_ptr<plat::ui::TableViewDelegate> delegate, double margin)
+std::shared_ptr<plat::ui::TableView>
+BQViewLayoutConstraint::addContentTableView(View& self, std::shared_ptr<plat::ui::TableViewDataSource> dataSource,
+                                            std::shared_ptr<plat::ui::TableViewDelegate> delegate, double margin)
 {
     auto table = std::make_shared<plat::ui::TableView>();
     table->setDataSource(std::move(dataSource));

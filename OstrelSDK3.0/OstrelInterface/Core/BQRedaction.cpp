@@ -11,10 +11,9 @@ namespace cv {
 namespace {
 
 const char* const kSecretNames[] = {
-    "password", "oldPwd",        "newPwd",  "randPwd",  "randomPwd", "token",     "sdkToken",
-    "sessionid", "signature",    "authorization", "smscode", "mailcode", "validCode", "LoginInfo",
+    "password",  "oldPwd",    "newPwd",        "randPwd", "randomPwd", "token",     "sdkToken",
+    "sessionid", "signature", "authorization", "smscode", "mailcode",  "validCode", "LoginInfo",
 };
-
 
 } // namespace
 

@@ -135,9 +135,12 @@ Text BQDeviceInfo::serviceProvider()
 Text BQDeviceInfo::connectType()
 {
     switch (plat::Reachability::status()) {
-    case plat::Reachability::Status::NotReachable: return std::nullopt;
-    case plat::Reachability::Status::ReachableViaWiFi: return std::string("WiFi");
-    case plat::Reachability::Status::ReachableViaWWAN: return plat::Reachability::radioAccessTechnology();
+    case plat::Reachability::Status::NotReachable:
+        return std::nullopt;
+    case plat::Reachability::Status::ReachableViaWiFi:
+        return std::string("WiFi");
+    case plat::Reachability::Status::ReachableViaWWAN:
+        return plat::Reachability::radioAccessTechnology();
     }
     return std::nullopt;
 }

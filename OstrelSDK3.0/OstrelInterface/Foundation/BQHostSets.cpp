@@ -55,9 +55,12 @@ const RoleBases kDefault = {
 const RoleBases& basesOf(HostSet set)
 {
     switch (set) {
-    case HostSet::TW: return kTW;
-    case HostSet::Talvaro: return kTalvaro;
-    case HostSet::Default: break;
+    case HostSet::TW:
+        return kTW;
+    case HostSet::Talvaro:
+        return kTalvaro;
+    case HostSet::Default:
+        break;
     }
     return kDefault;
 }
@@ -68,20 +71,34 @@ std::string BQHostSets::domain(HostSet set, HostRole role)
 {
     const RoleBases& b = basesOf(set);
     switch (role) {
-    case HostRole::User: return b.user;
-    case HostRole::Service: return b.service;
-    case HostRole::Config: return b.config;
-    case HostRole::Active: return b.active;
-    case HostRole::Pay: return b.pay;
-    case HostRole::Ad: return b.ad;
-    case HostRole::ErrorLog: return b.errorLog;
-    case HostRole::NormalLog: return b.normalLog;
+    case HostRole::User:
+        return b.user;
+    case HostRole::Service:
+        return b.service;
+    case HostRole::Config:
+        return b.config;
+    case HostRole::Active:
+        return b.active;
+    case HostRole::Pay:
+        return b.pay;
+    case HostRole::Ad:
+        return b.ad;
+    case HostRole::ErrorLog:
+        return b.errorLog;
+    case HostRole::NormalLog:
+        return b.normalLog;
     }
     return std::string();
 }
 
-std::string BQHostSets::webSite() { return "https://www.ostrel.com"; }
-std::string BQHostSets::regionalWebSite() { return "https://www.ostrel-qy.com"; }
+std::string BQHostSets::webSite()
+{
+    return "https://www.ostrel.com";
+}
+std::string BQHostSets::regionalWebSite()
+{
+    return "https://www.ostrel-qy.com";
+}
 
 bool BQHostSets::isSecureAddress(const std::string& address)
 {

@@ -109,27 +109,87 @@ std::optional<Value> BQParameters::configDic()
     return readDictionary(fileExists(downloaded) ? downloaded : localConfigPath());
 }
 
-Text BQParameters::getGamecode() { return configText("GameCode"); }
-std::optional<Value> BQParameters::getEmailAddress() { return configValue("Email", Value::Type::Array); }
-Text BQParameters::getSDKVersion() { return configText("SDKVersion"); }
-Text BQParameters::getAppStoreID() { return configText("AppStoreID"); }
-Text BQParameters::getAppsFlyerDevKey() { return configText("AppsFlyerDevKey"); }
-Text BQParameters::getSDK_area() { return configText("SDKArea"); }
-std::optional<Value> BQParameters::getACTConversionReporter() { return configValue("ACTConversionReporter", Value::Type::Dict); }
-std::optional<Value> BQParameters::getChartboost() { return configValue("Chartboost", Value::Type::Dict); }
-Text BQParameters::comefrom() { return configText("Comefrom"); }
-Text BQParameters::platform() { return configText("Platform"); }
-bool BQParameters::withoutServer() { return configBool("WithoutServer", false); }
-bool BQParameters::useFirebase() { return configBool("FireBase", true); }
-Text BQParameters::getTencentAppID() { return configText("TencentAppID"); }
-Text BQParameters::getWechatAppID() { return configText("weChatAppID"); }
-Text BQParameters::getWechatSectet() { return configText("weChatSectet"); }
-Text BQParameters::getTalkingDataID() { return configText("TalkingDataID"); }
+Text BQParameters::getGamecode()
+{
+    return configText("GameCode");
+}
+std::optional<Value> BQParameters::getEmailAddress()
+{
+    return configValue("Email", Value::Type::Array);
+}
+Text BQParameters::getSDKVersion()
+{
+    return configText("SDKVersion");
+}
+Text BQParameters::getAppStoreID()
+{
+    return configText("AppStoreID");
+}
+Text BQParameters::getAppsFlyerDevKey()
+{
+    return configText("AppsFlyerDevKey");
+}
+Text BQParameters::getSDK_area()
+{
+    return configText("SDKArea");
+}
+std::optional<Value> BQParameters::getACTConversionReporter()
+{
+    return configValue("ACTConversionReporter", Value::Type::Dict);
+}
+std::optional<Value> BQParameters::getChartboost()
+{
+    return configValue("Chartboost", Value::Type::Dict);
+}
+Text BQParameters::comefrom()
+{
+    return configText("Comefrom");
+}
+Text BQParameters::platform()
+{
+    return configText("Platform");
+}
+bool BQParameters::withoutServer()
+{
+    return configBool("WithoutServer", false);
+}
+bool BQParameters::useFirebase()
+{
+    return configBool("FireBase", true);
+}
+Text BQParameters::getTencentAppID()
+{
+    return configText("TencentAppID");
+}
+Text BQParameters::getWechatAppID()
+{
+    return configText("weChatAppID");
+}
+Text BQParameters::getWechatSectet()
+{
+    return configText("weChatSectet");
+}
+Text BQParameters::getTalkingDataID()
+{
+    return configText("TalkingDataID");
+}
 
-Text BQParameters::gameName() { return infoText("CFBundleDisplayName"); }
-Text BQParameters::getAppVersion() { return infoText("CFBundleShortVersionString"); }
-Text BQParameters::getFacebookAppID() { return infoText("FacebookAppID"); }
-Text BQParameters::getBundleID() { return infoText("CFBundleIdentifier"); }
+Text BQParameters::gameName()
+{
+    return infoText("CFBundleDisplayName");
+}
+Text BQParameters::getAppVersion()
+{
+    return infoText("CFBundleShortVersionString");
+}
+Text BQParameters::getFacebookAppID()
+{
+    return infoText("FacebookAppID");
+}
+Text BQParameters::getBundleID()
+{
+    return infoText("CFBundleIdentifier");
+}
 
 bool BQParameters::isShowFb()
 {

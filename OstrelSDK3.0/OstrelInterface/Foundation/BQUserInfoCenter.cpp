@@ -319,14 +319,38 @@ void BQUserInfoCenter::cleanCurrentUserInfo()
     store(kCurrentKey, std::nullopt);
 }
 
-Text BQUserInfoCenter::getUserCurrentType() { return currentField("currentType"); }
-Text BQUserInfoCenter::getUserType() { return currentField("currentType"); }
-Text BQUserInfoCenter::getCurrentUserSessionID() { return currentField("sessionid"); }
-Text BQUserInfoCenter::getCurrentUserToken() { return currentField("token"); }
-Text BQUserInfoCenter::getCurrentUserID() { return currentField("userid"); }
-Text BQUserInfoCenter::getCurrentUserShowID() { return currentField("showid"); }
-Text BQUserInfoCenter::getCurrentUserShowName() { return currentField("showname"); }
-Text BQUserInfoCenter::getCurrentUserRandomPwd() { return currentField("randomPwd"); }
+Text BQUserInfoCenter::getUserCurrentType()
+{
+    return currentField("currentType");
+}
+Text BQUserInfoCenter::getUserType()
+{
+    return currentField("currentType");
+}
+Text BQUserInfoCenter::getCurrentUserSessionID()
+{
+    return currentField("sessionid");
+}
+Text BQUserInfoCenter::getCurrentUserToken()
+{
+    return currentField("token");
+}
+Text BQUserInfoCenter::getCurrentUserID()
+{
+    return currentField("userid");
+}
+Text BQUserInfoCenter::getCurrentUserShowID()
+{
+    return currentField("showid");
+}
+Text BQUserInfoCenter::getCurrentUserShowName()
+{
+    return currentField("showname");
+}
+Text BQUserInfoCenter::getCurrentUserRandomPwd()
+{
+    return currentField("randomPwd");
+}
 
 void BQUserInfoCenter::setCurrentUserServerInfo(const std::optional<Value>& server)
 {
@@ -352,12 +376,30 @@ Text BQUserInfoCenter::getCurrentServerName()
     return server ? textOf(server->find("servername")) : std::nullopt;
 }
 
-void BQUserInfoCenter::setCurrentUserRoleName(const Text& name) { updateCurrent("kBrisqaRoleName", optionalText(name)); }
-void BQUserInfoCenter::setCurrentUserRoleID(const Text& roleId) { updateCurrent("kBrisqaRoleID", optionalText(roleId)); }
-void BQUserInfoCenter::setCurrentUserRoleLevel(const Text& level) { updateCurrent("kBrisqaRoleLevel", optionalText(level)); }
-Text BQUserInfoCenter::getCurrentUserRoleName() { return currentField("kBrisqaRoleName"); }
-Text BQUserInfoCenter::getCurrentUserRoleID() { return currentField("kBrisqaRoleID"); }
-Text BQUserInfoCenter::getCurrentUserRoleLevel() { return currentField("kBrisqaRoleLevel"); }
+void BQUserInfoCenter::setCurrentUserRoleName(const Text& name)
+{
+    updateCurrent("kBrisqaRoleName", optionalText(name));
+}
+void BQUserInfoCenter::setCurrentUserRoleID(const Text& roleId)
+{
+    updateCurrent("kBrisqaRoleID", optionalText(roleId));
+}
+void BQUserInfoCenter::setCurrentUserRoleLevel(const Text& level)
+{
+    updateCurrent("kBrisqaRoleLevel", optionalText(level));
+}
+Text BQUserInfoCenter::getCurrentUserRoleName()
+{
+    return currentField("kBrisqaRoleName");
+}
+Text BQUserInfoCenter::getCurrentUserRoleID()
+{
+    return currentField("kBrisqaRoleID");
+}
+Text BQUserInfoCenter::getCurrentUserRoleLevel()
+{
+    return currentField("kBrisqaRoleLevel");
+}
 
 void BQUserInfoCenter::setCurrentUserBindInfo(const std::optional<Value>& binds)
 {
@@ -373,8 +415,14 @@ std::optional<Value> BQUserInfoCenter::getCurrentUserBindInfo()
     return binds ? std::optional<Value>(*binds) : std::nullopt;
 }
 
-Text BQUserInfoCenter::getCurrentUserPhone() { return bindUsername("4"); }
-Text BQUserInfoCenter::getCurrentUserEmail() { return bindUsername("3"); }
+Text BQUserInfoCenter::getCurrentUserPhone()
+{
+    return bindUsername("4");
+}
+Text BQUserInfoCenter::getCurrentUserEmail()
+{
+    return bindUsername("3");
+}
 
 std::optional<Value> BQUserInfoCenter::getUserListInfo()
 {
@@ -433,10 +481,22 @@ std::optional<Value> BQUserInfoCenter::getUserListArray()
     return defaults().get(kOldListKey);
 }
 
-void BQUserInfoCenter::setFacebookId(const std::optional<Value>& facebookId) { store(kFacebookKey, facebookId); }
-std::optional<Value> BQUserInfoCenter::getFacebookId() { return defaults().get(kFacebookKey); }
-void BQUserInfoCenter::setqqOpenID(const std::optional<Value>& openId) { store(kQQKey, openId); }
-std::optional<Value> BQUserInfoCenter::getqqOpenID() { return defaults().get(kQQKey); }
+void BQUserInfoCenter::setFacebookId(const std::optional<Value>& facebookId)
+{
+    store(kFacebookKey, facebookId);
+}
+std::optional<Value> BQUserInfoCenter::getFacebookId()
+{
+    return defaults().get(kFacebookKey);
+}
+void BQUserInfoCenter::setqqOpenID(const std::optional<Value>& openId)
+{
+    store(kQQKey, openId);
+}
+std::optional<Value> BQUserInfoCenter::getqqOpenID()
+{
+    return defaults().get(kQQKey);
+}
 
 void BQUserInfoCenter::visitorAccountInfoSaveSuccess(bool saved)
 {
@@ -449,8 +509,14 @@ bool BQUserInfoCenter::visitorAccoountInfoAlreadySaved()
     return v && v->boolValue();
 }
 
-void BQUserInfoCenter::setRecoverBindData(const std::optional<Value>& data) { store(kRecoverBindKey, data); }
-std::optional<Value> BQUserInfoCenter::getRecoverBindData() { return defaults().get(kRecoverBindKey); }
+void BQUserInfoCenter::setRecoverBindData(const std::optional<Value>& data)
+{
+    store(kRecoverBindKey, data);
+}
+std::optional<Value> BQUserInfoCenter::getRecoverBindData()
+{
+    return defaults().get(kRecoverBindKey);
+}
 
 void BQUserInfoCenter::setReadedNews(int64_t messageId)
 {
@@ -515,7 +581,7 @@ size_t BQUserInfoCenter::removePaybackInfoWithoutOrderNumber()
 }
 
 void BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(const Text& productId, int64_t status,
-                                                                         const Text& appleOrder)
+                                                                           const Text& appleOrder)
 {
     addToReissueArray(buildEntry({
         {"status", std::to_string(status)},

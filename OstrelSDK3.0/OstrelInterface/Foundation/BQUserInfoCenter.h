@@ -80,8 +80,8 @@ public:
     // servercode, orderNum, appleorder, priceLocale, payPrice, productID,
     // currency and productPrice; a missing value leaves out its key only.
     static void savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
-        int64_t status, const Text& orderNumber, const Text& appleOrder, const Text& priceLocale,
-        const Text& payPrice, const Text& productID, const Text& currency, const Text& productPrice);
+        int64_t status, const Text& orderNumber, const Text& appleOrder, const Text& priceLocale, const Text& payPrice,
+        const Text& productID, const Text& currency, const Text& productPrice);
     static void addToPaybackArray(const Value& entry);
     static void deletePaybackInfo(const Text& orderNumber);
     static std::optional<Value> getPaybackArray();

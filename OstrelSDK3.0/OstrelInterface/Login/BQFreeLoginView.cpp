@@ -410,8 +410,9 @@ void BQFreeLoginView::visitorBind()
     plat::ui::View* parent = superview();
     removeMaskIn(parent);
     const FindTypeMaker& maker = findTypeMaker();
-    std::shared_ptr<plat::ui::View> chooser = maker ? maker(text("visitorBindType"), kVisitorBindAction)
-                                                    : BQFindTypeView::create(text("visitorBindType"), kVisitorBindAction);
+    std::shared_ptr<plat::ui::View> chooser = maker
+                                                  ? maker(text("visitorBindType"), kVisitorBindAction)
+                                                  : BQFindTypeView::create(text("visitorBindType"), kVisitorBindAction);
     if (chooser) {
         BQViewLayoutConstraint::addWithBlackToSupperView(*chooser, parent);
     }

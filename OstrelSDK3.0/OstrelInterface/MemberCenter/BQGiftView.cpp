@@ -319,9 +319,9 @@ void BQGiftReceiveView::addTableView()
         _tableView->removeFromSuperview();
     }
     auto self = std::static_pointer_cast<BQGiftReceiveView>(shared_from_this());
-    _tableView = BQViewLayoutConstraint::addContentTableView(
-        *this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
-        std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
+    _tableView =
+        BQViewLayoutConstraint::addContentTableView(*this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
+                                                    std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
 }
 
 void BQGiftReceiveView::close()

@@ -55,30 +55,32 @@ public:
     static std::string formEncode(const Fields& fields);
 
     // Sign-in and account calls.
-    static BQRequest tourLoginRequest();                                              // 101
-    static BQRequest facebookLoginRequestWithFacebookID(const Text& facebookId);      // 102
+    static BQRequest tourLoginRequest();                                                    // 101
+    static BQRequest facebookLoginRequestWithFacebookID(const Text& facebookId);            // 102
     static BQRequest requestWithAccountPassword(const Text& account, const Text& password); // 103
-    static BQRequest freeLoginCheckRequest();                                         // 104
+    static BQRequest freeLoginCheckRequest();                                               // 104
     // A saved login record: its "sessionid" and "currentType" are sent.
-    static BQRequest switchLoginWithUser(const Value& record);                        // 104
+    static BQRequest switchLoginWithUser(const Value& record); // 104
     // A missing password is not sent (it is never signed).
-    static BQRequest emailBindPassword(const Text& email, const Text& password);       // 201
+    static BQRequest emailBindPassword(const Text& email, const Text& password);        // 201
     static BQRequest mobileSMSRequestAreacode(const Text& phone, const Text& areaCode); // 202
     static BQRequest mobileBindRequestPhoneNumberPassWord(const Text& smsCode, const Text& phone,
-                                                          const Text& password);      // 203
-    static BQRequest forgotNMobileBindRequestUidRandomPwdPhoneNumberPassWord(
-        const Text& smsCode, const Text& uid, const Text& randomPwd, const Text& phone, const Text& password); // 204
+                                                          const Text& password); // 203
+    static BQRequest forgotNMobileBindRequestUidRandomPwdPhoneNumberPassWord(const Text& smsCode, const Text& uid,
+                                                                             const Text& randomPwd, const Text& phone,
+                                                                             const Text& password); // 204
     // The verify code is not sent.
-    static BQRequest forgotNEmailBindRequestUidRandomPwdEmailPassWord(
-        const Text& verifyCode, const Text& uid, const Text& randomPwd, const Text& email, const Text& password); // 205
+    static BQRequest forgotNEmailBindRequestUidRandomPwdEmailPassWord(const Text& verifyCode, const Text& uid,
+                                                                      const Text& randomPwd, const Text& email,
+                                                                      const Text& password); // 205
     static BQRequest forgotPwdRequestPassWordValidCode(const Text& account, const Text& password,
-                                                       const Text& validCode);        // 207
-    static BQRequest changePwdRequestNewPwd(const Text& oldPwd, const Text& newPwd);   // 208
-    static BQRequest checkUIDRequestAndRecoverCode(const Text& uid, const Text& recoverCode); // 209
-    static BQRequest verifyCodeWithPhoneAndAreaCode(const Text& phone, const Text& areaCode); // 210
+                                                       const Text& validCode);                                   // 207
+    static BQRequest changePwdRequestNewPwd(const Text& oldPwd, const Text& newPwd);                             // 208
+    static BQRequest checkUIDRequestAndRecoverCode(const Text& uid, const Text& recoverCode);                    // 209
+    static BQRequest verifyCodeWithPhoneAndAreaCode(const Text& phone, const Text& areaCode);                    // 210
     static BQRequest checkSMSCodeWithPhoneAndArea(const Text& smsCode, const Text& phone, const Text& areaCode); // 211
-    static BQRequest verifyCodeForgetEmail(const Text& email);                        // 212
-    static BQRequest checkEmailCodeWithEmail(const Text& code, const Text& email);     // 213
+    static BQRequest verifyCodeForgetEmail(const Text& email);                                                   // 212
+    static BQRequest checkEmailCodeWithEmail(const Text& code, const Text& email);                               // 213
     // The login type is not sent.
     static BQRequest FacebookBindRequestWittFacebookIDWithLoginType(const Text& facebookId,
                                                                     const Text& loginType); // 214
@@ -86,30 +88,32 @@ public:
     // Customer service. Photos follow the call's own pairs as "file1",
     // "file2" ...: JPEG at the best quality, in Base64; a photo whose JPEG
     // reaches 1,024,000 bytes is sent smaller (photoScaleDivisor).
-    static BQRequest questionListRequest();                                           // 302
-    static BQRequest answerListRequest(const Text& questionId);                       // 303
+    static BQRequest questionListRequest();                     // 302
+    static BQRequest answerListRequest(const Text& questionId); // 303
     // Signed without the key.
-    static BQRequest questionMarkMark(const Text& questionId, const Text& mark);       // 304
+    static BQRequest questionMarkMark(const Text& questionId, const Text& mark); // 304
     static BQRequest questionSaveContentTypeFiles(const Text& title, const Text& content, const Text& type,
                                                   const std::vector<plat::ui::Image>& photos); // 305
     static BQRequest answerSaveContentFiles(const Text& questionId, const Text& content,
                                             const std::vector<plat::ui::Image>& photos); // 306
 
     // Servers, store items, messages, enumerations and gift packages.
-    static BQRequest assignServerRequest();                                           // 402
-    static BQRequest serverListRequest();                                             // 403
-    static BQRequest serverCheckRequest(const Text& serverCode);                      // 404
-    static BQRequest payitemRequest(const Text& itemId);                              // 406
+    static BQRequest assignServerRequest();                      // 402
+    static BQRequest serverListRequest();                        // 403
+    static BQRequest serverCheckRequest(const Text& serverCode); // 404
+    static BQRequest payitemRequest(const Text& itemId);         // 406
     static BQRequest payitemRequest() { return payitemRequest(std::nullopt); }
-    static BQRequest getStoreOrderListRequestAndPageSizeAndStatusAndStartTimeAndEndTime(
-        const Text& pageId, const Text& pageSize, const Text& status, const Text& startTime,
-        const Text& endTime);                                                         // 407
-    static BQRequest getGameMessageRequest();                                         // 408
-    static BQRequest phoneAreaRequest();                                              // 409
-    static BQRequest qaTypeRequest();                                                 // 410
-    static BQRequest getGamePackageRequest();                                         // 601
-    static BQRequest getGamePackageNumRequest(const Text& packageId);                 // 602
-    static BQRequest adOpneApps();                                                    // 901
+    static BQRequest getStoreOrderListRequestAndPageSizeAndStatusAndStartTimeAndEndTime(const Text& pageId,
+                                                                                        const Text& pageSize,
+                                                                                        const Text& status,
+                                                                                        const Text& startTime,
+                                                                                        const Text& endTime); // 407
+    static BQRequest getGameMessageRequest();                                                                 // 408
+    static BQRequest phoneAreaRequest();                                                                      // 409
+    static BQRequest qaTypeRequest();                                                                         // 410
+    static BQRequest getGamePackageRequest();                                                                 // 601
+    static BQRequest getGamePackageNumRequest(const Text& packageId);                                         // 602
+    static BQRequest adOpneApps();                                                                            // 901
 
     // Purchases. The order is signed; the confirmation and the missed-order
     // resend carry an "authorization" value instead.
@@ -126,8 +130,10 @@ public:
     static BQRequest paybackWithTokenAndOrderIdAndStatusServerCodeAndAppleOrderAndPriceLocaleAndPayPrice(
         const Text& token, const Text& orderId, int64_t status, const Text& serverCode, const Text& appleOrder,
         const Text& priceLocale, const Text& payPrice);
-    static BQRequest reSendPaymentTransactionInfoWithStatusAppleOrderPayTokenProductID(
-        int64_t status, const Text& appleOrder, const Text& token, const Text& productId); // 703
+    static BQRequest reSendPaymentTransactionInfoWithStatusAppleOrderPayTokenProductID(int64_t status,
+                                                                                       const Text& appleOrder,
+                                                                                       const Text& token,
+                                                                                       const Text& productId); // 703
 
     // How much smaller a photo is sent: 1 (as it is) while its JPEG is
     // shorter than 1,024,000 bytes, else twice the whole number of

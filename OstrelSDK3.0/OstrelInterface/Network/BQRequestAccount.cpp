@@ -10,8 +10,11 @@ BQRequest BQRequest::tourLoginRequest()
     Draft d(101);
     const Text machine = machineID(), game = gameCode();
     const std::string signature = d.sign({machine, game, kSiteCV, comefrom(), d.timestamp()});
-    return d.finish({{"machineid", machine}, {"gamecode", game}, {"sitecode", kSiteCV},
-                     {"timestamp", d.timestamp()}, {"signature", signature}});
+    return d.finish({{"machineid", machine},
+                     {"gamecode", game},
+                     {"sitecode", kSiteCV},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature}});
 }
 
 BQRequest BQRequest::facebookLoginRequestWithFacebookID(const Text& facebookId)
@@ -19,8 +22,12 @@ BQRequest BQRequest::facebookLoginRequestWithFacebookID(const Text& facebookId)
     Draft d(102);
     const Text machine = machineID(), game = gameCode();
     const std::string signature = d.sign({facebookId, game, kSiteFB, comefrom(), machine, d.timestamp()});
-    return d.finish({{"machineid", machine}, {"gamecode", game}, {"sitecode", kSiteFB},
-                     {"timestamp", d.timestamp()}, {"signature", signature}, {"thirdid", facebookId}});
+    return d.finish({{"machineid", machine},
+                     {"gamecode", game},
+                     {"sitecode", kSiteFB},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"thirdid", facebookId}});
 }
 
 BQRequest BQRequest::requestWithAccountPassword(const Text& account, const Text& password)
@@ -28,8 +35,12 @@ BQRequest BQRequest::requestWithAccountPassword(const Text& account, const Text&
     Draft d(103);
     const Text machine = machineID(), game = gameCode();
     const std::string signature = d.sign({account, password, game, comefrom(), machine, d.timestamp()});
-    return d.finish({{"machineid", machine}, {"gamecode", game}, {"username", account}, {"password", password},
-                     {"timestamp", d.timestamp()}, {"signature", signature}});
+    return d.finish({{"machineid", machine},
+                     {"gamecode", game},
+                     {"username", account},
+                     {"password", password},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature}});
 }
 
 namespace {
@@ -39,8 +50,12 @@ BQRequest freeLogin(const Text& session, const Text& type)
     Draft d(104);
     const Text machine = machineID(), game = gameCode();
     const std::string signature = d.sign({session, game, machine, type, d.timestamp()});
-    return d.finish({{"machineid", machine}, {"gamecode", game}, {"sessionid", session},
-                     {"timestamp", d.timestamp()}, {"signature", signature}, {"type", type}});
+    return d.finish({{"machineid", machine},
+                     {"gamecode", game},
+                     {"sessionid", session},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"type", type}});
 }
 
 } // namespace
@@ -65,8 +80,12 @@ BQRequest BQRequest::emailBindPassword(const Text& email, const Text& password)
     if (password) {
         fields.emplace_back("password", password);
     }
-    fields.insert(fields.end(), {{"timestamp", d.timestamp()}, {"signature", signature}, {"showname", name},
-                                 {"sessionid", session}, {"sitecode", kSiteCV}, {"token", tok}});
+    fields.insert(fields.end(), {{"timestamp", d.timestamp()},
+                                 {"signature", signature},
+                                 {"showname", name},
+                                 {"sessionid", session},
+                                 {"sitecode", kSiteCV},
+                                 {"token", tok}});
     return d.finish(fields);
 }
 
@@ -75,12 +94,14 @@ BQRequest BQRequest::mobileSMSRequestAreacode(const Text& phone, const Text& are
     Draft d(202);
     const Text game = gameCode();
     const std::string signature = d.sign({phone, game, d.timestamp()});
-    return d.finish({{"mobile", phone}, {"timestamp", d.timestamp()}, {"signature", signature},
-                     {"areacode", areaCode}, {"gamecode", game}});
+    return d.finish({{"mobile", phone},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"areacode", areaCode},
+                     {"gamecode", game}});
 }
 
-BQRequest BQRequest::mobileBindRequestPhoneNumberPassWord(const Text& smsCode, const Text& phone,
-                                                          const Text& password)
+BQRequest BQRequest::mobileBindRequestPhoneNumberPassWord(const Text& smsCode, const Text& phone, const Text& password)
 {
     Draft d(203);
     const Text machine = machineID(), game = gameCode(), session = sessionID(), tok = token(), name = showName();
@@ -90,23 +111,33 @@ BQRequest BQRequest::mobileBindRequestPhoneNumberPassWord(const Text& smsCode, c
     if (password) {
         fields.emplace_back("password", password);
     }
-    fields.insert(fields.end(), {{"timestamp", d.timestamp()}, {"signature", signature}, {"showname", name},
-                                 {"sessionid", session}, {"sitecode", kSiteCV}, {"token", tok},
+    fields.insert(fields.end(), {{"timestamp", d.timestamp()},
+                                 {"signature", signature},
+                                 {"showname", name},
+                                 {"sessionid", session},
+                                 {"sitecode", kSiteCV},
+                                 {"token", tok},
                                  {"smscode", smsCode}});
     return d.finish(fields);
 }
 
 BQRequest BQRequest::forgotNMobileBindRequestUidRandomPwdPhoneNumberPassWord(const Text& smsCode, const Text& uid,
-                                                                             const Text& randomPwd,
-                                                                             const Text& phone,
+                                                                             const Text& randomPwd, const Text& phone,
                                                                              const Text& password)
 {
     Draft d(204);
     const Text machine = machineID(), game = gameCode();
     const std::string signature = d.sign({uid, machine, game, kSiteCV, phone, randomPwd, smsCode, d.timestamp()});
-    return d.finish({{"machineid", machine}, {"gamecode", game}, {"mobile", phone}, {"password", password},
-                     {"timestamp", d.timestamp()}, {"signature", signature}, {"showid", uid},
-                     {"sitecode", kSiteCV}, {"randPwd", randomPwd}, {"smscode", smsCode}});
+    return d.finish({{"machineid", machine},
+                     {"gamecode", game},
+                     {"mobile", phone},
+                     {"password", password},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"showid", uid},
+                     {"sitecode", kSiteCV},
+                     {"randPwd", randomPwd},
+                     {"smscode", smsCode}});
 }
 
 BQRequest BQRequest::forgotNEmailBindRequestUidRandomPwdEmailPassWord(const Text&, const Text& uid,
@@ -116,19 +147,28 @@ BQRequest BQRequest::forgotNEmailBindRequestUidRandomPwdEmailPassWord(const Text
     Draft d(205);
     const Text machine = machineID(), game = gameCode();
     const std::string signature = d.sign({uid, machine, game, kSiteCV, email, randomPwd, d.timestamp()});
-    return d.finish({{"machineid", machine}, {"gamecode", game}, {"email", email}, {"password", password},
-                     {"timestamp", d.timestamp()}, {"signature", signature}, {"showid", uid},
-                     {"sitecode", kSiteCV}, {"randPwd", randomPwd}});
+    return d.finish({{"machineid", machine},
+                     {"gamecode", game},
+                     {"email", email},
+                     {"password", password},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"showid", uid},
+                     {"sitecode", kSiteCV},
+                     {"randPwd", randomPwd}});
 }
 
-BQRequest BQRequest::forgotPwdRequestPassWordValidCode(const Text& account, const Text& password,
-                                                       const Text& validCode)
+BQRequest BQRequest::forgotPwdRequestPassWordValidCode(const Text& account, const Text& password, const Text& validCode)
 {
     Draft d(207);
     const Text game = gameCode();
     const std::string signature = d.sign({account, password, validCode, game, d.timestamp()});
-    return d.finish({{"username", account}, {"password", password}, {"validCode", validCode},
-                     {"timestamp", d.timestamp()}, {"signature", signature}, {"gamecode", game}});
+    return d.finish({{"username", account},
+                     {"password", password},
+                     {"validCode", validCode},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"gamecode", game}});
 }
 
 BQRequest BQRequest::changePwdRequestNewPwd(const Text& oldPwd, const Text& newPwd)
@@ -136,8 +176,13 @@ BQRequest BQRequest::changePwdRequestNewPwd(const Text& oldPwd, const Text& newP
     Draft d(208);
     const Text game = gameCode(), session = sessionID(), tok = token();
     const std::string signature = d.sign({session, tok, game, oldPwd, newPwd, d.timestamp()});
-    return d.finish({{"oldPwd", oldPwd}, {"newPwd", newPwd}, {"timestamp", d.timestamp()},
-                     {"signature", signature}, {"gamecode", game}, {"sessionid", session}, {"token", tok}});
+    return d.finish({{"oldPwd", oldPwd},
+                     {"newPwd", newPwd},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"gamecode", game},
+                     {"sessionid", session},
+                     {"token", tok}});
 }
 
 BQRequest BQRequest::checkUIDRequestAndRecoverCode(const Text& uid, const Text& recoverCode)
@@ -145,8 +190,12 @@ BQRequest BQRequest::checkUIDRequestAndRecoverCode(const Text& uid, const Text& 
     Draft d(209);
     const Text game = gameCode();
     const std::string signature = d.sign({uid, game, kSiteCV, recoverCode, d.timestamp()});
-    return d.finish({{"showid", uid}, {"gamecode", game}, {"sitecode", kSiteCV}, {"randPwd", recoverCode},
-                     {"timestamp", d.timestamp()}, {"signature", signature}});
+    return d.finish({{"showid", uid},
+                     {"gamecode", game},
+                     {"sitecode", kSiteCV},
+                     {"randPwd", recoverCode},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature}});
 }
 
 BQRequest BQRequest::verifyCodeWithPhoneAndAreaCode(const Text& phone, const Text& areaCode)
@@ -154,15 +203,21 @@ BQRequest BQRequest::verifyCodeWithPhoneAndAreaCode(const Text& phone, const Tex
     Draft d(210);
     const Text game = gameCode();
     const std::string signature = d.sign({phone, game, d.timestamp()});
-    return d.finish({{"mobile", phone}, {"timestamp", d.timestamp()}, {"signature", signature},
-                     {"areacode", areaCode}, {"gamecode", game}});
+    return d.finish({{"mobile", phone},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"areacode", areaCode},
+                     {"gamecode", game}});
 }
 
 BQRequest BQRequest::checkSMSCodeWithPhoneAndArea(const Text& smsCode, const Text& phone, const Text& areaCode)
 {
     Draft d(211);
     const std::string signature = d.sign({phone, smsCode, d.timestamp()});
-    return d.finish({{"mobile", phone}, {"areacode", areaCode}, {"smscode", smsCode}, {"timestamp", d.timestamp()},
+    return d.finish({{"mobile", phone},
+                     {"areacode", areaCode},
+                     {"smscode", smsCode},
+                     {"timestamp", d.timestamp()},
                      {"signature", signature}});
 }
 
@@ -186,8 +241,12 @@ BQRequest BQRequest::FacebookBindRequestWittFacebookIDWithLoginType(const Text& 
     Draft d(214);
     const Text game = gameCode(), session = sessionID(), tok = token();
     const std::string signature = d.sign({session, tok, game, facebookId, d.timestamp()});
-    return d.finish({{"sessionid", session}, {"token", tok}, {"gamecode", game}, {"fbid", facebookId},
-                     {"timestamp", d.timestamp()}, {"signature", signature}});
+    return d.finish({{"sessionid", session},
+                     {"token", tok},
+                     {"gamecode", game},
+                     {"fbid", facebookId},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature}});
 }
 
 } // namespace cv

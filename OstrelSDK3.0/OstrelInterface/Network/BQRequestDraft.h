@@ -57,20 +57,62 @@ private:
     std::string _timestamp;
 };
 
-inline Text machineID() { return BRisqaSingleID::singleID(); }
-inline Text gameCode() { return BQParameters::getGamecode(); }
-inline Text comefrom() { return BQParameters::comefrom(); }
-inline Text platform() { return BQParameters::platform(); }
-inline Text version() { return BQParameters::getAppVersion(); }
-inline Text language() { return BQLanguage::languageArea(); }
-inline Text idfa() { return plat::DeviceInfo::advertisingIdentifier(); }
-inline Text sessionID() { return BQUserInfoCenter::getCurrentUserSessionID(); }
-inline Text token() { return BQUserInfoCenter::getCurrentUserToken(); }
-inline Text showName() { return BQUserInfoCenter::getCurrentUserShowName(); }
-inline Text loginType() { return BQUserInfoCenter::getUserCurrentType(); }
-inline Text serverCode() { return BQUserInfoCenter::getCurrentServerCode(); }
-inline Text roleID() { return BQUserInfoCenter::getCurrentUserRoleID(); }
-inline Text roleName() { return BQUserInfoCenter::getCurrentUserRoleName(); }
+inline Text machineID()
+{
+    return BRisqaSingleID::singleID();
+}
+inline Text gameCode()
+{
+    return BQParameters::getGamecode();
+}
+inline Text comefrom()
+{
+    return BQParameters::comefrom();
+}
+inline Text platform()
+{
+    return BQParameters::platform();
+}
+inline Text version()
+{
+    return BQParameters::getAppVersion();
+}
+inline Text language()
+{
+    return BQLanguage::languageArea();
+}
+inline Text idfa()
+{
+    return plat::DeviceInfo::advertisingIdentifier();
+}
+inline Text sessionID()
+{
+    return BQUserInfoCenter::getCurrentUserSessionID();
+}
+inline Text token()
+{
+    return BQUserInfoCenter::getCurrentUserToken();
+}
+inline Text showName()
+{
+    return BQUserInfoCenter::getCurrentUserShowName();
+}
+inline Text loginType()
+{
+    return BQUserInfoCenter::getUserCurrentType();
+}
+inline Text serverCode()
+{
+    return BQUserInfoCenter::getCurrentServerCode();
+}
+inline Text roleID()
+{
+    return BQUserInfoCenter::getCurrentUserRoleID();
+}
+inline Text roleName()
+{
+    return BQUserInfoCenter::getCurrentUserRoleName();
+}
 
 // The site codes of the publisher's own accounts and of Facebook sign-in.
 inline const Text kSiteCV = std::string("cv");

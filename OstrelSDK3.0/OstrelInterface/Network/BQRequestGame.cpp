@@ -20,22 +20,37 @@ BQRequest serverRequest(int urlId)
     Draft d(urlId);
     const Text session = sessionID(), tok = token(), game = gameCode(), appVersion = version();
     const std::string signature = serverSignature(d, session, tok, game, appVersion);
-    return d.finish({{"sessionid", session}, {"token", tok}, {"gamecode", game}, {"version", appVersion},
-                     {"signature", signature}, {"timestamp", d.timestamp()}});
+    return d.finish({{"sessionid", session},
+                     {"token", tok},
+                     {"gamecode", game},
+                     {"version", appVersion},
+                     {"signature", signature},
+                     {"timestamp", d.timestamp()}});
 }
 
 } // namespace
 
-BQRequest BQRequest::assignServerRequest() { return serverRequest(402); }
-BQRequest BQRequest::serverListRequest() { return serverRequest(403); }
+BQRequest BQRequest::assignServerRequest()
+{
+    return serverRequest(402);
+}
+BQRequest BQRequest::serverListRequest()
+{
+    return serverRequest(403);
+}
 
 BQRequest BQRequest::serverCheckRequest(const Text& code)
 {
     Draft d(404);
     const Text session = sessionID(), tok = token(), game = gameCode(), appVersion = version();
     const std::string signature = serverSignature(d, session, tok, game, appVersion);
-    return d.finish({{"sessionid", session}, {"gamecode", game}, {"token", tok}, {"version", appVersion},
-                     {"servercode", code}, {"signature", signature}, {"timestamp", d.timestamp()}});
+    return d.finish({{"sessionid", session},
+                     {"gamecode", game},
+                     {"token", tok},
+                     {"version", appVersion},
+                     {"servercode", code},
+                     {"signature", signature},
+                     {"timestamp", d.timestamp()}});
 }
 
 BQRequest BQRequest::payitemRequest(const Text& itemId)
@@ -45,8 +60,8 @@ BQRequest BQRequest::payitemRequest(const Text& itemId)
     const Text channel = std::string("ios");
     const std::string signature =
         d.sign({session, tok, game, server, appVersion, language(), platform(), comefrom(), channel, d.timestamp()});
-    Fields fields = {{"sessionid", session}, {"token", tok},         {"gamecode", game},
-                     {"servercode", server}, {"version", appVersion}, {"timestamp", d.timestamp()},
+    Fields fields = {{"sessionid", session},   {"token", tok},          {"gamecode", game},
+                     {"servercode", server},   {"version", appVersion}, {"timestamp", d.timestamp()},
                      {"signature", signature}, {"channel", channel}};
     if (const Text role = roleID()) {
         fields.emplace_back("roleid", role);
@@ -63,9 +78,16 @@ BQRequest BQRequest::getStoreOrderListRequestAndPageSizeAndStatusAndStartTimeAnd
     Draft d(407);
     const Text session = sessionID(), tok = token(), game = gameCode();
     const std::string signature = d.sign({session, tok, game, platform(), comefrom(), d.timestamp()});
-    return d.finish({{"sessionid", session}, {"token", tok}, {"gamecode", game}, {"timestamp", d.timestamp()},
-                     {"signature", signature}, {"pageId", pageId}, {"pageSize", pageSize}, {"status", status},
-                     {"startTime", startTime}, {"endTime", endTime}});
+    return d.finish({{"sessionid", session},
+                     {"token", tok},
+                     {"gamecode", game},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"pageId", pageId},
+                     {"pageSize", pageSize},
+                     {"status", status},
+                     {"startTime", startTime},
+                     {"endTime", endTime}});
 }
 
 BQRequest BQRequest::getGameMessageRequest()
@@ -73,7 +95,10 @@ BQRequest BQRequest::getGameMessageRequest()
     Draft d(408);
     const Text session = sessionID(), tok = token(), game = gameCode();
     const std::string signature = d.sign({session, tok, game, language(), d.timestamp()});
-    return d.finish({{"sessionid", session}, {"token", tok}, {"signature", signature}, {"timestamp", d.timestamp()},
+    return d.finish({{"sessionid", session},
+                     {"token", tok},
+                     {"signature", signature},
+                     {"timestamp", d.timestamp()},
                      {"gamecode", game}});
 }
 
@@ -94,8 +119,12 @@ BQRequest BQRequest::getGamePackageRequest()
     Draft d(601);
     const Text session = sessionID(), tok = token(), game = gameCode(), appVersion = version();
     const std::string signature = d.sign({session, tok, game, appVersion, d.timestamp()});
-    return d.finish({{"sessionid", session}, {"token", tok}, {"signature", signature}, {"timestamp", d.timestamp()},
-                     {"version", appVersion}, {"gamecode", game}});
+    return d.finish({{"sessionid", session},
+                     {"token", tok},
+                     {"signature", signature},
+                     {"timestamp", d.timestamp()},
+                     {"version", appVersion},
+                     {"gamecode", game}});
 }
 
 BQRequest BQRequest::getGamePackageNumRequest(const Text& packageId)
@@ -103,9 +132,8 @@ BQRequest BQRequest::getGamePackageNumRequest(const Text& packageId)
     Draft d(602);
     const Text session = sessionID(), tok = token(), game = gameCode(), server = serverCode();
     const std::string signature = d.sign({session, tok, game, server, packageId, d.timestamp()});
-    Fields fields = {{"sessionid", session},  {"token", tok},       {"signature", signature},
-                     {"timestamp", d.timestamp()}, {"servercode", server}, {"gamecode", game},
-                     {"id", packageId}};
+    Fields fields = {{"sessionid", session}, {"token", tok},     {"signature", signature}, {"timestamp", d.timestamp()},
+                     {"servercode", server}, {"gamecode", game}, {"id", packageId}};
     if (const Text role = roleID()) {
         fields.emplace_back("roleid", role);
     }
@@ -115,7 +143,9 @@ BQRequest BQRequest::getGamePackageNumRequest(const Text& packageId)
 BQRequest BQRequest::adOpneApps()
 {
     Draft d(901);
-    return d.finish({{"gamecode", gameCode()}, {"advertisingId", idfa()}, {"machineid", machineID()},
+    return d.finish({{"gamecode", gameCode()},
+                     {"advertisingId", idfa()},
+                     {"machineid", machineID()},
                      {"timestamp", d.timestamp()}});
 }
 

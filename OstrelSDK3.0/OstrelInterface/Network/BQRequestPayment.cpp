@@ -7,7 +7,10 @@ using namespace request;
 
 namespace {
 
-bool hasText(const Text& text) { return text && !text->empty(); }
+bool hasText(const Text& text)
+{
+    return text && !text->empty();
+}
 
 // What the payment server checks instead of a signature: game, server, order,
 // version, comefrom and platform joined by ":", in Base64.
@@ -35,8 +38,8 @@ BQRequest BQRequest::getPayOrderWithPayTypeAndPid(const Text& payType, const Tex
     Draft d(701);
     const Text machine = machineID(), session = sessionID(), tok = token(), game = gameCode(), server = serverCode();
     const std::string signature = d.sign({machine, session, tok, itemId, game, server, comefrom(), d.timestamp()});
-    Fields fields = {{"sessionid", session}, {"token", tok},   {"signature", signature}, {"timestamp", d.timestamp()},
-                     {"gamecode", game},     {"itemid", itemId}, {"machineid", machine}, {"idfa", idfa()}};
+    Fields fields = {{"sessionid", session}, {"token", tok},     {"signature", signature}, {"timestamp", d.timestamp()},
+                     {"gamecode", game},     {"itemid", itemId}, {"machineid", machine},   {"idfa", idfa()}};
     if (const Text role = roleID()) {
         fields.emplace_back("roleid", role);
     }

@@ -36,8 +36,12 @@ BQRequest BQRequest::questionMarkMark(const Text& questionId, const Text& mark)
 {
     Draft d(304);
     const std::string signature = d.signWithoutKey({questionId, mark, d.timestamp()});
-    return d.finish({{"qpid", questionId}, {"mark", mark}, {"timestamp", d.timestamp()}, {"signature", signature},
-                     {"sessionid", sessionID()}, {"token", token()}});
+    return d.finish({{"qpid", questionId},
+                     {"mark", mark},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"sessionid", sessionID()},
+                     {"token", token()}});
 }
 
 BQRequest BQRequest::questionSaveContentTypeFiles(const Text& title, const Text& content, const Text& type,
@@ -46,10 +50,17 @@ BQRequest BQRequest::questionSaveContentTypeFiles(const Text& title, const Text&
     Draft d(305);
     const Text game = gameCode();
     const std::string signature = d.sign({game, type, d.timestamp()});
-    Fields fields = {{"sessionid", sessionID()}, {"gamecode", game},           {"content", content},
-                     {"title", title},           {"type", type},               {"signature", signature},
-                     {"timestamp", d.timestamp()}, {"servercode", serverCode()}, {"token", token()},
-                     {"roleId", roleID()},       {"roleName", roleName()}};
+    Fields fields = {{"sessionid", sessionID()},
+                     {"gamecode", game},
+                     {"content", content},
+                     {"title", title},
+                     {"type", type},
+                     {"signature", signature},
+                     {"timestamp", d.timestamp()},
+                     {"servercode", serverCode()},
+                     {"token", token()},
+                     {"roleId", roleID()},
+                     {"roleName", roleName()}};
     addPhotos(fields, photos);
     return d.finish(fields);
 }
@@ -59,8 +70,8 @@ BQRequest BQRequest::answerSaveContentFiles(const Text& questionId, const Text& 
 {
     Draft d(306);
     const std::string signature = d.sign({questionId, d.timestamp()});
-    Fields fields = {{"sessionid", sessionID()}, {"content", content}, {"signature", signature},
-                     {"timestamp", d.timestamp()}, {"token", token()}, {"qpid", questionId}};
+    Fields fields = {{"sessionid", sessionID()},   {"content", content}, {"signature", signature},
+                     {"timestamp", d.timestamp()}, {"token", token()},   {"qpid", questionId}};
     addPhotos(fields, photos);
     return d.finish(fields);
 }

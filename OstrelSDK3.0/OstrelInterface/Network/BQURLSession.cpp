@@ -69,14 +69,22 @@ plat::Error copyError(const std::error_code& failure, const std::string& path)
     plat::Error error;
     error.domain = "NSCocoaErrorDomain";
     switch (failure.value()) {
-    case ENOENT: error.code = 4; break;   // no such file
+    case ENOENT:
+        error.code = 4;
+        break; // no such file
     case EACCES:
-    case EPERM: error.code = 513; break;  // no permission to write
-    case ENOSPC: error.code = 640; break; // out of space
-    default: error.code = 512; break;     // could not write
+    case EPERM:
+        error.code = 513;
+        break; // no permission to write
+    case ENOSPC:
+        error.code = 640;
+        break; // out of space
+    default:
+        error.code = 512;
+        break; // could not write
     }
-    error.userInfo = Value::dict({{"NSLocalizedDescription", "The file could not be saved: " + failure.message()},
-                                  {"NSFilePath", path}});
+    error.userInfo = Value::dict(
+        {{"NSLocalizedDescription", "The file could not be saved: " + failure.message()}, {"NSFilePath", path}});
     return error;
 }
 
@@ -127,8 +135,9 @@ void BQURLSession::startSessionWithRequestComplete(const BQRequest& request, Com
     session->finishTasksAndInvalidate();
 }
 
-std::shared_ptr<BQURLSession> BQURLSession::downloadSessionWithRequestToPathProgressComplete(
-    const plat::URLRequest& request, const std::string& path, Progress progress, DownloadCompletion complete)
+std::shared_ptr<BQURLSession>
+BQURLSession::downloadSessionWithRequestToPathProgressComplete(const plat::URLRequest& request, const std::string& path,
+                                                               Progress progress, DownloadCompletion complete)
 {
     auto session = std::make_shared<BQURLSession>();
     session->_sessionURL = request.URL();
@@ -303,16 +312,16 @@ void BQURLSession::logSessionResultAndError(const Value* reply, const plat::Erro
         record.resultContent = BQRedaction::redactValue(*reply);
     } else if (error) {
         record.errorid = _sessionUrlID + std::to_string(magnitude(error->code));
-        record.resultContent = Value::dict(
-            {{"code", std::to_string(error->code)}, {"description", error->localizedDescription()}});
+        record.resultContent =
+            Value::dict({{"code", std::to_string(error->code)}, {"description", error->localizedDescription()}});
     }
     record.type = std::string("3");
     record.modelOSVersion = BQDeviceInfo::deviceSystemVersion();
     record.url = _sessionURL;
     record.urlid = _sessionUrlID;
     record.modelIDFA = BRisqaSingleID::singleID();
-    record.postContent = _sessionUrlID == kQuestionWithPhotosID ? _sessionBody
-                                                                 : BQRedaction::redactFormBody(_sessionRequest.HTTPBody());
+    record.postContent =
+        _sessionUrlID == kQuestionWithPhotosID ? _sessionBody : BQRedaction::redactFormBody(_sessionRequest.HTTPBody());
     if (_sessionRequest.paySteps()) {
         record.steps = _sessionRequest.paySteps();
     }

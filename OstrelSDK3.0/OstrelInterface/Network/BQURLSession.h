@@ -39,8 +39,8 @@ public:
     // the SDK starts. Until one is installed, records are dropped.
     using ErrorLogSink = std::function<void(const BQLogMessage& record)>;
 
-    static const char* const kLogoutNotification;     // "corvanel_logout_noti"
-    static const char* const kNoSpaceDomain;          // "Device has not enough space"
+    static const char* const kLogoutNotification; // "corvanel_logout_noti"
+    static const char* const kNoSpaceDomain;      // "Device has not enough space"
     static constexpr int64_t kNoSpaceCode = 1111;
     static constexpr int64_t kServerWrongCode = 500;
 
@@ -51,8 +51,9 @@ public:
 
     // Downloads to the path (a file there is replaced); the progress hears
     // the bytes written so far and the bytes expected.
-    static std::shared_ptr<BQURLSession> downloadSessionWithRequestToPathProgressComplete(
-        const plat::URLRequest& request, const std::string& path, Progress progress, DownloadCompletion complete);
+    static std::shared_ptr<BQURLSession>
+    downloadSessionWithRequestToPathProgressComplete(const plat::URLRequest& request, const std::string& path,
+                                                     Progress progress, DownloadCompletion complete);
 
     // Cancels whichever task runs.
     void cancelSession();

@@ -125,9 +125,9 @@ void BQServiceEmailView::initSubViews()
     });
 
     auto self = std::static_pointer_cast<BQServiceEmailView>(shared_from_this());
-    _tableView = BQViewLayoutConstraint::addContentTableView(
-        *this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
-        std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
+    _tableView =
+        BQViewLayoutConstraint::addContentTableView(*this, std::shared_ptr<plat::ui::TableViewDataSource>(self, this),
+                                                    std::shared_ptr<plat::ui::TableViewDelegate>(self, this), _margin);
 }
 
 void BQServiceEmailView::close()

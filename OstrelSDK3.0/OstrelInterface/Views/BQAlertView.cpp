@@ -60,11 +60,13 @@ void BQAlertView::confirmButtonAction()
         block(kConfirm);
     }
     std::weak_ptr<View> weakSelf = weak_from_this();
-    View::animate(kFadeDuration, [this]() { setAlpha(kFadedAlpha); }, [weakSelf](bool) {
-        if (auto self = weakSelf.lock()) {
-            self->removeFromSuperview();
-        }
-    });
+    View::animate(
+        kFadeDuration, [this]() { setAlpha(kFadedAlpha); },
+        [weakSelf](bool) {
+            if (auto self = weakSelf.lock()) {
+                self->removeFromSuperview();
+            }
+        });
 }
 
 void BQAlertView::addTitleLabel(const Font& font)
@@ -91,7 +93,8 @@ double BQAlertView::titleTextHeight() const
     // counts).
     double height = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double next = height + (i > 0 ? kLineSpacing : 0.0) + metrics.measure(lines[i], _titleLabel->font()).height;
+        const double next =
+            height + (i > 0 ? kLineSpacing : 0.0) + metrics.measure(lines[i], _titleLabel->font()).height;
         if (i > 0 && next > side) {
             break;
         }

@@ -60,11 +60,14 @@ void BQCustomAlertView::initSubViews()
 void BQCustomAlertView::onTouch(Button& button, void (BQCustomAlertView::*action)())
 {
     std::weak_ptr<View> weakSelf = weak_from_this();
-    button.addTarget(this, [weakSelf, action]() {
-        if (auto self = std::static_pointer_cast<BQCustomAlertView>(weakSelf.lock())) {
-            ((*self).*action)();
-        }
-    }, plat::ui::ControlEvent::TouchUpInside);
+    button.addTarget(
+        this,
+        [weakSelf, action]() {
+            if (auto self = std::static_pointer_cast<BQCustomAlertView>(weakSelf.lock())) {
+                ((*self).*action)();
+            }
+        },
+        plat::ui::ControlEvent::TouchUpInside);
 }
 
 void BQCustomAlertView::addBackground()

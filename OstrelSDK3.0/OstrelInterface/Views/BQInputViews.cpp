@@ -18,8 +18,8 @@ namespace {
 
 // The icon on the left and the field after it, `margin` apart; the field's
 // right edge is left to the caller.
-void placeIconAndField(View& self, plat::ui::ImageView& icon, const std::string& iconName,
-                       plat::ui::TextField& field, double margin)
+void placeIconAndField(View& self, plat::ui::ImageView& icon, const std::string& iconName, plat::ui::TextField& field,
+                       double margin)
 {
     const plat::Size size = BQImageSize::imageSizeNamed(iconName);
     self.addConstraint(equal(icon, Attribute::Left, &self, Attribute::Left, margin));
@@ -49,7 +49,8 @@ void BQPasswordInputView::setViews()
     _showButton->setSelected(false);
     _showButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("icon2.png"),
                                     plat::ui::ControlState::Normal);
-    _showButton->addTarget(this, [this]() { showButtonAction(); }, plat::ui::ControlEvent::TouchUpInside);
+    _showButton->addTarget(
+        this, [this]() { showButtonAction(); }, plat::ui::ControlEvent::TouchUpInside);
     layout::addConstrained(*this, _showButton);
     const plat::Size eye = BQImageSize::imageSizeNamed("icon2.png");
     addConstraint(equal(*_showButton, Attribute::Right, this, Attribute::Right, -_margin));

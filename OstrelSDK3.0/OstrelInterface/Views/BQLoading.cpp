@@ -36,7 +36,8 @@ void BQLoading::build()
     setBackgroundColor(plat::ui::Color::rgb255(0, 0, 0, 150));
 
     auto absorber = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
-    absorber->addTarget(this, [this]() { tapBackground(); }, plat::ui::ControlEvent::TouchUpInside);
+    absorber->addTarget(
+        this, [this]() { tapBackground(); }, plat::ui::ControlEvent::TouchUpInside);
     layout::addConstrained(*this, absorber);
     layout::pinEdges(*absorber, *this, *this);
 

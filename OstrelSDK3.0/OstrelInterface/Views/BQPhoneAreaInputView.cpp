@@ -95,11 +95,14 @@ void BQPhoneAreaInputView::build()
     _areaButton = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
     _areaButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("icon6.png"),
                                     plat::ui::ControlState::Normal);
-    _areaButton->addTarget(this, [weakSelf]() {
-        if (auto self = std::static_pointer_cast<BQPhoneAreaInputView>(weakSelf.lock())) {
-            self->areaButtonAction();
-        }
-    }, plat::ui::ControlEvent::TouchUpInside);
+    _areaButton->addTarget(
+        this,
+        [weakSelf]() {
+            if (auto self = std::static_pointer_cast<BQPhoneAreaInputView>(weakSelf.lock())) {
+                self->areaButtonAction();
+            }
+        },
+        plat::ui::ControlEvent::TouchUpInside);
 
     _phoneIcon = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle("icon4.png"));
 
@@ -197,8 +200,8 @@ int BQPhoneAreaInputView::tableViewNumberOfRowsInSection(plat::ui::TableView&, i
     return _areas.empty() ? 1 : static_cast<int>(_areas.size());
 }
 
-std::shared_ptr<plat::ui::TableViewCell> BQPhoneAreaInputView::tableViewCellForRowAtIndexPath(
-    plat::ui::TableView& table, const plat::ui::IndexPath& path)
+std::shared_ptr<plat::ui::TableViewCell>
+BQPhoneAreaInputView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
 {
     auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) {

@@ -64,7 +64,7 @@ public:
     // The list's rows: one per area, or one empty row when there is none.
     int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
     std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
-                                                                           const plat::ui::IndexPath& path) override;
+                                                                            const plat::ui::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
 
     // The areas a reply's "data" or the cache holds: an array, else none.

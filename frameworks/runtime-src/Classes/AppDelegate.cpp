@@ -110,11 +110,16 @@ std::string s_firstScriptResult;
 std::string describeValue(lua_State* L, int index)
 {
     switch (lua_type(L, index)) {
-    case LUA_TNIL: return "nil";
-    case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
-    case LUA_TNUMBER: return lua_tostring(L, index);
-    case LUA_TSTRING: return std::string("\"") + lua_tostring(L, index) + "\"";
-    default: return std::string("a ") + luaL_typename(L, index);
+    case LUA_TNIL:
+        return "nil";
+    case LUA_TBOOLEAN:
+        return lua_toboolean(L, index) ? "true" : "false";
+    case LUA_TNUMBER:
+        return lua_tostring(L, index);
+    case LUA_TSTRING:
+        return std::string("\"") + lua_tostring(L, index) + "\"";
+    default:
+        return std::string("a ") + luaL_typename(L, index);
     }
 }
 

@@ -136,9 +136,8 @@ int register_all_ZQHandlerHelper(lua_State* L)
     tolua_beginmodule(L, nullptr);
     // Bridges made by "new" belong to their user data: the engine's
     // collector for classes that are not reference counted deletes them.
-    fw::luabind::registerClass<ZQHandlerHelper>(L, kLuaType, kLuaType, "",
-                                                fw::luabind::collectorFor<ZQHandlerHelper>(), methods,
-                                                static_cast<int>(sizeof methods / sizeof methods[0]));
+    fw::luabind::registerClass<ZQHandlerHelper>(L, kLuaType, kLuaType, "", fw::luabind::collectorFor<ZQHandlerHelper>(),
+                                                methods, static_cast<int>(sizeof methods / sizeof methods[0]));
     tolua_endmodule(L);
     return 1;
 }

@@ -63,8 +63,8 @@ void interrupt(lua_State* L, lua_Debug*)
     if (s_onInterrupt) {
         s_onInterrupt();
     }
-    luaL_error(L, "interrupted: the script did not return within %d ms of %s",
-               static_cast<int>(s_grace.count()), signalName());
+    luaL_error(L, "interrupted: the script did not return within %d ms of %s", static_cast<int>(s_grace.count()),
+               signalName());
 }
 
 void watch()

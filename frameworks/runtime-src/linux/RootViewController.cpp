@@ -51,7 +51,8 @@ bool RootViewController::shouldAutorotateToInterfaceOrientation(plat::InterfaceO
 {
     using plat::InterfaceOrientation;
     if (landscape()) {
-        return orientation == InterfaceOrientation::LandscapeRight || orientation == InterfaceOrientation::LandscapeLeft;
+        return orientation == InterfaceOrientation::LandscapeRight ||
+               orientation == InterfaceOrientation::LandscapeLeft;
     }
     return orientation == InterfaceOrientation::Portrait || orientation == InterfaceOrientation::PortraitUpsideDown;
 }

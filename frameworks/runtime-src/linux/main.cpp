@@ -132,8 +132,9 @@ bool writeScreenshot(fw::FWEAGLView* view, const std::string& file)
         fs::create_directories(path.parent_path(), error);
     }
     fw::Image* image = new (std::nothrow) fw::Image();
-    bool saved = image && image->initWithRawData(frame.rgba.data(), static_cast<ssize_t>(frame.rgba.size()),
-                                                 frame.width, frame.height, 8, false) &&
+    bool saved = image &&
+                 image->initWithRawData(frame.rgba.data(), static_cast<ssize_t>(frame.rgba.size()), frame.width,
+                                        frame.height, 8, false) &&
                  image->saveToFile(path.string(), true);
     if (image) {
         image->release();

@@ -6,16 +6,20 @@
 #include <vector>
 
 #include "FuzzSeeds.h"
-#include "math/GeometryFromString.h"
 #include "base/fwConvertUTF.h"
 #include "base/fwUTF8.h"
+#include "math/GeometryFromString.h"
 
 namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     const std::string texts[] = {
-        "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "plain ascii", "{{1,2},{3,4}}", "{1.25,-2}",
-        "\xE3\x80\x80\xEA\xB0\x80", "\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF",
+        "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
+        "plain ascii",
+        "{{1,2},{3,4}}",
+        "{1.25,-2}",
+        "\xE3\x80\x80\xEA\xB0\x80",
+        "\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::string& t : texts) {

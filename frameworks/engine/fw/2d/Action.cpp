@@ -46,9 +46,13 @@ void Action::stop()
     _target = nullptr;
 }
 
-void Action::step(float /*dt*/) {}
+void Action::step(float /*dt*/)
+{
+}
 
-void Action::update(float /*time*/) {}
+void Action::update(float /*time*/)
+{
+}
 
 // ---------------------------------------------------------------- Speed
 
@@ -231,10 +235,10 @@ void Follow::step(float /*dt*/)
         }
         // Either bound of a pair may be the larger one.
         const Vec2 p = _halfScreenSize - _followedNode->getPosition();
-        const float x = std::clamp(p.x, std::min(_leftBoundary, _rightBoundary),
-                                   std::max(_leftBoundary, _rightBoundary));
-        const float y = std::clamp(p.y, std::min(_bottomBoundary, _topBoundary),
-                                   std::max(_bottomBoundary, _topBoundary));
+        const float x =
+            std::clamp(p.x, std::min(_leftBoundary, _rightBoundary), std::max(_leftBoundary, _rightBoundary));
+        const float y =
+            std::clamp(p.y, std::min(_bottomBoundary, _topBoundary), std::max(_bottomBoundary, _topBoundary));
         _target->setPosition(x, y);
     } else {
         const Vec2 p = _halfScreenSize - _followedNode->getPosition();

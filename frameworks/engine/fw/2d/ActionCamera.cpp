@@ -23,7 +23,9 @@ constexpr float kRadiusUnits = 8388608.0f;
 
 // ---------------------------------------------------------------- ActionCamera
 
-ActionCamera::ActionCamera() : _center(0.0f, 0.0f, 0.0f), _eye(0.0f, 0.0f, FLT_EPSILON), _up(0.0f, 1.0f, 0.0f) {}
+ActionCamera::ActionCamera() : _center(0.0f, 0.0f, 0.0f), _eye(0.0f, 0.0f, FLT_EPSILON), _up(0.0f, 1.0f, 0.0f)
+{
+}
 
 void ActionCamera::setEye(const Vec3& eye)
 {

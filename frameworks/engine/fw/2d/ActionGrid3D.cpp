@@ -225,8 +225,8 @@ void Lens3D::update(float /*time*/)
 
 // ---------------------------------------------------------------- Ripple3D
 
-Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& position, float radius,
-                           unsigned int waves, float amplitude)
+Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& position, float radius, unsigned int waves,
+                           float amplitude)
 {
     return createWithDuration<Ripple3D>(duration, gridSize, position, radius, waves, amplitude);
 }
@@ -353,8 +353,8 @@ Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, f
     return createWithDuration<Waves>(duration, gridSize, waves, amplitude, horizontal, vertical);
 }
 
-bool Waves::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude,
-                             bool horizontal, bool vertical)
+bool Waves::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
+                             bool vertical)
 {
     if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;
@@ -389,8 +389,7 @@ void Waves::update(float time)
 
 // ---------------------------------------------------------------- Twirl
 
-Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,
-                     float amplitude)
+Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls, float amplitude)
 {
     return createWithDuration<Twirl>(duration, gridSize, position, twirls, amplitude);
 }

@@ -85,8 +85,8 @@ class Ripple3D : public AmplitudeGridAction<Grid3DAction> {
 public:
     static Ripple3D* create(float duration, const Size& gridSize, const Vec2& position, float radius,
                             unsigned int waves, float amplitude);
-    bool initWithDuration(float duration, const Size& gridSize, const Vec2& position, float radius,
-                          unsigned int waves, float amplitude);
+    bool initWithDuration(float duration, const Size& gridSize, const Vec2& position, float radius, unsigned int waves,
+                          float amplitude);
 
     const Vec2& getPosition() const { return _position; }
     void setPosition(const Vec2& position) { _position = position; }
@@ -141,8 +141,8 @@ class Waves : public AmplitudeGridAction<Grid3DAction> {
 public:
     static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
                          bool vertical);
-    bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude,
-                          bool horizontal, bool vertical);
+    bool initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
+                          bool vertical);
 
     Waves* clone() const override;
     void update(float time) override;

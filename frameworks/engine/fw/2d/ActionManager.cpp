@@ -65,8 +65,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
         return;
     }
     if (element->currentAction && !element->currentActionSalvaged &&
-        std::find(element->actions.begin(), element->actions.end(), element->currentAction) !=
-            element->actions.end()) {
+        std::find(element->actions.begin(), element->actions.end(), element->currentAction) != element->actions.end()) {
         element->currentAction->retain();
         element->currentActionSalvaged = true;
     }
@@ -259,8 +258,8 @@ void ActionManager::update(float dt)
         _currentTargetSalvaged = false;
 
         if (!element->paused && !element->actions.empty()) {
-            for (element->actionIndex = 0;
-                 element->actionIndex < static_cast<ptrdiff_t>(element->actions.size()); ++element->actionIndex) {
+            for (element->actionIndex = 0; element->actionIndex < static_cast<ptrdiff_t>(element->actions.size());
+                 ++element->actionIndex) {
                 element->currentAction = element->actions[static_cast<size_t>(element->actionIndex)];
                 if (!element->currentAction) {
                     continue;

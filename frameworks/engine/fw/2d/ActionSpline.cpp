@@ -232,10 +232,9 @@ void CardinalSplineTo::update(float time)
         localT = (time - _deltaT * static_cast<float>(segment)) / _deltaT;
     }
 
-    Vec2 newPos = fwCardinalSplineAt(_points->getControlPointAtIndex(segment - 1),
-                                     _points->getControlPointAtIndex(segment),
-                                     _points->getControlPointAtIndex(segment + 1),
-                                     _points->getControlPointAtIndex(segment + 2), _tension, localT);
+    Vec2 newPos = fwCardinalSplineAt(
+        _points->getControlPointAtIndex(segment - 1), _points->getControlPointAtIndex(segment),
+        _points->getControlPointAtIndex(segment + 1), _points->getControlPointAtIndex(segment + 2), _tension, localT);
 
     // Movement by others since the last step is carried along.
     const Vec2 diff = _target->getPosition() - _previousPosition;

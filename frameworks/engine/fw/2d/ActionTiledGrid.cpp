@@ -488,8 +488,7 @@ JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned 
     return createWithDuration<JumpTiles3D>(duration, gridSize, numberOfJumps, amplitude);
 }
 
-bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps,
-                                   float amplitude)
+bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude)
 {
     if (!initWithAmplitude(duration, gridSize, amplitude)) {
         return false;

@@ -179,8 +179,7 @@ bool RotateBy::initWithDuration(float duration, const Vec3& deltaAngle3D)
 
 RotateBy* RotateBy::clone() const
 {
-    return _is3D ? RotateBy::create(_duration, _deltaAngle)
-                 : RotateBy::create(_duration, _deltaAngle.x, _deltaAngle.y);
+    return _is3D ? RotateBy::create(_duration, _deltaAngle) : RotateBy::create(_duration, _deltaAngle.x, _deltaAngle.y);
 }
 
 RotateBy* RotateBy::reverse() const

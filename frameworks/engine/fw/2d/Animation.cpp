@@ -110,8 +110,7 @@ bool Animation::initWithSpriteFrames(const Vector<SpriteFrame*>& frames, float d
     return true;
 }
 
-bool Animation::initWithAnimationFrames(const Vector<AnimationFrame*>& frames, float delayPerUnit,
-                                        unsigned int loops)
+bool Animation::initWithAnimationFrames(const Vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops)
 {
     _delayPerUnit = delayPerUnit;
     _loops = loops;

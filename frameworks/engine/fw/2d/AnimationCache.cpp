@@ -174,7 +174,8 @@ void AnimationCache::readAnimationsFormat2(const ValueMap& animations)
             const Value* delayUnits = findValue(frameDict, "delayUnits");
             const ValueMap* notification = findMap(frameDict, "notification");
             const float units = isScalar(delayUnits) ? delayUnits->asFloat() : 0.0f;
-            AnimationFrame* frame = AnimationFrame::create(spriteFrame, units, notification ? *notification : ValueMap());
+            AnimationFrame* frame =
+                AnimationFrame::create(spriteFrame, units, notification ? *notification : ValueMap());
             if (frame) {
                 frames.pushBack(frame);
             }

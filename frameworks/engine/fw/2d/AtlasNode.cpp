@@ -80,7 +80,9 @@ void AtlasNode::calculateMaxItems()
     _itemsPerRow = _itemWidth > 0 ? static_cast<int>(size.width / static_cast<float>(_itemWidth)) : 0;
 }
 
-void AtlasNode::updateAtlasValues() {}
+void AtlasNode::updateAtlasValues()
+{
+}
 
 Texture2D* AtlasNode::getTexture() const
 {

@@ -3,8 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -402,8 +402,8 @@ void Camera::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     Node::visit(renderer, parentTransform, parentFlags);
 }
 
-bool Camera::isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal,
-                                 const Rect& rect, Vec3* hit)
+bool Camera::isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal, const Rect& rect,
+                                 Vec3* hit)
 {
     if (!camera || rect.size.width <= 0.0f || rect.size.height <= 0.0f) {
         return false;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "math/Frustum.h"
 #include "2d/Node.h"
+#include "math/Frustum.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
@@ -140,8 +140,8 @@ public:
     // the plane z = 0 of the space world-to-local leads into. False for an
     // empty rectangle or without a camera; the hit point, when asked, is
     // written whenever the ray meets the plane.
-    static bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal,
-                                    const Rect& rect, Vec3* hit);
+    static bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToLocal, const Rect& rect,
+                                    Vec3* hit);
 
 protected:
     friend class Scene;

@@ -25,24 +25,49 @@ Component* Component::create()
     return nullptr;
 }
 
-bool Component::init() { return true; }
+bool Component::init()
+{
+    return true;
+}
 
-void Component::setEnabled(bool enabled) { _enabled = enabled; }
+void Component::setEnabled(bool enabled)
+{
+    _enabled = enabled;
+}
 
-void Component::setName(const std::string& name) { _name = name; }
+void Component::setName(const std::string& name)
+{
+    _name = name;
+}
 
-void Component::setOwner(Node* owner) { _owner = owner; }
+void Component::setOwner(Node* owner)
+{
+    _owner = owner;
+}
 
-void Component::update(float) {}
+void Component::update(float)
+{
+}
 
-bool Component::serialize(void*) { return true; }
+bool Component::serialize(void*)
+{
+    return true;
+}
 
-void Component::onEnter() {}
+void Component::onEnter()
+{
+}
 
-void Component::onExit() {}
+void Component::onExit()
+{
+}
 
-void Component::onAdd() {}
+void Component::onAdd()
+{
+}
 
-void Component::onRemove() {}
+void Component::onRemove()
+{
+}
 
 } // namespace fw

@@ -89,9 +89,15 @@ void commandProjection(const Reply& reply)
 {
     const char* name = "unknown";
     switch (Director::getInstance()->getProjection()) {
-    case Director::Projection::_2D: name = "2d"; break;
-    case Director::Projection::_3D: name = "3d"; break;
-    case Director::Projection::CUSTOM: name = "custom"; break;
+    case Director::Projection::_2D:
+        name = "2d";
+        break;
+    case Director::Projection::_3D:
+        name = "3d";
+        break;
+    case Director::Projection::CUSTOM:
+        name = "custom";
+        break;
     }
     reply.print("Current projection: %s\n", name);
     reply.prompt();
@@ -164,9 +170,15 @@ void queueTouchEvent(Console* console, const SimulatedTouchEvent& event)
         float x = event.x;
         float y = event.y;
         switch (event.phase) {
-        case SimulatedTouchEvent::Phase::Begin: view->handleTouchesBegin(1, &id, &x, &y); break;
-        case SimulatedTouchEvent::Phase::Move: view->handleTouchesMove(1, &id, &x, &y); break;
-        case SimulatedTouchEvent::Phase::End: view->handleTouchesEnd(1, &id, &x, &y); break;
+        case SimulatedTouchEvent::Phase::Begin:
+            view->handleTouchesBegin(1, &id, &x, &y);
+            break;
+        case SimulatedTouchEvent::Phase::Move:
+            view->handleTouchesMove(1, &id, &x, &y);
+            break;
+        case SimulatedTouchEvent::Phase::End:
+            view->handleTouchesEnd(1, &id, &x, &y);
+            break;
         }
     });
 }

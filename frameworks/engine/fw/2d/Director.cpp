@@ -9,8 +9,8 @@
 #include "2d/ActionManager.h"
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
-#include "2d/DrawPrimitives.h"
 #include "2d/ConsoleCommands.h"
+#include "2d/DrawPrimitives.h"
 #include "2d/EventDispatcher.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
@@ -28,10 +28,10 @@
 #include "base/Console.h"
 #include "base/EngineLoop.h"
 #include "base/EventCustom.h"
+#include "base/EventTouch.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "base/Value.h"
-#include "base/EventTouch.h"
 #include "base/fwLog.h"
 #include "platform/ApplicationProtocol.h"
 #include "platform/Device.h"
@@ -43,11 +43,11 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/Pass.h"
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
-#include "renderer/Pass.h"
 
 #include <GLES2/gl2.h>
 
@@ -163,9 +163,8 @@ bool Director::init()
     _console = new (std::nothrow) Console();
     _scheduler = new (std::nothrow) Scheduler();
     // Finished background tasks reach the main thread through this scheduler.
-    AsyncTaskPool::setSchedulerSource([]() -> Scheduler* {
-        return s_SharedDirector ? s_SharedDirector->getScheduler() : nullptr;
-    });
+    AsyncTaskPool::setSchedulerSource(
+        []() -> Scheduler* { return s_SharedDirector ? s_SharedDirector->getScheduler() : nullptr; });
     _actionManager = new (std::nothrow) ActionManager();
     if (_scheduler && _actionManager) {
         _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
@@ -190,8 +189,8 @@ bool Director::init()
     _eventAfterUpdate = new (std::nothrow) EventCustom(EVENT_AFTER_UPDATE);
     _eventProjectionChanged = new (std::nothrow) EventCustom(EVENT_PROJECTION_CHANGED);
     _eventResetDirector = new (std::nothrow) EventCustom(EVENT_RESET);
-    for (EventCustom* event : {_eventAfterDraw, _eventAfterVisit, _eventBeforeUpdate, _eventAfterUpdate,
-                               _eventProjectionChanged}) {
+    for (EventCustom* event :
+         {_eventAfterDraw, _eventAfterVisit, _eventBeforeUpdate, _eventAfterUpdate, _eventProjectionChanged}) {
         if (event) {
             event->setUserData(this);
         }
@@ -276,7 +275,8 @@ void Director::setDefaultValues()
         Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGB5A1);
     }
 
-    const bool pvrAlphaPremultiplied = conf->getValue("fw.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool();
+    const bool pvrAlphaPremultiplied =
+        conf->getValue("fw.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool();
     Image::setPVRImagesHavePremultipliedAlpha(pvrAlphaPremultiplied);
 }
 
@@ -866,7 +866,8 @@ void Director::createStatsLabel()
     Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
 
     auto* image = new (std::nothrow) Image();
-    const bool decoded = image && image->initWithImageData(getStatsFontPng(), static_cast<ssize_t>(getStatsFontPngSize()));
+    const bool decoded =
+        image && image->initWithImageData(getStatsFontPng(), static_cast<ssize_t>(getStatsFontPngSize()));
     Texture2D* texture = nullptr;
     if (decoded && _textureCache) {
         texture = _textureCache->addImage(image, kStatsTextureKey);
@@ -945,10 +946,14 @@ std::vector<Mat4>* selectStack(MATRIX_STACK_TYPE type, std::vector<Mat4>& modelV
                                std::vector<std::vector<Mat4>>& projection, std::vector<Mat4>& texture)
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: return &modelView;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return projection.empty() ? nullptr : &projection[0];
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return &texture;
-    default: return nullptr;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+        return &modelView;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return projection.empty() ? nullptr : &projection[0];
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return &texture;
+    default:
+        return nullptr;
     }
 }
 

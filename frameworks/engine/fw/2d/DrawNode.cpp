@@ -124,8 +124,8 @@ void DrawNode::setupBuffer(Buffer& buffer, size_t capacity)
         glGenBuffers(1, &buffer.vbo);
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(V2F_C4B_T2F)),
-                 buffer.vertices, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(V2F_C4B_T2F)), buffer.vertices,
+                 GL_STREAM_DRAW);
     if (_usesVAO) {
         // Inside the vertex-array object: its own arrays, not the cache's.
         glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
@@ -141,8 +141,8 @@ void DrawNode::bindBuffer(Buffer& buffer)
     if (buffer.dirty) {
         // The whole capacity, so that a grown buffer gets its new size.
         glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(V2F_C4B_T2F)),
-                     buffer.vertices, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(V2F_C4B_T2F)), buffer.vertices,
+                     GL_STREAM_DRAW);
         buffer.dirty = false;
     }
     if (_usesVAO) {
@@ -373,8 +373,8 @@ void DrawNode::drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool clos
     }
 }
 
-void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
-                          bool drawLineToCenter, float scaleX, float scaleY, const Color4F& color)
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                          float scaleX, float scaleY, const Color4F& color)
 {
     size_t count = circlePoints(_scratch, center, radius, angle, segments, scaleX, scaleY, size_t{segments} + 1);
     if (count == 0) {
@@ -387,21 +387,21 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
     drawPoly(_scratch.data(), static_cast<unsigned int>(count), true, color);
 }
 
-void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
-                          bool drawLineToCenter, const Color4F& color)
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                          const Color4F& color)
 {
     drawCircle(center, radius, angle, segments, drawLineToCenter, 1.0f, 1.0f, color);
 }
 
-void DrawNode::drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination,
-                              unsigned int segments, const Color4F& color)
+void DrawNode::drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments,
+                              const Color4F& color)
 {
     const size_t count = quadBezierPoints(_scratch, origin, control, destination, segments);
     drawPoly(_scratch.data(), static_cast<unsigned int>(count), false, color);
 }
 
-void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2,
-                               const Vec2& destination, unsigned int segments, const Color4F& color)
+void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
+                               unsigned int segments, const Color4F& color)
 {
     const size_t count = cubicBezierPoints(_scratch, origin, control1, control2, destination, segments);
     drawPoly(_scratch.data(), static_cast<unsigned int>(count), false, color);
@@ -460,12 +460,11 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
     // The caps' corners carry texture coordinates beyond length 1, which the
     // program cuts away into round ends.
     const V2F_C4B_T2F triangles[18] = {
-        vertex(v0, c, tex(-(n + t))), vertex(v1, c, tex(n - t)), vertex(v2, c, tex(-n)),
-        vertex(v3, c, tex(n)),        vertex(v1, c, tex(n - t)), vertex(v2, c, tex(-n)),
-        vertex(v3, c, tex(n)),        vertex(v4, c, tex(-n)),    vertex(v2, c, tex(-n)),
-        vertex(v3, c, tex(n)),        vertex(v4, c, tex(-n)),    vertex(v5, c, tex(n)),
-        vertex(v6, c, tex(t - n)),    vertex(v4, c, tex(-n)),    vertex(v5, c, tex(n)),
-        vertex(v6, c, tex(t - n)),    vertex(v7, c, tex(n + t)), vertex(v5, c, tex(n)),
+        vertex(v0, c, tex(-(n + t))), vertex(v1, c, tex(n - t)), vertex(v2, c, tex(-n)), vertex(v3, c, tex(n)),
+        vertex(v1, c, tex(n - t)),    vertex(v2, c, tex(-n)),    vertex(v3, c, tex(n)),  vertex(v4, c, tex(-n)),
+        vertex(v2, c, tex(-n)),       vertex(v3, c, tex(n)),     vertex(v4, c, tex(-n)), vertex(v5, c, tex(n)),
+        vertex(v6, c, tex(t - n)),    vertex(v4, c, tex(-n)),    vertex(v5, c, tex(n)),  vertex(v6, c, tex(t - n)),
+        vertex(v7, c, tex(n + t)),    vertex(v5, c, tex(n)),
     };
     if (V2F_C4B_T2F* out = append(_triangles, 18)) {
         std::copy(std::begin(triangles), std::end(triangles), out);

@@ -131,8 +131,7 @@ void drawCircle(const Vec2& center, float radius, float angle, unsigned int segm
     drawCircle(center, radius, angle, segments, drawLineToCenter, 1.0f, 1.0f);
 }
 
-void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
-                     float scaleY)
+void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX, float scaleY)
 {
     const size_t rim = circlePoints(s_vertices, center, radius, angle, segments, scaleX, scaleY, size_t{segments} + 1);
     drawArrays(GL_TRIANGLE_FAN, s_vertices.data(), rim, s_drawColor, false);

@@ -25,8 +25,7 @@ void drawPoly(const Vec2* vertices, unsigned int numberOfPoints, bool closePolyg
 void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
                 float scaleX, float scaleY);
 void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter);
-void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
-                     float scaleY);
+void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX, float scaleY);
 void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments);
 void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments);
 void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,

@@ -35,13 +35,20 @@ const std::string& controllerListenerID()
 const std::string* listenerIDForEvent(Event* event)
 {
     switch (event->getType()) {
-    case Event::Type::KEYBOARD: return &EventListenerKeyboard::LISTENER_ID;
-    case Event::Type::MOUSE: return &EventListenerMouse::LISTENER_ID;
-    case Event::Type::ACCELERATION: return &EventListenerAcceleration::LISTENER_ID;
-    case Event::Type::FOCUS: return &EventListenerFocus::LISTENER_ID;
-    case Event::Type::GAME_CONTROLLER: return &controllerListenerID();
-    case Event::Type::CUSTOM: return &static_cast<EventCustom*>(event)->getEventName();
-    default: return nullptr;
+    case Event::Type::KEYBOARD:
+        return &EventListenerKeyboard::LISTENER_ID;
+    case Event::Type::MOUSE:
+        return &EventListenerMouse::LISTENER_ID;
+    case Event::Type::ACCELERATION:
+        return &EventListenerAcceleration::LISTENER_ID;
+    case Event::Type::FOCUS:
+        return &EventListenerFocus::LISTENER_ID;
+    case Event::Type::GAME_CONTROLLER:
+        return &controllerListenerID();
+    case Event::Type::CUSTOM:
+        return &static_cast<EventCustom*>(event)->getEventName();
+    default:
+        return nullptr;
     }
 }
 
@@ -57,7 +64,10 @@ private:
     int& _count;
 };
 
-bool hasFlag(int flags, int flag) { return (flags & flag) != 0; }
+bool hasFlag(int flags, int flag)
+{
+    return (flags & flag) != 0;
+}
 
 // Every child of the node, the protected ones (a widget's own parts) after
 // the ordinary ones: for the walks where the order does not matter.
@@ -78,7 +88,10 @@ void forEachChild(Node* node, Call&& call)
     }
 }
 
-bool isEligible(const EventListener* l) { return l->isEnabled() && !l->isPaused() && l->isRegistered(); }
+bool isEligible(const EventListener* l)
+{
+    return l->isEnabled() && !l->isPaused() && l->isRegistered();
+}
 
 template <class T>
 bool eraseOne(std::vector<T*>& list, T* item)
@@ -453,12 +466,17 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type listenerTy
     case EventListener::Type::TOUCH_ALL_AT_ONCE:
         removeEventListenersForListenerID(EventListenerTouchAllAtOnce::LISTENER_ID);
         break;
-    case EventListener::Type::KEYBOARD: removeEventListenersForListenerID(EventListenerKeyboard::LISTENER_ID); break;
-    case EventListener::Type::MOUSE: removeEventListenersForListenerID(EventListenerMouse::LISTENER_ID); break;
+    case EventListener::Type::KEYBOARD:
+        removeEventListenersForListenerID(EventListenerKeyboard::LISTENER_ID);
+        break;
+    case EventListener::Type::MOUSE:
+        removeEventListenersForListenerID(EventListenerMouse::LISTENER_ID);
+        break;
     case EventListener::Type::ACCELERATION:
         removeEventListenersForListenerID(EventListenerAcceleration::LISTENER_ID);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -970,7 +988,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                             }
                             break;
                         }
-                        default: break;
+                        default:
+                            break;
                         }
                     }
                 }
@@ -1008,11 +1027,20 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
             event->setCurrentTarget(listener->getAssociatedNode());
             const EventListenerTouchAllAtOnce::ccTouchesCallback* callback = nullptr;
             switch (event->getEventCode()) {
-            case EventTouch::EventCode::BEGAN: callback = &listener->onTouchesBegan; break;
-            case EventTouch::EventCode::MOVED: callback = &listener->onTouchesMoved; break;
-            case EventTouch::EventCode::ENDED: callback = &listener->onTouchesEnded; break;
-            case EventTouch::EventCode::CANCELLED: callback = &listener->onTouchesCancelled; break;
-            default: break;
+            case EventTouch::EventCode::BEGAN:
+                callback = &listener->onTouchesBegan;
+                break;
+            case EventTouch::EventCode::MOVED:
+                callback = &listener->onTouchesMoved;
+                break;
+            case EventTouch::EventCode::ENDED:
+                callback = &listener->onTouchesEnded;
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                callback = &listener->onTouchesCancelled;
+                break;
+            default:
+                break;
             }
             if (callback && *callback) {
                 (*callback)(mutableTouches, event);

@@ -111,7 +111,8 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     const float scale = directorScale();
     const Vec2 offset = tmx::layerOffset(layerInfo->_offset, _mapTileSize, _layerOrientation, 0, 0, 0, false);
     setPosition(offset.x / scale, offset.y / scale);
-    setContentSize(Size(_layerSize.width * _mapTileSize.width / scale, _layerSize.height * _mapTileSize.height / scale));
+    setContentSize(
+        Size(_layerSize.width * _mapTileSize.width / scale, _layerSize.height * _mapTileSize.height / scale));
 
     const float w = _mapTileSize.width / scale;
     const float h = _mapTileSize.height / scale;
@@ -173,8 +174,8 @@ Value TMXLayer::getProperty(const std::string& propertyName) const
 std::string TMXLayer::getDescription() const
 {
     char buf[96];
-    std::snprintf(buf, sizeof(buf), "<FastTMXLayer | tag = %d, size = %d,%d>", _tag,
-                  tmx::toInt(_mapTileSize.width), tmx::toInt(_mapTileSize.height));
+    std::snprintf(buf, sizeof(buf), "<FastTMXLayer | tag = %d, size = %d,%d>", _tag, tmx::toInt(_mapTileSize.width),
+                  tmx::toInt(_mapTileSize.height));
     return buf;
 }
 
@@ -366,8 +367,7 @@ void TMXLayer::updateTotalQuads()
     const bool wide = quads > kQuadsPer16BitIndex && wideIndicesSupported();
     _addressableQuads = wide ? quads : std::min(quads, kQuadsPer16BitIndex);
     if (quads > _addressableQuads) {
-        log("FastTMXLayer: %d quads need 32-bit indices, which this GL lacks; %d are drawn", quads,
-            _addressableQuads);
+        log("FastTMXLayer: %d quads need 32-bit indices, which this GL lacks; %d are drawn", quads, _addressableQuads);
     }
 
     const int vertices = quads * 4;
@@ -385,8 +385,8 @@ void TMXLayer::updateTotalQuads()
         _vertexBuffer->retain();
         _vertexData->retain();
         _vertexData->setStream(_vertexBuffer, VertexStreamAttribute(0, GLProgram::VERTEX_ATTRIB_POSITION, GL_FLOAT, 3));
-        _vertexData->setStream(
-            _vertexBuffer, VertexStreamAttribute(12, GLProgram::VERTEX_ATTRIB_COLOR, GL_UNSIGNED_BYTE, 4, true));
+        _vertexData->setStream(_vertexBuffer,
+                               VertexStreamAttribute(12, GLProgram::VERTEX_ATTRIB_COLOR, GL_UNSIGNED_BYTE, 4, true));
         _vertexData->setStream(_vertexBuffer,
                                VertexStreamAttribute(16, GLProgram::VERTEX_ATTRIB_TEX_COORD, GL_FLOAT, 2));
     }

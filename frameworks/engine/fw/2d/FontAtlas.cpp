@@ -299,8 +299,8 @@ bool FontAtlas::prepareLetters(const std::u16string& text)
         const int columnsNeeded = glyph.width + extra;
         // A glyph that could not fit even an empty page has no place: it
         // keeps only its advance.
-        const bool fits = width <= kPageSize && height <= kPageSize && rowsNeeded <= kPageSize &&
-                          columnsNeeded <= kPageSize;
+        const bool fits =
+            width <= kPageSize && height <= kPageSize && rowsNeeded <= kPageSize && columnsNeeded <= kPageSize;
 
         if (glyph.pixels && glyph.width > 0 && glyph.height > 0 && fits) {
             definition.valid = true;

@@ -73,9 +73,9 @@ FontAtlas* FontAtlasCache::atlasForTTF(const TTFConfig& config)
 FontAtlas* FontAtlasCache::atlasForFNT(const std::string& fontFileName, const Vec2& imageOffset)
 {
     const std::string fontFile = FileUtils::getInstance()->getNewFilename(fontFileName);
-    const std::string key = StringUtils::format("%.2f %.2f ", static_cast<double>(imageOffset.x),
-                                                static_cast<double>(imageOffset.y)) +
-                            fontFile;
+    const std::string key =
+        StringUtils::format("%.2f %.2f ", static_cast<double>(imageOffset.x), static_cast<double>(imageOffset.y)) +
+        fontFile;
     return findOrMake(key, [&]() -> Font* { return FontFNT::create(fontFile, imageOffset); });
 }
 
@@ -91,18 +91,16 @@ FontAtlas* FontAtlasCache::atlasForCharMap(Texture2D* texture, int itemWidth, in
     }
     const std::string key =
         StringUtils::format("name:%u_%d_%d_%d", texture->getName(), itemWidth, itemHeight, startCharMap);
-    return findOrMake(key, [&]() -> Font* {
-        return FontCharMap::create(texture, itemWidth, itemHeight, startCharMap);
-    });
+    return findOrMake(key,
+                      [&]() -> Font* { return FontCharMap::create(texture, itemWidth, itemHeight, startCharMap); });
 }
 
 FontAtlas* FontAtlasCache::atlasForCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
                                            int startCharMap)
 {
     const std::string key = StringUtils::format("%d %d %d ", itemWidth, itemHeight, startCharMap) + charMapFile;
-    return findOrMake(key, [&]() -> Font* {
-        return FontCharMap::create(charMapFile, itemWidth, itemHeight, startCharMap);
-    });
+    return findOrMake(key,
+                      [&]() -> Font* { return FontCharMap::create(charMapFile, itemWidth, itemHeight, startCharMap); });
 }
 
 bool FontAtlasCache::giveBackAtlas(FontAtlas* atlas)

@@ -22,8 +22,7 @@ public:
     static FontAtlas* atlasForFNT(const std::string& fontFileName, const Vec2& imageOffset = Vec2::ZERO);
     static FontAtlas* atlasForCharMap(const std::string& plistFile);
     static FontAtlas* atlasForCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
-    static FontAtlas* atlasForCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
-                                      int startCharMap);
+    static FontAtlas* atlasForCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
 
     // Gives one reference back. False, releasing nothing, for an atlas the
     // cache does not list.

@@ -45,8 +45,7 @@ void FontFNT::purgeCachedData()
 }
 
 FontFNT::FontFNT(BMFontConfiguration* configuration, const Vec2& imageOffset)
-    : _configuration(configuration),
-      _imageOffset(imageOffset / contentScaleFactor()),
+    : _configuration(configuration), _imageOffset(imageOffset / contentScaleFactor()),
       _fontSize(static_cast<float>(configuration->fontSize()))
 {
     _configuration->retain();

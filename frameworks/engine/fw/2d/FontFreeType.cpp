@@ -299,9 +299,15 @@ FontAtlas* FontFreeType::makeFontAtlas()
     if (_fontAtlas && _usedGlyphs != GlyphSet::DYNAMIC) {
         std::string utf8;
         switch (_usedGlyphs) {
-        case GlyphSet::CUSTOM: utf8 = _customGlyphs; break;
-        case GlyphSet::BASIC: utf8 = basicGlyphs(); break;
-        default: utf8 = extendedGlyphs(); break;
+        case GlyphSet::CUSTOM:
+            utf8 = _customGlyphs;
+            break;
+        case GlyphSet::BASIC:
+            utf8 = basicGlyphs();
+            break;
+        default:
+            utf8 = extendedGlyphs();
+            break;
         }
         std::u16string utf16;
         if (StringUtils::UTF8ToUTF16(utf8, utf16)) {

@@ -65,8 +65,8 @@ double edgeDistance(double gx, double gy, double a)
     return -0.5 * (gx + gy) + std::sqrt(2.0 * gx * gy * (1.0 - a));
 }
 
-double candidateDistance(const std::vector<double>& image, const std::vector<double>& gx,
-                         const std::vector<double>& gy, int w, int index, int cx, int cy, int nx, int ny)
+double candidateDistance(const std::vector<double>& image, const std::vector<double>& gx, const std::vector<double>& gy,
+                         int w, int index, int cx, int cy, int nx, int ny)
 {
     const int edge = index - cx - cy * w;
     if (edge < 0 || static_cast<size_t>(edge) >= image.size()) {
@@ -83,9 +83,9 @@ double candidateDistance(const std::vector<double>& image, const std::vector<dou
     return d + edgeDistance(nx, ny, a);
 }
 
-void distanceTransform(const std::vector<double>& image, const std::vector<double>& gx,
-                       const std::vector<double>& gy, int w, int h, std::vector<int16_t>& offsetX,
-                       std::vector<int16_t>& offsetY, std::vector<double>& distance)
+void distanceTransform(const std::vector<double>& image, const std::vector<double>& gx, const std::vector<double>& gy,
+                       int w, int h, std::vector<int16_t>& offsetX, std::vector<int16_t>& offsetY,
+                       std::vector<double>& distance)
 {
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     offsetX.assign(count, 0);
@@ -196,8 +196,7 @@ std::vector<unsigned char> buildDistanceMap(const unsigned char* bitmap, int wid
     std::vector<double> image(count, 0.0);
     for (int j = 0; j < height; ++j) {
         for (int i = 0; i < width; ++i) {
-            image[static_cast<size_t>(j) * w + kSpread + i] =
-                bitmap[static_cast<size_t>(j) * width + i] / 255.0;
+            image[static_cast<size_t>(j) * w + kSpread + i] = bitmap[static_cast<size_t>(j) * width + i] / 255.0;
         }
     }
 

@@ -21,19 +21,18 @@ std::vector<unsigned char> buildDistanceMap(const unsigned char* bitmap, int wid
 
 // Unit gradients at the pixels whose value lies strictly between 0 and 1
 // (border pixels excluded); other pixels get 0.
-void edgeGradient(const std::vector<double>& image, int w, int h, std::vector<double>& gx,
-                  std::vector<double>& gy);
+void edgeGradient(const std::vector<double>& image, int w, int h, std::vector<double>& gx, std::vector<double>& gy);
 // Distance from a pixel's centre to the edge crossing it, for coverage a and
 // the edge's gradient.
 double edgeDistance(double gx, double gy, double a);
 // The distance of a pixel whose nearest edge pixel lies (nx, ny) away, found
 // through a neighbour at index whose own offsets are (cx, cy). 1000000 when
 // that neighbour has found no edge yet.
-double candidateDistance(const std::vector<double>& image, const std::vector<double>& gx,
-                         const std::vector<double>& gy, int w, int index, int cx, int cy, int nx, int ny);
+double candidateDistance(const std::vector<double>& image, const std::vector<double>& gx, const std::vector<double>& gy,
+                         int w, int index, int cx, int cy, int nx, int ny);
 // Fills every pixel's offsets to its nearest edge pixel and its distance.
-void distanceTransform(const std::vector<double>& image, const std::vector<double>& gx,
-                       const std::vector<double>& gy, int w, int h, std::vector<int16_t>& offsetX,
-                       std::vector<int16_t>& offsetY, std::vector<double>& distance);
+void distanceTransform(const std::vector<double>& image, const std::vector<double>& gx, const std::vector<double>& gy,
+                       int w, int h, std::vector<int16_t>& offsetX, std::vector<int16_t>& offsetY,
+                       std::vector<double>& distance);
 
 } // namespace fw::DistanceField

@@ -75,9 +75,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
                             int maxLineWidth)
 {
-    return makeLabel(hAlignment, TextVAlignment::TOP, [&](Label* label) {
-        return label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth);
-    });
+    return makeLabel(hAlignment, TextVAlignment::TOP,
+                     [&](Label* label) { return label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth); });
 }
 
 Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text, TextHAlignment hAlignment,
@@ -101,16 +100,14 @@ Label* Label::createWithCharMap(const std::string& plistFile)
 
 Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
-    return makeLabel(TextHAlignment::LEFT, TextVAlignment::TOP, [&](Label* label) {
-        return label->setCharMap(texture, itemWidth, itemHeight, startCharMap);
-    });
+    return makeLabel(TextHAlignment::LEFT, TextVAlignment::TOP,
+                     [&](Label* label) { return label->setCharMap(texture, itemWidth, itemHeight, startCharMap); });
 }
 
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
 {
-    return makeLabel(TextHAlignment::LEFT, TextVAlignment::TOP, [&](Label* label) {
-        return label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
-    });
+    return makeLabel(TextHAlignment::LEFT, TextVAlignment::TOP,
+                     [&](Label* label) { return label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap); });
 }
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
@@ -150,14 +147,12 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
     // Set once: a frame only re-initialises the command.
     _customCommand.func = [this] { drawLetters(); };
 
-    _purgeTextureListener = EventListenerCustom::create(
-        FontAtlas::CMD_PURGE_FONTATLAS, [this](EventCustom* event) {
-            onPurgeAtlas(static_cast<FontAtlas*>(event->getUserData()));
-        });
-    _resetTextureListener = EventListenerCustom::create(
-        FontAtlas::CMD_RESET_FONTATLAS, [this](EventCustom* event) {
-            onResetAtlas(static_cast<FontAtlas*>(event->getUserData()));
-        });
+    _purgeTextureListener = EventListenerCustom::create(FontAtlas::CMD_PURGE_FONTATLAS, [this](EventCustom* event) {
+        onPurgeAtlas(static_cast<FontAtlas*>(event->getUserData()));
+    });
+    _resetTextureListener = EventListenerCustom::create(FontAtlas::CMD_RESET_FONTATLAS, [this](EventCustom* event) {
+        onResetAtlas(static_cast<FontAtlas*>(event->getUserData()));
+    });
     // Held here too: a director reset drops every listener of the
     // dispatcher, and the label still removes its own when it goes.
     FW_SAFE_RETAIN(_purgeTextureListener);
@@ -546,10 +541,14 @@ void Label::restoreFontSizeIfShrunk()
 float Label::currentFontSize() const
 {
     switch (_currentLabelType) {
-    case LabelKind::TTF: return _fontConfig.fontSize;
-    case LabelKind::STRING_TEXTURE: return _systemFontSize;
-    case LabelKind::BMFONT: return _bmFontSize;
-    default: return _textSprite ? 0.0f : _lineHeight * _bmfontScale;
+    case LabelKind::TTF:
+        return _fontConfig.fontSize;
+    case LabelKind::STRING_TEXTURE:
+        return _systemFontSize;
+    case LabelKind::BMFONT:
+        return _bmFontSize;
+    default:
+        return _textSprite ? 0.0f : _lineHeight * _bmfontScale;
     }
 }
 

@@ -67,8 +67,7 @@ public:
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
     // Null when the font file is missing.
     static Label* createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
-                                const Size& dimensions = Size::ZERO,
-                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     // Null when the config gives no font.
     static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
@@ -79,8 +78,7 @@ public:
                                    const Vec2& imageOffset = Vec2::ZERO);
     static Label* createWithCharMap(const std::string& plistFile);
     static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
-    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
-                                    int startCharMap);
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
 
     // False when the file is missing. A file that is not a font leaves an
     // empty label and answers true: scripts chain calls on the label made.

@@ -33,8 +33,8 @@ LabelAtlas* LabelAtlas::create()
     return ret;
 }
 
-LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startCharMap)
+LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startCharMap)
 {
     auto* ret = new (std::nothrow) LabelAtlas();
     if (ret && ret->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap)) {

@@ -16,8 +16,8 @@ public:
     // anything.
     static LabelAtlas* create();
     // Null when the image cannot be loaded.
-    static LabelAtlas* create(const std::string& string, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startCharMap);
+    static LabelAtlas* create(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              int startCharMap);
     // From a character-map property list ("textureFilename", "itemWidth",
     // "itemHeight", "firstChar"). A list that gives no usable map still gives
     // a label (the failure is logged): it shows nothing and ignores setString.
@@ -26,8 +26,7 @@ public:
     bool initWithString(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
                         int startCharMap);
     // Fails without a texture.
-    bool initWithString(const std::string& string, Texture2D* texture, int itemWidth, int itemHeight,
-                        int startCharMap);
+    bool initWithString(const std::string& string, Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
     // Item sizes in the list are pixels; they become points here. False when
     // the list or its image cannot be read.
     bool initWithString(const std::string& string, const std::string& fntFile);

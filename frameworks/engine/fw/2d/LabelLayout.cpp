@@ -357,9 +357,15 @@ void Label::computeLineOffsets()
         break;
     }
     switch (_vAlignment) {
-    case TextVAlignment::TOP: _letterOffsetY = _contentSize.height; break;
-    case TextVAlignment::CENTER: _letterOffsetY = (_contentSize.height + _textDesiredHeight) * 0.5f; break;
-    case TextVAlignment::BOTTOM: _letterOffsetY = _textDesiredHeight; break;
+    case TextVAlignment::TOP:
+        _letterOffsetY = _contentSize.height;
+        break;
+    case TextVAlignment::CENTER:
+        _letterOffsetY = (_contentSize.height + _textDesiredHeight) * 0.5f;
+        break;
+    case TextVAlignment::BOTTOM:
+        _letterOffsetY = _textDesiredHeight;
+        break;
     }
 }
 

@@ -316,11 +316,11 @@ void Label::chooseShaderProgram()
         } else if (_useA8Shader) {
             state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_NORMAL);
         } else if (_shadowEnabled) {
-            state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR,
-                                                                 firstPage);
+            state =
+                GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, firstPage);
         } else {
-            state = GLProgramState::getOrCreateWithGLProgramName(
-                GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, firstPage);
+            state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP,
+                                                                 firstPage);
         }
         break;
     }

@@ -46,8 +46,8 @@ LabelTTF* LabelTTF::create()
     return label;
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     LabelTTF* label = create();
     if (label) {

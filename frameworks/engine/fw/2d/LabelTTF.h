@@ -20,8 +20,7 @@ public:
     static LabelTTF* create();
     // Autoreleased whatever initWithString answers.
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
-                            const Size& dimensions = Size::ZERO,
-                            TextHAlignment hAlignment = TextHAlignment::CENTER,
+                            const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::CENTER,
                             TextVAlignment vAlignment = TextVAlignment::TOP);
     static LabelTTF* createWithFontDefinition(const std::string& text, const FontDefinition& textDefinition);
 

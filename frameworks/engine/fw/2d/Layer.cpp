@@ -242,7 +242,9 @@ void Layer::handleAcceleration(Acceleration* acceleration, Event* /*event*/)
     }
 }
 
-void Layer::handleKeyPressed(EventKeyboard::KeyCode /*keyCode*/, Event* /*event*/) {}
+void Layer::handleKeyPressed(EventKeyboard::KeyCode /*keyCode*/, Event* /*event*/)
+{
+}
 
 void Layer::handleKeyReleased(EventKeyboard::KeyCode keyCode, Event* /*event*/)
 {

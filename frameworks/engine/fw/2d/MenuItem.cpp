@@ -210,15 +210,14 @@ void MenuItemLabel::setEnabled(bool enabled)
 
 // ---------------------------------------------------------------- MenuItemAtlasFont
 
-MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile,
-                                             int itemWidth, int itemHeight, char startCharMap)
+MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile, int itemWidth,
+                                             int itemHeight, char startCharMap)
 {
     return create(value, charMapFile, itemWidth, itemHeight, startCharMap, nullptr);
 }
 
-MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile,
-                                             int itemWidth, int itemHeight, char startCharMap,
-                                             const MenuCallback& callback)
+MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile, int itemWidth,
+                                             int itemHeight, char startCharMap, const MenuCallback& callback)
 {
     return makeMenuItem<MenuItemAtlasFont>([&](MenuItemAtlasFont* item) {
         return item->initWithString(value, charMapFile, itemWidth, itemHeight, startCharMap, callback);

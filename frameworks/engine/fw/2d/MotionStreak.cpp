@@ -68,8 +68,7 @@ MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const
     return nullptr;
 }
 
-bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color,
-                                const std::string& path)
+bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path)
 {
     Texture2D* texture = _director->getTextureCache()->addImage(path);
     if (texture == nullptr) {
@@ -124,8 +123,8 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
     _texCoords = std::move(texCoords);
 
     _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR,
-                                                                    texture));
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, texture));
     setTexture(texture);
     setColor(color);
     scheduleUpdate();

@@ -25,8 +25,7 @@ public:
     // fade: seconds a point lives; minSeg: the least distance between stored
     // points (-1: stroke / 5); stroke: the ribbon's width. Null when the
     // initialiser refuses the values or the texture file does not load.
-    static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color,
-                                const std::string& path);
+    static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path);
     static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
 
     // Room for fade / frame interval + 2 points, allocated here once. False,

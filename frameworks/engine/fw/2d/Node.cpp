@@ -224,9 +224,8 @@ void Node::reorderChild(Node* child, int localZOrder)
 void Node::sortAllChildren()
 {
     if (_reorderChildDirty) {
-        std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-            return a->_localZOrderAndArrival < b->_localZOrderAndArrival;
-        });
+        std::sort(_children.begin(), _children.end(),
+                  [](const Node* a, const Node* b) { return a->_localZOrderAndArrival < b->_localZOrderAndArrival; });
         _reorderChildDirty = false;
     }
 }
@@ -465,7 +464,6 @@ ptrdiff_t indexOfChild(const Vector<Node*>& children, Node* child)
 }
 
 } // namespace
-
 
 void Node::removeFromParent()
 {

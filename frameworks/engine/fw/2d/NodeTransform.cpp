@@ -282,8 +282,8 @@ void Node::buildLocalTransform(Mat4* out) const
         y += _anchorPointInPoints.y;
     }
 
-    if (_rotationZ_X == _rotationZ_Y && _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f &&
-        _rotationQuat.z == 0.0f && _rotationQuat.w == 1.0f) {
+    if (_rotationZ_X == _rotationZ_Y && _rotationQuat.x == 0.0f && _rotationQuat.y == 0.0f && _rotationQuat.z == 0.0f &&
+        _rotationQuat.w == 1.0f) {
         // No rotation: the translation alone, which is exactly what the
         // translation times the identity rotation comes to.
         *out = Mat4::IDENTITY;

@@ -39,7 +39,9 @@ ParallaxNode* ParallaxNode::create()
 
 // Far from any likely first position, so that the first visit places every
 // child.
-ParallaxNode::ParallaxNode() : _lastPosition(-100.0f, -100.0f), _parallaxArray(5) {}
+ParallaxNode::ParallaxNode() : _lastPosition(-100.0f, -100.0f), _parallaxArray(5)
+{
+}
 
 void ParallaxNode::addChild(Node* child, int localZOrder, const Vec2& ratio, const Vec2& offset)
 {

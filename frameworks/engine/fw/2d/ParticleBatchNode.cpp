@@ -152,8 +152,7 @@ ptrdiff_t ParticleBatchNode::searchNewPositionInChildrenForZ(int z) const
     return count;
 }
 
-ptrdiff_t ParticleBatchNode::addChildHelper(ParticleSystem* child, int z, int tag, const std::string& name,
-                                            bool setTag)
+ptrdiff_t ParticleBatchNode::addChildHelper(ParticleSystem* child, int z, int tag, const std::string& name, bool setTag)
 {
     if (_children.empty()) {
         _children.reserve(4);

@@ -107,7 +107,6 @@ struct ParticleData {
         f(modeA.dirX), f(modeA.dirY), f(modeA.radialAccel), f(modeA.tangentialAccel);
         f(modeB.angle), f(modeB.degreesPerSecond), f(modeB.radius), f(modeB.deltaRadius);
     }
-
 };
 
 } // namespace fw

@@ -54,9 +54,8 @@ constexpr ssize_t kMaxEmbeddedImageFile = kMaxDecodedImageBytes + kMaxDecodedIma
 Image* decodeEmbeddedImage(const std::string& text)
 {
     unsigned char* decoded = nullptr;
-    const int decodedLength =
-        base64Decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned int>(text.size()),
-                     &decoded);
+    const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
+                                           static_cast<unsigned int>(text.size()), &decoded);
     if (decoded == nullptr || decodedLength <= 0) {
         std::free(decoded);
         return nullptr;
@@ -114,8 +113,8 @@ bool ParticleSystem::initWithDictionary(ValueMap& dictionary, const std::string&
     _angle = number("angle");
     _angleVar = number("angleVariance");
     _duration = number("duration");
-    _blendFunc.src = fromEditor ? truncatedFactor(number("blendFuncSource"))
-                                : static_cast<uint32_t>(integer("blendFuncSource"));
+    _blendFunc.src =
+        fromEditor ? truncatedFactor(number("blendFuncSource")) : static_cast<uint32_t>(integer("blendFuncSource"));
     _blendFunc.dst = static_cast<uint32_t>(integer("blendFuncDestination"));
 
     _startColor = Color4F(number("startColorRed"), number("startColorGreen"), number("startColorBlue"),
@@ -159,9 +158,7 @@ bool ParticleSystem::initWithDictionary(ValueMap& dictionary, const std::string&
         _modeA.rotationIsDir = dictionary["rotationIsDir"].asBool();
     } else if (_emitterMode == Mode::RADIUS) {
         // The editors that name their configuration store these as whole numbers.
-        auto radiusValue = [&](const char* key) {
-            return fromEditor ? static_cast<float>(integer(key)) : number(key);
-        };
+        auto radiusValue = [&](const char* key) { return fromEditor ? static_cast<float>(integer(key)) : number(key); };
         _modeB.startRadius = radiusValue("maxRadius");
         _modeB.startRadiusVar = number("maxRadiusVariance");
         _modeB.endRadius = radiusValue("minRadius");

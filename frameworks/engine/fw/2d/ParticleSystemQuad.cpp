@@ -31,8 +31,8 @@ bool sharesVertexArrays()
 {
     Configuration* configuration = Configuration::getInstance();
     const auto& ext = fw::glExt();
-    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
-           ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
+    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES && ext.bindVertexArrayOES &&
+           ext.deleteVertexArraysOES;
 }
 
 // A colour channel scaled to a byte: truncated toward zero, low 8 bits kept.
@@ -116,7 +116,8 @@ bool ParticleSystemQuad::initWithTotalParticles(int numberOfParticles)
         fillIndices();
         createBuffers();
     }
-    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     return true;
 }
 
@@ -399,9 +400,9 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
 void ParticleSystemQuad::setTotalParticles(int totalParticles)
 {
     if (totalParticles > _allocatedParticles) {
-    if (totalParticles > _allocatedParticles && !acceptsTotal(totalParticles)) {
-        return;
-    }
+        if (totalParticles > _allocatedParticles && !acceptsTotal(totalParticles)) {
+            return;
+        }
         // The particles go with the store they lived in.
         _particleData.release();
         _particleCount = 0;

@@ -63,7 +63,7 @@ bool ProgressTimer::initWithSprite(Sprite* sprite)
     setBarChangeRate(Vec2(1.0f, 1.0f));
     setSprite(sprite);
     setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR,
-                                                                    sprite ? sprite->getTexture() : nullptr));
+                                                                   sprite ? sprite->getTexture() : nullptr));
     return true;
 }
 
@@ -201,9 +201,14 @@ void ProgressTimer::setVertex(int index, const Vec2& alpha)
 void ProgressTimer::updateProgress()
 {
     switch (_type) {
-    case Type::RADIAL: updateRadial(); break;
-    case Type::BAR: updateBar(); break;
-    default: break;
+    case Type::RADIAL:
+        updateRadial();
+        break;
+    case Type::BAR:
+        updateBar();
+        break;
+    default:
+        break;
     }
 }
 
@@ -349,12 +354,9 @@ void ProgressTimer::onDraw(const Mat4& transform, uint32_t /*flags*/)
     // The vertices live in this node: no buffer object is bound.
     constexpr GLsizei stride = sizeof(V2F_C4B_T2F);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                          &_vertexData[0].vertices);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          &_vertexData[0].colors);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          &_vertexData[0].texCoords);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride, &_vertexData[0].vertices);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &_vertexData[0].colors);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride, &_vertexData[0].texCoords);
 
     uint64_t batches = 1;
     if (_type == Type::RADIAL) {

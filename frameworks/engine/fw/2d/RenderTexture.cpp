@@ -152,8 +152,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format, GLu
     };
 
     const size_t dataLen = static_cast<size_t>(textureW) * static_cast<size_t>(textureH) * 4;
-    std::unique_ptr<unsigned char, decltype(&std::free)> data(
-        static_cast<unsigned char*>(std::calloc(dataLen, 1)), &std::free);
+    std::unique_ptr<unsigned char, decltype(&std::free)> data(static_cast<unsigned char*>(std::calloc(dataLen, 1)),
+                                                              &std::free);
     if (!data) {
         log("RenderTexture: no memory for %d x %d pixels", textureW, textureH);
         return false;
@@ -161,8 +161,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format, GLu
     _pixelFormat = format;
     auto makeTexture = [&]() -> Texture2D* {
         auto* texture = new (std::nothrow) Texture2D();
-        if (texture && !texture->initWithData(data.get(), static_cast<ssize_t>(dataLen), format, textureW, textureH,
-                                              _pixelSize)) {
+        if (texture &&
+            !texture->initWithData(data.get(), static_cast<ssize_t>(dataLen), format, textureW, textureH, _pixelSize)) {
             texture->release();
             texture = nullptr;
         }
@@ -206,8 +206,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format, GLu
 
     // The sprite shows the used part only, which is all of the texture
     // unless its sides were rounded up. The texture's rows are bottom-up.
-    Sprite* sprite = Sprite::createWithTexture(
-        _texture, Rect(0.0f, 0.0f, _pixelSize.width / scale, _pixelSize.height / scale));
+    Sprite* sprite =
+        Sprite::createWithTexture(_texture, Rect(0.0f, 0.0f, _pixelSize.width / scale, _pixelSize.height / scale));
     if (sprite == nullptr) {
         return false;
     }
@@ -266,8 +266,8 @@ void RenderTexture::applyTextureProjection()
     const float widthRatio = window.width / _pixelSize.width;
     const float heightRatio = window.height / _pixelSize.height;
     Mat4 orthoMatrix;
-    Mat4::createOrthographicOffCenter(-1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio,
-                                      1.0f / heightRatio, -1.0f, 1.0f, &orthoMatrix);
+    Mat4::createOrthographicOffCenter(-1.0f / widthRatio, 1.0f / widthRatio, -1.0f / heightRatio, 1.0f / heightRatio,
+                                      -1.0f, 1.0f, &orthoMatrix);
     _director->multiplyMatrix(kProjection, orthoMatrix);
 }
 

@@ -56,8 +56,8 @@ Scene::Scene()
     addChild(_defaultCamera);
 
     if (_eventDispatcher) {
-        _event = _eventDispatcher->addCustomEventListener(
-            Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
+        _event = _eventDispatcher->addCustomEventListener(Director::EVENT_PROJECTION_CHANGED,
+                                                          [this](EventCustom* event) { onProjectionChanged(event); });
         FW_SAFE_RETAIN(_event);
     }
     Camera::setVisitingCamera(nullptr);

@@ -35,8 +35,8 @@ void ScissorClipping::onAfterVisitScissor()
     }
     GLView* glview = Director::getInstance()->getOpenGLView();
     if (glview != nullptr && !_clippingOldRect.equals(_clippingRect)) {
-        glview->setScissorInPoints(_clippingOldRect.origin.x, _clippingOldRect.origin.y,
-                                   _clippingOldRect.size.width, _clippingOldRect.size.height);
+        glview->setScissorInPoints(_clippingOldRect.origin.x, _clippingOldRect.origin.y, _clippingOldRect.size.width,
+                                   _clippingOldRect.size.height);
     }
 }
 

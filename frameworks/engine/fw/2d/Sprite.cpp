@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -337,8 +337,8 @@ void Sprite::updateStretchFactor()
         fx = s.width / o.width;
         fy = s.height / o.height;
     } else if (_renderMode == SpriteRenderMode::SLICE9) {
-        const float fixedX = (o.width - r.size.width) + r.size.width * c.origin.x +
-                             r.size.width * (1.0f - c.origin.x - c.size.width);
+        const float fixedX =
+            (o.width - r.size.width) + r.size.width * c.origin.x + r.size.width * (1.0f - c.origin.x - c.size.width);
         const float fixedY = (o.height - r.size.height) + r.size.height * c.origin.y +
                              r.size.height * (1.0f - c.origin.y - c.size.height);
         fx = (s.width - fixedX) / (r.size.width * c.size.width);
@@ -521,8 +521,7 @@ void Sprite::fillVertexPositions(const Rect& rect, V3F_C4B_T2F_Quad* outQuad)
 {
     const Vec2& unflipped = _unflippedOffsetPositionFromCenter;
     float offsetX = (_flippedX ? -unflipped.x : unflipped.x) + (_originalContentSize.width - _rect.size.width) / 2.0f;
-    float offsetY =
-        (_flippedY ? -unflipped.y : unflipped.y) + (_originalContentSize.height - _rect.size.height) / 2.0f;
+    float offsetY = (_flippedY ? -unflipped.y : unflipped.y) + (_originalContentSize.height - _rect.size.height) / 2.0f;
     _offsetPosition = Vec2(offsetX, offsetY);
 
     if (_renderMode == SpriteRenderMode::BATCHED_QUAD) {
@@ -556,8 +555,8 @@ void Sprite::setCenterRectNormalized(const Rect& rectTopLeft)
         return;
     }
     // Stored with the origin at the bottom-left.
-    const Rect rect(rectTopLeft.origin.x, 1.0f - rectTopLeft.origin.y - rectTopLeft.size.height,
-                    rectTopLeft.size.width, rectTopLeft.size.height);
+    const Rect rect(rectTopLeft.origin.x, 1.0f - rectTopLeft.origin.y - rectTopLeft.size.height, rectTopLeft.size.width,
+                    rectTopLeft.size.height);
     if (rect.equals(_centerRectNormalized)) {
         return;
     }
@@ -697,9 +696,9 @@ SpriteFrame* Sprite::getSpriteFrame() const
     const float csf = contentScaleFactor();
     const Rect rectInPixels(_rect.origin.x * csf, _rect.origin.y * csf, _rect.size.width * csf,
                             _rect.size.height * csf);
-    return SpriteFrame::createWithTexture(
-        _texture, rectInPixels, _rectRotated, _unflippedOffsetPositionFromCenter * csf,
-        Size(_originalContentSize.width * csf, _originalContentSize.height * csf));
+    return SpriteFrame::createWithTexture(_texture, rectInPixels, _rectRotated,
+                                          _unflippedOffsetPositionFromCenter * csf,
+                                          Size(_originalContentSize.width * csf, _originalContentSize.height * csf));
 }
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
@@ -846,8 +845,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         // command reads it there instead of taking a copy.
         if (&transform == &_modelViewTransform) {
             _trianglesCommand.initWithStableModelView(_globalZOrder, _texture->getName(),
-                                                      _texture->getAlphaTextureName(), getGLProgramState(),
-                                                      _blendFunc, _polygonInfo.triangles, transform, flags);
+                                                      _texture->getAlphaTextureName(), getGLProgramState(), _blendFunc,
+                                                      _polygonInfo.triangles, transform, flags);
         } else {
             _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, _polygonInfo.triangles,
                                    transform, flags);
@@ -897,7 +896,9 @@ void Sprite::updateTransform()
             const float y1 = _offsetPosition.y;
             const float x2 = x1 + _rect.size.width;
             const float y2 = y1 + _rect.size.height;
-            auto place = [&](float x, float y) { return Vec3(m[12] + x * m[0] + y * m[4], m[13] + x * m[1] + y * m[5], _positionZ); };
+            auto place = [&](float x, float y) {
+                return Vec3(m[12] + x * m[0] + y * m[4], m[13] + x * m[1] + y * m[5], _positionZ);
+            };
             _quad.bl.vertices = place(x1, y1);
             _quad.br.vertices = place(x2, y1);
             _quad.tl.vertices = place(x1, y2);

@@ -30,16 +30,11 @@ SpriteFrameCache* s_sharedSpriteFrameCache = nullptr;
 const std::unordered_map<std::string, Texture2D::PixelFormat>& pixelFormatsByName()
 {
     static const std::unordered_map<std::string, Texture2D::PixelFormat> table = {
-        {"RGBA8888", Texture2D::PixelFormat::RGBA8888},
-        {"RGBA4444", Texture2D::PixelFormat::RGBA4444},
-        {"RGB5A1", Texture2D::PixelFormat::RGB5A1},
-        {"RGBA5551", Texture2D::PixelFormat::RGB5A1},
-        {"RGB565", Texture2D::PixelFormat::RGB565},
-        {"A8", Texture2D::PixelFormat::A8},
-        {"ALPHA", Texture2D::PixelFormat::A8},
-        {"I8", Texture2D::PixelFormat::I8},
-        {"AI88", Texture2D::PixelFormat::AI88},
-        {"ALPHA_INTENSITY", Texture2D::PixelFormat::AI88},
+        {"RGBA8888", Texture2D::PixelFormat::RGBA8888}, {"RGBA4444", Texture2D::PixelFormat::RGBA4444},
+        {"RGB5A1", Texture2D::PixelFormat::RGB5A1},     {"RGBA5551", Texture2D::PixelFormat::RGB5A1},
+        {"RGB565", Texture2D::PixelFormat::RGB565},     {"A8", Texture2D::PixelFormat::A8},
+        {"ALPHA", Texture2D::PixelFormat::A8},          {"I8", Texture2D::PixelFormat::I8},
+        {"AI88", Texture2D::PixelFormat::AI88},         {"ALPHA_INTENSITY", Texture2D::PixelFormat::AI88},
         {"RGB888", Texture2D::PixelFormat::RGB888},
     };
     return table;
@@ -314,8 +309,7 @@ void SpriteFrameCache::loadFramesWithTexturePath(ValueMap& dictionary, const std
     }
 }
 
-SpriteFrame* SpriteFrameCache::makeFrame(const std::string& name, const Value& entry, int format,
-                                         Texture2D* texture)
+SpriteFrame* SpriteFrameCache::makeFrame(const std::string& name, const Value& entry, int format, Texture2D* texture)
 {
     if (entry.getType() != Value::Type::MAP) {
         return nullptr;
@@ -330,8 +324,7 @@ SpriteFrame* SpriteFrameCache::makeFrame(const std::string& name, const Value& e
         auto magnitude = [](int v) {
             return v == INT_MIN ? static_cast<float>(INT_MAX) : static_cast<float>(std::abs(v));
         };
-        Size originalSize(magnitude(intAt(frameDict, "originalWidth")),
-                          magnitude(intAt(frameDict, "originalHeight")));
+        Size originalSize(magnitude(intAt(frameDict, "originalWidth")), magnitude(intAt(frameDict, "originalHeight")));
         return SpriteFrame::createWithTexture(texture, rect, false, offset, originalSize);
     }
     case 1:

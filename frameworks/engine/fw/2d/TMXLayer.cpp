@@ -101,10 +101,12 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     if (_layerOrientation == TMXOrientationHex && _staggerAxis == TMXStaggerAxisY) {
         const int rows = tmx::toInt(_layerSize.height);
         size.width = w * (_layerSize.width + 0.5f);
-        size.height = (h + s) * static_cast<float>(tmx::toInt(_layerSize.height * 0.5f)) + h * static_cast<float>(rows % 2);
+        size.height =
+            (h + s) * static_cast<float>(tmx::toInt(_layerSize.height * 0.5f)) + h * static_cast<float>(rows % 2);
     } else if (_layerOrientation == TMXOrientationHex && _staggerAxis == TMXStaggerAxisX) {
         const int cols = tmx::toInt(_layerSize.width);
-        size.width = (w + s) * static_cast<float>(tmx::toInt(_layerSize.width * 0.5f)) + w * static_cast<float>(cols % 2);
+        size.width =
+            (w + s) * static_cast<float>(tmx::toInt(_layerSize.width * 0.5f)) + w * static_cast<float>(cols % 2);
         size.height = h * (_layerSize.height + 0.5f);
     } else {
         size = Size(_layerSize.width * w, _layerSize.height * h);

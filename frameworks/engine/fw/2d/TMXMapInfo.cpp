@@ -570,8 +570,8 @@ void TMXMapInfo::endData()
         if (_layerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
             // Four bytes a cell is all a layer holds: longer data fills the
             // layer and the rest is never inflated.
-            length = ZipUtils::inflateMemoryWithLimit(decoded, decodedLength, &inflated, static_cast<ssize_t>(cells * 4),
-                                                      true);
+            length = ZipUtils::inflateMemoryWithLimit(decoded, decodedLength, &inflated,
+                                                      static_cast<ssize_t>(cells * 4), true);
             std::free(decoded);
             decoded = nullptr;
             if (!inflated) {

@@ -97,8 +97,10 @@ void orientTileSprite(Sprite* sprite, uint32_t gid, uint8_t opacity)
 
 void useAlphaTestProgram(Node* node, float alpha)
 {
-    node->setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST));
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
+    node->setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST));
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
     if (program) {
         program->use();
         program->setUniformLocationF32(program->getUniformLocation(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE), alpha);

@@ -92,8 +92,7 @@ Value TMXTiledMap::getPropertiesForGID(int gid) const
 std::string TMXTiledMap::getDescription() const
 {
     char buf[96];
-    std::snprintf(buf, sizeof(buf), "<TMXTiledMap | Tag = %d, Layers = %d", _tag,
-                  static_cast<int>(_children.size()));
+    std::snprintf(buf, sizeof(buf), "<TMXTiledMap | Tag = %d, Layers = %d", _tag, static_cast<int>(_children.size()));
     return buf;
 }
 

@@ -87,7 +87,9 @@ void setKeyboardShown(bool shown)
 
 } // namespace
 
-TextFieldTTF::TextFieldTTF() : Label(TextHAlignment::LEFT, TextVAlignment::TOP) {}
+TextFieldTTF::TextFieldTTF() : Label(TextHAlignment::LEFT, TextVAlignment::TOP)
+{
+}
 
 TextFieldTTF::~TextFieldTTF() = default;
 

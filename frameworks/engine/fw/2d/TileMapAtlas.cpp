@@ -22,8 +22,7 @@ std::string cellKey(int x, int y)
 
 } // namespace
 
-TileMapAtlas* TileMapAtlas::create(const std::string& tile, const std::string& mapFile, int tileWidth,
-                                   int tileHeight)
+TileMapAtlas* TileMapAtlas::create(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight)
 {
     auto* atlas = new (std::nothrow) TileMapAtlas();
     if (atlas && atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight)) {
@@ -41,8 +40,7 @@ TileMapAtlas::~TileMapAtlas()
     releaseMap();
 }
 
-bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& mapFile, int tileWidth,
-                                    int tileHeight)
+bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight)
 {
     releaseMap();
     loadTGAfile(mapFile);
@@ -54,7 +52,8 @@ bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& 
     updateAtlasValues();
     const int wide = _TGAInfo ? _TGAInfo->width : 0;
     const int high = _TGAInfo ? _TGAInfo->height : 0;
-    setContentSize(Size(static_cast<float>(int64_t(wide) * _itemWidth), static_cast<float>(int64_t(high) * _itemHeight)));
+    setContentSize(
+        Size(static_cast<float>(int64_t(wide) * _itemWidth), static_cast<float>(int64_t(high) * _itemHeight)));
     return true;
 }
 

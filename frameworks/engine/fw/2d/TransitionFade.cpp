@@ -91,7 +91,9 @@ TransitionCrossFade* TransitionCrossFade::create(float t, Scene* scene)
     return createWithDuration<TransitionCrossFade>(t, scene);
 }
 
-void TransitionCrossFade::draw(Renderer* /*renderer*/, const Mat4& /*transform*/, uint32_t /*flags*/) {}
+void TransitionCrossFade::draw(Renderer* /*renderer*/, const Mat4& /*transform*/, uint32_t /*flags*/)
+{
+}
 
 void TransitionCrossFade::onEnter()
 {
@@ -128,8 +130,8 @@ void TransitionCrossFade::onEnter()
     inSprite->setOpacity(255);
     outSprite->setOpacity(255);
 
-    outSprite->runAction(Sequence::create(FadeTo::create(_duration, 0),
-                                          callWhileAlive([this] { hideOutShowIn(); }), finishAction(), nullptr));
+    outSprite->runAction(Sequence::create(FadeTo::create(_duration, 0), callWhileAlive([this] { hideOutShowIn(); }),
+                                          finishAction(), nullptr));
     addChild(layer, 2, TransitionFade::kLayerTag);
 }
 

@@ -76,7 +76,9 @@ void drawWithProxy(Scene* in, NodeGrid* outProxy, bool inOnTop, Renderer* render
 
 // ---------------------------------------------------------------- TransitionTurnOffTiles
 
-TransitionTurnOffTiles::TransitionTurnOffTiles() : _outSceneProxy(newProxy()) {}
+TransitionTurnOffTiles::TransitionTurnOffTiles() : _outSceneProxy(newProxy())
+{
+}
 
 TransitionTurnOffTiles::~TransitionTurnOffTiles()
 {
@@ -127,7 +129,9 @@ void TransitionTurnOffTiles::cleanup()
 
 // ---------------------------------------------------------------- TransitionSplitCols
 
-TransitionSplitCols::TransitionSplitCols() : _gridProxy(newProxy()) {}
+TransitionSplitCols::TransitionSplitCols() : _gridProxy(newProxy())
+{
+}
 
 TransitionSplitCols::~TransitionSplitCols()
 {
@@ -206,7 +210,9 @@ ActionInterval* TransitionSplitRows::action()
 
 // ---------------------------------------------------------------- TransitionFadeTR and its kin
 
-TransitionFadeTR::TransitionFadeTR() : _outSceneProxy(newProxy()) {}
+TransitionFadeTR::TransitionFadeTR() : _outSceneProxy(newProxy())
+{
+}
 
 TransitionFadeTR::~TransitionFadeTR()
 {
@@ -292,7 +298,9 @@ ActionInterval* TransitionFadeDown::actionWithSize(const Size& size)
 
 // ---------------------------------------------------------------- TransitionPageTurn
 
-TransitionPageTurn::TransitionPageTurn() : _inSceneProxy(newProxy()), _outSceneProxy(newProxy()) {}
+TransitionPageTurn::TransitionPageTurn() : _inSceneProxy(newProxy()), _outSceneProxy(newProxy())
+{
+}
 
 TransitionPageTurn::~TransitionPageTurn()
 {
@@ -350,8 +358,7 @@ void TransitionPageTurn::onEnter()
         // The incoming page waits out of sight until the turn starts, fully
         // turned over.
         _inSceneProxy->setVisible(false);
-        _inSceneProxy->runAction(
-            Sequence::create(Show::create(), turn, finishAction(), StopGrid::create(), nullptr));
+        _inSceneProxy->runAction(Sequence::create(Show::create(), turn, finishAction(), StopGrid::create(), nullptr));
     } else {
         _outSceneProxy->runAction(Sequence::create(turn, finishAction(), StopGrid::create(), nullptr));
     }

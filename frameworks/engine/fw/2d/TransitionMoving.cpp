@@ -54,9 +54,9 @@ void TransitionRotoZoom::onEnter()
     _outScene->setAnchorPoint(Vec2(0.5f, 0.5f));
 
     const float half = _duration / 2;
-    Sequence* rotozoom = Sequence::create(
-        Spawn::create(ScaleBy::create(half, 0.001f), RotateBy::create(half, 720.0f), nullptr),
-        DelayTime::create(half), nullptr);
+    Sequence* rotozoom =
+        Sequence::create(Spawn::create(ScaleBy::create(half, 0.001f), RotateBy::create(half, 720.0f), nullptr),
+                         DelayTime::create(half), nullptr);
     _outScene->runAction(rotozoom);
     _inScene->runAction(Sequence::create(rotozoom->reverse(), finishAction(), nullptr));
 }

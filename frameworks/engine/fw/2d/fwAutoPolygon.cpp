@@ -224,8 +224,7 @@ AutoPolygon::~AutoPolygon()
     }
 }
 
-PolygonInfo AutoPolygon::generatePolygon(const std::string& filename, const Rect& rect, float epsilon,
-                                         float threshold)
+PolygonInfo AutoPolygon::generatePolygon(const std::string& filename, const Rect& rect, float epsilon, float threshold)
 {
     AutoPolygon ap(filename);
     return ap.buildPolygon(rect, epsilon, threshold);
@@ -497,13 +496,12 @@ std::vector<Vec2> AutoPolygon::simplifyRecursive(const std::vector<Vec2>& points
     return result;
 }
 
-std::vector<Vec2> AutoPolygon::simplifyOutline(const std::vector<Vec2>& points, const Rect& rect,
-                                               float epsilon) const
+std::vector<Vec2> AutoPolygon::simplifyOutline(const std::vector<Vec2>& points, const Rect& rect, float epsilon) const
 {
     const size_t count = points.size();
     if (count < 3) {
-        log("AUTOPOLYGON: cannot reduce points for %s that has less than 3 points in input, e: %f",
-            _filename.c_str(), static_cast<double>(epsilon));
+        log("AUTOPOLYGON: cannot reduce points for %s that has less than 3 points in input, e: %f", _filename.c_str(),
+            static_cast<double>(epsilon));
         return {};
     }
     if (count < 9) {
@@ -525,8 +523,7 @@ std::vector<Vec2> AutoPolygon::simplifyOutline(const std::vector<Vec2>& points, 
     return result;
 }
 
-std::vector<Vec2> AutoPolygon::inflateOutline(const std::vector<Vec2>& points, const Rect& rect,
-                                              float epsilon) const
+std::vector<Vec2> AutoPolygon::inflateOutline(const std::vector<Vec2>& points, const Rect& rect, float epsilon) const
 {
     if (points.size() < 3) {
         log("AUTOPOLYGON: cannot expand points for %s with less than 3 points, e: %f", _filename.c_str(),
@@ -607,8 +604,7 @@ TrianglesCommand::Triangles AutoPolygon::triangulateOutline(const std::vector<Ve
         }
         if (verts.size() >= kMaxMeshVertices) {
             // A 16-bit index would wrap and point at the wrong corners.
-            log("AUTOPOLYGON: cannot triangulate %s with more than %zu vertices", _filename.c_str(),
-                kMaxMeshVertices);
+            log("AUTOPOLYGON: cannot triangulate %s with more than %zu vertices", _filename.c_str(), kMaxMeshVertices);
             return TrianglesCommand::Triangles();
         }
         const auto index = static_cast<unsigned short>(verts.size());

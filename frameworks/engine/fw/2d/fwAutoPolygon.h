@@ -73,8 +73,8 @@ public:
 
     // rect in points; a zero rect means the whole image. The defaults are the
     // script binding's.
-    static PolygonInfo generatePolygon(const std::string& filename, const Rect& rect = Rect::ZERO,
-                                       float epsilon = 2.0f, float threshold = 0.05f);
+    static PolygonInfo generatePolygon(const std::string& filename, const Rect& rect = Rect::ZERO, float epsilon = 2.0f,
+                                       float threshold = 0.05f);
 
     PolygonInfo buildPolygon(const Rect& rect = Rect::ZERO, float epsilon = 2.0f, float threshold = 0.05f);
 

@@ -67,8 +67,7 @@ Image* imageFromBase64(const char* base64String)
 
 } // namespace
 
-void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
-                   const std::string& filename)
+void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename)
 {
     CaptureState& state = captureState();
     if (state.listener != nullptr) {
@@ -95,8 +94,7 @@ void captureScreen(const std::function<void(bool, const std::string&)>& afterCap
     });
 }
 
-void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
-                     const std::string& filename)
+void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename)
 {
     CaptureState& state = captureState();
     if (state.running) {

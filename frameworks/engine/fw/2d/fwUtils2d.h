@@ -19,12 +19,10 @@ namespace utils {
 // JPEG by the name's extension) on a worker thread; afterCaptured then runs on
 // the main thread with (written, path). A relative name goes to the writable
 // folder. A second request in the same frame is dropped without an answer.
-void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
-                   const std::string& filename);
+void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
 // The capture itself: reads the bound frame buffer back; runs inside the
 // renderer after the frame's own commands.
-void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
-                     const std::string& filename);
+void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
 
 // Every descendant matching name, in the order enumerateChildren reports them.
 Vector<Node*> findChildren(const Node& node, const std::string& name);

@@ -42,8 +42,14 @@ void replaceCurve(CurveType*& slot, const std::vector<Key>& keys, Components com
     FW_SAFE_RETAIN(slot);
 }
 
-void vec3Components(const Vec3& v, std::vector<float>& out) { out.insert(out.end(), {v.x, v.y, v.z}); }
-void quatComponents(const Quaternion& q, std::vector<float>& out) { out.insert(out.end(), {q.x, q.y, q.z, q.w}); }
+void vec3Components(const Vec3& v, std::vector<float>& out)
+{
+    out.insert(out.end(), {v.x, v.y, v.z});
+}
+void quatComponents(const Quaternion& q, std::vector<float>& out)
+{
+    out.insert(out.end(), {q.x, q.y, q.z, q.w});
+}
 
 } // namespace
 

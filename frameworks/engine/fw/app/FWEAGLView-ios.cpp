@@ -10,8 +10,8 @@
 #include "app/HostGLExtensions.h"
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
-#include "platform/GLView.h"
 #include "plat/ScreenSettings.h"
+#include "platform/GLView.h"
 #include "platform/ios/UIEditBoxImplIOS.h"
 
 namespace fw {
@@ -62,8 +62,8 @@ FWEAGLView* FWEAGLView::viewWithFrame(const Rect& frame, const std::string& pixe
                                       bool preserveBackbuffer, bool multiSampling, unsigned numberOfSamples)
 {
     auto* view = new (std::nothrow) FWEAGLView();
-    if (view && view->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, multiSampling,
-                                    numberOfSamples)) {
+    if (view &&
+        view->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, multiSampling, numberOfSamples)) {
         view->autorelease();
         return view;
     }
@@ -106,9 +106,8 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
     _originalRect = _frame;
     _keyboardShowNotification.reset();
 
-    _surface->setTouchHandler([this](host::TouchPhase phase, const host::TouchBatch& batch) {
-        onTouches(phase, batch);
-    });
+    _surface->setTouchHandler(
+        [this](host::TouchPhase phase, const host::TouchBatch& batch) { onTouches(phase, batch); });
     // The platform sends keys only to the first responder.
     _surface->setTextHandler([this](const char* utf8, size_t length) {
         if (_editingInput) {
@@ -130,8 +129,8 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
             return director && director->isValid();
         },
         [this]() {
-            _size = Size(static_cast<float>(_surface->getSurfaceWidth()),
-                         static_cast<float>(_surface->getSurfaceHeight()));
+            _size =
+                Size(static_cast<float>(_surface->getSurfaceWidth()), static_cast<float>(_surface->getSurfaceHeight()));
             followWindowSize();
             // The new buffers get a frame at once. Only the director's own
             // view is drawn: the director's GL state belongs to its context.
@@ -284,10 +283,18 @@ void FWEAGLView::onTouches(host::TouchPhase phase, const host::TouchBatch& batch
         return;
     }
     switch (phase) {
-    case host::TouchPhase::Began: touchesBegan(copy); break;
-    case host::TouchPhase::Moved: touchesMoved(copy); break;
-    case host::TouchPhase::Ended: touchesEnded(copy); break;
-    case host::TouchPhase::Cancelled: touchesCancelled(copy); break;
+    case host::TouchPhase::Began:
+        touchesBegan(copy);
+        break;
+    case host::TouchPhase::Moved:
+        touchesMoved(copy);
+        break;
+    case host::TouchPhase::Ended:
+        touchesEnded(copy);
+        break;
+    case host::TouchPhase::Cancelled:
+        touchesCancelled(copy);
+        break;
     }
 }
 

@@ -54,7 +54,9 @@ AudioCache::~AudioCache()
         }
     }
     // A load still in its end steps has left them once this lock is ours.
-    { std::lock_guard<std::mutex> wait(_loadMutex); }
+    {
+        std::lock_guard<std::mutex> wait(_loadMutex);
+    }
 
     if (getState() == State::READY && _bufferId != INVALID_BUFFER_ID && alIsBuffer(_bufferId)) {
         alDeleteBuffers(1, &_bufferId);
@@ -106,8 +108,8 @@ void AudioCache::readDataTask(unsigned int /*selfId*/)
 
         // In 64 bits: a long file's size must not wrap into a small one.
         uint64_t dataSize = static_cast<uint64_t>(bytesPerFrame) * total;
-        bool ready = dataSize > WHOLE_DATA_LIMIT ? loadStreamed(decoder, bytesPerFrame)
-                                                 : loadWhole(decoder, bytesPerFrame);
+        bool ready =
+            dataSize > WHOLE_DATA_LIMIT ? loadStreamed(decoder, bytesPerFrame) : loadWhole(decoder, bytesPerFrame);
         if (ready) {
             _state.store(State::READY);
         }

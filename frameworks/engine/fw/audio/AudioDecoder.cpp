@@ -15,7 +15,10 @@ namespace {
 constexpr int kMaxSampleRate = 768000;
 } // namespace
 
-AudioDecoder::~AudioDecoder() { close(); }
+AudioDecoder::~AudioDecoder()
+{
+    close();
+}
 
 bool AudioDecoder::open(const char* path)
 {
@@ -59,9 +62,8 @@ bool AudioDecoder::open(const char* path)
     _bytesPerFrame = 2 * _channelCount;
     _sampleRate = static_cast<uint32_t>(info.samplerate);
     // Frame counts are 32-bit; a longer file plays its first 2^32 - 2 frames.
-    _totalFrames = info.frames >= static_cast<sf_count_t>(INVALID_FRAME_INDEX)
-                       ? INVALID_FRAME_INDEX - 1
-                       : static_cast<uint32_t>(info.frames);
+    _totalFrames = info.frames >= static_cast<sf_count_t>(INVALID_FRAME_INDEX) ? INVALID_FRAME_INDEX - 1
+                                                                               : static_cast<uint32_t>(info.frames);
     return true;
 }
 

@@ -121,9 +121,15 @@ void AudioEngine::end()
     s_profiles.clear();
 }
 
-AudioEngineImpl* AudioEngine::getPlaybackEngine() { return s_engine; }
+AudioEngineImpl* AudioEngine::getPlaybackEngine()
+{
+    return s_engine;
+}
 
-void AudioEngine::setProfileReleaseObserver(ProfileReleaseObserver observer) { s_profileObserver = observer; }
+void AudioEngine::setProfileReleaseObserver(ProfileReleaseObserver observer)
+{
+    s_profileObserver = observer;
+}
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile* profile)
 {
@@ -372,7 +378,10 @@ void AudioEngine::setFinishCallback(int audioID, const std::function<void(int, c
     }
 }
 
-int AudioEngine::getMaxAudioInstance() { return static_cast<int>(s_maxInstances); }
+int AudioEngine::getMaxAudioInstance()
+{
+    return static_cast<int>(s_maxInstances);
+}
 
 bool AudioEngine::setMaxAudioInstance(int maxInstances)
 {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/EngineLoop.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioEngineSessionHandler.h"
 #include "audio/AudioLog.h"
 #include "audio/AudioPlayer.h"
+#include "base/EngineLoop.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 
@@ -35,7 +35,9 @@ constexpr char kSetCurrentTimeName[] = "bool fw::experimental::AudioEngineImpl::
 
 } // namespace
 
-AudioEngineImpl::AudioEngineImpl() : _destroyed(std::make_shared<std::atomic<bool>>(false)) {}
+AudioEngineImpl::AudioEngineImpl() : _destroyed(std::make_shared<std::atomic<bool>>(false))
+{
+}
 
 AudioEngineImpl::~AudioEngineImpl()
 {
@@ -175,7 +177,8 @@ AudioCache* AudioEngineImpl::preload(const std::string& filePath, std::function<
 {
     auto it = _caches.find(filePath);
     if (it == _caches.end()) {
-        it = _caches.emplace(std::piecewise_construct, std::forward_as_tuple(filePath), std::forward_as_tuple(_scheduler))
+        it = _caches
+                 .emplace(std::piecewise_construct, std::forward_as_tuple(filePath), std::forward_as_tuple(_scheduler))
                  .first;
         AudioCache& cache = it->second;
         cache.setFileFullPath(FileUtils::getInstance()->fullPathForFilename(filePath));

@@ -2,9 +2,9 @@
 
 #include <AL/alc.h>
 
-#include "base/EngineLoop.h"
 #include "audio/AudioLog.h"
 #include "audio/AudioSessionStandIn.h"
+#include "base/EngineLoop.h"
 
 namespace fw {
 namespace experimental {

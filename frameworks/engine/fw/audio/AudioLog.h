@@ -40,10 +40,9 @@ constexpr AudioLogLine kBeganInactive{
 constexpr AudioLogLine kBeganActive{
     'D', "AudioEngine-inl", 117,
     "AVAudioSessionInterruptionTypeBegan, application == UIApplicationStateActive, pauseOnResignActive = true"};
-constexpr AudioLogLine kEndedActive{
-    'D', "AudioEngine-inl", 128,
-    "AVAudioSessionInterruptionTypeEnded, application == UIApplicationStateActive, "
-    "alcMakeContextCurrent(s_ALContext)"};
+constexpr AudioLogLine kEndedActive{'D', "AudioEngine-inl", 128,
+                                    "AVAudioSessionInterruptionTypeEnded, application == UIApplicationStateActive, "
+                                    "alcMakeContextCurrent(s_ALContext)"};
 constexpr AudioLogLine kEndedResumeDirector{
     'D', "AudioEngine-inl", 134, "AVAudioSessionInterruptionTypeEnded, director was paused, try to resume it."};
 constexpr AudioLogLine kEndedInactive{
@@ -75,8 +74,8 @@ constexpr AudioLogLine kCacheLoadCallbackState{'E', "AudioCache", 409, "Invalid 
 // The decoder.
 constexpr AudioLogLine kDecoderInvalidPath{'E', "AudioDecoder", 56,
                                            "(path == nullptr || strlen(path) == 0) failed, message: Invalid path!"};
-constexpr AudioLogLine kDecoderOpenFailed{
-    'E', "AudioDecoder", 64, "(status != noErr) failed, message: ExtAudioFileOpenURL FAILED, Error = %ld"};
+constexpr AudioLogLine kDecoderOpenFailed{'E', "AudioDecoder", 64,
+                                          "(status != noErr) failed, message: ExtAudioFileOpenURL FAILED, Error = %ld"};
 constexpr AudioLogLine kDecoderTooManyChannels{
     'E', "AudioDecoder", 72,
     "(fileFormat.mChannelsPerFrame > 2) failed, message: Unsupported Format, channel count is greater than stereo!"};
@@ -86,12 +85,12 @@ constexpr AudioLogLine kDecoderBadSampleRate{
     'E', "AudioDecoder", 76,
     "(sampleRate < 1 || sampleRate > 768000) failed, message: Unsupported Format, sample rate is %d!"};
 constexpr AudioLogLine kDecoderNoFrames{
-    'E', "AudioDecoder", 98,
-    "(totalFrames <= 0) failed, message: Total frames is 0, it's an invalid audio file: %s"};
+    'E', "AudioDecoder", 98, "(totalFrames <= 0) failed, message: Total frames is 0, it's an invalid audio file: %s"};
 constexpr AudioLogLine kDecoderReadNotOpened{'E', "AudioDecoder", 135,
                                              "(!isOpened()) failed, message: decoder isn't openned"};
 constexpr AudioLogLine kDecoderReadInvalidCount{
-    'E', "AudioDecoder", 136, "(framesToRead == INVALID_FRAME_INDEX) failed, message: frameToRead is INVALID_FRAME_INDEX"};
+    'E', "AudioDecoder", 136,
+    "(framesToRead == INVALID_FRAME_INDEX) failed, message: frameToRead is INVALID_FRAME_INDEX"};
 constexpr AudioLogLine kDecoderReadZero{'E', "AudioDecoder", 137,
                                         "(framesToRead == 0) failed, message: frameToRead is 0"};
 constexpr AudioLogLine kDecoderReadNoBuffer{'E', "AudioDecoder", 138,
@@ -99,7 +98,8 @@ constexpr AudioLogLine kDecoderReadNoBuffer{'E', "AudioDecoder", 138,
 constexpr AudioLogLine kDecoderSeekNotOpened{'E', "AudioDecoder", 178,
                                              "(!isOpened()) failed, message: decoder isn't openned"};
 constexpr AudioLogLine kDecoderSeekInvalid{
-    'E', "AudioDecoder", 179, "(frameOffset == INVALID_FRAME_INDEX) failed, message: frameIndex is INVALID_FRAME_INDEX"};
+    'E', "AudioDecoder", 179,
+    "(frameOffset == INVALID_FRAME_INDEX) failed, message: frameIndex is INVALID_FRAME_INDEX"};
 
 // The player.
 constexpr AudioLogLine kPlayerNotReady{'E', "AudioPlayer", 157, "alBuffer isn't ready for play!"};

@@ -174,7 +174,9 @@ void AudioPlayer::destroy()
             }
         }
         // A start under way has finished once this lock is ours.
-        { std::lock_guard<std::mutex> wait(_playMutex); }
+        {
+            std::lock_guard<std::mutex> wait(_playMutex);
+        }
 
         if (_streaming.load() && _streamingThread.joinable()) {
             while (!_streamingThreadExited.load()) {

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <new>
 
-#include "base/EngineLoop.h"
 #include "audio/ALContextScope.h"
 #include "audio/AudioSessionStandIn.h"
+#include "base/EngineLoop.h"
 #include "base/Scheduler.h"
 
 namespace Resonance {

@@ -28,7 +28,9 @@ void Configuration::destroyInstance()
     }
 }
 
-Configuration::Configuration() : _loadedEvent(new (std::nothrow) EventCustom("config_file_loaded")) {}
+Configuration::Configuration() : _loadedEvent(new (std::nothrow) EventCustom("config_file_loaded"))
+{
+}
 
 Configuration::~Configuration()
 {

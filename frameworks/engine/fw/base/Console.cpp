@@ -88,7 +88,9 @@ bool isRefusedNameByte(char c)
 
 // ---------------------------------------------------------------- Command
 
-Console::Command::Command(const std::string& name, const std::string& help) : _name(name), _help(help) {}
+Console::Command::Command(const std::string& name, const std::string& help) : _name(name), _help(help)
+{
+}
 
 Console::Command::Command(const std::string& name, const std::string& help, const Callback& callback)
     : _name(name), _help(help), _callback(callback)
@@ -373,8 +375,8 @@ bool Console::listenOnTCP(int port)
     socklen_t localLength = sizeof(local);
     const bool named = getsockname(listenfd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0;
     if (bound->ai_family == AF_INET) {
-        const auto* address = reinterpret_cast<const sockaddr_in*>(named ? reinterpret_cast<sockaddr*>(&local)
-                                                                         : bound->ai_addr);
+        const auto* address =
+            reinterpret_cast<const sockaddr_in*>(named ? reinterpret_cast<sockaddr*>(&local) : bound->ai_addr);
         char text[16];
         if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)) != nullptr) {
             fw::log("Console: listening on  %s : %d", text, ntohs(address->sin_port));
@@ -382,8 +384,8 @@ bool Console::listenOnTCP(int port)
             std::perror("inet_ntop");
         }
     } else if (bound->ai_family == AF_INET6) {
-        const auto* address = reinterpret_cast<const sockaddr_in6*>(named ? reinterpret_cast<sockaddr*>(&local)
-                                                                          : bound->ai_addr);
+        const auto* address =
+            reinterpret_cast<const sockaddr_in6*>(named ? reinterpret_cast<sockaddr*>(&local) : bound->ai_addr);
         char text[46];
         if (inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof(text)) != nullptr) {
             fw::log("Console: listening on  %s : %d", text, ntohs(address->sin6_port));
@@ -536,7 +538,7 @@ void Console::acceptClient()
         // ready and failing: rest instead of spinning on it.
         if (!_acceptFailing) {
             fw::log("Console: cannot accept a client (%s); trying again every %d ms", std::strerror(error),
-                static_cast<int>(kAcceptPause.count()));
+                    static_cast<int>(kAcceptPause.count()));
         }
         _acceptFailing = true;
         _acceptPausedUntil = std::chrono::steady_clock::now() + kAcceptPause;

@@ -12,8 +12,7 @@ Data::Data(const Data& other)
     copy(other._bytes, other._size);
 }
 
-Data::Data(Data&& other) noexcept
-    : _bytes(other._bytes), _size(other._size)
+Data::Data(Data&& other) noexcept : _bytes(other._bytes), _size(other._size)
 {
     other._bytes = nullptr;
     other._size = 0;

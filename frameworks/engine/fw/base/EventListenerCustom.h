@@ -14,8 +14,7 @@ class EventCustom;
 class EventListenerCustom : public EventListener {
 public:
     // Autoreleased; null when allocation or initialisation fails.
-    static EventListenerCustom* create(const std::string& eventName,
-                                       const std::function<void(EventCustom*)>& callback);
+    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
 
     bool checkAvailable() override;
     EventListenerCustom* clone() override;

@@ -25,11 +25,20 @@ bool EventListenerMouse::init()
         auto* mouseEvent = static_cast<EventMouse*>(event);
         const std::function<void(EventMouse*)>* callback = nullptr;
         switch (mouseEvent->getMouseEventType()) {
-        case EventMouse::MouseEventType::MOUSE_DOWN: callback = &onMouseDown; break;
-        case EventMouse::MouseEventType::MOUSE_UP: callback = &onMouseUp; break;
-        case EventMouse::MouseEventType::MOUSE_MOVE: callback = &onMouseMove; break;
-        case EventMouse::MouseEventType::MOUSE_SCROLL: callback = &onMouseScroll; break;
-        default: break; // none, and values a script made up
+        case EventMouse::MouseEventType::MOUSE_DOWN:
+            callback = &onMouseDown;
+            break;
+        case EventMouse::MouseEventType::MOUSE_UP:
+            callback = &onMouseUp;
+            break;
+        case EventMouse::MouseEventType::MOUSE_MOVE:
+            callback = &onMouseMove;
+            break;
+        case EventMouse::MouseEventType::MOUSE_SCROLL:
+            callback = &onMouseScroll;
+            break;
+        default:
+            break; // none, and values a script made up
         }
         if (callback && *callback) {
             (*callback)(mouseEvent);

@@ -48,7 +48,9 @@ struct IMEDispatcher::Impl {
     }
 };
 
-IMEDispatcher::IMEDispatcher() : _impl(new Impl) {}
+IMEDispatcher::IMEDispatcher() : _impl(new Impl)
+{
+}
 
 IMEDispatcher::~IMEDispatcher()
 {

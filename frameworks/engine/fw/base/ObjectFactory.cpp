@@ -10,16 +10,14 @@ ObjectFactory* s_objectFactory = nullptr;
 
 ObjectFactory::TInfo::TInfo() = default;
 
-ObjectFactory::TInfo::TInfo(const std::string& type, Instance ins)
-    : _class(type), _fun(ins)
+ObjectFactory::TInfo::TInfo(const std::string& type, Instance ins) : _class(type), _fun(ins)
 {
     if (ObjectFactory* factory = ObjectFactory::getInstance()) {
         factory->registerType(*this);
     }
 }
 
-ObjectFactory::TInfo::TInfo(const std::string& type, const InstanceFunc& func)
-    : _class(type), _func(func)
+ObjectFactory::TInfo::TInfo(const std::string& type, const InstanceFunc& func) : _class(type), _func(func)
 {
     if (ObjectFactory* factory = ObjectFactory::getInstance()) {
         factory->registerType(*this);

@@ -13,7 +13,10 @@ namespace {
 std::atomic<unsigned int> g_lastScriptId{0};
 } // namespace
 
-unsigned int peekNextScriptId() { return g_lastScriptId.load() + 1; }
+unsigned int peekNextScriptId()
+{
+    return g_lastScriptId.load() + 1;
+}
 
 Ref::Ref()
 {

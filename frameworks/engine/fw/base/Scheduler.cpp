@@ -98,8 +98,8 @@ void Timer::update(float dt)
     }
 }
 
-bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target,
-                                           float seconds, unsigned int repeat, float delay)
+bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE selector, Ref* target, float seconds,
+                                           unsigned int repeat, float delay)
 {
     _scheduler = scheduler;
     _target = target;
@@ -123,8 +123,8 @@ void TimerTargetSelector::cancel()
 }
 
 bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const std::function<void(float)>& callback,
-                                           void* target, const std::string& key, float seconds,
-                                           unsigned int repeat, float delay)
+                                           void* target, const std::string& key, float seconds, unsigned int repeat,
+                                           float delay)
 {
     _scheduler = scheduler;
     _target = target;
@@ -176,9 +176,7 @@ namespace {
 unsigned int s_scriptEntryCounter = 0;
 } // namespace
 
-ScriptHandlerEntry::ScriptHandlerEntry(int handler)
-    : _handler(handler)
-    , _entryId(++s_scriptEntryCounter)
+ScriptHandlerEntry::ScriptHandlerEntry(int handler) : _handler(handler), _entryId(++s_scriptEntryCounter)
 {
 }
 
@@ -201,8 +199,7 @@ ScriptHandlerEntry::~ScriptHandlerEntry()
     }
 }
 
-SchedulerScriptHandlerEntry::SchedulerScriptHandlerEntry(int handler)
-    : ScriptHandlerEntry(handler)
+SchedulerScriptHandlerEntry::SchedulerScriptHandlerEntry(int handler) : ScriptHandlerEntry(handler)
 {
 }
 
@@ -374,8 +371,8 @@ void Scheduler::appendIn(tListEntry** list, const std::function<void(float)>& ca
     HASH_ADD_PTR(_hashForUpdates, target, hashElement);
 }
 
-void Scheduler::priorityIn(tListEntry** list, const std::function<void(float)>& callback, void* target,
-                           int priority, bool paused)
+void Scheduler::priorityIn(tListEntry** list, const std::function<void(float)>& callback, void* target, int priority,
+                           bool paused)
 {
     auto* listElement = new tListEntry{nullptr, nullptr, callback, target, priority, paused, false};
 
@@ -396,8 +393,7 @@ void Scheduler::priorityIn(tListEntry** list, const std::function<void(float)>& 
     HASH_ADD_PTR(_hashForUpdates, target, hashElement);
 }
 
-void Scheduler::schedulePerFrame(const std::function<void(float)>& callback, void* target, int priority,
-                                 bool paused)
+void Scheduler::schedulePerFrame(const std::function<void(float)>& callback, void* target, int priority, bool paused)
 {
     if (!target || !callback) {
         return;
@@ -497,18 +493,21 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority)
     tListEntry* entry = nullptr;
     tListEntry* tmp = nullptr;
     if (minPriority < 0) {
-        DL_FOREACH_SAFE(_updatesNegList, entry, tmp) {
+        DL_FOREACH_SAFE(_updatesNegList, entry, tmp)
+        {
             if (entry->priority >= minPriority) {
                 unscheduleUpdate(entry->target);
             }
         }
     }
     if (minPriority <= 0) {
-        DL_FOREACH_SAFE(_updates0List, entry, tmp) {
+        DL_FOREACH_SAFE(_updates0List, entry, tmp)
+        {
             unscheduleUpdate(entry->target);
         }
     }
-    DL_FOREACH_SAFE(_updatesPosList, entry, tmp) {
+    DL_FOREACH_SAFE(_updatesPosList, entry, tmp)
+    {
         if (entry->priority >= minPriority) {
             unscheduleUpdate(entry->target);
         }
@@ -615,17 +614,20 @@ void Scheduler::update(float dt)
     // next link is read after each callback.
     tListEntry* entry = nullptr;
     tListEntry* tmp = nullptr;
-    DL_FOREACH(_updatesNegList, entry) {
+    DL_FOREACH(_updatesNegList, entry)
+    {
         if (!entry->paused && !entry->markedForDeletion) {
             entry->callback(dt);
         }
     }
-    DL_FOREACH(_updates0List, entry) {
+    DL_FOREACH(_updates0List, entry)
+    {
         if (!entry->paused && !entry->markedForDeletion) {
             entry->callback(dt);
         }
     }
-    DL_FOREACH(_updatesPosList, entry) {
+    DL_FOREACH(_updatesPosList, entry)
+    {
         if (!entry->paused && !entry->markedForDeletion) {
             entry->callback(dt);
         }
@@ -660,17 +662,20 @@ void Scheduler::update(float dt)
     }
 
     // Removals asked for while the lists were locked.
-    DL_FOREACH_SAFE(_updatesNegList, entry, tmp) {
+    DL_FOREACH_SAFE(_updatesNegList, entry, tmp)
+    {
         if (entry->markedForDeletion) {
             removeUpdateFromHash(entry);
         }
     }
-    DL_FOREACH_SAFE(_updates0List, entry, tmp) {
+    DL_FOREACH_SAFE(_updates0List, entry, tmp)
+    {
         if (entry->markedForDeletion) {
             removeUpdateFromHash(entry);
         }
     }
-    DL_FOREACH_SAFE(_updatesPosList, entry, tmp) {
+    DL_FOREACH_SAFE(_updatesPosList, entry, tmp)
+    {
         if (entry->markedForDeletion) {
             removeUpdateFromHash(entry);
         }

@@ -70,8 +70,7 @@ struct ActionObjectScriptData {
     void* nativeObject;
     int* eventType;
     void* param;
-    ActionObjectScriptData(void* object, int* type, void* p)
-        : nativeObject(object), eventType(type), param(p) {}
+    ActionObjectScriptData(void* object, int* type, void* p) : nativeObject(object), eventType(type), param(p) {}
 };
 
 // Kind 4: one touch of a layer. The action is 0 began, 1 moved, 2 ended,
@@ -82,7 +81,9 @@ struct TouchScriptData {
     Touch* touch;
     Event* event;
     TouchScriptData(int inActionType, void* object, Touch* inTouch, Event* inEvent = nullptr)
-        : actionType(inActionType), nativeObject(object), touch(inTouch), event(inEvent) {}
+        : actionType(inActionType), nativeObject(object), touch(inTouch), event(inEvent)
+    {
+    }
 };
 
 // Kind 5: all touches of one phase for a layer.
@@ -92,7 +93,9 @@ struct TouchesScriptData {
     const std::vector<Touch*>& touches;
     Event* event;
     TouchesScriptData(int inActionType, void* object, const std::vector<Touch*>& inTouches, Event* inEvent = nullptr)
-        : actionType(inActionType), nativeObject(object), touches(inTouches), event(inEvent) {}
+        : actionType(inActionType), nativeObject(object), touches(inTouches), event(inEvent)
+    {
+    }
 };
 
 // Kind 6: a key of a layer; the action is the key code.

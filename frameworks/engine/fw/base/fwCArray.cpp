@@ -165,7 +165,6 @@ void fwArrayRemoveArray(fwArray* arr, fwArray* minusArr)
     }
 }
 
-
 fwCArray* fwCArrayNew(int64_t capacity)
 {
     if (capacity == 0) {
@@ -194,9 +193,6 @@ static void fwCArrayDoubleCapacity(fwCArray* arr)
     arr->arr = static_cast<void**>(std::realloc(arr->arr, static_cast<size_t>(arr->max) * sizeof(void*)));
 }
 
-
-
-
 void fwCArrayInsertValueAtIndex(fwCArray* arr, void* value, int64_t index)
 {
     if (arr->num + 1 == arr->max) {
@@ -210,14 +206,9 @@ void fwCArrayInsertValueAtIndex(fwCArray* arr, void* value, int64_t index)
     arr->arr[index] = value;
 }
 
-
-
-
 void fwCArrayRemoveValueAtIndex(fwCArray* arr, int64_t index)
 {
     for (int64_t last = --arr->num; index < last; ++index) {
         arr->arr[index] = arr->arr[index + 1];
     }
 }
-
-

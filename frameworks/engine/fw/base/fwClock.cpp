@@ -12,8 +12,14 @@ SteadyClock s_steadyClock;
 Clock* s_clock = &s_steadyClock;
 } // namespace
 
-Clock* getEngineClock() { return s_clock; }
+Clock* getEngineClock()
+{
+    return s_clock;
+}
 
-void setEngineClock(Clock* clock) { s_clock = clock ? clock : &s_steadyClock; }
+void setEngineClock(Clock* clock)
+{
+    s_clock = clock ? clock : &s_steadyClock;
+}
 
 } // namespace fw

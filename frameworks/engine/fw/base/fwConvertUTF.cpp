@@ -15,8 +15,7 @@ constexpr char32_t kSurrogateLowEnd = 0xDFFF;
 
 // What accumulating 6 bits per byte adds on top of the code point, by the
 // number of bytes after the lead byte (the lead and continuation markers).
-constexpr char32_t kOffsetsFromUtf8[6] = {0x00000000u, 0x00003080u, 0x000E2080u,
-                                          0x03C82080u, 0xFA082080u, 0x82082080u};
+constexpr char32_t kOffsetsFromUtf8[6] = {0x00000000u, 0x00003080u, 0x000E2080u, 0x03C82080u, 0xFA082080u, 0x82082080u};
 // Marker bits of a lead byte, by sequence length.
 constexpr uint8_t kFirstByteMark[7] = {0x00, 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
 
@@ -41,8 +40,7 @@ char32_t accumulate(const uint8_t* source, int length)
 // Reads the UTF-8 sequence at source into a code point and its length in
 // bytes. SOURCE_EXHAUSTED when the end cuts it, SOURCE_ILLEGAL when it is
 // malformed, TARGET_EXHAUSTED when it is whole but the target is full.
-ConversionResult readUtf8(const uint8_t* source, const uint8_t* sourceEnd, bool targetFull, char32_t* ch,
-                          int* length)
+ConversionResult readUtf8(const uint8_t* source, const uint8_t* sourceEnd, bool targetFull, char32_t* ch, int* length)
 {
     *length = utf8SequenceLength(*source);
     if (*length > sourceEnd - source) {
@@ -132,16 +130,20 @@ bool isLegalUtf8Sequence(const uint8_t* source, int length)
     }
     switch (lead) {
     case 0xE0:
-        if (second < 0xA0) return false;
+        if (second < 0xA0)
+            return false;
         break;
     case 0xED:
-        if (second > 0x9F) return false;
+        if (second > 0x9F)
+            return false;
         break;
     case 0xF0:
-        if (second < 0x90) return false;
+        if (second < 0x90)
+            return false;
         break;
     case 0xF4:
-        if (second > 0x8F) return false;
+        if (second > 0x8F)
+            return false;
         break;
     default:
         break;

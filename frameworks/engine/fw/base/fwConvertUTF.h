@@ -8,7 +8,7 @@
 namespace fw {
 
 enum class ConversionResult {
-    OK = 0,              // everything converted
+    OK = 0,               // everything converted
     SOURCE_EXHAUSTED = 1, // a sequence runs past the end of the input
     TARGET_EXHAUSTED = 2, // no room in the output
     SOURCE_ILLEGAL = 3,   // malformed input

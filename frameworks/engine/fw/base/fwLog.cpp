@@ -17,8 +17,14 @@ std::atomic<LogSink> s_sink{nullptr};
 constexpr int kMaxFormatAttempts = 4;
 } // namespace
 
-void setLogForwarder(LogForwarder forwarder) { s_forwarder.store(forwarder); }
-void setLogSink(LogSink sink) { s_sink.store(sink); }
+void setLogForwarder(LogForwarder forwarder)
+{
+    s_forwarder.store(forwarder);
+}
+void setLogSink(LogSink sink)
+{
+    s_sink.store(sink);
+}
 
 void logv(const char* format, va_list args)
 {

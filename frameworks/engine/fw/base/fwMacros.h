@@ -3,27 +3,53 @@
 
 #include <new>
 
-#define FW_SAFE_DELETE(p)        do { delete (p); (p) = nullptr; } while (0)
-#define FW_SAFE_DELETE_ARRAY(p)  do { delete[] (p); (p) = nullptr; } while (0)
-#define FW_SAFE_RELEASE(p)       do { if (p) { (p)->release(); } } while (0)
-#define FW_SAFE_RELEASE_NULL(p)  do { if (p) { (p)->release(); (p) = nullptr; } } while (0)
-#define FW_SAFE_RETAIN(p)        do { if (p) { (p)->retain(); } } while (0)
-#define FW_BREAK_IF(cond)        if (cond) break
+#define FW_SAFE_DELETE(p)                                                                                              \
+    do {                                                                                                               \
+        delete (p);                                                                                                    \
+        (p) = nullptr;                                                                                                 \
+    } while (0)
+#define FW_SAFE_DELETE_ARRAY(p)                                                                                        \
+    do {                                                                                                               \
+        delete[](p);                                                                                                   \
+        (p) = nullptr;                                                                                                 \
+    } while (0)
+#define FW_SAFE_RELEASE(p)                                                                                             \
+    do {                                                                                                               \
+        if (p) {                                                                                                       \
+            (p)->release();                                                                                            \
+        }                                                                                                              \
+    } while (0)
+#define FW_SAFE_RELEASE_NULL(p)                                                                                        \
+    do {                                                                                                               \
+        if (p) {                                                                                                       \
+            (p)->release();                                                                                            \
+            (p) = nullptr;                                                                                             \
+        }                                                                                                              \
+    } while (0)
+#define FW_SAFE_RETAIN(p)                                                                                              \
+    do {                                                                                                               \
+        if (p) {                                                                                                       \
+            (p)->retain();                                                                                             \
+        }                                                                                                              \
+    } while (0)
+#define FW_BREAK_IF(cond)                                                                                              \
+    if (cond)                                                                                                          \
+    break
 
-#define FW_DISALLOW_COPY_AND_ASSIGN(T) \
-    T(const T&) = delete;              \
+#define FW_DISALLOW_COPY_AND_ASSIGN(T)                                                                                 \
+    T(const T&) = delete;                                                                                              \
     T& operator=(const T&) = delete
 
 // The create() idiom: allocate without throwing, run init(), autorelease on
 // success, delete on failure.
-#define FW_CREATE_FUNC(T)                         \
-    static T* create()                            \
-    {                                             \
-        T* ret = new (std::nothrow) T();          \
-        if (ret && ret->init()) {                 \
-            ret->autorelease();                   \
-            return ret;                           \
-        }                                         \
-        delete ret;                               \
-        return nullptr;                           \
+#define FW_CREATE_FUNC(T)                                                                                              \
+    static T* create()                                                                                                 \
+    {                                                                                                                  \
+        T* ret = new (std::nothrow) T();                                                                               \
+        if (ret && ret->init()) {                                                                                      \
+            ret->autorelease();                                                                                        \
+            return ret;                                                                                                \
+        }                                                                                                              \
+        delete ret;                                                                                                    \
+        return nullptr;                                                                                                \
     }

@@ -34,20 +34,20 @@ std::string format(const char* format, ...)
 
 bool isUnicodeSpace(char32_t ch)
 {
-    return (ch >= 0x0009 && ch <= 0x000D) || ch == 0x0020 || ch == 0x0085 || ch == 0x00A0 || ch == 0x1680
-           || (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F
-           || ch == 0x3000;
+    return (ch >= 0x0009 && ch <= 0x000D) || ch == 0x0020 || ch == 0x0085 || ch == 0x00A0 || ch == 0x1680 ||
+           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
+           ch == 0x3000;
 }
 
 bool isCJKUnicode(char16_t ch)
 {
-    return (ch >= 0x4E00 && ch <= 0x9FBF)    // CJK unified ideographs
-           || (ch >= 0x2E80 && ch <= 0x2FDF) // radicals supplement, Kangxi radicals
-           || (ch >= 0x2FF0 && ch <= 0x30FF) // description characters, punctuation, kana
-           || (ch >= 0x3100 && ch <= 0x31BF) // Bopomofo, Hangul compatibility jamo, Kanbun
-           || (ch >= 0x31C0 && ch <= 0x4DFF) // strokes up to extension A
-           || (ch >= 0xAC00 && ch <= 0xD7AF) // Hangul syllables
-           || (ch >= 0xF900 && ch <= 0xFAFF) // compatibility ideographs
+    return (ch >= 0x4E00 && ch <= 0x9FBF)     // CJK unified ideographs
+           || (ch >= 0x2E80 && ch <= 0x2FDF)  // radicals supplement, Kangxi radicals
+           || (ch >= 0x2FF0 && ch <= 0x30FF)  // description characters, punctuation, kana
+           || (ch >= 0x3100 && ch <= 0x31BF)  // Bopomofo, Hangul compatibility jamo, Kanbun
+           || (ch >= 0x31C0 && ch <= 0x4DFF)  // strokes up to extension A
+           || (ch >= 0xAC00 && ch <= 0xD7AF)  // Hangul syllables
+           || (ch >= 0xF900 && ch <= 0xFAFF)  // compatibility ideographs
            || (ch >= 0xFE30 && ch <= 0xFE4F); // compatibility forms
 }
 

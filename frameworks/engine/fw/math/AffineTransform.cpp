@@ -67,8 +67,7 @@ Rect RectApplyTransform(const Rect& rect, const Mat4& transform)
     const float maxX = rect.getMaxX();
     const float minY = rect.getMinY();
     const float maxY = rect.getMaxY();
-    Vec3 corners[4] = {Vec3(minX, minY, 0.0f), Vec3(maxX, minY, 0.0f), Vec3(minX, maxY, 0.0f),
-                       Vec3(maxX, maxY, 0.0f)};
+    Vec3 corners[4] = {Vec3(minX, minY, 0.0f), Vec3(maxX, minY, 0.0f), Vec3(minX, maxY, 0.0f), Vec3(maxX, maxY, 0.0f)};
     for (Vec3& c : corners) {
         transform.transformPoint(&c);
     }
@@ -87,12 +86,9 @@ Rect RectApplyTransform(const Rect& rect, const Mat4& transform)
 
 AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2)
 {
-    return AffineTransform{t1.a * t2.a + t1.b * t2.c,
-                           t1.a * t2.b + t1.b * t2.d,
-                           t1.c * t2.a + t1.d * t2.c,
-                           t1.c * t2.b + t1.d * t2.d,
-                           t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-                           t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return AffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+                           t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+                           t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 Mat4 TransformConcat(const Mat4& m1, const Mat4& m2)
@@ -103,12 +99,8 @@ Mat4 TransformConcat(const Mat4& m1, const Mat4& m2)
 AffineTransform AffineTransformInvert(const AffineTransform& t)
 {
     const float k = 1.0f / (t.a * t.d - t.b * t.c);
-    return AffineTransform{k * t.d,
-                           -k * t.b,
-                           -k * t.c,
-                           k * t.a,
-                           k * (t.c * t.ty - t.d * t.tx),
-                           k * (t.b * t.tx - t.a * t.ty)};
+    return AffineTransform{
+        k * t.d, -k * t.b, -k * t.c, k * t.a, k * (t.c * t.ty - t.d * t.tx), k * (t.b * t.tx - t.a * t.ty)};
 }
 
 void CGAffineToGL(const AffineTransform& t, float* m)

@@ -35,9 +35,7 @@ Mat4 convertbtTransformToMat4(const btTransform& t)
 
 btTransform convertMat4TobtTransform(const Mat4& m)
 {
-    const btMatrix3x3 basis(m.m[0], m.m[4], m.m[8],
-                            m.m[1], m.m[5], m.m[9],
-                            m.m[2], m.m[6], m.m[10]);
+    const btMatrix3x3 basis(m.m[0], m.m[4], m.m[8], m.m[1], m.m[5], m.m[9], m.m[2], m.m[6], m.m[10]);
     return btTransform(basis, btVector3(m.m[12], m.m[13], m.m[14]));
 }
 

@@ -46,7 +46,9 @@ uint8_t colorByteFromFloat(float component)
     return static_cast<uint8_t>(v);
 }
 
-Color3B::Color3B(const Color4B& color) : r(color.r), g(color.g), b(color.b) {}
+Color3B::Color3B(const Color4B& color) : r(color.r), g(color.g), b(color.b)
+{
+}
 
 Color3B::Color3B(const Color4F& color)
     : r(colorByteFromFloat(color.r)), g(colorByteFromFloat(color.g)), b(colorByteFromFloat(color.b))
@@ -54,9 +56,7 @@ Color3B::Color3B(const Color4F& color)
 }
 
 Color4B::Color4B(const Color4F& color)
-    : r(colorByteFromFloat(color.r)),
-      g(colorByteFromFloat(color.g)),
-      b(colorByteFromFloat(color.b)),
+    : r(colorByteFromFloat(color.r)), g(colorByteFromFloat(color.g)), b(colorByteFromFloat(color.b)),
       a(colorByteFromFloat(color.a))
 {
 }

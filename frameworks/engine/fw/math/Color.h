@@ -42,8 +42,7 @@ struct Color4B {
 
     constexpr Color4B() : r(0), g(0), b(0), a(0) {}
     constexpr Color4B(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) : r(red), g(green), b(blue), a(alpha) {}
-    explicit constexpr Color4B(const Color3B& color, uint8_t alpha = 255)
-        : r(color.r), g(color.g), b(color.b), a(alpha)
+    explicit constexpr Color4B(const Color3B& color, uint8_t alpha = 255) : r(color.r), g(color.g), b(color.b), a(alpha)
     {
     }
     explicit Color4B(const Color4F& color);

@@ -21,8 +21,7 @@ bool Rect::containsPoint(const Vec2& point) const
 
 bool Rect::intersectsRect(const Rect& r) const
 {
-    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-             r.getMaxY() < getMinY());
+    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() || r.getMaxY() < getMinY());
 }
 
 } // namespace fw

@@ -15,7 +15,11 @@ public:
     constexpr Size(float w, float h) : width(w), height(h) {}
     explicit Size(const Vec2& v) : width(v.x), height(v.y) {}
 
-    void setSize(float w, float h) { width = w; height = h; }
+    void setSize(float w, float h)
+    {
+        width = w;
+        height = h;
+    }
     explicit operator Vec2() const { return Vec2(width, height); }
 
     Size operator+(const Size& s) const { return Size(width + s.width, height + s.height); }

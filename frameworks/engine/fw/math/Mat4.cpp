@@ -11,10 +11,8 @@ namespace fw {
 const Mat4 Mat4::IDENTITY;
 const Mat4 Mat4::ZERO(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
-void Mat4::set(float m11, float m12, float m13, float m14,
-               float m21, float m22, float m23, float m24,
-               float m31, float m32, float m33, float m34,
-               float m41, float m42, float m43, float m44)
+void Mat4::set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+               float m32, float m33, float m34, float m41, float m42, float m43, float m44)
 {
     *this = Mat4(m11, m12, m13, m14, m21, m22, m23, m24, m31, m32, m33, m34, m41, m42, m43, m44);
 }
@@ -70,8 +68,8 @@ void Mat4::createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat
     d[15] = 1.0f;
 }
 
-void Mat4::createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ,
-                        float upX, float upY, float upZ, Mat4* dst)
+void Mat4::createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
+                        float upY, float upZ, Mat4* dst)
 {
     createLookAt(Vec3(eyeX, eyeY, eyeZ), Vec3(targetX, targetY, targetZ), Vec3(upX, upY, upZ), dst);
 }
@@ -291,18 +289,10 @@ struct Minors {
     float b0, b1, b2, b3, b4, b5;
 
     explicit Minors(const float* m)
-        : a0(m[0] * m[5] - m[1] * m[4]),
-          a1(m[0] * m[6] - m[2] * m[4]),
-          a2(m[0] * m[7] - m[3] * m[4]),
-          a3(m[1] * m[6] - m[2] * m[5]),
-          a4(m[1] * m[7] - m[3] * m[5]),
-          a5(m[2] * m[7] - m[3] * m[6]),
-          b0(m[8] * m[13] - m[9] * m[12]),
-          b1(m[8] * m[14] - m[10] * m[12]),
-          b2(m[8] * m[15] - m[11] * m[12]),
-          b3(m[9] * m[14] - m[10] * m[13]),
-          b4(m[9] * m[15] - m[11] * m[13]),
-          b5(m[10] * m[15] - m[11] * m[14])
+        : a0(m[0] * m[5] - m[1] * m[4]), a1(m[0] * m[6] - m[2] * m[4]), a2(m[0] * m[7] - m[3] * m[4]),
+          a3(m[1] * m[6] - m[2] * m[5]), a4(m[1] * m[7] - m[3] * m[5]), a5(m[2] * m[7] - m[3] * m[6]),
+          b0(m[8] * m[13] - m[9] * m[12]), b1(m[8] * m[14] - m[10] * m[12]), b2(m[8] * m[15] - m[11] * m[12]),
+          b3(m[9] * m[14] - m[10] * m[13]), b4(m[9] * m[15] - m[11] * m[13]), b5(m[10] * m[15] - m[11] * m[14])
     {
     }
 

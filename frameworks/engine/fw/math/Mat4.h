@@ -20,20 +20,16 @@ public:
     // Takes the numbers row by row as they are written on paper (m11, m12,
     // m13, m14, m21, ...) and stores them transposed into the column-major
     // layout.
-    constexpr Mat4(float m11, float m12, float m13, float m14,
-                   float m21, float m22, float m23, float m24,
-                   float m31, float m32, float m33, float m34,
-                   float m41, float m42, float m43, float m44)
+    constexpr Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+                   float m32, float m33, float m34, float m41, float m42, float m43, float m44)
         : m{m11, m21, m31, m41, m12, m22, m32, m42, m13, m23, m33, m43, m14, m24, m34, m44}
     {
     }
     // Copies 16 floats already in the column-major layout.
     explicit Mat4(const float* array) { set(array); }
 
-    void set(float m11, float m12, float m13, float m14,
-             float m21, float m22, float m23, float m24,
-             float m31, float m32, float m33, float m34,
-             float m41, float m42, float m43, float m44);
+    void set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+             float m32, float m33, float m34, float m41, float m42, float m43, float m44);
     void set(const float* array);
     void set(const Mat4& other) { *this = other; }
     void setIdentity() { *this = IDENTITY; }
@@ -41,14 +37,13 @@ public:
     bool isIdentity() const { return *this == IDENTITY; }
 
     static void createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat4* dst);
-    static void createLookAt(float eyeX, float eyeY, float eyeZ,
-                             float targetX, float targetY, float targetZ,
-                             float upX, float upY, float upZ, Mat4* dst);
+    static void createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
+                             float upY, float upZ, Mat4* dst);
     // Field of view in degrees. A field of view whose half-angle tangent is
     // undefined (0, 180 degrees) leaves dst untouched.
     static void createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar, Mat4* dst);
-    static void createOrthographicOffCenter(float left, float right, float bottom, float top,
-                                            float zNear, float zFar, Mat4* dst);
+    static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear, float zFar,
+                                            Mat4* dst);
     static void createScale(float sx, float sy, float sz, Mat4* dst);
     static void createScale(const Vec3& scale, Mat4* dst) { createScale(scale.x, scale.y, scale.z, dst); }
     // The quaternion is used as given, not normalised.

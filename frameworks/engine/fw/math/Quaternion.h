@@ -24,8 +24,20 @@ public:
     // Rotation by angle (radians) about the axis, normalised first.
     Quaternion(const Vec3& axis, float angle);
 
-    void set(float xx, float yy, float zz, float ww) { x = xx; y = yy; z = zz; w = ww; }
-    void set(const float* array) { x = array[0]; y = array[1]; z = array[2]; w = array[3]; }
+    void set(float xx, float yy, float zz, float ww)
+    {
+        x = xx;
+        y = yy;
+        z = zz;
+        w = ww;
+    }
+    void set(const float* array)
+    {
+        x = array[0];
+        y = array[1];
+        z = array[2];
+        w = array[3];
+    }
     void set(const Mat4& m);
     void set(const Vec3& axis, float angle);
     void set(const Quaternion& q) { *this = q; }
@@ -40,7 +52,12 @@ public:
     static void createFromRotationMatrix(const Mat4& m, Quaternion* dst);
     static void createFromAxisAngle(const Vec3& axis, float angle, Quaternion* dst);
 
-    void conjugate() { x = -x; y = -y; z = -z; }
+    void conjugate()
+    {
+        x = -x;
+        y = -y;
+        z = -z;
+    }
     Quaternion getConjugated() const { return Quaternion(-x, -y, -z, w); }
     // False, with the quaternion unchanged, when its length is (near) zero.
     bool inverse();

@@ -15,9 +15,21 @@ public:
     // Reads two floats.
     explicit Vec2(const float* array) : x(array[0]), y(array[1]) {}
 
-    void set(float xx, float yy) { x = xx; y = yy; }
-    void set(const float* array) { x = array[0]; y = array[1]; }
-    void set(const Vec2& v) { x = v.x; y = v.y; }
+    void set(float xx, float yy)
+    {
+        x = xx;
+        y = yy;
+    }
+    void set(const float* array)
+    {
+        x = array[0];
+        y = array[1];
+    }
+    void set(const Vec2& v)
+    {
+        x = v.x;
+        y = v.y;
+    }
     void setZero() { x = y = 0.0f; }
     bool isZero() const { return x == 0.0f && y == 0.0f; }
 
@@ -45,18 +57,38 @@ public:
     // hit's parameter along AB and T along CD, each only when given; neither
     // is written when the answer is false. Segment tests (both in [0, 1]) are
     // left to callers.
-    static bool isLineIntersect(const Vec2& A, const Vec2& B, const Vec2& C, const Vec2& D,
-                                float* S = nullptr, float* T = nullptr);
+    static bool isLineIntersect(const Vec2& A, const Vec2& B, const Vec2& C, const Vec2& D, float* S = nullptr,
+                                float* T = nullptr);
 
     Vec2 operator+(const Vec2& v) const { return Vec2(x + v.x, y + v.y); }
     Vec2 operator-(const Vec2& v) const { return Vec2(x - v.x, y - v.y); }
     Vec2 operator-() const { return Vec2(-x, -y); }
     Vec2 operator*(float s) const { return Vec2(x * s, y * s); }
     Vec2 operator/(float s) const { return Vec2(x / s, y / s); }
-    Vec2& operator+=(const Vec2& v) { x += v.x; y += v.y; return *this; }
-    Vec2& operator-=(const Vec2& v) { x -= v.x; y -= v.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vec2& operator+=(const Vec2& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    Vec2& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vec2& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     // Exact comparison; use equals for the fuzzy one.
     bool operator==(const Vec2& v) const { return x == v.x && y == v.y; }
     bool operator!=(const Vec2& v) const { return !(*this == v); }
@@ -77,6 +109,9 @@ public:
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
 
-inline Vec2 operator*(float s, const Vec2& v) { return Vec2(v.x * s, v.y * s); }
+inline Vec2 operator*(float s, const Vec2& v)
+{
+    return Vec2(v.x * s, v.y * s);
+}
 
 } // namespace fw

@@ -12,8 +12,7 @@ const Vec3 Vec3::UNIT_Z(0.0f, 0.0f, 1.0f);
 
 Vec3 Vec3::fromColor(uint32_t color)
 {
-    return Vec3(static_cast<float>((color >> 16) & 0xff) / 255.0f,
-                static_cast<float>((color >> 8) & 0xff) / 255.0f,
+    return Vec3(static_cast<float>((color >> 16) & 0xff) / 255.0f, static_cast<float>((color >> 8) & 0xff) / 255.0f,
                 static_cast<float>(color & 0xff) / 255.0f);
 }
 

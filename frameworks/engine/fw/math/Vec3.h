@@ -17,9 +17,24 @@ public:
     // Reads three floats.
     explicit Vec3(const float* array) : x(array[0]), y(array[1]), z(array[2]) {}
 
-    void set(float xx, float yy, float zz) { x = xx; y = yy; z = zz; }
-    void set(const float* array) { x = array[0]; y = array[1]; z = array[2]; }
-    void set(const Vec3& v) { x = v.x; y = v.y; z = v.z; }
+    void set(float xx, float yy, float zz)
+    {
+        x = xx;
+        y = yy;
+        z = zz;
+    }
+    void set(const float* array)
+    {
+        x = array[0];
+        y = array[1];
+        z = array[2];
+    }
+    void set(const Vec3& v)
+    {
+        x = v.x;
+        y = v.y;
+        z = v.z;
+    }
     void setZero() { x = y = z = 0.0f; }
     bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
 
@@ -50,10 +65,34 @@ public:
     Vec3 operator-() const { return Vec3(-x, -y, -z); }
     Vec3 operator*(float s) const { return Vec3(x * s, y * s, z * s); }
     Vec3 operator/(float s) const { return Vec3(x / s, y / s, z / s); }
-    Vec3& operator+=(const Vec3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vec3& operator-=(const Vec3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vec3& operator+=(const Vec3& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    Vec3& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vec3& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     bool operator==(const Vec3& v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const Vec3& v) const { return !(*this == v); }
 
@@ -64,6 +103,9 @@ public:
     static const Vec3 UNIT_Z;
 };
 
-inline Vec3 operator*(float s, const Vec3& v) { return Vec3(v.x * s, v.y * s, v.z * s); }
+inline Vec3 operator*(float s, const Vec3& v)
+{
+    return Vec3(v.x * s, v.y * s, v.z * s);
+}
 
 } // namespace fw

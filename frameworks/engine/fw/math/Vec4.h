@@ -18,8 +18,20 @@ public:
     // Reads four floats.
     explicit Vec4(const float* array) : x(array[0]), y(array[1]), z(array[2]), w(array[3]) {}
 
-    void set(float xx, float yy, float zz, float ww) { x = xx; y = yy; z = zz; w = ww; }
-    void set(const float* array) { x = array[0]; y = array[1]; z = array[2]; w = array[3]; }
+    void set(float xx, float yy, float zz, float ww)
+    {
+        x = xx;
+        y = yy;
+        z = zz;
+        w = ww;
+    }
+    void set(const float* array)
+    {
+        x = array[0];
+        y = array[1];
+        z = array[2];
+        w = array[3];
+    }
     void set(const Vec4& v) { *this = v; }
     void setZero() { x = y = z = w = 0.0f; }
     bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f && w == 0.0f; }
@@ -31,9 +43,27 @@ public:
     float lengthSquared() const { return x * x + y * y + z * z + w * w; }
     float dot(const Vec4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
 
-    void add(const Vec4& v) { x += v.x; y += v.y; z += v.z; w += v.w; }
-    void subtract(const Vec4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; }
-    void scale(float s) { x *= s; y *= s; z *= s; w *= s; }
+    void add(const Vec4& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+    }
+    void subtract(const Vec4& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        w -= v.w;
+    }
+    void scale(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+    }
     // Each component raised to min's, then lowered to max's.
     void clamp(const Vec4& min, const Vec4& max);
 
@@ -42,9 +72,21 @@ public:
     Vec4 operator-() const { return Vec4(-x, -y, -z, -w); }
     Vec4 operator*(float s) const { return Vec4(x * s, y * s, z * s, w * s); }
     Vec4 operator/(float s) const { return Vec4(x / s, y / s, z / s, w / s); }
-    Vec4& operator+=(const Vec4& v) { add(v); return *this; }
-    Vec4& operator-=(const Vec4& v) { subtract(v); return *this; }
-    Vec4& operator*=(float s) { scale(s); return *this; }
+    Vec4& operator+=(const Vec4& v)
+    {
+        add(v);
+        return *this;
+    }
+    Vec4& operator-=(const Vec4& v)
+    {
+        subtract(v);
+        return *this;
+    }
+    Vec4& operator*=(float s)
+    {
+        scale(s);
+        return *this;
+    }
     bool operator==(const Vec4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
     bool operator!=(const Vec4& v) const { return !(*this == v); }
 
@@ -52,6 +94,9 @@ public:
     static const Vec4 ONE;
 };
 
-inline Vec4 operator*(float s, const Vec4& v) { return v * s; }
+inline Vec4 operator*(float s, const Vec4& v)
+{
+    return v * s;
+}
 
 } // namespace fw

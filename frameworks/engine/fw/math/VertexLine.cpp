@@ -8,7 +8,7 @@ namespace fw {
 namespace {
 
 // Angles between the directions to the neighbours, in radians.
-constexpr float kSharpCorner = 1.2217305f;   // 70 degrees
+constexpr float kSharpCorner = 1.2217305f;    // 70 degrees
 constexpr float kNearlyStraight = 2.9670596f; // 170 degrees
 
 Vec2 perp(const Vec2& v)

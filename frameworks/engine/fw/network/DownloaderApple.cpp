@@ -105,8 +105,7 @@ void keepPartialBytes(const DownloadSession::ResumeData& resumeData, const std::
 class DownloaderAppleImpl : public DownloadSession::Delegate {
 public:
     DownloaderAppleImpl(DownloaderApple* outer, const DownloaderHints& hints)
-        : _outer(outer), _hints(hints),
-          _session(std::make_unique<DownloadSession>(this, EngineLoop::mainScheduler())),
+        : _outer(outer), _hints(hints), _session(std::make_unique<DownloadSession>(this, EngineLoop::mainScheduler())),
           _alive(std::make_shared<bool>(true))
     {
     }

@@ -7,12 +7,15 @@
 namespace fw {
 namespace blockdecode {
 
-inline uint16_t readLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t readLE16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 inline uint32_t readLE32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-        | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 inline uint64_t readLE64(const uint8_t* p)
@@ -84,8 +87,8 @@ inline uint32_t twoThirds(uint32_t a, uint32_t b)
 // laid out in rows of whole blocks rounded up; only whole 4×4 areas of the
 // output are written.
 template <class DecodeBlock>
-void forEachBlock(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
-                  int blockSize, DecodeBlock decode)
+void forEachBlock(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight, int blockSize,
+                  DecodeBlock decode)
 {
     if (pixelsWidth <= 0 || pixelsHeight <= 0) {
         return;

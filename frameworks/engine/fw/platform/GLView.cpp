@@ -56,9 +56,15 @@ void dispatchTouches(EventTouch& event)
 
 GLContextAttrs GLView::s_glContextAttrs = {5, 6, 5, 0, 16, 0};
 
-void GLView::setGLContextAttrs(GLContextAttrs& glContextAttrs) { s_glContextAttrs = glContextAttrs; }
+void GLView::setGLContextAttrs(GLContextAttrs& glContextAttrs)
+{
+    s_glContextAttrs = glContextAttrs;
+}
 
-GLContextAttrs GLView::getGLContextAttrs() { return s_glContextAttrs; }
+GLContextAttrs GLView::getGLContextAttrs()
+{
+    return s_glContextAttrs;
+}
 
 void GLView::setFrameSize(float width, float height)
 {

@@ -20,8 +20,8 @@ const unsigned char kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A
 
 uint32_t readLE32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-        | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 } // namespace
 
@@ -104,9 +104,8 @@ Image::Format Image::detectFormat(const unsigned char* data, ssize_t n)
     if (n > 4 && data[0] == 0xFF && data[1] == 0xD8) {
         return Format::JPG;
     }
-    if (n > 4
-        && ((data[0] == 'I' && data[1] == 'I' && data[2] == 0x2A && data[3] == 0x00)
-            || (data[0] == 'M' && data[1] == 'M' && data[2] == 0x00 && data[3] == 0x2A))) {
+    if (n > 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 0x2A && data[3] == 0x00) ||
+                  (data[0] == 'M' && data[1] == 'M' && data[2] == 0x00 && data[3] == 0x2A))) {
         return Format::TIFF;
     }
     if (n > 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
@@ -155,15 +154,33 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
     _fileType = detectFormat(unpacked, unpackedLen);
     bool ok = false;
     switch (_fileType) {
-    case Format::PNG: ok = initWithPngData(unpacked, unpackedLen); break;
-    case Format::JPG: ok = initWithJpgData(unpacked, unpackedLen); break;
-    case Format::TIFF: ok = initWithTiffData(unpacked, unpackedLen); break;
-    case Format::WEBP: ok = initWithWebpData(unpacked, unpackedLen); break;
-    case Format::PVR: ok = initWithPVRData(unpacked, unpackedLen); break;
-    case Format::ETC: ok = initWithETCData(unpacked, unpackedLen); break;
-    case Format::S3TC: ok = initWithS3TCData(unpacked, unpackedLen); break;
-    case Format::ATITC: ok = initWithATITCData(unpacked, unpackedLen); break;
-    default: ok = initWithTGAData(unpacked, unpackedLen); break;
+    case Format::PNG:
+        ok = initWithPngData(unpacked, unpackedLen);
+        break;
+    case Format::JPG:
+        ok = initWithJpgData(unpacked, unpackedLen);
+        break;
+    case Format::TIFF:
+        ok = initWithTiffData(unpacked, unpackedLen);
+        break;
+    case Format::WEBP:
+        ok = initWithWebpData(unpacked, unpackedLen);
+        break;
+    case Format::PVR:
+        ok = initWithPVRData(unpacked, unpackedLen);
+        break;
+    case Format::ETC:
+        ok = initWithETCData(unpacked, unpackedLen);
+        break;
+    case Format::S3TC:
+        ok = initWithS3TCData(unpacked, unpackedLen);
+        break;
+    case Format::ATITC:
+        ok = initWithATITCData(unpacked, unpackedLen);
+        break;
+    default:
+        ok = initWithTGAData(unpacked, unpackedLen);
+        break;
     }
     if (!ok) {
         resetData();
@@ -175,8 +192,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
     return ok;
 }
 
-bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
-                            int bitsPerComponent, bool preMulti)
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                            bool preMulti)
 {
     if (data == nullptr || !imageSizeAcceptable(width, height, 4)) {
         return false;

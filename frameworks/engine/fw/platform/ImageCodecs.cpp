@@ -116,11 +116,21 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
 
     if (ok) {
         switch (result.colorType) {
-        case PNG_COLOR_TYPE_GRAY: _renderFormat = PixelFormat::I8; break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA: _renderFormat = PixelFormat::AI88; break;
-        case PNG_COLOR_TYPE_RGB: _renderFormat = PixelFormat::RGB888; break;
-        case PNG_COLOR_TYPE_RGB_ALPHA: _renderFormat = PixelFormat::RGBA8888; break;
-        default: ok = false; break;
+        case PNG_COLOR_TYPE_GRAY:
+            _renderFormat = PixelFormat::I8;
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            _renderFormat = PixelFormat::AI88;
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            _renderFormat = PixelFormat::RGB888;
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            _renderFormat = PixelFormat::RGBA8888;
+            break;
+        default:
+            ok = false;
+            break;
         }
     }
     if (!ok) {
@@ -253,7 +263,10 @@ tmsize_t tiffRead(thandle_t handle, void* buffer, tmsize_t size)
     return done;
 }
 
-tmsize_t tiffWrite(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
 
 toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
 {
@@ -262,10 +275,17 @@ toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
     const int64_t delta = static_cast<int64_t>(offset);
     int64_t target;
     switch (whence) {
-    case SEEK_SET: target = delta; break;
-    case SEEK_CUR: target = static_cast<int64_t>(source->offset) + delta; break;
-    case SEEK_END: target = static_cast<int64_t>(source->size) - 1 - delta; break;
-    default: return static_cast<toff_t>(-1);
+    case SEEK_SET:
+        target = delta;
+        break;
+    case SEEK_CUR:
+        target = static_cast<int64_t>(source->offset) + delta;
+        break;
+    case SEEK_END:
+        target = static_cast<int64_t>(source->size) - 1 - delta;
+        break;
+    default:
+        return static_cast<toff_t>(-1);
     }
     if (target < 0 || static_cast<toff_t>(target) >= source->size) {
         return static_cast<toff_t>(-1);
@@ -274,20 +294,31 @@ toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
     return source->offset;
 }
 
-int tiffClose(thandle_t) { return 0; }
+int tiffClose(thandle_t)
+{
+    return 0;
+}
 
-toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->size; }
+toff_t tiffSize(thandle_t handle)
+{
+    return static_cast<TiffSource*>(handle)->size;
+}
 
-int tiffMap(thandle_t, void**, toff_t*) { return 0; }
+int tiffMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
 
-void tiffUnmap(thandle_t, void*, toff_t) {}
+void tiffUnmap(thandle_t, void*, toff_t)
+{
+}
 } // namespace
 
 bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen)
 {
     TiffSource source{data, static_cast<toff_t>(dataLen), 0};
-    TIFF* tif = TIFFClientOpen("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                               tiffMap, tiffUnmap);
+    TIFF* tif = TIFFClientOpen("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                               tiffUnmap);
     if (tif == nullptr) {
         return false;
     }

@@ -21,8 +21,8 @@ namespace fw {
 namespace {
 uint32_t readLE32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-        | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint64_t readLE64(const unsigned char* p)
@@ -30,15 +30,21 @@ uint64_t readLE64(const unsigned char* p)
     return static_cast<uint64_t>(readLE32(p)) | (static_cast<uint64_t>(readLE32(p + 4)) << 32);
 }
 
-bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(uint32_t v)
+{
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
 bool isPVRTC(PixelFormat f)
 {
-    return f == PixelFormat::PVRTC2 || f == PixelFormat::PVRTC2A || f == PixelFormat::PVRTC4
-        || f == PixelFormat::PVRTC4A;
+    return f == PixelFormat::PVRTC2 || f == PixelFormat::PVRTC2A || f == PixelFormat::PVRTC4 ||
+           f == PixelFormat::PVRTC4A;
 }
 
-bool isPVRTC2(PixelFormat f) { return f == PixelFormat::PVRTC2 || f == PixelFormat::PVRTC2A; }
+bool isPVRTC2(PixelFormat f)
+{
+    return f == PixelFormat::PVRTC2 || f == PixelFormat::PVRTC2A;
+}
 
 // What the device can take of a file's pixel layout.
 PixelFormat deviceFormat(PixelFormat f, const Configuration* conf)
@@ -53,7 +59,10 @@ PixelFormat deviceFormat(PixelFormat f, const Configuration* conf)
 }
 
 // A side that halves from level to level never drops below 1.
-uint32_t halve(uint32_t side) { return std::max<uint32_t>(side >> 1, 1); }
+uint32_t halve(uint32_t side)
+{
+    return std::max<uint32_t>(side >> 1, 1);
+}
 
 // One level of a PVR walk: the bytes the walk advances by, as the container
 // lays levels out, and the bytes a reader of the level will touch.
@@ -100,18 +109,41 @@ PvrLevel pvrLevel(PixelFormat fileFormat, int outputBpp, uint32_t w, uint32_t h,
 bool pvr2Format(uint32_t pixelType, PixelFormat* out)
 {
     switch (pixelType) {
-    case 0x10: *out = PixelFormat::RGBA4444; return true;
-    case 0x11: *out = PixelFormat::RGB5A1; return true;
-    case 0x12: *out = PixelFormat::RGBA8888; return true;
-    case 0x13: *out = PixelFormat::RGB565; return true;
-    case 0x15: *out = PixelFormat::RGB888; return true;
-    case 0x16: *out = PixelFormat::I8; return true;
-    case 0x17: *out = PixelFormat::AI88; return true;
-    case 0x18: *out = PixelFormat::PVRTC2A; return true;
-    case 0x19: *out = PixelFormat::PVRTC4A; return true;
-    case 0x1A: *out = PixelFormat::BGRA8888; return true;
-    case 0x1B: *out = PixelFormat::A8; return true;
-    default: return false;
+    case 0x10:
+        *out = PixelFormat::RGBA4444;
+        return true;
+    case 0x11:
+        *out = PixelFormat::RGB5A1;
+        return true;
+    case 0x12:
+        *out = PixelFormat::RGBA8888;
+        return true;
+    case 0x13:
+        *out = PixelFormat::RGB565;
+        return true;
+    case 0x15:
+        *out = PixelFormat::RGB888;
+        return true;
+    case 0x16:
+        *out = PixelFormat::I8;
+        return true;
+    case 0x17:
+        *out = PixelFormat::AI88;
+        return true;
+    case 0x18:
+        *out = PixelFormat::PVRTC2A;
+        return true;
+    case 0x19:
+        *out = PixelFormat::PVRTC4A;
+        return true;
+    case 0x1A:
+        *out = PixelFormat::BGRA8888;
+        return true;
+    case 0x1B:
+        *out = PixelFormat::A8;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -120,25 +152,51 @@ bool pvr2Format(uint32_t pixelType, PixelFormat* out)
 bool pvr3Format(uint64_t pixelFormat, const Configuration* conf, PixelFormat* out)
 {
     switch (pixelFormat) {
-    case 0: *out = PixelFormat::PVRTC2; return true;
-    case 1: *out = PixelFormat::PVRTC2A; return true;
-    case 2: *out = PixelFormat::PVRTC4; return true;
-    case 3: *out = PixelFormat::PVRTC4A; return true;
-    case 6: *out = PixelFormat::ETC; return true;
-    case 0x0808080861626772ULL: *out = PixelFormat::RGBA8888; return true;
+    case 0:
+        *out = PixelFormat::PVRTC2;
+        return true;
+    case 1:
+        *out = PixelFormat::PVRTC2A;
+        return true;
+    case 2:
+        *out = PixelFormat::PVRTC4;
+        return true;
+    case 3:
+        *out = PixelFormat::PVRTC4A;
+        return true;
+    case 6:
+        *out = PixelFormat::ETC;
+        return true;
+    case 0x0808080861626772ULL:
+        *out = PixelFormat::RGBA8888;
+        return true;
     case 0x0808080861726762ULL:
         if (!conf->supportsBGRA8888()) {
             return false;
         }
         *out = PixelFormat::BGRA8888;
         return true;
-    case 0x0404040461626772ULL: *out = PixelFormat::RGBA4444; return true;
-    case 0x0105050561626772ULL: *out = PixelFormat::RGB5A1; return true;
-    case 0x0005060500626772ULL: *out = PixelFormat::RGB565; return true;
-    case 0x0008080800626772ULL: *out = PixelFormat::RGB888; return true;
-    case 0x0000000800000061ULL: *out = PixelFormat::A8; return true;
-    case 0x000000080000006CULL: *out = PixelFormat::I8; return true;
-    case 0x000008080000616CULL: *out = PixelFormat::AI88; return true;
+    case 0x0404040461626772ULL:
+        *out = PixelFormat::RGBA4444;
+        return true;
+    case 0x0105050561626772ULL:
+        *out = PixelFormat::RGB5A1;
+        return true;
+    case 0x0005060500626772ULL:
+        *out = PixelFormat::RGB565;
+        return true;
+    case 0x0008080800626772ULL:
+        *out = PixelFormat::RGB888;
+        return true;
+    case 0x0000000800000061ULL:
+        *out = PixelFormat::A8;
+        return true;
+    case 0x000000080000006CULL:
+        *out = PixelFormat::I8;
+        return true;
+    case 0x000008080000616CULL:
+        *out = PixelFormat::AI88;
+        return true;
     default:
         // Including the S3TC codes 7, 9 and 11: the GPU might take them, but
         // this platform has no mapping for them.
@@ -393,8 +451,8 @@ struct BlockLevel {
 // Lists the levels of a block-compressed chain whose blocks are all within
 // the available bytes. sizeWordGap is the per-level size word KTX puts
 // between levels (0 for DDS).
-int blockLevels(uint32_t width, uint32_t height, uint32_t count, int blockSize, int64_t available,
-                int64_t sizeWordGap, BlockLevel* levels)
+int blockLevels(uint32_t width, uint32_t height, uint32_t count, int blockSize, int64_t available, int64_t sizeWordGap,
+                BlockLevel* levels)
 {
     int n = 0;
     int64_t offset = 0;
@@ -424,8 +482,8 @@ bool blockChainHeaderAcceptable(uint32_t width, uint32_t height, uint32_t* mipma
     if (*mipmapCount > static_cast<uint32_t>(Image::MIPMAP_MAX)) {
         return false;
     }
-    return imageSizeAcceptable(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1), 4)
-        && !(width == 0 && height == 0);
+    return imageSizeAcceptable(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1), 4) &&
+           !(width == 0 && height == 0);
 }
 
 // What a block-compressed chain became: the bytes the image owns and the
@@ -441,9 +499,9 @@ struct BlockChain {
 // when the GPU takes them, else every level is decoded to 32-bit RGBA with
 // decode(source, target, width, height).
 template <typename Decode>
-bool fillBlockChain(const unsigned char* blocks, int64_t available, const BlockLevel* levels, int n,
-                    int blockSize, bool keepCompressed, PixelFormat compressedFormat, Decode decode,
-                    MipmapInfo* mipmaps, BlockChain* out)
+bool fillBlockChain(const unsigned char* blocks, int64_t available, const BlockLevel* levels, int n, int blockSize,
+                    bool keepCompressed, PixelFormat compressedFormat, Decode decode, MipmapInfo* mipmaps,
+                    BlockChain* out)
 {
     if (keepCompressed) {
         unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
@@ -486,9 +544,8 @@ bool fillBlockChain(const unsigned char* blocks, int64_t available, const BlockL
 // the configuration's test for the family).
 template <typename Decode>
 bool readBlockChain(const unsigned char* blocks, int64_t available, uint32_t width, uint32_t height,
-                    uint32_t mipmapCount, int blockSize, int64_t sizeWordGap,
-                    bool (Configuration::*supports)() const, PixelFormat compressedFormat, Decode decode,
-                    MipmapInfo* mipmaps, BlockChain* out)
+                    uint32_t mipmapCount, int blockSize, int64_t sizeWordGap, bool (Configuration::*supports)() const,
+                    PixelFormat compressedFormat, Decode decode, MipmapInfo* mipmaps, BlockChain* out)
 {
     BlockLevel levels[Image::MIPMAP_MAX];
     const int n = blockLevels(width, height, mipmapCount, blockSize, available, sizeWordGap, levels);
@@ -616,10 +673,20 @@ bool Image::initWithTGAData(const unsigned char* data, ssize_t dataLen)
     if (tga->status == TGA_OK) {
         if (tga->type == 2 || tga->type == 10) {
             switch (tga->pixelDepth) {
-            case 16: _renderFormat = PixelFormat::RGB5A1; ok = true; break;
-            case 24: _renderFormat = PixelFormat::RGB888; ok = true; break;
-            case 32: _renderFormat = PixelFormat::RGBA8888; ok = true; break;
-            default: break;
+            case 16:
+                _renderFormat = PixelFormat::RGB5A1;
+                ok = true;
+                break;
+            case 24:
+                _renderFormat = PixelFormat::RGB888;
+                ok = true;
+                break;
+            case 32:
+                _renderFormat = PixelFormat::RGBA8888;
+                ok = true;
+                break;
+            default:
+                break;
             }
         } else if (tga->type == 3 && tga->pixelDepth == 8) {
             _renderFormat = PixelFormat::I8;

@@ -14,8 +14,8 @@ constexpr int64_t kMaxDecodedImageBytes = int64_t(1) << 28;
 // positive).
 constexpr bool imageSizeAcceptable(int64_t width, int64_t height, int64_t bytesPerPixel)
 {
-    return width > 0 && height > 0 && bytesPerPixel > 0 && width <= kMaxDecodedImageBytes
-        && height <= kMaxDecodedImageBytes && width * height <= kMaxDecodedImageBytes / bytesPerPixel;
+    return width > 0 && height > 0 && bytesPerPixel > 0 && width <= kMaxDecodedImageBytes &&
+           height <= kMaxDecodedImageBytes && width * height <= kMaxDecodedImageBytes / bytesPerPixel;
 }
 
 } // namespace fw

@@ -42,10 +42,11 @@ void pngWriteCallback(png_structp png, png_bytep bytes, png_size_t length)
     out->size += length;
 }
 
-void pngFlushCallback(png_structp) {}
+void pngFlushCallback(png_structp)
+{
+}
 
-bool encodePng(png_structp png, png_infop info, PngOutput* out, png_bytep* rows, int width, int height,
-               bool withAlpha)
+bool encodePng(png_structp png, png_infop info, PngOutput* out, png_bytep* rows, int width, int height, bool withAlpha)
 {
     if (setjmp(png_jmpbuf(png))) {
         return false;
@@ -135,8 +136,8 @@ unsigned char* unpremultiply(const unsigned char* rgba, size_t pixels)
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB)
 {
-    if (_data == nullptr || _width <= 0 || _height <= 0
-        || (_renderFormat != PixelFormat::RGBA8888 && _renderFormat != PixelFormat::RGB888)) {
+    if (_data == nullptr || _width <= 0 || _height <= 0 ||
+        (_renderFormat != PixelFormat::RGBA8888 && _renderFormat != PixelFormat::RGB888)) {
         return false;
     }
     std::string lower = filename;

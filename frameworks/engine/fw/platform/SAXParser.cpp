@@ -286,7 +286,8 @@ char* xml_sax_parser::parseStartTag(char* p, OpenElement* element, bool* selfClo
         ++p;
         char* value = p;
         char* stop = nullptr;
-        char* valueEnd = decode(p, [quote](char c) { return c == quote; }, &stop);
+        char* valueEnd = decode(
+            p, [quote](char c) { return c == quote; }, &stop);
         if (at(stop) != quote) {
             throw parse_error("expected ' or \"", stop);
         }
@@ -341,7 +342,8 @@ char* xml_sax_parser::parseElementContents(char* p, OpenElement first)
             }
             // Text keeps the whitespace before it.
             char* stop = nullptr;
-            char* textEnd = decode(mark, [](char ch) { return ch == '<'; }, &stop);
+            char* textEnd = decode(
+                mark, [](char ch) { return ch == '<'; }, &stop);
             if (stop >= _end) {
                 throw parse_error("unexpected end of data", stop);
             }
@@ -485,7 +487,9 @@ bool parseInPlace(SAXParser* parser, char* text, size_t length)
 
 } // namespace
 
-SAXParser::SAXParser() : _delegator(nullptr) {}
+SAXParser::SAXParser() : _delegator(nullptr)
+{
+}
 
 SAXParser::~SAXParser() = default;
 

@@ -20,7 +20,10 @@ size_t imageBytes(const tImageTGA* info)
 }
 
 // TGA stores B, G, R(, A); the engine wants R first.
-void swapRedBlue(unsigned char* pixel) { std::swap(pixel[0], pixel[2]); }
+void swapRedBlue(unsigned char* pixel)
+{
+    std::swap(pixel[0], pixel[2]);
+}
 } // namespace
 
 bool tgaLoadHeader(const unsigned char* buffer, unsigned long bufSize, tImageTGA* info)
@@ -153,8 +156,8 @@ tImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size)
         info->status = TGA_ERROR_MEMORY;
         return info;
     }
-    const bool loaded = info->type == 10 ? tgaLoadRLEImageData(buffer, bufSize, info)
-                                         : tgaLoadImageData(buffer, bufSize, info);
+    const bool loaded =
+        info->type == 10 ? tgaLoadRLEImageData(buffer, bufSize, info) : tgaLoadImageData(buffer, bufSize, info);
     if (!loaded) {
         info->status = TGA_ERROR_READING_FILE;
         return info;

@@ -13,10 +13,10 @@
 
 #include "base/base64.h"
 #include "base/fwLog.h"
-#include "platform/FileUtils.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/XmlScan.h"
+#include "platform/FileUtils.h"
 
 namespace fw {
 

@@ -7,7 +7,10 @@ namespace fw {
 using namespace blockdecode;
 
 namespace {
-uint32_t widenG6(uint32_t g6) { return (g6 << 2) | (g6 >> 4); }
+uint32_t widenG6(uint32_t g6)
+{
+    return (g6 << 2) | (g6 >> 4);
+}
 
 // Colour 0 is RGB555 under the mode bit; its green is read as the six bits
 // 4 to 9, so the low bit overlaps the first field.
@@ -68,15 +71,14 @@ void decodeBlock(const uint8_t* block, uint8_t* out, int rowStride, ATITCDecodeF
 void atitc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
                   ATITCDecodeFlag decodeFlag)
 {
-    if (decodeFlag != ATITCDecodeFlag::ATC_RGB && decodeFlag != ATITCDecodeFlag::ATC_EXPLICIT_ALPHA
-        && decodeFlag != ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA) {
+    if (decodeFlag != ATITCDecodeFlag::ATC_RGB && decodeFlag != ATITCDecodeFlag::ATC_EXPLICIT_ALPHA &&
+        decodeFlag != ATITCDecodeFlag::ATC_INTERPOLATED_ALPHA) {
         return;
     }
     const int blockSize = decodeFlag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
-    blockdecode::forEachBlock(encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
-                              [&](const uint8_t* block, uint8_t* out) {
-                                  decodeBlock(block, out, pixelsWidth, decodeFlag);
-                              });
+    blockdecode::forEachBlock(
+        encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
+        [&](const uint8_t* block, uint8_t* out) { decodeBlock(block, out, pixelsWidth, decodeFlag); });
 }
 
 } // namespace fw

@@ -8,24 +8,30 @@ namespace fw {
 namespace {
 const uint8_t kMagic[6] = {'P', 'K', 'M', ' ', '1', '0'};
 
-unsigned int readBE16(const uint8_t* p) { return (static_cast<unsigned int>(p[0]) << 8) | p[1]; }
+unsigned int readBE16(const uint8_t* p)
+{
+    return (static_cast<unsigned int>(p[0]) << 8) | p[1];
+}
 
 // The intensity modifiers of the eight table codewords, ordered by the
 // pixel index value (high bit << 1 | low bit).
 const int kModifiers[8][4] = {
-    {2, 8, -2, -8},
-    {5, 17, -5, -17},
-    {9, 29, -9, -29},
-    {13, 42, -13, -42},
-    {18, 60, -18, -60},
-    {24, 80, -24, -80},
-    {33, 106, -33, -106},
-    {47, 183, -47, -183},
+    {2, 8, -2, -8},     {5, 17, -5, -17},   {9, 29, -9, -29},     {13, 42, -13, -42},
+    {18, 60, -18, -60}, {24, 80, -24, -80}, {33, 106, -33, -106}, {47, 183, -47, -183},
 };
 
-int clampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-int widen4(int v) { return v * 17; }
-int widen5(int v) { return (v << 3) | (v >> 2); }
+int clampByte(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+int widen4(int v)
+{
+    return v * 17;
+}
+int widen5(int v)
+{
+    return (v << 3) | (v >> 2);
+}
 
 // Decodes one 8-byte block into 4×4 R,G,B triples, row by row.
 void decodeBlock(const uint8_t* block, uint8_t tile[16][3])
@@ -49,8 +55,8 @@ void decodeBlock(const uint8_t* block, uint8_t tile[16][3])
     }
     const int table[2] = {(block[3] >> 5) & 7, (block[3] >> 2) & 7};
     const bool flip = (block[3] & 1) != 0;
-    const uint32_t bits = (static_cast<uint32_t>(block[4]) << 24) | (static_cast<uint32_t>(block[5]) << 16)
-        | (static_cast<uint32_t>(block[6]) << 8) | block[7];
+    const uint32_t bits = (static_cast<uint32_t>(block[4]) << 24) | (static_cast<uint32_t>(block[5]) << 16) |
+                          (static_cast<uint32_t>(block[6]) << 8) | block[7];
 
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
@@ -76,16 +82,22 @@ bool isValidPkmHeader(const uint8_t* header)
     unsigned int encodedHeight = readBE16(header + 10);
     unsigned int width = readBE16(header + 12);
     unsigned int height = readBE16(header + 14);
-    return format == 0 && encodedWidth >= width && encodedWidth - width < 4 && encodedHeight >= height
-        && encodedHeight - height < 4;
+    return format == 0 && encodedWidth >= width && encodedWidth - width < 4 && encodedHeight >= height &&
+           encodedHeight - height < 4;
 }
 
-unsigned int pkmWidth(const uint8_t* header) { return readBE16(header + 12); }
+unsigned int pkmWidth(const uint8_t* header)
+{
+    return readBE16(header + 12);
+}
 
-unsigned int pkmHeight(const uint8_t* header) { return readBE16(header + 14); }
+unsigned int pkmHeight(const uint8_t* header)
+{
+    return readBE16(header + 14);
+}
 
-int decodeEtc1Image(const uint8_t* in, uint8_t* out, unsigned int width, unsigned int height,
-                    unsigned int pixelSize, unsigned int stride)
+int decodeEtc1Image(const uint8_t* in, uint8_t* out, unsigned int width, unsigned int height, unsigned int pixelSize,
+                    unsigned int stride)
 {
     if (pixelSize != 2 && pixelSize != 3) {
         return -1;

@@ -18,7 +18,7 @@ unsigned int pkmHeight(const uint8_t* header);
 // pixelSize bytes (3: R,G,B; 2: RGB565 little-endian) with the given stride.
 // Answers 0, or -1 for another pixel size (nothing written). The caller
 // supplies ((width+3)/4) × ((height+3)/4) blocks of 8 bytes.
-int decodeEtc1Image(const uint8_t* in, uint8_t* out, unsigned int width, unsigned int height,
-                    unsigned int pixelSize, unsigned int stride);
+int decodeEtc1Image(const uint8_t* in, uint8_t* out, unsigned int width, unsigned int height, unsigned int pixelSize,
+                    unsigned int stride);
 
 } // namespace fw

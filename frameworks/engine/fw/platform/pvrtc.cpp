@@ -17,12 +17,18 @@ struct Word {
 
 uint32_t readLE32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-        | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
-int widen4to5(int v) { return (v << 1) | (v >> 3); }
-int widen3to5(int v) { return (v << 2) | (v >> 1); }
+int widen4to5(int v)
+{
+    return (v << 1) | (v >> 3);
+}
+int widen3to5(int v)
+{
+    return (v << 2) | (v >> 1);
+}
 
 // Colour B: 15 bits at 16..30 with its opacity flag at 31.
 void unpackB(uint32_t c, int out[4])
@@ -75,16 +81,21 @@ uint32_t twiddle(uint32_t x, uint32_t y, uint32_t blocksWide, uint32_t blocksHig
     return result | (rest << (2 * shift));
 }
 
-int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int wrap(int a, int n) { return ((a % n) + n) % n; }
+int floorDiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int wrap(int a, int n)
+{
+    return ((a % n) + n) % n;
+}
 
 // The 4-bit-mode weights (in eighths) of the 2-bit modulation values.
 const int kStandardWeights[4] = {0, 3, 5, 8};
 
 class Decoder {
 public:
-    Decoder(const uint8_t* data, int width, int height, bool twoBit)
-        : _twoBit(twoBit), _blockW(twoBit ? 8 : 4)
+    Decoder(const uint8_t* data, int width, int height, bool twoBit) : _twoBit(twoBit), _blockW(twoBit ? 8 : 4)
     {
         _blocksWide = std::max(width / _blockW, 2);
         _blocksHigh = std::max(height / 4, 2);

@@ -55,15 +55,14 @@ void decodeBlock(const uint8_t* block, uint8_t* out, int rowStride, S3TCDecodeFl
 void s3tc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
                  S3TCDecodeFlag decodeFlag)
 {
-    if (decodeFlag != S3TCDecodeFlag::DXT1 && decodeFlag != S3TCDecodeFlag::DXT3
-        && decodeFlag != S3TCDecodeFlag::DXT5) {
+    if (decodeFlag != S3TCDecodeFlag::DXT1 && decodeFlag != S3TCDecodeFlag::DXT3 &&
+        decodeFlag != S3TCDecodeFlag::DXT5) {
         return;
     }
     const int blockSize = decodeFlag == S3TCDecodeFlag::DXT1 ? 8 : 16;
-    blockdecode::forEachBlock(encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
-                              [&](const uint8_t* block, uint8_t* out) {
-                                  decodeBlock(block, out, pixelsWidth, decodeFlag);
-                              });
+    blockdecode::forEachBlock(
+        encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
+        [&](const uint8_t* block, uint8_t* out) { decodeBlock(block, out, pixelsWidth, decodeFlag); });
 }
 
 } // namespace fw

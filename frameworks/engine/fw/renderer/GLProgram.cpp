@@ -77,22 +77,21 @@ const char* GLProgram::ATTRIBUTE_NAME_BLEND_INDEX = "a_blendIndex";
 const char* GLProgram::ATTRIBUTE_NAME_TANGENT = "a_tangent";
 const char* GLProgram::ATTRIBUTE_NAME_BINORMAL = "a_binormal";
 
-const char* GLProgram::BUILTIN_UNIFORM_PRELUDE =
-    "uniform mat4 FW_PMatrix;\n"
-    "uniform mat4 FW_MultiViewPMatrix[4];\n"
-    "uniform mat4 FW_MVMatrix;\n"
-    "uniform mat4 FW_MVPMatrix;\n"
-    "uniform mat4 FW_MultiViewMVPMatrix[4];\n"
-    "uniform mat3 FW_NormalMatrix;\n"
-    "uniform vec4 FW_Time;\n"
-    "uniform vec4 FW_SinTime;\n"
-    "uniform vec4 FW_CosTime;\n"
-    "uniform vec4 FW_Random01;\n"
-    "uniform sampler2D FW_Texture0;\n"
-    "uniform sampler2D FW_Texture1;\n"
-    "uniform sampler2D FW_Texture2;\n"
-    "uniform sampler2D FW_Texture3;\n"
-    "//FW INCLUDES END\n\n";
+const char* GLProgram::BUILTIN_UNIFORM_PRELUDE = "uniform mat4 FW_PMatrix;\n"
+                                                 "uniform mat4 FW_MultiViewPMatrix[4];\n"
+                                                 "uniform mat4 FW_MVMatrix;\n"
+                                                 "uniform mat4 FW_MVPMatrix;\n"
+                                                 "uniform mat4 FW_MultiViewMVPMatrix[4];\n"
+                                                 "uniform mat3 FW_NormalMatrix;\n"
+                                                 "uniform vec4 FW_Time;\n"
+                                                 "uniform vec4 FW_SinTime;\n"
+                                                 "uniform vec4 FW_CosTime;\n"
+                                                 "uniform vec4 FW_Random01;\n"
+                                                 "uniform sampler2D FW_Texture0;\n"
+                                                 "uniform sampler2D FW_Texture1;\n"
+                                                 "uniform sampler2D FW_Texture2;\n"
+                                                 "uniform sampler2D FW_Texture3;\n"
+                                                 "//FW INCLUDES END\n\n";
 
 static_assert(sizeof(Mat4) == 16 * sizeof(GLfloat), "matrix arrays are sent to the GL as packed floats");
 
@@ -106,16 +105,16 @@ const char* const kFragmentPrecision = "precision mediump float;\n precision med
 constexpr int kBoundAttributeCount = 7;
 
 const char* const kBuiltinUniformNames[GLProgram::UNIFORM_MAX] = {
-    "FW_AmbientColor", "FW_PMatrix",  "FW_MultiViewPMatrix", "FW_MVMatrix", "FW_MVPMatrix",
-    "FW_MultiViewMVPMatrix", "FW_NormalMatrix", "FW_Time", "FW_SinTime", "FW_CosTime",
-    "FW_Random01", "FW_Texture0", "FW_Texture1", "FW_Texture2", "FW_Texture3",
+    "FW_AmbientColor", "FW_PMatrix",  "FW_MultiViewPMatrix", "FW_MVMatrix", "FW_MVPMatrix", "FW_MultiViewMVPMatrix",
+    "FW_NormalMatrix", "FW_Time",     "FW_SinTime",          "FW_CosTime",  "FW_Random01",  "FW_Texture0",
+    "FW_Texture1",     "FW_Texture2", "FW_Texture3",
 };
 
 const char* attributeName(int number)
 {
     static const char* const names[GLProgram::VERTEX_ATTRIB_MAX] = {
-        "a_position", "a_color",  "a_texCoord",  "a_texCoord1", "a_texCoord2", "a_texCoord3",
-        "a_normal",   "a_blendWeight", "a_blendIndex", "a_tangent",  "a_binormal",
+        "a_position", "a_color",       "a_texCoord",   "a_texCoord1", "a_texCoord2", "a_texCoord3",
+        "a_normal",   "a_blendWeight", "a_blendIndex", "a_tangent",   "a_binormal",
     };
     return names[number];
 }
@@ -212,8 +211,7 @@ GLProgram* GLProgram::createWithByteArrays(const GLchar* vShaderByteArray, const
 }
 
 GLProgram* GLProgram::createWithByteArrays(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray,
-                                           const std::string& compileTimeHeaders,
-                                           const std::string& compileTimeDefines)
+                                           const std::string& compileTimeHeaders, const std::string& compileTimeDefines)
 {
     auto* program = new (std::nothrow) GLProgram();
     if (program &&
@@ -239,8 +237,7 @@ GLProgram* GLProgram::createWithFilenames(const std::string& vShaderFilename, co
 }
 
 GLProgram* GLProgram::createWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename,
-                                          const std::string& compileTimeHeaders,
-                                          const std::string& compileTimeDefines)
+                                          const std::string& compileTimeHeaders, const std::string& compileTimeDefines)
 {
     auto* program = new (std::nothrow) GLProgram();
     if (program &&
@@ -283,12 +280,12 @@ bool GLProgram::initWithByteArrays(const GLchar* vShaderByteArray, const GLchar*
     const std::string defines = convertDefines(compileTimeDefines);
 
     _vertShader = _fragShader = 0;
-    if (vShaderByteArray && !compileShader(&_vertShader, GL_VERTEX_SHADER, vShaderByteArray, compileTimeHeaders,
-                                           defines)) {
+    if (vShaderByteArray &&
+        !compileShader(&_vertShader, GL_VERTEX_SHADER, vShaderByteArray, compileTimeHeaders, defines)) {
         return false;
     }
-    if (fShaderByteArray && !compileShader(&_fragShader, GL_FRAGMENT_SHADER, fShaderByteArray, compileTimeHeaders,
-                                           defines)) {
+    if (fShaderByteArray &&
+        !compileShader(&_fragShader, GL_FRAGMENT_SHADER, fShaderByteArray, compileTimeHeaders, defines)) {
         return false;
     }
     if (_vertShader) {
@@ -324,8 +321,8 @@ bool GLProgram::initWithFilenames(const std::string& vShaderFilename, const std:
 bool GLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* source, const std::string& headers,
                               const std::string& convertedDefines)
 {
-    const char* header = !headers.empty() ? headers.c_str()
-                                           : (type == GL_VERTEX_SHADER ? kVertexPrecision : kFragmentPrecision);
+    const char* header =
+        !headers.empty() ? headers.c_str() : (type == GL_VERTEX_SHADER ? kVertexPrecision : kFragmentPrecision);
     const GLchar* sources[] = {header, BUILTIN_UNIFORM_PRELUDE, convertedDefines.c_str(), source};
 
     *shader = glCreateShader(type);
@@ -450,8 +447,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
 {
     // Without a director the stacks are what a freshly reset one holds.
     DirectorBridge* director = DirectorBridge::get();
-    const Mat4 projection =
-        director ? director->getMatrix(DirectorBridge::MATRIX_STACK_PROJECTION) : Mat4::IDENTITY;
+    const Mat4 projection = director ? director->getMatrix(DirectorBridge::MATRIX_STACK_PROJECTION) : Mat4::IDENTITY;
     const size_t eyes = director ? std::min<size_t>(director->getProjectionMatrixStackSize(), 4) : 0;
 
     if (_flags.usesP) {
@@ -484,7 +480,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
         normal.inverse();
         normal.transpose();
         const GLfloat normalMatrix[9] = {
-            normal.m[0], normal.m[1], normal.m[2], normal.m[4], normal.m[5],
+            normal.m[0], normal.m[1], normal.m[2], normal.m[4],  normal.m[5],
             normal.m[6], normal.m[8], normal.m[9], normal.m[10],
         };
         setUniformLocationWithMatrix3fv(_builtInUniforms[UNIFORM_NORMAL_MATRIX], normalMatrix, 1);

@@ -152,8 +152,7 @@ public:
     static GLProgram* createWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename,
                                           const std::string& compileTimeDefines);
     static GLProgram* createWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename,
-                                          const std::string& compileTimeHeaders,
-                                          const std::string& compileTimeDefines);
+                                          const std::string& compileTimeHeaders, const std::string& compileTimeDefines);
 
     bool initWithByteArrays(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray);
     bool initWithByteArrays(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray,

@@ -72,8 +72,8 @@ const BuiltinProgram kBuiltins[] = {
      Extra::NONE},
     {19, &GLProgram::SHADER_3D_SKINPOSITION_TEXTURE, &shaders::skinPositionTexture3D_vert,
      &shaders::colorTexture3D_frag, Extra::NONE},
-    {20, &GLProgram::SHADER_3D_POSITION_NORMAL, &shaders::positionNormalTexture3D_vert,
-     &shaders::colorNormal3D_frag, Extra::LIGHTS},
+    {20, &GLProgram::SHADER_3D_POSITION_NORMAL, &shaders::positionNormalTexture3D_vert, &shaders::colorNormal3D_frag,
+     Extra::LIGHTS},
     {21, &GLProgram::SHADER_3D_POSITION_NORMAL_TEXTURE, &shaders::positionNormalTexture3D_vert,
      &shaders::colorNormalTexture3D_frag, Extra::LIGHTS},
     {22, &GLProgram::SHADER_3D_SKINPOSITION_NORMAL_TEXTURE, &shaders::skinPositionNormalTexture3D_vert,
@@ -82,8 +82,7 @@ const BuiltinProgram kBuiltins[] = {
      &shaders::colorNormalTexture3D_frag, Extra::LIGHTS_NORMAL_MAPPING},
     {24, &GLProgram::SHADER_3D_SKINPOSITION_BUMPEDNORMAL_TEXTURE, &shaders::skinPositionNormalTexture3D_vert,
      &shaders::colorNormalTexture3D_frag, Extra::LIGHTS_NORMAL_MAPPING},
-    {26, &GLProgram::SHADER_3D_PARTICLE_COLOR, &shaders::particle3D_vert, &shaders::particleColor3D_frag,
-     Extra::NONE},
+    {26, &GLProgram::SHADER_3D_PARTICLE_COLOR, &shaders::particle3D_vert, &shaders::particleColor3D_frag, Extra::NONE},
     {25, &GLProgram::SHADER_3D_PARTICLE_TEXTURE, &shaders::particle3D_vert, &shaders::particleTexture3D_frag,
      Extra::NONE},
     {27, &GLProgram::SHADER_3D_SKYBOX, &shaders::skybox_vert, &shaders::skybox_frag, Extra::NONE},
@@ -134,9 +133,8 @@ bool GLProgramCache::init()
 {
     loadDefaultGLPrograms();
     if (DirectorBridge* director = DirectorBridge::get()) {
-        _configListener = EventListenerCustom::create(kConfigFileLoadedEvent, [this](EventCustom*) {
-            reloadDefaultGLProgramsRelativeToLights();
-        });
+        _configListener = EventListenerCustom::create(
+            kConfigFileLoadedEvent, [this](EventCustom*) { reloadDefaultGLProgramsRelativeToLights(); });
         if (_configListener) {
             _configListener->retain();
             director->addEventListenerWithFixedPriority(_configListener, -1);

@@ -428,18 +428,18 @@ UniformValue* GLProgramState::getUniformValue(GLint uniformLocation)
     return value != _uniforms.end() ? &value->second : nullptr;
 }
 
-#define FW_UNIFORM_SETTER(Name, Arg, call)                                            \
-    void GLProgramState::Name(const std::string& uniformName, Arg)                     \
-    {                                                                                  \
-        if (UniformValue* v = getUniformValue(uniformName)) {                          \
-            v->call;                                                                   \
-        }                                                                              \
-    }                                                                                  \
-    void GLProgramState::Name(GLint uniformLocation, Arg)                              \
-    {                                                                                  \
-        if (UniformValue* v = getUniformValue(uniformLocation)) {                      \
-            v->call;                                                                   \
-        }                                                                              \
+#define FW_UNIFORM_SETTER(Name, Arg, call)                                                                             \
+    void GLProgramState::Name(const std::string& uniformName, Arg)                                                     \
+    {                                                                                                                  \
+        if (UniformValue* v = getUniformValue(uniformName)) {                                                          \
+            v->call;                                                                                                   \
+        }                                                                                                              \
+    }                                                                                                                  \
+    void GLProgramState::Name(GLint uniformLocation, Arg)                                                              \
+    {                                                                                                                  \
+        if (UniformValue* v = getUniformValue(uniformLocation)) {                                                      \
+            v->call;                                                                                                   \
+        }                                                                                                              \
     }
 
 FW_UNIFORM_SETTER(setUniformInt, int value, setInt(value))
@@ -451,18 +451,18 @@ FW_UNIFORM_SETTER(setUniformMat4, const Mat4& value, setMat4(value))
 
 #undef FW_UNIFORM_SETTER
 
-#define FW_UNIFORM_ARRAY_SETTER(Name, Type, call)                                              \
-    void GLProgramState::Name(const std::string& uniformName, size_t size, const Type* pointer) \
-    {                                                                                          \
-        if (UniformValue* v = getUniformValue(uniformName)) {                                  \
-            v->call(size, pointer);                                                            \
-        }                                                                                      \
-    }                                                                                          \
-    void GLProgramState::Name(GLint uniformLocation, size_t size, const Type* pointer)         \
-    {                                                                                          \
-        if (UniformValue* v = getUniformValue(uniformLocation)) {                              \
-            v->call(size, pointer);                                                            \
-        }                                                                                      \
+#define FW_UNIFORM_ARRAY_SETTER(Name, Type, call)                                                                      \
+    void GLProgramState::Name(const std::string& uniformName, size_t size, const Type* pointer)                        \
+    {                                                                                                                  \
+        if (UniformValue* v = getUniformValue(uniformName)) {                                                          \
+            v->call(size, pointer);                                                                                    \
+        }                                                                                                              \
+    }                                                                                                                  \
+    void GLProgramState::Name(GLint uniformLocation, size_t size, const Type* pointer)                                 \
+    {                                                                                                                  \
+        if (UniformValue* v = getUniformValue(uniformLocation)) {                                                      \
+            v->call(size, pointer);                                                                                    \
+        }                                                                                                              \
     }
 
 FW_UNIFORM_ARRAY_SETTER(setUniformVec2v, Vec2, setVec2v)

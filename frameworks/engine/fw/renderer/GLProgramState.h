@@ -155,8 +155,8 @@ public:
 
     uint32_t getVertexAttribsFlags() const { return _vertexAttribsFlags; }
     size_t getVertexAttribCount() const { return _attributes.size(); }
-    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
-                                GLsizei stride, GLvoid* pointer);
+    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                GLvoid* pointer);
 
     size_t getUniformCount() const { return _uniforms.size(); }
 

@@ -1,8 +1,8 @@
 #include "renderer/GLStateCache.h"
 
 #include "base/Configuration.h"
-#include "renderer/GLExtensions.h"
 #include "renderer/DirectorBridge.h"
+#include "renderer/GLExtensions.h"
 
 namespace fw::GL {
 
@@ -173,8 +173,8 @@ bool vertexArrayObjectsAvailable()
 {
     const Configuration* configuration = Configuration::getInstance();
     const auto& ext = fw::glExt();
-    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
-           ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
+    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES && ext.bindVertexArrayOES &&
+           ext.deleteVertexArraysOES;
 }
 
 GLuint genVAO()

@@ -5,14 +5,14 @@
 #include <xxhash.h>
 
 #include "base/Configuration.h"
-#include "renderer/GLExtensions.h"
 #include "renderer/DirectorBridge.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Material.h"
 #include "renderer/Pass.h"
-#include "renderer/Technique.h"
 #include "renderer/Renderer.h"
+#include "renderer/Technique.h"
 
 namespace fw {
 
@@ -45,8 +45,8 @@ bool vertexArrayObjectsUsable()
 {
     const Configuration* configuration = Configuration::getInstance();
     const GLExtFunctions& ext = glExt();
-    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
-           ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
+    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES && ext.bindVertexArrayOES &&
+           ext.deleteVertexArraysOES;
 }
 
 } // namespace
@@ -81,8 +81,8 @@ void MeshCommand::init(float globalZOrder, Material* material, GLuint vertexBuff
 }
 
 void MeshCommand::init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
-                       RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer,
-                       GLenum primitive, GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags)
+                       RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
+                       GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags)
 {
     RenderCommand::init(globalZOrder, mv, flags);
     _globalOrder = globalZOrder;

@@ -28,13 +28,12 @@ public:
     void init(float globalZOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
               GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags);
     // Always 3D, whatever the flags.
-    void init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
-              RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
-              GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags);
+    void init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState, RenderState::StateBlock* stateBlock,
+              GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive, GLenum indexFormat, ptrdiff_t indexCount,
+              const Mat4& mv, uint32_t flags);
 
     // XXH32 (seed 0) of texture, program state, buffers and blend function.
-    void genMaterialID(GLuint texID, void* glProgramState, GLuint vertexBuffer, GLuint indexBuffer,
-                       BlendFunc blend);
+    void genMaterialID(GLuint texID, void* glProgramState, GLuint vertexBuffer, GLuint indexBuffer, BlendFunc blend);
     uint32_t getMaterialID() const { return _materialID; }
 
     // The renderer's batching steps: bind the buffers once, draw each mesh,

@@ -15,8 +15,8 @@ PrimitiveCommand::PrimitiveCommand() : _mv(Mat4::IDENTITY)
 
 PrimitiveCommand::~PrimitiveCommand() = default;
 
-void PrimitiveCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
-                            BlendFunc blendType, Primitive* primitive, const Mat4& mv, uint32_t flags)
+void PrimitiveCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+                            Primitive* primitive, const Mat4& mv, uint32_t flags)
 {
     RenderCommand::init(globalOrder, mv, flags);
     _primitive = primitive;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <new>
@@ -170,12 +170,8 @@ struct Properties::ResolveContext {
 };
 
 Properties::Properties()
-    : _dataIdx(nullptr),
-      _data(nullptr),
-      _propertiesItr(kBeforeFirst),
-      _namespacesItr(kBeforeFirst),
-      _variables(nullptr),
-      _parent(nullptr)
+    : _dataIdx(nullptr), _data(nullptr), _propertiesItr(kBeforeFirst), _namespacesItr(kBeforeFirst),
+      _variables(nullptr), _parent(nullptr)
 {
     _properties.reserve(32);
 }
@@ -191,15 +187,8 @@ Properties::Properties(Data* data, ssize_t* dataIdx, int depth) : Properties()
 
 Properties::Properties(Data* data, ssize_t* dataIdx, const std::string& name, const std::string& id,
                        const std::string& parentId, Properties* parent, int depth)
-    : _dataIdx(dataIdx),
-      _data(data),
-      _namespace(name),
-      _id(id),
-      _parentID(parentId),
-      _propertiesItr(kBeforeFirst),
-      _namespacesItr(kBeforeFirst),
-      _variables(nullptr),
-      _parent(parent)
+    : _dataIdx(dataIdx), _data(data), _namespace(name), _id(id), _parentID(parentId), _propertiesItr(kBeforeFirst),
+      _namespacesItr(kBeforeFirst), _variables(nullptr), _parent(parent)
 {
     readProperties(depth);
     rewind();
@@ -210,14 +199,8 @@ Properties::Properties(Data* data, ssize_t* dataIdx, const std::string& name, co
 // (which hang below the copy), and its variables, so values of the "${x}"
 // form still resolve as they did in the original.
 Properties::Properties(const Properties& copy)
-    : _dataIdx(nullptr),
-      _data(nullptr),
-      _namespace(copy._namespace),
-      _id(copy._id),
-      _parentID(copy._parentID),
-      _properties(copy._properties),
-      _propertiesItr(kBeforeFirst),
-      _namespacesItr(kBeforeFirst),
+    : _dataIdx(nullptr), _data(nullptr), _namespace(copy._namespace), _id(copy._id), _parentID(copy._parentID),
+      _properties(copy._properties), _propertiesItr(kBeforeFirst), _namespacesItr(kBeforeFirst),
       _variables(copy._variables != nullptr ? new std::vector<Property>(*copy._variables) : nullptr),
       _parent(copy._parent)
 {
@@ -744,8 +727,8 @@ bool Properties::getMat4(const char* name, Mat4* out) const
     const char* value = getString(name);
     float m[16];
     if (value != nullptr &&
-        std::sscanf(value, "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &m[0], &m[1], &m[2], &m[3], &m[4],
-                    &m[5], &m[6], &m[7], &m[8], &m[9], &m[10], &m[11], &m[12], &m[13], &m[14], &m[15]) == 16) {
+        std::sscanf(value, "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5],
+                    &m[6], &m[7], &m[8], &m[9], &m[10], &m[11], &m[12], &m[13], &m[14], &m[15]) == 16) {
         if (out != nullptr) {
             std::memcpy(out->m, m, sizeof(m));
         }
@@ -851,8 +834,8 @@ bool Properties::parseColor(const char* str, Vec4* out)
     bool ok = str != nullptr && std::strlen(str) == 9 && str[0] == '#' && std::sscanf(str + 1, "%x", &color) == 1;
     if (out != nullptr) {
         if (ok) {
-            out->set(((color >> 24) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f,
-                     ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f);
+            out->set(((color >> 24) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                     (color & 0xFF) / 255.0f);
         } else {
             out->set(0.0f, 0.0f, 0.0f, 0.0f);
         }

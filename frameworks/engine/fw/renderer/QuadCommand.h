@@ -21,8 +21,8 @@ public:
 
     // More quads than MAX_QUADS, or a pattern that cannot be allocated, leave
     // the command empty (it draws nothing) with a log line.
-    void init(float globalOrder, GLuint textureID, GLProgramState* shader, BlendFunc blendType,
-              V3F_C4B_T2F_Quad* quads, ptrdiff_t quadCount, const Mat4& mv, uint32_t flags);
+    void init(float globalOrder, GLuint textureID, GLProgramState* shader, BlendFunc blendType, V3F_C4B_T2F_Quad* quads,
+              ptrdiff_t quadCount, const Mat4& mv, uint32_t flags);
     void init(float globalOrder, Texture2D* texture, GLProgramState* shader, BlendFunc blendType,
               V3F_C4B_T2F_Quad* quads, ptrdiff_t quadCount, const Mat4& mv, uint32_t flags);
 

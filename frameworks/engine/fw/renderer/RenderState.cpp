@@ -119,7 +119,9 @@ void enableCap(GLenum cap, bool on)
 
 } // namespace
 
-RenderState::RenderState() : _state(new (std::nothrow) StateBlock()) {}
+RenderState::RenderState() : _state(new (std::nothrow) StateBlock())
+{
+}
 
 RenderState::~RenderState()
 {

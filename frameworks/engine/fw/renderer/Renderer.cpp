@@ -9,10 +9,10 @@
 
 #include "base/Configuration.h"
 #include "base/fwLog.h"
-#include "renderer/GLExtensions.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/DirectorBridge.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/MeshCommand.h"
@@ -165,8 +165,7 @@ void Renderer::setupBuffer()
     // Buffer mapping only where the context names the extension and gave its
     // entry points; otherwise the upload copies through glBufferData.
     _useMapBuffer = configuration && configuration->supportsMapBuffer() &&
-                    configuration->checkForGLExtension("GL_OES_mapbuffer") && ext.mapBufferOES &&
-                    ext.unmapBufferOES;
+                    configuration->checkForGLExtension("GL_OES_mapbuffer") && ext.mapBufferOES && ext.unmapBufferOES;
     if (_useVAO) {
         setupVBOAndVAO();
     } else {

@@ -64,8 +64,7 @@ void StencilStateManager::onBeforeVisit()
     if (_overflowed) {
         // A shifted bit past the buffer would alias an enclosing layer (or be
         // undefined past bit 31); refuse the layer instead.
-        log("StencilStateManager: clipping layer %d exceeds the %d stencil bits; it does not clip", s_layer,
-            maxLayers);
+        log("StencilStateManager: clipping layer %d exceeds the %d stencil bits; it does not clip", s_layer, maxLayers);
         _mask_layer_le = 0;
         GLboolean depthWrite = GL_TRUE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);

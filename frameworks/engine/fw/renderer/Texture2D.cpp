@@ -7,8 +7,8 @@
 
 #include "base/Configuration.h"
 #include "base/Data.h"
-#include "base/fwMacros.h"
 #include "base/fwLog.h"
+#include "base/fwMacros.h"
 #include "platform/Device.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgram.h"
@@ -34,16 +34,27 @@ unsigned textAlignmentCode(TextHAlignment h, TextVAlignment v)
 {
     unsigned vertical = 0;
     switch (v) {
-    case TextVAlignment::TOP: vertical = 0x10; break;
-    case TextVAlignment::CENTER: vertical = 0x30; break;
-    case TextVAlignment::BOTTOM: vertical = 0x20; break;
-    default: return 0;
+    case TextVAlignment::TOP:
+        vertical = 0x10;
+        break;
+    case TextVAlignment::CENTER:
+        vertical = 0x30;
+        break;
+    case TextVAlignment::BOTTOM:
+        vertical = 0x20;
+        break;
+    default:
+        return 0;
     }
     switch (h) {
-    case TextHAlignment::LEFT: return vertical | 0x1;
-    case TextHAlignment::CENTER: return vertical | 0x3;
-    case TextHAlignment::RIGHT: return vertical | 0x2;
-    default: return 0;
+    case TextHAlignment::LEFT:
+        return vertical | 0x1;
+    case TextHAlignment::CENTER:
+        return vertical | 0x3;
+    case TextHAlignment::RIGHT:
+        return vertical | 0x2;
+    default:
+        return 0;
     }
 }
 
@@ -71,15 +82,20 @@ uint16_t to5551(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 int convertibleBytes(PixelFormat format)
 {
     switch (format) {
-    case PixelFormat::RGBA8888: return 4;
-    case PixelFormat::RGB888: return 3;
+    case PixelFormat::RGBA8888:
+        return 4;
+    case PixelFormat::RGB888:
+        return 3;
     case PixelFormat::RGB565:
     case PixelFormat::AI88:
     case PixelFormat::RGBA4444:
-    case PixelFormat::RGB5A1: return 2;
+    case PixelFormat::RGB5A1:
+        return 2;
     case PixelFormat::A8:
-    case PixelFormat::I8: return 1;
-    default: return 0;
+    case PixelFormat::I8:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -89,15 +105,44 @@ int convertibleBytes(PixelFormat format)
 void writePixel(PixelFormat to, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t grey, unsigned char* out)
 {
     switch (to) {
-    case PixelFormat::RGBA8888: out[0] = r; out[1] = g; out[2] = b; out[3] = a; break;
-    case PixelFormat::RGB888: out[0] = r; out[1] = g; out[2] = b; break;
-    case PixelFormat::RGB565: { uint16_t v = to565(r, g, b); std::memcpy(out, &v, 2); break; }
-    case PixelFormat::RGBA4444: { uint16_t v = to4444(r, g, b, a); std::memcpy(out, &v, 2); break; }
-    case PixelFormat::RGB5A1: { uint16_t v = to5551(r, g, b, a); std::memcpy(out, &v, 2); break; }
-    case PixelFormat::A8: out[0] = a; break;
-    case PixelFormat::I8: out[0] = grey; break;
-    case PixelFormat::AI88: out[0] = grey; out[1] = a; break;
-    default: break;
+    case PixelFormat::RGBA8888:
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = a;
+        break;
+    case PixelFormat::RGB888:
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        break;
+    case PixelFormat::RGB565: {
+        uint16_t v = to565(r, g, b);
+        std::memcpy(out, &v, 2);
+        break;
+    }
+    case PixelFormat::RGBA4444: {
+        uint16_t v = to4444(r, g, b, a);
+        std::memcpy(out, &v, 2);
+        break;
+    }
+    case PixelFormat::RGB5A1: {
+        uint16_t v = to5551(r, g, b, a);
+        std::memcpy(out, &v, 2);
+        break;
+    }
+    case PixelFormat::A8:
+        out[0] = a;
+        break;
+    case PixelFormat::I8:
+        out[0] = grey;
+        break;
+    case PixelFormat::AI88:
+        out[0] = grey;
+        out[1] = a;
+        break;
+    default:
+        break;
     }
 }
 
@@ -111,11 +156,15 @@ bool conversionExists(PixelFormat from, PixelFormat to)
         return false;
     }
     switch (from) {
-    case PixelFormat::I8: return to != PixelFormat::A8 && to != PixelFormat::I8;
-    case PixelFormat::AI88: return to != PixelFormat::AI88;
+    case PixelFormat::I8:
+        return to != PixelFormat::A8 && to != PixelFormat::I8;
+    case PixelFormat::AI88:
+        return to != PixelFormat::AI88;
     case PixelFormat::RGB888:
-    case PixelFormat::RGBA8888: return true;
-    default: return false;
+    case PixelFormat::RGBA8888:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -158,11 +207,20 @@ void Texture2D::setGLProgram(GLProgram* program)
     _shaderProgram = program;
 }
 
-void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_defaultAlphaPixelFormat = format; }
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format)
+{
+    s_defaultAlphaPixelFormat = format;
+}
 
-Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_defaultAlphaPixelFormat; }
+Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat()
+{
+    return s_defaultAlphaPixelFormat;
+}
 
-const PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap() { return fw::getPixelFormatInfoMap(); }
+const PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap()
+{
+    return fw::getPixelFormatInfoMap();
+}
 
 unsigned int Texture2D::getBitsPerPixelForFormat(PixelFormat format) const
 {
@@ -170,31 +228,54 @@ unsigned int Texture2D::getBitsPerPixelForFormat(PixelFormat format) const
     return info ? static_cast<unsigned int>(info->bpp) : 0u;
 }
 
-const char* Texture2D::getStringForFormat() const { return getStringForFormat(_pixelFormat); }
+const char* Texture2D::getStringForFormat() const
+{
+    return getStringForFormat(_pixelFormat);
+}
 
 const char* Texture2D::getStringForFormat(PixelFormat format)
 {
     switch (format) {
-    case PixelFormat::RGBA8888: return "RGBA8888";
-    case PixelFormat::RGB888: return "RGB888";
-    case PixelFormat::RGB565: return "RGB565";
-    case PixelFormat::A8: return "A8";
-    case PixelFormat::I8: return "I8";
-    case PixelFormat::AI88: return "AI88";
-    case PixelFormat::RGBA4444: return "RGBA4444";
-    case PixelFormat::RGB5A1: return "RGB5A1";
-    case PixelFormat::PVRTC4: return "PVRTC4";
-    case PixelFormat::PVRTC4A: return "PVRTC4A";
-    case PixelFormat::PVRTC2: return "PVRTC2";
-    case PixelFormat::PVRTC2A: return "PVRTC2A";
-    case PixelFormat::ETC: return "ETC";
-    case PixelFormat::S3TC_DXT1: return "S3TC_DXT1";
-    case PixelFormat::S3TC_DXT3: return "S3TC_DXT3";
-    case PixelFormat::S3TC_DXT5: return "S3TC_DXT5";
-    case PixelFormat::ATC_RGB: return "ATC_RGB";
-    case PixelFormat::ATC_EXPLICIT_ALPHA: return "ATC_EXPLICIT_ALPHA";
-    case PixelFormat::ATC_INTERPOLATED_ALPHA: return "ATC_INTERPOLATED_ALPHA";
-    default: return nullptr;
+    case PixelFormat::RGBA8888:
+        return "RGBA8888";
+    case PixelFormat::RGB888:
+        return "RGB888";
+    case PixelFormat::RGB565:
+        return "RGB565";
+    case PixelFormat::A8:
+        return "A8";
+    case PixelFormat::I8:
+        return "I8";
+    case PixelFormat::AI88:
+        return "AI88";
+    case PixelFormat::RGBA4444:
+        return "RGBA4444";
+    case PixelFormat::RGB5A1:
+        return "RGB5A1";
+    case PixelFormat::PVRTC4:
+        return "PVRTC4";
+    case PixelFormat::PVRTC4A:
+        return "PVRTC4A";
+    case PixelFormat::PVRTC2:
+        return "PVRTC2";
+    case PixelFormat::PVRTC2A:
+        return "PVRTC2A";
+    case PixelFormat::ETC:
+        return "ETC";
+    case PixelFormat::S3TC_DXT1:
+        return "S3TC_DXT1";
+    case PixelFormat::S3TC_DXT3:
+        return "S3TC_DXT3";
+    case PixelFormat::S3TC_DXT5:
+        return "S3TC_DXT5";
+    case PixelFormat::ATC_RGB:
+        return "ATC_RGB";
+    case PixelFormat::ATC_EXPLICIT_ALPHA:
+        return "ATC_EXPLICIT_ALPHA";
+    case PixelFormat::ATC_INTERPOLATED_ALPHA:
+        return "ATC_INTERPOLATED_ALPHA";
+    default:
+        return nullptr;
     }
 }
 
@@ -209,7 +290,8 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t da
     const int inBytes = convertibleBytes(originFormat);
     const int outBytes = convertibleBytes(format);
     const ssize_t pixels = dataLen > 0 ? dataLen / inBytes : 0;
-    auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(pixels * outBytes > 0 ? pixels * outBytes : 1)));
+    auto* out =
+        static_cast<unsigned char*>(std::malloc(static_cast<size_t>(pixels * outBytes > 0 ? pixels * outBytes : 1)));
     if (!out) {
         *outData = const_cast<unsigned char*>(data);
         *outDataLen = dataLen;
@@ -228,11 +310,17 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t da
             a = in[1];
             break;
         case PixelFormat::RGB888:
-            r = in[0]; g = in[1]; b = in[2]; a = 255;
+            r = in[0];
+            g = in[1];
+            b = in[2];
+            a = 255;
             grey = luminance(r, g, b);
             break;
         default: // RGBA8888
-            r = in[0]; g = in[1]; b = in[2]; a = in[3];
+            r = in[0];
+            g = in[1];
+            b = in[2];
+            a = in[3];
             grey = luminance(r, g, b);
             break;
         }
@@ -248,8 +336,8 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t da
     return format;
 }
 
-bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
-                             int pixelsHigh, const Size& /*contentSize*/)
+bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                             const Size& /*contentSize*/)
 {
     MipmapInfo mipmap;
     mipmap.address = static_cast<unsigned char*>(const_cast<void*>(data));
@@ -276,7 +364,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int mipmapsNum, Pixel
     // Rows are packed as tightly as the pixels need: the largest alignment
     // that divides one row of the single level, else byte alignment.
     if (mipmapsNum == 1 && !info->compressed) {
-        const unsigned int bytesPerRow = static_cast<unsigned int>(pixelsWide) * static_cast<unsigned int>(info->bpp) / 8;
+        const unsigned int bytesPerRow =
+            static_cast<unsigned int>(pixelsWide) * static_cast<unsigned int>(info->bpp) / 8;
         GLint alignment = 1;
         if (bytesPerRow % 8 == 0) {
             alignment = 8;
@@ -436,8 +525,8 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     ssize_t dataLen = pixels.getSize();
     unsigned char* converted = data;
     if (s_defaultAlphaPixelFormat != PixelFormat::AUTO && s_defaultAlphaPixelFormat != PixelFormat::RGBA8888) {
-        format = convertDataToFormat(data, dataLen, PixelFormat::RGBA8888, s_defaultAlphaPixelFormat, &converted,
-                                     &dataLen);
+        format =
+            convertDataToFormat(data, dataLen, PixelFormat::RGBA8888, s_defaultAlphaPixelFormat, &converted, &dataLen);
     }
     const bool uploaded = initWithData(converted, dataLen, format, width, height,
                                        Size(static_cast<float>(width), static_cast<float>(height)));

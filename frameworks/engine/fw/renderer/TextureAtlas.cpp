@@ -9,8 +9,8 @@
 
 #include "base/Configuration.h"
 #include "base/fwMacros.h"
-#include "renderer/GLExtensions.h"
 #include "renderer/DirectorBridge.h"
+#include "renderer/GLExtensions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
@@ -29,8 +29,8 @@ bool vertexArrayObjectsAvailable()
 {
     Configuration* configuration = Configuration::getInstance();
     const auto& ext = glExt();
-    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES &&
-           ext.bindVertexArrayOES && ext.deleteVertexArraysOES;
+    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES && ext.bindVertexArrayOES &&
+           ext.deleteVertexArraysOES;
 }
 
 // Points attributes 0, 1 and 2 at the V3F_C4B_T2F layout of the bound buffer.
@@ -201,7 +201,8 @@ void TextureAtlas::insertQuad(const V3F_C4B_T2F_Quad* quad, ssize_t index)
     ++_totalQuads;
     const ssize_t remaining = _totalQuads - 1 - index;
     if (remaining > 0) {
-        std::memmove(static_cast<void*>(&_quads[index + 1]), &_quads[index], static_cast<size_t>(remaining) * kQuadBytes);
+        std::memmove(static_cast<void*>(&_quads[index + 1]), &_quads[index],
+                     static_cast<size_t>(remaining) * kQuadBytes);
     }
     _quads[index] = *quad;
     _dirty = true;
@@ -211,7 +212,8 @@ void TextureAtlas::removeQuadAtIndex(ssize_t index)
 {
     const ssize_t remaining = _totalQuads - 1 - index;
     if (remaining > 0) {
-        std::memmove(static_cast<void*>(&_quads[index]), &_quads[index + 1], static_cast<size_t>(remaining) * kQuadBytes);
+        std::memmove(static_cast<void*>(&_quads[index]), &_quads[index + 1],
+                     static_cast<size_t>(remaining) * kQuadBytes);
     }
     --_totalQuads;
     _dirty = true;

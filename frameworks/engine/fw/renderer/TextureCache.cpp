@@ -35,9 +35,15 @@ void attachAlphaTexture(Texture2D* texture, Image* alphaImage, PixelFormat forma
 
 } // namespace
 
-void TextureCache::setNinePatchCapInsetReader(NinePatchCapInsetReader reader) { s_ninePatchReader = reader; }
+void TextureCache::setNinePatchCapInsetReader(NinePatchCapInsetReader reader)
+{
+    s_ninePatchReader = reader;
+}
 
-void TextureCache::setETC1AlphaFileSuffix(const std::string& suffix) { s_etc1AlphaFileSuffix = suffix; }
+void TextureCache::setETC1AlphaFileSuffix(const std::string& suffix)
+{
+    s_etc1AlphaFileSuffix = suffix;
+}
 
 TextureCache::TextureCache() = default;
 

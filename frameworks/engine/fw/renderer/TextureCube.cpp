@@ -73,7 +73,9 @@ TextureCube* TextureCube::create(const std::string& positiveX, const std::string
     return nullptr;
 }
 
-TextureCube::TextureCube() : _imgPath(kFaces) {}
+TextureCube::TextureCube() : _imgPath(kFaces)
+{
+}
 
 TextureCube::~TextureCube() = default;
 

@@ -13,9 +13,9 @@ namespace fw {
 class TextureCube : public Texture2D {
 public:
     // Faces in the order +X, -X, +Y, -Y, +Z, -Z. Null when a face cannot be used.
-    static TextureCube* create(const std::string& positiveX, const std::string& negativeX,
-                               const std::string& positiveY, const std::string& negativeY,
-                               const std::string& positiveZ, const std::string& negativeZ);
+    static TextureCube* create(const std::string& positiveX, const std::string& negativeX, const std::string& positiveY,
+                               const std::string& negativeY, const std::string& positiveZ,
+                               const std::string& negativeZ);
 
     TextureCube();
     ~TextureCube() override;

@@ -60,8 +60,8 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     setMaterial(textureID, glProgramState, blendType);
 }
 
-void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
-                            BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags)
+void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
+                            const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
     init(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, triangles, mv, flags);
     _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;

@@ -97,8 +97,7 @@ bool IndexBuffer::init(int type, int number, GLenum usage)
     _usage = usage;
     glGenBuffers(1, &_vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(int64_t{getSizePerIndex()} * number), nullptr,
-                 usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(int64_t{getSizePerIndex()} * number), nullptr, usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return true;
 }

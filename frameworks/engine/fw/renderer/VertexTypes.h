@@ -45,8 +45,7 @@ struct V3F_C4B_T2F_Quad {
 static_assert(sizeof(V3F_C4B_T2F) == 24, "the GL layout expects 24-byte vertices");
 static_assert(offsetof(V3F_C4B_T2F, colors) == 12 && offsetof(V3F_C4B_T2F, texCoords) == 16,
               "the GL layout expects colour at 12 and texture coordinate at 16");
-static_assert(sizeof(V2F_C4B_T2F) == 20 && offsetof(V2F_C4B_T2F, colors) == 8 &&
-                  offsetof(V2F_C4B_T2F, texCoords) == 12,
+static_assert(sizeof(V2F_C4B_T2F) == 20 && offsetof(V2F_C4B_T2F, colors) == 8 && offsetof(V2F_C4B_T2F, texCoords) == 12,
               "the GL layout expects 20-byte flat vertices");
 static_assert(sizeof(V3F_C4B_T2F_Quad) == 96, "a quad is four vertices");
 

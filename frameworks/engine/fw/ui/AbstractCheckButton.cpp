@@ -15,7 +15,9 @@ constexpr int kRendererTag = -1;
 void loadSprite(Sprite* sprite, const std::string& name, TextureSource texType)
 {
     switch (texType) {
-    case TextureSource::LOCAL_FILE: sprite->setTexture(name); break;
+    case TextureSource::LOCAL_FILE:
+        sprite->setTexture(name);
+        break;
     case TextureSource::SPRITE_FRAME:
         if (!name.empty() && !SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
             log("AbstractCheckButton: no sprite frame named \"%s\"; the image stays as it was", name.c_str());
@@ -23,7 +25,8 @@ void loadSprite(Sprite* sprite, const std::string& name, TextureSource texType)
         }
         sprite->setSpriteFrame(name);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -37,7 +40,10 @@ TextureResource resourceOf(TextureSource type, const std::string& file)
 
 } // namespace
 
-AbstractCheckButton::AbstractCheckButton() { setTouchEnabled(true); }
+AbstractCheckButton::AbstractCheckButton()
+{
+    setTouchEnabled(true);
+}
 
 bool AbstractCheckButton::init()
 {
@@ -174,9 +180,15 @@ void AbstractCheckButton::setSelected(bool selected)
 
 // ---------------------------------------------------------------- sizing
 
-Node* AbstractCheckButton::getVirtualRenderer() { return _backgroundRenderer; }
+Node* AbstractCheckButton::getVirtualRenderer()
+{
+    return _backgroundRenderer;
+}
 
-Size AbstractCheckButton::getVirtualRendererSize() const { return _backgroundRenderer->getContentSize(); }
+Size AbstractCheckButton::getVirtualRendererSize() const
+{
+    return _backgroundRenderer->getContentSize();
+}
 
 void AbstractCheckButton::onContentSizeChanged()
 {

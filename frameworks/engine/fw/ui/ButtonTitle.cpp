@@ -60,7 +60,10 @@ void Button::setTitleText(const std::string& text)
     centreTitle();
 }
 
-std::string Button::getTitleText() const { return _titleLabel ? _titleLabel->getString() : std::string(); }
+std::string Button::getTitleText() const
+{
+    return _titleLabel ? _titleLabel->getString() : std::string();
+}
 
 void Button::setTitleColor(const Color3B& color)
 {
@@ -87,14 +90,17 @@ void Button::setTitleFontSize(float size)
         return;
     }
     switch (_titleFontType) {
-    case TitleFontType::SystemFont: _titleLabel->setSystemFontSize(static_cast<float>(_titleFontSize)); break;
+    case TitleFontType::SystemFont:
+        _titleLabel->setSystemFontSize(static_cast<float>(_titleFontSize));
+        break;
     case TitleFontType::TrueTypeFile: {
         TTFConfig config = _titleLabel->getTTFConfig();
         config.fontSize = static_cast<float>(_titleFontSize);
         _titleLabel->setTTFConfig(config);
         break;
     }
-    case TitleFontType::BitmapFontFile: return; // drawn at the font's own size
+    case TitleFontType::BitmapFontFile:
+        return; // drawn at the font's own size
     }
     refreshContentSize();
 }
@@ -133,9 +139,12 @@ std::string Button::getTitleFontName() const
         return _titleFontName;
     }
     switch (_titleFontType) {
-    case TitleFontType::SystemFont: return _titleLabel->getSystemFontName();
-    case TitleFontType::TrueTypeFile: return _titleLabel->getTTFConfig().fontFilePath;
-    case TitleFontType::BitmapFontFile: return _titleLabel->getBMFontFilePath();
+    case TitleFontType::SystemFont:
+        return _titleLabel->getSystemFontName();
+    case TitleFontType::TrueTypeFile:
+        return _titleLabel->getTTFConfig().fontFilePath;
+    case TitleFontType::BitmapFontFile:
+        return _titleLabel->getBMFontFilePath();
     }
     return _titleFontName;
 }

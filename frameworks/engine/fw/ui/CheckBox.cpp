@@ -42,9 +42,15 @@ CheckBox* CheckBox::create(const std::string& backGround, const std::string& cro
     return create(backGround, "", cross, "", "", texType);
 }
 
-Ref* CheckBox::createInstance() { return create(); }
+Ref* CheckBox::createInstance()
+{
+    return create();
+}
 
-std::string CheckBox::getDescription() const { return "CheckBox"; }
+std::string CheckBox::getDescription() const
+{
+    return "CheckBox";
+}
 
 void CheckBox::handleTouchEnded(Touch* touch, Event* event)
 {
@@ -69,7 +75,10 @@ void CheckBox::dispatchSelectionChange(bool selected)
     }
 }
 
-Widget* CheckBox::createCloneInstance() { return create(); }
+Widget* CheckBox::createCloneInstance()
+{
+    return create();
+}
 
 void CheckBox::copyExtraProperties(Widget* model)
 {

@@ -60,7 +60,10 @@ std::string Helper::getSubStringOfUTF8String(const std::string& text, std::strin
     return result;
 }
 
-void Helper::changeLayoutSystemActiveState(bool active) { s_layoutSystemActive = active; }
+void Helper::changeLayoutSystemActiveState(bool active)
+{
+    s_layoutSystemActive = active;
+}
 
 void Helper::doLayout(Node* node)
 {

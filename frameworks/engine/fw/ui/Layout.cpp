@@ -38,7 +38,10 @@ Layout* Layout::create()
     return nullptr;
 }
 
-Ref* Layout::createInstance() { return create(); }
+Ref* Layout::createInstance()
+{
+    return create();
+}
 
 Layout::Layout() : ScissorClipping(this), _stencilStateManager(std::make_unique<StencilStateManager>())
 {
@@ -67,13 +70,22 @@ bool Layout::init()
     return true;
 }
 
-std::string Layout::getDescription() const { return "Layout"; }
+std::string Layout::getDescription() const
+{
+    return "Layout";
+}
 
 // ---------------------------------------------------------------- children
 
-void Layout::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : -1); }
+void Layout::addChild(Node* child)
+{
+    addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : -1);
+}
 
-void Layout::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->getTag() : -1); }
+void Layout::addChild(Node* child, int localZOrder)
+{
+    addChild(child, localZOrder, child ? child->getTag() : -1);
+}
 
 void Layout::addChild(Node* child, int localZOrder, int tag)
 {
@@ -126,7 +138,8 @@ void Layout::ensureChildLayoutParameter(Widget* child)
             child->setLayoutParameter(RelativeLayoutParameter::create());
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -152,10 +165,14 @@ void Layout::forceDoLayout()
 LayoutManager* Layout::createLayoutManager()
 {
     switch (_layoutType) {
-    case Type::VERTICAL: return LinearVerticalLayoutManager::create();
-    case Type::HORIZONTAL: return LinearHorizontalLayoutManager::create();
-    case Type::RELATIVE: return RelativeLayoutManager::create();
-    default: return nullptr;
+    case Type::VERTICAL:
+        return LinearVerticalLayoutManager::create();
+    case Type::HORIZONTAL:
+        return LinearHorizontalLayoutManager::create();
+    case Type::RELATIVE:
+        return RelativeLayoutManager::create();
+    default:
+        return nullptr;
     }
 }
 
@@ -241,7 +258,10 @@ void Layout::onExit()
 
 // ---------------------------------------------------------------- cloning
 
-Widget* Layout::createCloneInstance() { return create(); }
+Widget* Layout::createCloneInstance()
+{
+    return create();
+}
 
 void Layout::copyExtraProperties(Widget* model)
 {

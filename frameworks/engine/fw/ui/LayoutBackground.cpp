@@ -54,7 +54,8 @@ void Layout::setBackGroundColorType(BackGroundColorType type)
             addProtectedChild(_gradientRender, kColorLayerZOrder, kBackGroundTag);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -125,9 +126,14 @@ void Layout::setBackGroundImage(const std::string& name, TextureSource source)
     _backGroundImageFileName = name;
     _bgImageTexType = source;
     switch (source) {
-    case TextureSource::SPRITE_FRAME: _backGroundImage->initWithSpriteFrameName(name); break;
-    case TextureSource::LOCAL_FILE: _backGroundImage->initWithFile(name); break;
-    default: break;
+    case TextureSource::SPRITE_FRAME:
+        _backGroundImage->initWithSpriteFrameName(name);
+        break;
+    case TextureSource::LOCAL_FILE:
+        _backGroundImage->initWithFile(name);
+        break;
+    default:
+        break;
     }
     _backGroundImageTextureSize = _backGroundImage->getContentSize();
     layoutBackGround();

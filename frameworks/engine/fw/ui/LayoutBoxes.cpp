@@ -53,7 +53,10 @@ bool HBox::init()
     return true;
 }
 
-bool HBox::initWithSize(const Size& size) { return initBoxWithSize(this, size); }
+bool HBox::initWithSize(const Size& size)
+{
+    return initBoxWithSize(this, size);
+}
 
 VBox* VBox::create()
 {
@@ -74,7 +77,10 @@ bool VBox::init()
     return true;
 }
 
-bool VBox::initWithSize(const Size& size) { return initBoxWithSize(this, size); }
+bool VBox::initWithSize(const Size& size)
+{
+    return initBoxWithSize(this, size);
+}
 
 RelativeBox* RelativeBox::create()
 {
@@ -95,6 +101,9 @@ bool RelativeBox::init()
     return true;
 }
 
-bool RelativeBox::initWithSize(const Size& size) { return initBoxWithSize(this, size); }
+bool RelativeBox::initWithSize(const Size& size)
+{
+    return initBoxWithSize(this, size);
+}
 
 } // namespace fw::ui

@@ -64,13 +64,22 @@ LayoutComponent* LayoutComponent::bindLayoutComponent(Node* node)
     return component;
 }
 
-LayoutComponent::LayoutComponent() { _name = kName; }
+LayoutComponent::LayoutComponent()
+{
+    _name = kName;
+}
 
 LayoutComponent::~LayoutComponent() = default;
 
-bool LayoutComponent::init() { return Component::init(); }
+bool LayoutComponent::init()
+{
+    return Component::init();
+}
 
-Node* LayoutComponent::getOwnerParent() const { return _owner ? _owner->getParent() : nullptr; }
+Node* LayoutComponent::getOwnerParent() const
+{
+    return _owner ? _owner->getParent() : nullptr;
+}
 
 // ---------------------------------------------------------------- margins
 
@@ -112,7 +121,10 @@ void LayoutComponent::setVerticalEdge(VerticalEdge edge)
 
 // ---------------------------------------------------------------- position
 
-Vec2 LayoutComponent::getPosition() const { return _owner ? _owner->getPosition() : Vec2::ZERO; }
+Vec2 LayoutComponent::getPosition() const
+{
+    return _owner ? _owner->getPosition() : Vec2::ZERO;
+}
 
 void LayoutComponent::setPosition(const Vec2& position)
 {
@@ -173,7 +185,10 @@ void LayoutComponent::setPositionPercentY(float percent)
 
 // ---------------------------------------------------------------- anchor
 
-Vec2 LayoutComponent::getAnchorPosition() const { return _owner ? _owner->getAnchorPoint() : Vec2::ZERO; }
+Vec2 LayoutComponent::getAnchorPosition() const
+{
+    return _owner ? _owner->getAnchorPoint() : Vec2::ZERO;
+}
 
 void LayoutComponent::setAnchorPosition(const Vec2& anchor)
 {
@@ -188,7 +203,10 @@ void LayoutComponent::setAnchorPosition(const Vec2& anchor)
 
 // ---------------------------------------------------------------- size
 
-Size LayoutComponent::getSize() const { return _owner ? _owner->getContentSize() : Size::ZERO; }
+Size LayoutComponent::getSize() const
+{
+    return _owner ? _owner->getContentSize() : Size::ZERO;
+}
 
 void LayoutComponent::setSize(const Size& size)
 {
@@ -350,9 +368,8 @@ void refreshAxis(const Axis& axis, bool percentOnly, float& extent, float& posit
         if (axis.usingPercent || axis.usingStretch) {
             extent = axis.parentExtent * axis.percent;
         }
-        position = axis.edge == Axis::Edge::Low
-                       ? axis.lowMargin + axis.anchor * extent
-                       : axis.parentExtent - (axis.highMargin + (1.0f - axis.anchor) * extent);
+        position = axis.edge == Axis::Edge::Low ? axis.lowMargin + axis.anchor * extent
+                                                : axis.parentExtent - (axis.highMargin + (1.0f - axis.anchor) * extent);
         break;
     case Axis::Edge::Center:
         if (percentOnly) {
@@ -369,7 +386,8 @@ void refreshAxis(const Axis& axis, bool percentOnly, float& extent, float& posit
             position = axis.parentExtent * axis.positionPercent;
         }
         break;
-    case Axis::Edge::Other: break;
+    case Axis::Edge::Other:
+        break;
     }
 }
 
@@ -377,11 +395,16 @@ template <class EdgeEnum>
 Axis::Edge axisEdge(EdgeEnum edge)
 {
     switch (static_cast<int>(edge)) {
-    case 0: return Axis::Edge::None;
-    case 1: return Axis::Edge::Low;
-    case 2: return Axis::Edge::High;
-    case 3: return Axis::Edge::Center;
-    default: return Axis::Edge::Other;
+    case 0:
+        return Axis::Edge::None;
+    case 1:
+        return Axis::Edge::Low;
+    case 2:
+        return Axis::Edge::High;
+    case 3:
+        return Axis::Edge::Center;
+    default:
+        return Axis::Edge::Other;
     }
 }
 
@@ -399,25 +422,12 @@ void LayoutComponent::refreshLayout()
     Vec2 position = _owner->getPosition();
 
     // Left and right are the low and high ends across; bottom and top up.
-    const Axis horizontal{axisEdge(_horizontalEdge),
-                          parentSize.width,
-                          anchor.x,
-                          _leftMargin,
-                          _rightMargin,
-                          _usingPositionPercentX,
-                          _positionPercentX,
-                          _usingStretchWidth,
-                          _usingPercentWidth,
-                          _percentWidth};
-    const Axis vertical{axisEdge(_verticalEdge),
-                        parentSize.height,
-                        anchor.y,
-                        _bottomMargin,
-                        _topMargin,
-                        _usingPositionPercentY,
-                        _positionPercentY,
-                        _usingStretchHeight,
-                        _usingPercentHeight,
+    const Axis horizontal{
+        axisEdge(_horizontalEdge), parentSize.width,  anchor.x,           _leftMargin,        _rightMargin,
+        _usingPositionPercentX,    _positionPercentX, _usingStretchWidth, _usingPercentWidth, _percentWidth};
+    const Axis vertical{axisEdge(_verticalEdge), parentSize.height,   anchor.y,
+                        _bottomMargin,           _topMargin,          _usingPositionPercentY,
+                        _positionPercentY,       _usingStretchHeight, _usingPercentHeight,
                         _percentHeight};
     refreshAxis(horizontal, _isPercentOnly, size.width, position.x);
     refreshAxis(vertical, _isPercentOnly, size.height, position.y);

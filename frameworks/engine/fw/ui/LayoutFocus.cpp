@@ -82,7 +82,10 @@ bool isOpen(const FocusQuestion& question)
 // once; where plain nodes or disabled widgets send a step back where it was
 // (the fallback to the widget before an index), the search ends after this
 // many steps with the focus staying.
-ptrdiff_t searchStepLimit(ptrdiff_t childCount) { return 2 * childCount + 2; }
+ptrdiff_t searchStepLimit(ptrdiff_t childCount)
+{
+    return 2 * childCount + 2;
+}
 
 // Where focus that cannot move stays: on the layout it was asked about, else
 // on the focused widget.
@@ -194,21 +197,30 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
     switch (_layoutType) {
     case Type::HORIZONTAL:
         switch (direction) {
-        case Direction::LEFT: return previousFocusWidget(direction, current);
-        case Direction::RIGHT: return nextFocusWidget(direction, current);
+        case Direction::LEFT:
+            return previousFocusWidget(direction, current);
+        case Direction::RIGHT:
+            return nextFocusWidget(direction, current);
         case Direction::UP:
-        case Direction::DOWN: return acrossTheStack();
-        default: return current;
+        case Direction::DOWN:
+            return acrossTheStack();
+        default:
+            return current;
         }
     case Type::VERTICAL:
         switch (direction) {
-        case Direction::UP: return previousFocusWidget(direction, current);
-        case Direction::DOWN: return nextFocusWidget(direction, current);
+        case Direction::UP:
+            return previousFocusWidget(direction, current);
+        case Direction::DOWN:
+            return nextFocusWidget(direction, current);
         case Direction::LEFT:
-        case Direction::RIGHT: return acrossTheStack();
-        default: return current;
+        case Direction::RIGHT:
+            return acrossTheStack();
+        default:
+            return current;
         }
-    default: return current;
+    default:
+        return current;
     }
 }
 
@@ -245,11 +257,20 @@ void Layout::choosePassFocusRule(FocusDirection direction, Widget* base)
     const Vec2 f = getWorldCenter(leaf);
     bool nearest;
     switch (direction) {
-    case Direction::LEFT: nearest = b.x > f.x; break;
-    case Direction::RIGHT: nearest = b.x <= f.x; break;
-    case Direction::UP: nearest = b.y < f.y; break;
-    case Direction::DOWN: nearest = b.y > f.y; break;
-    default: return;
+    case Direction::LEFT:
+        nearest = b.x > f.x;
+        break;
+    case Direction::RIGHT:
+        nearest = b.x <= f.x;
+        break;
+    case Direction::UP:
+        nearest = b.y < f.y;
+        break;
+    case Direction::DOWN:
+        nearest = b.y > f.y;
+        break;
+    default:
+        return;
     }
     if (nearest) {
         _passFocusChooser = [this](FocusDirection d, Widget* w) { return nearestChildIndex(d, w); };
@@ -486,7 +507,8 @@ bool Layout::isAtContainerEdge(Widget* widget, FocusDirection direction)
                 return false;
             }
             break;
-        default: return false;
+        default:
+            return false;
         }
         node = parent;
     }
@@ -514,7 +536,8 @@ bool Layout::ancestorLoopsFocus(Widget* widget, FocusDirection direction)
                 return true;
             }
             break;
-        default: return false;
+        default:
+            return false;
         }
     }
     return false;

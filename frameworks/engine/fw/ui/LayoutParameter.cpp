@@ -4,7 +4,10 @@
 
 namespace fw::ui {
 
-LayoutParameter* LayoutParameter::create() { return fw::createAutoreleased<LayoutParameter>(); }
+LayoutParameter* LayoutParameter::create()
+{
+    return fw::createAutoreleased<LayoutParameter>();
+}
 
 LayoutParameter* LayoutParameter::clone()
 {
@@ -15,7 +18,10 @@ LayoutParameter* LayoutParameter::clone()
     return copy;
 }
 
-LayoutParameter* LayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* LayoutParameter::createCloneInstance()
+{
+    return create();
+}
 
 void LayoutParameter::copyProperties(LayoutParameter* model)
 {
@@ -24,9 +30,15 @@ void LayoutParameter::copyProperties(LayoutParameter* model)
     }
 }
 
-LinearLayoutParameter* LinearLayoutParameter::create() { return fw::createAutoreleased<LinearLayoutParameter>(); }
+LinearLayoutParameter* LinearLayoutParameter::create()
+{
+    return fw::createAutoreleased<LinearLayoutParameter>();
+}
 
-LayoutParameter* LinearLayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* LinearLayoutParameter::createCloneInstance()
+{
+    return create();
+}
 
 void LinearLayoutParameter::copyProperties(LayoutParameter* model)
 {
@@ -36,9 +48,15 @@ void LinearLayoutParameter::copyProperties(LayoutParameter* model)
     }
 }
 
-RelativeLayoutParameter* RelativeLayoutParameter::create() { return fw::createAutoreleased<RelativeLayoutParameter>(); }
+RelativeLayoutParameter* RelativeLayoutParameter::create()
+{
+    return fw::createAutoreleased<RelativeLayoutParameter>();
+}
 
-LayoutParameter* RelativeLayoutParameter::createCloneInstance() { return create(); }
+LayoutParameter* RelativeLayoutParameter::createCloneInstance()
+{
+    return create();
+}
 
 void RelativeLayoutParameter::copyProperties(LayoutParameter* model)
 {

@@ -42,9 +42,15 @@ void LinearHorizontalLayoutManager::doLayout(LayoutProtocol* layout)
         float x = left + anchor.x * size.width;
         float y;
         switch (parameter->getGravity()) {
-        case Gravity::BOTTOM: y = anchor.y * size.height; break;
-        case Gravity::CENTER_VERTICAL: y = layoutSize.height * 0.5f - (0.5f - anchor.y) * size.height; break;
-        default: y = layoutSize.height - (1.0f - anchor.y) * size.height; break;
+        case Gravity::BOTTOM:
+            y = anchor.y * size.height;
+            break;
+        case Gravity::CENTER_VERTICAL:
+            y = layoutSize.height * 0.5f - (0.5f - anchor.y) * size.height;
+            break;
+        default:
+            y = layoutSize.height - (1.0f - anchor.y) * size.height;
+            break;
         }
         const Margin& margin = parameter->getMargin();
         x += margin.left;
@@ -73,9 +79,15 @@ void LinearVerticalLayoutManager::doLayout(LayoutProtocol* layout)
         const Vec2& anchor = element->getAnchorPoint();
         float x;
         switch (parameter->getGravity()) {
-        case Gravity::RIGHT: x = layoutSize.width - (1.0f - anchor.x) * size.width; break;
-        case Gravity::CENTER_HORIZONTAL: x = layoutSize.width * 0.5f - (0.5f - anchor.x) * size.width; break;
-        default: x = anchor.x * size.width; break;
+        case Gravity::RIGHT:
+            x = layoutSize.width - (1.0f - anchor.x) * size.width;
+            break;
+        case Gravity::CENTER_HORIZONTAL:
+            x = layoutSize.width * 0.5f - (0.5f - anchor.x) * size.width;
+            break;
+        default:
+            x = anchor.x * size.width;
+            break;
         }
         float y = top - (1.0f - anchor.y) * size.height;
         const Margin& margin = parameter->getMargin();

@@ -160,15 +160,33 @@ bool RelativeLayoutManager::calculateFinalPosition(const Size& layoutSize, Relat
     float y = 0.0f;
     switch (align) {
     case Align::NONE:
-    case Align::PARENT_TOP_LEFT: x = parentLeft, y = parentTop; break;
-    case Align::PARENT_TOP_CENTER: x = parentCenterX, y = parentTop; break;
-    case Align::PARENT_TOP_RIGHT: x = parentRight, y = parentTop; break;
-    case Align::PARENT_LEFT_CENTER: x = parentLeft, y = parentCenterY; break;
-    case Align::PARENT_CENTER: x = parentCenterX, y = parentCenterY; break;
-    case Align::PARENT_RIGHT_CENTER: x = parentRight, y = parentCenterY; break;
-    case Align::PARENT_BOTTOM_LEFT: x = parentLeft, y = parentBottom; break;
-    case Align::PARENT_BOTTOM_CENTER: x = parentCenterX, y = parentBottom; break;
-    case Align::PARENT_BOTTOM_RIGHT: x = parentRight, y = parentBottom; break;
+    case Align::PARENT_TOP_LEFT:
+        x = parentLeft, y = parentTop;
+        break;
+    case Align::PARENT_TOP_CENTER:
+        x = parentCenterX, y = parentTop;
+        break;
+    case Align::PARENT_TOP_RIGHT:
+        x = parentRight, y = parentTop;
+        break;
+    case Align::PARENT_LEFT_CENTER:
+        x = parentLeft, y = parentCenterY;
+        break;
+    case Align::PARENT_CENTER:
+        x = parentCenterX, y = parentCenterY;
+        break;
+    case Align::PARENT_RIGHT_CENTER:
+        x = parentRight, y = parentCenterY;
+        break;
+    case Align::PARENT_BOTTOM_LEFT:
+        x = parentLeft, y = parentBottom;
+        break;
+    case Align::PARENT_BOTTOM_CENTER:
+        x = parentCenterX, y = parentBottom;
+        break;
+    case Align::PARENT_BOTTOM_RIGHT:
+        x = parentRight, y = parentBottom;
+        break;
     default:
         if (isSiblingAlign(align)) {
             const float rLeft = relative->getLeftBoundary();
@@ -188,19 +206,44 @@ bool RelativeLayoutManager::calculateFinalPosition(const Size& layoutSize, Relat
             const float centredY = rBottom + rSize.height * 0.5f + ay * h - h * 0.5f;
             const float bottomAligned = rBottom + ay * h;
             switch (align) {
-            case Align::ABOVE_LEFT: x = leftAligned, y = above; break;
-            case Align::ABOVE_CENTER: x = centredX, y = above; break;
-            case Align::ABOVE_RIGHT: x = rightAligned, y = above; break;
-            case Align::LEFT_OF_TOP: x = leftOf, y = topAligned; break;
-            case Align::LEFT_OF_CENTER: x = leftOf, y = centredY; break;
-            case Align::LEFT_OF_BOTTOM: x = leftOf, y = bottomAligned; break;
-            case Align::RIGHT_OF_TOP: x = rightOf, y = topAligned; break;
-            case Align::RIGHT_OF_CENTER: x = rightOf, y = centredY; break;
-            case Align::RIGHT_OF_BOTTOM: x = rightOf, y = bottomAligned; break;
-            case Align::BELOW_LEFT: x = leftAligned, y = below; break;
-            case Align::BELOW_CENTER: x = centredX, y = below; break;
-            case Align::BELOW_RIGHT: x = rightAligned, y = below; break;
-            default: break;
+            case Align::ABOVE_LEFT:
+                x = leftAligned, y = above;
+                break;
+            case Align::ABOVE_CENTER:
+                x = centredX, y = above;
+                break;
+            case Align::ABOVE_RIGHT:
+                x = rightAligned, y = above;
+                break;
+            case Align::LEFT_OF_TOP:
+                x = leftOf, y = topAligned;
+                break;
+            case Align::LEFT_OF_CENTER:
+                x = leftOf, y = centredY;
+                break;
+            case Align::LEFT_OF_BOTTOM:
+                x = leftOf, y = bottomAligned;
+                break;
+            case Align::RIGHT_OF_TOP:
+                x = rightOf, y = topAligned;
+                break;
+            case Align::RIGHT_OF_CENTER:
+                x = rightOf, y = centredY;
+                break;
+            case Align::RIGHT_OF_BOTTOM:
+                x = rightOf, y = bottomAligned;
+                break;
+            case Align::BELOW_LEFT:
+                x = leftAligned, y = below;
+                break;
+            case Align::BELOW_CENTER:
+                x = centredX, y = below;
+                break;
+            case Align::BELOW_RIGHT:
+                x = rightAligned, y = below;
+                break;
+            default:
+                break;
             }
         }
         break; // any other value stays at (0, 0)
@@ -217,11 +260,11 @@ void RelativeLayoutManager::applyMargin(const RelativeLayoutParameter* parameter
     // aligned with (a centred axis takes none).
     enum Side { L = 1, T = 2, R = 4, B = 8 };
     static constexpr int kSides[22] = {
-        L | T, L | T, T, R | T, L, 0, R, L | B, B, R | B, // against the parent
-        L | B, B, R | B,                                  // above
-        R | T, R, R | B,                                  // left of
-        L | T, L, L | B,                                  // right of
-        L | T, T, R | T,                                  // below
+        L | T, L | T, T,     R | T, L, 0, R, L | B, B, R | B, // against the parent
+        L | B, B,     R | B,                                  // above
+        R | T, R,     R | B,                                  // left of
+        L | T, L,     L | B,                                  // right of
+        L | T, T,     R | T,                                  // below
     };
     const int align = static_cast<int>(parameter->getAlign());
     if (align < 0 || align > 21) {

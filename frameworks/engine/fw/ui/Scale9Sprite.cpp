@@ -58,7 +58,10 @@ Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& fil
     return make([&](Scale9Sprite* s) { return s->initWithFile(capInsets, file); });
 }
 
-Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(Rect::ZERO, file); }
+Scale9Sprite* Scale9Sprite::create(const std::string& file)
+{
+    return create(Rect::ZERO, file);
+}
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets)
 {
@@ -290,7 +293,10 @@ void Scale9Sprite::setCapInsets(const Rect& capInsets)
     }
 }
 
-Rect Scale9Sprite::getCapInsets() const { return getCenterRect(); }
+Rect Scale9Sprite::getCapInsets() const
+{
+    return getCenterRect();
+}
 
 void Scale9Sprite::setInsetLeft(float value)
 {

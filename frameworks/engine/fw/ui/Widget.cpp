@@ -56,7 +56,10 @@ bool Widget::init()
     return true;
 }
 
-std::string Widget::getDescription() const { return "Widget"; }
+std::string Widget::getDescription() const
+{
+    return "Widget";
+}
 
 // ---------------------------------------------------------------- state
 
@@ -84,9 +87,14 @@ void Widget::setBrightStyle(BrightStyle style)
     }
     _brightStyle = style;
     switch (_brightStyle) {
-    case BrightStyle::NORMAL: showNormalState(); break;
-    case BrightStyle::HIGHLIGHT: showPressedState(); break;
-    default: break;
+    case BrightStyle::NORMAL:
+        showNormalState();
+        break;
+    case BrightStyle::HIGHLIGHT:
+        showPressedState();
+        break;
+    default:
+        break;
     }
 }
 
@@ -129,7 +137,10 @@ void Widget::setContentSize(const Size& contentSize)
     onContentSizeChanged();
 }
 
-void Widget::setSize(const Size& size) { setContentSize(size); }
+void Widget::setSize(const Size& size)
+{
+    setContentSize(size);
+}
 
 void Widget::onContentSizeChanged()
 {
@@ -263,13 +274,25 @@ Vec2 Widget::getWorldPosition() const
     return convertToWorldSpace(Vec2(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height));
 }
 
-float Widget::getLeftBoundary() const { return getPosition().x - _anchorPoint.x * _contentSize.width; }
+float Widget::getLeftBoundary() const
+{
+    return getPosition().x - _anchorPoint.x * _contentSize.width;
+}
 
-float Widget::getBottomBoundary() const { return getPosition().y - _anchorPoint.y * _contentSize.height; }
+float Widget::getBottomBoundary() const
+{
+    return getPosition().y - _anchorPoint.y * _contentSize.height;
+}
 
-float Widget::getRightBoundary() const { return getLeftBoundary() + _contentSize.width; }
+float Widget::getRightBoundary() const
+{
+    return getLeftBoundary() + _contentSize.width;
+}
 
-float Widget::getTopBoundary() const { return getBottomBoundary() + _contentSize.height; }
+float Widget::getTopBoundary() const
+{
+    return getBottomBoundary() + _contentSize.height;
+}
 
 void Widget::updateSizeAndPosition()
 {
@@ -318,7 +341,10 @@ void Widget::setFlippedY(bool flippedY)
     setScaleY(scale);
 }
 
-void Widget::setScaleX(float scaleX) { ProtectedNode::setScaleX(_flippedX ? -scaleX : scaleX); }
+void Widget::setScaleX(float scaleX)
+{
+    ProtectedNode::setScaleX(_flippedX ? -scaleX : scaleX);
+}
 
 float Widget::getScaleX() const
 {
@@ -326,7 +352,10 @@ float Widget::getScaleX() const
     return _flippedX ? -scale : scale;
 }
 
-void Widget::setScaleY(float scaleY) { ProtectedNode::setScaleY(_flippedY ? -scaleY : scaleY); }
+void Widget::setScaleY(float scaleY)
+{
+    ProtectedNode::setScaleY(_flippedY ? -scaleY : scaleY);
+}
 
 float Widget::getScaleY() const
 {
@@ -347,7 +376,10 @@ void Widget::setScale(float scaleX, float scaleY)
     setScaleY(scaleY);
 }
 
-float Widget::getScale() const { return getScaleX(); }
+float Widget::getScale() const
+{
+    return getScaleX();
+}
 
 // ---------------------------------------------------------------- layout parameters
 
@@ -367,7 +399,10 @@ LayoutParameter* Widget::getLayoutParameter() const
 
 // ---------------------------------------------------------------- cloning
 
-Widget* Widget::createCloneInstance() { return Widget::create(); }
+Widget* Widget::createCloneInstance()
+{
+    return Widget::create();
+}
 
 Widget* Widget::clone()
 {
@@ -466,7 +501,10 @@ GLProgramState* Widget::getGrayProgramState(Texture2D* texture)
 
 // ---------------------------------------------------------------- tree
 
-Widget* Widget::getParentWidget() const { return dynamic_cast<Widget*>(_parent); }
+Widget* Widget::getParentWidget() const
+{
+    return dynamic_cast<Widget*>(_parent);
+}
 
 Widget* Widget::findAncestorWidget(Node* node)
 {
@@ -498,7 +536,10 @@ bool Widget::areAncestorsVisible()
     return true;
 }
 
-Layout* Widget::asLayout(Node* node) { return dynamic_cast<Layout*>(node); }
+Layout* Widget::asLayout(Node* node)
+{
+    return dynamic_cast<Layout*>(node);
+}
 
 void Widget::setHittingCamera(Camera* camera)
 {

@@ -76,11 +76,20 @@ private:
         }
         FocusDirection direction;
         switch (key) {
-        case EventKeyboard::KeyCode::KEY_DPAD_LEFT: direction = FocusDirection::LEFT; break;
-        case EventKeyboard::KeyCode::KEY_DPAD_RIGHT: direction = FocusDirection::RIGHT; break;
-        case EventKeyboard::KeyCode::KEY_DPAD_UP: direction = FocusDirection::UP; break;
-        case EventKeyboard::KeyCode::KEY_DPAD_DOWN: direction = FocusDirection::DOWN; break;
-        default: return;
+        case EventKeyboard::KeyCode::KEY_DPAD_LEFT:
+            direction = FocusDirection::LEFT;
+            break;
+        case EventKeyboard::KeyCode::KEY_DPAD_RIGHT:
+            direction = FocusDirection::RIGHT;
+            break;
+        case EventKeyboard::KeyCode::KEY_DPAD_UP:
+            direction = FocusDirection::UP;
+            break;
+        case EventKeyboard::KeyCode::KEY_DPAD_DOWN:
+            direction = FocusDirection::DOWN;
+            break;
+        default:
+            return;
         }
         Widget* first = _firstFocusedWidget;
         Widget* next = first->findNextFocusedWidget(direction, first);
@@ -119,7 +128,10 @@ void Widget::requestFocus()
     }
 }
 
-Widget* Widget::getCurrentFocusedWidget() { return _focusedWidget; }
+Widget* Widget::getCurrentFocusedWidget()
+{
+    return _focusedWidget;
+}
 
 void Widget::enableDpadNavigation(bool enable)
 {

@@ -57,7 +57,10 @@ void Widget::setSwallowTouches(bool swallow)
     }
 }
 
-bool Widget::isSwallowTouches() const { return _touchListener && _touchListener->isSwallowTouches(); }
+bool Widget::isSwallowTouches() const
+{
+    return _touchListener && _touchListener->isSwallowTouches();
+}
 
 bool Widget::hitTest(const Vec2& point, const Camera* camera, Vec3* hit) const
 {

@@ -173,16 +173,15 @@ int main(int argc, char** argv)
 
     std::ofstream fnt(outDir + "/" + name + ".fnt");
     fnt << "info face=\"" << name << "\" size=" << pixelSize
-        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing="
-        << kSpacing << "," << kSpacing << "\n";
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" << kSpacing
+        << "," << kSpacing << "\n";
     fnt << "common lineHeight=" << lineHeight << " base=" << ascender << " scaleW=" << kPageWidth
         << " scaleH=" << pageHeight << " pages=1 packed=0\n";
     fnt << "page id=0 file=\"" << name << ".png\"\n";
     fnt << "chars count=" << glyphs.size() << "\n";
     for (const Glyph& g : glyphs) {
         fnt << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << g.width << " height=" << g.height
-            << " xoffset=" << g.xoffset << " yoffset=" << g.yoffset << " xadvance=" << g.advance
-            << " page=0 chnl=15\n";
+            << " xoffset=" << g.xoffset << " yoffset=" << g.yoffset << " xadvance=" << g.advance << " page=0 chnl=15\n";
     }
     std::vector<std::string> kernings;
     if (FT_HAS_KERNING(face)) {
@@ -192,9 +191,8 @@ int main(int argc, char** argv)
                 if (FT_Get_Kerning(face, FT_Get_Char_Index(face, first.id), FT_Get_Char_Index(face, second.id),
                                    FT_KERNING_DEFAULT, &delta) == 0 &&
                     (delta.x >> 6) != 0) {
-                    kernings.push_back("kerning first=" + std::to_string(first.id) +
-                                       " second=" + std::to_string(second.id) +
-                                       " amount=" + std::to_string(delta.x >> 6));
+                    kernings.push_back("kerning first=" + std::to_string(first.id) + " second=" +
+                                       std::to_string(second.id) + " amount=" + std::to_string(delta.x >> 6));
                 }
             }
         }

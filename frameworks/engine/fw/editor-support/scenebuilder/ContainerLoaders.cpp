@@ -1,7 +1,7 @@
 // Loaders whose nodes take a nested document: scroll views and the
 // stand-ins of nested documents.
-#include "base/fwLog.h"
 #include "base/fwCreate.h"
+#include "base/fwLog.h"
 #include "editor-support/scenebuilder/SBFile.h"
 #include "editor-support/scenebuilder/SBFileLoader.h"
 #include "editor-support/scenebuilder/ScrollViewLoader.h"

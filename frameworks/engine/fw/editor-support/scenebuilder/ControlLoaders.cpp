@@ -1,8 +1,8 @@
 // Controls: their switches and event handlers, and the button's per-state
 // titles, fonts, colours and backgrounds.
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/ControlButtonLoader.h"
 #include "editor-support/scenebuilder/ControlLoader.h"
-#include "base/fwCreate.h"
 #include "extensions/controls/ControlButton.h"
 
 namespace scenebuilder {

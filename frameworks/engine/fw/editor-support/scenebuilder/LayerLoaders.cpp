@@ -1,10 +1,10 @@
 // The layer family: plain, colour and gradient layers, and menus.
 #include "2d/LayerColor.h"
 #include "2d/Menu.h"
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/LayerColorLoader.h"
 #include "editor-support/scenebuilder/LayerGradientLoader.h"
 #include "editor-support/scenebuilder/LayerLoader.h"
-#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/MenuLoader.h"
 
 namespace scenebuilder {

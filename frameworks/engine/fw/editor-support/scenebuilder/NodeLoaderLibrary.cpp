@@ -2,13 +2,13 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/ControlButtonLoader.h"
 #include "editor-support/scenebuilder/LabelBMFontLoader.h"
 #include "editor-support/scenebuilder/LabelTTFLoader.h"
 #include "editor-support/scenebuilder/LayerColorLoader.h"
 #include "editor-support/scenebuilder/LayerGradientLoader.h"
 #include "editor-support/scenebuilder/LayerLoader.h"
-#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/MenuItemImageLoader.h"
 #include "editor-support/scenebuilder/MenuLoader.h"
 #include "editor-support/scenebuilder/NodeLoader.h"

@@ -1,8 +1,8 @@
 #include "editor-support/scenebuilder/ParticleSystemQuadLoader.h"
 
 #include "2d/ParticleSystemQuad.h"
-#include "base/fwLog.h"
 #include "base/fwCreate.h"
+#include "base/fwLog.h"
 
 namespace scenebuilder {
 

@@ -2,10 +2,10 @@
 // nine-slice sprites.
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "editor-support/scenebuilder/LabelBMFontLoader.h"
 #include "editor-support/scenebuilder/LabelTTFLoader.h"
-#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/Scale9SpriteLoader.h"
 #include "editor-support/scenebuilder/SpriteLoader.h"
 #include "ui/Scale9Sprite.h"

@@ -13,15 +13,8 @@ EventAssetsManagerEx::EventAssetsManagerEx(const std::string& eventName, AssetsM
                                            float percent, double totalSize, float percentByFile,
                                            const std::string& assetId, const std::string& message, int32_t curleCode,
                                            int32_t curlmCode)
-    : EventCustom(eventName),
-      _code(code),
-      _manager(manager),
-      _message(message),
-      _assetId(assetId),
-      _curleCode(curleCode),
-      _curlmCode(curlmCode),
-      _percent(percent),
-      _totalSize(totalSize),
+    : EventCustom(eventName), _code(code), _manager(manager), _message(message), _assetId(assetId),
+      _curleCode(curleCode), _curlmCode(curlmCode), _percent(percent), _totalSize(totalSize),
       _percentByFile(percentByFile)
 {
 }

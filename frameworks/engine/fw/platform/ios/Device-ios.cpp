@@ -8,10 +8,10 @@
 
 #include "base/fwLog.h"
 #include "base/fwUTF8.h"
+#include "plat/ScreenSettings.h"
 #include "platform/FontDefinition.h"
 #include "platform/ios/FWAccelerometerDispatcher.h"
 #include "platform/ios/TextRasterizer.h"
-#include "plat/ScreenSettings.h"
 #include "platform/linux-host/SystemSounds.h"
 
 namespace fw {
@@ -46,10 +46,15 @@ int Device::getDPI()
         const float scale = plat::ScreenSettings::reportsScale() ? plat::ScreenSettings::getScale() : 1.0f;
         float dpi = 160.0f;
         switch (plat::ScreenSettings::getIdiom()) {
-        case plat::DeviceIdiom::Pad: dpi = 132.0f; break;
+        case plat::DeviceIdiom::Pad:
+            dpi = 132.0f;
+            break;
         case plat::DeviceIdiom::Phone:
-        case plat::DeviceIdiom::Unspecified: dpi = 163.0f; break;
-        default: break;
+        case plat::DeviceIdiom::Unspecified:
+            dpi = 163.0f;
+            break;
+        default:
+            break;
         }
         s_dpi = static_cast<int>(scale * dpi);
     }
@@ -89,8 +94,8 @@ void Device::vibrate(float /*duration*/)
     }
 }
 
-Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, unsigned align,
-                                   int& width, int& height, bool& hasPremultipliedAlpha)
+Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, unsigned align, int& width,
+                                   int& height, bool& hasPremultipliedAlpha)
 {
     Data ret;
     if (!text) {

@@ -84,7 +84,9 @@ FileUtils* FileUtils::getInstance()
     return s_sharedFileUtils;
 }
 
-FileUtilsApple::FileUtilsApple() : _bundle(new Bundle()) {}
+FileUtilsApple::FileUtilsApple() : _bundle(new Bundle())
+{
+}
 
 FileUtilsApple::~FileUtilsApple() = default;
 
@@ -162,8 +164,7 @@ ValueMap FileUtilsApple::getValueMapFromData(const char* filedata, int filesize)
         return ValueMap();
     }
     Value root;
-    if (!PropertyList::read(filedata, static_cast<size_t>(filesize), &root) ||
-        root.getType() != Value::Type::MAP) {
+    if (!PropertyList::read(filedata, static_cast<size_t>(filesize), &root) || root.getType() != Value::Type::MAP) {
         return ValueMap();
     }
     return std::move(root.asValueMap());

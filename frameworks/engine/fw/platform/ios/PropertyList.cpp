@@ -258,10 +258,7 @@ private:
     }
 
     // Bytes [pos, pos + n) lie inside the object area.
-    bool inObjects(uint64_t pos, uint64_t n) const
-    {
-        return pos <= _tableOffset && n <= _tableOffset - pos;
-    }
+    bool inObjects(uint64_t pos, uint64_t n) const { return pos <= _tableOffset && n <= _tableOffset - pos; }
 
     bool readCount(uint8_t marker, uint64_t* pos, uint64_t* count) const
     {
@@ -498,10 +495,18 @@ void appendEscaped(const std::string& text, std::string* out)
 {
     for (char c : text) {
         switch (c) {
-        case '&': *out += "&amp;"; break;
-        case '<': *out += "&lt;"; break;
-        case '>': *out += "&gt;"; break;
-        default: out->push_back(c); break;
+        case '&':
+            *out += "&amp;";
+            break;
+        case '<':
+            *out += "&lt;";
+            break;
+        case '>':
+            *out += "&gt;";
+            break;
+        default:
+            out->push_back(c);
+            break;
         }
     }
 }
@@ -626,11 +631,10 @@ bool PropertyList::read(const char* bytes, size_t size, Value* out)
 
 bool PropertyList::writeXml(const Value& root, std::string* out)
 {
-    std::string text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                       "<plist version=\"1.0\">\n";
     if (!writeValue(root, 0, &text)) {
         return false;
     }

@@ -386,8 +386,8 @@ TextRasterizer::Face* TextRasterizer::fallbackFor(char32_t ch)
             FcCharSet* covered = nullptr;
             std::string file;
             int index = 0;
-            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &covered) == FcResultMatch &&
-                FcCharSetHasChar(covered, ch) && fileOf(match, &file, &index)) {
+            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &covered) == FcResultMatch && FcCharSetHasChar(covered, ch) &&
+                fileOf(match, &file, &index)) {
                 face = loadFaceFile(file, index);
             }
             FcPatternDestroy(match);
@@ -612,8 +612,8 @@ TextRasterizer::Layout TextRasterizer::layout(Face* face, const std::u32string& 
 
 // ---------------------------------------------------------------- painting
 
-void TextRasterizer::paint(const Layout& layout, const Canvas& canvas, float x, float y, float boxWidth,
-                           Align align, const Paint& paint)
+void TextRasterizer::paint(const Layout& layout, const Canvas& canvas, float x, float y, float boxWidth, Align align,
+                           const Paint& paint)
 {
     if (layout.lines.empty() || !canvas.pixels || canvas.width <= 0 || canvas.height <= 0 || paint.a == 0) {
         return;

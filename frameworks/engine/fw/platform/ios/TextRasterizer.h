@@ -104,8 +104,8 @@ private:
     bool hasChar(Face* face, char32_t ch, unsigned* index);
 
     std::mutex _mutex;
-    void* _library = nullptr;      // FT_Library
-    void* _stroker = nullptr;      // FT_Stroker
+    void* _library = nullptr; // FT_Library
+    void* _stroker = nullptr; // FT_Stroker
     std::unordered_map<std::string, std::unique_ptr<Face>> _faces;
     // Fonts read from the resources, by base name.
     std::unordered_map<std::string, Face*> _resourceFonts;

@@ -35,8 +35,7 @@ bool parseNumber(const char*& s, double& out)
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(s, &end);
-    if (end == s || errno == ERANGE || !std::isfinite(value) ||
-        (*end != '\0' && *end != ' ' && *end != '\t')) {
+    if (end == s || errno == ERANGE || !std::isfinite(value) || (*end != '\0' && *end != ' ' && *end != '\t')) {
         return false;
     }
     s = end;
@@ -105,8 +104,7 @@ void AccelerometerSource::deliver(const AccelerometerSample& sample)
     handler(sample);
 }
 
-bool AccelerometerSource::parseReplay(const char* text, size_t length, std::vector<Reading>& out,
-                                      std::string& error)
+bool AccelerometerSource::parseReplay(const char* text, size_t length, std::vector<Reading>& out, std::string& error)
 {
     if (!text && length > 0) {
         error = "accelerometer replay: no text";

@@ -53,8 +53,8 @@ EGLDisplay acquireDisplay(std::string* error)
     // device node; without it the default display is the best there is.
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (hasWord(clientExtensions, "EGL_MESA_platform_surfaceless")) {
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
             display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         }
@@ -125,9 +125,7 @@ std::unique_ptr<GLContext> GLContext::createHeadless(std::string* error)
     // surface where the display allows that, and a 1x1 pbuffer where not.
     const bool surfaceless = hasWord(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
     const EGLint configAttrs[] = {
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-        EGL_SURFACE_TYPE, surfaceless ? 0 : EGL_PBUFFER_BIT,
-        EGL_NONE,
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, surfaceless ? 0 : EGL_PBUFFER_BIT, EGL_NONE,
     };
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -165,8 +163,7 @@ bool GLContext::displayAvailable()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-std::unique_ptr<GLContext> GLContext::createWindow(int width, int height, const std::string& title,
-                                                   std::string* error)
+std::unique_ptr<GLContext> GLContext::createWindow(int width, int height, const std::string& title, std::string* error)
 {
     std::string ignored;
     if (!error) {

@@ -16,8 +16,7 @@ public:
     static std::unique_ptr<GLContext> createHeadless(std::string* error);
     // A window of width x height screen units; null, with the reason in *error,
     // when there is no display or the window or its context cannot be made.
-    static std::unique_ptr<GLContext> createWindow(int width, int height, const std::string& title,
-                                                   std::string* error);
+    static std::unique_ptr<GLContext> createWindow(int width, int height, const std::string& title, std::string* error);
     // Whether a window system is there to open a window on.
     static bool displayAvailable();
 

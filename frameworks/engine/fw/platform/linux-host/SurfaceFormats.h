@@ -11,10 +11,10 @@ constexpr const char* kColorFormatRGB565 = "EAGLColorFormat565";
 constexpr const char* kColorFormatRGBA8 = "EAGLColorFormatRGBA8";
 
 // GL internal formats the surface is allocated with.
-constexpr unsigned kGLRGB565 = 0x8D62;            // GL_RGB565
-constexpr unsigned kGLRGBA8 = 0x8058;             // GL_RGBA8_OES
-constexpr unsigned kGLDepthComponent16 = 0x81A5;  // GL_DEPTH_COMPONENT16
-constexpr unsigned kGLDepth24Stencil8 = 0x88F0;   // GL_DEPTH24_STENCIL8_OES
+constexpr unsigned kGLRGB565 = 0x8D62;           // GL_RGB565
+constexpr unsigned kGLRGBA8 = 0x8058;            // GL_RGBA8_OES
+constexpr unsigned kGLDepthComponent16 = 0x81A5; // GL_DEPTH_COMPONENT16
+constexpr unsigned kGLDepth24Stencil8 = 0x88F0;  // GL_DEPTH24_STENCIL8_OES
 
 // Bits per channel the application wants, in the order red, green, blue,
 // alpha, depth, stencil.

@@ -18,8 +18,7 @@ public:
     // reason is logged). depthFormat 0 means no depth buffer; pixelFormat is a
     // GL internal format (GL_RGB565 or GL_RGBA8_OES).
     static std::unique_ptr<SurfaceRenderer> create(std::unique_ptr<GLContext> context, unsigned depthFormat,
-                                                   unsigned pixelFormat, bool multiSampling,
-                                                   unsigned numberOfSamples);
+                                                   unsigned pixelFormat, bool multiSampling, unsigned numberOfSamples);
     ~SurfaceRenderer();
     SurfaceRenderer(const SurfaceRenderer&) = delete;
     SurfaceRenderer& operator=(const SurfaceRenderer&) = delete;

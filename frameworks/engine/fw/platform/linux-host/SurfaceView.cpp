@@ -61,9 +61,9 @@ std::unique_ptr<SurfaceView> SurfaceView::create(const SurfaceConfig& config)
     view->_depthFormat = config.depthFormat;
     view->_preserveBackbuffer = config.preserveBackbuffer;
     view->_requestedSamples = config.numberOfSamples;
-    view->_renderer = SurfaceRenderer::create(std::move(context), config.depthFormat,
-                                              convertPixelFormat(config.pixelFormat), config.multiSampling,
-                                              config.numberOfSamples);
+    view->_renderer =
+        SurfaceRenderer::create(std::move(context), config.depthFormat, convertPixelFormat(config.pixelFormat),
+                                config.multiSampling, config.numberOfSamples);
     if (!view->_renderer) {
         fw::log("%s", kNoContextMessage);
         return nullptr;
@@ -260,8 +260,8 @@ void SurfaceView::deliverTouches(TouchPhase phase, const TouchPoint* points, siz
         return;
     }
     TouchBatch batch;
-    batch.count = count < static_cast<size_t>(TouchBatch::kMaxTouches) ? static_cast<int>(count)
-                                                                        : TouchBatch::kMaxTouches;
+    batch.count =
+        count < static_cast<size_t>(TouchBatch::kMaxTouches) ? static_cast<int>(count) : TouchBatch::kMaxTouches;
     for (int i = 0; i < batch.count; ++i) {
         batch.ids[i] = points[i].id;
         batch.xs[i] = points[i].x * _contentScaleFactor;

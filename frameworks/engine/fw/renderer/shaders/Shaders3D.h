@@ -275,8 +275,7 @@ void main()
 const char* const positionNormalTexture3D_vert = positionNormalTexture3D_vertText.c_str();
 
 // V11: as V10 after skinning position, normal and tangent frame.
-const std::string skinPositionNormalTexture3D_vertText =
-    std::string(kSkinningFunctions) + kLitVertexDeclarations + R"(
+const std::string skinPositionNormalTexture3D_vertText = std::string(kSkinningFunctions) + kLitVertexDeclarations + R"(
 attribute vec3 a_position;
 
 void main()

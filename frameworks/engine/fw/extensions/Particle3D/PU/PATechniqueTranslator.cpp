@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/fwLog.h"
 #include "extensions/Particle3D/PU/PAMaterial.h"
 #include "extensions/Particle3D/PU/PAMaterialLibrary.h"
 #include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "base/fwLog.h"
 
 namespace fw {
 

@@ -51,9 +51,9 @@ const Member<TexParams, uint32_t> kTexParams[] = {{"minFilter", &TexParams::minF
 const Member<PhysicsMaterial, float> kPhysicsMaterial[] = {{"density", &PhysicsMaterial::density},
                                                            {"restitution", &PhysicsMaterial::restitution},
                                                            {"friction", &PhysicsMaterial::friction}};
-const Member<AffineTransform, float> kAffineTransform[] = {
-    {"a", &AffineTransform::a}, {"b", &AffineTransform::b},   {"c", &AffineTransform::c},
-    {"d", &AffineTransform::d}, {"tx", &AffineTransform::tx}, {"ty", &AffineTransform::ty}};
+const Member<AffineTransform, float> kAffineTransform[] = {{"a", &AffineTransform::a},   {"b", &AffineTransform::b},
+                                                           {"c", &AffineTransform::c},   {"d", &AffineTransform::d},
+                                                           {"tx", &AffineTransform::tx}, {"ty", &AffineTransform::ty}};
 
 } // namespace
 
@@ -504,4 +504,3 @@ void offmeshlinkdata_to_luaval(lua_State* L, const fw::OffMeshLinkData& inValue)
     setTable(L, "startPosition", [&] { vec3_to_luaval(L, inValue.startPosition); });
     setTable(L, "endPosition", [&] { vec3_to_luaval(L, inValue.endPosition); });
 }
-

@@ -230,9 +230,8 @@ int tolua_Fw_ScriptHandlerMgr_registerScriptHandler00(lua_State* L)
 {
     tolua_Error tolua_err;
     if (!tolua_isusertype(L, 1, "ScriptHandlerMgr", 0, &tolua_err) ||
-        !tolua_isusertype(L, 2, "fw.Ref", 0, &tolua_err) ||
-        !toluafix_isfunction(L, 3, "LUA_FUNCTION", 0, &tolua_err) || !tolua_isnumber(L, 4, 0, &tolua_err) ||
-        !tolua_isnoobj(L, 5, &tolua_err)) {
+        !tolua_isusertype(L, 2, "fw.Ref", 0, &tolua_err) || !toluafix_isfunction(L, 3, "LUA_FUNCTION", 0, &tolua_err) ||
+        !tolua_isnumber(L, 4, 0, &tolua_err) || !tolua_isnoobj(L, 5, &tolua_err)) {
         tolua_error(L, "#ferror in function 'registerScriptHandler'.", &tolua_err);
         return 0;
     }
@@ -270,8 +269,7 @@ int tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00(lua_State* L)
     }
     auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     if (!self) {
-        tolua_error(L,
-                    "invalid 'scriptHanlderMgr' in function 'tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00'\n",
+        tolua_error(L, "invalid 'scriptHanlderMgr' in function 'tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00'\n",
                     nullptr);
         return 0;
     }
@@ -295,8 +293,7 @@ int tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00(lua_State* L)
     }
     auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     if (!self) {
-        tolua_error(L,
-                    "invalid 'scriptHanlderMgr' in function 'tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00'\n",
+        tolua_error(L, "invalid 'scriptHanlderMgr' in function 'tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00'\n",
                     nullptr);
         return 0;
     }

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "base/fwArray.h"
+#include "base/fwBool.h"
+#include "base/fwDouble.h"
 #include "base/fwLog.h"
 #include "base/fwString.h"
 #include "platform/FileUtils.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
 #include "scripting/lua-bindings/manual/ScriptChunk.h"
-#include "base/fwBool.h"
-#include "base/fwDouble.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {

@@ -158,7 +158,6 @@ private:
     std::vector<const void*> _path;
 };
 
-
 } // namespace
 
 // ---- Value containers ------------------------------------------------------
@@ -545,4 +544,3 @@ void std_vector_vec3_to_luaval(lua_State* L, const std::vector<fw::Vec3>& inValu
         lua_rawseti(L, -2, index++);
     }
 }
-

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <string>
 
-#include "base/fwLog.h"
 #include "base/Ref.h"
+#include "base/fwLog.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaTypeNames.h"
 

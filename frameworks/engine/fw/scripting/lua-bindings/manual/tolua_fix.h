@@ -24,8 +24,7 @@ void toluafix_open(lua_State* L);
 // value root. The first push into any state gives the object its Lua id
 // (*luaId = scriptId) and files it in the reference tables. Returns 0, or -1
 // (nil pushed) for a null object or id address.
-int toluafix_pushusertype_fwobject(lua_State* L, int scriptId, int* luaId, fw::Ref* object,
-                                   const char* defaultType);
+int toluafix_pushusertype_fwobject(lua_State* L, int scriptId, int* luaId, fw::Ref* object, const char* defaultType);
 
 // Cuts an object's user data off when the object dies: unpins it, drops the
 // fields scripts stored on it and makes it hold null. 0 removed; -1 id 0 or a
@@ -42,4 +41,3 @@ void toluafix_remove_function_by_refid(lua_State* L, int refid);
 // True when lo is inside the stack and holds a function; otherwise fills err
 // for tolua_error.
 int toluafix_isfunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
-

@@ -20,8 +20,7 @@ void decryptWords(uint32_t* v, size_t n, const uint32_t key[4]);
 
 // The plain bytes with their length word, enciphered. Empty input gives an
 // empty result.
-std::vector<unsigned char> encrypt(const unsigned char* data, size_t size, const unsigned char* key,
-                                   size_t keySize);
+std::vector<unsigned char> encrypt(const unsigned char* data, size_t size, const unsigned char* key, size_t keySize);
 
 // Deciphers what encrypt produced. Returns false, leaving out empty, when the
 // input holds fewer than two words or its length word does not fit the block;

@@ -8,10 +8,10 @@
 
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/readers/GUIReader.h"
-#include "ui/Widget.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
+#include "ui/Widget.h"
 
 extern "C" {
 #include "lua.h"

@@ -50,8 +50,8 @@ int register_all_fw_custom_gui_reader(lua_State* L)
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "atl", 0);
     tolua_beginmodule(L, "atl");
-    fw::luabind::registerClass<atelier::CustomGUIReader>(L, "CustomGUIReader", kReaderType, "fw.Ref", nullptr,
-                                                         kMethods, 1);
+    fw::luabind::registerClass<atelier::CustomGUIReader>(L, "CustomGUIReader", kReaderType, "fw.Ref", nullptr, kMethods,
+                                                         1);
     tolua_endmodule(L);
     tolua_endmodule(L);
     lua_settop(L, top);

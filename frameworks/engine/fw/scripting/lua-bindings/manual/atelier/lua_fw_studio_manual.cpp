@@ -159,13 +159,14 @@ void raiseArmatureEvent(LuaArmatureWrapper* wrapper, int eventType, void* record
 
 int lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc(lua_State* L)
 {
-    auto* self = selfOrRaise<ArmatureAnimation>(L, kAnimationType,
-                                                "lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc");
+    auto* self =
+        selfOrRaise<ArmatureAnimation>(L, kAnimationType, "lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(
-            L, "'setMovementEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, was expecting %d\n",
-            argc, 1);
+        return luaL_error(L,
+                          "'setMovementEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
+                          "was expecting %d\n",
+                          argc, 1);
     }
     int handler = 0;
     fw::Vector<LuaArmatureWrapper*> holder = wrapperFor(L, 2, &handler);
@@ -186,9 +187,10 @@ int lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc(lua_State* L)
         selfOrRaise<ArmatureAnimation>(L, kAnimationType, "lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(
-            L, "'setFrameEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, was expecting %d\n",
-            argc, 1);
+        return luaL_error(L,
+                          "'setFrameEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
+                          "was expecting %d\n",
+                          argc, 1);
     }
     int handler = 0;
     fw::Vector<LuaArmatureWrapper*> holder = wrapperFor(L, 2, &handler);
@@ -215,9 +217,10 @@ int lua_fw_studio_ArmatureDataManager_addArmatureFileInfoAsync(lua_State* L)
         selfOrRaise<ArmatureDataManager>(L, kManagerType, "lua_fw_studio_ArmatureDataManager_addArmatureFileInfoAsync");
     const int argc = lua_gettop(L) - 1;
     if (argc != 4 && argc != 2) {
-        return luaL_error(
-            L, "'addArmatureFileInfoAsync' function of ArmatureDataManager has wrong number of arguments: %d, was expecting %d\n",
-            argc, 1);
+        return luaL_error(L,
+                          "'addArmatureFileInfoAsync' function of ArmatureDataManager has wrong number of arguments: "
+                          "%d, was expecting %d\n",
+                          argc, 1);
     }
     const std::string image = argc == 4 ? textAt(L, 2) : std::string();
     const std::string plist = argc == 4 ? textAt(L, 3) : std::string();
@@ -280,7 +283,8 @@ int lua_fw_studio_ActionTimeline_setFrameEventCallFunc(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return luaL_error(
-            L, "'setFrameEventCallFunc' function of ActionTimeline has wrong number of arguments: %d, was expecting %d\n",
+            L,
+            "'setFrameEventCallFunc' function of ActionTimeline has wrong number of arguments: %d, was expecting %d\n",
             argc, 1);
     }
     auto reference = std::make_shared<HandlerReference>(toluafix_ref_function(L, 2, 0));

@@ -37,7 +37,10 @@ AudioProfile* profileAt(lua_State* L, const char* binding)
     return fw::luabind::self<AudioProfile>(L, kProfileType, binding).get();
 }
 
-bool isWrite(lua_State* L) { return lua_gettop(L) == 2; }
+bool isWrite(lua_State* L)
+{
+    return lua_gettop(L) == 2;
+}
 
 int lua_get_AudioProfile_name(lua_State* L)
 {
@@ -139,8 +142,7 @@ int lua_fw_audioengine_AudioEngine_setFinishCallback(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return fw::luabind::wrongCount(L, "fwexp.AudioEngine:setFinishCallback", argc, 2,
-                                       fw::luabind::kStaticEnd);
+        return fw::luabind::wrongCount(L, "fwexp.AudioEngine:setFinishCallback", argc, 2, fw::luabind::kStaticEnd);
     }
     // An id that is not a number names no sound: the function is let go at once.
     int audioID = AudioEngine::INVALID_AUDIO_ID;

@@ -169,8 +169,7 @@ int createFromActions(lua_State* L, const char* display, const char* binding, co
 
 // The duration and the points of a spline or Bezier creator; false (nothing
 // to push) when either does not convert. An empty array gives no points.
-bool durationAndPoints(lua_State* L, const char* binding, double* duration, std::unique_ptr<Vec2[]>* points,
-                       int* count)
+bool durationAndPoints(lua_State* L, const char* binding, double* duration, std::unique_ptr<Vec2[]>* points, int* count)
 {
     if (!luaval_to_number(L, 2, duration, binding)) {
         return false;
@@ -187,8 +186,7 @@ bool durationAndPoints(lua_State* L, const char* binding, double* duration, std:
 // The spline creators. Make builds the action from the duration, the point
 // list and the tension (read only when the creator takes one).
 template <class T, class Make>
-int createSpline(lua_State* L, const char* display, const char* binding, const char* luaType, int expected,
-                 Make make)
+int createSpline(lua_State* L, const char* display, const char* binding, const char* luaType, int expected, Make make)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != expected) {
@@ -306,15 +304,14 @@ int lua_fw_CallFunc_create(lua_State* L)
     if (argc == 2) {
         data = std::make_shared<CallFuncData>(L, 3);
     }
-    LuaCallFunc* action = LuaCallFunc::create(
-        [L, data](void* self, Node* target) { callScript(L, data, self, target); });
+    LuaCallFunc* action =
+        LuaCallFunc::create([L, data](void* self, Node* target) { callScript(L, data, self, target); });
     if (!action) {
         lua_pushnil(L);
         return 1;
     }
     if (const int handler = toluafix_ref_function(L, 2, 0)) {
-        ScriptHandlerMgr::getInstance()->addObjectHandler(static_cast<void*>(action), handler,
-                                                          HandlerType::CALL_FUNC);
+        ScriptHandlerMgr::getInstance()->addObjectHandler(static_cast<void*>(action), handler, HandlerType::CALL_FUNC);
     }
     object_to_luaval<CallFunc>(L, "fw.CallFunc", action);
     return 1;
@@ -332,27 +329,25 @@ int lua_fw_Spawn_create(lua_State* L)
 
 int lua_fw_CardinalSplineBy_create(lua_State* L)
 {
-    return createSpline<CardinalSplineBy>(
-        L, "fw.CardinalSplineBy:create", "lua_fw_CardinalSplineBy_create", "fw.CardinalSplineBy", 3,
-        [](float duration, PointArray* points, float tension) {
-            return CardinalSplineBy::create(duration, points, tension);
-        });
+    return createSpline<CardinalSplineBy>(L, "fw.CardinalSplineBy:create", "lua_fw_CardinalSplineBy_create",
+                                          "fw.CardinalSplineBy", 3,
+                                          [](float duration, PointArray* points, float tension) {
+                                              return CardinalSplineBy::create(duration, points, tension);
+                                          });
 }
 
 int lua_fw_CatmullRomBy_create(lua_State* L)
 {
-    return createSpline<CatmullRomBy>(L, "fw.CatmullRomBy:create", "lua_fw_CatmullRomBy_create", "fw.CatmullRomBy",
-                                      2, [](float duration, PointArray* points, float) {
-                                          return CatmullRomBy::create(duration, points);
-                                      });
+    return createSpline<CatmullRomBy>(
+        L, "fw.CatmullRomBy:create", "lua_fw_CatmullRomBy_create", "fw.CatmullRomBy", 2,
+        [](float duration, PointArray* points, float) { return CatmullRomBy::create(duration, points); });
 }
 
 int lua_fw_CatmullRomTo_create(lua_State* L)
 {
-    return createSpline<CatmullRomTo>(L, "fw.CatmullRomTo:create", "lua_fw_CatmullRomTo_create", "fw.CatmullRomTo",
-                                      2, [](float duration, PointArray* points, float) {
-                                          return CatmullRomTo::create(duration, points);
-                                      });
+    return createSpline<CatmullRomTo>(
+        L, "fw.CatmullRomTo:create", "lua_fw_CatmullRomTo_create", "fw.CatmullRomTo", 2,
+        [](float duration, PointArray* points, float) { return CatmullRomTo::create(duration, points); });
 }
 
 int lua_fw_BezierBy_create(lua_State* L)

@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "base/NumberCast.h"

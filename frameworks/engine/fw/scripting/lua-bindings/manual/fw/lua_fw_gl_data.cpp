@@ -342,10 +342,9 @@ int compressedTexImage2D(lua_State* L)
     if (!ok) {
         return 0;
     }
-    glCompressedTexImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)),
-                           toUnsigned(lua_tonumber(L, 3)), toSigned(lua_tonumber(L, 4)),
-                           toSigned(lua_tonumber(L, 5)), toSigned(lua_tonumber(L, 6)), toSigned(lua_tonumber(L, 7)),
-                           data);
+    glCompressedTexImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)), toUnsigned(lua_tonumber(L, 3)),
+                           toSigned(lua_tonumber(L, 4)), toSigned(lua_tonumber(L, 5)), toSigned(lua_tonumber(L, 6)),
+                           toSigned(lua_tonumber(L, 7)), data);
     finishScratch();
     return 0;
 }
@@ -362,9 +361,9 @@ int compressedTexSubImage2D(lua_State* L)
         return 0;
     }
     glCompressedTexSubImage2D(toUnsigned(lua_tonumber(L, 1)), toSigned(lua_tonumber(L, 2)),
-                              toSigned(lua_tonumber(L, 3)), toSigned(lua_tonumber(L, 4)),
-                              toSigned(lua_tonumber(L, 5)), toSigned(lua_tonumber(L, 6)),
-                              toUnsigned(lua_tonumber(L, 7)), toSigned(lua_tonumber(L, 8)), data);
+                              toSigned(lua_tonumber(L, 3)), toSigned(lua_tonumber(L, 4)), toSigned(lua_tonumber(L, 5)),
+                              toSigned(lua_tonumber(L, 6)), toUnsigned(lua_tonumber(L, 7)),
+                              toSigned(lua_tonumber(L, 8)), data);
     finishScratch();
     return 0;
 }
@@ -384,8 +383,7 @@ int readPixels(lua_State* L)
     const uint64_t size = toUnsigned(lua_tonumber(L, 7));
     uint64_t needed = 0;
     if (!imageBytes(width, height, format, type, GL_PACK_ALIGNMENT, &needed)) {
-        return refuse(L, "glReadPixels", "format %#x with type %#x: the size of its pixels is not known", format,
-                      type);
+        return refuse(L, "glReadPixels", "format %#x with type %#x: the size of its pixels is not known", format, type);
     }
     if (size < needed) {
         return refuseShort(L, "glReadPixels", 7, size, needed);
@@ -453,8 +451,8 @@ int uniformMatrix(lua_State* L, const char* name, const char* failure, const cha
         return raiseFailure(L, failure, &err);
     }
     const GLint location = toSigned(lua_tonumber(L, 1));
-    const GLboolean transpose = lua_isboolean(L, 2) ? (lua_toboolean(L, 2) ? GL_TRUE : GL_FALSE)
-                                                    : luamanual::toBooleanByte(lua_tonumber(L, 2));
+    const GLboolean transpose =
+        lua_isboolean(L, 2) ? (lua_toboolean(L, 2) ? GL_TRUE : GL_FALSE) : luamanual::toBooleanByte(lua_tonumber(L, 2));
     const uint64_t given = toUnsigned(lua_tonumber(L, 3));
     const uint64_t needed = static_cast<uint64_t>(width) * static_cast<uint64_t>(width);
     if (given < needed) {
@@ -499,7 +497,7 @@ int vertexAttribVector(lua_State* L, const char* name, const char* failure, void
 
 } // namespace
 
-#define FW_GL_UNIFORM_VECTOR(luaName, glName, width, T, convert)                                                      \
+#define FW_GL_UNIFORM_VECTOR(luaName, glName, width, T, convert)                                                       \
     int luaName(lua_State* L)                                                                                          \
     {                                                                                                                  \
         return uniformVector<T>(L, #glName, "#ferror in function '" #glName "'.", &glName, width, convert);            \
@@ -597,9 +595,8 @@ int drawElements(lua_State* L)
         GLint bytes = 0;
         glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
         if (needed * width > static_cast<uint64_t>(bytes > 0 ? bytes : 0)) {
-            return refuse(L, "glDrawElements", "the element array buffer holds %d bytes; %llu indices need %llu",
-                          bytes, static_cast<unsigned long long>(needed),
-                          static_cast<unsigned long long>(needed * width));
+            return refuse(L, "glDrawElements", "the element array buffer holds %d bytes; %llu indices need %llu", bytes,
+                          static_cast<unsigned long long>(needed), static_cast<unsigned long long>(needed * width));
         }
         if (needed > 0 && drawReadsClientMemory(&attribute)) {
             return refuse(L, "glDrawElements", "vertex attribute array %d is enabled with no buffer object bound to it",

@@ -186,7 +186,10 @@ int callNumbers(lua_State* L, R (*fn)(A...), const char* failure)
 }
 
 #define FW_GL_COMMON(luaName, glName)                                                                                  \
-    int luaName(lua_State* L) { return callNumbers(L, &glName, "#ferror in function '" #glName "'."); }
+    int luaName(lua_State* L)                                                                                          \
+    {                                                                                                                  \
+        return callNumbers(L, &glName, "#ferror in function '" #glName "'.");                                          \
+    }
 
 // The state the engine's GL state cache keeps a record of (program, textures,
 // blending, attribute arrays): a script's call changes it behind the cache's
@@ -249,7 +252,10 @@ void disableVertexAttribArrayRaw(GLuint index)
 
 // A function of the common rule whose GL call goes through one of the above.
 #define FW_GL_COMMON_AS(luaName, function, glName)                                                                     \
-    int luaName(lua_State* L) { return callNumbers(L, &function, "#ferror in function '" #glName "'."); }
+    int luaName(lua_State* L)                                                                                          \
+    {                                                                                                                  \
+        return callNumbers(L, &function, "#ferror in function '" #glName "'.");                                        \
+    }
 
 FW_GL_COMMON_AS(activeTexture, activeTextureRaw, glActiveTexture)
 FW_GL_COMMON(attachShader, glAttachShader)

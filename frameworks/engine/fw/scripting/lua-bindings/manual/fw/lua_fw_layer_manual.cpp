@@ -129,7 +129,10 @@ int sendToScript(int kind, void* data)
 }
 
 // Handlers and events are filed under the layer's object address.
-void* keyOf(Layer* layer) { return static_cast<Ref*>(layer); }
+void* keyOf(Layer* layer)
+{
+    return static_cast<Ref*>(layer);
+}
 
 // A number argument as an int: truncated, NaN as 0, out-of-range values held
 // at the limits (a cast would be undefined for them).
@@ -138,9 +141,15 @@ int intAt(lua_State* L, int index)
     return saturatingCast<int>(tolua_tonumber(L, index, 0));
 }
 
-bool boolAt(lua_State* L, int index) { return tolua_toboolean(L, index, 0) != 0; }
+bool boolAt(lua_State* L, int index)
+{
+    return tolua_toboolean(L, index, 0) != 0;
+}
 
-Layer* layerSelf(lua_State* L, const char* binding) { return self<Layer>(L, "fw.Layer", binding).get(); }
+Layer* layerSelf(lua_State* L, const char* binding)
+{
+    return self<Layer>(L, "fw.Layer", binding).get();
+}
 
 void checkCount(lua_State* L, const char* display, int expected)
 {
@@ -356,8 +365,8 @@ int lua_fw_Layer_registerScriptKeypadHandler(lua_State* L)
 
 int lua_fw_Layer_unregisterScriptKeypadHandler(lua_State* L)
 {
-    return unregisterHandler(L, "lua_fw_Layer_unregisterScriptKeypadHandler",
-                             "fw.Layer:unregisterScriptKeypadHandler", HandlerType::LAYER_KEYPAD, {Slot::Keyboard});
+    return unregisterHandler(L, "lua_fw_Layer_unregisterScriptKeypadHandler", "fw.Layer:unregisterScriptKeypadHandler",
+                             HandlerType::LAYER_KEYPAD, {Slot::Keyboard});
 }
 
 int lua_fw_Layer_registerScriptAccelerateHandler(lua_State* L)

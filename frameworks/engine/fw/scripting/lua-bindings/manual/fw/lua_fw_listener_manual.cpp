@@ -10,8 +10,8 @@
 #include "base/EventCustom.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerMouse.h"
-#include "base/EventMouse.h"
 #include "base/EventListenerTouch.h"
+#include "base/EventMouse.h"
 #include "base/ScriptSupport.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
@@ -30,7 +30,10 @@ namespace {
 using HandlerType = ScriptHandlerMgr::HandlerType;
 
 // Handlers are filed under the listener's object address.
-void* keyOf(EventListener* listener) { return static_cast<Ref*>(listener); }
+void* keyOf(EventListener* listener)
+{
+    return static_cast<Ref*>(listener);
+}
 
 // Hands the record to the Lua engine for the listener's handler of the type;
 // the handler's answer, 0 without an engine or a handler.
@@ -81,9 +84,8 @@ void dropHandlers(EventListener* listener)
 LuaEventListenerCustom* LuaEventListenerCustom::create(const std::string& eventName)
 {
     auto* ret = new (std::nothrow) LuaEventListenerCustom();
-    if (ret && ret->init(eventName, [ret](EventCustom* event) {
-            sendToHandler(ret, HandlerType::LISTENER_CUSTOM, event);
-        })) {
+    if (ret &&
+        ret->init(eventName, [ret](EventCustom* event) { sendToHandler(ret, HandlerType::LISTENER_CUSTOM, event); })) {
         ret->autorelease();
         return ret;
     }
@@ -91,7 +93,10 @@ LuaEventListenerCustom* LuaEventListenerCustom::create(const std::string& eventN
     return nullptr;
 }
 
-LuaEventListenerCustom::~LuaEventListenerCustom() { dropHandlers(this); }
+LuaEventListenerCustom::~LuaEventListenerCustom()
+{
+    dropHandlers(this);
+}
 
 LuaEventListenerCustom* LuaEventListenerCustom::clone()
 {
@@ -114,7 +119,10 @@ LuaEventListenerAcceleration* LuaEventListenerAcceleration::create()
     return nullptr;
 }
 
-LuaEventListenerAcceleration::~LuaEventListenerAcceleration() { dropHandlers(this); }
+LuaEventListenerAcceleration::~LuaEventListenerAcceleration()
+{
+    dropHandlers(this);
+}
 
 LuaEventListenerAcceleration* LuaEventListenerAcceleration::clone()
 {
@@ -229,8 +237,8 @@ struct Kind<EventListenerMouse> {
     static constexpr const char* luaType = "fw.EventListenerMouse";
     static constexpr const char* registerBinding = "lua_fw_EventListenerMouse_registerScriptHandler";
     static constexpr const char* cloneBinding = "lua_fw_EventListenerMouse_clone";
-    static constexpr HandlerType types[] = {HandlerType::MOUSE_DOWN, HandlerType::MOUSE_MOVE,
-                                            HandlerType::MOUSE_SCROLL, HandlerType::MOUSE_UP};
+    static constexpr HandlerType types[] = {HandlerType::MOUSE_DOWN, HandlerType::MOUSE_MOVE, HandlerType::MOUSE_SCROLL,
+                                            HandlerType::MOUSE_UP};
 
     static void fill(EventListenerMouse* listener, HandlerType type)
     {
@@ -357,33 +365,57 @@ void registerScriptListenerTypes()
     g_luaType[typeid(LuaEventListenerAcceleration).name()] = "fw.EventListenerAcceleration";
 }
 
-int lua_fw_EventListenerKeyboard_create(lua_State* L) { return create<EventListenerKeyboard>(L); }
+int lua_fw_EventListenerKeyboard_create(lua_State* L)
+{
+    return create<EventListenerKeyboard>(L);
+}
 int lua_fw_EventListenerKeyboard_registerScriptHandler(lua_State* L)
 {
     return registerScriptHandler<EventListenerKeyboard>(L);
 }
-int lua_fw_EventListenerKeyboard_clone(lua_State* L) { return clone<EventListenerKeyboard>(L); }
+int lua_fw_EventListenerKeyboard_clone(lua_State* L)
+{
+    return clone<EventListenerKeyboard>(L);
+}
 
-int lua_fw_EventListenerTouchOneByOne_create(lua_State* L) { return create<EventListenerTouchOneByOne>(L); }
+int lua_fw_EventListenerTouchOneByOne_create(lua_State* L)
+{
+    return create<EventListenerTouchOneByOne>(L);
+}
 int lua_fw_EventListenerTouchOneByOne_registerScriptHandler(lua_State* L)
 {
     return registerScriptHandler<EventListenerTouchOneByOne>(L);
 }
-int lua_fw_EventListenerTouchOneByOne_clone(lua_State* L) { return clone<EventListenerTouchOneByOne>(L); }
+int lua_fw_EventListenerTouchOneByOne_clone(lua_State* L)
+{
+    return clone<EventListenerTouchOneByOne>(L);
+}
 
-int lua_fw_EventListenerTouchAllAtOnce_create(lua_State* L) { return create<EventListenerTouchAllAtOnce>(L); }
+int lua_fw_EventListenerTouchAllAtOnce_create(lua_State* L)
+{
+    return create<EventListenerTouchAllAtOnce>(L);
+}
 int lua_fw_EventListenerTouchAllAtOnce_registerScriptHandler(lua_State* L)
 {
     return registerScriptHandler<EventListenerTouchAllAtOnce>(L);
 }
-int lua_fw_EventListenerTouchAllAtOnce_clone(lua_State* L) { return clone<EventListenerTouchAllAtOnce>(L); }
+int lua_fw_EventListenerTouchAllAtOnce_clone(lua_State* L)
+{
+    return clone<EventListenerTouchAllAtOnce>(L);
+}
 
-int lua_fw_EventListenerMouse_create(lua_State* L) { return create<EventListenerMouse>(L); }
+int lua_fw_EventListenerMouse_create(lua_State* L)
+{
+    return create<EventListenerMouse>(L);
+}
 int lua_fw_EventListenerMouse_registerScriptHandler(lua_State* L)
 {
     return registerScriptHandler<EventListenerMouse>(L);
 }
-int lua_fw_EventListenerMouse_clone(lua_State* L) { return clone<EventListenerMouse>(L); }
+int lua_fw_EventListenerMouse_clone(lua_State* L)
+{
+    return clone<EventListenerMouse>(L);
+}
 
 int lua_fw_EventListenerCustom_create(lua_State* L)
 {
@@ -422,8 +454,7 @@ int lua_fw_EventListenerAcceleration_create(lua_State* L)
         return 1;
     }
     if (const int handler = toluafix_ref_function(L, 2, 0)) {
-        ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(listener), handler,
-                                                          HandlerType::LISTENER_ACCELERATION);
+        ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(listener), handler, HandlerType::LISTENER_ACCELERATION);
     }
     object_to_luaval<EventListenerAcceleration>(L, "fw.EventListenerAcceleration", listener);
     return 1;

@@ -241,9 +241,8 @@ int lua_fw_Node_enumerateChildren(lua_State* L)
         name.assign(text, length);
     }
     const int handler = toluafix_ref_function(L, 3, 0);
-    node->enumerateChildren(name, [L, handler](Node* child) {
-        return handler != 0 && callMatchHandler(L, handler, child);
-    });
+    node->enumerateChildren(name,
+                            [L, handler](Node* child) { return handler != 0 && callMatchHandler(L, handler, child); });
     // The function served this one walk.
     if (handler != 0) {
         toluafix_remove_function_by_refid(L, handler);

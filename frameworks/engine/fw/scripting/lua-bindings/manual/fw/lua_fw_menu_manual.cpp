@@ -94,8 +94,7 @@ int lua_fw_MenuItemImage_create(lua_State* L)
     case 2:
         return pushResult(L, "fw.MenuItemImage", MenuItemImage::create(textAt(L, 2), textAt(L, 3)));
     case 3:
-        return pushResult(L, "fw.MenuItemImage",
-                          MenuItemImage::create(textAt(L, 2), textAt(L, 3), textAt(L, 4)));
+        return pushResult(L, "fw.MenuItemImage", MenuItemImage::create(textAt(L, 2), textAt(L, 3), textAt(L, 4)));
     default:
         return luaL_error(L, kCountText, "fw.MenuItemImage:create", argc, 0);
     }

@@ -18,7 +18,8 @@ bool mayJoinParticleBatch(const ParticleSystem* system, const ParticleBatchNode*
 bool particleSlotsValid(const ParticleData* data, int destination, int source)
 {
     return data != nullptr && data->posx != nullptr && destination >= 0 && source >= 0 &&
-           static_cast<unsigned int>(destination) < data->maxCount && static_cast<unsigned int>(source) < data->maxCount;
+           static_cast<unsigned int>(destination) < data->maxCount &&
+           static_cast<unsigned int>(source) < data->maxCount;
 }
 
 int lua_fw_ParticleSystem_setBlendFunc_manual(lua_State* L)
@@ -29,9 +30,8 @@ int lua_fw_ParticleSystem_setBlendFunc_manual(lua_State* L)
 
 int lua_fw_ParticleBatchNode_setBlendFunc_manual(lua_State* L)
 {
-    return setBlendFuncWithFactors<ParticleBatchNode>(L, "fw.ParticleBatchNode",
-                                                      "lua_fw_ParticleBatchNode_setBlendFunc",
-                                                      lua_fw_ParticleBatchNode_setBlendFunc);
+    return setBlendFuncWithFactors<ParticleBatchNode>(
+        L, "fw.ParticleBatchNode", "lua_fw_ParticleBatchNode_setBlendFunc", lua_fw_ParticleBatchNode_setBlendFunc);
 }
 
 } // namespace fw::luamanual

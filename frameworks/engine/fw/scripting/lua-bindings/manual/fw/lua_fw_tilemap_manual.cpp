@@ -59,8 +59,8 @@ int lua_fw_TMXLayer_setTiles(lua_State* L)
     // One id per cell: a shorter array would leave cells without a tile id,
     // a longer one ids without a cell.
     const Size layerSize = layer->getLayerSize();
-    const double cells = std::trunc(static_cast<double>(layerSize.width)) *
-                         std::trunc(static_cast<double>(layerSize.height));
+    const double cells =
+        std::trunc(static_cast<double>(layerSize.width)) * std::trunc(static_cast<double>(layerSize.height));
     if (!(static_cast<double>(length) == cells)) {
         return luaL_error(L, "fw.TMXLayer:setTiles needs one tile id per cell of the layer (%.0f), got %d", cells,
                           static_cast<int>(length));

@@ -231,8 +231,7 @@ int tolua_fw_mat4_transformVector(lua_State* L)
         }
         Vec3 result;
         matrix.transformVector(static_cast<float>(lua_tonumber(L, 2)), static_cast<float>(lua_tonumber(L, 3)),
-                               static_cast<float>(lua_tonumber(L, 4)), static_cast<float>(lua_tonumber(L, 5)),
-                               &result);
+                               static_cast<float>(lua_tonumber(L, 4)), static_cast<float>(lua_tonumber(L, 5)), &result);
         vec3_to_luaval(L, result);
         return 1;
     }
@@ -458,26 +457,26 @@ int lua_fw_Console_addCommand(lua_State* L)
         void* key = console.get();
         Console* target = console.get();
         const std::thread::id mainThread = std::this_thread::get_id();
-        target->addCommand(Console::Command(name, help, [target, key, handler, type, stack, state, mainThread](
-                                                            int fd, const std::string& args) {
-            auto call = [key, handler, type, stack, state, fd, args] {
-                LuaEngine* engine = LuaEngine::peekInstance();
-                if (!state || !engine || engine->getLuaStack() != stack || stack->getLuaState() != state ||
-                    ScriptHandlerMgr::getInstance()->getObjectHandler(key, type) != handler) {
-                    return;
+        target->addCommand(Console::Command(
+            name, help, [target, key, handler, type, stack, state, mainThread](int fd, const std::string& args) {
+                auto call = [key, handler, type, stack, state, fd, args] {
+                    LuaEngine* engine = LuaEngine::peekInstance();
+                    if (!state || !engine || engine->getLuaStack() != stack || stack->getLuaState() != state ||
+                        ScriptHandlerMgr::getInstance()->getObjectHandler(key, type) != handler) {
+                        return;
+                    }
+                    const int top = lua_gettop(state);
+                    lua_pushnumber(state, fd);
+                    lua_pushlstring(state, args.data(), args.size());
+                    callHandler(state, handler, 2);
+                    lua_settop(state, top);
+                };
+                if (std::this_thread::get_id() == mainThread) {
+                    call();
+                } else {
+                    target->runInMainThreadAndWait(call);
                 }
-                const int top = lua_gettop(state);
-                lua_pushnumber(state, fd);
-                lua_pushlstring(state, args.data(), args.size());
-                callHandler(state, handler, 2);
-                lua_settop(state, top);
-            };
-            if (std::this_thread::get_id() == mainThread) {
-                call();
-            } else {
-                target->runInMainThreadAndWait(call);
-            }
-        }));
+            }));
     }
     lua_settop(L, 1);
     return 1;

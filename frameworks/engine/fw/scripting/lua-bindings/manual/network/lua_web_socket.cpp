@@ -171,8 +171,8 @@ bool handlerKind(lua_State* L, int index, ScriptHandlerMgr::HandlerType* kind)
     if (!(number > -1.0 && number < 4.0)) {
         return false;
     }
-    *kind = static_cast<ScriptHandlerMgr::HandlerType>(
-        static_cast<int>(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN) + static_cast<int>(number));
+    *kind = static_cast<ScriptHandlerMgr::HandlerType>(static_cast<int>(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN) +
+                                                       static_cast<int>(number));
     return true;
 }
 

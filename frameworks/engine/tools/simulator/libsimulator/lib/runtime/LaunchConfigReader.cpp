@@ -44,7 +44,9 @@ void LaunchConfigReader::destroyInstance()
     s_reader = nullptr;
 }
 
-LaunchConfigReader::LaunchConfigReader() : _viewSize(960.0f, 640.0f) {}
+LaunchConfigReader::LaunchConfigReader() : _viewSize(960.0f, 640.0f)
+{
+}
 
 void LaunchConfigReader::load(const std::string& path)
 {

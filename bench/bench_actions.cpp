@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "2d/Action.h"
-#include "2d/ActionEase.h"
+#include "2d/actions/ActionEase.h"
 #include "2d/ActionManager.h"
-#include "2d/ActionTransform.h"
-#include "2d/ActionWrappers.h"
-#include "2d/Animate.h"
+#include "2d/actions/ActionTransform.h"
+#include "2d/actions/ActionWrappers.h"
+#include "2d/actions/Animate.h"
 #include "2d/Animation.h"
 #include "2d/Director.h"
 #include "2d/Node.h"

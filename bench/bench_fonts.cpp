@@ -11,9 +11,9 @@
 #include <string>
 
 #include "2d/Director.h"
-#include "2d/FontAtlas.h"
-#include "2d/FontFreeType.h"
-#include "2d/GlyphDistanceField.h"
+#include "2d/text/FontAtlas.h"
+#include "2d/text/FontFreeType.h"
+#include "2d/text/GlyphDistanceField.h"
 #include "BenchStage.h"
 #include "base/AutoreleasePool.h"
 

@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "2d/ActionGrid3D.h"
-#include "2d/ActionTiledGrid.h"
+#include "2d/actions/ActionGrid3D.h"
+#include "2d/actions/ActionTiledGrid.h"
 #include "2d/Director.h"
-#include "2d/NodeGrid.h"
+#include "2d/actions/NodeGrid.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "BenchStage.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "2d/Director.h"
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/Scene.h"
 #include "AllocationCounter.h"
 #include "BenchStage.h"

@@ -10,8 +10,8 @@
 
 #include "2d/Director.h"
 #include "2d/LabelAtlas.h"
-#include "2d/LayerColor.h"
-#include "2d/ParallaxNode.h"
+#include "2d/menus/LayerColor.h"
+#include "2d/nodes/ParallaxNode.h"
 #include "2d/Scene.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/MotionStreak.h"
+#include "2d/nodes/MotionStreak.h"
 #include "2d/Scene.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"

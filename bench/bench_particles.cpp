@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/ParticleBatchNode.h"
-#include "2d/ParticleExamples.h"
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleBatchNode.h"
+#include "2d/particles/ParticleExamples.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Scene.h"
 #include "BenchStage.h"
 #include "renderer/Renderer.h"

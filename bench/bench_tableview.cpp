@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "2d/Director.h"
-#include "2d/LayerColor.h"
+#include "2d/menus/LayerColor.h"
 #include "2d/Scene.h"
 #include "BenchStage.h"
 #include "extensions/views/TableView.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/FastTMXLayer.h"
-#include "2d/TMXLayer.h"
-#include "2d/TMXMapInfo.h"
+#include "2d/tilemaps/FastTMXLayer.h"
+#include "2d/tilemaps/TMXLayer.h"
+#include "2d/tilemaps/TMXMapInfo.h"
 #include "BenchStage.h"
 #include "TMXWriter.h"
 #include "base/AutoreleasePool.h"

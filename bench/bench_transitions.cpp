@@ -8,13 +8,13 @@
 
 #include <vector>
 
-#include "2d/ActionPageTurn3D.h"
+#include "2d/actions/ActionPageTurn3D.h"
 #include "2d/Director.h"
-#include "2d/NodeGrid.h"
+#include "2d/actions/NodeGrid.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
-#include "2d/TransitionFlip.h"
-#include "2d/TransitionMoving.h"
+#include "2d/transitions/TransitionFlip.h"
+#include "2d/transitions/TransitionMoving.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"
 #include "renderer/Renderer.h"

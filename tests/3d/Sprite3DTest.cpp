@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "3d/AttachNode.h"
 #include "3d/Light.h"
 #include "3d/Mesh.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "2d/Action.h"
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/Node.h"
 #include "ActionsTestSupport.h"
 

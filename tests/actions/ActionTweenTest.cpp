@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "2d/ActionTween.h"
+#include "2d/actions/ActionTween.h"
 #include "2d/Node.h"
 #include "ActionsTestSupport.h"
 

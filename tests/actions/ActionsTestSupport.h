@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "2d/Action.h"
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Director.h"
 #include "2d/Node.h"

@@ -2,8 +2,8 @@
 // the fade partners that reverses create.
 #include <gtest/gtest.h>
 
-#include "2d/ActionAppearance.h"
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionAppearance.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/Node.h"
 #include "ActionsTestSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "2d/ActionInstant.h"
-#include "2d/ActionInterval.h"
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionInstant.h"
+#include "2d/actions/ActionInterval.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/Node.h"
 #include "2d/Sprite.h"
 #include "ActionsTestSupport.h"

@@ -6,8 +6,8 @@
 #include <cfloat>
 #include <functional>
 
-#include "2d/ActionInstant.h"
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInstant.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/Node.h"
 #include "ActionsTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/ActionSpline.h"
+#include "2d/actions/ActionSpline.h"
 #include "2d/Node.h"
 #include "ActionsTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <new>
 
-#include "2d/ActionInterval.h"
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionInterval.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/Node.h"
 #include "ActionsTestSupport.h"
 

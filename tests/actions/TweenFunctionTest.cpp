@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/TweenFunction.h"
+#include "2d/actions/TweenFunction.h"
 
 namespace fw::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <vector>
 
-#include "2d/ActionInstant.h"
-#include "2d/ActionInterval.h"
-#include "2d/ActionTransform.h"
-#include "2d/ActionWrappers.h"
+#include "2d/actions/ActionInstant.h"
+#include "2d/actions/ActionInterval.h"
+#include "2d/actions/ActionTransform.h"
+#include "2d/actions/ActionWrappers.h"
 #include "2d/Node.h"
 #include "ActionsTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "2d/ActionEase.h"
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionEase.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/Node.h"
 #include "LogCapture.h"
 #include "base/AutoreleasePool.h"

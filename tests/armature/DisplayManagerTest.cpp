@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "ArmatureTestSupport.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
 #include "editor-support/atelier/armature/Skin.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Director.h"
 #include "AtbWriter.h"

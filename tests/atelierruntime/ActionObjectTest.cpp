@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 #include "2d/Director.h"
 #include "AtbWriter.h"
 #include "base/AutoreleasePool.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "AtbWriter.h"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "2d/fwAutoPolygon.h"
+#include "2d/autopolygon/fwAutoPolygon.h"
 #include "AutoPolygonSupport.h"
 #include "platform/FileUtils.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/fwAutoPolygon.h"
+#include "2d/autopolygon/fwAutoPolygon.h"
 
 namespace fw::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/fwAutoPolygon.h"
+#include "2d/autopolygon/fwAutoPolygon.h"
 #include "FuzzSeeds.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"

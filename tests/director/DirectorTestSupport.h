@@ -15,7 +15,7 @@
 #include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
-#include "2d/TransitionScene.h"
+#include "2d/transitions/TransitionScene.h"
 #include "HeadlessGL.h"
 #include "LogCapture.h"
 #include "ManualClock.h"

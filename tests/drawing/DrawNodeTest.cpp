@@ -6,7 +6,7 @@
 #include <functional>
 #include <new>
 
-#include "2d/ActionSpline.h"
+#include "2d/actions/ActionSpline.h"
 #include "2d/DrawNode.h"
 #include "DrawingTestSupport.h"
 #include "GLCallRecorder.h"

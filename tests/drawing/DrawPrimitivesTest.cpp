@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "2d/ActionSpline.h"
+#include "2d/actions/ActionSpline.h"
 #include "2d/DrawPrimitives.h"
 #include "DrawingTestSupport.h"
 #include "renderer/GLProgram.h"

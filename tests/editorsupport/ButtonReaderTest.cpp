@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "AtelierWriter.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "2d/Component.h"
-#include "2d/TweenFunction.h"
+#include "2d/actions/TweenFunction.h"
 #include "TimelineTestSupport.h"
 #include "editor-support/atelier/ActionTimeline/AlphaFrame.h"
 #include "editor-support/atelier/ActionTimeline/AnchorPointFrame.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "2d/ActionTransform.h"
-#include "2d/Label.h"
+#include "2d/actions/ActionTransform.h"
+#include "2d/text/Label.h"
 #include "2d/SpriteFrame.h"
 #include "ControlTestSupport.h"
 #include "extensions/controls/ControlButton.h"

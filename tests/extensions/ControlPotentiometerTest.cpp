@@ -4,7 +4,7 @@
 // circle start a turn.
 #include <cmath>
 
-#include "2d/ProgressTimer.h"
+#include "2d/nodes/ProgressTimer.h"
 #include "ControlTestSupport.h"
 #include "extensions/controls/ControlPotentiometer.h"
 

@@ -3,7 +3,7 @@
 // carries the value around, and a cancelled or leaving touch stops the
 // repeat.
 #include "extensions/controls/ControlStepper.h"
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "ControlTestSupport.h"
 
 namespace fw::test {

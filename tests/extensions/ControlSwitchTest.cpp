@@ -2,8 +2,8 @@
 // short slide, a drag snaps to the side it ends on, the strip stops at its
 // ends, disabling dims it, and the mask clips what it draws.
 #include "extensions/controls/ControlSwitch.h"
-#include "2d/ActionTween.h"
-#include "2d/Label.h"
+#include "2d/actions/ActionTween.h"
+#include "2d/text/Label.h"
 #include "ControlTestSupport.h"
 
 namespace fw::test {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "../director/DirectorTestSupport.h"
-#include "2d/BMFontConfiguration.h"
-#include "2d/FontAtlas.h"
-#include "2d/FontAtlasCache.h"
-#include "2d/FontFNT.h"
+#include "2d/text/BMFontConfiguration.h"
+#include "2d/text/FontAtlas.h"
+#include "2d/text/FontAtlasCache.h"
+#include "2d/text/FontFNT.h"
 #include "FontTestSupport.h"
 #include "renderer/Texture2D.h"
 

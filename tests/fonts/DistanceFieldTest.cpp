@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/GlyphDistanceField.h"
+#include "2d/text/GlyphDistanceField.h"
 
 namespace fw::test {
 namespace {

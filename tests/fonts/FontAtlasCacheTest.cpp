@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../director/DirectorTestSupport.h"
-#include "2d/FontAtlas.h"
-#include "2d/FontAtlasCache.h"
-#include "2d/FontFreeType.h"
+#include "2d/text/FontAtlas.h"
+#include "2d/text/FontAtlasCache.h"
+#include "2d/text/FontFreeType.h"
 #include "FontTestSupport.h"
 #include "renderer/Texture2D.h"
 

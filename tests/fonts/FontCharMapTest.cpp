@@ -6,9 +6,9 @@
 #include <string>
 
 #include "../director/DirectorTestSupport.h"
-#include "2d/FontAtlas.h"
-#include "2d/FontAtlasCache.h"
-#include "2d/FontCharMap.h"
+#include "2d/text/FontAtlas.h"
+#include "2d/text/FontAtlasCache.h"
+#include "2d/text/FontCharMap.h"
 #include "FontTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"

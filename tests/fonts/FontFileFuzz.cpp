@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "2d/BMFontConfiguration.h"
+#include "2d/text/BMFontConfiguration.h"
 #include "2d/CharMapPlist.h"
-#include "2d/FontAtlas.h"
-#include "2d/FontAtlasCache.h"
-#include "2d/FontFNT.h"
+#include "2d/text/FontAtlas.h"
+#include "2d/text/FontAtlasCache.h"
+#include "2d/text/FontFNT.h"
 #include "FontTestSupport.h"
 #include "FuzzSeeds.h"
 #include "FuzzSetting.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "../director/DirectorTestSupport.h"
-#include "2d/FontFreeType.h"
+#include "2d/text/FontFreeType.h"
 #include "FontTestSupport.h"
 
 namespace fw::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/FontAtlas.h"
-#include "2d/FontFreeType.h"
+#include "2d/text/FontAtlas.h"
+#include "2d/text/FontFreeType.h"
 #include "FontTestSupport.h"
 #include "FuzzSeeds.h"
 #include "FuzzSetting.h"

@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "2d/ActionGrid3D.h"
-#include "2d/ActionTiledGrid.h"
-#include "2d/ActionWrappers.h"
+#include "2d/actions/ActionGrid3D.h"
+#include "2d/actions/ActionTiledGrid.h"
+#include "2d/actions/ActionWrappers.h"
 #include "GridsTestSupport.h"
 
 namespace fw::test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Grabber.h"
+#include "2d/actions/Grabber.h"
 #include "GridsTestSupport.h"
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"

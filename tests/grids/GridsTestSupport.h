@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionGrid.h"
-#include "2d/Grid.h"
-#include "2d/NodeGrid.h"
+#include "2d/actions/ActionGrid.h"
+#include "2d/actions/Grid.h"
+#include "2d/actions/NodeGrid.h"
 #include "SpecialNodesTestSupport.h"
 
 namespace fw::test {

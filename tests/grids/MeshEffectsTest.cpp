@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionGrid3D.h"
+#include "2d/actions/ActionGrid3D.h"
 #include "GridsTestSupport.h"
 
 namespace fw::test {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "2d/ActionTiledGrid.h"
+#include "2d/actions/ActionTiledGrid.h"
 #include "GridsTestSupport.h"
 
 namespace fw::test {

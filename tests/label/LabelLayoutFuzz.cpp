@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../fonts/FuzzSetting.h"
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/Sprite.h"
 #include "FuzzSeeds.h"
 #include "LabelTestSupport.h"

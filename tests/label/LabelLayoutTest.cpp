@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/LabelLetter.h"
+#include "2d/text/LabelLetter.h"
 #include "LabelTestSupport.h"
 #include "base/fwUTF8.h"
 

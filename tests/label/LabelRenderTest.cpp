@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/DrawNode.h"
-#include "2d/FontAtlas.h"
+#include "2d/text/FontAtlas.h"
 #include "2d/Sprite.h"
 #include "GLCallRecorder.h"
 #include "LabelTestSupport.h"

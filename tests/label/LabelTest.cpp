@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "2d/FontAtlas.h"
-#include "2d/FontAtlasCache.h"
-#include "2d/LabelLetter.h"
+#include "2d/text/FontAtlas.h"
+#include "2d/text/FontAtlasCache.h"
+#include "2d/text/LabelLetter.h"
 #include "LabelTestSupport.h"
 #include "renderer/Texture2D.h"
 

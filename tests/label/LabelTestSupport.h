@@ -16,7 +16,7 @@
 
 #include "../director/DirectorTestSupport.h"
 #include "../fonts/FontTestSupport.h"
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/Scene.h"
 #include "2d/SpriteBatchNode.h"
 #include "renderer/TextureAtlas.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "2d/LayerColor.h"
+#include "2d/menus/LayerColor.h"
 #include "LayersTestSupport.h"
 #include "renderer/Renderer.h"
 

@@ -2,7 +2,7 @@
 // its default handlers hand to the script engine.
 #include <memory>
 
-#include "2d/Layer.h"
+#include "2d/menus/Layer.h"
 #include "FakeScriptEngine.h"
 #include "LayersTestSupport.h"
 #include "base/Acceleration.h"

@@ -1,7 +1,7 @@
 // A multiplex layer shows one of its layers at a time; switching cleans up
 // the one shown, and indices it cannot show are refused.
-#include "2d/LayerMultiplex.h"
-#include "2d/ActionTransform.h"
+#include "2d/menus/LayerMultiplex.h"
+#include "2d/actions/ActionTransform.h"
 #include "LayersTestSupport.h"
 
 namespace fw::test {

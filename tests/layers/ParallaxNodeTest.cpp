@@ -1,6 +1,6 @@
 // Parallax scrolling: children placed at offset + p x (ratio - 1) for the
 // node's absolute position p, refreshed at visits where p moved.
-#include "2d/ParallaxNode.h"
+#include "2d/nodes/ParallaxNode.h"
 #include "LayersTestSupport.h"
 
 namespace fw::test {

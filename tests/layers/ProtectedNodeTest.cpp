@@ -1,7 +1,7 @@
 // The protected child list: hidden from the ordinary child operations, drawn
 // interleaved with the ordinary children, entered, exited, cleaned up,
 // tinted and faded with the node.
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionTransform.h"
 #include "LayersTestSupport.h"
 
 namespace fw::test {

@@ -2,9 +2,9 @@
 // picks, the texts of refused calls, and actions made in Lua running on nodes.
 #include <string>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 #include "2d/ActionManager.h"
-#include "2d/ActionSpline.h"
+#include "2d/actions/ActionSpline.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "BindingTestSupport.h"

@@ -10,7 +10,7 @@
 #include <limits>
 #include <random>
 
-#include "2d/TTFConfig.h"
+#include "2d/text/TTFConfig.h"
 #include "editor-support/atelier/ActionTimeline/AnimationInfo.h"
 #include "navmesh/NavMeshAgentParameters.h"
 #include "physics/PhysicsMaterial.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "2d/TTFConfig.h"
+#include "2d/text/TTFConfig.h"
 #include "editor-support/atelier/ActionTimeline/AnimationInfo.h"
 #include "navmesh/NavMeshAgentParameters.h"
 #include "navmesh/OffMeshLinkData.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/Label.h"
-#include "2d/LabelTTF.h"
+#include "2d/text/Label.h"
+#include "2d/text/LabelTTF.h"
 #include "2d/Sprite.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"

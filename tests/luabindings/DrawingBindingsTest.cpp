@@ -12,8 +12,8 @@
 
 #include "2d/AtlasNode.h"
 #include "2d/DrawNode.h"
-#include "2d/LayerColor.h"
-#include "2d/MotionStreak.h"
+#include "2d/menus/LayerColor.h"
+#include "2d/nodes/MotionStreak.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "GLBindingTestSupport.h"

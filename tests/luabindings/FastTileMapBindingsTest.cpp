@@ -6,8 +6,8 @@
 
 #include "../tilemaps/TMXWriter.h"
 #include "2d/Director.h"
-#include "2d/FastTMXLayer.h"
-#include "2d/TMXCells.h"
+#include "2d/tilemaps/FastTMXLayer.h"
+#include "2d/tilemaps/TMXCells.h"
 #include "BindingTestSupport.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"

@@ -3,8 +3,8 @@
 // from a script on a grid node.
 #include <string>
 
-#include "2d/Grid.h"
-#include "2d/NodeGrid.h"
+#include "2d/actions/Grid.h"
+#include "2d/actions/NodeGrid.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 

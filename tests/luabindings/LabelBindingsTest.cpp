@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../fonts/FontTestSupport.h"
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 

@@ -6,9 +6,9 @@
 
 #include "2d/Director.h"
 #include "2d/LabelAtlas.h"
-#include "2d/LayerColor.h"
-#include "2d/LayerMultiplex.h"
-#include "2d/ParallaxNode.h"
+#include "2d/menus/LayerColor.h"
+#include "2d/menus/LayerMultiplex.h"
+#include "2d/nodes/ParallaxNode.h"
 #include "BindingTestSupport.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"

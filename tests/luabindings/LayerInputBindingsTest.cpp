@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Layer.h"
+#include "2d/menus/Layer.h"
 #include "ScriptSceneTest.h"
 #include "base/EventListenerTouch.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"

@@ -6,9 +6,9 @@
 
 #include "2d/Director.h"
 #include "2d/LabelAtlas.h"
-#include "2d/LayerMultiplex.h"
-#include "2d/Menu.h"
-#include "2d/MenuItem.h"
+#include "2d/menus/LayerMultiplex.h"
+#include "2d/menus/Menu.h"
+#include "2d/menus/MenuItem.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaEngineTestSupport.h"

@@ -3,7 +3,7 @@
 // the bindings refuse.
 #include <string>
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "BindingTestSupport.h"

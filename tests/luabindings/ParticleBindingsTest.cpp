@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/ParticleBatchNode.h"
-#include "2d/ParticleData.h"
-#include "2d/ParticleExamples.h"
+#include "2d/particles/ParticleBatchNode.h"
+#include "2d/particles/ParticleData.h"
+#include "2d/particles/ParticleExamples.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 #include "platform/FileUtils.h"

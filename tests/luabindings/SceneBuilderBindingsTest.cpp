@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 #include "2d/Director.h"
-#include "2d/LayerColor.h"
-#include "2d/Menu.h"
-#include "2d/MenuItem.h"
+#include "2d/menus/LayerColor.h"
+#include "2d/menus/Menu.h"
+#include "2d/menus/MenuItem.h"
 #include "BindingTestSupport.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"

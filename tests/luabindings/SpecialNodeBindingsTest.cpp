@@ -6,7 +6,7 @@
 #include <string>
 
 #include "2d/Director.h"
-#include "2d/MotionStreak.h"
+#include "2d/nodes/MotionStreak.h"
 #include "2d/RenderTexture.h"
 #include "3d/MotionStreak3D.h"
 #include "GLBindingTestSupport.h"

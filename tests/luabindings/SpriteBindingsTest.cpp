@@ -11,7 +11,7 @@
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
-#include "2d/fwAutoPolygon.h"
+#include "2d/autopolygon/fwAutoPolygon.h"
 #include "GLBindingTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"

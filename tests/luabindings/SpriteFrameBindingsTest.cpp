@@ -5,7 +5,7 @@
 #include <string>
 
 #include "2d/SpriteFrame.h"
-#include "2d/fwAutoPolygon.h"
+#include "2d/autopolygon/fwAutoPolygon.h"
 #include "GLBindingTestSupport.h"
 
 namespace fw::test {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "2d/AtlasNode.h"
-#include "2d/ParticleBatchNode.h"
+#include "2d/particles/ParticleBatchNode.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 #include "renderer/TextureAtlas.h"

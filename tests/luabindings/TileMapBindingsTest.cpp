@@ -6,8 +6,8 @@
 
 #include "../tilemaps/TMXWriter.h"
 #include "2d/Director.h"
-#include "2d/TMXCells.h"
-#include "2d/TMXLayer.h"
+#include "2d/tilemaps/TMXCells.h"
+#include "2d/tilemaps/TMXLayer.h"
 #include "BindingTestSupport.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"

@@ -4,11 +4,11 @@
 // by a manager of the script's own.
 #include <string>
 
-#include "2d/ActionWrappers.h"
-#include "2d/LayerColor.h"
-#include "2d/ProgressTimer.h"
-#include "2d/TransitionFade.h"
-#include "2d/TransitionFlip.h"
+#include "2d/actions/ActionWrappers.h"
+#include "2d/menus/LayerColor.h"
+#include "2d/nodes/ProgressTimer.h"
+#include "2d/transitions/TransitionFade.h"
+#include "2d/transitions/TransitionFlip.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../console/ConsoleTestSupport.h"
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/Node.h"

@@ -3,7 +3,7 @@
 // the texts of wrong counts and values.
 #include <string>
 
-#include "2d/TextFieldTTF.h"
+#include "2d/text/TextFieldTTF.h"
 #include "UiScriptTest.h"
 #include "ui/TextField.h"
 

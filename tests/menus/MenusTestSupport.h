@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../director/DirectorTestSupport.h"
-#include "2d/Menu.h"
-#include "2d/MenuItem.h"
+#include "2d/menus/Menu.h"
+#include "2d/menus/MenuItem.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../sprite/SpriteTestSupport.h"
-#include "2d/ParticleBatchNode.h"
+#include "2d/particles/ParticleBatchNode.h"
 #include "ParticleTestSupport.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "2d/Director.h"
-#include "2d/ParticleExamples.h"
+#include "2d/particles/ParticleExamples.h"
 #include "ParticleTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"

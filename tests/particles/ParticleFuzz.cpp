@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "FuzzSeeds.h"
 #include "HeadlessGL.h"
 #include "base/AutoreleasePool.h"

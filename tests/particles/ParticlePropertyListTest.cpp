@@ -11,7 +11,7 @@
 
 #include "../sprite/SpriteTestSupport.h"
 #include "2d/Director.h"
-#include "2d/ParticleBatchNode.h"
+#include "2d/particles/ParticleBatchNode.h"
 #include "ParticleTestSupport.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "2d/ParticleData.h"
+#include "2d/particles/ParticleData.h"
 #include "ParticleTestSupport.h"
 
 namespace fw::test {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../spritesheets/SheetTestSupport.h"
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "base/Data.h"
 
 namespace fw::test {

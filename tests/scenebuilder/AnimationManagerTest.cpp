@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 #include "SceneBuilderTestSupport.h"
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 #include "editor-support/scenebuilder/SBAnimationManagerDelegate.h"

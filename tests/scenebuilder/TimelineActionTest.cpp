@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionTransform.h"
 #include "SceneBuilderTestSupport.h"
 #include "editor-support/scenebuilder/SBEaseInstant.h"
 #include "editor-support/scenebuilder/SBRotateTo.h"

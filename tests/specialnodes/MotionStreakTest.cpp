@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "2d/MotionStreak.h"
+#include "2d/nodes/MotionStreak.h"
 #include "SpecialNodesTestSupport.h"
 #include "SpriteTestSupport.h"
 #include "renderer/Renderer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ProgressTimer.h"
+#include "2d/nodes/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "SpecialNodesTestSupport.h"
 #include "SpriteTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include "../director/DirectorTestSupport.h"
 #include "2d/ActionManager.h"
-#include "2d/Animate.h"
+#include "2d/actions/Animate.h"
 #include "2d/Animation.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"

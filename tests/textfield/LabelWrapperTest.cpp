@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "../label/LabelTestSupport.h"
-#include "2d/LabelBMFont.h"
-#include "2d/LabelTTF.h"
+#include "2d/text/LabelBMFont.h"
+#include "2d/text/LabelTTF.h"
 #include "2d/Sprite.h"
 
 namespace fw::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../fonts/FuzzSetting.h"
-#include "2d/TextFieldTTF.h"
+#include "2d/text/TextFieldTTF.h"
 #include "FuzzSeeds.h"
 #include "base/IMEDispatcher.h"
 

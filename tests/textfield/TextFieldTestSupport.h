@@ -8,7 +8,7 @@
 
 #include "../director/DirectorTestSupport.h"
 #include "../fonts/FontTestSupport.h"
-#include "2d/TextFieldTTF.h"
+#include "2d/text/TextFieldTTF.h"
 #include "base/IMEDispatcher.h"
 
 namespace fw::test {

@@ -6,8 +6,8 @@
 
 #include <set>
 
-#include "2d/FastTMXLayer.h"
-#include "2d/FastTMXTiledMap.h"
+#include "2d/tilemaps/FastTMXLayer.h"
+#include "2d/tilemaps/FastTMXTiledMap.h"
 #include "2d/Sprite.h"
 #include "TileMapTestSupport.h"
 #include "base/Configuration.h"

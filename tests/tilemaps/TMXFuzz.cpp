@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/FastTMXLayer.h"
-#include "2d/FastTMXTiledMap.h"
-#include "2d/TMXLayer.h"
-#include "2d/TMXTiledMap.h"
+#include "2d/tilemaps/FastTMXLayer.h"
+#include "2d/tilemaps/FastTMXTiledMap.h"
+#include "2d/tilemaps/TMXLayer.h"
+#include "2d/tilemaps/TMXTiledMap.h"
 #include "FuzzSeeds.h"
 #include "TMXWriter.h"
 #include "TileMapFuzzSupport.h"

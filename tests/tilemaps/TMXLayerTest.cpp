@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "2d/Sprite.h"
-#include "2d/TMXLayer.h"
-#include "2d/TMXTiledMap.h"
+#include "2d/tilemaps/TMXLayer.h"
+#include "2d/tilemaps/TMXTiledMap.h"
 #include "TileMapTestSupport.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/TMXMapInfo.h"
+#include "2d/tilemaps/TMXMapInfo.h"
 #include "TileMapTestSupport.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"

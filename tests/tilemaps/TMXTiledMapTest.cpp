@@ -3,10 +3,10 @@
 // cannot be read.
 #include <gtest/gtest.h>
 
-#include "2d/FastTMXLayer.h"
-#include "2d/FastTMXTiledMap.h"
-#include "2d/TMXLayer.h"
-#include "2d/TMXTiledMap.h"
+#include "2d/tilemaps/FastTMXLayer.h"
+#include "2d/tilemaps/FastTMXTiledMap.h"
+#include "2d/tilemaps/TMXLayer.h"
+#include "2d/tilemaps/TMXTiledMap.h"
 #include "TileMapTestSupport.h"
 
 namespace fw::test {

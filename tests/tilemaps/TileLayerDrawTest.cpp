@@ -4,8 +4,8 @@
 
 #include <GLES2/gl2.h>
 
-#include "2d/FastTMXTiledMap.h"
-#include "2d/TMXTiledMap.h"
+#include "2d/tilemaps/FastTMXTiledMap.h"
+#include "2d/tilemaps/TMXTiledMap.h"
 #include "TileMapTestSupport.h"
 
 namespace fw::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/TileMapAtlas.h"
+#include "2d/tilemaps/TileMapAtlas.h"
 #include "FuzzSeeds.h"
 #include "TMXWriter.h"
 #include "TileMapFuzzSupport.h"

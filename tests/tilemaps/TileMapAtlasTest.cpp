@@ -2,7 +2,7 @@
 // column at a time; cells read and changed at run time; maps it cannot read.
 #include <gtest/gtest.h>
 
-#include "2d/TileMapAtlas.h"
+#include "2d/tilemaps/TileMapAtlas.h"
 #include "TileMapTestSupport.h"
 #include "renderer/TextureAtlas.h"
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "2d/LayerColor.h"
+#include "2d/menus/LayerColor.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
-#include "2d/TransitionFade.h"
+#include "2d/transitions/TransitionFade.h"
 #include "TransitionsTestSupport.h"
 
 namespace fw::test {

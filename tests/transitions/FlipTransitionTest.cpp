@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/TransitionFlip.h"
+#include "2d/transitions/TransitionFlip.h"
 #include "TransitionsTestSupport.h"
 
 namespace fw::test {

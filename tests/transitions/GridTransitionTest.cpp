@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionEase.h"
-#include "2d/ActionTiledGrid.h"
-#include "2d/Grid.h"
-#include "2d/NodeGrid.h"
-#include "2d/TransitionGrid.h"
+#include "2d/actions/ActionEase.h"
+#include "2d/actions/ActionTiledGrid.h"
+#include "2d/actions/Grid.h"
+#include "2d/actions/NodeGrid.h"
+#include "2d/transitions/TransitionGrid.h"
 #include "TransitionsTestSupport.h"
 
 namespace fw::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionEase.h"
-#include "2d/TransitionMoving.h"
+#include "2d/actions/ActionEase.h"
+#include "2d/transitions/TransitionMoving.h"
 #include "TransitionsTestSupport.h"
 
 namespace fw::test {

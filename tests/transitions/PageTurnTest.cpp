@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "2d/ActionPageTurn3D.h"
-#include "2d/ActionWrappers.h"
+#include "2d/actions/ActionPageTurn3D.h"
+#include "2d/actions/ActionWrappers.h"
 #include "GridsTestSupport.h"
 
 namespace fw::test {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "2d/ProgressTimer.h"
+#include "2d/nodes/ProgressTimer.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
-#include "2d/TransitionFade.h"
-#include "2d/TransitionProgress.h"
+#include "2d/transitions/TransitionFade.h"
+#include "2d/transitions/TransitionProgress.h"
 #include "TransitionsTestSupport.h"
 
 namespace fw::test {

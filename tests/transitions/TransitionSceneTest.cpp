@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
-#include "2d/TransitionFade.h"
-#include "2d/TransitionFlip.h"
-#include "2d/TransitionGrid.h"
-#include "2d/TransitionMoving.h"
-#include "2d/TransitionProgress.h"
+#include "2d/transitions/TransitionFade.h"
+#include "2d/transitions/TransitionFlip.h"
+#include "2d/transitions/TransitionGrid.h"
+#include "2d/transitions/TransitionMoving.h"
+#include "2d/transitions/TransitionProgress.h"
 #include "TransitionsTestSupport.h"
 #include "base/EventListenerTouch.h"
 #include "base/ScriptSupport.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/TransitionScene.h"
+#include "2d/transitions/TransitionScene.h"
 #include "SpecialNodesTestSupport.h"
 
 namespace fw::test {

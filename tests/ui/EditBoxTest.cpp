@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/SpriteFrame.h"
 #include "FakeScriptEngine.h"
 #include "NativeHostGLView.h"

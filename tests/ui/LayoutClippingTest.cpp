@@ -7,7 +7,7 @@
 #include <string>
 
 #include "2d/DrawNode.h"
-#include "2d/LayerColor.h"
+#include "2d/menus/LayerColor.h"
 #include "UiDrawTestSupport.h"
 #include "renderer/StencilStateManager.h"
 #include "ui/Layout.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "2d/DrawNode.h"
-#include "2d/LayerColor.h"
+#include "2d/menus/LayerColor.h"
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
 #include "ui/Layout.h"

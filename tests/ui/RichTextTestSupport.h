@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../fonts/FontTestSupport.h"
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/Sprite.h"
 #include "UiDrawTestSupport.h"
 #include "ui/RichText.h"

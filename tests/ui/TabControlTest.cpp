@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/Sprite.h"
 #include "UiDrawTestSupport.h"
 #include "ui/Layout.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionTransform.h"
 #include "NativeViewTestSupport.h"
 #include "platform/FileUtils.h"
 #include "ui/VideoPlayer.h"

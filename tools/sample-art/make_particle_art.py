@@ -3,7 +3,7 @@
 
 - The engine's built-in particle spot (a 32 x 32 white disc whose alpha falls
   off from about 240 at the centre to 0 at the edge) goes into
-  frameworks/engine/fw/2d/ParticleSpotImage.cpp as PNG bytes.
+  frameworks/engine/fw/2d/particles/ParticleSpotImage.cpp as PNG bytes.
 - samples/particles-demo/res/ring.plist is a radius-mode particle property
   list whose texture, a soft white ring, is embedded as Base64 text of a
   gzip stream, the way the particle editors store it.
@@ -59,7 +59,7 @@ def write_spot_source():
         "// The built-in particle picture: a 32 x 32 white spot whose alpha falls off\n"
         "// from the centre to the edge, as PNG bytes. Written by\n"
         "// tools/sample-art/make_particle_art.py; do not edit.\n"
-        "#include \"2d/ParticleSpotImage.h\"\n\n"
+        "#include \"2d/particles/ParticleSpotImage.h\"\n\n"
         "namespace fw {\n\n"
         "const unsigned char kParticleSpotPng[] = {\n" + "\n".join(lines) + "\n};\n\n"
         "const size_t kParticleSpotPngSize = sizeof(kParticleSpotPng);\n\n"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "2d/Director.h"
-#include "2d/FontAtlasCache.h"
+#include "2d/text/FontAtlasCache.h"
 #include "AppBuildSettings.h"
 #include "CrashReportLua.h"
 #include "LaunchFolders.h"

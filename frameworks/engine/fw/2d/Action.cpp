@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <new>
 
-#include "2d/ActionInterval.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "base/fwLog.h"
@@ -52,99 +51,6 @@ void Action::step(float /*dt*/)
 
 void Action::update(float /*time*/)
 {
-}
-
-// ---------------------------------------------------------------- Speed
-
-Speed::~Speed()
-{
-    FW_SAFE_RELEASE(_innerAction);
-}
-
-Speed* Speed::create(ActionInterval* action, float speed)
-{
-    auto* ret = new (std::nothrow) Speed();
-    if (ret && ret->initWithAction(action, speed)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
-}
-
-bool Speed::initWithAction(ActionInterval* action, float speed)
-{
-    if (!action) {
-        log("Speed::initWithAction error: action is nullptr!");
-        return false;
-    }
-    action->retain();
-    FW_SAFE_RELEASE(_innerAction);
-    _innerAction = action;
-    _speed = speed;
-    return true;
-}
-
-void Speed::setInnerAction(ActionInterval* action)
-{
-    if (_innerAction == action) {
-        return;
-    }
-    FW_SAFE_RETAIN(action);
-    FW_SAFE_RELEASE(_innerAction);
-    _innerAction = action;
-}
-
-Speed* Speed::clone() const
-{
-    if (!_innerAction) {
-        return nullptr;
-    }
-    return Speed::create(_innerAction->clone(), _speed);
-}
-
-Speed* Speed::reverse() const
-{
-    if (!_innerAction) {
-        return nullptr;
-    }
-    return Speed::create(_innerAction->reverse(), _speed);
-}
-
-void Speed::startWithTarget(Node* target)
-{
-    if (!target || !_innerAction) {
-        log("Speed::startWithTarget error: target(%p) or _innerAction(%p) is nullptr!", static_cast<void*>(target),
-            static_cast<void*>(_innerAction));
-        // Filed under the node all the same: the manager finds it there to
-        // drop it, as it reports done at once, instead of stopping it every frame.
-        if (target) {
-            _originalTarget = target;
-        }
-        return;
-    }
-    Action::startWithTarget(target);
-    _innerAction->startWithTarget(target);
-}
-
-void Speed::stop()
-{
-    if (_innerAction) {
-        _innerAction->stop();
-    }
-    Action::stop();
-}
-
-void Speed::step(float dt)
-{
-    if (_innerAction) {
-        _innerAction->step(dt * _speed);
-    }
-}
-
-bool Speed::isDone() const
-{
-    return !_innerAction || _innerAction->isDone();
 }
 
 // ---------------------------------------------------------------- Follow

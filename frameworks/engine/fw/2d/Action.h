@@ -1,7 +1,6 @@
 // Actions: small objects that change one node over time, stepped once per
 // frame by the action manager until they are done. Here the root class, the
-// timed base, Speed (another action at another rate) and Follow (keeps a node
-// in the middle of the screen).
+// timed base and Follow (keeps a node in the middle of the screen).
 #pragma once
 
 #include <string>
@@ -13,7 +12,6 @@
 
 namespace fw {
 
-class ActionInterval;
 class Node;
 
 class Action : public Ref, public Clonable {
@@ -80,37 +78,6 @@ protected:
     FiniteTimeAction() = default;
 
     float _duration = 0.0f;
-};
-
-// Runs an interval action at a multiple of the frame time.
-class Speed : public Action {
-public:
-    // Null (after a log) when the action is missing.
-    static Speed* create(ActionInterval* action, float speed);
-    bool initWithAction(ActionInterval* action, float speed);
-
-    float getSpeed() const { return _speed; }
-    void setSpeed(float speed) { _speed = speed; }
-    ActionInterval* getInnerAction() const { return _innerAction; }
-    // Retains the new action and releases the old one; null is allowed.
-    void setInnerAction(ActionInterval* action);
-
-    Speed* clone() const override;
-    Speed* reverse() const override;
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-    // Without an inner action there is nothing left to run: done.
-    bool isDone() const override;
-
-    // Public so that scripts can make one with "new" (no init runs).
-    Speed() = default;
-
-protected:
-    ~Speed() override;
-
-    float _speed = 0.0f;
-    ActionInterval* _innerAction = nullptr;
 };
 
 // Moves its target so that the followed node stays in the middle of the

@@ -1,10 +1,115 @@
 #include "2d/CurvePoints.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
-#include "2d/ActionSpline.h"
+#include "base/fwLog.h"
+#include "base/fwMacros.h"
 
 namespace fw {
+
+// ---------------------------------------------------------------- PointArray
+
+PointArray* PointArray::create(ptrdiff_t capacity)
+{
+    auto* ret = new (std::nothrow) PointArray();
+    if (ret && ret->initWithCapacity(capacity)) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+bool PointArray::initWithCapacity(ptrdiff_t capacity)
+{
+    _controlPoints.clear();
+    if (capacity > 0) {
+        _controlPoints.reserve(static_cast<size_t>(capacity));
+    }
+    return true;
+}
+
+void PointArray::addControlPoint(const Vec2& controlPoint)
+{
+    _controlPoints.push_back(controlPoint);
+}
+
+void PointArray::insertControlPoint(const Vec2& controlPoint, ptrdiff_t index)
+{
+    if (index < 0 || index > count()) {
+        log("PointArray::insertControlPoint error: index %td is outside 0..%td", index, count());
+        return;
+    }
+    _controlPoints.insert(_controlPoints.begin() + index, controlPoint);
+}
+
+void PointArray::replaceControlPoint(const Vec2& controlPoint, ptrdiff_t index)
+{
+    if (index < 0 || index >= count()) {
+        log("PointArray::replaceControlPoint error: index %td is outside 0..%td", index, count() - 1);
+        return;
+    }
+    _controlPoints[static_cast<size_t>(index)] = controlPoint;
+}
+
+void PointArray::removeControlPointAtIndex(ptrdiff_t index)
+{
+    if (index < 0 || index >= count()) {
+        log("PointArray::removeControlPointAtIndex error: index %td is outside 0..%td", index, count() - 1);
+        return;
+    }
+    _controlPoints.erase(_controlPoints.begin() + index);
+}
+
+Vec2 PointArray::getControlPointAtIndex(ptrdiff_t index) const
+{
+    if (_controlPoints.empty()) {
+        return Vec2::ZERO;
+    }
+    index = std::min(std::max(index, ptrdiff_t{0}), count() - 1);
+    return _controlPoints[static_cast<size_t>(index)];
+}
+
+PointArray* PointArray::reverse() const
+{
+    auto* ret = new (std::nothrow) PointArray();
+    if (!ret) {
+        return nullptr;
+    }
+    ret->_controlPoints.assign(_controlPoints.rbegin(), _controlPoints.rend());
+    ret->autorelease();
+    return ret;
+}
+
+PointArray* PointArray::clone() const
+{
+    auto* ret = new (std::nothrow) PointArray();
+    if (!ret) {
+        return nullptr;
+    }
+    ret->_controlPoints = _controlPoints;
+    ret->autorelease();
+    return ret;
+}
+
+// ---------------------------------------------------------------- the curve
+
+Vec2 fwCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t)
+{
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    const float s = (1 - tension) / 2;
+
+    const float b1 = s * ((-t3 + (2 * t2)) - t);
+    const float b2 = s * (-t3 + t2) + (2 * t3 - 3 * t2 + 1);
+    const float b3 = s * (t3 - 2 * t2 + t) + (-2 * t3 + 3 * t2);
+    const float b4 = s * (t3 - t2);
+
+    return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
+}
 
 size_t circlePoints(std::vector<Vec2>& out, const Vec2& center, float radius, float angle, unsigned int segments,
                     float scaleX, float scaleY, size_t count)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "2d/ActionManager.h"
 #include "2d/AnimationCache.h"
@@ -12,16 +13,12 @@
 #include "2d/ConsoleCommands.h"
 #include "2d/DrawPrimitives.h"
 #include "2d/EventDispatcher.h"
-#include "2d/FontAtlasCache.h"
-#include "2d/FontFNT.h"
-#include "2d/FontFreeType.h"
 #include "2d/LabelAtlas.h"
 #include "2d/NinePatchImageParser.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/StatsFont.h"
-#include "2d/TransitionScene.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
@@ -120,6 +117,19 @@ DirectorLoop* const s_directorLoop = [] {
     EngineLoop::install(loop);
     return loop;
 }();
+
+struct CacheHooks {
+    Director::CacheHook purge;
+    Director::CacheHook release;
+};
+
+// Kept for the process: the caches register once, and the director is made
+// and purged many times.
+std::vector<CacheHooks>& cacheHooks()
+{
+    static std::vector<CacheHooks> hooks;
+    return hooks;
+}
 
 } // namespace
 
@@ -511,8 +521,8 @@ void Director::restart()
 
 void Director::setNextScene()
 {
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
-    const bool newIsTransition = dynamic_cast<TransitionScene*>(_nextScene) != nullptr;
+    const bool runningIsTransition = _runningScene && _runningScene->isTransition();
+    const bool newIsTransition = _nextScene && _nextScene->isTransition();
 
     // A transition that comes in leaves the outgoing scene to it.
     if (!newIsTransition && _runningScene) {
@@ -724,9 +734,11 @@ void Director::reset()
     // The engine singletons, in teardown order; each is rebuilt on its next
     // use. The immediate-mode drawing program belongs to the program cache that goes below.
     DrawPrimitives::free();
-    FontFNT::purgeCachedData();
-    FontAtlasCache::purgeCachedData();
-    FontFreeType::shutdownFreeType();
+    for (const CacheHooks& hooks : cacheHooks()) {
+        if (hooks.release) {
+            hooks.release();
+        }
+    }
     // Animations hold sprite frames, which hold textures: drop them in that order.
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -778,11 +790,28 @@ void Director::restartDirector()
     }
 }
 
+void Director::addCacheHook(CacheHook purge, CacheHook release)
+{
+    if (!purge && !release) {
+        return;
+    }
+    std::vector<CacheHooks>& hooks = cacheHooks();
+    for (const CacheHooks& known : hooks) {
+        if (known.purge == purge && known.release == release) {
+            return;
+        }
+    }
+    hooks.push_back({purge, release});
+}
+
 void Director::purgeCachedData()
 {
     log("%s\n", "purgeCachedData beg");
-    FontFNT::purgeCachedData();
-    FontAtlasCache::purgeCachedData();
+    for (const CacheHooks& hooks : cacheHooks()) {
+        if (hooks.purge) {
+            hooks.purge();
+        }
+    }
     if (_openGLView) {
         // Frames first: the textures only they held become unused too.
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();

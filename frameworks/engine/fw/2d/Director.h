@@ -93,6 +93,14 @@ public:
     // Called on a memory warning.
     void purgeCachedData();
 
+    // A cache above the scene graph's core (the fonts, for instance) hands the
+    // director what to run on a memory warning (`purge`) and when the director
+    // resets (`release`; it runs before the sprite frames and programs go).
+    // Hooks run in the order they were added and stay for the process; the
+    // same pair again, or a pair without functions, changes nothing.
+    using CacheHook = void (*)();
+    static void addCacheHook(CacheHook purge, CacheHook release);
+
     float getDeltaTime() const { return _deltaTime; }
     void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
     bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }

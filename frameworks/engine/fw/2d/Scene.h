@@ -34,6 +34,9 @@ public:
 
     // "<Scene | tag = %d>".
     std::string getDescription() const override;
+    // True for a transition between two scenes: the director hands the
+    // outgoing scene to it instead of ending it.
+    virtual bool isTransition() const { return false; }
 
     Camera* getDefaultCamera() const { return _defaultCamera; }
     // The cameras whose scene this is, sorted by render order first when needed.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "2d/Node.h"
-#include "2d/fwAutoPolygon.h"
+#include "2d/PolygonInfo.h"
 #include "2d/fwProtocols.h"
 #include "math/BlendFunc.h"
 #include "math/Geometry.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "2d/fwAutoPolygon.h"
+#include "2d/PolygonInfo.h"
 #include "base/Clonable.h"
 #include "base/Ref.h"
 #include "math/Geometry.h"

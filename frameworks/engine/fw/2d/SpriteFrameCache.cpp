@@ -9,8 +9,8 @@
 
 #include "2d/Director.h"
 #include "2d/NinePatchImageParser.h"
+#include "2d/PolygonInfo.h"
 #include "2d/SpriteFrame.h"
-#include "2d/fwAutoPolygon.h"
 #include "base/ValueLookup.h"
 #include "base/fwMacros.h"
 #include "math/GeometryFromString.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "3d/Animation3D.h"
 #include "base/Value.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionTransform.h"
 #include "base/ObjectFactory.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "ui/Widget.h"
 
 namespace fw::ui {

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "base/ScriptSupport.h"
 #include "ui/EditBoxImpl.h"
 #include "ui/Helper.h"

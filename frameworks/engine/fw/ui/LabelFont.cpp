@@ -1,6 +1,6 @@
 #include "ui/LabelFont.h"
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "platform/FileUtils.h"
 
 namespace fw::ui {

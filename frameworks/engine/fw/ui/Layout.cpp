@@ -5,8 +5,8 @@
 
 #include <new>
 
-#include "2d/ActionInterval.h"
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionInterval.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/DrawNode.h"
 #include "base/ObjectFactory.h"
 #include "base/ScriptSupport.h"

@@ -1,6 +1,6 @@
 // The layout's background: a solid or gradient colour layer at local Z order
 // -2 and an image at -1, both protected children, fitted to the layout's size.
-#include "2d/LayerColor.h"
+#include "2d/menus/LayerColor.h"
 #include "ui/Layout.h"
 #include "ui/Scale9Sprite.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/FontFreeType.h"
-#include "2d/Label.h"
+#include "2d/text/FontFreeType.h"
+#include "2d/text/Label.h"
 #include "2d/Sprite.h"
 #include "base/fwLog.h"
 #include "base/fwUTF8.h"

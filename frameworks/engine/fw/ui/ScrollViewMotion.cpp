@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "2d/TweenFunction.h"
+#include "2d/actions/TweenFunction.h"
 #include "ui/ScrollView.h"
 
 namespace fw::ui {

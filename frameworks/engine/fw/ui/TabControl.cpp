@@ -4,7 +4,7 @@
 #include <cctype>
 #include <new>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/Sprite.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "ui/LabelFont.h"
 #include "ui/Widget.h"
 

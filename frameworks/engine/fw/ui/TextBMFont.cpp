@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "base/ObjectFactory.h"
 
 namespace fw::ui {

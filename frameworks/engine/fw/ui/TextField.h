@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "2d/TextFieldTTF.h"
+#include "2d/text/TextFieldTTF.h"
 #include "ui/LabelFont.h"
 #include "ui/Widget.h"
 

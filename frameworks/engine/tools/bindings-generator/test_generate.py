@@ -373,7 +373,7 @@ class GeneratorTest(unittest.TestCase):
         self.assertNotIn("fw::Data", files["lua_fw_manifest.cpp"])
 
     OLDER = (
-        "include 2d/Label.h\nclass Label : Ref style=older\nnew ()\nsetText (string) -> void\n"
+        "include 2d/text/Label.h\nclass Label : Ref style=older\nnew ()\nsetText (string) -> void\n"
         "setBlend (BlendFunc) -> void raise\nshow ([bool]) -> void\nmove (int) | (int, int) -> void\n"
         "make static () | (string, string [, float]) -> fw.Label\n"
     )

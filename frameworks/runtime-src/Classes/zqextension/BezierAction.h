@@ -3,7 +3,7 @@
 // while it runs shifts the rest of the curve along.
 #pragma once
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "math/Vec3.h"
 
 class BezierAction : public fw::ActionInterval {

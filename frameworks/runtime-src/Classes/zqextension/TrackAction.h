@@ -3,7 +3,7 @@
 // target by its height on screen.
 #pragma once
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "math/Vec3.h"
 
 namespace fw {

@@ -2,7 +2,7 @@
 // parent's scale and its grandparent's position; the target's z stays.
 #pragma once
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "math/Vec3.h"
 
 namespace fw {

@@ -1,6 +1,6 @@
 // The layer family: plain, colour and gradient layers, and menus.
-#include "2d/LayerColor.h"
-#include "2d/Menu.h"
+#include "2d/menus/LayerColor.h"
+#include "2d/menus/Menu.h"
 #include "base/fwCreate.h"
 #include "editor-support/scenebuilder/LayerColorLoader.h"
 #include "editor-support/scenebuilder/LayerGradientLoader.h"

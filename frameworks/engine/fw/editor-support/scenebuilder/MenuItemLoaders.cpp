@@ -1,5 +1,5 @@
 // Menu items: the handler the document names and the image item's frames.
-#include "2d/MenuItem.h"
+#include "2d/menus/MenuItem.h"
 #include "base/fwCreate.h"
 #include "editor-support/scenebuilder/MenuItemImageLoader.h"
 #include "editor-support/scenebuilder/MenuItemLoader.h"

@@ -1,6 +1,6 @@
 #include "editor-support/scenebuilder/ParticleSystemQuadLoader.h"
 
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 

@@ -5,10 +5,10 @@
 #include <new>
 #include <unordered_set>
 
-#include "2d/ActionAppearance.h"
-#include "2d/ActionEase.h"
-#include "2d/ActionInterval.h"
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionAppearance.h"
+#include "2d/actions/ActionEase.h"
+#include "2d/actions/ActionInterval.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/fwLog.h"

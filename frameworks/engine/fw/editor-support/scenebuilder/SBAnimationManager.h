@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 #include "2d/Node.h"
 #include "base/Ref.h"
 #include "base/Value.h"

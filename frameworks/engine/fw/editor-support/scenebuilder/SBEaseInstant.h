@@ -2,7 +2,7 @@
 // from the first frame, while the ease still lasts the inner action's time.
 #pragma once
 
-#include "2d/ActionEase.h"
+#include "2d/actions/ActionEase.h"
 
 namespace scenebuilder {
 

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/Node.h"
 
 namespace scenebuilder {

@@ -1,7 +1,7 @@
 // Shows a sprite frame on the target sprite, at once.
 #pragma once
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 
 namespace fw {
 class SpriteFrame;

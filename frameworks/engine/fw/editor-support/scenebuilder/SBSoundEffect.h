@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 
 namespace scenebuilder {
 

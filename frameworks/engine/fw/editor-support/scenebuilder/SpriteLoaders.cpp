@@ -1,6 +1,6 @@
 // The sprite family: sprites, bitmap-font and system-font labels, and
 // nine-slice sprites.
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/Sprite.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "2d/Layer.h"
+#include "2d/menus/Layer.h"
 #include "base/fwVector.h"
 #include "math/Vec2.h"
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "2d/ActionTransform.h"
-#include "2d/Label.h"
+#include "2d/actions/ActionTransform.h"
+#include "2d/text/Label.h"
 #include "2d/fwProtocols.h"
 #include "extensions/controls/ControlUtils.h"
 #include "ui/Scale9Sprite.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "2d/ProgressTimer.h"
+#include "2d/nodes/ProgressTimer.h"
 #include "2d/Sprite.h"
 
 namespace fw::extension {

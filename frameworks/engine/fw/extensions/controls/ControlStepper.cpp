@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/Sprite.h"
 #include "base/Scheduler.h"
 #include "extensions/controls/ControlUtils.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "2d/ClippingNode.h"
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "base/Touch.h"
 #include "renderer/Texture2D.h"
 

@@ -4,7 +4,7 @@
 // switch snaps to the side the touch ends on. It sends only VALUE_CHANGED.
 #pragma once
 
-#include "2d/ActionTween.h"
+#include "2d/actions/ActionTween.h"
 #include "2d/Sprite.h"
 #include "extensions/controls/Control.h"
 

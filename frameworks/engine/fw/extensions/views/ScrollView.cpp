@@ -6,9 +6,9 @@
 #include <cmath>
 #include <new>
 
-#include "2d/ActionInstant.h"
-#include "2d/ActionInterval.h"
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionInstant.h"
+#include "2d/actions/ActionInterval.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/Director.h"
 #include "base/Touch.h"
 #include "platform/Device.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/ActionTween.h"
-#include "2d/Layer.h"
+#include "2d/actions/ActionTween.h"
+#include "2d/menus/Layer.h"
 #include "math/Geometry.h"
 #include "renderer/CustomCommand.h"
 

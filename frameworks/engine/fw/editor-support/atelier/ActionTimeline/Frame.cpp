@@ -22,7 +22,7 @@
 #include "2d/Node.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
-#include "2d/TweenFunction.h"
+#include "2d/actions/TweenFunction.h"
 #include "2d/fwProtocols.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 #include "editor-support/atelier/ActionTimeline/Timeline.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "2d/ActionAppearance.h"
+#include "2d/actions/ActionAppearance.h"
 
 namespace atelier {
 

@@ -1,6 +1,6 @@
 #include "editor-support/atelier/action/ActionFrame.h"
 
-#include "2d/ActionEase.h"
+#include "2d/actions/ActionEase.h"
 #include "base/fwLog.h"
 
 namespace atelier {

@@ -1,6 +1,6 @@
 #include "editor-support/atelier/action/ActionMoveFrame.h"
 
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionTransform.h"
 
 namespace atelier {
 

@@ -1,6 +1,6 @@
 #include "editor-support/atelier/action/ActionTintFrame.h"
 
-#include "2d/ActionAppearance.h"
+#include "2d/actions/ActionAppearance.h"
 
 namespace atelier {
 

@@ -1,6 +1,6 @@
 #include "editor-support/atelier/armature/DisplayBuilder.h"
 
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"

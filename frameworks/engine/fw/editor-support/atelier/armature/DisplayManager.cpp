@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "editor-support/atelier/armature/Bone.h"

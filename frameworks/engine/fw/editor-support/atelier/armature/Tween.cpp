@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "2d/TweenFunction.h"
+#include "2d/actions/TweenFunction.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"

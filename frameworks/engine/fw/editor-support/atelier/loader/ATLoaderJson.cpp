@@ -4,10 +4,10 @@
 
 #include "2d/Component.h"
 #include "2d/Node.h"
-#include "2d/ParticleSystemQuad.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
-#include "2d/TMXTiledMap.h"
+#include "2d/tilemaps/TMXTiledMap.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
 #include "editor-support/atelier/ComAudio.h"

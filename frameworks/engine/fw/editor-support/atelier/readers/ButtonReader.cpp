@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "2d/SpriteFrameCache.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"

@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "2d/Label.h"
-#include "2d/TMXMapInfo.h"
-#include "2d/TMXTiledMap.h"
+#include "2d/text/Label.h"
+#include "2d/tilemaps/TMXMapInfo.h"
+#include "2d/tilemaps/TMXTiledMap.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlFileData.h"

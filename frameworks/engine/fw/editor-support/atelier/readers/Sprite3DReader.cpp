@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "2d/ActionWrappers.h"
+#include "2d/actions/ActionWrappers.h"
 #include "3d/Animate3D.h"
 #include "3d/Animation3D.h"
 #include "3d/Sprite3D.h"

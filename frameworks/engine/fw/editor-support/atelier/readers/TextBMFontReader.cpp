@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "2d/FontAtlasCache.h"
+#include "2d/text/FontAtlasCache.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/localization/ILocalizationManager.h"

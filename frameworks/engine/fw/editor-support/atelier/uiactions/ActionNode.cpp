@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "2d/ActionInterval.h"
+#include "2d/actions/ActionInterval.h"
 #include "2d/Node.h"
 #include "editor-support/atelier/action/ActionFadeFrame.h"
 #include "editor-support/atelier/action/ActionFrame.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 #include "2d/Director.h"
 #include "base/Scheduler.h"
 #include "editor-support/atelier/container/AtelierLoader.h"

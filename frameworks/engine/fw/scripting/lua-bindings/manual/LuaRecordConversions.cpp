@@ -2,7 +2,7 @@
 // descriptions...) to and from Lua tables.
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 
-#include "2d/TTFConfig.h"
+#include "2d/text/TTFConfig.h"
 #include "editor-support/atelier/ActionTimeline/AnimationInfo.h"
 #include "navmesh/NavMeshAgentParameters.h"
 #include "navmesh/OffMeshLinkData.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 
 struct lua_State;
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "2d/ActionCamera.h"
-#include "2d/ActionGrid.h"
-#include "2d/ActionInterval.h"
-#include "2d/ActionSpline.h"
-#include "2d/ActionTransform.h"
+#include "2d/actions/ActionCamera.h"
+#include "2d/actions/ActionGrid.h"
+#include "2d/actions/ActionInterval.h"
+#include "2d/actions/ActionSpline.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/Node.h"
 #include "base/Scheduler.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"

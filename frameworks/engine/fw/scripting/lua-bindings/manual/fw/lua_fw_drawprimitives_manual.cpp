@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "2d/ActionSpline.h"
+#include "2d/actions/ActionSpline.h"
 #include "2d/DrawPrimitives.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "2d/Label.h"
+#include "2d/text/Label.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 

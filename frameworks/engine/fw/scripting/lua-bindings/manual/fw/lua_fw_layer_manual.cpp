@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "2d/EventDispatcher.h"
-#include "2d/Layer.h"
+#include "2d/menus/Layer.h"
 #include "base/Acceleration.h"
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerKeyboard.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "2d/LayerMultiplex.h"
-#include "2d/Menu.h"
-#include "2d/MenuItem.h"
+#include "2d/menus/LayerMultiplex.h"
+#include "2d/menus/Menu.h"
+#include "2d/menus/MenuItem.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"

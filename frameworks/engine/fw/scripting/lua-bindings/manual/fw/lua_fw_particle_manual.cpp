@@ -1,8 +1,8 @@
 #include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
 
-#include "2d/ParticleBatchNode.h"
-#include "2d/ParticleData.h"
-#include "2d/ParticleSystem.h"
+#include "2d/particles/ParticleBatchNode.h"
+#include "2d/particles/ParticleData.h"
+#include "2d/particles/ParticleSystem.h"
 #include "scripting/lua-bindings/auto/lua_fw_particle_system_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "2d/fwAutoPolygon.h"
+#include "2d/autopolygon/fwAutoPolygon.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 

@@ -4,7 +4,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
-#include "2d/fwAutoPolygon.h"
+#include "2d/autopolygon/fwAutoPolygon.h"
 #include "renderer/TextureAtlas.h"
 #include "scripting/lua-bindings/auto/lua_fw_sprite_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "2d/TMXLayer.h"
-#include "2d/TMXTiledMap.h"
+#include "2d/tilemaps/TMXLayer.h"
+#include "2d/tilemaps/TMXTiledMap.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "2d/FastTMXLayer.h"
+#include "2d/tilemaps/FastTMXLayer.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaHandlerCall.h"

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "2d/Label.h"
-#include "2d/LayerColor.h"
-#include "2d/Menu.h"
-#include "2d/MenuItem.h"
-#include "2d/ParticleSystemQuad.h"
+#include "2d/text/Label.h"
+#include "2d/menus/LayerColor.h"
+#include "2d/menus/Menu.h"
+#include "2d/menus/MenuItem.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "editor-support/scenebuilder/NodeLoaderLibrary.h"
 #include "editor-support/scenebuilder/SBReader.h"

@@ -2,7 +2,7 @@
 // menu and control callbacks to Lua functions.
 #pragma once
 
-#include "2d/Layer.h"
+#include "2d/menus/Layer.h"
 
 namespace fw {
 class Node;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "2d/ActionInstant.h"
+#include "2d/actions/ActionInstant.h"
 #include "2d/Director.h"
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 #include "editor-support/scenebuilder/SBReader.h"

@@ -1,0 +1,149 @@
+#include "2d/actions/NodeGrid.h"
+
+#include <new>
+
+#include "2d/Camera.h"
+#include "2d/Director.h"
+#include "2d/actions/Grid.h"
+#include "base/fwMacros.h"
+#include "renderer/Renderer.h"
+
+namespace fw {
+
+namespace {
+
+constexpr auto kModelView = MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
+
+} // namespace
+
+NodeGrid* NodeGrid::create()
+{
+    auto* ret = new (std::nothrow) NodeGrid();
+    if (ret && ret->init()) {
+        ret->autorelease();
+        return ret;
+    }
+    FW_SAFE_RELEASE(ret);
+    return nullptr;
+}
+
+NodeGrid* NodeGrid::create(const Rect& rect)
+{
+    NodeGrid* ret = create();
+    if (ret) {
+        ret->setGridRect(rect);
+    }
+    return ret;
+}
+
+NodeGrid::NodeGrid()
+{
+    _gridBeginCommand.func = [this]() { onGridBeginDraw(); };
+    _gridEndCommand.func = [this]() { onGridEndDraw(); };
+}
+
+NodeGrid::~NodeGrid()
+{
+    FW_SAFE_RELEASE(_nodeGrid);
+    FW_SAFE_RELEASE(_gridTarget);
+}
+
+void NodeGrid::setGrid(GridBase* grid)
+{
+    FW_SAFE_RETAIN(grid);
+    FW_SAFE_RELEASE(_nodeGrid);
+    _nodeGrid = grid;
+}
+
+void NodeGrid::setTarget(Node* target)
+{
+    FW_SAFE_RETAIN(target);
+    FW_SAFE_RELEASE(_gridTarget);
+    _gridTarget = target;
+}
+
+void NodeGrid::onGridBeginDraw()
+{
+    if (_nodeGrid && _nodeGrid->isActive()) {
+        _nodeGrid->beforeDraw();
+    }
+}
+
+void NodeGrid::onGridEndDraw()
+{
+    if (_nodeGrid && _nodeGrid->isActive()) {
+        _nodeGrid->afterDraw(this);
+    }
+}
+
+void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible || _visiting) {
+        return;
+    }
+    _visiting = true;
+
+    // Only the transform bit goes down: the grid node does not pass on a
+    // change of its parent's content size.
+    const bool dirty = (parentFlags & FLAGS_TRANSFORM_DIRTY) != 0 || _transformUpdated;
+    if (dirty) {
+        _modelViewTransform = parentTransform * getNodeToParentTransform();
+    }
+    _transformUpdated = false;
+    const uint32_t flags = dirty ? FLAGS_TRANSFORM_DIRTY : 0;
+
+    _groupCommand.init(_globalZOrder);
+    renderer->addCommand(&_groupCommand);
+    renderer->pushGroup(_groupCommand.getRenderQueueID());
+
+    _director->pushMatrix(kModelView);
+    _director->loadMatrix(kModelView, _modelViewTransform);
+
+    const Director::Projection beforeProjection = _director->getProjection();
+    if (_nodeGrid && _nodeGrid->isActive()) {
+        _nodeGrid->set2DProjection();
+    }
+
+    _gridBeginCommand.init(_globalZOrder);
+    renderer->addCommand(&_gridBeginCommand);
+
+    if (_gridTarget) {
+        _gridTarget->visit(renderer, _modelViewTransform, flags);
+    }
+
+    Camera* camera = Camera::getVisitingCamera();
+    const bool visibleByCamera = camera == nullptr || (camera->getCameraFlag() & _cameraMask) != 0;
+    if (!_children.empty()) {
+        sortAllChildren();
+        ptrdiff_t i = 0;
+        const ptrdiff_t count = _children.size();
+        for (; i < count; ++i) {
+            Node* child = _children.at(i);
+            if (child->getLocalZOrder() >= 0) {
+                break;
+            }
+            child->visit(renderer, _modelViewTransform, flags);
+        }
+        if (visibleByCamera) {
+            draw(renderer, _modelViewTransform, flags);
+        }
+        for (; i < count; ++i) {
+            _children.at(i)->visit(renderer, _modelViewTransform, flags);
+        }
+    } else if (visibleByCamera) {
+        draw(renderer, _modelViewTransform, flags);
+    }
+
+    if (_nodeGrid && _nodeGrid->isActive()) {
+        _director->setProjection(beforeProjection);
+    }
+
+    _gridEndCommand.init(_globalZOrder);
+    renderer->addCommand(&_gridEndCommand);
+
+    renderer->popGroup();
+    _director->popMatrix(kModelView);
+    _visiting = false;
+}
+
+} // namespace fw

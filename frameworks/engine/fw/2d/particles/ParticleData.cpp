@@ -1,0 +1,37 @@
+#include "2d/particles/ParticleData.h"
+
+#include <cstdlib>
+#include <type_traits>
+
+namespace fw {
+
+bool ParticleData::init(int count)
+{
+    release();
+    maxCount = count < 0 ? 0u : static_cast<unsigned int>(count);
+    if (count < 0) {
+        return false;
+    }
+    // One slot at least, so that an empty store still holds its arrays.
+    const size_t slots = count > 0 ? static_cast<size_t>(count) : 1u;
+    bool complete = true;
+    forEachArray([&](auto*& array) {
+        using Element = std::remove_pointer_t<std::remove_reference_t<decltype(array)>>;
+        array = static_cast<Element*>(std::malloc(slots * sizeof(Element)));
+        complete = complete && array != nullptr;
+    });
+    if (!complete) {
+        release();
+    }
+    return complete;
+}
+
+void ParticleData::release()
+{
+    forEachArray([](auto*& array) {
+        std::free(array);
+        array = nullptr;
+    });
+}
+
+} // namespace fw

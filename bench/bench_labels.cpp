@@ -10,8 +10,8 @@
 #include <string>
 
 #include "2d/Director.h"
-#include "2d/text/Label.h"
 #include "2d/Scene.h"
+#include "2d/text/Label.h"
 #include "AllocationCounter.h"
 #include "BenchStage.h"
 

@@ -10,9 +10,9 @@
 
 #include "2d/Director.h"
 #include "2d/LabelAtlas.h"
+#include "2d/Scene.h"
 #include "2d/menus/LayerColor.h"
 #include "2d/nodes/ParallaxNode.h"
-#include "2d/Scene.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"
 #include "renderer/Renderer.h"

@@ -11,10 +11,10 @@
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
-#include "2d/menus/Menu.h"
-#include "2d/menus/MenuItem.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "2d/menus/Menu.h"
+#include "2d/menus/MenuItem.h"
 #include "2d/text/TextFieldTTF.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "2d/Director.h"
-#include "2d/nodes/MotionStreak.h"
 #include "2d/Scene.h"
+#include "2d/nodes/MotionStreak.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"
 #include "renderer/Renderer.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "2d/Scene.h"
 #include "2d/particles/ParticleBatchNode.h"
 #include "2d/particles/ParticleExamples.h"
 #include "2d/particles/ParticleSystemQuad.h"
-#include "2d/Scene.h"
 #include "BenchStage.h"
 #include "renderer/Renderer.h"
 

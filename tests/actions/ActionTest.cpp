@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "2d/Action.h"
-#include "2d/actions/ActionInterval.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionInterval.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

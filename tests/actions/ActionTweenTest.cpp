@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "2d/actions/ActionTween.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionTween.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "2d/Action.h"
-#include "2d/actions/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionInterval.h"
 #include "LogCapture.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"

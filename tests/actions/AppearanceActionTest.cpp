@@ -2,9 +2,9 @@
 // the fade partners that reverses create.
 #include <gtest/gtest.h>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionAppearance.h"
 #include "2d/actions/ActionInterval.h"
-#include "2d/Node.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

@@ -4,9 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionCamera.h"
 #include "2d/actions/ActionWrappers.h"
-#include "2d/Node.h"
 #include "ActionsTestSupport.h"
 #include "math/Mat4.h"
 

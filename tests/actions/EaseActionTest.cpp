@@ -6,9 +6,9 @@
 #include <functional>
 #include <typeinfo>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/Node.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

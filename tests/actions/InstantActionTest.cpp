@@ -4,11 +4,11 @@
 
 #include <functional>
 
+#include "2d/Node.h"
+#include "2d/Sprite.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/Node.h"
-#include "2d/Sprite.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <functional>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
-#include "2d/Node.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/actions/ActionSpline.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionSpline.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <new>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/Node.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

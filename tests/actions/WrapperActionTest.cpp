@@ -4,11 +4,11 @@
 #include <cfloat>
 #include <vector>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
 #include "2d/actions/ActionWrappers.h"
-#include "2d/Node.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

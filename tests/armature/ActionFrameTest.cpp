@@ -6,9 +6,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/Node.h"
 #include "LogCapture.h"
 #include "base/AutoreleasePool.h"
 #include "editor-support/atelier/action/ActionFadeFrame.h"

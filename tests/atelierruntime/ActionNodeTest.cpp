@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/actions/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Director.h"
+#include "2d/actions/ActionInterval.h"
 #include "AtbWriter.h"
 #include "base/AutoreleasePool.h"
 #include "editor-support/atelier/action/ActionFadeFrame.h"

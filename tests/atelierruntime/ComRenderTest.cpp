@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "AtbWriter.h"
 #include "SceneTestSupport.h"
 #include "editor-support/atelier/ComRender.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <new>
 
-#include "2d/actions/ActionSpline.h"
 #include "2d/DrawNode.h"
+#include "2d/actions/ActionSpline.h"
 #include "DrawingTestSupport.h"
 #include "GLCallRecorder.h"
 #include "renderer/Renderer.h"

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "2d/actions/ActionSpline.h"
 #include "2d/DrawPrimitives.h"
+#include "2d/actions/ActionSpline.h"
 #include "DrawingTestSupport.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"

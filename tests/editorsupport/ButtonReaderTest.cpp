@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/text/Label.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/text/Label.h"
 #include "AtelierWriter.h"
 #include "LanguageWriter.h"
 #include "LayoutTestSupport.h"

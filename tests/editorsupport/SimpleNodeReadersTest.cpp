@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../tilemaps/TileMapTestSupport.h"
-#include "2d/text/Label.h"
-#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/particles/ParticleSystemQuad.h"
+#include "2d/text/Label.h"
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "LayoutWriter.h"
 #include "RecordingAudioEngine.h"

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "2d/SpriteFrame.h"
 #include "2d/actions/ActionTransform.h"
 #include "2d/text/Label.h"
-#include "2d/SpriteFrame.h"
 #include "ControlTestSupport.h"
 #include "extensions/controls/ControlButton.h"
 #include "ui/Scale9Sprite.h"

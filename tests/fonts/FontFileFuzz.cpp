@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/text/BMFontConfiguration.h"
 #include "2d/CharMapPlist.h"
+#include "2d/text/BMFontConfiguration.h"
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontAtlasCache.h"
 #include "2d/text/FontFNT.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../fonts/FuzzSetting.h"
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "FuzzSeeds.h"
 #include "LabelTestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "2d/DrawNode.h"
-#include "2d/text/FontAtlas.h"
 #include "2d/Sprite.h"
+#include "2d/text/FontAtlas.h"
 #include "GLCallRecorder.h"
 #include "LabelTestSupport.h"
 #include "renderer/GLProgram.h"

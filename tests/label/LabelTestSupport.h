@@ -16,9 +16,9 @@
 
 #include "../director/DirectorTestSupport.h"
 #include "../fonts/FontTestSupport.h"
-#include "2d/text/Label.h"
 #include "2d/Scene.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/text/Label.h"
 #include "renderer/TextureAtlas.h"
 
 namespace fw::test {

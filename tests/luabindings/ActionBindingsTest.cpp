@@ -2,11 +2,11 @@
 // picks, the texts of refused calls, and actions made in Lua running on nodes.
 #include <string>
 
-#include "2d/actions/ActionInstant.h"
 #include "2d/ActionManager.h"
-#include "2d/actions/ActionSpline.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionInstant.h"
+#include "2d/actions/ActionSpline.h"
 #include "BindingTestSupport.h"
 #include "base/AutoreleasePool.h"
 

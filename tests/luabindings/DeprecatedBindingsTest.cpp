@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "2d/Sprite.h"
 #include "2d/text/Label.h"
 #include "2d/text/LabelTTF.h"
-#include "2d/Sprite.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"

@@ -12,10 +12,10 @@
 
 #include "2d/AtlasNode.h"
 #include "2d/DrawNode.h"
-#include "2d/menus/LayerColor.h"
-#include "2d/nodes/MotionStreak.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/menus/LayerColor.h"
+#include "2d/nodes/MotionStreak.h"
 #include "GLBindingTestSupport.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"

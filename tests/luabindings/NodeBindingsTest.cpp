@@ -3,9 +3,9 @@
 // the bindings refuse.
 #include <string>
 
-#include "2d/actions/ActionInterval.h"
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionInterval.h"
 #include "BindingTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "base/Touch.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "2d/Director.h"
-#include "2d/nodes/MotionStreak.h"
 #include "2d/RenderTexture.h"
+#include "2d/nodes/MotionStreak.h"
 #include "3d/MotionStreak3D.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"

@@ -2,9 +2,9 @@
 // activation and the script's menu-clicked event, the toggle's cycle, the
 // font item's class-wide defaults, and the image item's pictures.
 #include "../fonts/FontTestSupport.h"
-#include "2d/text/Label.h"
 #include "2d/LabelAtlas.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "FakeScriptEngine.h"
 #include "MenusTestSupport.h"
 

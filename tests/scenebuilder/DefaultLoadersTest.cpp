@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "../support/LogCapture.h"
-#include "2d/text/Label.h"
 #include "2d/menus/LayerColor.h"
 #include "2d/menus/Menu.h"
 #include "2d/menus/MenuItem.h"
 #include "2d/particles/ParticleSystemQuad.h"
+#include "2d/text/Label.h"
 #include "HeadlessGL.h"
 #include "SbiTestSupport.h"
 #include "base/Configuration.h"

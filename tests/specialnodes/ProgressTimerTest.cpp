@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/nodes/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "2d/nodes/ProgressTimer.h"
 #include "SpecialNodesTestSupport.h"
 #include "SpriteTestSupport.h"
 

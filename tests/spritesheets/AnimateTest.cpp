@@ -6,10 +6,10 @@
 
 #include "../director/DirectorTestSupport.h"
 #include "2d/ActionManager.h"
-#include "2d/actions/Animate.h"
 #include "2d/Animation.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "2d/actions/Animate.h"
 #include "base/EventListenerCustom.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"

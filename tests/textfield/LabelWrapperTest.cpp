@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "../label/LabelTestSupport.h"
+#include "2d/Sprite.h"
 #include "2d/text/LabelBMFont.h"
 #include "2d/text/LabelTTF.h"
-#include "2d/Sprite.h"
 
 namespace fw::test {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <set>
 
+#include "2d/Sprite.h"
 #include "2d/tilemaps/FastTMXLayer.h"
 #include "2d/tilemaps/FastTMXTiledMap.h"
-#include "2d/Sprite.h"
 #include "TileMapTestSupport.h"
 #include "base/Configuration.h"
 #include "renderer/Renderer.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "2d/menus/LayerColor.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
+#include "2d/menus/LayerColor.h"
 #include "2d/transitions/TransitionFade.h"
 #include "TransitionsTestSupport.h"
 

@@ -3,9 +3,9 @@
 // values. The timer, not the action, keeps the value within 0 to 100.
 #include <gtest/gtest.h>
 
+#include "2d/Sprite.h"
 #include "2d/actions/ActionProgressTimer.h"
 #include "2d/nodes/ProgressTimer.h"
-#include "2d/Sprite.h"
 #include "SpecialNodesTestSupport.h"
 #include "SpriteTestSupport.h"
 

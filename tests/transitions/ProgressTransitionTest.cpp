@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/nodes/ProgressTimer.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
+#include "2d/nodes/ProgressTimer.h"
 #include "2d/transitions/TransitionFade.h"
 #include "2d/transitions/TransitionProgress.h"
 #include "TransitionsTestSupport.h"

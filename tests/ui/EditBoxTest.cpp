@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/text/Label.h"
 #include "2d/SpriteFrame.h"
+#include "2d/text/Label.h"
 #include "FakeScriptEngine.h"
 #include "NativeHostGLView.h"
 #include "UiDrawTestSupport.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../fonts/FontTestSupport.h"
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "UiDrawTestSupport.h"
 #include "ui/RichText.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "UiDrawTestSupport.h"
 #include "ui/Layout.h"
 #include "ui/TabControl.h"

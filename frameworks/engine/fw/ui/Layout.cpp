@@ -5,9 +5,9 @@
 
 #include <new>
 
+#include "2d/DrawNode.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/DrawNode.h"
 #include "base/ObjectFactory.h"
 #include "base/ScriptSupport.h"
 #include "renderer/StencilStateManager.h"

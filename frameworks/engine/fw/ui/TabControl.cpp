@@ -4,8 +4,8 @@
 #include <cctype>
 #include <new>
 
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
 

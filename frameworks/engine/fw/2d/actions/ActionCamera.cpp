@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionWrappers.h"
-#include "2d/Node.h"
 #include "math/Mat4.h"
 
 namespace fw {

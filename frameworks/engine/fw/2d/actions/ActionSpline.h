@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "2d/actions/ActionInterval.h"
 #include "2d/CurvePoints.h"
+#include "2d/actions/ActionInterval.h"
 #include "base/Clonable.h"
 #include "base/Ref.h"
 #include "math/Vec2.h"

@@ -6,8 +6,8 @@
 #include <numeric>
 #include <utility>
 
-#include "2d/actions/ActionCreate.h"
 #include "2d/Director.h"
+#include "2d/actions/ActionCreate.h"
 
 namespace fw {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <type_traits>
 
-#include "2d/actions/ActionCreate.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionCreate.h"
 #include "base/fwLog.h"
 
 namespace fw {

@@ -1,7 +1,7 @@
 #include "2d/actions/ActionTween.h"
 
-#include "2d/actions/ActionCreate.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionCreate.h"
 
 namespace fw {
 

@@ -6,9 +6,9 @@
 #include <new>
 #include <utility>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionInstant.h"
-#include "2d/Node.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 

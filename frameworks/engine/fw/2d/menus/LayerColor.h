@@ -4,8 +4,8 @@
 // that no vertex buffer and no per-layer uniform is needed.
 #pragma once
 
-#include "2d/menus/Layer.h"
 #include "2d/fwProtocols.h"
+#include "2d/menus/Layer.h"
 #include "math/BlendFunc.h"
 #include "renderer/CustomCommand.h"
 

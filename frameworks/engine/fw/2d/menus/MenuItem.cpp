@@ -2,11 +2,11 @@
 // font).
 #include "2d/menus/MenuItem.h"
 
-#include "2d/actions/ActionTransform.h"
-#include "2d/text/Label.h"
 #include "2d/LabelAtlas.h"
-#include "2d/menus/MenuItemCreate.h"
+#include "2d/actions/ActionTransform.h"
 #include "2d/fwProtocols.h"
+#include "2d/menus/MenuItemCreate.h"
+#include "2d/text/Label.h"
 #include "base/ScriptSupport.h"
 #include "base/fwUTF8.h"
 

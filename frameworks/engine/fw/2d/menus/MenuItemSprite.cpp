@@ -1,8 +1,8 @@
 // The image kinds of menu item: nodes given by the caller, or sprites loaded
 // from files or sprite frames.
+#include "2d/Sprite.h"
 #include "2d/menus/MenuItem.h"
 #include "2d/menus/MenuItemCreate.h"
-#include "2d/Sprite.h"
 #include "base/fwLog.h"
 
 namespace fw {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "2d/Node.h"
-#include "2d/particles/ParticleData.h"
 #include "2d/fwProtocols.h"
+#include "2d/particles/ParticleData.h"
 #include "base/Value.h"
 #include "math/BlendFunc.h"
 #include "math/Color.h"

@@ -9,8 +9,8 @@
 #include <new>
 
 #include "2d/Director.h"
-#include "2d/particles/ParticleBatchNode.h"
 #include "2d/SpriteFrame.h"
+#include "2d/particles/ParticleBatchNode.h"
 #include "base/Configuration.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/GLProgram.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "2d/Node.h"
-#include "2d/text/TTFConfig.h"
 #include "2d/fwProtocols.h"
+#include "2d/text/TTFConfig.h"
 #include "math/BlendFunc.h"
 #include "math/Color.h"
 #include "platform/FontDefinition.h"

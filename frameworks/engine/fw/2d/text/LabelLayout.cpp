@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "2d/Director.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteBatchNode.h"
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontFNT.h"
 #include "2d/text/FontFreeType.h"
 #include "2d/text/Label.h"
 #include "2d/text/LabelLetter.h"
-#include "2d/Sprite.h"
-#include "2d/SpriteBatchNode.h"
 #include "base/fwMacros.h"
 #include "base/fwUTF8.h"
 #include "renderer/Texture2D.h"

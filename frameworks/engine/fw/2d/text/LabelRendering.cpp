@@ -8,11 +8,11 @@
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
-#include "2d/text/FontAtlas.h"
-#include "2d/text/Label.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/text/FontAtlas.h"
+#include "2d/text/Label.h"
 #include "base/NumberCast.h"
 #include "base/fwMacros.h"
 #include "renderer/GLProgram.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "2d/text/Label.h"
 #include "2d/Node.h"
 #include "2d/fwProtocols.h"
+#include "2d/text/Label.h"
 #include "platform/FontDefinition.h"
 
 namespace fw {

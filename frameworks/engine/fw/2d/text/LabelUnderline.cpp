@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "2d/DrawNode.h"
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 
 namespace fw {
 

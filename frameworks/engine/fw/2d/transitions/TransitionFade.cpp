@@ -1,12 +1,12 @@
 #include "2d/transitions/TransitionFade.h"
 
+#include "2d/RenderTexture.h"
+#include "2d/Sprite.h"
 #include "2d/actions/ActionAppearance.h"
 #include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/menus/LayerColor.h"
-#include "2d/RenderTexture.h"
-#include "2d/Sprite.h"
 
 namespace fw {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "2d/Director.h"
 #include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionGrid.h"
@@ -10,7 +11,6 @@
 #include "2d/actions/ActionPageTurn3D.h"
 #include "2d/actions/ActionTiledGrid.h"
 #include "2d/actions/ActionWrappers.h"
-#include "2d/Director.h"
 #include "2d/actions/NodeGrid.h"
 
 namespace fw {

@@ -1,11 +1,11 @@
 #include "2d/transitions/TransitionMoving.h"
 
+#include "2d/Director.h"
 #include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/Director.h"
 
 namespace fw {
 

@@ -1,13 +1,13 @@
 #include "2d/transitions/TransitionProgress.h"
 
+#include "2d/Director.h"
+#include "2d/RenderTexture.h"
+#include "2d/Sprite.h"
 #include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionProgressTimer.h"
-#include "2d/Director.h"
 #include "2d/nodes/ProgressTimer.h"
-#include "2d/RenderTexture.h"
-#include "2d/Sprite.h"
 
 namespace fw {
 

@@ -3,12 +3,12 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include "2d/actions/ActionCreate.h"
-#include "2d/actions/ActionInstant.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
+#include "2d/actions/ActionCreate.h"
+#include "2d/actions/ActionInstant.h"
 #include "base/ScriptSupport.h"
 
 namespace fw {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "2d/Node.h"
-#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "base/Data.h"
 #include "base/ObjectFactory.h"

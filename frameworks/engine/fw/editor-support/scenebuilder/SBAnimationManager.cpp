@@ -5,12 +5,12 @@
 #include <new>
 #include <unordered_set>
 
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "2d/actions/ActionAppearance.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/Sprite.h"
-#include "2d/SpriteFrame.h"
 #include "base/fwLog.h"
 #include "editor-support/scenebuilder/SBAnimationManagerDelegate.h"
 #include "editor-support/scenebuilder/SBDefinitions.h"

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "2d/actions/ActionInstant.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionInstant.h"
 #include "base/Ref.h"
 #include "base/Value.h"
 #include "base/fwMap.h"

@@ -5,8 +5,8 @@
 
 #include <new>
 
-#include "2d/actions/ActionInterval.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionInterval.h"
 
 namespace scenebuilder {
 

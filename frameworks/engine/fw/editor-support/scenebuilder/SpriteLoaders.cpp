@@ -1,7 +1,7 @@
 // The sprite family: sprites, bitmap-font and system-font labels, and
 // nine-slice sprites.
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "editor-support/scenebuilder/LabelBMFontLoader.h"

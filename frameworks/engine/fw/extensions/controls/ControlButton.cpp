@@ -3,8 +3,8 @@
 #include <new>
 
 #include "2d/actions/ActionTransform.h"
-#include "2d/text/Label.h"
 #include "2d/fwProtocols.h"
+#include "2d/text/Label.h"
 #include "extensions/controls/ControlUtils.h"
 #include "ui/Scale9Sprite.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "2d/nodes/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "2d/nodes/ProgressTimer.h"
 
 namespace fw::extension {
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "base/Scheduler.h"
 #include "extensions/controls/ControlUtils.h"
 

@@ -4,8 +4,8 @@
 // switch snaps to the side the touch ends on. It sends only VALUE_CHANGED.
 #pragma once
 
-#include "2d/actions/ActionTween.h"
 #include "2d/Sprite.h"
+#include "2d/actions/ActionTween.h"
 #include "extensions/controls/Control.h"
 
 namespace fw {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <new>
 
+#include "2d/Director.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/Director.h"
 #include "base/Touch.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"

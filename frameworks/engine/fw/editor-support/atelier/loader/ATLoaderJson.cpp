@@ -4,9 +4,9 @@
 
 #include "2d/Component.h"
 #include "2d/Node.h"
-#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "2d/text/Label.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/text/Label.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/localization/ILocalizationManager.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "2d/actions/ActionInterval.h"
 #include "2d/Node.h"
+#include "2d/actions/ActionInterval.h"
 #include "editor-support/atelier/action/ActionFadeFrame.h"
 #include "editor-support/atelier/action/ActionFrame.h"
 #include "editor-support/atelier/action/ActionMoveFrame.h"

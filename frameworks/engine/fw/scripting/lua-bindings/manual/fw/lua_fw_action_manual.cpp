@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "2d/Node.h"
 #include "2d/actions/ActionCamera.h"
 #include "2d/actions/ActionGrid.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionSpline.h"
 #include "2d/actions/ActionTransform.h"
-#include "2d/Node.h"
 #include "base/Scheduler.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"

@@ -2,9 +2,9 @@
 
 #include "2d/AtlasNode.h"
 #include "2d/DrawNode.h"
+#include "2d/SpriteBatchNode.h"
 #include "2d/menus/LayerColor.h"
 #include "2d/nodes/MotionStreak.h"
-#include "2d/SpriteBatchNode.h"
 #include "scripting/lua-bindings/auto/lua_fw_atlas_node_auto.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_draw_node_auto.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_layers_auto.hpp"

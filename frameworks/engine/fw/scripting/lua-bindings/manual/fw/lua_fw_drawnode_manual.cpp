@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "2d/actions/ActionSpline.h"
 #include "2d/DrawNode.h"
+#include "2d/actions/ActionSpline.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "2d/actions/ActionSpline.h"
 #include "2d/DrawPrimitives.h"
+#include "2d/actions/ActionSpline.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 

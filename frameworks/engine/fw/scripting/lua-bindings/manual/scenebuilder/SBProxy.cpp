@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "2d/text/Label.h"
+#include "2d/Sprite.h"
 #include "2d/menus/LayerColor.h"
 #include "2d/menus/Menu.h"
 #include "2d/menus/MenuItem.h"
 #include "2d/particles/ParticleSystemQuad.h"
-#include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "editor-support/scenebuilder/NodeLoaderLibrary.h"
 #include "editor-support/scenebuilder/SBReader.h"
 #include "extensions/controls/Control.h"

@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PAAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffector.h"
-#include "extensions/Particle3D/PU/PAAffectorRegistry.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorRegistry.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

@@ -4,7 +4,7 @@
 // An unknown type, or a type that makes no affector, drops the section.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "base/RandomHelper.h"
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeTranslator.h"
-#include "extensions/Particle3D/PU/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/emitters/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/script/PADynamicAttributeTranslator.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
 
 namespace fw::affector_support {
 

@@ -2,7 +2,7 @@
 // update, optionally stretching it to the distance between the two.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAAlignAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAAlignAffectorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAAlignAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAAlignAffector.h"
 
 namespace fw {
 

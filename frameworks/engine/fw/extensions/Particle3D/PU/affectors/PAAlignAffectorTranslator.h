@@ -1,7 +1,7 @@
 // Reads an align affector's resize switch; declines nested sections.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 #include "math/AABB.h"
 
 namespace fw {

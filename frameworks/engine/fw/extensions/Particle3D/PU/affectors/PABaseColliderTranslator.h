@@ -1,7 +1,7 @@
 // Reads what every collider has: friction, bounce, and the intersection and collision types.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PABaseForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PABaseForceAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // Reads the force vector and how it is applied, for the constant and sine forces.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

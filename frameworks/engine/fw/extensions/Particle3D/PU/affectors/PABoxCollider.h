@@ -2,7 +2,7 @@
 // inner collision, inside it.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABaseCollider.h"
+#include "extensions/Particle3D/PU/affectors/PABaseCollider.h"
 
 namespace fw {
 

@@ -1,14 +1,14 @@
 // The translators of the colliders.
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PABaseColliderTranslator.h"
-#include "extensions/Particle3D/PU/PABoxCollider.h"
-#include "extensions/Particle3D/PU/PABoxColliderTranslator.h"
-#include "extensions/Particle3D/PU/PAInterParticleColliderTranslator.h"
-#include "extensions/Particle3D/PU/PAParticle3DInterParticleCollider.h"
-#include "extensions/Particle3D/PU/PAPlaneCollider.h"
-#include "extensions/Particle3D/PU/PAPlaneColliderTranslator.h"
-#include "extensions/Particle3D/PU/PASphereCollider.h"
-#include "extensions/Particle3D/PU/PASphereColliderTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PABaseColliderTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PABoxCollider.h"
+#include "extensions/Particle3D/PU/affectors/PABoxColliderTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAInterParticleColliderTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAParticle3DInterParticleCollider.h"
+#include "extensions/Particle3D/PU/affectors/PAPlaneCollider.h"
+#include "extensions/Particle3D/PU/affectors/PAPlaneColliderTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PASphereCollider.h"
+#include "extensions/Particle3D/PU/affectors/PASphereColliderTranslator.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PACollisionAvoidanceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PACollisionAvoidanceAffector.h"
 
 namespace fw {
 

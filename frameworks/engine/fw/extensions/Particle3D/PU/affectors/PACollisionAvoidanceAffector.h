@@ -1,7 +1,7 @@
 // Keeps an avoidance radius for scripts that set one; particles are left alone.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PACollisionAvoidanceAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PACollisionAvoidanceAffectorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PACollisionAvoidanceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PACollisionAvoidanceAffector.h"
 
 namespace fw {
 

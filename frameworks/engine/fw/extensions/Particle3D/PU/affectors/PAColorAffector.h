@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 #include "math/Vec4.h"
 
 namespace fw {

@@ -1,10 +1,10 @@
-#include "extensions/Particle3D/PU/PAColorAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAColorAffectorTranslator.h"
 
 #include <cmath>
 #include <iterator>
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAColorAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAColorAffector.h"
 
 namespace fw {
 

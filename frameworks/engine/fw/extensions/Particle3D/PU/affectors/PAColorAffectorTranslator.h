@@ -1,7 +1,7 @@
 // Reads a colour affector's keys and operation; declines nested sections.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

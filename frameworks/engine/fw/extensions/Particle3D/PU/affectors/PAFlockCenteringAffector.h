@@ -2,7 +2,7 @@
 // previous frame, or towards the affector itself after a frame without any.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

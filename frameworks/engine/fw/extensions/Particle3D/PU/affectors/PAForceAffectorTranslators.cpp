@@ -1,15 +1,15 @@
 // The translators of the force affectors.
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PABaseForceAffectorTranslator.h"
-#include "extensions/Particle3D/PU/PAGravityAffector.h"
-#include "extensions/Particle3D/PU/PAGravityAffectorTranslator.h"
-#include "extensions/Particle3D/PU/PAJetAffector.h"
-#include "extensions/Particle3D/PU/PAJetAffectorTranslator.h"
-#include "extensions/Particle3D/PU/PALinearForceAffectorTranslator.h"
-#include "extensions/Particle3D/PU/PASineForceAffector.h"
-#include "extensions/Particle3D/PU/PASineForceAffectorTranslator.h"
-#include "extensions/Particle3D/PU/PAVortexAffector.h"
-#include "extensions/Particle3D/PU/PAVortexAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PABaseForceAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAGravityAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAGravityAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAJetAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAJetAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PALinearForceAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PASineForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PASineForceAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAVortexAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAVortexAffectorTranslator.h"
 
 namespace fw {
 

@@ -1,6 +1,6 @@
-#include "extensions/Particle3D/PU/PAForceField.h"
+#include "extensions/Particle3D/PU/affectors/PAForceField.h"
 
-#include "extensions/Particle3D/PU/PARealTimeForceFieldCalculationFactory.h"
+#include "extensions/Particle3D/PU/affectors/PARealTimeForceFieldCalculationFactory.h"
 
 namespace fw {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "extensions/Particle3D/PU/PAForceFieldCalculationFactory.h"
+#include "extensions/Particle3D/PU/affectors/PAForceFieldCalculationFactory.h"
 #include "math/Vec3.h"
 
 namespace fw {

@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PAForceFieldAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAForceFieldAffector.h"
 
 #include <cmath>
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 
 namespace fw {
 

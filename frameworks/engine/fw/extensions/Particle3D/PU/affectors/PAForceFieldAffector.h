@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "extensions/Particle3D/PU/PAAffector.h"
-#include "extensions/Particle3D/PU/PAForceField.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAForceField.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAForceFieldAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAForceFieldAffectorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAForceFieldAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAForceFieldAffector.h"
 
 namespace fw {
 

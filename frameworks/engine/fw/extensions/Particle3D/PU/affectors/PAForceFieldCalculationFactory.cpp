@@ -1,6 +1,6 @@
-#include "extensions/Particle3D/PU/PAForceFieldCalculationFactory.h"
+#include "extensions/Particle3D/PU/affectors/PAForceFieldCalculationFactory.h"
 
-#include "extensions/Particle3D/PU/PARealTimeForceFieldCalculationFactory.h"
+#include "extensions/Particle3D/PU/affectors/PARealTimeForceFieldCalculationFactory.h"
 
 namespace fw {
 

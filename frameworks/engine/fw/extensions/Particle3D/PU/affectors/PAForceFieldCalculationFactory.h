@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "extensions/Particle3D/PU/PANoise3D.h"
+#include "extensions/Particle3D/PU/system/PANoise3D.h"
 #include "math/Vec3.h"
 
 namespace fw {

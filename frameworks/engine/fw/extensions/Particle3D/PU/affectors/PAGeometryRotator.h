@@ -2,7 +2,7 @@
 // random axis it was given at emission.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAGeometryRotatorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAGeometryRotatorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAGeometryRotator.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAGeometryRotator.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // Reads a geometry rotator's speed, as a number or an attribute section, and its axis.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

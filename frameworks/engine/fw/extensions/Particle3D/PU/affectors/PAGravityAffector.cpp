@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAGravityAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAGravityAffector.h"
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // particle's mass, falling off with the distance.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // Reads an inter-particle collider's adjustment and response rule, and nothing else.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

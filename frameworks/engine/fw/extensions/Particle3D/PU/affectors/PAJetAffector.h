@@ -2,7 +2,7 @@
 // when they stand still), by an acceleration over the particle's life.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // Reads a jet's acceleration, as a number or an attribute section.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

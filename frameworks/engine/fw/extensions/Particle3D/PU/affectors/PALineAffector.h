@@ -3,7 +3,7 @@
 // on every scatter frame; the line turns with the system.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PALineAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PALineAffectorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PALineAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PALineAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // Reads a line affector's deviation, step, line end and drift; declines nested sections.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

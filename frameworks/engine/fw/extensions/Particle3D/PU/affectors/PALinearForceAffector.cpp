@@ -1,6 +1,6 @@
-#include "extensions/Particle3D/PU/PALinearForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PALinearForceAffector.h"
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 
 namespace fw {
 

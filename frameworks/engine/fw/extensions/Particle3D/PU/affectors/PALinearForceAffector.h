@@ -2,7 +2,7 @@
 // the affector's specialisation asks for it.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABaseForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PABaseForceAffector.h"
 
 namespace fw {
 

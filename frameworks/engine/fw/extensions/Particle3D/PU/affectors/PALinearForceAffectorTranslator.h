@@ -1,7 +1,7 @@
 // Reads a constant force: it has only the settings every force shares.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABaseForceAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PABaseForceAffectorTranslator.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAParticle3DInterParticleCollider.h"
+#include "extensions/Particle3D/PU/affectors/PAParticle3DInterParticleCollider.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // particles meeting each other, but leaves every particle as it is.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABaseCollider.h"
+#include "extensions/Particle3D/PU/affectors/PABaseCollider.h"
 
 namespace fw {
 

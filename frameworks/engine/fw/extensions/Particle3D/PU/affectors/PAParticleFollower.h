@@ -3,7 +3,7 @@
 // maximum) is drawn in to the minimum along the line between the two.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAParticleFollowerTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAParticleFollowerTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAParticleFollower.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAParticleFollower.h"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PAPathFollower.h"
+#include "extensions/Particle3D/PU/affectors/PAPathFollower.h"
 
 #include <algorithm>
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 
 namespace fw {
 

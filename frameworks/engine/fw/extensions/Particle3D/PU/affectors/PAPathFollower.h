@@ -2,8 +2,8 @@
 // its other motion: the path's whole extent is added across the life.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
-#include "extensions/Particle3D/PU/PAHermiteSpline.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
+#include "extensions/Particle3D/PU/system/PAHermiteSpline.h"
 
 namespace fw {
 

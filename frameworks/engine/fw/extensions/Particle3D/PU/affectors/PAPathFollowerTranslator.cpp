@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAPathFollowerTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAPathFollowerTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAPathFollower.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAPathFollower.h"
 
 namespace fw {
 

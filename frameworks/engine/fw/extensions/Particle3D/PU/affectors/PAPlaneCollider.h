@@ -2,8 +2,8 @@
 // normal points to. Until a normal is set every particle collides.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABaseCollider.h"
-#include "extensions/Particle3D/PU/PAPlane.h"
+#include "extensions/Particle3D/PU/affectors/PABaseCollider.h"
+#include "extensions/Particle3D/PU/system/PAPlane.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // Reads a plane collider's normal, then what every collider has.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABaseColliderTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PABaseColliderTranslator.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // so, the positions of the particles that are not frozen.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

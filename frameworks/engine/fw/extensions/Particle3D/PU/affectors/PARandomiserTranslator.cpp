@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PARandomiserTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PARandomiserTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PARandomiser.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PARandomiser.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // Reads a randomiser's deviations, step and what it jitters; declines nested sections.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // force, by central differences, and nothing stored per point.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAForceFieldCalculationFactory.h"
+#include "extensions/Particle3D/PU/affectors/PAForceFieldCalculationFactory.h"
 
 namespace fw {
 

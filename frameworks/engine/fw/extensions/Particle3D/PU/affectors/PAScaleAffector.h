@@ -2,7 +2,7 @@
 // once; a size that would reach 0 or below keeps its last positive value.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

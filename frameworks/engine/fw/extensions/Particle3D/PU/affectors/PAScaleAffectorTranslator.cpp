@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAScaleAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAScaleAffectorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAScaleAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAScaleAffector.h"
 
 namespace fw {
 

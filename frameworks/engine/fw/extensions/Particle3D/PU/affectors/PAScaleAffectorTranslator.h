@@ -1,7 +1,7 @@
 // Reads a scale affector's rates, as numbers or attribute sections, and its clock.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

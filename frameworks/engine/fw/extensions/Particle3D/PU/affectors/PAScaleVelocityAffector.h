@@ -2,7 +2,7 @@
 // stopping where a component of the direction would change sign.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAScaleVelocityAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAScaleVelocityAffectorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAScaleVelocityAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAScaleVelocityAffector.h"
 
 namespace fw {
 

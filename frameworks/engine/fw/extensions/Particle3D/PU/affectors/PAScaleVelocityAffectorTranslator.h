@@ -1,7 +1,7 @@
 // Reads a scale-velocity affector's rate, as a number or an attribute section, and its switches.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

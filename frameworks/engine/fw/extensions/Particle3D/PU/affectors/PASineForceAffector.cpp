@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PASineForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PASineForceAffector.h"
 
 #include <cmath>
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // the phase wraps, a new frequency may be drawn from a range.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABaseForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PABaseForceAffector.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 // velocity scale stays 1.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABaseCollider.h"
+#include "extensions/Particle3D/PU/affectors/PABaseCollider.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PATextureAnimator.h"
+#include "extensions/Particle3D/PU/affectors/PATextureAnimator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // is each particle's own from emission or read afresh every frame.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 
 namespace fw {
 

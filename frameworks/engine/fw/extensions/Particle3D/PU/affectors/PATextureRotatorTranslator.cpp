@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PATextureRotatorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PATextureRotatorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PATextureRotator.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PATextureRotator.h"
 
 namespace fw {
 

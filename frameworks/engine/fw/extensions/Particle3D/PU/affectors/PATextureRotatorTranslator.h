@@ -1,7 +1,7 @@
 // Reads a texture rotator's start angle and speed, as numbers or attribute sections.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

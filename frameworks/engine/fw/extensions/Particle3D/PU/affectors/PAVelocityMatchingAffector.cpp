@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAVelocityMatchingAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAVelocityMatchingAffector.h"
 
 namespace fw {
 

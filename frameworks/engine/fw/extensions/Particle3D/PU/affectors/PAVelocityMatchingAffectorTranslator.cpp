@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAVelocityMatchingAffectorTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAVelocityMatchingAffectorTranslator.h"
 
-#include "extensions/Particle3D/PU/PAAffectorTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAVelocityMatchingAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PU/affectors/PAVelocityMatchingAffector.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // through the affector, at a speed that may vary over the system's run.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
 #include "math/Quaternion.h"
 
 namespace fw {

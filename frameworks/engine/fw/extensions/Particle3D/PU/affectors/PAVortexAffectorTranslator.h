@@ -1,7 +1,7 @@
 // Reads a vortex's axis and its speed, as a number or an attribute section.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

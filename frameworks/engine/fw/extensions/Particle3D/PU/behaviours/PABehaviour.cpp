@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PABehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviour.h"
 
 namespace fw {
 

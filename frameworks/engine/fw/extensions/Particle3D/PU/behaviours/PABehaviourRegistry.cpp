@@ -1,6 +1,6 @@
-#include "extensions/Particle3D/PU/PABehaviourRegistry.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviourRegistry.h"
 
-#include "extensions/Particle3D/PU/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
 
 namespace fw {
 

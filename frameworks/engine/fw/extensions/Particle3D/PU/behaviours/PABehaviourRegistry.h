@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PABehaviour.h"
-#include "extensions/Particle3D/PU/PASlaveBehaviourTranslator.h"
-#include "extensions/Particle3D/PU/PATypeTable.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviourTranslator.h"
+#include "extensions/Particle3D/PU/system/PATypeTable.h"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PABehaviourTranslator.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviourTranslator.h"
 
-#include "extensions/Particle3D/PU/PABehaviour.h"
-#include "extensions/Particle3D/PU/PABehaviourRegistry.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviourRegistry.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 // body. A behaviour has no name: header values after the type are not read.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // until the master's record is marked expired.
 #pragma once
 
-#include "extensions/Particle3D/PU/PABehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviour.h"
 
 namespace fw {
 

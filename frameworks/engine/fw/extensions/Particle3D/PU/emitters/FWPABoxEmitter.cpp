@@ -1,6 +1,6 @@
-#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 #include "math/Mat4.h"
 
 namespace fw {

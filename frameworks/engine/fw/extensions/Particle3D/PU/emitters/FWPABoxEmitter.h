@@ -2,7 +2,7 @@
 // height along y, depth along z, turned with the system.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/FWPABoxEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/FWPABoxEmitterTranslator.h"
 
-#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
-#include "extensions/Particle3D/PU/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAShapeEmitterTranslatorSupport.h"
 
 namespace fw {
 

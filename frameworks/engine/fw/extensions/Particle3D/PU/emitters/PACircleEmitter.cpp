@@ -1,11 +1,11 @@
-#include "extensions/Particle3D/PU/PACircleEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PACircleEmitter.h"
 
 #include <cmath>
 #include <random>
 
 #include "base/RandomHelper.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAVectorHelper.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAVectorHelper.h"
 #include "math/Mat4.h"
 
 namespace fw {

@@ -3,7 +3,7 @@
 // With auto direction, particles leave outwards from the centre.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PACircleEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PACircleEmitterTranslator.h"
 
-#include "extensions/Particle3D/PU/PACircleEmitter.h"
-#include "extensions/Particle3D/PU/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/emitters/PACircleEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAShapeEmitterTranslatorSupport.h"
 
 namespace fw {
 

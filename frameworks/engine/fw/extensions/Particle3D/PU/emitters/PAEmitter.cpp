@@ -1,14 +1,14 @@
-#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "base/RandomHelper.h"
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAVectorHelper.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/system/PAVectorHelper.h"
 #include "math/Mat4.h"
 
 namespace fw {

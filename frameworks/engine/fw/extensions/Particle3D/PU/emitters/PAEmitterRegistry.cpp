@@ -1,13 +1,13 @@
-#include "extensions/Particle3D/PU/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitterRegistry.h"
 
-#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
-#include "extensions/Particle3D/PU/PACircleEmitter.h"
-#include "extensions/Particle3D/PU/PALineEmitter.h"
-#include "extensions/Particle3D/PU/PAMeshSurfaceEmitter.h"
-#include "extensions/Particle3D/PU/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/PAPositionEmitter.h"
-#include "extensions/Particle3D/PU/PASlaveEmitter.h"
-#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PACircleEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PALineEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PASlaveEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitter.h"
 
 namespace fw {
 

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/FWPABoxEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PACircleEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PAEmitter.h"
-#include "extensions/Particle3D/PU/PALineEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PAMeshSurfaceEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PAPointEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PAPositionEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PASlaveEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PASphereSurfaceEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PATypeTable.h"
+#include "extensions/Particle3D/PU/emitters/FWPABoxEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PACircleEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PALineEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshSurfaceEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PAPointEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PAPositionEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PASlaveEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitterTranslator.h"
+#include "extensions/Particle3D/PU/system/PATypeTable.h"
 
 namespace fw {
 

@@ -1,13 +1,13 @@
-#include "extensions/Particle3D/PU/PAEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitterTranslator.h"
 
 #include <initializer_list>
 
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeTranslator.h"
-#include "extensions/Particle3D/PU/PAEmitter.h"
-#include "extensions/Particle3D/PU/PAEmitterRegistry.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PU/script/PADynamicAttributeTranslator.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

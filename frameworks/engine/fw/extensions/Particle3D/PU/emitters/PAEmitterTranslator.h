@@ -4,7 +4,7 @@
 // An unknown type drops the section; bad values keep the defaults.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

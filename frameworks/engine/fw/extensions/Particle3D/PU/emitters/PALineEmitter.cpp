@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PALineEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PALineEmitter.h"
 
 #include <cmath>
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAVectorHelper.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAVectorHelper.h"
 
 namespace fw {
 

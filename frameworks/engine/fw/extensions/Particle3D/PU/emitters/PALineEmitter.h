@@ -5,7 +5,7 @@
 // to the line.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PALineEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PALineEmitterTranslator.h"
 
-#include "extensions/Particle3D/PU/PALineEmitter.h"
-#include "extensions/Particle3D/PU/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/emitters/PALineEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAShapeEmitterTranslatorSupport.h"
 
 namespace fw {
 

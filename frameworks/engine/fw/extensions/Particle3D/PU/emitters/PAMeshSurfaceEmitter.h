@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "extensions/Particle3D/PU/PAEmitter.h"
-#include "extensions/Particle3D/PU/PAMeshTriangleStore.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshTriangleStore.h"
 #include "math/Quaternion.h"
 
 namespace fw {

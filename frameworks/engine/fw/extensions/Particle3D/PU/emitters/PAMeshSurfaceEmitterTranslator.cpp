@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAMeshSurfaceEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshSurfaceEmitterTranslator.h"
 
-#include "extensions/Particle3D/PU/PAMeshSurfaceEmitter.h"
-#include "extensions/Particle3D/PU/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAShapeEmitterTranslatorSupport.h"
 
 namespace fw {
 

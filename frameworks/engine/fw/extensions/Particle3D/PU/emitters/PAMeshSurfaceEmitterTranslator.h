@@ -1,7 +1,7 @@
 // Reads a mesh-surface emitter's mesh name, distribution and scale; declines nested sections.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

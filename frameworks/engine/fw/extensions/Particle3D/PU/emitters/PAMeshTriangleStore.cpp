@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAMeshTriangleStore.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshTriangleStore.h"
 
 #include <cmath>
 #include <cstdlib>

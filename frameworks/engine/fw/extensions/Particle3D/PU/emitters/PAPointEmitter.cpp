@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
 
 namespace fw {
 

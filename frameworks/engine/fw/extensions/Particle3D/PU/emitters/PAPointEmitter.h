@@ -1,7 +1,7 @@
 // Emits every particle from the emitter's own position, by the base rules.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPositionEmitter.h"
 
 #include <algorithm>
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 
 namespace fw {
 

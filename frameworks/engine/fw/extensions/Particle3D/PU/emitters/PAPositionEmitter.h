@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAPositionEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PAPositionEmitterTranslator.h"
 
-#include "extensions/Particle3D/PU/PAPositionEmitter.h"
-#include "extensions/Particle3D/PU/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/emitters/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAShapeEmitterTranslatorSupport.h"
 
 namespace fw {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw::shape_translation {
 

@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PASlaveEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PASlaveEmitter.h"
 
-#include "extensions/Particle3D/PU/PABehaviour.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

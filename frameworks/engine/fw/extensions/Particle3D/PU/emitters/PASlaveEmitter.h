@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PAEmitter.h"
-#include "extensions/Particle3D/PU/PAListener.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PU/system/PAListener.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PASlaveEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PASlaveEmitterTranslator.h"
 
-#include "extensions/Particle3D/PU/PAShapeEmitterTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PASlaveEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/emitters/PASlaveEmitter.h"
 
 namespace fw {
 

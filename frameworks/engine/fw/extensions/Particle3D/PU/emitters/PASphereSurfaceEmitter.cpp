@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitter.h"
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAVectorHelper.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAVectorHelper.h"
 #include "math/Mat4.h"
 
 namespace fw {

@@ -2,7 +2,7 @@
 // particles leave outwards.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PASphereSurfaceEmitterTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitterTranslator.h"
 
-#include "extensions/Particle3D/PU/PAShapeEmitterTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAShapeEmitterTranslatorSupport.h"
+#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitter.h"
 
 namespace fw {
 

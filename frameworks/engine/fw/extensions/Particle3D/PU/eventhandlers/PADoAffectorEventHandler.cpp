@@ -1,11 +1,11 @@
-#include "extensions/Particle3D/PU/PADoAffectorEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandler.h"
 
-#include "extensions/Particle3D/PU/PAAffector.h"
-#include "extensions/Particle3D/PU/PAComponentSearch.h"
-#include "extensions/Particle3D/PU/PAEmitter.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
+#include "extensions/Particle3D/PU/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

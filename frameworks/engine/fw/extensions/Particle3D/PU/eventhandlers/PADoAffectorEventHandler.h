@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PAEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandler.h"
 
 namespace fw {
 

@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PADoAffectorEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandlerTranslator.h"
 
 #include <iterator>
 
-#include "extensions/Particle3D/PU/PADoAffectorEventHandler.h"
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandler.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
 
 namespace fw {
 

@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PADoEnableComponentEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoEnableComponentEventHandlerTranslator.h"
 
 #include <iterator>
 
-#include "extensions/Particle3D/PU/PADoEnableComponentEventHandler.h"
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoEnableComponentEventHandler.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
 
 namespace fw {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PAEventHandler.h"
-#include "extensions/Particle3D/PU/PAListener.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandler.h"
+#include "extensions/Particle3D/PU/system/PAListener.h"
 
 namespace fw {
 

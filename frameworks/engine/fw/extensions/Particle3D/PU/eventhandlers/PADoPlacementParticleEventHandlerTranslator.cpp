@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PADoPlacementParticleEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoPlacementParticleEventHandlerTranslator.h"
 
 #include <iterator>
 
-#include "extensions/Particle3D/PU/PADoPlacementParticleEventHandler.h"
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoPlacementParticleEventHandler.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
 
 namespace fw {
 

@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PADoScaleEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoScaleEventHandlerTranslator.h"
 
 #include <iterator>
 
-#include "extensions/Particle3D/PU/PADoScaleEventHandler.h"
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoScaleEventHandler.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
 
 namespace fw {
 

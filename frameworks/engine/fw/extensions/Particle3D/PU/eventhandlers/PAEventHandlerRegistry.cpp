@@ -1,12 +1,12 @@
-#include "extensions/Particle3D/PU/PAEventHandlerRegistry.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerRegistry.h"
 
-#include "extensions/Particle3D/PU/PADoAffectorEventHandler.h"
-#include "extensions/Particle3D/PU/PADoEnableComponentEventHandler.h"
-#include "extensions/Particle3D/PU/PADoExpireEventHandler.h"
-#include "extensions/Particle3D/PU/PADoFreezeEventHandler.h"
-#include "extensions/Particle3D/PU/PADoPlacementParticleEventHandler.h"
-#include "extensions/Particle3D/PU/PADoScaleEventHandler.h"
-#include "extensions/Particle3D/PU/PADoStopSystemEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoEnableComponentEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoExpireEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoFreezeEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoPlacementParticleEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoScaleEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoStopSystemEventHandler.h"
 
 namespace fw {
 

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PADoAffectorEventHandlerTranslator.h"
-#include "extensions/Particle3D/PU/PADoEnableComponentEventHandlerTranslator.h"
-#include "extensions/Particle3D/PU/PADoExpireEventHandlerTranslator.h"
-#include "extensions/Particle3D/PU/PADoFreezeEventHandlerTranslator.h"
-#include "extensions/Particle3D/PU/PADoPlacementParticleEventHandlerTranslator.h"
-#include "extensions/Particle3D/PU/PADoScaleEventHandlerTranslator.h"
-#include "extensions/Particle3D/PU/PADoStopSystemEventHandlerTranslator.h"
-#include "extensions/Particle3D/PU/PAEventHandler.h"
-#include "extensions/Particle3D/PU/PATypeTable.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoEnableComponentEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoExpireEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoFreezeEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoPlacementParticleEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoScaleEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoStopSystemEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandler.h"
+#include "extensions/Particle3D/PU/system/PATypeTable.h"
 
 namespace fw {
 

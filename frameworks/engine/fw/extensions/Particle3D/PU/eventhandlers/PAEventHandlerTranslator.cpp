@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerTranslator.h"
 
-#include "extensions/Particle3D/PU/PAEventHandlerRegistry.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerRegistry.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
 
 namespace fw {
 

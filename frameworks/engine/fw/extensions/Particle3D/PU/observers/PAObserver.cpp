@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
 
-#include "extensions/Particle3D/PU/PAEventHandler.h"
-#include "extensions/Particle3D/PU/PAEventHandlerRegistry.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerRegistry.h"
 
 namespace fw {
 

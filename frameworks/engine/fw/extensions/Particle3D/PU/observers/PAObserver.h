@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Ref.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 #include "math/Vec3.h"
 
 namespace fw {

@@ -1,16 +1,16 @@
-#include "extensions/Particle3D/PU/PAObserverRegistry.h"
+#include "extensions/Particle3D/PU/observers/PAObserverRegistry.h"
 
-#include "extensions/Particle3D/PU/PAOnClearObserver.h"
-#include "extensions/Particle3D/PU/PAOnCollisionObserver.h"
-#include "extensions/Particle3D/PU/PAOnCountObserver.h"
-#include "extensions/Particle3D/PU/PAOnEmissionObserver.h"
-#include "extensions/Particle3D/PU/PAOnEventFlagObserver.h"
-#include "extensions/Particle3D/PU/PAOnExpireObserver.h"
-#include "extensions/Particle3D/PU/PAOnPositionObserver.h"
-#include "extensions/Particle3D/PU/PAOnQuotaObserver.h"
-#include "extensions/Particle3D/PU/PAOnRandomObserver.h"
-#include "extensions/Particle3D/PU/PAOnTimeObserver.h"
-#include "extensions/Particle3D/PU/PAOnVelocityObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnClearObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnCollisionObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnCountObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnEmissionObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnEventFlagObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnExpireObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnPositionObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnQuotaObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnRandomObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnTimeObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnVelocityObserver.h"
 
 namespace fw {
 

@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PAObserver.h"
-#include "extensions/Particle3D/PU/PAOnClearObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnCollisionObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnCountObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnEmissionObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnEventFlagObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnExpireObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnPositionObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnQuotaObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnRandomObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnTimeObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAOnVelocityObserverTranslator.h"
-#include "extensions/Particle3D/PU/PATypeTable.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnClearObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnCollisionObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnCountObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnEmissionObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnEventFlagObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnExpireObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnPositionObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnQuotaObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnRandomObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnTimeObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnVelocityObserverTranslator.h"
+#include "extensions/Particle3D/PU/system/PATypeTable.h"
 
 namespace fw {
 

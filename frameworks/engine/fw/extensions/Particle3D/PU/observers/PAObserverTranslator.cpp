@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PAObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslator.h"
 
-#include "extensions/Particle3D/PU/PAObserver.h"
-#include "extensions/Particle3D/PU/PAObserverRegistry.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserverRegistry.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "extensions/Particle3D/PU/PAComparisonOperator.h"
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAComparisonOperator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw::observer_translation {
 

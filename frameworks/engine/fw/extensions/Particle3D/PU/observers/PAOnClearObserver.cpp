@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PAOnClearObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnClearObserver.h"
 
 #include <cstdlib>
 
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

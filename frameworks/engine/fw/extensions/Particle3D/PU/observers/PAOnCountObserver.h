@@ -1,8 +1,8 @@
 // Counts the emitted particles it observes in a run and fires while the count stands in the given relation to the threshold.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAComparisonOperator.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAComparisonOperator.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAOnCountObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnCountObserverTranslator.h"
 
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAOnCountObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/observers/PAOnCountObserver.h"
 
 namespace fw {
 

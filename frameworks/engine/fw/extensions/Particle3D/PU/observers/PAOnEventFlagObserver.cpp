@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PAOnEventFlagObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnEventFlagObserver.h"
 
 #include <cstdlib>
 
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

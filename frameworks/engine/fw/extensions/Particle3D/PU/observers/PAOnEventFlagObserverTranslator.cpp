@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAOnEventFlagObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnEventFlagObserverTranslator.h"
 
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAOnEventFlagObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/observers/PAOnEventFlagObserver.h"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
 // Fires for a particle that dies in this update.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAComparisonOperator.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAComparisonOperator.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
 
 namespace fw {
 

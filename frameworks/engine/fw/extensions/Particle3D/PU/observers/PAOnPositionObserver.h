@@ -1,8 +1,8 @@
 // Fires for a particle whose position meets the threshold on any tested axis; thresholds scale with the observer. Without a tested axis it never fires.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAComparisonOperator.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAComparisonOperator.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
 
 namespace fw {
 

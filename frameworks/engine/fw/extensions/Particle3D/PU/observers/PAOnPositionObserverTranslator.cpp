@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAOnPositionObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnPositionObserverTranslator.h"
 
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAOnPositionObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/observers/PAOnPositionObserver.h"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
 // Fires for the particles of the frame after the technique became full (alive records at least its quota of the observed kind).
 #pragma once
 
-#include "extensions/Particle3D/PU/PAComparisonOperator.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAComparisonOperator.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
 
 namespace fw {
 

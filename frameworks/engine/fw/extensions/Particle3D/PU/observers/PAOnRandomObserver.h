@@ -1,8 +1,8 @@
 // A chance per frame: the condition is tested once per frame, without a particle, and holds when a uniform draw exceeds the threshold.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAComparisonOperator.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAComparisonOperator.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAOnRandomObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnRandomObserverTranslator.h"
 
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAOnRandomObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/observers/PAOnRandomObserver.h"
 
 namespace fw {
 

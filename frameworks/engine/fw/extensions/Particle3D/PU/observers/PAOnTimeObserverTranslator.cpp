@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAOnTimeObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnTimeObserverTranslator.h"
 
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAOnTimeObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/observers/PAOnTimeObserver.h"
 
 namespace fw {
 

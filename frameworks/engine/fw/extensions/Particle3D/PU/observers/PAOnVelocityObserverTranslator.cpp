@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAOnVelocityObserverTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAOnVelocityObserverTranslator.h"
 
-#include "extensions/Particle3D/PU/PAObserverTranslatorSupport.h"
-#include "extensions/Particle3D/PU/PAOnVelocityObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PU/observers/PAOnVelocityObserver.h"
 
 namespace fw {
 

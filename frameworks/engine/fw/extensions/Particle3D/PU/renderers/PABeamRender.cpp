@@ -1,11 +1,11 @@
-#include "extensions/Particle3D/PU/PABeamRender.h"
+#include "extensions/Particle3D/PU/renderers/PABeamRender.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticle3DBeamVisualData.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DBeamVisualData.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

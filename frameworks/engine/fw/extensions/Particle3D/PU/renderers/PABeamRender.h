@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PABillboardChain.h"
-#include "extensions/Particle3D/PU/PAHermiteSpline.h"
-#include "extensions/Particle3D/PU/PAListener.h"
-#include "extensions/Particle3D/PU/PARender.h"
+#include "extensions/Particle3D/PU/renderers/PABillboardChain.h"
+#include "extensions/Particle3D/PU/renderers/PARender.h"
+#include "extensions/Particle3D/PU/system/PAHermiteSpline.h"
+#include "extensions/Particle3D/PU/system/PAListener.h"
 
 namespace fw {
 

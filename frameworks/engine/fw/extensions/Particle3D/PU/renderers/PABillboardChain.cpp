@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PABillboardChain.h"
+#include "extensions/Particle3D/PU/renderers/PABillboardChain.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PAParticle3DEntityRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DEntityRender.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
 #include "math/Vec3.h"

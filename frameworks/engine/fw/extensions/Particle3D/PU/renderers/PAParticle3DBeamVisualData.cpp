@@ -1,6 +1,6 @@
-#include "extensions/Particle3D/PU/PAParticle3DBeamVisualData.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DBeamVisualData.h"
 
-#include "extensions/Particle3D/PU/PABillboardChain.h"
+#include "extensions/Particle3D/PU/renderers/PABillboardChain.h"
 
 namespace fw {
 

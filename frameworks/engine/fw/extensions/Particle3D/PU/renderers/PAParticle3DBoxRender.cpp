@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PAParticle3DBoxRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DBoxRender.h"
 
 #include <algorithm>
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 #include "math/Mat4.h"
 
 namespace fw {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PAParticle3DEntityRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DEntityRender.h"
 
 namespace fw {
 

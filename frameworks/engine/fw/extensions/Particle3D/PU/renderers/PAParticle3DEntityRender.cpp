@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAParticle3DEntityRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DEntityRender.h"
 
 #include <algorithm>
 #include <cstddef>

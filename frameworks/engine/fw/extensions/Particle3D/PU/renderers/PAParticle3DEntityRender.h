@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PARender.h"
+#include "extensions/Particle3D/PU/renderers/PARender.h"
 #include "math/BlendFunc.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"

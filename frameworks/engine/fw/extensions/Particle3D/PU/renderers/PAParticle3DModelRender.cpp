@@ -1,11 +1,11 @@
-#include "extensions/Particle3D/PU/PAParticle3DModelRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DModelRender.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "3d/Sprite3D.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 #include "extensions/Particle3D/ParticleSystem3D.h"
 #include "math/AABB.h"
 #include "math/Color.h"

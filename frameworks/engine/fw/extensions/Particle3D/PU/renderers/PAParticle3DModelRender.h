@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PARender.h"
+#include "extensions/Particle3D/PU/renderers/PARender.h"
 #include "math/Vec3.h"
 
 namespace fw {

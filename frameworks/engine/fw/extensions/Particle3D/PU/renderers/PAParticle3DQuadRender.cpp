@@ -1,10 +1,10 @@
-#include "extensions/Particle3D/PU/PAParticle3DQuadRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DQuadRender.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 #include "math/Mat4.h"
 
 namespace fw {

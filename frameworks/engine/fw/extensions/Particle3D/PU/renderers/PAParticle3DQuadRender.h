@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "extensions/Particle3D/PU/PAParticle3DEntityRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DEntityRender.h"
 
 namespace fw {
 

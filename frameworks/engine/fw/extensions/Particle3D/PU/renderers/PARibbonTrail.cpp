@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PARibbonTrail.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrail.h"
 
 #include <algorithm>
 #include <cmath>

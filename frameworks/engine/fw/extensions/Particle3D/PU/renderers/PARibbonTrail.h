@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PABillboardChain.h"
+#include "extensions/Particle3D/PU/renderers/PABillboardChain.h"
 #include "math/Mat4.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"

@@ -1,12 +1,12 @@
-#include "extensions/Particle3D/PU/PARibbonTrailRender.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrailRender.h"
 
 #include <cstdlib>
 
 #include "2d/Node.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PARibbonTrail.h"
-#include "extensions/Particle3D/PU/PARibbonTrailVisualData.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrail.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrailVisualData.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

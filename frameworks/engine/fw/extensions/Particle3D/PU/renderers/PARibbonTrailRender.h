@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PAListener.h"
-#include "extensions/Particle3D/PU/PARender.h"
+#include "extensions/Particle3D/PU/renderers/PARender.h"
+#include "extensions/Particle3D/PU/system/PAListener.h"
 #include "extensions/Particle3D/ParticlePool.h"
 #include "math/Vec4.h"
 

@@ -1,6 +1,6 @@
-#include "extensions/Particle3D/PU/PARibbonTrailVisualData.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrailVisualData.h"
 
-#include "extensions/Particle3D/PU/PARibbonTrail.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrail.h"
 
 namespace fw {
 

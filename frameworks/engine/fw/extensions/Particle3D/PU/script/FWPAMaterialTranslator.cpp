@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/FWPAMaterialTranslator.h"
+#include "extensions/Particle3D/PU/script/FWPAMaterialTranslator.h"
 
-#include "extensions/Particle3D/PU/PAMaterial.h"
-#include "extensions/Particle3D/PU/PAMaterialKeywords.h"
-#include "extensions/Particle3D/PU/PAMaterialLibrary.h"
-#include "extensions/Particle3D/PU/PAMaterialTechniqueTranslator.h"
+#include "extensions/Particle3D/PU/script/PAMaterial.h"
+#include "extensions/Particle3D/PU/script/PAMaterialKeywords.h"
+#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PU/script/PAMaterialTechniqueTranslator.h"
 
 namespace fw {
 

@@ -4,7 +4,7 @@
 // take (and own). An unknown kind word gives the constant 0.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

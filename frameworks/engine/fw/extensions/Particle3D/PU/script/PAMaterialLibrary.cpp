@@ -1,12 +1,12 @@
-#include "extensions/Particle3D/PU/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
 
 #include <ftw.h>
 
 #include <sys/stat.h>
 
-#include "extensions/Particle3D/PU/PAMaterial.h"
-#include "extensions/Particle3D/PU/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/PATranslateManager.h"
+#include "extensions/Particle3D/PU/script/PAMaterial.h"
+#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PU/script/PATranslateManager.h"
 #include "platform/FileUtils.h"
 
 namespace fw {

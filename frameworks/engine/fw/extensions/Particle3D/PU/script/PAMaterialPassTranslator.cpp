@@ -1,10 +1,10 @@
-#include "extensions/Particle3D/PU/PAMaterialPassTranslator.h"
+#include "extensions/Particle3D/PU/script/PAMaterialPassTranslator.h"
 
 #include <GLES2/gl2.h>
 
-#include "extensions/Particle3D/PU/PAMaterial.h"
-#include "extensions/Particle3D/PU/PAMaterialKeywords.h"
-#include "extensions/Particle3D/PU/PAMaterialTextureUnitTranslator.h"
+#include "extensions/Particle3D/PU/script/PAMaterial.h"
+#include "extensions/Particle3D/PU/script/PAMaterialKeywords.h"
+#include "extensions/Particle3D/PU/script/PAMaterialTextureUnitTranslator.h"
 
 namespace fw {
 

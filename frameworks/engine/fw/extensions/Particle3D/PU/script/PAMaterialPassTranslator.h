@@ -2,7 +2,7 @@
 // and its texture units. A later pass overwrites what an earlier one set.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

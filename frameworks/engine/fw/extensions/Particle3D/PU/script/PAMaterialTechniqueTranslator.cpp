@@ -1,7 +1,7 @@
-#include "extensions/Particle3D/PU/PAMaterialTechniqueTranslator.h"
+#include "extensions/Particle3D/PU/script/PAMaterialTechniqueTranslator.h"
 
-#include "extensions/Particle3D/PU/PAMaterialKeywords.h"
-#include "extensions/Particle3D/PU/PAMaterialPassTranslator.h"
+#include "extensions/Particle3D/PU/script/PAMaterialKeywords.h"
+#include "extensions/Particle3D/PU/script/PAMaterialPassTranslator.h"
 
 namespace fw {
 

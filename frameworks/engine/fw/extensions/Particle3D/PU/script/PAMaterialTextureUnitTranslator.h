@@ -1,7 +1,7 @@
 // A material's texture unit section: the texture file and its wrap mode.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

@@ -1,9 +1,9 @@
-#include "extensions/Particle3D/PU/PAScriptCompiler.h"
+#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
 
 #include <iterator>
 #include <utility>
 
-#include "extensions/Particle3D/PU/PAScriptLexer.h"
+#include "extensions/Particle3D/PU/script/PAScriptLexer.h"
 #include "platform/FileUtils.h"
 
 namespace fw {

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "extensions/Particle3D/PU/PAAbstractNode.h"
-#include "extensions/Particle3D/PU/PAScriptParser.h"
+#include "extensions/Particle3D/PU/script/PAScriptParser.h"
+#include "extensions/Particle3D/PU/system/PAAbstractNode.h"
 
 namespace fw {
 

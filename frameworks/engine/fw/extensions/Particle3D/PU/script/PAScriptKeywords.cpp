@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAScriptKeywords.h"
+#include "extensions/Particle3D/PU/script/PAScriptKeywords.h"
 
 namespace fw {
 

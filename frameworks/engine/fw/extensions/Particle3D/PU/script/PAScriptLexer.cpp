@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAScriptLexer.h"
+#include "extensions/Particle3D/PU/script/PAScriptLexer.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAScriptParser.h"
+#include "extensions/Particle3D/PU/script/PAScriptParser.h"
 
 #include <cstddef>
 #include <cstdio>

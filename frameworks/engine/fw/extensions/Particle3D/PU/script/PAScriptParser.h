@@ -6,7 +6,7 @@
 #include <list>
 #include <string>
 
-#include "extensions/Particle3D/PU/PAScriptLexer.h"
+#include "extensions/Particle3D/PU/script/PAScriptLexer.h"
 
 namespace fw {
 

@@ -1,10 +1,10 @@
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
-#include "extensions/Particle3D/PU/PATranslateManager.h"
+#include "extensions/Particle3D/PU/script/PATranslateManager.h"
 
 namespace fw {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PAAbstractNode.h"
+#include "extensions/Particle3D/PU/system/PAAbstractNode.h"
 #include "math/Quaternion.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"

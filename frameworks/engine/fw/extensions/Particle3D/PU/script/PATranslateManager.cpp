@@ -1,16 +1,16 @@
-#include "extensions/Particle3D/PU/PATranslateManager.h"
+#include "extensions/Particle3D/PU/script/PATranslateManager.h"
 
-#include "extensions/Particle3D/PU/FWPAMaterialTranslator.h"
-#include "extensions/Particle3D/PU/PAAffectorTranslator.h"
-#include "extensions/Particle3D/PU/PABehaviourTranslator.h"
-#include "extensions/Particle3D/PU/PAEmitterTranslator.h"
-#include "extensions/Particle3D/PU/PAEventHandlerTranslator.h"
-#include "extensions/Particle3D/PU/PAObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3DTranslator.h"
-#include "extensions/Particle3D/PU/PARendererTranslator.h"
-#include "extensions/Particle3D/PU/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/PAScriptKeywords.h"
-#include "extensions/Particle3D/PU/PATechniqueTranslator.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslator.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviourTranslator.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitterTranslator.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerTranslator.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslator.h"
+#include "extensions/Particle3D/PU/script/FWPAMaterialTranslator.h"
+#include "extensions/Particle3D/PU/script/PARendererTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PU/script/PAScriptKeywords.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3DTranslator.h"
+#include "extensions/Particle3D/PU/system/PATechniqueTranslator.h"
 
 namespace fw {
 

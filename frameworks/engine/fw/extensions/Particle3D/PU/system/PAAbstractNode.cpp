@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAAbstractNode.h"
+#include "extensions/Particle3D/PU/system/PAAbstractNode.h"
 
 namespace fw {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw::component_search {
 

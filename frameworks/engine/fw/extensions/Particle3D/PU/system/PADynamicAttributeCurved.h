@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PAHermiteSpline.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PAHermiteSpline.h"
 #include "math/Vec2.h"
 
 namespace fw {

@@ -1,7 +1,7 @@
 // A dynamic attribute that is the same number at every point in time.
 #pragma once
 
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
 
 namespace fw {
 

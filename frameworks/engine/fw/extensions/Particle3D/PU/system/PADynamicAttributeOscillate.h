@@ -1,7 +1,7 @@
 // base + amplitude * wave(phase + 2 pi frequency x).
 #pragma once
 
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
 
 namespace fw {
 

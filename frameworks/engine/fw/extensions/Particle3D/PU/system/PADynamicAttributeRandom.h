@@ -2,7 +2,7 @@
 // min above max draws from the reversed interval.
 #pragma once
 
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
 
 namespace fw {
 

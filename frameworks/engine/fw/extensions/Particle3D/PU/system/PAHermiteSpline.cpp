@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAHermiteSpline.h"
+#include "extensions/Particle3D/PU/system/PAHermiteSpline.h"
 
 #include <algorithm>
 

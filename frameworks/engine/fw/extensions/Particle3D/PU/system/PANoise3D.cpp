@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PANoise3D.h"
+#include "extensions/Particle3D/PU/system/PANoise3D.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 
 #include <algorithm>
 
-#include "extensions/Particle3D/PU/PABehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviour.h"
 
 namespace fw {
 

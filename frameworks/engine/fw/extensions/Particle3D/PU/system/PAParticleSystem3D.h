@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
 #include "extensions/Particle3D/ParticleSystem3D.h"
 #include "math/Quaternion.h"
 #include "math/Vec3.h"

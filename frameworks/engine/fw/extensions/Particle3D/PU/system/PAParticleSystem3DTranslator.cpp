@@ -1,6 +1,6 @@
-#include "extensions/Particle3D/PU/PAParticleSystem3DTranslator.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3DTranslator.h"
 
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

@@ -1,11 +1,11 @@
-#include "extensions/Particle3D/PU/PATechniqueTranslator.h"
+#include "extensions/Particle3D/PU/system/PATechniqueTranslator.h"
 
 #include <string>
 
 #include "base/fwLog.h"
-#include "extensions/Particle3D/PU/PAMaterial.h"
-#include "extensions/Particle3D/PU/PAMaterialLibrary.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/script/PAMaterial.h"
+#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // system being loaded, with its quotas, defaults, speed limit and material.
 #pragma once
 
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
 
 namespace fw {
 

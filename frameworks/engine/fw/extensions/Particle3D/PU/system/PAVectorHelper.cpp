@@ -1,4 +1,4 @@
-#include "extensions/Particle3D/PU/PAVectorHelper.h"
+#include "extensions/Particle3D/PU/system/PAVectorHelper.h"
 
 #include <cstdlib>
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "2d/text/Label.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/text/Label.h"
 #include "AtelierWriter.h"
 #include "LanguageWriter.h"
 #include "LayoutTestSupport.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/localization/BinLocalizationManager.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
-#include "ui/Button.h"
+#include "ui/widgets/Button.h"
 
 namespace fw::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "UiDrawTestSupport.h"
 #include "ui/Layout.h"
-#include "ui/TabControl.h"
+#include "ui/widgets/TabControl.h"
 
 namespace fw::test {
 namespace {

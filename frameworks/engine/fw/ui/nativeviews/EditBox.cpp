@@ -1,11 +1,11 @@
-#include "ui/EditBox.h"
+#include "ui/nativeviews/EditBox.h"
 
 #include <new>
 
 #include "base/ScriptSupport.h"
 #include "math/AffineTransform.h"
-#include "ui/EditBoxImpl.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/nativeviews/EditBoxImpl.h"
 
 namespace fw::ui {
 

@@ -12,7 +12,7 @@
 #include "math/Geometry.h"
 #include "math/Mat4.h"
 #include "platform/FontDefinition.h"
-#include "ui/EditBox.h"
+#include "ui/nativeviews/EditBox.h"
 
 namespace fw {
 

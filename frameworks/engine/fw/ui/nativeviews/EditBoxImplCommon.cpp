@@ -2,8 +2,8 @@
 
 #include "2d/text/Label.h"
 #include "base/ScriptSupport.h"
-#include "ui/EditBoxImpl.h"
 #include "ui/Helper.h"
+#include "ui/nativeviews/EditBoxImpl.h"
 
 namespace fw::ui {
 

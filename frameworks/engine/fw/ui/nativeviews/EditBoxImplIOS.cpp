@@ -1,4 +1,4 @@
-#include "ui/EditBoxImplIOS.h"
+#include "ui/nativeviews/EditBoxImplIOS.h"
 
 #include <new>
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/ios/UIEditBoxImplIOS.h"
-#include "ui/EditBoxImpl.h"
+#include "ui/nativeviews/EditBoxImpl.h"
 
 namespace fw::ui {
 

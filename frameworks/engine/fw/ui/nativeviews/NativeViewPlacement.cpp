@@ -1,4 +1,4 @@
-#include "ui/NativeViewPlacement.h"
+#include "ui/nativeviews/NativeViewPlacement.h"
 
 #include "2d/Director.h"
 #include "2d/Node.h"

@@ -1,4 +1,4 @@
-#include "ui/VideoPlayer.h"
+#include "ui/nativeviews/VideoPlayer.h"
 
 #include <climits>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "2d/Node.h"
 #include "platform/FileUtils.h"
 #include "platform/ios/UIVideoViewWrapperIos.h"
-#include "ui/NativeViewPlacement.h"
+#include "ui/nativeviews/NativeViewPlacement.h"
 
 namespace fw::experimental::ui {
 

@@ -1,12 +1,12 @@
-#include "ui/WebView.h"
+#include "ui/nativeviews/WebView.h"
 
 #include <new>
 
 #include "2d/Node.h"
 #include "platform/FileUtils.h"
 #include "platform/ios/UIWebViewWrapper.h"
-#include "ui/NativeViewPlacement.h"
-#include "ui/WebViewImpl.h"
+#include "ui/nativeviews/NativeViewPlacement.h"
+#include "ui/nativeviews/WebViewImpl.h"
 
 namespace fw::experimental::ui {
 

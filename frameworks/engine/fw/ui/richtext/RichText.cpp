@@ -1,4 +1,4 @@
-#include "ui/RichText.h"
+#include "ui/richtext/RichText.h"
 
 #include <cstdio>
 #include <new>

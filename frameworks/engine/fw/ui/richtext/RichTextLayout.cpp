@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "2d/Sprite.h"
 #include "2d/text/FontFreeType.h"
 #include "2d/text/Label.h"
-#include "2d/Sprite.h"
 #include "base/fwLog.h"
 #include "base/fwUTF8.h"
 #include "platform/FileUtils.h"
-#include "ui/RichText.h"
+#include "ui/richtext/RichText.h"
 
 namespace fw::ui {
 

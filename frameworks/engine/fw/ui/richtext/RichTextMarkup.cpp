@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/SAXParser.h"
-#include "ui/RichText.h"
+#include "ui/richtext/RichText.h"
 
 namespace fw::ui {
 

@@ -1,6 +1,6 @@
 // The list view: its items, their layout, selection, bringing items into view
 // and magnetic snapping.
-#include "ui/ListView.h"
+#include "ui/scrollviews/ListView.h"
 
 #include <new>
 

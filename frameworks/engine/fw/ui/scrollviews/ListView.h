@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace fw {
 namespace ui {

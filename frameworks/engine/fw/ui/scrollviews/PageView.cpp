@@ -1,6 +1,6 @@
 // The page view: pages sized to the view, page turns on release, the turning
 // event and the indicator that follows the pages.
-#include "ui/PageView.h"
+#include "ui/scrollviews/PageView.h"
 
 #include <algorithm>
 #include <new>

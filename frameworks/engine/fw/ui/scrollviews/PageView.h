@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/ListView.h"
-#include "ui/PageViewIndicator.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageViewIndicator.h"
 
 namespace fw {
 namespace ui {

@@ -1,4 +1,4 @@
-#include "ui/PageViewIndicator.h"
+#include "ui/scrollviews/PageViewIndicator.h"
 
 #include <new>
 

@@ -1,13 +1,13 @@
 // The scroll view's creation, children, container geometry, events, jumps and
 // scroll bar settings. Touches are in ScrollViewTouch.cpp, the timed motion
 // in ScrollViewMotion.cpp.
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 #include <algorithm>
 #include <new>
 
 #include "base/ObjectFactory.h"
-#include "ui/ScrollViewBar.h"
+#include "ui/scrollviews/ScrollViewBar.h"
 
 namespace fw::ui {
 

@@ -1,7 +1,7 @@
 // The scroll bar: built from two built-in images (a half disc and a one-pixel
 // body), laid out from the container's size and position, and faded by its
 // own per-frame update.
-#include "ui/ScrollViewBar.h"
+#include "ui/scrollviews/ScrollViewBar.h"
 
 #include <algorithm>
 #include <cmath>

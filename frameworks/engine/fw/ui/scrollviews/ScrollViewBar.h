@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "2d/ProtectedNode.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace fw {
 

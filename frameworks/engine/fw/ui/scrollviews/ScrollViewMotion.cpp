@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "2d/actions/TweenFunction.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace fw::ui {
 

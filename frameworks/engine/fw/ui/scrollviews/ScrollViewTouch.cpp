@@ -8,8 +8,8 @@
 #include "base/fwClock.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
-#include "ui/ScrollView.h"
-#include "ui/ScrollViewBar.h"
+#include "ui/scrollviews/ScrollView.h"
+#include "ui/scrollviews/ScrollViewBar.h"
 
 namespace fw::ui {
 

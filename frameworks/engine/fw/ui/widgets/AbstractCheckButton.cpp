@@ -1,4 +1,4 @@
-#include "ui/AbstractCheckButton.h"
+#include "ui/widgets/AbstractCheckButton.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"

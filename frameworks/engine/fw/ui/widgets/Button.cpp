@@ -1,6 +1,6 @@
 // The button's images, sizing, press looks and cloning. The title and the
 // extend nodes are in ButtonTitle.cpp.
-#include "ui/Button.h"
+#include "ui/widgets/Button.h"
 
 #include <algorithm>
 #include <new>

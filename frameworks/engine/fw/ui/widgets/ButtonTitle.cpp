@@ -3,7 +3,7 @@
 
 #include "base/NumberCast.h"
 #include "platform/FileUtils.h"
-#include "ui/Button.h"
+#include "ui/widgets/Button.h"
 
 namespace fw::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/CheckBox.h"
+#include "ui/widgets/CheckBox.h"
 
 #include <new>
 

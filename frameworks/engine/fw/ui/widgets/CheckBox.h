@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/AbstractCheckButton.h"
+#include "ui/widgets/AbstractCheckButton.h"
 
 namespace fw::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/ImageView.h"
+#include "ui/widgets/ImageView.h"
 
 #include <new>
 

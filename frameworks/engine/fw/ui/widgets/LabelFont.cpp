@@ -1,4 +1,4 @@
-#include "ui/LabelFont.h"
+#include "ui/widgets/LabelFont.h"
 
 #include "2d/text/Label.h"
 #include "platform/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "ui/LoadingBar.h"
+#include "ui/widgets/LoadingBar.h"
 
 #include <algorithm>
 #include <new>

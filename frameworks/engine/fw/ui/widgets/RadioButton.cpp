@@ -1,4 +1,4 @@
-#include "ui/RadioButton.h"
+#include "ui/widgets/RadioButton.h"
 
 #include <new>
 

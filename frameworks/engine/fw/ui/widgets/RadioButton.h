@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/fwVector.h"
-#include "ui/AbstractCheckButton.h"
+#include "ui/widgets/AbstractCheckButton.h"
 
 namespace fw::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/Slider.h"
+#include "ui/widgets/Slider.h"
 
 #include <algorithm>
 #include <cmath>

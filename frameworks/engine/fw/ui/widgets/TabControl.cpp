@@ -1,11 +1,11 @@
-#include "ui/TabControl.h"
+#include "ui/widgets/TabControl.h"
 
 #include <algorithm>
 #include <cctype>
 #include <new>
 
-#include "2d/text/Label.h"
 #include "2d/Sprite.h"
+#include "2d/text/Label.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/AbstractCheckButton.h"
+#include "ui/widgets/AbstractCheckButton.h"
 
 namespace fw {
 

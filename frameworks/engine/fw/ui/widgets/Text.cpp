@@ -1,4 +1,4 @@
-#include "ui/Text.h"
+#include "ui/widgets/Text.h"
 
 #include <new>
 

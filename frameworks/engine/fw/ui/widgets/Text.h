@@ -8,8 +8,8 @@
 #include <string>
 
 #include "2d/text/Label.h"
-#include "ui/LabelFont.h"
 #include "ui/Widget.h"
+#include "ui/widgets/LabelFont.h"
 
 namespace fw::ui {
 

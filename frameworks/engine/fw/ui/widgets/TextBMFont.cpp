@@ -1,5 +1,5 @@
 // The bitmap-font and the character-map text widgets.
-#include "ui/TextBMFont.h"
+#include "ui/widgets/TextBMFont.h"
 
 #include <cstdint>
 #include <new>

@@ -1,4 +1,4 @@
-#include "ui/TextField.h"
+#include "ui/widgets/TextField.h"
 
 #include <new>
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "2d/text/TextFieldTTF.h"
-#include "ui/LabelFont.h"
 #include "ui/Widget.h"
+#include "ui/widgets/LabelFont.h"
 
 namespace fw::ui {
 

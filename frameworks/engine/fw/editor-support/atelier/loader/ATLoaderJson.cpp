@@ -4,9 +4,9 @@
 
 #include "2d/Component.h"
 #include "2d/Node.h"
-#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/particles/ParticleSystemQuad.h"
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
@@ -16,9 +16,9 @@
 #include "editor-support/atelier/readers/WidgetPropertiesReader0300.h"
 #include "editor-support/atelier/readers/WidgetReaderProtocol.h"
 #include "ui/Layout.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
 #include "ui/Widget.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace fw {
 

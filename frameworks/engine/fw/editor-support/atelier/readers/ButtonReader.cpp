@@ -5,15 +5,15 @@
 #include <cstring>
 #include <new>
 
-#include "2d/text/Label.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/text/Label.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/localization/ILocalizationManager.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
-#include "ui/Button.h"
+#include "ui/widgets/Button.h"
 
 namespace atelier {
 

@@ -13,7 +13,7 @@
 #include "2d/Scene.h"
 #include "AllocationCounter.h"
 #include "BenchStage.h"
-#include "ui/RichText.h"
+#include "ui/richtext/RichText.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "renderer/Texture2D.h"
 #include "ui/Layout.h"
 #include "ui/Scale9Sprite.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0300.h"
 #include "editor-support/atelier/uiactions/ActionManagerEx.h"
-#include "ui/Button.h"
 #include "ui/Layout.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
-#include "ui/Text.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/Text.h"
 
 namespace fw::test {
 namespace {

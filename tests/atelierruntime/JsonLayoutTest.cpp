@@ -9,10 +9,10 @@
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
 #include "editor-support/atelier/ComAudio.h"
 #include "editor-support/atelier/readers/GUIReader.h"
-#include "ui/Button.h"
 #include "ui/Layout.h"
-#include "ui/PageView.h"
-#include "ui/Text.h"
+#include "ui/scrollviews/PageView.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/Text.h"
 
 namespace fw::test {
 namespace {

@@ -7,14 +7,14 @@
 #include "2d/Director.h"
 #include "UiFileTest.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0250.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
 #include "ui/Layout.h"
-#include "ui/ScrollView.h"
-#include "ui/Slider.h"
-#include "ui/Text.h"
-#include "ui/TextBMFont.h"
-#include "ui/TextField.h"
+#include "ui/scrollviews/ScrollView.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/CheckBox.h"
+#include "ui/widgets/Slider.h"
+#include "ui/widgets/Text.h"
+#include "ui/widgets/TextBMFont.h"
+#include "ui/widgets/TextField.h"
 
 namespace fw::test {
 namespace {

@@ -13,9 +13,9 @@
 #include "editor-support/atelier/readers/TextBMFontReader.h"
 #include "editor-support/atelier/readers/TextFieldReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
-#include "ui/TextBMFont.h"
-#include "ui/TextField.h"
 #include "ui/Widget.h"
+#include "ui/widgets/TextBMFont.h"
+#include "ui/widgets/TextField.h"
 
 namespace fw::test {
 

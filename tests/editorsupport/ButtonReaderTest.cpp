@@ -14,7 +14,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/localization/BinLocalizationManager.h"
 #include "editor-support/atelier/readers/ButtonReader.h"
-#include "ui/Button.h"
+#include "ui/widgets/Button.h"
 
 namespace fw::test {
 namespace {

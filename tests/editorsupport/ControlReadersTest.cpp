@@ -17,13 +17,13 @@
 #include "editor-support/atelier/readers/PageViewReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
 #include "editor-support/atelier/readers/SliderReader.h"
-#include "ui/CheckBox.h"
-#include "ui/ImageView.h"
-#include "ui/ListView.h"
-#include "ui/LoadingBar.h"
-#include "ui/PageView.h"
-#include "ui/ScrollView.h"
-#include "ui/Slider.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
+#include "ui/scrollviews/ScrollView.h"
+#include "ui/widgets/CheckBox.h"
+#include "ui/widgets/ImageView.h"
+#include "ui/widgets/LoadingBar.h"
+#include "ui/widgets/Slider.h"
 
 namespace fw::test {
 namespace {

@@ -7,8 +7,8 @@
 #include "2d/SpriteFrameCache.h"
 #include "LayoutTestSupport.h"
 #include "editor-support/atelier/ComExtensionData.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace fw::test {
 namespace {

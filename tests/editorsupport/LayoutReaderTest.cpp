@@ -10,9 +10,9 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/readers/LayoutReader.h"
 #include "ui/Layout.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace fw::test {
 namespace {

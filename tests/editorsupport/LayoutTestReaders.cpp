@@ -4,8 +4,8 @@
 
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/readers/NodeReader.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace fw::test {
 

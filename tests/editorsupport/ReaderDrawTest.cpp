@@ -9,8 +9,8 @@
 #include "editor-support/atelier/readers/LayoutReader.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
-#include "ui/ImageView.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
+#include "ui/widgets/ImageView.h"
 
 namespace fw::test {
 namespace {

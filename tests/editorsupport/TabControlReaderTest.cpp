@@ -11,7 +11,7 @@
 #include "editor-support/atelier/readers/TabControlReader.h"
 #include "editor-support/atelier/readers/TabHeaderReader.h"
 #include "ui/Layout.h"
-#include "ui/TabControl.h"
+#include "ui/widgets/TabControl.h"
 
 namespace fw::test {
 namespace {

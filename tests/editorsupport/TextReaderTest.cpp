@@ -13,7 +13,7 @@
 #include "editor-support/atelier/localization/BinLocalizationManager.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
-#include "ui/Text.h"
+#include "ui/widgets/Text.h"
 
 namespace fw::test {
 namespace {

@@ -17,8 +17,8 @@
 #include "editor-support/atelier/readers/TextAtlasReader.h"
 #include "editor-support/atelier/readers/TextBMFontReader.h"
 #include "editor-support/atelier/readers/TextFieldReader.h"
-#include "ui/TextBMFont.h"
-#include "ui/TextField.h"
+#include "ui/widgets/TextBMFont.h"
+#include "ui/widgets/TextField.h"
 
 namespace fw::test {
 namespace {

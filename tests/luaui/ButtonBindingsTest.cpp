@@ -5,7 +5,7 @@
 
 #include "UiScriptTest.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
-#include "ui/Button.h"
+#include "ui/widgets/Button.h"
 
 namespace fw::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "2d/text/TextFieldTTF.h"
 #include "UiScriptTest.h"
-#include "ui/TextField.h"
+#include "ui/widgets/TextField.h"
 
 namespace fw::test {
 namespace {

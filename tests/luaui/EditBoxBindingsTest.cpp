@@ -14,9 +14,9 @@
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
-#include "ui/EditBox.h"
-#include "ui/EditBoxImplIOS.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/nativeviews/EditBox.h"
+#include "ui/nativeviews/EditBoxImplIOS.h"
 
 namespace fw::test {
 namespace {

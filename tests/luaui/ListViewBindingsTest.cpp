@@ -2,7 +2,7 @@
 // the margin reaching the layout, the selection, jumps to items, and pages
 // with the indicator settings.
 #include "UiScriptTest.h"
-#include "ui/PageView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace fw::test {
 namespace {

@@ -11,8 +11,8 @@
 #include "UiScriptTest.h"
 #include "plat/ui/WebView.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
-#include "ui/VideoPlayer.h"
-#include "ui/WebView.h"
+#include "ui/nativeviews/VideoPlayer.h"
+#include "ui/nativeviews/WebView.h"
 
 namespace fw::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "UiScriptTest.h"
-#include "ui/RichText.h"
+#include "ui/richtext/RichText.h"
 
 namespace fw::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "UiScriptTest.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace fw::test {
 namespace {

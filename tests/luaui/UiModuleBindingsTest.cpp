@@ -11,12 +11,12 @@
 #include "UiScriptTest.h"
 #include "scripting/lua-bindings/auto/fwui/lua_fw_ui_manifest.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
 #include "ui/Helper.h"
 #include "ui/LayoutBoxes.h"
 #include "ui/LayoutComponent.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/CheckBox.h"
 
 extern "C" {
 #include "lauxlib.h"

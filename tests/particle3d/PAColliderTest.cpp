@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/PABoxCollider.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticle3DInterParticleCollider.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAPlaneCollider.h"
-#include "extensions/Particle3D/PU/PASphereCollider.h"
+#include "extensions/Particle3D/PU/affectors/PABoxCollider.h"
+#include "extensions/Particle3D/PU/affectors/PAParticle3DInterParticleCollider.h"
+#include "extensions/Particle3D/PU/affectors/PAPlaneCollider.h"
+#include "extensions/Particle3D/PU/affectors/PASphereCollider.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

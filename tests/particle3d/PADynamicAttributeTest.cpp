@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeCurved.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeOscillate.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeRandom.h"
-#include "extensions/Particle3D/PU/PAHermiteSpline.h"
-#include "extensions/Particle3D/PU/PAVectorHelper.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeOscillate.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeRandom.h"
+#include "extensions/Particle3D/PU/system/PAHermiteSpline.h"
+#include "extensions/Particle3D/PU/system/PAVectorHelper.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 
 #include "PAEventTestSupport.h"
 #include "SceneGraphTestSupport.h"
-#include "extensions/Particle3D/PU/PAAffector.h"
-#include "extensions/Particle3D/PU/PADoAffectorEventHandler.h"
-#include "extensions/Particle3D/PU/PADoEnableComponentEventHandler.h"
-#include "extensions/Particle3D/PU/PADoExpireEventHandler.h"
-#include "extensions/Particle3D/PU/PADoFreezeEventHandler.h"
-#include "extensions/Particle3D/PU/PADoPlacementParticleEventHandler.h"
-#include "extensions/Particle3D/PU/PADoScaleEventHandler.h"
-#include "extensions/Particle3D/PU/PADoStopSystemEventHandler.h"
-#include "extensions/Particle3D/PU/PAEventHandlerRegistry.h"
-#include "extensions/Particle3D/PU/PAOnEmissionObserver.h"
-#include "extensions/Particle3D/PU/PAOnExpireObserver.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoEnableComponentEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoExpireEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoFreezeEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoPlacementParticleEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoScaleEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoStopSystemEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerRegistry.h"
+#include "extensions/Particle3D/PU/observers/PAOnEmissionObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnExpireObserver.h"
 
 namespace {
 

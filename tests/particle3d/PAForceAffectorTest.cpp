@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PAGravityAffector.h"
-#include "extensions/Particle3D/PU/PAJetAffector.h"
-#include "extensions/Particle3D/PU/PALinearForceAffector.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PASineForceAffector.h"
-#include "extensions/Particle3D/PU/PAVortexAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAGravityAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAJetAffector.h"
+#include "extensions/Particle3D/PU/affectors/PALinearForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PASineForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAVortexAffector.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

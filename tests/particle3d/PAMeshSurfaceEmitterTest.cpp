@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PAMeshSurfaceEmitter.h"
-#include "extensions/Particle3D/PU/PAMeshTriangleStore.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshTriangleStore.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

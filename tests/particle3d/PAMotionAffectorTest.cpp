@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/PAAlignAffector.h"
-#include "extensions/Particle3D/PU/PAFlockCenteringAffector.h"
-#include "extensions/Particle3D/PU/PALineAffector.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleFollower.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAPathFollower.h"
-#include "extensions/Particle3D/PU/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/PARandomiser.h"
+#include "extensions/Particle3D/PU/affectors/PAAlignAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAFlockCenteringAffector.h"
+#include "extensions/Particle3D/PU/affectors/PALineAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAParticleFollower.h"
+#include "extensions/Particle3D/PU/affectors/PAPathFollower.h"
+#include "extensions/Particle3D/PU/affectors/PARandomiser.h"
+#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/PAEventHandler.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandler.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "PARenderTestSupport.h"
-#include "extensions/Particle3D/PU/PABeamRender.h"
-#include "extensions/Particle3D/PU/PAMaterialLibrary.h"
-#include "extensions/Particle3D/PU/PAParticle3DBoxRender.h"
-#include "extensions/Particle3D/PU/PAParticle3DModelRender.h"
-#include "extensions/Particle3D/PU/PAParticle3DQuadRender.h"
-#include "extensions/Particle3D/PU/PARendererTranslator.h"
-#include "extensions/Particle3D/PU/PARibbonTrailRender.h"
-#include "extensions/Particle3D/PU/PASphereRender.h"
+#include "extensions/Particle3D/PU/renderers/PABeamRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DBoxRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DModelRender.h"
+#include "extensions/Particle3D/PU/renderers/PAParticle3DQuadRender.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrailRender.h"
+#include "extensions/Particle3D/PU/renderers/PASphereRender.h"
+#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PU/script/PARendererTranslator.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "PARenderTestSupport.h"
-#include "extensions/Particle3D/PU/PARibbonTrail.h"
-#include "extensions/Particle3D/PU/PARibbonTrailRender.h"
-#include "extensions/Particle3D/PU/PARibbonTrailVisualData.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrail.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrailRender.h"
+#include "extensions/Particle3D/PU/renderers/PARibbonTrailVisualData.h"
 #include "renderer/MeshCommand.h"
 
 namespace fw::test {

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
-#include "extensions/Particle3D/PU/PACircleEmitter.h"
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PALineEmitter.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/PAPositionEmitter.h"
-#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PACircleEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PALineEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "extensions/Particle3D/PU/PABehaviourRegistry.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviourRegistry.h"
+#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "RandomSeed.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/PASlaveBehaviour.h"
-#include "extensions/Particle3D/PU/PASlaveEmitter.h"
+#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PASlaveEmitter.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/PAColorAffector.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/PAGeometryRotator.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAScaleAffector.h"
-#include "extensions/Particle3D/PU/PAScaleVelocityAffector.h"
-#include "extensions/Particle3D/PU/PATextureAnimator.h"
-#include "extensions/Particle3D/PU/PATextureRotator.h"
+#include "extensions/Particle3D/PU/affectors/PAColorAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAGeometryRotator.h"
+#include "extensions/Particle3D/PU/affectors/PAScaleAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAScaleVelocityAffector.h"
+#include "extensions/Particle3D/PU/affectors/PATextureAnimator.h"
+#include "extensions/Particle3D/PU/affectors/PATextureRotator.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

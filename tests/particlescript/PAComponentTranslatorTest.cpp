@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/PAAffector.h"
-#include "extensions/Particle3D/PU/PAAffectorTranslator.h"
-#include "extensions/Particle3D/PU/PAObserver.h"
-#include "extensions/Particle3D/PU/PAObserverTranslator.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/affectors/PAAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorTranslator.h"
+#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/observers/PAObserver.h"
+#include "extensions/Particle3D/PU/observers/PAObserverTranslator.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

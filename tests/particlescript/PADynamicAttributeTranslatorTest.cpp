@@ -4,11 +4,11 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeCurved.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeOscillate.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeRandom.h"
-#include "extensions/Particle3D/PU/PADynamicAttributeTranslator.h"
+#include "extensions/Particle3D/PU/script/PADynamicAttributeTranslator.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeOscillate.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttributeRandom.h"
 
 namespace {
 

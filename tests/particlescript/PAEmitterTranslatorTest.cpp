@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/FWPABoxEmitter.h"
-#include "extensions/Particle3D/PU/PACircleEmitter.h"
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PAEmitter.h"
-#include "extensions/Particle3D/PU/PAEmitterRegistry.h"
-#include "extensions/Particle3D/PU/PALineEmitter.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/PAPositionEmitter.h"
-#include "extensions/Particle3D/PU/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PACircleEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PU/emitters/PALineEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PAPositionEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/PAAffectorRegistry.h"
-#include "extensions/Particle3D/PU/PABoxCollider.h"
-#include "extensions/Particle3D/PU/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/PAForceFieldAffector.h"
-#include "extensions/Particle3D/PU/PAGravityAffector.h"
-#include "extensions/Particle3D/PU/PAJetAffector.h"
-#include "extensions/Particle3D/PU/PALinearForceAffector.h"
-#include "extensions/Particle3D/PU/PAParticle3DInterParticleCollider.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAPlaneCollider.h"
-#include "extensions/Particle3D/PU/PASineForceAffector.h"
-#include "extensions/Particle3D/PU/PASphereCollider.h"
-#include "extensions/Particle3D/PU/PAVortexAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorRegistry.h"
+#include "extensions/Particle3D/PU/affectors/PABoxCollider.h"
+#include "extensions/Particle3D/PU/affectors/PAForceFieldAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAGravityAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAJetAffector.h"
+#include "extensions/Particle3D/PU/affectors/PALinearForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PAParticle3DInterParticleCollider.h"
+#include "extensions/Particle3D/PU/affectors/PAPlaneCollider.h"
+#include "extensions/Particle3D/PU/affectors/PASineForceAffector.h"
+#include "extensions/Particle3D/PU/affectors/PASphereCollider.h"
+#include "extensions/Particle3D/PU/affectors/PAVortexAffector.h"
+#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

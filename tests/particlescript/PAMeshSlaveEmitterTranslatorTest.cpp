@@ -8,12 +8,12 @@
 
 #include "ScriptTestSupport.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/PAEmitterRegistry.h"
-#include "extensions/Particle3D/PU/PAMeshSurfaceEmitter.h"
-#include "extensions/Particle3D/PU/PAParticle3D.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PASlaveBehaviour.h"
-#include "extensions/Particle3D/PU/PASlaveEmitter.h"
+#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PU/emitters/PAMeshSurfaceEmitter.h"
+#include "extensions/Particle3D/PU/emitters/PASlaveEmitter.h"
+#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace {
 

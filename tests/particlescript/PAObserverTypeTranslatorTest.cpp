@@ -3,15 +3,15 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/PADoAffectorEventHandler.h"
-#include "extensions/Particle3D/PU/PADoEnableComponentEventHandler.h"
-#include "extensions/Particle3D/PU/PADoPlacementParticleEventHandler.h"
-#include "extensions/Particle3D/PU/PADoScaleEventHandler.h"
-#include "extensions/Particle3D/PU/PAOnCountObserver.h"
-#include "extensions/Particle3D/PU/PAOnPositionObserver.h"
-#include "extensions/Particle3D/PU/PAOnRandomObserver.h"
-#include "extensions/Particle3D/PU/PAOnTimeObserver.h"
-#include "extensions/Particle3D/PU/PAOnVelocityObserver.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoEnableComponentEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoPlacementParticleEventHandler.h"
+#include "extensions/Particle3D/PU/eventhandlers/PADoScaleEventHandler.h"
+#include "extensions/Particle3D/PU/observers/PAOnCountObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnPositionObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnRandomObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnTimeObserver.h"
+#include "extensions/Particle3D/PU/observers/PAOnVelocityObserver.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/PAScriptKeywords.h"
+#include "extensions/Particle3D/PU/script/PAScriptKeywords.h"
 
 namespace fw {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
-#include "extensions/Particle3D/PU/PATranslateManager.h"
+#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PATranslateManager.h"
 
 namespace {
 

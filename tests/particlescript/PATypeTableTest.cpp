@@ -3,12 +3,12 @@
 #include <string>
 
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/PAAffectorRegistry.h"
-#include "extensions/Particle3D/PU/PABehaviourRegistry.h"
-#include "extensions/Particle3D/PU/PAEmitterRegistry.h"
-#include "extensions/Particle3D/PU/PAEventHandlerRegistry.h"
-#include "extensions/Particle3D/PU/PAObserverRegistry.h"
-#include "extensions/Particle3D/PU/PATypeTable.h"
+#include "extensions/Particle3D/PU/affectors/PAAffectorRegistry.h"
+#include "extensions/Particle3D/PU/behaviours/PABehaviourRegistry.h"
+#include "extensions/Particle3D/PU/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerRegistry.h"
+#include "extensions/Particle3D/PU/observers/PAObserverRegistry.h"
+#include "extensions/Particle3D/PU/system/PATypeTable.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "FuzzSeeds.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/PAMaterialLibrary.h"
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
-#include "extensions/Particle3D/PU/PATranslateManager.h"
+#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PATranslateManager.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "extensions/Particle3D/PU/PAParticleSystem3D.h"
-#include "extensions/Particle3D/PU/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/PAScriptLexer.h"
-#include "extensions/Particle3D/PU/PAScriptParser.h"
-#include "extensions/Particle3D/PU/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PU/script/PAScriptLexer.h"
+#include "extensions/Particle3D/PU/script/PAScriptParser.h"
+#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
+#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
 
 namespace fw::test {
 

@@ -11,9 +11,9 @@
 #include "LabelTestSupport.h"
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
-#include "ui/Button.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/widgets/Button.h"
 
 namespace fw::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "base/ObjectFactory.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
-#include "ui/CheckBox.h"
+#include "ui/widgets/CheckBox.h"
 
 namespace fw::test {
 namespace {

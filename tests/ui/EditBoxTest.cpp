@@ -15,10 +15,10 @@
 #include "base/EventTouch.h"
 #include "base/IMEDispatcher.h"
 #include "base/Touch.h"
-#include "ui/EditBox.h"
-#include "ui/EditBoxImplIOS.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/nativeviews/EditBox.h"
+#include "ui/nativeviews/EditBoxImplIOS.h"
 
 namespace fw::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
-#include "ui/ImageView.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/widgets/ImageView.h"
 
 namespace fw::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ScrollViewTestSupport.h"
 #include "base/ObjectFactory.h"
-#include "ui/ListView.h"
+#include "ui/scrollviews/ListView.h"
 
 namespace fw::test {
 namespace {

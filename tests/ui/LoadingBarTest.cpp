@@ -10,8 +10,8 @@
 #include "2d/SpriteFrameCache.h"
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
-#include "ui/LoadingBar.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/widgets/LoadingBar.h"
 
 namespace fw::test {
 namespace {

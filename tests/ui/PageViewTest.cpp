@@ -8,7 +8,7 @@
 #include "ScrollViewTestSupport.h"
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
-#include "ui/PageView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace fw::test {
 namespace {

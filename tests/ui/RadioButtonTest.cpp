@@ -9,7 +9,7 @@
 #include "2d/Sprite.h"
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
-#include "ui/RadioButton.h"
+#include "ui/widgets/RadioButton.h"
 
 namespace fw::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "../fonts/FuzzSetting.h"
 #include "FuzzSeeds.h"
 #include "base/AutoreleasePool.h"
-#include "ui/RichText.h"
+#include "ui/richtext/RichText.h"
 
 namespace {
 

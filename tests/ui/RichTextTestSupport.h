@@ -14,7 +14,7 @@
 #include "2d/Sprite.h"
 #include "2d/text/Label.h"
 #include "UiDrawTestSupport.h"
-#include "ui/RichText.h"
+#include "ui/richtext/RichText.h"
 
 namespace fw::test {
 

@@ -9,8 +9,8 @@
 #include "UiTestSupport.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
-#include "ui/ScrollView.h"
-#include "ui/ScrollViewBar.h"
+#include "ui/scrollviews/ScrollView.h"
+#include "ui/scrollviews/ScrollViewBar.h"
 
 namespace fw::test {
 

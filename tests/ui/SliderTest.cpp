@@ -11,7 +11,7 @@
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
 #include "ui/Scale9Sprite.h"
-#include "ui/Slider.h"
+#include "ui/widgets/Slider.h"
 
 namespace fw::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "2d/text/Label.h"
 #include "UiDrawTestSupport.h"
 #include "ui/Layout.h"
-#include "ui/TabControl.h"
+#include "ui/widgets/TabControl.h"
 
 namespace fw::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "LabelTestSupport.h"
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
-#include "ui/TextBMFont.h"
+#include "ui/widgets/TextBMFont.h"
 
 namespace fw::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "base/IMEDispatcher.h"
 #include "base/ObjectFactory.h"
 #include "ui/Layout.h"
-#include "ui/TextField.h"
+#include "ui/widgets/TextField.h"
 
 namespace fw::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "../fonts/FontTestSupport.h"
 #include "UiDrawTestSupport.h"
 #include "base/ObjectFactory.h"
-#include "ui/Text.h"
+#include "ui/widgets/Text.h"
 
 namespace fw::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "2d/actions/ActionTransform.h"
 #include "NativeViewTestSupport.h"
 #include "platform/FileUtils.h"
-#include "ui/VideoPlayer.h"
+#include "ui/nativeviews/VideoPlayer.h"
 
 namespace fw::test {
 namespace {

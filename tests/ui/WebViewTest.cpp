@@ -12,7 +12,7 @@
 
 #include "NativeViewTestSupport.h"
 #include "platform/FileUtils.h"
-#include "ui/WebView.h"
+#include "ui/nativeviews/WebView.h"
 
 namespace fw::test {
 namespace {

@@ -49,9 +49,9 @@
 #include "platform/FileUtils.h"
 #include "ui/Helper.h"
 #include "ui/Layout.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
 #include "ui/Widget.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace fw {
 

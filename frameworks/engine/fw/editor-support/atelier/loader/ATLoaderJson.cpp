@@ -16,9 +16,9 @@
 #include "editor-support/atelier/readers/WidgetPropertiesReader0300.h"
 #include "editor-support/atelier/readers/WidgetReaderProtocol.h"
 #include "ui/Layout.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
 #include "ui/Widget.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace fw {
 

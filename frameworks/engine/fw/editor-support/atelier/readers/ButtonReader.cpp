@@ -13,7 +13,7 @@
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
-#include "ui/Button.h"
+#include "ui/widgets/Button.h"
 
 namespace atelier {
 

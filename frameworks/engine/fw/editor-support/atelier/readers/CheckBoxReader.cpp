@@ -9,7 +9,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
-#include "ui/CheckBox.h"
+#include "ui/widgets/CheckBox.h"
 
 namespace atelier {
 

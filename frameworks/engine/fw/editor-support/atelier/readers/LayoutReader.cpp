@@ -13,9 +13,9 @@
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace atelier {
 

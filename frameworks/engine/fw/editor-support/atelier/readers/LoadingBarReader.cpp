@@ -9,7 +9,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
-#include "ui/LoadingBar.h"
+#include "ui/widgets/LoadingBar.h"
 
 namespace atelier {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "ui/PageView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace atelier {
 

@@ -8,7 +8,7 @@
 
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/XmlValues.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace atelier {
 

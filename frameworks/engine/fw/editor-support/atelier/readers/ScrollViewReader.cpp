@@ -10,7 +10,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/ScrollDirection.h"
 #include "editor-support/atelier/readers/XmlValues.h"
-#include "ui/ScrollView.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace atelier {
 

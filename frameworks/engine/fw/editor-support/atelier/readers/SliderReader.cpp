@@ -9,7 +9,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
-#include "ui/Slider.h"
+#include "ui/widgets/Slider.h"
 
 namespace atelier {
 

@@ -12,7 +12,7 @@
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/Layout.h"
-#include "ui/TabControl.h"
+#include "ui/widgets/TabControl.h"
 
 namespace atelier {
 

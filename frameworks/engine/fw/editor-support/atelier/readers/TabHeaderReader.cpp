@@ -10,7 +10,7 @@
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
-#include "ui/TabControl.h"
+#include "ui/widgets/TabControl.h"
 
 namespace atelier {
 

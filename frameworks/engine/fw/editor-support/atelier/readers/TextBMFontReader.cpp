@@ -13,7 +13,7 @@
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
-#include "ui/TextBMFont.h"
+#include "ui/widgets/TextBMFont.h"
 
 namespace atelier {
 

@@ -14,7 +14,7 @@
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
-#include "ui/TextField.h"
+#include "ui/widgets/TextField.h"
 
 namespace atelier {
 

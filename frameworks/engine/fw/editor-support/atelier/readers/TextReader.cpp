@@ -15,7 +15,7 @@
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
-#include "ui/Text.h"
+#include "ui/widgets/Text.h"
 
 namespace atelier {
 

@@ -11,9 +11,9 @@
 #include "editor-support/atelier/uiactions/ActionManagerEx.h"
 #include "math/NumberText.h"
 #include "ui/Layout.h"
-#include "ui/ListView.h"
-#include "ui/PageView.h"
 #include "ui/Widget.h"
+#include "ui/scrollviews/ListView.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace atelier {
 

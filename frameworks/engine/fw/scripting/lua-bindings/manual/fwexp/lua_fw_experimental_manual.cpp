@@ -15,8 +15,8 @@
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
-#include "ui/VideoPlayer.h"
-#include "ui/WebView.h"
+#include "ui/nativeviews/VideoPlayer.h"
+#include "ui/nativeviews/WebView.h"
 
 extern "C" {
 #include "lauxlib.h"

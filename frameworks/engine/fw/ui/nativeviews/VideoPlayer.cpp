@@ -1,0 +1,197 @@
+#include "ui/nativeviews/VideoPlayer.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "2d/Node.h"
+#include "platform/FileUtils.h"
+#include "platform/ios/UIVideoViewWrapperIos.h"
+#include "ui/nativeviews/NativeViewPlacement.h"
+
+namespace fw::experimental::ui {
+
+namespace {
+
+// Truncated toward zero like a plain cast, held inside int's range.
+int truncated(double value)
+{
+    if (!(value > static_cast<double>(INT_MIN))) {
+        return std::isnan(value) ? 0 : INT_MIN;
+    }
+    if (!(value < static_cast<double>(INT_MAX))) {
+        return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+VideoPlayer* VideoPlayer::create()
+{
+    auto* player = new (std::nothrow) VideoPlayer();
+    if (player && player->init()) {
+        player->autorelease();
+        return player;
+    }
+    delete player;
+    return nullptr;
+}
+
+VideoPlayer::VideoPlayer()
+    : _videoView(std::make_unique<UIVideoViewWrapperIos>([this](int event) { onPlayEvent(event); },
+                                                         &fw::ui::directorNativeViewLayer))
+{
+}
+
+VideoPlayer::~VideoPlayer()
+{
+    _videoView.reset();
+}
+
+std::string VideoPlayer::getDescription() const
+{
+    return "VideoPlayer";
+}
+
+void VideoPlayer::setFileName(const std::string& videoPath)
+{
+    _videoURL = FileUtils::getInstance()->fullPathForFilename(videoPath);
+    _videoSource = Source::FILENAME;
+    _videoView->setURL(static_cast<int>(Source::FILENAME), _videoURL);
+}
+
+void VideoPlayer::setURL(const std::string& videoURL)
+{
+    _videoURL = videoURL;
+    _videoSource = Source::URL;
+    _videoView->setURL(static_cast<int>(Source::URL), _videoURL);
+}
+
+void VideoPlayer::play()
+{
+    if (!_videoURL.empty()) {
+        _videoView->play();
+    }
+}
+
+void VideoPlayer::stop()
+{
+    if (!_videoURL.empty()) {
+        _videoView->stop();
+    }
+}
+
+void VideoPlayer::seekTo(float sec)
+{
+    if (!_videoURL.empty()) {
+        _videoView->seekTo(sec);
+    }
+}
+
+void VideoPlayer::pause()
+{
+    if (!_videoURL.empty()) {
+        _videoView->pause();
+    }
+}
+
+void VideoPlayer::resume()
+{
+    if (!_videoURL.empty()) {
+        _videoView->resume();
+    }
+}
+
+void VideoPlayer::setKeepAspectRatioEnabled(bool enable)
+{
+    if (enable != _keepAspectRatioEnabled) {
+        _keepAspectRatioEnabled = enable;
+        _videoView->setKeepRatioEnabled(enable);
+    }
+}
+
+void VideoPlayer::setFullScreenEnabled(bool enabled)
+{
+    _videoView->setFullScreenEnabled(enabled);
+}
+
+bool VideoPlayer::isFullScreenEnabled() const
+{
+    return _videoView->isFullScreenEnabled();
+}
+
+void VideoPlayer::onPlayEvent(int event)
+{
+    _isPlaying = event == static_cast<int>(EventType::PLAYING);
+    if (_eventCallback) {
+        // The listener may remove this widget, or replace itself.
+        EventCallback callback = _eventCallback;
+        retain();
+        callback(this, static_cast<EventType>(event));
+        release();
+    }
+}
+
+void VideoPlayer::setVisible(bool visible)
+{
+    Widget::setVisible(visible);
+    if (!visible) {
+        _videoView->setVisible(false);
+    } else if (isRunning()) {
+        _videoView->setVisible(true);
+    }
+}
+
+void VideoPlayer::onEnter()
+{
+    Widget::onEnter();
+    // The node's own resume was replaced by the video's: the node's actions
+    // and schedules start here, as every node's do.
+    Node::resume();
+    if (isVisible()) {
+        _videoView->setVisible(true);
+    }
+}
+
+void VideoPlayer::onExit()
+{
+    Widget::onExit();
+    Node::pause();
+    _videoView->setVisible(false);
+}
+
+void VideoPlayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    Widget::draw(renderer, transform, flags);
+    if ((flags & FLAGS_TRANSFORM_DIRTY) == 0) {
+        return;
+    }
+    fw::ui::NativeViewFrame frame;
+    if (fw::ui::nativeViewFrameOf(*this, &frame)) {
+        _videoView->setFrame(truncated(frame.x), truncated(frame.y), truncated(frame.width), truncated(frame.height));
+    }
+}
+
+fw::ui::Widget* VideoPlayer::createCloneInstance()
+{
+    return create();
+}
+
+void VideoPlayer::copyExtraProperties(Widget* model)
+{
+    auto* player = dynamic_cast<VideoPlayer*>(model);
+    if (!player) {
+        return;
+    }
+    setKeepAspectRatioEnabled(player->_keepAspectRatioEnabled);
+    _videoURL = player->_videoURL;
+    _videoSource = player->_videoSource;
+    _eventCallback = player->_eventCallback;
+    _isPlaying = false;
+    if (!_videoURL.empty()) {
+        _videoView->setURL(static_cast<int>(_videoSource), _videoURL);
+    }
+}
+
+} // namespace fw::experimental::ui

@@ -1,0 +1,217 @@
+// The button's title label with its font choice, and the extend nodes.
+#include <cctype>
+
+#include "base/NumberCast.h"
+#include "platform/FileUtils.h"
+#include "ui/widgets/Button.h"
+
+namespace fw::ui {
+
+namespace {
+
+constexpr int kTitleZOrder = -1;
+constexpr int kExtendZOrder = -3;
+constexpr int kExtend2ZOrder = 0;
+constexpr int kChildTag = -1;
+
+bool namesBitmapFont(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower.size() >= 4 && lower.find(".fnt") != std::string::npos;
+}
+
+} // namespace
+
+void Button::ensureTitleLabel()
+{
+    if (_titleLabel) {
+        return;
+    }
+    _titleLabel = Label::create();
+    if (!_titleLabel) {
+        return;
+    }
+    _titleLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    addProtectedChild(_titleLabel, kTitleZOrder, kChildTag);
+}
+
+void Button::centreTitle()
+{
+    if (_titleLabel) {
+        _titleLabel->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    }
+}
+
+void Button::setTitleText(const std::string& text)
+{
+    if (text == getTitleText()) {
+        return;
+    }
+    ensureTitleLabel();
+    if (!_titleLabel) {
+        return;
+    }
+    _titleLabel->setString(text);
+    setTitleFontSize(static_cast<float>(_titleFontSize));
+    refreshContentSize();
+    centreTitle();
+}
+
+std::string Button::getTitleText() const
+{
+    return _titleLabel ? _titleLabel->getString() : std::string();
+}
+
+void Button::setTitleColor(const Color3B& color)
+{
+    ensureTitleLabel();
+    if (_titleLabel) {
+        _titleLabel->setTextColor(Color4B(color, 255));
+    }
+}
+
+Color3B Button::getTitleColor() const
+{
+    if (!_titleLabel) {
+        return Color3B::WHITE;
+    }
+    const Color4B& color = _titleLabel->getTextColor();
+    return Color3B(color.r, color.g, color.b);
+}
+
+void Button::setTitleFontSize(float size)
+{
+    ensureTitleLabel();
+    _titleFontSize = saturatingCast<int>(size);
+    if (!_titleLabel) {
+        return;
+    }
+    switch (_titleFontType) {
+    case TitleFontType::SystemFont:
+        _titleLabel->setSystemFontSize(static_cast<float>(_titleFontSize));
+        break;
+    case TitleFontType::TrueTypeFile: {
+        TTFConfig config = _titleLabel->getTTFConfig();
+        config.fontSize = static_cast<float>(_titleFontSize);
+        _titleLabel->setTTFConfig(config);
+        break;
+    }
+    case TitleFontType::BitmapFontFile:
+        return; // drawn at the font's own size
+    }
+    refreshContentSize();
+}
+
+void Button::setTitleFontName(const std::string& name)
+{
+    ensureTitleLabel();
+    if (_titleLabel) {
+        if (FileUtils::getInstance()->isFileExist(name)) {
+            if (namesBitmapFont(name)) {
+                _titleLabel->setBMFontFilePath(name, Vec2::ZERO, 0.0f);
+                _titleFontType = TitleFontType::BitmapFontFile;
+            } else {
+                TTFConfig config = _titleLabel->getTTFConfig();
+                config.fontFilePath = name;
+                config.fontSize = static_cast<float>(_titleFontSize);
+                _titleLabel->setTTFConfig(config);
+                _titleFontType = TitleFontType::TrueTypeFile;
+            }
+        } else {
+            _titleLabel->setSystemFontName(name);
+            if (_titleFontType == TitleFontType::TrueTypeFile) {
+                _titleLabel->requestSystemFontRefresh();
+            }
+            _titleLabel->setSystemFontSize(static_cast<float>(_titleFontSize));
+            _titleFontType = TitleFontType::SystemFont;
+        }
+    }
+    _titleFontName = name;
+    refreshContentSize();
+}
+
+std::string Button::getTitleFontName() const
+{
+    if (!_titleLabel) {
+        return _titleFontName;
+    }
+    switch (_titleFontType) {
+    case TitleFontType::SystemFont:
+        return _titleLabel->getSystemFontName();
+    case TitleFontType::TrueTypeFile:
+        return _titleLabel->getTTFConfig().fontFilePath;
+    case TitleFontType::BitmapFontFile:
+        return _titleLabel->getBMFontFilePath();
+    }
+    return _titleFontName;
+}
+
+void Button::setTitleAlignment(TextHAlignment hAlignment)
+{
+    ensureTitleLabel();
+    if (_titleLabel) {
+        _titleLabel->setAlignment(hAlignment, _titleLabel->getVerticalAlignment());
+    }
+}
+
+void Button::setTitleAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    ensureTitleLabel();
+    if (_titleLabel) {
+        _titleLabel->setAlignment(hAlignment, vAlignment);
+    }
+}
+
+void Button::setTitleLabel(Label* label)
+{
+    if (label == _titleLabel) {
+        return;
+    }
+    Label* previous = _titleLabel;
+    const bool previousHeld = _titleLabelHeld;
+    _titleLabel = nullptr;
+    _titleLabelHeld = false;
+    if (label) {
+        label->retain();
+        _titleLabel = label;
+        _titleLabelHeld = true;
+        addProtectedChild(label, kTitleZOrder, kChildTag);
+        centreTitle();
+    } else if (previous) {
+        // No title any more: the old one goes from the button too.
+        removeProtectedChild(previous, true);
+    }
+    // A replaced title stays among the children as it was.
+    if (previousHeld) {
+        previous->release();
+    }
+}
+
+Node* Button::getExtendNode()
+{
+    if (!_extendNode) {
+        _extendNode = Node::create();
+        if (_extendNode) {
+            _extendNode->setCascadeOpacityEnabled(true);
+            addProtectedChild(_extendNode, kExtendZOrder, kChildTag);
+        }
+    }
+    return _extendNode;
+}
+
+Node* Button::getExtendNode2()
+{
+    if (!_extendNode2) {
+        _extendNode2 = Node::create();
+        if (_extendNode2) {
+            _extendNode2->setCascadeOpacityEnabled(true);
+            addProtectedChild(_extendNode2, kExtend2ZOrder, kChildTag);
+        }
+    }
+    return _extendNode2;
+}
+
+} // namespace fw::ui

@@ -1,0 +1,94 @@
+#include "ui/widgets/CheckBox.h"
+
+#include <new>
+
+#include "base/ObjectFactory.h"
+
+namespace fw::ui {
+
+namespace {
+
+// Editor files create check boxes by class name.
+const ObjectFactory::TInfo s_checkBoxType("CheckBox", &CheckBox::createInstance);
+
+} // namespace
+
+CheckBox* CheckBox::create()
+{
+    auto* box = new (std::nothrow) CheckBox();
+    if (box && box->init()) {
+        box->autorelease();
+        return box;
+    }
+    delete box;
+    return nullptr;
+}
+
+CheckBox* CheckBox::create(const std::string& backGround, const std::string& backGroundSelected,
+                           const std::string& cross, const std::string& backGroundDisabled,
+                           const std::string& frontCrossDisabled, TextureSource texType)
+{
+    auto* box = new (std::nothrow) CheckBox();
+    if (box && box->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType)) {
+        box->autorelease();
+        return box;
+    }
+    delete box;
+    return nullptr;
+}
+
+CheckBox* CheckBox::create(const std::string& backGround, const std::string& cross, TextureSource texType)
+{
+    return create(backGround, "", cross, "", "", texType);
+}
+
+Ref* CheckBox::createInstance()
+{
+    return create();
+}
+
+std::string CheckBox::getDescription() const
+{
+    return "CheckBox";
+}
+
+void CheckBox::handleTouchEnded(Touch* touch, Event* event)
+{
+    // The touch callbacks may take the box out of the scene; it reports its
+    // selection all the same.
+    Retained keep(this);
+    setSelected(!_selected);
+    Widget::handleTouchEnded(touch, event);
+    dispatchSelectionChange(_selected);
+}
+
+void CheckBox::dispatchSelectionChange(bool selected)
+{
+    Retained keep(this);
+    const EventType type = selected ? EventType::SELECTED : EventType::UNSELECTED;
+    // From copies: a callback may replace itself.
+    if (SelectionCallback callback = _selectionEventCallback) {
+        callback(this, type);
+    }
+    if (GenericEventCallback callback = _genericEventCallback) {
+        callback(this, static_cast<int>(type));
+    }
+}
+
+Widget* CheckBox::createCloneInstance()
+{
+    return create();
+}
+
+void CheckBox::copyExtraProperties(Widget* model)
+{
+    auto* box = dynamic_cast<CheckBox*>(model);
+    if (!box) {
+        return;
+    }
+    AbstractCheckButton::copyExtraProperties(model);
+    _selectionEventCallback = box->_selectionEventCallback;
+    _genericEventCallback = box->_genericEventCallback;
+}
+
+} // namespace fw::ui

@@ -1,0 +1,216 @@
+#include "ui/widgets/ImageView.h"
+
+#include <new>
+
+#include "2d/SpriteFrame.h"
+#include "base/ObjectFactory.h"
+#include "ui/Helper.h"
+#include "ui/Scale9Sprite.h"
+
+namespace fw::ui {
+
+namespace {
+
+// Editor files create image views by class name.
+const ObjectFactory::TInfo s_imageViewType("ImageView", &ImageView::createInstance);
+
+constexpr int kRendererZOrder = -1;
+constexpr int kRendererTag = -1;
+
+} // namespace
+
+ImageView* ImageView::create()
+{
+    auto* view = new (std::nothrow) ImageView();
+    if (view && view->init()) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+ImageView* ImageView::create(const std::string& imageFileName, TextureSource texType)
+{
+    auto* view = new (std::nothrow) ImageView();
+    if (view && view->init(imageFileName, texType)) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+Ref* ImageView::createInstance()
+{
+    return create();
+}
+
+bool ImageView::init()
+{
+    if (!Widget::init()) {
+        return false;
+    }
+    _imageTexType = TextureSource::LOCAL_FILE;
+    return true;
+}
+
+bool ImageView::init(const std::string& imageFileName, TextureSource texType)
+{
+    if (!Widget::init()) {
+        return false;
+    }
+    loadTexture(imageFileName, texType);
+    return true;
+}
+
+std::string ImageView::getDescription() const
+{
+    return "ImageView";
+}
+
+void ImageView::setGLProgram(GLProgram* program)
+{
+    Widget::setGLProgram(program);
+    _imageRenderer->setGLProgram(program);
+}
+
+void ImageView::setGLProgramState(GLProgramState* state)
+{
+    Widget::setGLProgramState(state);
+    _imageRenderer->setGLProgramState(state);
+}
+
+void ImageView::initRenderer()
+{
+    _imageRenderer = Scale9Sprite::create();
+    _imageRenderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
+    addProtectedChild(_imageRenderer, kRendererZOrder, kRendererTag);
+}
+
+void ImageView::loadTexture(const std::string& fileName, TextureSource texType)
+{
+    if (fileName.empty()) {
+        return;
+    }
+    _textureFile = fileName;
+    _imageTexType = texType;
+    switch (texType) {
+    case TextureSource::LOCAL_FILE:
+        _imageRenderer->initWithFile(fileName);
+        break;
+    case TextureSource::SPRITE_FRAME:
+        _imageRenderer->initWithSpriteFrameName(fileName);
+        break;
+    default:
+        break;
+    }
+    // A view that sizes itself by its custom size and has none takes the
+    // image's.
+    if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
+        _customSize = _imageRenderer->getContentSize();
+    }
+    applyImageTexture();
+}
+
+void ImageView::applyImageTexture()
+{
+    _imageTextureSize = _imageRenderer->getContentSize();
+    refreshDisplayedColor();
+    fitContentSize(_imageTextureSize);
+    _imageAdaptDirty = true;
+}
+
+void ImageView::setTextureRect(const Rect& rect)
+{
+    if (!_scale9Enabled) {
+        _imageRenderer->getSprite()->setTextureRect(rect);
+    }
+}
+
+void ImageView::setScale9Enabled(bool enabled)
+{
+    if (_scale9Enabled == enabled) {
+        return;
+    }
+    _scale9Enabled = enabled;
+    _imageRenderer->setRenderingType(enabled ? Scale9Sprite::RenderingType::SLICE
+                                             : Scale9Sprite::RenderingType::SIMPLE);
+    if (enabled) {
+        const bool ignore = _ignoreSize;
+        ignoreContentAdaptWithSize(false);
+        _previousIgnoreSize = ignore;
+    } else {
+        ignoreContentAdaptWithSize(_previousIgnoreSize);
+    }
+    setCapInsets(_capInsets);
+    _imageAdaptDirty = true;
+}
+
+void ImageView::ignoreContentAdaptWithSize(bool ignore)
+{
+    if (_scale9Enabled && ignore) {
+        return;
+    }
+    Widget::ignoreContentAdaptWithSize(ignore);
+    _previousIgnoreSize = ignore;
+}
+
+void ImageView::setCapInsets(const Rect& capInsets)
+{
+    _capInsets = Helper::restrictCapInsetRect(capInsets, _imageTextureSize);
+    if (_scale9Enabled) {
+        _imageRenderer->setCapInsets(_capInsets);
+    }
+}
+
+TextureResource ImageView::getRenderFile() const
+{
+    TextureResource resource;
+    resource.type = _imageTexType;
+    resource.file = _textureFile;
+    return resource;
+}
+
+Node* ImageView::getVirtualRenderer()
+{
+    return _imageRenderer;
+}
+
+void ImageView::onContentSizeChanged()
+{
+    Widget::onContentSizeChanged();
+    _imageAdaptDirty = true;
+}
+
+void ImageView::adaptRenderers()
+{
+    if (_imageAdaptDirty) {
+        _imageRenderer->setPreferredSize(_contentSize);
+        _imageRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+        _imageAdaptDirty = false;
+    }
+}
+
+Widget* ImageView::createCloneInstance()
+{
+    return create();
+}
+
+void ImageView::copyExtraProperties(Widget* model)
+{
+    auto* view = dynamic_cast<ImageView*>(model);
+    if (!view) {
+        return;
+    }
+    _previousIgnoreSize = view->_previousIgnoreSize;
+    setScale9Enabled(view->_scale9Enabled);
+    // The model's picture, not its file: the clone has no name to report.
+    if (SpriteFrame* frame = view->_imageRenderer->getSpriteFrame()) {
+        _imageRenderer->initWithSpriteFrame(frame, Rect::ZERO);
+        applyImageTexture();
+    }
+    setCapInsets(view->_capInsets);
+}
+
+} // namespace fw::ui

@@ -1,0 +1,341 @@
+#include "ui/widgets/Text.h"
+
+#include <new>
+
+#include "base/ObjectFactory.h"
+
+namespace fw::ui {
+
+namespace {
+
+// Editor files create texts by class name.
+const ObjectFactory::TInfo s_textType("Text", &Text::createInstance);
+
+constexpr int kRendererZOrder = -1;
+constexpr int kRendererTag = -1;
+
+} // namespace
+
+Text* Text::create()
+{
+    auto* text = new (std::nothrow) Text();
+    if (text && text->init()) {
+        text->autorelease();
+        return text;
+    }
+    delete text;
+    return nullptr;
+}
+
+Text* Text::create(const std::string& content, const std::string& fontName, float fontSize)
+{
+    auto* text = new (std::nothrow) Text();
+    if (text && text->init(content, fontName, fontSize)) {
+        text->autorelease();
+        return text;
+    }
+    delete text;
+    return nullptr;
+}
+
+Ref* Text::createInstance()
+{
+    return create();
+}
+
+bool Text::init()
+{
+    return Widget::init();
+}
+
+bool Text::init(const std::string& text, const std::string& fontName, float fontSize)
+{
+    if (!Widget::init()) {
+        return false;
+    }
+    setFontName(fontName);
+    setFontSize(fontSize);
+    setString(text);
+    return true;
+}
+
+std::string Text::getDescription() const
+{
+    return "Label";
+}
+
+void Text::initRenderer()
+{
+    _labelRenderer = Label::create();
+    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
+}
+
+void Text::labelChanged()
+{
+    fitContentSize(_labelRenderer->getContentSize());
+    _labelRendererAdaptDirty = true;
+}
+
+// ---------------------------------------------------------------- text and font
+
+void Text::setString(const std::string& text)
+{
+    if (text == _labelRenderer->getString()) {
+        return;
+    }
+    _labelRenderer->setString(text);
+    labelChanged();
+}
+
+const std::string& Text::getString() const
+{
+    return _labelRenderer->getString();
+}
+
+int Text::getStringLength()
+{
+    return _labelRenderer->getStringLength();
+}
+
+void Text::setFontName(const std::string& name)
+{
+    _type = applyLabelFontName(_labelRenderer, name, _fontSize, _type);
+    _fontName = name;
+    labelChanged();
+}
+
+void Text::setFontSize(float size)
+{
+    applyLabelFontSize(_labelRenderer, size, _type);
+    _fontSize = size;
+    labelChanged();
+}
+
+void Text::setTextAreaSize(const Size& size)
+{
+    _labelRenderer->setDimensions(size.width, size.height);
+    if (!_ignoreSize) {
+        _customSize = size;
+    }
+    labelChanged();
+}
+
+const Size& Text::getTextAreaSize() const
+{
+    return _labelRenderer->getDimensions();
+}
+
+void Text::setTextHorizontalAlignment(TextHAlignment alignment)
+{
+    _labelRenderer->setAlignment(alignment, _labelRenderer->getVerticalAlignment());
+}
+
+TextHAlignment Text::getTextHorizontalAlignment() const
+{
+    return _labelRenderer->getHorizontalAlignment();
+}
+
+void Text::setTextVerticalAlignment(TextVAlignment alignment)
+{
+    _labelRenderer->setAlignment(_labelRenderer->getHorizontalAlignment(), alignment);
+}
+
+TextVAlignment Text::getTextVerticalAlignment() const
+{
+    return _labelRenderer->getVerticalAlignment();
+}
+
+void Text::setTextColor(const Color4B& color)
+{
+    _labelRenderer->setTextColor(color);
+}
+
+const Color4B& Text::getTextColor() const
+{
+    return _labelRenderer->getTextColor();
+}
+
+// ---------------------------------------------------------------- effects
+
+void Text::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius)
+{
+    _labelRenderer->enableShadow(shadowColor, offset, blurRadius);
+}
+
+void Text::enableOutline(const Color4B& outlineColor, int outlineSize)
+{
+    _labelRenderer->enableOutline(outlineColor, outlineSize);
+    labelChanged();
+}
+
+void Text::enableGlow(const Color4B& glowColor)
+{
+    if (_type == Type::TTF) {
+        _labelRenderer->enableGlow(glowColor);
+    }
+}
+
+void Text::disableEffect()
+{
+    _labelRenderer->disableEffect();
+    labelChanged();
+}
+
+void Text::disableEffect(TextEffect effect)
+{
+    _labelRenderer->disableEffect(effect);
+    if (effect == TextEffect::OUTLINE) {
+        labelChanged();
+    }
+}
+
+bool Text::isShadowEnabled() const
+{
+    return _labelRenderer->isShadowEnabled();
+}
+
+Size Text::getShadowOffset() const
+{
+    return _labelRenderer->getShadowOffset();
+}
+
+float Text::getShadowBlurRadius() const
+{
+    return _labelRenderer->getShadowBlurRadius();
+}
+
+Color4B Text::getShadowColor() const
+{
+    return Color4B(_labelRenderer->getShadowColor());
+}
+
+int Text::getOutlineSize() const
+{
+    return _labelRenderer->getOutlineSize();
+}
+
+TextEffect Text::getLabelEffectType() const
+{
+    return _labelRenderer->getLabelEffectType();
+}
+
+Color4B Text::getEffectColor() const
+{
+    return Color4B(_labelRenderer->getEffectColor());
+}
+
+// ---------------------------------------------------------------- touch look
+
+void Text::showNormalState()
+{
+    if (_touchScaleChangeEnabled) {
+        _labelRenderer->setScale(_normalScaleValueX, _normalScaleValueY);
+    }
+}
+
+void Text::showPressedState()
+{
+    if (_touchScaleChangeEnabled) {
+        _labelRenderer->setScale(_normalScaleValueX + _onSelectedScaleOffset,
+                                 _normalScaleValueY + _onSelectedScaleOffset);
+    }
+}
+
+// ---------------------------------------------------------------- sizing
+
+Node* Text::getVirtualRenderer()
+{
+    return _labelRenderer;
+}
+
+Size Text::getVirtualRendererSize() const
+{
+    return _labelRenderer->getContentSize();
+}
+
+Size Text::getAutoRenderSize()
+{
+    Size size = _labelRenderer->getContentSize();
+    if (!_ignoreSize) {
+        _labelRenderer->setDimensions(0.0f, 0.0f);
+        size = _labelRenderer->getContentSize();
+        _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
+    }
+    return size;
+}
+
+void Text::onContentSizeChanged()
+{
+    Widget::onContentSizeChanged();
+    _labelRendererAdaptDirty = true;
+}
+
+void Text::adaptRenderers()
+{
+    if (_labelRendererAdaptDirty) {
+        updateLabelScale();
+        _labelRendererAdaptDirty = false;
+    }
+}
+
+void Text::updateLabelScale()
+{
+    if (_ignoreSize) {
+        _labelRenderer->setScale(1.0f);
+        _normalScaleValueX = 1.0f;
+        _normalScaleValueY = 1.0f;
+    } else {
+        _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
+        const Size& textureSize = _labelRenderer->getContentSize();
+        if (textureSize.width <= 0.0f || textureSize.height <= 0.0f) {
+            _labelRenderer->setScale(1.0f);
+            return;
+        }
+        _normalScaleValueX = _contentSize.width / textureSize.width;
+        _normalScaleValueY = _contentSize.height / textureSize.height;
+        _labelRenderer->setScale(_normalScaleValueX, _normalScaleValueY);
+    }
+    _labelRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+}
+
+// ---------------------------------------------------------------- cloning
+
+Widget* Text::createCloneInstance()
+{
+    return create();
+}
+
+void Text::copyExtraProperties(Widget* model)
+{
+    auto* text = dynamic_cast<Text*>(model);
+    if (!text) {
+        return;
+    }
+    Label* label = text->_labelRenderer;
+    setFontName(text->_fontName);
+    setFontSize(text->_fontSize);
+    setTextColor(label->getTextColor());
+    setString(label->getString());
+    setTouchScaleChangeEnabled(text->_touchScaleChangeEnabled);
+    setTextHorizontalAlignment(label->getHorizontalAlignment());
+    setTextVerticalAlignment(label->getVerticalAlignment());
+    setTextAreaSize(label->getDimensions());
+    setContentSize(text->getContentSize());
+    switch (label->getLabelEffectType()) {
+    case TextEffect::OUTLINE:
+        enableOutline(text->getEffectColor(), text->getOutlineSize());
+        break;
+    case TextEffect::GLOW:
+        if (_type == Type::TTF) {
+            enableGlow(text->getEffectColor());
+        }
+        break;
+    default:
+        break;
+    }
+    if (text->isShadowEnabled()) {
+        enableShadow(text->getShadowColor(), text->getShadowOffset(), static_cast<int>(text->getShadowBlurRadius()));
+    }
+}
+
+} // namespace fw::ui

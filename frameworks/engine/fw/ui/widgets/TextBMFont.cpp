@@ -1,0 +1,284 @@
+// The bitmap-font and the character-map text widgets.
+#include "ui/widgets/TextBMFont.h"
+
+#include <cstdint>
+#include <new>
+
+#include "2d/text/Label.h"
+#include "base/ObjectFactory.h"
+
+namespace fw::ui {
+
+namespace {
+
+// Editor files create these by class name.
+const ObjectFactory::TInfo s_textBMFontType("TextBMFont", &TextBMFont::createInstance);
+const ObjectFactory::TInfo s_textAtlasType("TextAtlas", &TextAtlas::createInstance);
+
+constexpr int kRendererZOrder = -1;
+constexpr int kRendererTag = -1;
+
+// Scales the label to fill a custom size and centres it there.
+void fitLabel(Label* label, bool ignoreSize, const Size& size)
+{
+    if (ignoreSize) {
+        label->setScale(1.0f);
+    } else {
+        const Size& natural = label->getContentSize();
+        if (natural.width <= 0.0f || natural.height <= 0.0f) {
+            label->setScale(1.0f);
+            return;
+        }
+        label->setScaleX(size.width / natural.width);
+        label->setScaleY(size.height / natural.height);
+    }
+    label->setPosition(size.width / 2.0f, size.height / 2.0f);
+}
+
+TextureResource fileResource(const std::string& file)
+{
+    TextureResource resource;
+    resource.type = TextureSource::LOCAL_FILE;
+    resource.file = file;
+    return resource;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TextBMFont
+
+TextBMFont* TextBMFont::create()
+{
+    auto* widget = new (std::nothrow) TextBMFont();
+    if (widget && widget->init()) {
+        widget->autorelease();
+        return widget;
+    }
+    delete widget;
+    return nullptr;
+}
+
+TextBMFont* TextBMFont::create(const std::string& text, const std::string& filename)
+{
+    auto* widget = new (std::nothrow) TextBMFont();
+    if (!widget || !widget->init()) {
+        delete widget;
+        return nullptr;
+    }
+    widget->setFntFile(filename);
+    widget->setString(text);
+    widget->autorelease();
+    return widget;
+}
+
+Ref* TextBMFont::createInstance()
+{
+    return create();
+}
+
+std::string TextBMFont::getDescription() const
+{
+    return "TextBMFont";
+}
+
+void TextBMFont::initRenderer()
+{
+    _labelRenderer = Label::create();
+    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
+}
+
+void TextBMFont::setFntFile(const std::string& fileName)
+{
+    if (fileName.empty()) {
+        return;
+    }
+    _fntFileName = fileName;
+    _labelRenderer->setBMFontFilePath(fileName, Vec2::ZERO, 0.0f);
+    fitContentSize(_labelRenderer->getContentSize());
+    _labelAdaptDirty = true;
+}
+
+void TextBMFont::setString(const std::string& value)
+{
+    if (value == _labelRenderer->getString()) {
+        return;
+    }
+    _stringValue = value;
+    _labelRenderer->setString(value);
+    fitContentSize(_labelRenderer->getContentSize());
+    _labelAdaptDirty = true;
+}
+
+int TextBMFont::getStringLength()
+{
+    return _labelRenderer->getStringLength();
+}
+
+TextureResource TextBMFont::getRenderFile() const
+{
+    return fileResource(_fntFileName);
+}
+
+void TextBMFont::resetRender()
+{
+    removeProtectedChild(_labelRenderer, true);
+    initRenderer();
+}
+
+Node* TextBMFont::getVirtualRenderer()
+{
+    return _labelRenderer;
+}
+
+Size TextBMFont::getVirtualRendererSize() const
+{
+    return _labelRenderer->getContentSize();
+}
+
+void TextBMFont::onContentSizeChanged()
+{
+    Widget::onContentSizeChanged();
+    _labelAdaptDirty = true;
+}
+
+void TextBMFont::adaptRenderers()
+{
+    if (_labelAdaptDirty) {
+        fitLabel(_labelRenderer, _ignoreSize, _contentSize);
+        _labelAdaptDirty = false;
+    }
+}
+
+Widget* TextBMFont::createCloneInstance()
+{
+    return create();
+}
+
+void TextBMFont::copyExtraProperties(Widget* model)
+{
+    if (auto* text = dynamic_cast<TextBMFont*>(model)) {
+        setFntFile(text->_fntFileName);
+        setString(text->_stringValue);
+    }
+}
+
+// ---------------------------------------------------------------- TextAtlas
+
+TextAtlas* TextAtlas::create()
+{
+    auto* widget = new (std::nothrow) TextAtlas();
+    if (widget && widget->init()) {
+        widget->autorelease();
+        return widget;
+    }
+    delete widget;
+    return nullptr;
+}
+
+TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
+                             int itemHeight, const std::string& startCharMap)
+{
+    TextAtlas* widget = create();
+    if (widget) {
+        widget->setProperty(stringValue, charMapFile, itemWidth, itemHeight, startCharMap);
+    }
+    return widget;
+}
+
+Ref* TextAtlas::createInstance()
+{
+    return create();
+}
+
+std::string TextAtlas::getDescription() const
+{
+    return "TextAtlas";
+}
+
+void TextAtlas::initRenderer()
+{
+    _labelRenderer = Label::create();
+    _labelRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
+}
+
+void TextAtlas::setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
+                            int itemHeight, const std::string& startCharMap)
+{
+    _stringValue = stringValue;
+    _charMapFileName = charMapFile;
+    _itemWidth = itemWidth;
+    _itemHeight = itemHeight;
+    _startCharMap = startCharMap;
+    // The first byte as a signed char, as editor files have always meant it.
+    const int start = startCharMap.empty() ? 0 : static_cast<int>(static_cast<int8_t>(startCharMap[0]));
+    _labelRenderer->setCharMap(charMapFile, itemWidth, itemHeight, start);
+    _labelRenderer->setString(stringValue);
+    fitContentSize(_labelRenderer->getContentSize());
+    _labelAdaptDirty = true;
+}
+
+void TextAtlas::setString(const std::string& value)
+{
+    if (value == _labelRenderer->getString()) {
+        return;
+    }
+    _stringValue = value;
+    _labelRenderer->setString(value);
+    fitContentSize(_labelRenderer->getContentSize());
+    _labelAdaptDirty = true;
+}
+
+std::string TextAtlas::getString() const
+{
+    return _labelRenderer->getString();
+}
+
+int TextAtlas::getStringLength()
+{
+    return _labelRenderer->getStringLength();
+}
+
+TextureResource TextAtlas::getRenderFile() const
+{
+    return fileResource(_charMapFileName);
+}
+
+Node* TextAtlas::getVirtualRenderer()
+{
+    return _labelRenderer;
+}
+
+Size TextAtlas::getVirtualRendererSize() const
+{
+    return _labelRenderer->getContentSize();
+}
+
+void TextAtlas::onContentSizeChanged()
+{
+    Widget::onContentSizeChanged();
+    _labelAdaptDirty = true;
+}
+
+void TextAtlas::adaptRenderers()
+{
+    if (_labelAdaptDirty) {
+        fitLabel(_labelRenderer, _ignoreSize, _contentSize);
+        _labelAdaptDirty = false;
+    }
+}
+
+Widget* TextAtlas::createCloneInstance()
+{
+    return create();
+}
+
+void TextAtlas::copyExtraProperties(Widget* model)
+{
+    if (auto* atlas = dynamic_cast<TextAtlas*>(model)) {
+        setProperty(atlas->_stringValue, atlas->_charMapFileName, atlas->_itemWidth, atlas->_itemHeight,
+                    atlas->_startCharMap);
+    }
+}
+
+} // namespace fw::ui

@@ -1,0 +1,581 @@
+#include "ui/widgets/TextField.h"
+
+#include <new>
+
+#include "2d/Camera.h"
+#include "base/ObjectFactory.h"
+#include "ui/Helper.h"
+
+namespace fw::ui {
+
+namespace {
+
+// Editor files create text fields by class name.
+const ObjectFactory::TInfo s_textFieldType("TextField", &TextField::createInstance);
+
+constexpr int kRendererZOrder = -1;
+constexpr int kRendererTag = -1;
+const char* const kDefaultPlaceHolder = "input words here";
+const char* const kDefaultFontName = "Thonburi";
+constexpr float kDefaultRendererFontSize = 20.0f;
+
+// Characters as the field counts them: every byte that does not continue a
+// sequence starts one, so malformed text cannot slip past the limit.
+size_t characterCount(const char* text, size_t length)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < length; ++i) {
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    }
+    return count;
+}
+
+size_t characterCount(const std::string& text)
+{
+    return characterCount(text.data(), text.size());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the editable label
+
+UICCTextField* UICCTextField::create(const std::string& placeholder, const std::string& fontName, float fontSize)
+{
+    auto* field = new (std::nothrow) UICCTextField();
+    if (!field || !field->initWithPlaceHolderAndFont("", fontName, fontSize)) {
+        delete field;
+        return nullptr;
+    }
+    field->autorelease();
+    if (!placeholder.empty()) {
+        field->setPlaceHolder(placeholder);
+    }
+    return field;
+}
+
+void UICCTextField::onEnter()
+{
+    TextFieldTTF::onEnter();
+    setDelegate(this);
+}
+
+bool UICCTextField::vetoAttach(TextFieldTTF*)
+{
+    _attachWithIME = true;
+    return false;
+}
+
+bool UICCTextField::vetoDetach(TextFieldTTF*)
+{
+    _detachWithIME = true;
+    return false;
+}
+
+bool UICCTextField::vetoInsert(TextFieldTTF*, const char* text, size_t length)
+{
+    // The line feed ends the input; it is not text.
+    if (length == 1 && text[0] == '\n') {
+        return false;
+    }
+    _insertText = true;
+    return _maxLengthEnabled && getCharCount() >= static_cast<size_t>(_maxLength);
+}
+
+bool UICCTextField::vetoDelete(TextFieldTTF*, const char*, size_t)
+{
+    _deleteBackward = true;
+    return false;
+}
+
+void UICCTextField::insertText(const char* text, size_t length)
+{
+    if (!text) {
+        return;
+    }
+    std::string typed(text, length);
+    if (typed != "\n" && _maxLengthEnabled) {
+        // Only what comes before a line feed is text; the line feed itself
+        // still ends the input, however full the field is.
+        const size_t lineFeed = typed.find('\n');
+        std::string head = typed.substr(0, lineFeed);
+        const std::string tail = lineFeed == std::string::npos ? std::string() : std::string("\n");
+        const size_t limit = static_cast<size_t>(_maxLength);
+        const size_t count = characterCount(getInputText());
+        if (count >= limit) {
+            if (isPasswordEnabled()) {
+                applyPasswordMask(getInputText());
+            }
+            if (tail.empty()) {
+                return;
+            }
+            head.clear();
+        } else if (count + characterCount(head) > limit) {
+            head = Helper::getSubStringOfUTF8String(head, 0, limit - count);
+        }
+        typed = head + tail;
+    }
+    TextFieldTTF::insertText(typed.data(), typed.size());
+    if (isPasswordEnabled() && getCharCount() != 0) {
+        applyPasswordMask(getInputText());
+    }
+}
+
+void UICCTextField::deleteBackward()
+{
+    TextFieldTTF::deleteBackward();
+    if (getCharCount() != 0 && isPasswordEnabled()) {
+        applyPasswordMask(getInputText());
+    }
+}
+
+void UICCTextField::applyPasswordMask(const std::string& text)
+{
+    size_t count = characterCount(text);
+    if (_maxLengthEnabled && static_cast<size_t>(_maxLength) < count) {
+        count = static_cast<size_t>(_maxLength);
+    }
+    const std::string& style = getPasswordStyleText();
+    std::string mask;
+    mask.reserve(style.size() * count);
+    for (size_t i = 0; i < count; ++i) {
+        mask += style;
+    }
+    Label::setString(mask);
+}
+
+// ---------------------------------------------------------------- the widget
+
+TextField* TextField::create()
+{
+    auto* field = new (std::nothrow) TextField();
+    if (field && field->init()) {
+        field->autorelease();
+        return field;
+    }
+    delete field;
+    return nullptr;
+}
+
+TextField* TextField::create(const std::string& placeholder, const std::string& fontName, int fontSize)
+{
+    auto* field = new (std::nothrow) TextField();
+    if (!field || !field->init()) {
+        delete field;
+        return nullptr;
+    }
+    field->setFontName(fontName);
+    field->setFontSize(fontSize);
+    field->setPlaceHolder(placeholder);
+    field->autorelease();
+    return field;
+}
+
+Ref* TextField::createInstance()
+{
+    return create();
+}
+
+bool TextField::init()
+{
+    if (!Widget::init()) {
+        return false;
+    }
+    setTouchEnabled(true);
+    return true;
+}
+
+std::string TextField::getDescription() const
+{
+    return "TextField";
+}
+
+void TextField::initRenderer()
+{
+    _textFieldRenderer = UICCTextField::create(kDefaultPlaceHolder, kDefaultFontName, kDefaultRendererFontSize);
+    addProtectedChild(_textFieldRenderer, kRendererZOrder, kRendererTag);
+}
+
+void TextField::onEnter()
+{
+    Widget::onEnter();
+    scheduleUpdate();
+}
+
+void TextField::rendererChanged()
+{
+    _textFieldRendererAdaptDirty = true;
+    fitContentSize(_textFieldRenderer->getContentSize());
+}
+
+// ---------------------------------------------------------------- text
+
+void TextField::setString(const std::string& text)
+{
+    std::string shown = text;
+    if (_textFieldRenderer->isMaxLengthEnabled()) {
+        const auto limit = static_cast<size_t>(_textFieldRenderer->getMaxLength());
+        if (limit < characterCount(text)) {
+            shown = Helper::getSubStringOfUTF8String(text, 0, limit);
+        }
+    }
+    if (_textFieldRenderer->isPasswordEnabled()) {
+        _textFieldRenderer->applyPasswordMask(shown);
+        _textFieldRenderer->setString("");
+        _textFieldRenderer->insertText(shown.data(), shown.size());
+    } else {
+        _textFieldRenderer->setString(shown);
+    }
+    rendererChanged();
+}
+
+const std::string& TextField::getString() const
+{
+    return _textFieldRenderer->getInputText();
+}
+
+int TextField::getStringLength()
+{
+    return _textFieldRenderer->getStringLength();
+}
+
+void TextField::setPlaceHolder(const std::string& text)
+{
+    _textFieldRenderer->setPlaceHolder(text);
+    rendererChanged();
+}
+
+const std::string& TextField::getPlaceHolder() const
+{
+    return _textFieldRenderer->getPlaceHolder();
+}
+
+void TextField::setPlaceHolderColor(const Color3B& color)
+{
+    _textFieldRenderer->setPlaceHolderColor(color);
+}
+
+void TextField::setPlaceHolderColor(const Color4B& color)
+{
+    _textFieldRenderer->setPlaceHolderColor(color);
+}
+
+const Color4B& TextField::getPlaceHolderColor() const
+{
+    return _textFieldRenderer->getPlaceHolderColor();
+}
+
+void TextField::setTextColor(const Color4B& color)
+{
+    _textFieldRenderer->setTextColor(color);
+}
+
+const Color4B& TextField::getTextColor() const
+{
+    return _textFieldRenderer->getTextColor();
+}
+
+void TextField::setFontName(const std::string& name)
+{
+    _fontType = applyLabelFontName(_textFieldRenderer, name, static_cast<float>(_fontSize), _fontType);
+    _fontName = name;
+    rendererChanged();
+}
+
+void TextField::setFontSize(int size)
+{
+    applyLabelFontSize(_textFieldRenderer, static_cast<float>(size), _fontType);
+    _fontSize = size;
+    rendererChanged();
+}
+
+void TextField::setTextAreaSize(const Size& size)
+{
+    setContentSize(size);
+}
+
+void TextField::setTextHorizontalAlignment(TextHAlignment alignment)
+{
+    _textFieldRenderer->setAlignment(alignment, _textFieldRenderer->getVerticalAlignment());
+}
+
+TextHAlignment TextField::getTextHorizontalAlignment() const
+{
+    return _textFieldRenderer->getHorizontalAlignment();
+}
+
+void TextField::setTextVerticalAlignment(TextVAlignment alignment)
+{
+    _textFieldRenderer->setAlignment(_textFieldRenderer->getHorizontalAlignment(), alignment);
+}
+
+TextVAlignment TextField::getTextVerticalAlignment() const
+{
+    return _textFieldRenderer->getVerticalAlignment();
+}
+
+// ---------------------------------------------------------------- limit and password
+
+void TextField::setMaxLengthEnabled(bool enabled)
+{
+    _textFieldRenderer->setMaxLengthEnabled(enabled);
+}
+
+bool TextField::isMaxLengthEnabled() const
+{
+    return _textFieldRenderer->isMaxLengthEnabled();
+}
+
+void TextField::setMaxLength(int length)
+{
+    _textFieldRenderer->setMaxLength(length);
+    setString(getString());
+}
+
+int TextField::getMaxLength() const
+{
+    return _textFieldRenderer->getMaxLength();
+}
+
+void TextField::setPasswordEnabled(bool enabled)
+{
+    _textFieldRenderer->setPasswordEnabled(enabled);
+}
+
+bool TextField::isPasswordEnabled() const
+{
+    return _textFieldRenderer->isPasswordEnabled();
+}
+
+void TextField::setPasswordStyleText(const std::string& text)
+{
+    _textFieldRenderer->setPasswordStyleText(text);
+    setString(getString());
+}
+
+const std::string& TextField::getPasswordStyleText() const
+{
+    return _textFieldRenderer->getPasswordStyleText();
+}
+
+// ---------------------------------------------------------------- pending actions
+
+void TextField::setAttachWithIME(bool pending)
+{
+    _textFieldRenderer->setAttachWithIME(pending);
+}
+
+bool TextField::getAttachWithIME() const
+{
+    return _textFieldRenderer->getAttachWithIME();
+}
+
+void TextField::setDetachWithIME(bool pending)
+{
+    _textFieldRenderer->setDetachWithIME(pending);
+}
+
+bool TextField::getDetachWithIME() const
+{
+    return _textFieldRenderer->getDetachWithIME();
+}
+
+void TextField::setInsertText(bool pending)
+{
+    _textFieldRenderer->setInsertText(pending);
+}
+
+bool TextField::getInsertText() const
+{
+    return _textFieldRenderer->getInsertText();
+}
+
+void TextField::setDeleteBackward(bool pending)
+{
+    _textFieldRenderer->setDeleteBackward(pending);
+}
+
+bool TextField::getDeleteBackward() const
+{
+    return _textFieldRenderer->getDeleteBackward();
+}
+
+void TextField::update(float)
+{
+    // Always in this order, whatever order the keyboard acted in.
+    if (getDetachWithIME()) {
+        dispatchEvent(EventType::DETACH_WITH_IME);
+        setDetachWithIME(false);
+    }
+    if (getAttachWithIME()) {
+        dispatchEvent(EventType::ATTACH_WITH_IME);
+        setAttachWithIME(false);
+    }
+    if (getDeleteBackward()) {
+        rendererChanged();
+        dispatchEvent(EventType::DELETE_BACKWARD);
+        setDeleteBackward(false);
+    }
+    if (getInsertText()) {
+        rendererChanged();
+        dispatchEvent(EventType::INSERT_TEXT);
+        setInsertText(false);
+    }
+}
+
+void TextField::dispatchEvent(EventType type)
+{
+    // A listener may remove the field.
+    Retained keep(this);
+    // From copies: a callback may replace itself.
+    if (TextFieldCallback callback = _eventCallback) {
+        callback(this, type);
+    }
+    if (GenericEventCallback callback = _genericEventCallback) {
+        callback(this, static_cast<int>(type));
+    }
+}
+
+// ---------------------------------------------------------------- keyboard and cursor
+
+void TextField::attachWithIME()
+{
+    _textFieldRenderer->attachWithIME();
+}
+
+void TextField::didNotSelectSelf()
+{
+    _textFieldRenderer->detachWithIME();
+}
+
+void TextField::setCursorEnabled(bool enabled)
+{
+    _textFieldRenderer->setCursorEnabled(enabled);
+}
+
+void TextField::setCursorChar(char cursor)
+{
+    _textFieldRenderer->setCursorChar(cursor);
+}
+
+void TextField::setCursorPosition(int position)
+{
+    if (position >= 0) {
+        _textFieldRenderer->setCursorPosition(static_cast<size_t>(position));
+    }
+}
+
+void TextField::setCursorFromPoint(const Vec2& point, const Camera* camera)
+{
+    _textFieldRenderer->setCursorFromPoint(point, camera);
+}
+
+// ---------------------------------------------------------------- touch
+
+void TextField::setTouchSize(const Size& size)
+{
+    _touchWidth = size.width;
+    _touchHeight = size.height;
+}
+
+Size TextField::getTouchSize() const
+{
+    return Size(_touchWidth, _touchHeight);
+}
+
+bool TextField::hitTest(const Vec2& point, const Camera* camera, Vec3* hit) const
+{
+    if (!_useTouchArea) {
+        return Widget::hitTest(point, camera, hit);
+    }
+    const Rect area(_anchorPoint.x * (_contentSize.width - _touchWidth),
+                    _anchorPoint.y * (_contentSize.height - _touchHeight), _touchWidth, _touchHeight);
+    return Camera::isScreenPointInRect(point, camera, getWorldToNodeTransform(), area, hit);
+}
+
+bool TextField::handleTouchBegan(Touch* touch, Event* event)
+{
+    Retained keep(this);
+    const bool claimed = Widget::handleTouchBegan(touch, event);
+    if (_hit) {
+        if (_focusEnabled) {
+            requestFocus();
+        }
+        _textFieldRenderer->attachWithIME();
+    } else {
+        didNotSelectSelf();
+    }
+    return claimed;
+}
+
+// ---------------------------------------------------------------- sizing
+
+Node* TextField::getVirtualRenderer()
+{
+    return _textFieldRenderer;
+}
+
+Size TextField::getVirtualRendererSize() const
+{
+    return _textFieldRenderer->getContentSize();
+}
+
+Size TextField::getAutoRenderSize()
+{
+    Size size = _textFieldRenderer->getContentSize();
+    if (!_ignoreSize) {
+        _textFieldRenderer->setDimensions(0.0f, 0.0f);
+        size = _textFieldRenderer->getContentSize();
+        _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
+    }
+    return size;
+}
+
+void TextField::onContentSizeChanged()
+{
+    Widget::onContentSizeChanged();
+    _textFieldRendererAdaptDirty = true;
+}
+
+void TextField::adaptRenderers()
+{
+    if (_textFieldRendererAdaptDirty) {
+        if (!_ignoreSize) {
+            _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
+        }
+        _textFieldRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+        _textFieldRendererAdaptDirty = false;
+    }
+}
+
+// ---------------------------------------------------------------- cloning
+
+Widget* TextField::createCloneInstance()
+{
+    return create();
+}
+
+void TextField::copyExtraProperties(Widget* model)
+{
+    auto* field = dynamic_cast<TextField*>(model);
+    if (!field) {
+        return;
+    }
+    UICCTextField* renderer = field->_textFieldRenderer;
+    setString(field->getString());
+    setPlaceHolder(renderer->getPlaceHolder());
+    setFontSize(field->_fontSize);
+    setFontName(field->_fontName);
+    _textFieldRenderer->setMaxLengthEnabled(renderer->isMaxLengthEnabled());
+    _textFieldRenderer->setMaxLength(renderer->getMaxLength());
+    setString(getString());
+    setPasswordEnabled(renderer->isPasswordEnabled());
+    setPasswordStyleText(renderer->getPasswordStyleText());
+    setAttachWithIME(renderer->getAttachWithIME());
+    setDetachWithIME(renderer->getDetachWithIME());
+    setInsertText(renderer->getInsertText());
+    setDeleteBackward(renderer->getDeleteBackward());
+    _eventCallback = field->_eventCallback;
+    _genericEventCallback = field->_genericEventCallback;
+}
+
+} // namespace fw::ui

@@ -12,8 +12,8 @@
 #include <tinyxml2.h>
 
 #include "plat/AtomicFile.h"
-#include "plat/Base64.h"
 #include "plat/Text.h"
+#include "plat/TextCodec.h"
 #include "plat/XmlScan.h"
 
 namespace plat {

@@ -180,32 +180,6 @@ TEST(PropertyListXml, DictionariesAndArraysNest)
     EXPECT_TRUE(map.at("empty").asValueMap().empty());
 }
 
-TEST(PropertyListXml, IrregularListsToday)
-{
-    const std::pair<std::string, std::string> cases[] = {
-        {"<string>a</string><string>b</string>", "string \"a\""},
-        {"<string>a<b/>c</string>", "string \"ac\""},
-        {"<dict><key>a<b/></key><true/></dict>", "{a: true}"},
-        {"<integer>5<b/></integer>", "int 5"},
-        {"<integer>18446744073709551615</integer>", "int -1"},
-        {"<integer>9223372036854775808</integer>", "int 0"},
-        {"<integer>-9223372036854775809</integer>", "int -1"},
-        {"<real>0x1p3</real>", "double 8"},
-        {"<real>\v1</real>", "double 1"},
-        {"<data>A</data>", "none"},
-        {"<data>AA<b/></data>", "none"},
-        {"<date>x<b/></date>", "none"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        Value v;
-        ASSERT_TRUE(readText(wrap(c.first), &v));
-        EXPECT_EQ(show(v), c.second);
-    }
-    Value v;
-    EXPECT_FALSE(readText(wrap("<real>+-1</real>"), &v));
-}
-
 TEST(PropertyListXml, MalformedListsAreRefused)
 {
     // Too many to check for duplicates in reasonable time.
@@ -227,6 +201,22 @@ TEST(PropertyListXml, MalformedListsAreRefused)
         wrap(nested(98)),
         wrap(nested(150)),
         wrap(attributes),
+        // More than one value, elements inside texts, integers past 64 bits,
+        // reals the text form of a number does not allow and data that is not
+        // Base64: no writer makes these.
+        wrap("<string>a</string><string>b</string>"),
+        wrap("<string>a<b/>c</string>"),
+        wrap("<dict><key>a<b/></key><true/></dict>"),
+        wrap("<integer>5<b/></integer>"),
+        wrap("<integer>18446744073709551615</integer>"),
+        wrap("<integer>9223372036854775808</integer>"),
+        wrap("<integer>-9223372036854775809</integer>"),
+        wrap("<real>0x1p3</real>"),
+        wrap("<real>\v1</real>"),
+        wrap("<real>+-1</real>"),
+        wrap("<data>A</data>"),
+        wrap("<data>AA<b/></data>"),
+        wrap("<date>x<b/></date>"),
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.substr(0, 80));
@@ -471,13 +461,43 @@ TEST(PropertyListWriter, TheTextIsLaidOutAsAlways)
         "</plist>\n");
 }
 
+TEST(PropertyListWriter, EveryTextCharacterComesBack)
+{
+    ValueMap root;
+    root["lines"] = Value(std::string("a\r\nb\rc\n\td"));
+    std::string text;
+    ASSERT_TRUE(PropertyList::writeXml(Value(root), &text));
+    EXPECT_NE(text.find("<string>a&#13;\nb&#13;c\n\td</string>"), std::string::npos) << text;
+    Value back;
+    ASSERT_TRUE(readText(text, &back));
+    EXPECT_EQ(back.asValueMap().at("lines").asString(), "a\r\nb\rc\n\td");
+
+    Value deep(1);
+    for (int i = 0; i < 96; ++i) {
+        deep = Value(ValueVector{deep});
+    }
+    EXPECT_TRUE(PropertyList::writeXml(deep, &text)); // the deepest nesting written
+}
+
 TEST(PropertyListWriter, ValuesWithoutAListFormFailTheWrite)
 {
     ValueMap withNull;
     withNull["deep"] = Value(ValueVector{Value(1), Value()});
     fw::ValueMapIntKey intKeys;
     intKeys[1] = Value(1);
-    const Value cases[] = {Value(), Value(withNull), Value(intKeys)};
+    Value deep(1);
+    for (int i = 0; i < 97; ++i) {
+        deep = Value(ValueVector{deep});
+    }
+    ValueMap badKey;
+    badKey["\xff"] = Value(1);
+    const Value cases[] = {Value(),
+                           Value(withNull),
+                           Value(intKeys),
+                           deep,
+                           Value(std::string("bell\x07")),
+                           Value(std::string("caf\xe9")),
+                           Value(badKey)};
     for (const auto& v : cases) {
         std::string text = "untouched";
         EXPECT_FALSE(PropertyList::writeXml(v, &text));

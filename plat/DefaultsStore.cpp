@@ -12,10 +12,10 @@
 #include <tinyxml2.h>
 
 #include "plat/AtomicFile.h"
-#include "plat/Base64.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
 #include "plat/Text.h"
+#include "plat/TextCodec.h"
 #include "plat/XmlScan.h"
 
 namespace plat {

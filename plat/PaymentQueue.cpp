@@ -19,6 +19,7 @@
 #include "plat/Log.h"
 #include "plat/MainLoop.h"
 #include "plat/PropertyList.h"
+#include "plat/TextCodec.h"
 
 namespace plat {
 
@@ -82,17 +83,6 @@ std::string randomBytes(size_t count)
     return bytes;
 }
 
-std::string hex(const std::string& bytes)
-{
-    static const char* const digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 const std::string& receiptKey()
 {
     State& s = state();
@@ -108,7 +98,7 @@ std::string hmacHex(const std::string& key, const std::string& payload)
     unsigned int length = 0;
     HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(payload.data()),
          payload.size(), digest, &length);
-    return hex(std::string(reinterpret_cast<const char*>(digest), length));
+    return hexText(digest, length);
 }
 
 std::string newTransactionIdentifier()

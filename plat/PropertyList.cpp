@@ -12,8 +12,8 @@
 #include <tinyxml2.h>
 
 #include "plat/AtomicFile.h"
-#include "plat/Base64.h"
 #include "plat/Text.h"
+#include "plat/TextCodec.h"
 #include "plat/XmlScan.h"
 
 namespace plat {
@@ -25,6 +25,7 @@ namespace {
 constexpr int kMaxDepth = 256;
 
 struct Reader {
+    PropertyListDates dates = PropertyListDates::AsText;
     std::string error;
 
     bool fail(const tinyxml2::XMLElement* e, const std::string& what)
@@ -106,7 +107,10 @@ struct Reader {
             const char* s = t.c_str();
             const char* end = s + t.size();
             if (*s == '+') {
-                ++s;
+                ++s; // from_chars takes no plus sign, and after one no minus
+                if (*s == '-') {
+                    return fail(e, "<real> holds \"" + t + "\"");
+                }
             }
             auto r = std::from_chars(s, end, d);
             if (s == end || r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) {
@@ -172,7 +176,11 @@ struct Reader {
             if (!textOf(e, &text)) {
                 return false;
             }
-            *out = Value(std::move(text));
+            if (name[0] == 'd' && dates == PropertyListDates::AsNull) {
+                *out = Value();
+            } else {
+                *out = Value(std::move(text));
+            }
             return true;
         }
         if (std::strcmp(name, "integer") == 0) {
@@ -317,7 +325,7 @@ struct Writer {
 
 } // namespace
 
-bool readPropertyList(const std::string& text, Value* out, std::string* error)
+bool readPropertyList(std::string_view text, Value* out, std::string* error, PropertyListDates dates)
 {
     // Property lists carry no attributes worth the name; an element with
     // thousands would take the XML reader far too long.
@@ -351,6 +359,7 @@ bool readPropertyList(const std::string& text, Value* out, std::string* error)
         return false;
     }
     Reader reader;
+    reader.dates = dates;
     Value value;
     if (!reader.read(root, 0, &value)) {
         if (error) {
@@ -381,10 +390,15 @@ bool readPropertyListFile(const std::string& path, Value* out, std::string* erro
     return readPropertyList(text, out, error);
 }
 
-bool writePropertyList(const Value& value, std::string* out, std::string* error)
+bool writePropertyList(const Value& value, std::string* out, std::string* error, PropertyListDoctype doctype)
 {
     Writer w;
-    w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (doctype == PropertyListDoctype::Named) {
+        w.out += "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    }
+    w.out += "<plist version=\"1.0\">\n";
     if (!w.value(value, 0)) {
         if (error) {
             *error = w.error;

@@ -6,7 +6,7 @@
 
 #include "plat/MainLoop.h"
 #include "plat/OutsideClients.h"
-#include "plat/Text.h"
+#include "plat/TextCodec.h"
 
 namespace plat {
 
@@ -58,8 +58,8 @@ std::optional<std::string> appInvitePromotionCode(const std::string& url)
         }
         const std::string item = items.substr(start, end - start);
         const size_t equals = item.find('=');
-        if (equals != std::string::npos && decodeFormText(item.substr(0, equals)) == "promo_code") {
-            std::string code = decodeFormText(item.substr(equals + 1));
+        if (equals != std::string::npos && percentDecode(item.substr(0, equals), PlusSign::Blank) == "promo_code") {
+            std::string code = percentDecode(item.substr(equals + 1), PlusSign::Blank);
             if (!code.empty()) {
                 return code;
             }

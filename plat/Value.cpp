@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plat/TextCodec.h"
+
 namespace plat {
 
 namespace {
@@ -322,15 +324,13 @@ std::string Value::description() const
     case Type::String:
         return std::get<std::string>(_v);
     case Type::Data: {
-        static const char hex[] = "0123456789abcdef";
         std::string out = "<";
         const Bytes& b = std::get<Bytes>(_v);
         for (size_t i = 0; i < b.size(); ++i) {
             if (i > 0 && i % 4 == 0) {
                 out += ' ';
             }
-            out += hex[b[i] >> 4];
-            out += hex[b[i] & 15];
+            appendHex(&out, b[i]);
         }
         return out + ">";
     }

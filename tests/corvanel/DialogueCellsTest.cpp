@@ -12,8 +12,8 @@
 #include "Network/BQImageLoader.h"
 #include "Service/BQDialogueCells.h"
 #include "Service/BQServiceDialogueView.h"
-#include "plat/Base64.h"
 #include "plat/SystemApplication.h"
+#include "plat/TextCodec.h"
 #include "plat/ui/TextMetrics.h"
 
 using cv::BQBigImageView;

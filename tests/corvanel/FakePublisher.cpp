@@ -13,9 +13,9 @@
 #include "Core/CVBuildSettings.h"
 #include "Core/CVJson.h"
 #include "Foundation/BQParameters.h"
-#include "plat/Base64.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/PropertyList.h"
+#include "plat/TextCodec.h"
 #include "plat/URLSession.h"
 
 namespace cvtest {

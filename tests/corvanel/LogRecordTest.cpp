@@ -13,9 +13,9 @@
 #include "Log/BQLogNetwork.h"
 #include "RequestFixture.h"
 #include "SandboxRoot.h"
-#include "plat/Base64.h"
 #include "plat/OutsideClients.h"
 #include "plat/PropertyList.h"
+#include "plat/TextCodec.h"
 
 namespace cvtest {
 namespace {

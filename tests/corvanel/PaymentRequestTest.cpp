@@ -2,7 +2,7 @@
 
 #include "Foundation/BQParameters.h"
 #include "RequestFixture.h"
-#include "plat/Base64.h"
+#include "plat/TextCodec.h"
 
 using cv::BQRequest;
 using cv::Text;

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "RequestFixture.h"
-#include "plat/Base64.h"
+#include "plat/TextCodec.h"
 
 using cv::BQRequest;
 using plat::ui::Image;

@@ -11,7 +11,7 @@
 #include "Network/BQURLSession.h"
 #include "Service/BQDialogueCells.h"
 #include "Service/BQServiceDialogueView.h"
-#include "plat/Base64.h"
+#include "plat/TextCodec.h"
 #include "plat/ui/LinkLabel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

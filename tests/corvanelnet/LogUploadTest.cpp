@@ -15,8 +15,8 @@
 #include "Log/BQLogHandle.h"
 #include "SandboxRoot.h"
 #include "SessionFixture.h"
-#include "plat/Base64.h"
 #include "plat/MainLoop.h"
+#include "plat/TextCodec.h"
 
 namespace cvtest {
 namespace {

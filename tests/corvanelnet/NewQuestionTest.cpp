@@ -15,9 +15,9 @@
 #include "Service/BQServiceOnlineView.h"
 #include "Service/BQServiceView.h"
 #include "Views/BQAlertView.h"
-#include "plat/Base64.h"
 #include "plat/PhotoAlbum.h"
 #include "plat/ScreenSettings.h"
+#include "plat/TextCodec.h"
 #include "plat/ui/Keyboard.h"
 
 using cv::BQNewQuestionBottomView;

@@ -14,11 +14,11 @@
 #include "Manager/BQRealManager.h"
 #include "SessionFixture.h"
 #include "Store/BQStoreHandle.h"
-#include "plat/Base64.h"
 #include "plat/DefaultsStore.h"
 #include "plat/MainLoop.h"
 #include "plat/OutsideClients.h"
 #include "plat/PaymentQueue.h"
+#include "plat/TextCodec.h"
 
 using cv::BQLogHandle;
 using cv::BQStoreHandle;

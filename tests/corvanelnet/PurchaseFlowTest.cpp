@@ -16,11 +16,11 @@
 #include "Store/BQProItemStoreHandle.h"
 #include "Store/BQStoreHandle.h"
 #include "Views/BQAlertView.h"
-#include "plat/Base64.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/OutsideClients.h"
 #include "plat/PaymentQueue.h"
+#include "plat/TextCodec.h"
 #include "plat/ui/ActivityIndicatorView.h"
 
 using cv::BQProItemStoreHandle;

@@ -18,9 +18,9 @@
 #include "Service/BQServiceView.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQCustomAlertView.h"
-#include "plat/Base64.h"
 #include "plat/PhotoAlbum.h"
 #include "plat/ScreenSettings.h"
+#include "plat/TextCodec.h"
 #include "plat/ui/ActivityIndicatorView.h"
 #include "plat/ui/Keyboard.h"
 

@@ -58,6 +58,32 @@ TEST(PropertyList, ReadsWhatOtherWritersProduce)
     EXPECT_EQ(v, Value::array({true}));
 }
 
+TEST(PropertyList, DatesAreTextOrNullAsTheReaderAsks)
+{
+    const std::string text = plist("<array><date>2020-01-02T03:04:05Z</date><date/><string>s</string></array>");
+    Value v;
+    ASSERT_TRUE(plat::readPropertyList(text, &v));
+    EXPECT_EQ(v, Value::array({"2020-01-02T03:04:05Z", "", "s"}));
+    ASSERT_TRUE(plat::readPropertyList(text, &v, nullptr, plat::PropertyListDates::AsNull));
+    EXPECT_EQ(v, Value::array({Value(), Value(), "s"}));
+}
+
+TEST(PropertyList, TheDocumentTypeIsNamedWhenAsked)
+{
+    std::string plain;
+    std::string named;
+    ASSERT_TRUE(plat::writePropertyList(Value::array({1}), &plain));
+    ASSERT_TRUE(plat::writePropertyList(Value::array({1}), &named, nullptr, plat::PropertyListDoctype::Named));
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string doctype = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    EXPECT_EQ(plain.rfind(declaration + "<plist version=\"1.0\">\n", 0), 0u) << plain;
+    EXPECT_EQ(named, declaration + doctype + plain.substr(declaration.size()));
+    Value back;
+    ASSERT_TRUE(plat::readPropertyList(named, &back));
+    EXPECT_EQ(back, Value::array({1}));
+}
+
 TEST(PropertyList, MalformedListsAreRefusedWithTheReason)
 {
     const std::pair<std::string, std::string> cases[] = {
@@ -71,6 +97,7 @@ TEST(PropertyList, MalformedListsAreRefusedWithTheReason)
         {plist("<integer></integer>"), "<integer> holds"},
         {plist("<integer>9223372036854775808</integer>"), "out of range"},
         {plist("<real>one</real>"), "<real> holds"},
+        {plist("<real>+-1</real>"), "<real> holds"},
         {plist("<data>A</data>"), "not Base64"},
         {plist("<string>a<b/></string>"), "holds an element"},
         {plist("<set/>"), "unknown element <set>"},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "BinaryPlistBuilder.h"
@@ -24,40 +26,142 @@ bool readText(const std::string& text, Value* out)
     return PropertyList::read(text.data(), text.size(), out);
 }
 
-struct XmlCase {
-    const char* body;
-    Value::Type type;
-    std::string asText; // the value through asString, "" for NONE
-};
+// A value as one line of text that shows its type: "int 7", "double 1.5",
+// "string \"a\"", "[...]", "{key: ...}" with the keys sorted.
+std::string show(const Value& v)
+{
+    auto real = [](double d) {
+        if (std::isnan(d)) {
+            return std::string("nan");
+        }
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, d);
+        return std::string(buf, r.ptr);
+    };
+    switch (v.getType()) {
+    case Value::Type::NONE:
+        return "none";
+    case Value::Type::BOOLEAN:
+        return v.asBool() ? "true" : "false";
+    case Value::Type::INTEGER:
+        return "int " + std::to_string(v.asInt());
+    case Value::Type::FLOAT:
+        return "float " + real(v.asFloat());
+    case Value::Type::DOUBLE:
+        return "double " + real(v.asDouble());
+    case Value::Type::STRING:
+        return "string \"" + v.asString() + "\"";
+    case Value::Type::VECTOR: {
+        std::string out = "[";
+        for (const Value& item : v.asValueVector()) {
+            out += (out.size() > 1 ? ", " : "") + show(item);
+        }
+        return out + "]";
+    }
+    case Value::Type::MAP: {
+        std::map<std::string, const Value*> sorted;
+        for (const auto& item : v.asValueMap()) {
+            sorted[item.first] = &item.second;
+        }
+        std::string out = "{";
+        for (const auto& item : sorted) {
+            out += (out.size() > 1 ? ", " : "") + item.first + ": " + show(*item.second);
+        }
+        return out + "}";
+    }
+    default:
+        return "other type " + std::to_string(static_cast<int>(v.getType()));
+    }
+}
 
+std::string nested(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        text += "<array>";
+    }
+    for (int i = 0; i < levels; ++i) {
+        text += "</array>";
+    }
+    return text;
+}
+
+std::string shownNested(int levels)
+{
+    return std::string(static_cast<size_t>(levels), '[') + std::string(static_cast<size_t>(levels), ']');
+}
+
+// What each element of an XML list reads as: integers are cut to 32 bits,
+// reals are doubles, dates and data have no value form.
 TEST(PropertyListXml, ElementsBecomeTheirValueTypes)
 {
-    const XmlCase cases[] = {
-        {"<true/>", Value::Type::BOOLEAN, "true"},
-        {"<false/>", Value::Type::BOOLEAN, "false"},
-        {"<integer>7</integer>", Value::Type::INTEGER, "7"},
-        {"<integer> -3 </integer>", Value::Type::INTEGER, "-3"},
-        {"<integer>0x10</integer>", Value::Type::INTEGER, "16"},
-        {"<integer>4294967297</integer>", Value::Type::INTEGER, "1"}, // kept to 32 bits
-        {"<real>1.5</real>", Value::Type::DOUBLE, ""},
-        {"<string>a &amp; b &lt;c&gt;</string>", Value::Type::STRING, "a & b <c>"},
-        {"<string>  spaced  </string>", Value::Type::STRING, "  spaced  "},
-        {"<string/>", Value::Type::STRING, ""},
-        {"<date>2020-01-01T00:00:00Z</date>", Value::Type::NONE, ""},
-        {"<data>AAEC</data>", Value::Type::NONE, ""},
+    const std::pair<std::string, std::string> cases[] = {
+        {"<true/>", "true"},
+        {"<false/>", "false"},
+        {"<true>ignored</true>", "true"},
+        {"<integer>7</integer>", "int 7"},
+        {"<integer> -3 </integer>", "int -3"},
+        {"<integer>\n\t12\r\n</integer>", "int 12"},
+        {"<integer>+5</integer>", "int 5"},
+        {"<integer>0x10</integer>", "int 16"},
+        {"<integer>0XfF</integer>", "int 255"},
+        {"<integer>-0x10</integer>", "int -16"},
+        {"<integer><![CDATA[42]]></integer>", "int 42"},
+        {"<integer>4294967297</integer>", "int 1"}, // kept to 32 bits
+        {"<integer>2147483648</integer>", "int -2147483648"},
+        {"<integer>9223372036854775807</integer>", "int -1"},
+        {"<integer>-9223372036854775808</integer>", "int 0"},
+        {"<real>1.5</real>", "double 1.5"},
+        {"<real> -2.25e2 </real>", "double -225"},
+        {"<real>+0.5</real>", "double 0.5"},
+        {"<real>.5</real>", "double 0.5"},
+        {"<real>5.</real>", "double 5"},
+        {"<real>1E3</real>", "double 1000"},
+        {"<real>7</real>", "double 7"},
+        {"<real>0.1</real>", "double 0.1"},
+        {"<real>1e400</real>", "double inf"},
+        {"<real>-1e400</real>", "double -inf"},
+        {"<real>1e-400</real>", "double 0"},
+        {"<real>nan</real>", "double nan"},
+        {"<real>+infinity</real>", "double inf"},
+        {"<real>-infinity</real>", "double -inf"},
+        {"<real>inf</real>", "double inf"},
+        {"<real>-inf</real>", "double -inf"},
+        {"<real>Infinity</real>", "double inf"},
+        {"<string>a &amp; b &lt;c&gt;</string>", "string \"a & b <c>\""},
+        {"<string>  spaced  </string>", "string \"  spaced  \""},
+        {"<string/>", "string \"\""},
+        {"<string><![CDATA[<raw>]]></string>", "string \"<raw>\""},
+        {"<string>caf&#233; \xe2\x82\xac</string>", "string \"caf\xc3\xa9 \xe2\x82\xac\""},
+        {"<string>line\r\nbreak</string>", "string \"line\nbreak\""},
+        {"<string>a<!-- note -->b</string>", "string \"ab\""},
+        {"<date>2020-01-01T00:00:00Z</date>", "none"},
+        {"<date/>", "none"},
+        {"<data>AAEC</data>", "none"},
+        {"<data>\n  AAE=\n</data>", "none"},
+        {"<data/>", "none"},
+        {"<array/>", "[]"},
+        {"<dict/>", "{}"},
+        {"<array><true/><integer>1</integer><string>s</string><date>x</date></array>",
+         "[true, int 1, string \"s\", none]"},
+        {"<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>", "{a: int 2}"},
+        {"<dict><key></key><string>e</string><key>a&amp;b</key><data>AA==</data></dict>",
+         "{: string \"e\", a&b: none}"},
+        {"<dict>\n <!-- c --> <key>a</key>\n <true/>\n</dict>", "{a: true}"},
+        {"<dict><key>list</key><array><integer>1</integer><dict><key>k</key><real>2</real></dict></array></dict>",
+         "{list: [int 1, {k: double 2}]}"},
+        {nested(97), shownNested(97)}, // the deepest nesting read
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(c.first.substr(0, 80));
         Value v;
-        ASSERT_TRUE(readText(wrap(c.body), &v));
-        EXPECT_EQ(v.getType(), c.type);
-        if (c.type != Value::Type::DOUBLE && c.type != Value::Type::NONE) {
-            EXPECT_EQ(v.asString(), c.asText);
-        }
+        ASSERT_TRUE(readText(wrap(c.first), &v));
+        EXPECT_EQ(show(v), c.second);
     }
-    Value real;
-    ASSERT_TRUE(readText(wrap("<real>1.5</real>"), &real));
-    EXPECT_DOUBLE_EQ(real.asDouble(), 1.5);
+    // Without the <plist> wrapper the root element is the value.
+    Value bare;
+    ASSERT_TRUE(readText("<array><true/></array>", &bare));
+    EXPECT_EQ(show(bare), "[true]");
 }
 
 TEST(PropertyListXml, DictionariesAndArraysNest)
@@ -78,13 +182,6 @@ TEST(PropertyListXml, DictionariesAndArraysNest)
 
 TEST(PropertyListXml, MalformedListsAreRefused)
 {
-    std::string deep;
-    for (int i = 0; i < 150; ++i) {
-        deep += "<array>";
-    }
-    for (int i = 0; i < 150; ++i) {
-        deep += "</array>";
-    }
     // Too many to check for duplicates in reasonable time.
     std::string attributes = "<dict";
     for (int i = 0; i < 5000; ++i) {
@@ -101,8 +198,25 @@ TEST(PropertyListXml, MalformedListsAreRefused)
         wrap("<real>1.5x</real>"),
         wrap("<unknown/>"),
         wrap("<dict><key>a</key><string>unclosed</dict>"),
-        wrap(deep),
+        wrap(nested(98)),
+        wrap(nested(150)),
         wrap(attributes),
+        // More than one value, elements inside texts, integers past 64 bits,
+        // reals the text form of a number does not allow and data that is not
+        // Base64: no writer makes these.
+        wrap("<string>a</string><string>b</string>"),
+        wrap("<string>a<b/>c</string>"),
+        wrap("<dict><key>a<b/></key><true/></dict>"),
+        wrap("<integer>5<b/></integer>"),
+        wrap("<integer>18446744073709551615</integer>"),
+        wrap("<integer>9223372036854775808</integer>"),
+        wrap("<integer>-9223372036854775809</integer>"),
+        wrap("<real>0x1p3</real>"),
+        wrap("<real>\v1</real>"),
+        wrap("<real>+-1</real>"),
+        wrap("<data>A</data>"),
+        wrap("<data>AA<b/></data>"),
+        wrap("<date>x<b/></date>"),
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.substr(0, 80));
@@ -269,13 +383,121 @@ TEST(PropertyListWriter, WrittenListsReadBackAsTheSameTree)
     EXPECT_EQ(text, again);
 }
 
+TEST(PropertyListWriter, TheTextIsLaidOutAsAlways)
+{
+    ValueMap inner;
+    inner["k & <k>"] = Value(std::string("a < b && c > d \"q\" 'a'\ttab\nline caf\xc3\xa9"));
+    ValueMap root;
+    root["int"] = Value(-42);
+    root["unsigned"] = Value(4000000000u);
+    root["byte"] = Value(static_cast<unsigned char>(200));
+    root["float"] = Value(0.1f);
+    root["float big"] = Value(3.4e38f);
+    root["float small"] = Value(1e-7f);
+    root["float whole"] = Value(16777216.0f);
+    root["double"] = Value(1.0 / 3.0);
+    root["double big"] = Value(1e300);
+    root["nan"] = Value(std::nan(""));
+    root["inf"] = Value(-INFINITY);
+    root["yes"] = Value(true);
+    root["no"] = Value(false);
+    root["inner"] = Value(inner);
+    root["empty map"] = Value(ValueMap{});
+    root["list"] = Value(ValueVector{Value(1), Value(std::string("two")), Value(ValueVector{}), Value(inner)});
+    std::string text;
+    ASSERT_TRUE(PropertyList::writeXml(Value(root), &text));
+    EXPECT_EQ(
+        text,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>byte</key>\n"
+        "\t<integer>200</integer>\n"
+        "\t<key>double</key>\n"
+        "\t<real>0.3333333333333333</real>\n"
+        "\t<key>double big</key>\n"
+        "\t<real>1e+300</real>\n"
+        "\t<key>empty map</key>\n"
+        "\t<dict/>\n"
+        "\t<key>float</key>\n"
+        "\t<real>0.1</real>\n"
+        "\t<key>float big</key>\n"
+        "\t<real>3.4e+38</real>\n"
+        "\t<key>float small</key>\n"
+        "\t<real>1e-07</real>\n"
+        "\t<key>float whole</key>\n"
+        "\t<real>16777216</real>\n"
+        "\t<key>inf</key>\n"
+        "\t<real>-infinity</real>\n"
+        "\t<key>inner</key>\n"
+        "\t<dict>\n"
+        "\t\t<key>k &amp; &lt;k&gt;</key>\n"
+        "\t\t<string>a &lt; b &amp;&amp; c &gt; d \"q\" 'a'\ttab\n"
+        "line caf\xC3\xA9</string>\n"
+        "\t</dict>\n"
+        "\t<key>int</key>\n"
+        "\t<integer>-42</integer>\n"
+        "\t<key>list</key>\n"
+        "\t<array>\n"
+        "\t\t<integer>1</integer>\n"
+        "\t\t<string>two</string>\n"
+        "\t\t<array/>\n"
+        "\t\t<dict>\n"
+        "\t\t\t<key>k &amp; &lt;k&gt;</key>\n"
+        "\t\t\t<string>a &lt; b &amp;&amp; c &gt; d \"q\" 'a'\ttab\n"
+        "line caf\xC3\xA9</string>\n"
+        "\t\t</dict>\n"
+        "\t</array>\n"
+        "\t<key>nan</key>\n"
+        "\t<real>nan</real>\n"
+        "\t<key>no</key>\n"
+        "\t<false/>\n"
+        "\t<key>unsigned</key>\n"
+        "\t<integer>4000000000</integer>\n"
+        "\t<key>yes</key>\n"
+        "\t<true/>\n"
+        "</dict>\n"
+        "</plist>\n");
+}
+
+TEST(PropertyListWriter, EveryTextCharacterComesBack)
+{
+    ValueMap root;
+    root["lines"] = Value(std::string("a\r\nb\rc\n\td"));
+    std::string text;
+    ASSERT_TRUE(PropertyList::writeXml(Value(root), &text));
+    EXPECT_NE(text.find("<string>a&#13;\nb&#13;c\n\td</string>"), std::string::npos) << text;
+    Value back;
+    ASSERT_TRUE(readText(text, &back));
+    EXPECT_EQ(back.asValueMap().at("lines").asString(), "a\r\nb\rc\n\td");
+
+    Value deep(1);
+    for (int i = 0; i < 96; ++i) {
+        deep = Value(ValueVector{deep});
+    }
+    EXPECT_TRUE(PropertyList::writeXml(deep, &text)); // the deepest nesting written
+}
+
 TEST(PropertyListWriter, ValuesWithoutAListFormFailTheWrite)
 {
     ValueMap withNull;
     withNull["deep"] = Value(ValueVector{Value(1), Value()});
     fw::ValueMapIntKey intKeys;
     intKeys[1] = Value(1);
-    const Value cases[] = {Value(), Value(withNull), Value(intKeys)};
+    Value deep(1);
+    for (int i = 0; i < 97; ++i) {
+        deep = Value(ValueVector{deep});
+    }
+    ValueMap badKey;
+    badKey["\xff"] = Value(1);
+    const Value cases[] = {Value(),
+                           Value(withNull),
+                           Value(intKeys),
+                           deep,
+                           Value(std::string("bell\x07")),
+                           Value(std::string("caf\xe9")),
+                           Value(badKey)};
     for (const auto& v : cases) {
         std::string text = "untouched";
         EXPECT_FALSE(PropertyList::writeXml(v, &text));

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "Base64Codec.h"
 #include "CommunicationDataEncodeClass.h"
 #include "LuaScriptTest.h"
 #include "encode/lua_CommunicationDataEncodeClass.h"
@@ -60,7 +59,6 @@ TEST(DataEncoderTest, BreaksLinesAfterEveryNineteenWholeGroups)
         ASSERT_EQ(text.size(), c.size) << c.bytes;
         EXPECT_EQ(text.substr(text.size() - c.end.size()), c.end) << c.bytes;
         EXPECT_EQ(text.find('\r'), c.bytes >= 57 ? 76u : std::string::npos) << c.bytes;
-        EXPECT_LE(text.size() + 1, Base64Codec::encodedLength(c.bytes));
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "plat/TextCodec.h"
+
 namespace cv {
 
 namespace {
@@ -22,9 +24,9 @@ int readPair(const std::string& pair)
         ++i;
     }
     int value = 0;
-    for (; i < pair.size() && std::isxdigit(static_cast<unsigned char>(pair[i])); ++i) {
-        const char c = pair[i];
-        value = value * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10);
+    // The units come upper-cased.
+    for (; i < pair.size() && plat::hexDigitValue(pair[i]) >= 0; ++i) {
+        value = value * 16 + plat::hexDigitValue(pair[i]);
     }
     return value;
 }

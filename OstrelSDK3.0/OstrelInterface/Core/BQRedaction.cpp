@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "plat/Text.h"
+#include "plat/TextCodec.h"
 
 namespace cv {
 
@@ -41,7 +41,8 @@ std::string BQRedaction::redactFormBody(const std::string& body)
         }
         const std::string pair = body.substr(start, end - start);
         const size_t equals = pair.find('=');
-        if (equals != std::string::npos && isSecretName(plat::decodeFormText(pair.substr(0, equals)))) {
+        if (equals != std::string::npos &&
+            isSecretName(plat::percentDecode(pair.substr(0, equals), plat::PlusSign::Blank))) {
             out += pair.substr(0, equals + 1);
             out += kMask;
         } else {

@@ -8,6 +8,7 @@
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
 #include "plat/PropertyList.h"
+#include "plat/TextCodec.h"
 
 namespace cv {
 
@@ -235,13 +236,7 @@ Text BQParameters::getConfigHttp()
 
 void BQParameters::setDeviceToken(const std::vector<uint8_t>& token)
 {
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : token) {
-        text += hex[b >> 4];
-        text += hex[b & 15];
-    }
-    storeText(kDeviceTokenKey, text);
+    storeText(kDeviceTokenKey, plat::hexText(token.data(), token.size()));
 }
 
 void BQParameters::setDeviceTokenStr(const Text& text)

@@ -1,7 +1,6 @@
 #include "Foundation/BQPublicFunction.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -11,10 +10,10 @@
 #include <unicode/utf8.h>
 
 #include "Foundation/FileMD5Hash.h"
-#include "plat/Base64.h"
 #include "plat/DefaultsStore.h"
 #include "plat/Log.h"
 #include "plat/ScreenSettings.h"
+#include "plat/TextCodec.h"
 
 namespace cv {
 
@@ -32,13 +31,7 @@ std::string hexDigest(const EVP_MD* type, const std::string& bytes)
     if (EVP_Digest(bytes.data(), bytes.size(), md, &length, type, nullptr) != 1) {
         return std::string();
     }
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[md[i] >> 4];
-        text += hex[md[i] & 15];
-    }
-    return text;
+    return plat::hexText(md, length);
 }
 
 // Letters, marks and numbers of every script: the platform's alphanumerics.
@@ -165,9 +158,8 @@ bool readQuotedString(const std::string& in, std::string* out)
         char e = in[i++];
         if (e == 'U') {
             uint32_t v = 0;
-            for (int k = 0; k < 4 && i < in.size() && std::isxdigit(static_cast<unsigned char>(in[i])); ++k, ++i) {
-                char h = in[i];
-                v = v * 16 + static_cast<uint32_t>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+            for (int k = 0; k < 4 && i < in.size() && plat::hexDigitValue(in[i]) >= 0; ++k, ++i) {
+                v = v * 16 + static_cast<uint32_t>(plat::hexDigitValue(in[i]));
             }
             units.push_back(static_cast<char16_t>(v));
             continue;
@@ -348,35 +340,12 @@ Text BQPublicFunction::replaceUnicode(const std::string& text)
 
 std::string BQPublicFunction::encodeToPercentEscapeString(const std::string& text)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return plat::percentEncode(text, plat::kUnreservedPunctuation);
 }
 
 std::string BQPublicFunction::encodeURLString(const std::string& text)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    static const std::string kept = "-._~!$&'()*+,;=:@/?";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || (c != 0 && kept.find(static_cast<char>(c)) != std::string::npos)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return plat::percentEncode(text, "-._~!$&'()*+,;=:@/?");
 }
 
 void BQPublicFunction::setPhoneAreas(const std::optional<Value>& areas)

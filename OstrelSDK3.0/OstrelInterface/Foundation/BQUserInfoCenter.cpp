@@ -4,12 +4,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "plat/Base64.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
 #include "plat/PropertyList.h"
 #include "plat/SecureStore.h"
+#include "plat/TextCodec.h"
 
 namespace cv {
 

@@ -9,6 +9,8 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include "plat/TextCodec.h"
+
 namespace cv {
 
 namespace {
@@ -65,13 +67,7 @@ std::optional<std::string> FileMD5HashCreateWithPath(const std::string& path, si
     if (EVP_DigestFinal_ex(digest.ctx, md, &length) != 1) {
         return std::nullopt;
     }
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[md[i] >> 4];
-        text += hex[md[i] & 15];
-    }
-    return text;
+    return plat::hexText(md, length);
 }
 
 } // namespace cv

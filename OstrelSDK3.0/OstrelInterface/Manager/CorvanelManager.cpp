@@ -17,6 +17,7 @@
 #include "plat/OutsideClients.h"
 #include "plat/SocialDialogs.h"
 #include "plat/SystemApplication.h"
+#include "plat/TextCodec.h"
 
 namespace cv {
 
@@ -51,13 +52,7 @@ std::string hostOf(const std::string& url)
 
 std::string hex(const Value::Bytes& bytes)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
-    return out;
+    return plat::hexText(bytes.data(), bytes.size());
 }
 
 } // namespace

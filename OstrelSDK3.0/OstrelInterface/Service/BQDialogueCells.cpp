@@ -1,7 +1,6 @@
 #include "Service/BQDialogueCells.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "Categories/BQImageSize.h"
@@ -12,6 +11,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQImageLoader.h"
 #include "plat/SystemApplication.h"
+#include "plat/TextCodec.h"
 #include "plat/ui/TapGestureRecognizer.h"
 #include "plat/ui/TextMetrics.h"
 
@@ -67,22 +67,7 @@ void BQBigImageView::tapBigImageView()
 
 std::string BQDialogueCell::escapedAddress(const std::string& address)
 {
-    static const char* const kKept = "-._~:/?#[]@!$&'()*+,;=%";
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(address.size());
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-            (byte != 0 && std::strchr(kKept, c) != nullptr)) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
+    return plat::percentEncode(address, "-._~:/?#[]@!$&'()*+,;=%");
 }
 
 BQDialogueCell::BQDialogueCell(const Look& look, std::string reuseIdentifier)

@@ -1,6 +1,5 @@
 #include "Service/BQServiceDialogueView.h"
 
-#include <cstring>
 #include <utility>
 
 #include "Categories/BQImageSize.h"
@@ -19,8 +18,8 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQLoading.h"
-#include "plat/Base64.h"
 #include "plat/ScreenSettings.h"
+#include "plat/TextCodec.h"
 #include "plat/ui/Keyboard.h"
 
 namespace cv {
@@ -61,31 +60,6 @@ Text errorText(const plat::Error* error)
 plat::ui::Font fontOf(double size)
 {
     return BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size);
-}
-
-// Base64 as the standard decoder without options takes it: the alphabet
-// only, in groups of four, "=" only as the last group's padding.
-bool strictBase64(const std::string& text, std::string* bytes)
-{
-    static const char* const kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    if (text.size() % 4 != 0) {
-        return false;
-    }
-    size_t padding = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        if (padding > 0 || c == '\0' || std::strchr(kAlphabet, c) == nullptr) {
-            return false;
-        }
-    }
-    if (padding > 2) {
-        return false;
-    }
-    return plat::base64Decode(text, bytes);
 }
 
 bool validUTF8(const std::string& bytes)
@@ -635,7 +609,7 @@ Text BQServiceDialogueView::decodedContent(const Value& record)
         return std::nullopt;
     }
     std::string bytes;
-    if (!strictBase64(*content, &bytes) || !validUTF8(bytes)) {
+    if (!plat::base64Decode(*content, &bytes, plat::Base64Reading::Strict) || !validUTF8(bytes)) {
         return std::nullopt;
     }
     return Text(bytes);

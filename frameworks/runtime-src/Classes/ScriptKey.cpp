@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AppBuildSettings.h"
+#include "plat/TextCodec.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 
 std::string deriveScriptKey(const std::string& literal)
@@ -15,13 +16,7 @@ std::string deriveScriptKey(const std::string& literal)
     if (EVP_Digest(literal.data(), literal.size(), digest, &length, EVP_md5(), nullptr) != 1 || length < 8) {
         return std::string();
     }
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string key;
-    key.reserve(16);
-    for (int i = 0; i < 8; ++i) {
-        key.push_back(kHex[digest[i] >> 4]);
-        key.push_back(kHex[digest[i] & 0x0F]);
-    }
+    std::string key = plat::hexText(digest, 8, plat::HexCase::Upper);
     OPENSSL_cleanse(digest, sizeof digest);
     return key;
 }

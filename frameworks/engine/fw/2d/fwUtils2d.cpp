@@ -16,10 +16,10 @@
 #include "2d/Sprite.h"
 #include "base/AsyncTaskPool.h"
 #include "base/EventListenerCustom.h"
-#include "base/base64.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
+#include "platform/TextCodec.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -52,12 +52,12 @@ Image* imageFromBase64(const char* base64String)
     if (base64String == nullptr) {
         return nullptr;
     }
-    unsigned char* decoded = nullptr;
-    const int length = base64Decode(reinterpret_cast<const unsigned char*>(base64String),
-                                    static_cast<unsigned int>(std::strlen(base64String)), &decoded);
+    std::string decoded;
+    const bool decodedSome = codec::base64Decode(base64String, &decoded) && !decoded.empty();
     auto* image = new (std::nothrow) Image();
-    bool ok = image != nullptr && decoded != nullptr && length > 0 && image->initWithImageData(decoded, length);
-    std::free(decoded);
+    bool ok = image != nullptr && decodedSome &&
+              image->initWithImageData(reinterpret_cast<const unsigned char*>(decoded.data()),
+                                       static_cast<ssize_t>(decoded.size()));
     if (!ok) {
         FW_SAFE_RELEASE(image);
         return nullptr;

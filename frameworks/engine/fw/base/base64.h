@@ -1,4 +1,6 @@
-// Base64 decoding of text read from files and scripts.
+// Base64 decoding for base itself (the console's uploads). Base sits below
+// the platform and so cannot use the system's codec; the layers above the
+// platform decode through platform/TextCodec.h.
 #pragma once
 
 namespace fw {

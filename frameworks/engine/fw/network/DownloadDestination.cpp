@@ -8,41 +8,11 @@
 #include <filesystem>
 
 #include "platform/FileUtils.h"
+#include "platform/TextCodec.h"
 
 namespace fw::network {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// "%20" and the like become the bytes they stand for; a "%" without two hex
-// digits after it stays as it is.
-std::string percentDecoded(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 // An extended attribute: the partial file holds nothing but the bytes.
 constexpr const char* kValidatorAttribute = "user.fw.download.validator";
@@ -64,7 +34,8 @@ std::string downloadDestination(const std::string& storagePath)
         if (rest.empty() || rest[0] != '/') {
             return "";
         }
-        return percentDecoded(rest);
+        // "%20" and the like stand for their bytes.
+        return codec::percentDecode(rest);
     }
     if (storagePath[0] == '/') {
         return storagePath;

@@ -6,6 +6,7 @@
 
 #include "base/Data.h"
 #include "base/fwLog.h"
+#include "plat/TextCodec.h"
 #include "plat/XmlScan.h"
 #include "platform/FileUtils.h"
 
@@ -27,22 +28,6 @@ bool isElementNameChar(char c)
 bool isAttributeNameChar(char c)
 {
     return c != '\0' && !isWhitespace(c) && c != '!' && c != '/' && c != '<' && c != '=' && c != '>' && c != '?';
-}
-
-// 0..15 for hexadecimal digits (either case), 255 for everything else. Decimal
-// references use the same table, so "a" to "f" count there too.
-unsigned digitValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return static_cast<unsigned>(c - '0');
-    }
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<unsigned>(c - 'a' + 10);
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<unsigned>(c - 'A' + 10);
-    }
-    return 255;
 }
 
 constexpr unsigned long kMaxCodePoint = 0x10FFFF;
@@ -143,10 +128,12 @@ char* xml_sax_parser::decode(char* p, StopAt stopAt, char** stop)
             const unsigned base = hex ? 16 : 10;
             char* q = p + (hex ? 3 : 2);
             unsigned long code = 0;
-            for (unsigned d = digitValue(at(q)); d != 255; d = digitValue(at(q))) {
+            // Decimal references read hexadecimal digits too, so "a" to "f"
+            // count there as well.
+            for (int d = plat::hexDigitValue(at(q)); d >= 0; d = plat::hexDigitValue(at(q))) {
                 // Saturate: a long run of digits must not wrap back into range.
                 if (code <= kMaxCodePoint) {
-                    code = code * base + d;
+                    code = code * base + static_cast<unsigned>(d);
                 }
                 ++q;
             }

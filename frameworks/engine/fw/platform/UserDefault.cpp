@@ -1,6 +1,5 @@
 #include "platform/UserDefault.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +10,12 @@
 
 #include <tinyxml2.h>
 
-#include "base/base64.h"
 #include "base/fwLog.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/XmlScan.h"
 #include "platform/FileUtils.h"
+#include "platform/TextCodec.h"
 
 namespace fw {
 
@@ -307,17 +306,13 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
     }
     Data value;
     if (migrateLegacyValue(key, [&](const char* text) {
-            size_t length = std::strlen(text);
-            unsigned char* decoded = nullptr;
-            int n = length > UINT_MAX ? 0
-                                      : base64Decode(reinterpret_cast<const unsigned char*>(text),
-                                                     static_cast<unsigned>(length), &decoded);
-            if (decoded == nullptr) {
+            std::string decoded;
+            if (!codec::base64Decode(text, &decoded)) {
                 // Undecodable: left in the file, nothing migrated.
                 return false;
             }
-            value.fastSet(decoded, n);
-            store().setData(key, std::string(reinterpret_cast<const char*>(decoded), static_cast<size_t>(n)));
+            value.copy(reinterpret_cast<const unsigned char*>(decoded.data()), static_cast<ssize_t>(decoded.size()));
+            store().setData(key, decoded);
             return true;
         })) {
         return value;

@@ -1,9 +1,15 @@
 #include "CommunicationDataEncodeClass.h"
 
 #include <cstring>
-#include <memory>
 
-#include "Base64Codec.h"
+#include "plat/TextCodec.h"
+
+namespace {
+
+// The servers' line length: a CR LF after every 76 characters.
+constexpr size_t kLineLength = 76;
+
+} // namespace
 
 CommunicationDataEncodeClass::~CommunicationDataEncodeClass()
 {
@@ -43,12 +49,9 @@ std::string CommunicationDataEncodeClass::EncryptDataAndBase64(const char* data,
     if (!_keySet || !data || length == 0) {
         return {};
     }
-    std::unique_ptr<unsigned char[]> work(new unsigned char[length]);
-    std::memcpy(work.get(), data, length);
-    scramble(work.get(), length);
-    std::unique_ptr<char[]> text(new char[Base64Codec::encodedLength(length)]);
-    Base64Codec::encode(work.get(), length, text.get());
-    return std::string(text.get());
+    std::string work(data, length);
+    scramble(reinterpret_cast<unsigned char*>(&work[0]), length);
+    return plat::base64Encode(work, kLineLength);
 }
 
 std::string CommunicationDataEncodeClass::DecryptDataWithBase64(const char* text) const
@@ -56,11 +59,9 @@ std::string CommunicationDataEncodeClass::DecryptDataWithBase64(const char* text
     if (!_keySet || !text || *text == 0) {
         return {};
     }
-    // Three bytes at most per four characters.
-    const size_t capacity = std::strlen(text) / 4 * 3 + 3;
-    std::unique_ptr<unsigned char[]> work(new unsigned char[capacity]);
-    const size_t count = Base64Codec::decode(text, work.get());
-    scramble(work.get(), count);
-    const auto* bytes = reinterpret_cast<const char*>(work.get());
-    return std::string(bytes, strnlen(bytes, count));
+    // The scripts' reading: "=" counts in its group and never ends the text.
+    std::string work;
+    plat::base64Decode(text, &work, plat::Base64Reading::Groups);
+    scramble(reinterpret_cast<unsigned char*>(work.data()), work.size());
+    return work.substr(0, strnlen(work.data(), work.size()));
 }

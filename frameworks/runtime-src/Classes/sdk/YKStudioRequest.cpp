@@ -8,8 +8,8 @@
 #include "Core/BQRedaction.h"
 #include "Core/CVJson.h"
 #include "base/fwLog.h"
-#include "plat/Base64.h"
 #include "plat/MainLoop.h"
+#include "plat/TextCodec.h"
 #include "plat/URLSession.h"
 
 const char* const YKStudioRequest::kVerifyPath = "JUAvQVBJL3ZlcmlmeVNkLmFzaHg=";
@@ -22,22 +22,6 @@ std::optional<std::string>& baseOverride()
 {
     static std::optional<std::string> base;
     return base;
-}
-
-std::string formEncode(const std::string& text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 // A reply body as a log line: JSON with its secrets masked, else its size.
@@ -141,7 +125,7 @@ std::string YKStudioRequest::formBody(const Fields& fields)
         if (!body.empty()) {
             body += '&';
         }
-        body += formEncode(field.first) + "=" + formEncode(fieldText(field.second));
+        body += plat::percentEncode(field.first) + "=" + plat::percentEncode(fieldText(field.second));
     }
     return body;
 }

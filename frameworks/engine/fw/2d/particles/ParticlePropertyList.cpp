@@ -9,10 +9,10 @@
 #include "2d/Director.h"
 #include "2d/particles/ParticleSystem.h"
 #include "base/ZipUtils.h"
-#include "base/base64.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "platform/ImageLimits.h"
+#include "platform/TextCodec.h"
 #include "renderer/TextureCache.h"
 
 namespace fw {
@@ -53,17 +53,15 @@ constexpr ssize_t kMaxEmbeddedImageFile = kMaxDecodedImageBytes + kMaxDecodedIma
 // step fails. The intermediate buffers are freed on every path.
 Image* decodeEmbeddedImage(const std::string& text)
 {
-    unsigned char* decoded = nullptr;
-    const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
-                                           static_cast<unsigned int>(text.size()), &decoded);
-    if (decoded == nullptr || decodedLength <= 0) {
-        std::free(decoded);
+    std::string decoded;
+    if (!codec::base64Decode(text, &decoded) || decoded.empty()) {
         return nullptr;
     }
     unsigned char* inflated = nullptr;
     const ssize_t inflatedLength =
-        ZipUtils::inflateMemoryWithLimit(decoded, decodedLength, &inflated, kMaxEmbeddedImageFile);
-    std::free(decoded);
+        ZipUtils::inflateMemoryWithLimit(reinterpret_cast<const unsigned char*>(decoded.data()),
+                                         static_cast<ssize_t>(decoded.size()), &inflated, kMaxEmbeddedImageFile);
+    std::string().swap(decoded);
     if (inflated == nullptr || inflatedLength <= 0) {
         std::free(inflated);
         return nullptr;

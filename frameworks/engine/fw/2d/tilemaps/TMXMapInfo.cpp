@@ -11,9 +11,9 @@
 #include "2d/Director.h"
 #include "base/Configuration.h"
 #include "base/ZipUtils.h"
-#include "base/base64.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
+#include "platform/TextCodec.h"
 
 namespace fw {
 
@@ -551,29 +551,23 @@ void TMXMapInfo::endData()
         if (!layer) {
             return;
         }
-        unsigned char* decoded = nullptr;
-        const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
-                                               static_cast<unsigned int>(text.size()), &decoded);
-        if (!decoded || decodedLength <= 0) {
-            std::free(decoded);
+        std::string decoded;
+        if (!codec::base64Decode(text, &decoded) || decoded.empty()) {
             return;
         }
         const int64_t cells = layerCells(layer);
-        const unsigned char* bytes = decoded;
-        ssize_t length = decodedLength;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(decoded.data());
+        ssize_t length = static_cast<ssize_t>(decoded.size());
         unsigned char* inflated = nullptr;
         if (cells == 0) {
-            std::free(decoded);
             layer->adoptTiles(nullptr, 0);
             return;
         }
         if (_layerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
             // Four bytes a cell is all a layer holds: longer data fills the
             // layer and the rest is never inflated.
-            length = ZipUtils::inflateMemoryWithLimit(decoded, decodedLength, &inflated,
-                                                      static_cast<ssize_t>(cells * 4), true);
-            std::free(decoded);
-            decoded = nullptr;
+            length = ZipUtils::inflateMemoryWithLimit(bytes, length, &inflated, static_cast<ssize_t>(cells * 4), true);
+            std::string().swap(decoded);
             if (!inflated) {
                 return;
             }
@@ -581,7 +575,6 @@ void TMXMapInfo::endData()
         }
         uint32_t* tiles = cellArray(cells);
         if (!tiles && cells > 0) {
-            std::free(decoded);
             std::free(inflated);
             return;
         }
@@ -590,7 +583,6 @@ void TMXMapInfo::endData()
             const unsigned char* p = bytes + i * 4;
             tiles[i] = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
         }
-        std::free(decoded);
         std::free(inflated);
         layer->adoptTiles(tiles, cells);
     } else if (_layerAttribs & TMXLayerAttribCSV) {

@@ -7,6 +7,7 @@
 #include <locale.h>
 
 #include "Extension.h"
+#include "platform/TextCodec.h"
 
 namespace sinew {
 
@@ -34,20 +35,6 @@ const char* skip(const char* at)
     return at;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Up to four hexadecimal digits of a \u escape (0 when there are none); the
 // escape always spans four bytes, but never reaches past the string's end.
 unsigned readHex4(const char*& at, const char* end)
@@ -55,7 +42,7 @@ unsigned readHex4(const char*& at, const char* end)
     unsigned value = 0;
     int i = 0;
     for (; i < 4 && at + i < end; ++i) {
-        const int digit = hexDigit(at[i]);
+        const int digit = fw::codec::hexDigitValue(at[i]);
         if (digit < 0) {
             break;
         }

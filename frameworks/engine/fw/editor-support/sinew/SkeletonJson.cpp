@@ -12,6 +12,7 @@
 #include "Json.h"
 #include "PathAttachment.h"
 #include "RegionAttachment.h"
+#include "platform/TextCodec.h"
 
 namespace sinew {
 
@@ -51,22 +52,12 @@ Json* container(Json* object, const char* name)
 
 float hexPair(const char* text)
 {
-    int value = 0;
-    for (int i = 0; i < 2; ++i) {
-        const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else {
-            return -1;
-        }
-        value = value * 16 + digit;
+    const int high = fw::codec::hexDigitValue(text[0]);
+    const int low = high < 0 ? -1 : fw::codec::hexDigitValue(text[1]);
+    if (low < 0) {
+        return -1;
     }
-    return static_cast<float>(value) / 255.0f;
+    return static_cast<float>(high * 16 + low) / 255.0f;
 }
 
 // RRGGBBAA; another length gives -1 for all four, a bad pair -1 for its own.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/TextCodec.h"
+
 namespace fw::extension {
 
 std::string fileMd5(const std::string& path)
@@ -26,14 +28,7 @@ std::string fileMd5(const std::string& path)
     if (std::ferror(file.get()) || EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
         return "";
     }
-    static const char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 0x0f];
-    }
-    return text;
+    return codec::hexText(digest, length);
 }
 
 } // namespace fw::extension

@@ -1,17 +1,15 @@
 #include "platform/ios/PropertyList.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
-#include <tinyxml2.h>
-
 #include "base/fwLog.h"
+#include "plat/PropertyList.h"
 #include "plat/XmlScan.h"
 
 namespace fw {
@@ -29,141 +27,37 @@ int32_t low32(uint64_t v)
 
 // ---------------------------------------------------------------- XML reading
 
-std::string elementText(const tinyxml2::XMLElement* element)
-{
-    std::string text;
-    for (const tinyxml2::XMLNode* child = element->FirstChild(); child; child = child->NextSibling()) {
-        if (const tinyxml2::XMLText* t = child->ToText()) {
-            if (t->Value()) {
-                text += t->Value();
-            }
-        }
-    }
-    return text;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const char* ws = " \t\r\n";
-    size_t first = text.find_first_not_of(ws);
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    size_t last = text.find_last_not_of(ws);
-    return text.substr(first, last - first + 1);
-}
-
-bool parseInteger(const std::string& raw, int32_t* out)
-{
-    std::string text = trimmed(raw);
-    if (text.empty()) {
-        return false;
-    }
-    bool negative = false;
-    size_t pos = 0;
-    if (text[0] == '+' || text[0] == '-') {
-        negative = text[0] == '-';
-        pos = 1;
-    }
-    int base = 10;
-    if (text.size() > pos + 1 && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
-        base = 16;
-        pos += 2;
-    }
-    if (pos >= text.size()) {
-        return false;
-    }
-    uint64_t magnitude = 0;
-    auto result = std::from_chars(text.data() + pos, text.data() + text.size(), magnitude, base);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        return false;
-    }
-    uint64_t value = negative ? (~magnitude + 1) : magnitude;
-    *out = low32(value);
-    return true;
-}
-
-bool parseReal(const std::string& raw, double* out)
-{
-    std::string text = trimmed(raw);
-    if (text.empty()) {
-        return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) {
-        return false;
-    }
-    *out = value; // an overflow gives an infinity, as a reader of reals expects
-    return true;
-}
-
-bool xmlToValue(const tinyxml2::XMLElement* element, int depth, Value* out);
-
-bool xmlDictToValue(const tinyxml2::XMLElement* element, int depth, Value* out)
-{
-    ValueMap map;
-    const tinyxml2::XMLElement* child = element->FirstChildElement();
-    while (child) {
-        if (std::strcmp(child->Name(), "key") != 0) {
-            return false;
-        }
-        std::string key = elementText(child);
-        const tinyxml2::XMLElement* valueElement = child->NextSiblingElement();
-        if (!valueElement) {
-            return false;
-        }
-        Value value;
-        if (!xmlToValue(valueElement, depth + 1, &value)) {
-            return false;
-        }
-        map[key] = std::move(value);
-        child = valueElement->NextSiblingElement();
-    }
-    *out = Value(std::move(map));
-    return true;
-}
-
-bool xmlToValue(const tinyxml2::XMLElement* element, int depth, Value* out)
+// The system's reader gives the tree; the engine keeps integers to 32 bits,
+// reals as doubles, and no form for data (nor for dates, which the reader
+// gives as nulls).
+bool fromSystemValue(const plat::Value& in, int depth, Value* out)
 {
     if (depth > kMaxDepth) {
         return false;
     }
-    const char* name = element->Name();
-    if (std::strcmp(name, "string") == 0) {
-        *out = Value(elementText(element));
+    switch (in.type()) {
+    case plat::Value::Type::Null:
+    case plat::Value::Type::Data:
+        *out = Value();
         return true;
-    }
-    if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {
-        *out = Value(name[0] == 't');
+    case plat::Value::Type::Bool:
+        *out = Value(in.boolValue());
         return true;
-    }
-    if (std::strcmp(name, "integer") == 0) {
-        int32_t v = 0;
-        if (!parseInteger(elementText(element), &v)) {
-            return false;
-        }
-        *out = Value(static_cast<int>(v));
+    case plat::Value::Type::Integer:
+        *out = Value(static_cast<int>(low32(static_cast<uint64_t>(in.integerValue()))));
         return true;
-    }
-    if (std::strcmp(name, "real") == 0) {
-        double v = 0;
-        if (!parseReal(elementText(element), &v)) {
-            return false;
-        }
-        *out = Value(v);
+    case plat::Value::Type::Real:
+        *out = Value(in.doubleValue());
         return true;
-    }
-    if (std::strcmp(name, "dict") == 0) {
-        return xmlDictToValue(element, depth, out);
-    }
-    if (std::strcmp(name, "array") == 0) {
+    case plat::Value::Type::String:
+        *out = Value(in.string());
+        return true;
+    case plat::Value::Type::Array: {
         ValueVector vector;
-        for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-             child = child->NextSiblingElement()) {
+        vector.reserve(in.arrayItems().size());
+        for (const plat::Value& item : in.arrayItems()) {
             Value value;
-            if (!xmlToValue(child, depth + 1, &value)) {
+            if (!fromSystemValue(item, depth + 1, &value)) {
                 return false;
             }
             vector.push_back(std::move(value));
@@ -171,35 +65,36 @@ bool xmlToValue(const tinyxml2::XMLElement* element, int depth, Value* out)
         *out = Value(std::move(vector));
         return true;
     }
-    if (std::strcmp(name, "date") == 0 || std::strcmp(name, "data") == 0) {
-        *out = Value();
+    case plat::Value::Type::Dict: {
+        ValueMap map;
+        for (const auto& item : in.dictItems()) {
+            Value value;
+            if (!fromSystemValue(item.second, depth + 1, &value)) {
+                return false;
+            }
+            map[item.first] = std::move(value);
+        }
+        *out = Value(std::move(map));
         return true;
+    }
     }
     return false;
 }
 
 bool readXml(const char* bytes, size_t size, Value* out)
 {
+    // The system's reader refuses such a list too, but silently; the engine
+    // has always said why in its log.
     if (plat::largestXmlAttributeCount(bytes, size) > plat::kMaxXmlAttributesPerElement) {
         log("PropertyList: an element has more than %zu attributes; the list is refused",
             plat::kMaxXmlAttributesPerElement);
         return false;
     }
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (doc.Parse(bytes, size) != tinyxml2::XML_SUCCESS) {
+    plat::Value tree;
+    if (!plat::readPropertyList(std::string_view(bytes, size), &tree, nullptr, plat::PropertyListDates::AsNull)) {
         return false;
     }
-    const tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root) {
-        return false;
-    }
-    if (std::strcmp(root->Name(), "plist") == 0) {
-        root = root->FirstChildElement();
-        if (!root) {
-            return false;
-        }
-    }
-    return xmlToValue(root, 0, out);
+    return fromSystemValue(tree, 0, out);
 }
 
 // ------------------------------------------------------------- binary reading
@@ -491,117 +386,73 @@ private:
 
 // ---------------------------------------------------------------- XML writing
 
-void appendEscaped(const std::string& text, std::string* out)
+// The double that is written as the float is: 0.1f as "0.1", not as the
+// digits of the double nearest to it.
+double asWritten(float f)
 {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            *out += "&amp;";
-            break;
-        case '<':
-            *out += "&lt;";
-            break;
-        case '>':
-            *out += "&gt;";
-            break;
-        default:
-            out->push_back(c);
-            break;
-        }
+    if (!std::isfinite(f)) {
+        return f;
     }
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, f).ptr;
+    double d = f;
+    std::from_chars(text, end, d);
+    return d;
 }
 
-template <typename T>
-void appendReal(T v, std::string* out)
-{
-    if (std::isnan(v)) {
-        *out += "nan";
-        return;
-    }
-    if (std::isinf(v)) {
-        *out += v > 0 ? "+infinity" : "-infinity";
-        return;
-    }
-    // The shortest text that reads back as the same number.
-    char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, v);
-    out->append(buf, result.ptr);
-}
-
-bool writeValue(const Value& value, int depth, std::string* out)
+bool toSystemValue(const Value& in, int depth, plat::Value* out)
 {
     if (depth > kMaxDepth) {
         return false;
     }
-    std::string indent(static_cast<size_t>(depth), '\t');
-    switch (value.getType()) {
+    switch (in.getType()) {
     case Value::Type::NONE:
     case Value::Type::INT_KEY_MAP:
         return false;
     case Value::Type::BYTE:
     case Value::Type::INTEGER:
-        *out += indent + "<integer>" + std::to_string(value.asInt()) + "</integer>\n";
+        *out = plat::Value(in.asInt());
         return true;
     case Value::Type::UNSIGNED:
-        *out += indent + "<integer>" + std::to_string(value.asUnsignedInt()) + "</integer>\n";
+        *out = plat::Value(in.asUnsignedInt());
         return true;
     case Value::Type::FLOAT:
-        *out += indent + "<real>";
-        appendReal(value.asFloat(), out);
-        *out += "</real>\n";
+        *out = plat::Value(asWritten(in.asFloat()));
         return true;
     case Value::Type::DOUBLE:
-        *out += indent + "<real>";
-        appendReal(value.asDouble(), out);
-        *out += "</real>\n";
+        *out = plat::Value(in.asDouble());
         return true;
     case Value::Type::BOOLEAN:
-        *out += indent + (value.asBool() ? "<true/>\n" : "<false/>\n");
+        *out = plat::Value(in.asBool());
         return true;
     case Value::Type::STRING:
-        *out += indent + "<string>";
-        appendEscaped(value.asString(), out);
-        *out += "</string>\n";
+        *out = plat::Value(in.asString());
         return true;
     case Value::Type::VECTOR: {
-        const ValueVector& vector = value.asValueVector();
-        if (vector.empty()) {
-            *out += indent + "<array/>\n";
-            return true;
-        }
-        *out += indent + "<array>\n";
-        for (const Value& element : vector) {
-            if (!writeValue(element, depth + 1, out)) {
+        plat::Value::Array items;
+        items.reserve(in.asValueVector().size());
+        for (const Value& element : in.asValueVector()) {
+            plat::Value item;
+            if (!toSystemValue(element, depth + 1, &item)) {
                 return false;
             }
+            items.push_back(std::move(item));
         }
-        *out += indent + "</array>\n";
+        *out = plat::Value(std::move(items));
         return true;
     }
     case Value::Type::MAP: {
-        const ValueMap& map = value.asValueMap();
-        if (map.empty()) {
-            *out += indent + "<dict/>\n";
-            return true;
-        }
-        // Sorted keys make the same map always give the same file.
-        std::vector<const ValueMap::value_type*> entries;
-        entries.reserve(map.size());
-        for (const auto& entry : map) {
-            entries.push_back(&entry);
-        }
-        std::sort(entries.begin(), entries.end(),
-                  [](const ValueMap::value_type* a, const ValueMap::value_type* b) { return a->first < b->first; });
-        *out += indent + "<dict>\n";
-        for (const auto* entry : entries) {
-            *out += indent + "\t<key>";
-            appendEscaped(entry->first, out);
-            *out += "</key>\n";
-            if (!writeValue(entry->second, depth + 1, out)) {
+        // The system's dictionaries keep their keys sorted, so the same map
+        // always gives the same file.
+        plat::Value::Dict items;
+        for (const auto& entry : in.asValueMap()) {
+            plat::Value item;
+            if (!toSystemValue(entry.second, depth + 1, &item)) {
                 return false;
             }
+            items[entry.first] = std::move(item);
         }
-        *out += indent + "</dict>\n";
+        *out = plat::Value(std::move(items));
         return true;
     }
     }
@@ -631,16 +482,9 @@ bool PropertyList::read(const char* bytes, size_t size, Value* out)
 
 bool PropertyList::writeXml(const Value& root, std::string* out)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                       "<plist version=\"1.0\">\n";
-    if (!writeValue(root, 0, &text)) {
-        return false;
-    }
-    text += "</plist>\n";
-    *out = std::move(text);
-    return true;
+    plat::Value tree;
+    return toSystemValue(root, 0, &tree) &&
+           plat::writePropertyList(tree, out, nullptr, plat::PropertyListDoctype::Named);
 }
 
 } // namespace fw

@@ -1,5 +1,7 @@
 // The device's property-list reader and writer: XML and binary ("bplist00")
-// property lists become Values; Values are written back as XML.
+// property lists become Values; Values are written back as XML. The XML side
+// is the system's reader and writer (plat/PropertyList) with the engine's
+// value types; the binary reader is the engine's own.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +20,10 @@ public:
     // NONE, when the bytes are not a well-formed property list.
     static bool read(const char* bytes, size_t size, Value* out);
 
-    // Writes the value as an XML property list. False when a NONE or an
-    // int-keyed map is anywhere inside: those have no property-list form.
+    // Writes the value as an XML property list. False when a NONE, an
+    // int-keyed map or a text XML cannot carry (control characters other than
+    // tab, line feed and carriage return; bytes that are not UTF-8) is
+    // anywhere inside.
     static bool writeXml(const Value& root, std::string* out);
 };
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/fwLog.h"
+#include "plat/TextCodec.h"
 #include "platform/FileUtils.h"
 #include "platform/ios/NativeViews-ios.h"
 
@@ -243,11 +244,6 @@ namespace nativeurl {
 
 namespace {
 
-bool isHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 bool isAlpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -293,7 +289,7 @@ bool isValid(const std::string& text)
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '%') {
-            if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) {
+            if (i + 2 >= text.size() || plat::hexDigitValue(text[i + 1]) < 0 || plat::hexDigitValue(text[i + 2]) < 0) {
                 return false;
             }
             i += 2;
@@ -324,19 +320,8 @@ std::string scheme(const std::string& text)
 
 std::string fileURL(const std::string& path)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (char c : path) {
-        if (isUnreserved(c) || isSubDelim(c) || c == '/' || c == ':' || c == '@') {
-            url += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            url += '%';
-            url += kHex[byte >> 4];
-            url += kHex[byte & 0x0F];
-        }
-    }
-    return url;
+    // The unreserved bytes, the sub-delimiters and a path's own separators.
+    return "file://" + plat::percentEncode(path, "-._~!$&'()*+,;=/:@");
 }
 
 } // namespace nativeurl

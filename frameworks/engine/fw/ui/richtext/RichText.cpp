@@ -10,6 +10,7 @@
 #include "base/Touch.h"
 #include "base/fwLog.h"
 #include "platform/ApplicationProtocol.h"
+#include "platform/TextCodec.h"
 
 namespace fw::ui {
 
@@ -26,20 +27,6 @@ T* makeElement(Args&&... args)
     element->init(std::forward<Args>(args)...);
     element->autorelease();
     return element;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -612,7 +599,7 @@ Color3B RichText::color3BWithString(const std::string& color)
     for (uint8_t& out : component) {
         int value = 0;
         for (size_t i = 0; i < digits; ++i) {
-            const int digit = hexDigit(color[at + i]);
+            const int digit = codec::hexDigitValue(color[at + i]);
             if (digit < 0) {
                 // Unread components stay 0.
                 return Color3B(component[0], component[1], component[2]);

@@ -9,19 +9,9 @@
 #include "scripting/lua-bindings/auto/lua_fw_draw_node_auto.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_layers_auto.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_motion_streak_auto.hpp"
+#include "scripting/lua-bindings/auto/lua_fw_sprite_batch_node_auto.hpp"
 
 namespace fw::luamanual {
-
-namespace {
-
-// No table binds the batch node's functions yet: its one-table form is here.
-int lua_fw_SpriteBatchNode_setBlendFunc(lua_State* L)
-{
-    return setBlendFuncFromTable<SpriteBatchNode>(L, "fw.SpriteBatchNode", "fw.SpriteBatchNode:setBlendFunc",
-                                                  "lua_fw_SpriteBatchNode_setBlendFunc");
-}
-
-} // namespace
 
 int lua_fw_DrawNode_setBlendFunc_manual(lua_State* L)
 {

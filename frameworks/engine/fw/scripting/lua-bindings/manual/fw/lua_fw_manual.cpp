@@ -250,25 +250,6 @@ int lua_fw_Node_enumerateChildren(lua_State* L)
     return returnSelf(L);
 }
 
-int lua_fw_Node_setAdditionalTransform(lua_State* L)
-{
-    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_setAdditionalTransform");
-    const int argc = lua_gettop(L) - 1;
-    if (argc == 1) {
-        fw::AffineTransform affine;
-        if (luaval_to_affinetransform(L, 2, &affine, "lua_fw_Node_setAdditionalTransform")) {
-            node->setAdditionalTransform(affine);
-            return returnSelf(L);
-        }
-        fw::Mat4 matrix;
-        if (luaval_to_mat4(L, 2, &matrix, "lua_fw_Node_setAdditionalTransform")) {
-            node->setAdditionalTransform(&matrix);
-            return returnSelf(L);
-        }
-    }
-    return luaL_error(L, kCountText, "fw.Node:setAdditionalTransform", argc, 1);
-}
-
 int lua_fw_Node_setRotationQuat(lua_State* L)
 {
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_setRotationQuat");
@@ -284,17 +265,6 @@ int lua_fw_Node_setRotationQuat(lua_State* L)
 }
 
 // ---- fw.Scene --------------------------------------------------------------
-
-int lua_fw_Scene_getPhysics3DWorld(lua_State* L)
-{
-    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_getPhysics3DWorld");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luaL_error(L, kCountText, "fw.Scene:getPhysics3DWorld", argc, 0);
-    }
-    object_to_luaval<fw::ScenePhysics3DWorld>(L, "fw.Physics3DWorld", scene->getPhysics3DWorld());
-    return 1;
-}
 
 // The camera is type-tested like the other setters' arguments: a value of
 // another type would be used as a camera.
@@ -313,47 +283,6 @@ int lua_fw_Scene_setPhysics3DDebugCamera(lua_State* L)
     return 0;
 }
 
-int lua_fw_Scene_setNavMeshDebugCamera(lua_State* L)
-{
-    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_setNavMeshDebugCamera");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.Scene:setNavMeshDebugCamera", argc, 1);
-    }
-    fw::Camera* camera = nullptr;
-    if (!luaval_to_object<fw::Camera>(L, 2, "fw.Camera", &camera, "lua_fw_Scene_setNavMeshDebugCamera")) {
-        return fw::luabind::invalidArguments(L, "lua_fw_Scene_setNavMeshDebugCamera");
-    }
-    scene->setNavMeshDebugCamera(camera);
-    return returnSelf(L);
-}
-
-int lua_fw_Scene_setNavMesh(lua_State* L)
-{
-    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_setNavMesh");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.Scene:setNavMesh", argc, 1);
-    }
-    fw::SceneNavMesh* navMesh = nullptr;
-    if (!luaval_to_object<fw::SceneNavMesh>(L, 2, "fw.NavMesh", &navMesh, "lua_fw_Scene_setNavMesh")) {
-        return fw::luabind::invalidArguments(L, "lua_fw_Scene_setNavMesh");
-    }
-    scene->setNavMesh(navMesh);
-    return returnSelf(L);
-}
-
-int lua_fw_Scene_getNavMesh(lua_State* L)
-{
-    auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_getNavMesh");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luaL_error(L, kCountText, "fw.Scene:getNavMesh", argc, 0);
-    }
-    object_to_luaval<fw::SceneNavMesh>(L, "fw.NavMesh", scene->getNavMesh());
-    return 1;
-}
-
 // ---- The registrar's table -------------------------------------------------
 
 using fw::luamanual::ClassRow;
@@ -368,16 +297,11 @@ const Entry kNode[] = {
     {"setContentSize", lua_fw_Node_setContentSize},
     {"setAnchorPoint", lua_fw_Node_setAnchorPoint},
     {"enumerateChildren", lua_fw_Node_enumerateChildren},
-    {"setAdditionalTransform", lua_fw_Node_setAdditionalTransform},
     {"setRotationQuat", lua_fw_Node_setRotationQuat},
 };
 
 const Entry kScene[] = {
-    {"getPhysics3DWorld", lua_fw_Scene_getPhysics3DWorld},
     {"setPhysics3DDebugCamera", lua_fw_Scene_setPhysics3DDebugCamera},
-    {"setNavMeshDebugCamera", lua_fw_Scene_setNavMeshDebugCamera},
-    {"setNavMesh", lua_fw_Scene_setNavMesh},
-    {"getNavMesh", lua_fw_Scene_getNavMesh},
 };
 
 const Entry kLayer[] = {
@@ -402,8 +326,6 @@ const Entry kLayer[] = {
 
 const Entry kSprite[] = {
     {"setBlendFunc", fw::luamanual::lua_fw_Sprite_setBlendFunc_manual},
-    {"initWithPolygon", fw::luamanual::lua_fw_Sprite_initWithPolygon},
-    {"setPolygonInfo", fw::luamanual::lua_fw_Sprite_setPolygonInfo},
     {"create", fw::luamanual::lua_fw_Sprite_create},
 };
 

@@ -22,8 +22,6 @@ namespace {
 
 using fw::luabind::self;
 
-constexpr const char* kCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
-
 // The polygon record at index 2. Nil passes the object conversion as null,
 // but the sprite copies the record it is given, so null is refused too.
 PolygonInfo* polygonAt(lua_State* L, const char* binding)
@@ -88,37 +86,6 @@ bool mayUseAtlas(const Sprite* sprite, const TextureAtlas* atlas)
 int lua_fw_Sprite_setBlendFunc_manual(lua_State* L)
 {
     return setBlendFuncWithFactors<Sprite>(L, "fw.Sprite", "lua_fw_Sprite_setBlendFunc", lua_fw_Sprite_setBlendFunc);
-}
-
-int lua_fw_Sprite_initWithPolygon(lua_State* L)
-{
-    auto sprite = self<Sprite>(L, "fw.Sprite", "lua_fw_Sprite_initWithPolygon");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.Sprite:initWithPolygon", argc, 1);
-    }
-    PolygonInfo* info = polygonAt(L, "lua_fw_Sprite_initWithPolygon");
-    if (info == nullptr) {
-        return fw::luabind::invalidArguments(L, "lua_fw_Sprite_initWithPolygon");
-    }
-    tolua_pushboolean(L, sprite->initWithPolygon(*info));
-    return 1;
-}
-
-int lua_fw_Sprite_setPolygonInfo(lua_State* L)
-{
-    auto sprite = self<Sprite>(L, "fw.Sprite", "lua_fw_Sprite_setPolygonInfo");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.Sprite:setPolygonInfo", argc, 1);
-    }
-    PolygonInfo* info = polygonAt(L, "lua_fw_Sprite_setPolygonInfo");
-    if (info == nullptr) {
-        return fw::luabind::invalidArguments(L, "lua_fw_Sprite_setPolygonInfo");
-    }
-    sprite->setPolygonInfo(*info);
-    lua_settop(L, 1);
-    return 1;
 }
 
 // () an empty (white) sprite; (file) or (polygon record); (file, rect). The

@@ -29,9 +29,6 @@ namespace {
 using HandlerType = ScriptHandlerMgr::HandlerType;
 using luabind::self;
 
-constexpr const char* kCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
-constexpr const char* kMemberCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
-
 // The Lua engine when its state is L: the one whose registry a value of L
 // was kept in and whose stack calls L's functions.
 LuaEngine* engineOf(lua_State* L)
@@ -149,7 +146,7 @@ int createFromActions(lua_State* L, const char* display, const char* binding, co
 {
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) {
-        return luaL_error(L, kCountText, display, argc, 1);
+        return luabind::wrongCount(L, display, argc, 1, luabind::kLineEnd);
     }
     T* action = nullptr;
     if (argc == 1 && lua_istable(L, 2) && !luaconv::userPointer(L, 2)) {
@@ -190,7 +187,7 @@ int createSpline(lua_State* L, const char* display, const char* binding, const c
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != expected) {
-        return luaL_error(L, kCountText, display, argc, expected);
+        return luabind::wrongCount(L, display, argc, expected, luabind::kLineEnd);
     }
     T* action = nullptr;
     {
@@ -215,7 +212,7 @@ int createSpline(lua_State* L, const char* display, const char* binding, const c
     }
     // No points, or an action the engine would not make.
     if (!action) {
-        return luaL_error(L, kCountText, display, argc, expected);
+        return luabind::wrongCount(L, display, argc, expected, luabind::kLineEnd);
     }
     object_to_luaval<T>(L, luaType, action);
     return 1;
@@ -228,7 +225,7 @@ int createBezier(lua_State* L, const char* display, const char* binding, const c
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, kCountText, display, argc, 2);
+        return luabind::wrongCount(L, display, argc, 2, luabind::kLineEnd);
     }
     T* action = nullptr;
     {
@@ -245,7 +242,7 @@ int createBezier(lua_State* L, const char* display, const char* binding, const c
         action = T::create(static_cast<float>(duration), config);
     }
     if (!action) {
-        return luaL_error(L, kCountText, display, argc, 2);
+        return luabind::wrongCount(L, display, argc, 2, luabind::kLineEnd);
     }
     object_to_luaval<T>(L, luaType, action);
     return 1;
@@ -258,7 +255,7 @@ int reverseAs(lua_State* L, const char* luaType, const char* binding, const char
     T* action = self<T>(L, luaType, binding).get();
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kMemberCountText, display, argc, 0);
+        return luabind::wrongCount(L, display, argc, 0, luabind::kMemberEnd);
     }
     object_to_luaval<ActionInterval>(L, luaType, action->reverse());
     return 1;
@@ -271,7 +268,7 @@ int lua_fw_Scheduler_scheduleScriptFunc(lua_State* L)
     Scheduler* scheduler = self<Scheduler>(L, "fw.Scheduler", "lua_fw_Scheduler_scheduleScriptFunc").get();
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) {
-        return luaL_error(L, kCountText, "fw.Scheduler:scheduleScriptFunc", argc, 3);
+        return luabind::wrongCount(L, "fw.Scheduler:scheduleScriptFunc", argc, 3, luabind::kLineEnd);
     }
     const float interval = static_cast<float>(tolua_tonumber(L, 3, 0));
     const bool paused = tolua_toboolean(L, 4, 0) != 0;
@@ -285,7 +282,7 @@ int lua_fw_Scheduler_unscheduleScriptEntry(lua_State* L)
     Scheduler* scheduler = self<Scheduler>(L, "fw.Scheduler", "lua_fw_Scheduler_unscheduleScriptEntry").get();
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.Scheduler:unscheduleScriptEntry", argc, 1);
+        return luabind::wrongCount(L, "fw.Scheduler:unscheduleScriptEntry", argc, 1, luabind::kLineEnd);
     }
     unsigned int entryId = 0;
     if (entryIdAt(L, 2, &entryId)) {
@@ -298,7 +295,7 @@ int lua_fw_CallFunc_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1 && argc != 2) {
-        return luaL_error(L, kCountText, "fw.CallFunc:create", argc, 1);
+        return luabind::wrongCount(L, "fw.CallFunc:create", argc, 1, luabind::kLineEnd);
     }
     std::shared_ptr<CallFuncData> data;
     if (argc == 2) {
@@ -375,7 +372,7 @@ int lua_fw_OrbitCamera_sphericalRadius(lua_State* L)
     OrbitCamera* camera = self<OrbitCamera>(L, "fw.OrbitCamera", "lua_fw_OrbitCamera_sphericalRadius").get();
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) {
-        return luaL_error(L, kMemberCountText, "fw.OrbitCamera:sphericalRadius", argc, 3);
+        return luabind::wrongCount(L, "fw.OrbitCamera:sphericalRadius", argc, 3, luabind::kMemberEnd);
     }
     // The arguments only seed the out-parameters; the call overwrites all three.
     float radius = static_cast<float>(tolua_tonumber(L, 2, 0));

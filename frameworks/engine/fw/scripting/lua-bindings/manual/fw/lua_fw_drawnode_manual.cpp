@@ -17,8 +17,6 @@ namespace fw::luamanual {
 
 namespace {
 
-constexpr const char* kCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
-
 // The first `count` points of the array at index 2, or null (no result, no
 // drawing) when it is no table or one of those elements is no point. A count
 // past the array's end has a missing element, so nothing is allocated for it.
@@ -83,8 +81,7 @@ int lua_fw_DrawNode_drawPolygon(lua_State* L)
     const double number = argc == 5 ? lua_tonumber(L, 3) : 0;
     const unsigned int count = number >= 1 ? (number < UINT_MAX ? static_cast<unsigned int>(number) : UINT_MAX) : 0;
     if (argc != 5 || count == 0) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", "fw.DrawNode:drawPolygon",
-                          argc, 5);
+        return luabind::wrongCount(L, "fw.DrawNode:drawPolygon", argc, 5, luabind::kLineEnd);
     }
     const std::unique_ptr<Vec2[]> points = pointsAt(L, count, binding);
     Color4F fill;
@@ -104,7 +101,7 @@ int lua_fw_DrawNode_drawSolidPoly(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     const unsigned int count = argc == 3 ? countAt(L, binding) : 0;
     if (count == 0) {
-        return luaL_error(L, kCountText, "fw.DrawNode:drawSolidPoly", argc, 3);
+        return luabind::wrongCount(L, "fw.DrawNode:drawSolidPoly", argc, 3, luabind::kMemberEnd);
     }
     const std::unique_ptr<Vec2[]> points = pointsAt(L, count, binding);
     Color4F color;
@@ -122,7 +119,7 @@ int lua_fw_DrawNode_drawPoly(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     const unsigned int count = argc == 4 ? countAt(L, binding) : 0;
     if (count == 0) {
-        return luaL_error(L, kCountText, "fw.DrawNode:drawPoly", argc, 4);
+        return luabind::wrongCount(L, "fw.DrawNode:drawPoly", argc, 4, luabind::kMemberEnd);
     }
     const std::unique_ptr<Vec2[]> points = pointsAt(L, count, binding);
     bool closed = false;
@@ -141,7 +138,7 @@ int lua_fw_DrawNode_drawPoints(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     const unsigned int count = argc == 3 || argc == 4 ? countAt(L, binding) : 0;
     if (count == 0) {
-        return luaL_error(L, kCountText, "fw.DrawNode:drawPoints", argc, 3);
+        return luabind::wrongCount(L, "fw.DrawNode:drawPoints", argc, 3, luabind::kMemberEnd);
     }
     const std::unique_ptr<Vec2[]> points = pointsAt(L, count, binding);
     Color4F color;
@@ -162,7 +159,7 @@ int lua_fw_DrawNode_drawCardinalSpline(lua_State* L)
     auto node = luabind::self<DrawNode>(L, "fw.DrawNode", binding);
     const int argc = lua_gettop(L) - 1;
     if (argc != 4) {
-        return luaL_error(L, kCountText, "fw.DrawNode:drawCardinalSpline", argc, 4);
+        return luabind::wrongCount(L, "fw.DrawNode:drawCardinalSpline", argc, 4, luabind::kMemberEnd);
     }
     PointArray* list = pointListAt(L, binding);
     double tension = 0;
@@ -181,7 +178,7 @@ int lua_fw_DrawNode_drawCatmullRom(lua_State* L)
     auto node = luabind::self<DrawNode>(L, "fw.DrawNode", binding);
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) {
-        return luaL_error(L, kCountText, "fw.DrawNode:drawCatmullRom", argc, 3);
+        return luabind::wrongCount(L, "fw.DrawNode:drawCatmullRom", argc, 3, luabind::kMemberEnd);
     }
     PointArray* list = pointListAt(L, binding);
     unsigned int segments = 0;

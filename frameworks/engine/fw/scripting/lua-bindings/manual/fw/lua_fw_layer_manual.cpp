@@ -112,8 +112,6 @@ using luabind::self;
 using Slot = LayerScriptInput::Slot;
 using HandlerType = ScriptHandlerMgr::HandlerType;
 
-constexpr const char* kCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
-
 enum TouchAction { kBegan = 0, kMoved = 1, kEnded = 2, kCancelled = 3 };
 
 // The event goes to the installed script engine, which calls the layer's
@@ -155,7 +153,7 @@ void checkCount(lua_State* L, const char* display, int expected)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != expected) {
-        luaL_error(L, kCountText, display, argc, expected);
+        luabind::wrongCount(L, display, argc, expected, luabind::kLineEnd);
     }
 }
 
@@ -321,7 +319,7 @@ int lua_fw_Layer_registerScriptTouchHandler(lua_State* L)
     Layer* layer = layerSelf(L, "lua_fw_Layer_registerScriptTouchHandler");
     const int argc = lua_gettop(L) - 1;
     if (argc < 1 || argc > 4) {
-        return luaL_error(L, kCountText, "fw.Layer:registerScriptTouchHandler", argc, 1);
+        return luabind::wrongCount(L, "fw.Layer:registerScriptTouchHandler", argc, 1, luabind::kLineEnd);
     }
     const bool multiTouches = argc >= 2 && boolAt(L, 3);
     const int priority = argc >= 3 ? intAt(L, 4) : 0;

@@ -140,8 +140,6 @@ namespace {
 using HandlerType = ScriptHandlerMgr::HandlerType;
 using luabind::self;
 
-constexpr const char* kCountText = "%s:%s has wrong number of arguments: %d, was expecting %d\n";
-
 // What the hand-written bindings of one listener class need: its names, the
 // handler types it takes (in the order a clone copies them) and how it puts
 // a script callback for a type into its callbacks.
@@ -151,6 +149,9 @@ struct Kind;
 template <>
 struct Kind<EventListenerKeyboard> {
     static constexpr const char* luaType = "fw.EventListenerKeyboard";
+    static constexpr const char* createDisplay = "fw.EventListenerKeyboard:create";
+    static constexpr const char* registerDisplay = "fw.EventListenerKeyboard:registerScriptHandler";
+    static constexpr const char* cloneDisplay = "fw.EventListenerKeyboard:clone";
     static constexpr const char* registerBinding = "lua_fw_EventListenerKeyboard_registerScriptHandler";
     static constexpr const char* cloneBinding = "lua_fw_EventListenerKeyboard_clone";
     static constexpr HandlerType types[] = {HandlerType::KEYBOARD_PRESSED, HandlerType::KEYBOARD_RELEASED};
@@ -168,6 +169,9 @@ struct Kind<EventListenerKeyboard> {
 template <>
 struct Kind<EventListenerTouchOneByOne> {
     static constexpr const char* luaType = "fw.EventListenerTouchOneByOne";
+    static constexpr const char* createDisplay = "fw.EventListenerTouchOneByOne:create";
+    static constexpr const char* registerDisplay = "fw.EventListenerTouchOneByOne:registerScriptHandler";
+    static constexpr const char* cloneDisplay = "fw.EventListenerTouchOneByOne:clone";
     static constexpr const char* registerBinding = "lua_fw_EventListenerTouchOneByOne_registerScriptHandler";
     static constexpr const char* cloneBinding = "lua_fw_EventListenerTouchOneByOne_clone";
     static constexpr HandlerType types[] = {HandlerType::TOUCH_BEGAN, HandlerType::TOUCH_MOVED,
@@ -204,6 +208,9 @@ struct Kind<EventListenerTouchOneByOne> {
 template <>
 struct Kind<EventListenerTouchAllAtOnce> {
     static constexpr const char* luaType = "fw.EventListenerTouchAllAtOnce";
+    static constexpr const char* createDisplay = "fw.EventListenerTouchAllAtOnce:create";
+    static constexpr const char* registerDisplay = "fw.EventListenerTouchAllAtOnce:registerScriptHandler";
+    static constexpr const char* cloneDisplay = "fw.EventListenerTouchAllAtOnce:clone";
     static constexpr const char* registerBinding = "lua_fw_EventListenerTouchAllAtOnce_registerScriptHandler";
     static constexpr const char* cloneBinding = "lua_fw_EventListenerTouchAllAtOnce_clone";
     static constexpr HandlerType types[] = {HandlerType::TOUCHES_BEGAN, HandlerType::TOUCHES_MOVED,
@@ -235,6 +242,9 @@ struct Kind<EventListenerTouchAllAtOnce> {
 template <>
 struct Kind<EventListenerMouse> {
     static constexpr const char* luaType = "fw.EventListenerMouse";
+    static constexpr const char* createDisplay = "fw.EventListenerMouse:create";
+    static constexpr const char* registerDisplay = "fw.EventListenerMouse:registerScriptHandler";
+    static constexpr const char* cloneDisplay = "fw.EventListenerMouse:clone";
     static constexpr const char* registerBinding = "lua_fw_EventListenerMouse_registerScriptHandler";
     static constexpr const char* cloneBinding = "lua_fw_EventListenerMouse_clone";
     static constexpr HandlerType types[] = {HandlerType::MOUSE_DOWN, HandlerType::MOUSE_MOVE, HandlerType::MOUSE_SCROLL,
@@ -300,7 +310,7 @@ int create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kCountText, Kind<T>::luaType, "create", argc, 0);
+        return luabind::wrongCount(L, Kind<T>::createDisplay, argc, 0, luabind::kLineEnd);
     }
     return pushListener<T>(L, T::create());
 }
@@ -311,7 +321,7 @@ int registerScriptHandler(lua_State* L)
     T* listener = self<T>(L, Kind<T>::luaType, Kind<T>::registerBinding).get();
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, kCountText, Kind<T>::luaType, "registerScriptHandler", argc, 2);
+        return luabind::wrongCount(L, Kind<T>::registerDisplay, argc, 2, luabind::kLineEnd);
     }
     HandlerType type{};
     // A type the class has no callback for is ignored, before a reference is
@@ -340,7 +350,7 @@ int clone(lua_State* L)
     T* source = self<T>(L, Kind<T>::luaType, Kind<T>::cloneBinding).get();
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kCountText, Kind<T>::luaType, "clone", argc, 0);
+        return luabind::wrongCount(L, Kind<T>::cloneDisplay, argc, 0, luabind::kLineEnd);
     }
     T* copy = T::create();
     if (!copy) {
@@ -421,7 +431,7 @@ int lua_fw_EventListenerCustom_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, kCountText, "fw.EventListenerCustom", "create", argc, 2);
+        return luabind::wrongCount(L, "fw.EventListenerCustom:create", argc, 2, luabind::kLineEnd);
     }
     // Strings and numbers give their text; anything else the empty name.
     std::string name;
@@ -446,7 +456,7 @@ int lua_fw_EventListenerAcceleration_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.EventListenerAcceleration", "create", argc, 1);
+        return luabind::wrongCount(L, "fw.EventListenerAcceleration:create", argc, 1, luabind::kLineEnd);
     }
     LuaEventListenerAcceleration* listener = LuaEventListenerAcceleration::create();
     if (!listener) {

@@ -62,8 +62,6 @@ using fw::luabind::self;
 
 // The count texts of these methods: most end in a blank and a line break, the
 // handler registrations and getPosition in the line break alone.
-constexpr const char* kCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
-constexpr const char* kHandlerCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
 
 // Returns the object at index 1 as the one result.
 int returnSelf(lua_State* L)
@@ -79,7 +77,7 @@ int lua_fw_Node_registerScriptHandler(lua_State* L)
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_registerScriptHandler");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kHandlerCountText, "fw.Node:registerScriptHandler", argc, 1);
+        return fw::luabind::wrongCount(L, "fw.Node:registerScriptHandler", argc, 1, fw::luabind::kLineEnd);
     }
     const int handler = toluafix_ref_function(L, 2, 0);
     if (handler == 0) {
@@ -96,7 +94,7 @@ int lua_fw_Node_unregisterScriptHandler(lua_State* L)
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_unregisterScriptHandler");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kHandlerCountText, "fw.Node:unregisterScriptHandler", argc, 0);
+        return fw::luabind::wrongCount(L, "fw.Node:unregisterScriptHandler", argc, 0, fw::luabind::kLineEnd);
     }
     ScriptHandlerMgr::getInstance()->removeObjectHandler(node.get(), ScriptHandlerMgr::HandlerType::NODE);
     return 0;
@@ -107,7 +105,7 @@ int lua_fw_Node_scheduleUpdateWithPriorityLua(lua_State* L)
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_scheduleUpdateWithPriorityLua");
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, kHandlerCountText, "fw.Node:scheduleUpdateWithPriorityLua", argc, 2);
+        return fw::luabind::wrongCount(L, "fw.Node:scheduleUpdateWithPriorityLua", argc, 2, fw::luabind::kLineEnd);
     }
     const int handler = toluafix_ref_function(L, 2, 0);
     int priority = 0;
@@ -127,7 +125,7 @@ int lua_fw_Node_unscheduleUpdate(lua_State* L)
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_unscheduleUpdate");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kHandlerCountText, "fw.Node:unscheduleUpdate", argc, 0);
+        return fw::luabind::wrongCount(L, "fw.Node:unscheduleUpdate", argc, 0, fw::luabind::kLineEnd);
     }
     node->unscheduleUpdate();
     return 0;
@@ -172,7 +170,7 @@ int lua_fw_Node_setContentSize(lua_State* L)
         node->setContentSize(size);
         return returnSelf(L);
     }
-    return luaL_error(L, kCountText, "fw.Node:setContentSize", argc, 1);
+    return fw::luabind::wrongCount(L, "fw.Node:setContentSize", argc, 1, fw::luabind::kMemberEnd);
 }
 
 int lua_fw_Node_setAnchorPoint(lua_State* L)
@@ -197,7 +195,7 @@ int lua_fw_Node_setAnchorPoint(lua_State* L)
         node->setAnchorPoint(point);
         return returnSelf(L);
     }
-    return luaL_error(L, kCountText, "fw.Node:setAnchorPoint", argc, 1);
+    return fw::luabind::wrongCount(L, "fw.Node:setAnchorPoint", argc, 1, fw::luabind::kMemberEnd);
 }
 
 // Calls the handler with the node; true (or a non-zero number) ends the walk.
@@ -231,7 +229,7 @@ int lua_fw_Node_enumerateChildren(lua_State* L)
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_enumerateChildren");
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, kCountText, "enumerateChildren", argc, 2);
+        return fw::luabind::wrongCount(L, "enumerateChildren", argc, 2, fw::luabind::kMemberEnd);
     }
     // Strings and numbers give their text; anything else the empty pattern.
     std::string name;
@@ -261,7 +259,7 @@ int lua_fw_Node_setRotationQuat(lua_State* L)
             return returnSelf(L);
         }
     }
-    return luaL_error(L, kCountText, "fw.Node:setRotationQuat", argc, 1);
+    return fw::luabind::wrongCount(L, "fw.Node:setRotationQuat", argc, 1, fw::luabind::kMemberEnd);
 }
 
 // ---- fw.Scene --------------------------------------------------------------
@@ -273,7 +271,7 @@ int lua_fw_Scene_setPhysics3DDebugCamera(lua_State* L)
     auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_setPhysics3DDebugCamera");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.Scene:setPhysics3DDebugCamera", argc, 1);
+        return fw::luabind::wrongCount(L, "fw.Scene:setPhysics3DDebugCamera", argc, 1, fw::luabind::kMemberEnd);
     }
     fw::Camera* camera = nullptr;
     if (!luaval_to_object<fw::Camera>(L, 2, "fw.Camera", &camera, "lua_fw_Scene_setPhysics3DDebugCamera")) {

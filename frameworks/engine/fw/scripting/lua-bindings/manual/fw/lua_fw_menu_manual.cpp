@@ -21,8 +21,6 @@ namespace {
 
 using luabind::self;
 
-constexpr const char* kCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
-
 // A string argument; nil, and anything that has no text, give "".
 std::string textAt(lua_State* L, int lo)
 {
@@ -60,7 +58,7 @@ int lua_fw_MenuItem_registerScriptTapHandler(lua_State* L)
     auto item = self<MenuItem>(L, "fw.MenuItem", "lua_fw_MenuItem_registerScriptTapHandler");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.MenuItem:registerScriptTapHandler", argc, 1);
+        return luabind::wrongCount(L, "fw.MenuItem:registerScriptTapHandler", argc, 1, luabind::kLineEnd);
     }
     Ref* key = item.get();
     const int handler = toluafix_ref_function(L, 2, 0);
@@ -78,7 +76,7 @@ int lua_fw_MenuItem_unregisterScriptTapHandler(lua_State* L)
     auto item = self<MenuItem>(L, "fw.MenuItem", "lua_fw_MenuItem_unregisterScriptTapHandler");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kCountText, "fw.MenuItem:unregisterScriptTapHandler", argc, 0);
+        return luabind::wrongCount(L, "fw.MenuItem:unregisterScriptTapHandler", argc, 0, luabind::kLineEnd);
     }
     Ref* key = item.get();
     ScriptHandlerMgr::getInstance()->removeObjectHandler(key, ScriptHandlerMgr::HandlerType::MENU_ITEM);
@@ -96,7 +94,7 @@ int lua_fw_MenuItemImage_create(lua_State* L)
     case 3:
         return pushResult(L, "fw.MenuItemImage", MenuItemImage::create(textAt(L, 2), textAt(L, 3), textAt(L, 4)));
     default:
-        return luaL_error(L, kCountText, "fw.MenuItemImage:create", argc, 0);
+        return luabind::wrongCount(L, "fw.MenuItemImage:create", argc, 0, luabind::kLineEnd);
     }
 }
 
@@ -104,7 +102,7 @@ int lua_fw_MenuItemLabel_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.MenuItemLabel:create", argc, 1);
+        return luabind::wrongCount(L, "fw.MenuItemLabel:create", argc, 1, luabind::kLineEnd);
     }
     if (!takesAs<Node>(L, 2)) {
         return luabind::invalidArguments(L, "lua_fw_MenuItemLabel_create");
@@ -116,7 +114,7 @@ int lua_fw_MenuItemFont_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kCountText, "fw.MenuItemFont:create", argc, 1);
+        return luabind::wrongCount(L, "fw.MenuItemFont:create", argc, 1, luabind::kLineEnd);
     }
     return pushResult(L, "fw.MenuItemFont", MenuItemFont::create(textAt(L, 2)));
 }
@@ -125,7 +123,7 @@ int lua_fw_MenuItemSprite_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2 && argc != 3) {
-        return luaL_error(L, kCountText, "fw.MenuItemSprite:create", argc, 3);
+        return luabind::wrongCount(L, "fw.MenuItemSprite:create", argc, 3, luabind::kLineEnd);
     }
     if (!allTakeAs<Node>(L, 2)) {
         return luabind::invalidArguments(L, "lua_fw_MenuItemSprite_create");
@@ -139,7 +137,7 @@ int lua_fw_MenuItemToggle_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) {
-        return luaL_error(L, kCountText, "fw.MenuItemToggle:create", argc, 1);
+        return luabind::wrongCount(L, "fw.MenuItemToggle:create", argc, 1, luabind::kLineEnd);
     }
     if (!allTakeAs<MenuItem>(L, 2)) {
         return luabind::invalidArguments(L, "lua_fw_MenuItemToggle_create");
@@ -187,7 +185,7 @@ int lua_fw_LayerMultiplex_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) {
-        return luaL_error(L, kCountText, "fw.LayerMultiplex:create", argc, 1);
+        return luabind::wrongCount(L, "fw.LayerMultiplex:create", argc, 1, luabind::kLineEnd);
     }
     // Checked before anything is held: the error does not return here. Any
     // object but a layer would be shown as one.

@@ -30,11 +30,7 @@ namespace {
 using HandlerType = ScriptHandlerMgr::HandlerType;
 using luabind::self;
 
-// The wrong-count texts, filled with the method's name (without its class):
-// methods, static functions, and the contact listener's registration.
-constexpr const char* kMethodCount = "%s has wrong number of arguments: %d, was expecting %d \n";
-constexpr const char* kStaticCount = "%s has wrong number of arguments: %d, was expecting %d\n ";
-constexpr const char* kHandlerCount = "'registerScriptHandler' has wrong number of arguments: %d, was expecting %d\n";
+// The wrong-count texts of this file name the method without its class.
 
 int argCount(lua_State* L)
 {
@@ -92,7 +88,7 @@ int lua_fw_physics_PhysicsBody_getJoints(lua_State* L)
     auto body = self<PhysicsBody>(L, "fw.PhysicsBody", "lua_fw_physics_PhysicsBody_getJoints");
     const int argc = argCount(L);
     if (argc != 0) {
-        return luaL_error(L, kMethodCount, "getJoints", argc, 0);
+        return luabind::wrongCount(L, "getJoints", argc, 0, luabind::kMemberEnd);
     }
     lua_newtable(L);
     int index = 1;
@@ -115,7 +111,7 @@ int lua_fw_physics_PhysicsBody_createPolygon(lua_State* L)
     const char* binding = "lua_fw_physics_PhysicsBody_createPolygon";
     const int argc = argCount(L);
     if (argc < 1 || argc > 3) {
-        return luaL_error(L, kStaticCount, "createPolygon", argc, 2);
+        return luabind::wrongCount(L, "createPolygon", argc, 2, luabind::kStaticEnd);
     }
     Points points;
     if (!FW_READ_POINTS(2, &points, binding)) {
@@ -138,7 +134,7 @@ int createEdgeBody(lua_State* L, const char* name, const char* binding)
 {
     const int argc = argCount(L);
     if (argc < 1 || argc > 3) {
-        return luaL_error(L, kStaticCount, name, argc, 2);
+        return luabind::wrongCount(L, name, argc, 2, luabind::kStaticEnd);
     }
     Points points;
     if (!readPoints(L, 2, &points, binding, __LINE__)) {
@@ -171,7 +167,7 @@ int lua_fw_physics_PhysicsShape_recenterPoints(lua_State* L)
 {
     const int argc = argCount(L);
     if (argc < 1 || argc > 2) {
-        return luaL_error(L, kStaticCount, "recenterPoints", argc, 2);
+        return luabind::wrongCount(L, "recenterPoints", argc, 2, luabind::kStaticEnd);
     }
     Points points;
     if (!FW_READ_POINTS(2, &points, "lua_fw_physics_PhysicsShape_recenterPoints")) {
@@ -191,7 +187,7 @@ int lua_fw_physics_PhysicsShape_getPolygonCenter(lua_State* L)
 {
     const int argc = argCount(L);
     if (argc != 1) {
-        return luaL_error(L, kStaticCount, "getPolygonCenter", argc, 2);
+        return luabind::wrongCount(L, "getPolygonCenter", argc, 2, luabind::kStaticEnd);
     }
     Points points;
     if (!FW_READ_POINTS(2, &points, "lua_fw_physics_PhysicsShape_getPolygonCenter")) {
@@ -208,7 +204,7 @@ int pushShapePoints(lua_State* L, const char* luaType, const char* binding)
     auto shape = self<T>(L, luaType, binding);
     const int argc = argCount(L);
     if (argc != 0) {
-        return luaL_error(L, kMethodCount, "getPoints", argc, 1);
+        return luabind::wrongCount(L, "getPoints", argc, 1, luabind::kMemberEnd);
     }
     const int count = shape->getPointsCount();
     std::unique_ptr<Vec2[]> points(new Vec2[count > 0 ? count : 1]);
@@ -251,7 +247,7 @@ int lua_fw_physics_PhysicsShapePolygon_create(lua_State* L)
     const char* binding = "lua_fw_physics_PhysicsShapePolygon_create";
     const int argc = argCount(L);
     if (argc < 1 || argc > 3) {
-        return luaL_error(L, kStaticCount, "create", argc, 2);
+        return luabind::wrongCount(L, "create", argc, 2, luabind::kStaticEnd);
     }
     Points points;
     if (!FW_READ_POINTS(2, &points, binding)) {
@@ -272,7 +268,7 @@ int lua_fw_physics_PhysicsShapePolygon_calculateArea(lua_State* L)
 {
     const int argc = argCount(L);
     if (argc != 1) {
-        return luaL_error(L, kStaticCount, "calculateArea", argc, 2);
+        return luabind::wrongCount(L, "calculateArea", argc, 2, luabind::kStaticEnd);
     }
     Points points;
     if (!FW_READ_POINTS(2, &points, "lua_fw_physics_PhysicsShapePolygon_calculateArea")) {
@@ -286,7 +282,7 @@ int lua_fw_physics_PhysicsShapePolygon_calculateMoment(lua_State* L)
 {
     const int argc = argCount(L);
     if (argc != 2) {
-        return luaL_error(L, kStaticCount, "calculateMoment", argc, 3);
+        return luabind::wrongCount(L, "calculateMoment", argc, 3, luabind::kStaticEnd);
     }
     // A mass that is no number is refused like the points: a moment made from
     // whatever the failed conversion left would be a made-up answer.
@@ -309,7 +305,7 @@ int createEdgeShape(lua_State* L, const char* luaType, const char* binding)
 {
     const int argc = argCount(L);
     if (argc < 1 || argc > 3) {
-        return luaL_error(L, kStaticCount, "create", argc, 2);
+        return luabind::wrongCount(L, "create", argc, 2, luabind::kStaticEnd);
     }
     Points points;
     if (!readPoints(L, 2, &points, binding, __LINE__)) {
@@ -351,7 +347,7 @@ int lua_fw_physics_PhysicsWorld_getScene(lua_State* L)
     auto world = self<PhysicsWorld>(L, "fw.PhysicsWorld", "lua_fw_physics_PhysicsWorld_getScene");
     const int argc = argCount(L);
     if (argc != 0) {
-        return luaL_error(L, kMethodCount, "getScene", argc, 0);
+        return luabind::wrongCount(L, "getScene", argc, 0, luabind::kMemberEnd);
     }
     object_to_luaval<Scene>(L, "fw.Scene", &world->getScene());
     return 1;
@@ -397,7 +393,7 @@ int lua_fw_physics_PhysicsWorld_rayCast(lua_State* L)
     auto world = self<PhysicsWorld>(L, "fw.PhysicsWorld", "lua_fw_physics_PhysicsWorld_rayCast");
     const int argc = argCount(L);
     if (argc != 3) {
-        return luaL_error(L, kMethodCount, "rayCast", argc, 4);
+        return luabind::wrongCount(L, "rayCast", argc, 4, luabind::kMemberEnd);
     }
     return runQuery(L, [&](int handler) {
         Vec2 start;
@@ -427,7 +423,7 @@ int lua_fw_physics_PhysicsWorld_queryRect(lua_State* L)
     auto world = self<PhysicsWorld>(L, "fw.PhysicsWorld", "lua_fw_physics_PhysicsWorld_queryRect");
     const int argc = argCount(L);
     if (argc != 2) {
-        return luaL_error(L, kMethodCount, "queryRect", argc, 3);
+        return luabind::wrongCount(L, "queryRect", argc, 3, luabind::kMemberEnd);
     }
     return runQuery(L, [&](int handler) {
         Rect rect;
@@ -446,7 +442,7 @@ int lua_fw_physics_PhysicsWorld_queryPoint(lua_State* L)
     auto world = self<PhysicsWorld>(L, "fw.PhysicsWorld", "lua_fw_physics_PhysicsWorld_queryPoint");
     const int argc = argCount(L);
     if (argc != 2) {
-        return luaL_error(L, kMethodCount, "queryPoint", argc, 3);
+        return luabind::wrongCount(L, "queryPoint", argc, 3, luabind::kMemberEnd);
     }
     return runQuery(L, [&](int handler) {
         Vec2 point;
@@ -517,7 +513,7 @@ int lua_fw_physics_EventListenerPhysicsContact_registerScriptHandler(lua_State* 
         L, "fw.EventListenerPhysicsContact", "lua_fw_physics_EventListenerPhysicsContact_registerScriptHandler");
     const int argc = argCount(L);
     if (argc != 2) {
-        return luaL_error(L, kHandlerCount, argc, 2);
+        return luabind::wrongCount(L, "'registerScriptHandler'", argc, 2, luabind::kLineEnd);
     }
     const int number = static_cast<int>(tolua_tonumber(L, 3, 0));
     if (number < static_cast<int>(HandlerType::PHYSICS_CONTACT_BEGIN) ||

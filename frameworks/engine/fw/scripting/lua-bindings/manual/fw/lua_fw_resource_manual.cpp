@@ -22,9 +22,6 @@ namespace fw::luamanual {
 
 namespace {
 
-constexpr const char* kMemberCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
-constexpr const char* kCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
-
 // The application a member call is made on. A value kept from an application
 // that has gone (or another one) is refused: it would point at a deleted one.
 Application* applicationSelf(lua_State* L, const char* binding)
@@ -41,7 +38,7 @@ int platformAnswer(lua_State* L, const char* display, const char* binding, bool 
     Application* application = applicationSelf(L, binding);
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kMemberCountText, display, argc, 0);
+        return luabind::wrongCount(L, display, argc, 0, luabind::kMemberEnd);
     }
     tolua_pushboolean(L, accepts(static_cast<int>(application->getTargetPlatform())));
     return 1;
@@ -104,7 +101,7 @@ int lua_fw_FileUtils_getStringFromFile(lua_State* L)
         }
     }
     if (!contents) {
-        return luaL_error(L, kCountText, "fw.FileUtils:getStringFromFile", argc, 1);
+        return luabind::wrongCount(L, "fw.FileUtils:getStringFromFile", argc, 1, luabind::kLineEnd);
     }
     // Text after a zero byte does not reach the script.
     tolua_pushstring(L, contents->getCString());
@@ -115,7 +112,7 @@ int lua_fw_UserDefault_getInstance(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kCountText, "fw.UserDefault:getInstance", argc, 0);
+        return luabind::wrongCount(L, "fw.UserDefault:getInstance", argc, 0, luabind::kLineEnd);
     }
     // The singleton is never the script's: no collection.
     tolua_pushusertype(L, UserDefault::getInstance(), "fw.UserDefault");
@@ -139,7 +136,7 @@ int lua_fw_GLView_getAllTouches(lua_State* L)
     auto view = luabind::self<GLView>(L, "fw.GLView", "lua_fw_GLView_getAllTouches");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kMemberCountText, "fw.GLView:getAllTouches", argc, 0);
+        return luabind::wrongCount(L, "fw.GLView:getAllTouches", argc, 0, luabind::kMemberEnd);
     }
     const std::vector<Touch*> touches = view->getAllTouches();
     lua_newtable(L);
@@ -180,7 +177,7 @@ int lua_fw_Camera_unproject(lua_State* L)
         vec3_to_luaval(L, camera->unproject(source));
         return 1;
     }
-    return luaL_error(L, kMemberCountText, "fw.Camera:unproject", argc, 3);
+    return luabind::wrongCount(L, "fw.Camera:unproject", argc, 3, luabind::kMemberEnd);
 }
 
 } // namespace fw::luamanual

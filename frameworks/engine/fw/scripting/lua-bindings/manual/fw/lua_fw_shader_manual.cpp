@@ -26,8 +26,6 @@ namespace fw::luamanual {
 
 namespace {
 
-constexpr const char* kMemberCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
-
 // More elements than any program's uniforms can hold: a count that asks for
 // them is refused like an allocation that failed.
 constexpr uint64_t kMaxUniformElements = uint64_t{1} << 20;
@@ -60,7 +58,7 @@ int setUniformArray(lua_State* L, const char* method, const char* arrayName, uns
     if (argc != 3) {
         char display[96];
         std::snprintf(display, sizeof display, "fw.GLProgram:%s", method);
-        return luaL_error(L, kMemberCountText, display, argc, 3);
+        return luabind::wrongCount(L, display, argc, 3, luabind::kMemberEnd);
     }
     int location = 0;
     unsigned int count = 0;
@@ -143,8 +141,7 @@ int lua_fw_GLProgram_getProgram(lua_State* L)
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getProgram");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", "fw.GLProgram:getProgram",
-                          argc, 0);
+        return luabind::wrongCount(L, "fw.GLProgram:getProgram", argc, 0, luabind::kLineEnd);
     }
     tolua_pushnumber(L, static_cast<lua_Number>(program->getProgram()));
     return 1;
@@ -155,8 +152,7 @@ int lua_fw_GLProgram_setUniformLocationF32(lua_State* L)
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_setUniformLocationF32");
     const int argc = lua_gettop(L) - 1;
     if (argc < 2 || argc > 5) {
-        return luaL_error(L, " %s has wrong number of arguments: %d, was expecting %d\n",
-                          "fw.GLProgram:setUniformLocationF32", argc, 2);
+        return luabind::wrongCount(L, " fw.GLProgram:setUniformLocationF32", argc, 2, luabind::kLineEnd);
     }
     int location = 0;
     if (!luaval_to_int32(L, 2, &location)) {
@@ -188,7 +184,7 @@ int lua_fw_GLProgram_getUniform(lua_State* L)
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getUniform");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kMemberCountText, "fw.GLProgram:getUniform:getUniform", argc, 1);
+        return luabind::wrongCount(L, "fw.GLProgram:getUniform:getUniform", argc, 1, luabind::kMemberEnd);
     }
     std::string name;
     if (!nameAt(L, &name, "lua_fw_GLProgram_getUniform")) {
@@ -207,7 +203,7 @@ int lua_fw_GLProgram_getVertexAttrib(lua_State* L)
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getVertexAttrib");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kMemberCountText, "fw.GLProgram:getVertexAttrib", argc, 1);
+        return luabind::wrongCount(L, "fw.GLProgram:getVertexAttrib", argc, 1, luabind::kMemberEnd);
     }
     std::string name;
     if (!nameAt(L, &name, "lua_fw_GLProgram_getVertexAttrib")) {
@@ -269,7 +265,7 @@ int lua_fw_GLProgramState_setVertexAttribPointer(lua_State* L)
     auto state = luabind::self<GLProgramState>(L, "fw.GLProgramState", binding);
     const int argc = lua_gettop(L) - 1;
     if (argc != 6) {
-        return luaL_error(L, kMemberCountText, "fw.GLProgramState:setVertexAttribPointer", argc, 6);
+        return luabind::wrongCount(L, "fw.GLProgramState:setVertexAttribPointer", argc, 6, luabind::kMemberEnd);
     }
     {
         std::string name;
@@ -323,7 +319,7 @@ int lua_fw_SpriteBatchNode_getDescendants(lua_State* L)
     auto batch = luabind::self<SpriteBatchNode>(L, "fw.SpriteBatchNode", "lua_fw_SpriteBatchNode_getDescendants");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kMemberCountText, "fw.SpriteBatchNode:getDescendants", argc, 0);
+        return luabind::wrongCount(L, "fw.SpriteBatchNode:getDescendants", argc, 0, luabind::kMemberEnd);
     }
     // A copy: pushing a sprite never changes the list, but the table is the
     // script's. The batch node keeps the sprites; the table takes no extra

@@ -119,7 +119,7 @@ int lua_fw_Sprite_create(lua_State* L)
     }
     // Raised once the file name is gone: the error does not return.
     if (!matched) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d", "fw.Sprite:create", argc, 2);
+        return luabind::wrongCount(L, "fw.Sprite:create", argc, 2, luabind::kStaticOverloadEnd);
     }
     object_to_luaval<Sprite>(L, "fw.Sprite", sprite);
     return 1;

@@ -146,9 +146,6 @@ bool optionalText(lua_State* L, int lo, std::string* out)
     return true;
 }
 
-// The count text of the console methods has no line break.
-constexpr const char* kConsoleCountText = "%s has wrong number of arguments: %d, was expecting %d";
-
 } // namespace
 
 namespace fw::luamanual {
@@ -396,7 +393,7 @@ int lua_fw_Console_wait(lua_State* L)
     luabind::self<Console>(L, "fw.Console", "lua_fw_Console_wait");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kConsoleCountText, "fw.Console:wait", argc, 1);
+        return luabind::wrongCount(L, "fw.Console:wait", argc, 1, luabind::kNoEnd);
     }
     int seconds = 0;
     if (!luaval_to_int32(L, 2, &seconds, "lua_fw_Console_wait")) {
@@ -413,7 +410,7 @@ int lua_fw_Console_send(lua_State* L)
     luabind::self<Console>(L, "fw.Console", "lua_fw_Console_send");
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, kConsoleCountText, "fw.Console:send", argc, 2);
+        return luabind::wrongCount(L, "fw.Console:send", argc, 2, luabind::kNoEnd);
     }
     int fd = 0;
     std::string text;
@@ -433,7 +430,7 @@ int lua_fw_Console_addCommand(lua_State* L)
     auto console = luabind::self<Console>(L, "fw.Console", "lua_fw_Console_addCommand");
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, kConsoleCountText, "fw.Console:addCommand", argc, 2);
+        return luabind::wrongCount(L, "fw.Console:addCommand", argc, 2, luabind::kNoEnd);
     }
     ValueMap description;
     if (luaval_to_fwvaluemap(L, 2, &description, "lua_fw_Console_addCommand")) {

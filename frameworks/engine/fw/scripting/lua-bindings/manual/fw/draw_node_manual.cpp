@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_drawnode_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/draw_node_manual.hpp"
 
 #include <climits>
 #include <memory>

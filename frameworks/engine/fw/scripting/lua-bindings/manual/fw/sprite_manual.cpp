@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_sprite_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/sprite_manual.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_action_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/instant_actions_manual.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_listener_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/events_manual.hpp"
 
 #include <cmath>
 #include <initializer_list>

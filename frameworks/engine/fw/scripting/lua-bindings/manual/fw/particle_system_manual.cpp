@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_particle_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/particle_system_manual.hpp"
 
 #include "2d/ParticleBatchNode.h"
 #include "2d/ParticleData.h"

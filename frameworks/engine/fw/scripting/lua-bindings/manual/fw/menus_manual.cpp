@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_menu_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/menus_manual.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_resource_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/properties_manual.hpp"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_batch_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/sprite_batch_node_manual.hpp"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"

@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/layers_manual.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_physics_manual.hpp"
+#include "scripting/lua-bindings/manual/physics/lua_fw_physics_manual.hpp"
 
 #include <cfloat>
 #include <memory>

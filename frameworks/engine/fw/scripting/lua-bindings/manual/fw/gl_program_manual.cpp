@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_shader_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/gl_program_manual.hpp"
 
 #include <GLES2/gl2.h>
 

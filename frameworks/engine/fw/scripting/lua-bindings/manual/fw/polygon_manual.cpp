@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_polygon_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/polygon_manual.hpp"
 
 #include <new>
 #include <string>

@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_tilemap_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/tile_maps_manual.hpp"
 
 #include <cmath>
 #include <cstdint>

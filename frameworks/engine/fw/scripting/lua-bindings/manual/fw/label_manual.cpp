@@ -1,4 +1,4 @@
-#include "scripting/lua-bindings/manual/fw/lua_fw_label_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/label_manual.hpp"
 
 #include <string>
 

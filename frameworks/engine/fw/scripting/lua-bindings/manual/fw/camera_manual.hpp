@@ -1,5 +1,6 @@
-// A camera viewport as scripts see it: a rectangle table {x, y, width,
-// height}, through the rectangle conversions.
+// What the rows of auto/data/camera.txt call: a camera viewport as scripts
+// see it, a rectangle table {x, y, width, height}, through the rectangle
+// conversions.
 #pragma once
 
 #include "2d/Camera.h"

@@ -1,13 +1,17 @@
-#include "scripting/lua-bindings/manual/fw/draw_node_manual.hpp"
-
+// The hand-written methods of fw.DrawNode (auto/data/draw_node.txt): the
+// shapes drawn from arrays of points, which end quietly on a point that does
+// not convert, and setBlendFunc with two numbers.
 #include <climits>
 #include <memory>
 #include <new>
 
 #include "2d/ActionSpline.h"
 #include "2d/DrawNode.h"
+#include "scripting/lua-bindings/auto/lua_fw_draw_node_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 extern "C" {
 #include "lauxlib.h"
@@ -69,8 +73,6 @@ PointArray* pointListAt(lua_State* L, const char* binding)
     }
     return list;
 }
-
-} // namespace
 
 int lua_fw_DrawNode_drawPolygon(lua_State* L)
 {
@@ -187,6 +189,29 @@ int lua_fw_DrawNode_drawCatmullRom(lua_State* L)
         node->drawCatmullRom(list, segments, color);
     }
     return 0;
+}
+
+int lua_fw_DrawNode_setBlendFunc_manual(lua_State* L)
+{
+    return setBlendFuncWithFactors<DrawNode>(L, "fw.DrawNode", "lua_fw_DrawNode_setBlendFunc",
+                                             lua_fw_DrawNode_setBlendFunc);
+}
+
+} // namespace
+
+TableRows drawNodeRows()
+{
+    static const Entry kDrawNode[] = {
+        {"drawPolygon", lua_fw_DrawNode_drawPolygon},
+        {"drawSolidPoly", lua_fw_DrawNode_drawSolidPoly},
+        {"drawPoly", lua_fw_DrawNode_drawPoly},
+        {"drawCardinalSpline", lua_fw_DrawNode_drawCardinalSpline},
+        {"drawCatmullRom", lua_fw_DrawNode_drawCatmullRom},
+        {"drawPoints", lua_fw_DrawNode_drawPoints},
+        {"setBlendFunc", lua_fw_DrawNode_setBlendFunc_manual},
+    };
+    static const ClassRow kRows[] = {classRow("fw.DrawNode", kDrawNode)};
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

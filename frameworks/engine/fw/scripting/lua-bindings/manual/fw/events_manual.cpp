@@ -17,6 +17,7 @@
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -367,14 +368,6 @@ int clone(lua_State* L)
     return pushListener<T>(L, copy);
 }
 
-} // namespace
-
-void registerScriptListenerTypes()
-{
-    g_luaType[typeid(LuaEventListenerCustom).name()] = "fw.EventListenerCustom";
-    g_luaType[typeid(LuaEventListenerAcceleration).name()] = "fw.EventListenerAcceleration";
-}
-
 int lua_fw_EventListenerKeyboard_create(lua_State* L)
 {
     return create<EventListenerKeyboard>(L);
@@ -468,6 +461,49 @@ int lua_fw_EventListenerAcceleration_create(lua_State* L)
     }
     object_to_luaval<EventListenerAcceleration>(L, "fw.EventListenerAcceleration", listener);
     return 1;
+}
+
+} // namespace
+
+void registerScriptListenerTypes()
+{
+    g_luaType[typeid(LuaEventListenerCustom).name()] = "fw.EventListenerCustom";
+    g_luaType[typeid(LuaEventListenerAcceleration).name()] = "fw.EventListenerAcceleration";
+}
+
+TableRows eventsRows()
+{
+    static const Entry kEventListenerKeyboard[] = {
+        {"create", lua_fw_EventListenerKeyboard_create},
+        {"registerScriptHandler", lua_fw_EventListenerKeyboard_registerScriptHandler},
+        {"clone", lua_fw_EventListenerKeyboard_clone},
+    };
+    static const Entry kEventListenerTouchOneByOne[] = {
+        {"create", lua_fw_EventListenerTouchOneByOne_create},
+        {"registerScriptHandler", lua_fw_EventListenerTouchOneByOne_registerScriptHandler},
+        {"clone", lua_fw_EventListenerTouchOneByOne_clone},
+    };
+    static const Entry kEventListenerTouchAllAtOnce[] = {
+        {"create", lua_fw_EventListenerTouchAllAtOnce_create},
+        {"registerScriptHandler", lua_fw_EventListenerTouchAllAtOnce_registerScriptHandler},
+        {"clone", lua_fw_EventListenerTouchAllAtOnce_clone},
+    };
+    static const Entry kEventListenerMouse[] = {
+        {"create", lua_fw_EventListenerMouse_create},
+        {"registerScriptHandler", lua_fw_EventListenerMouse_registerScriptHandler},
+        {"clone", lua_fw_EventListenerMouse_clone},
+    };
+    static const Entry kEventListenerCustom[] = {{"create", lua_fw_EventListenerCustom_create}};
+    static const Entry kEventListenerAcceleration[] = {{"create", lua_fw_EventListenerAcceleration_create}};
+    static const ClassRow kRows[] = {
+        classRow("fw.EventListenerKeyboard", kEventListenerKeyboard),
+        classRow("fw.EventListenerTouchOneByOne", kEventListenerTouchOneByOne),
+        classRow("fw.EventListenerTouchAllAtOnce", kEventListenerTouchAllAtOnce),
+        classRow("fw.EventListenerMouse", kEventListenerMouse),
+        classRow("fw.EventListenerCustom", kEventListenerCustom),
+        classRow("fw.EventListenerAcceleration", kEventListenerAcceleration),
+    };
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

@@ -43,20 +43,4 @@ namespace fw::luamanual {
 // they extend, so that they reach scripts as those.
 void registerScriptListenerTypes();
 
-// Stored into the listener class tables by register_core_manual_bindings.
-int lua_fw_EventListenerKeyboard_create(lua_State* L);
-int lua_fw_EventListenerKeyboard_registerScriptHandler(lua_State* L);
-int lua_fw_EventListenerKeyboard_clone(lua_State* L);
-int lua_fw_EventListenerTouchOneByOne_create(lua_State* L);
-int lua_fw_EventListenerTouchOneByOne_registerScriptHandler(lua_State* L);
-int lua_fw_EventListenerTouchOneByOne_clone(lua_State* L);
-int lua_fw_EventListenerTouchAllAtOnce_create(lua_State* L);
-int lua_fw_EventListenerTouchAllAtOnce_registerScriptHandler(lua_State* L);
-int lua_fw_EventListenerTouchAllAtOnce_clone(lua_State* L);
-int lua_fw_EventListenerMouse_create(lua_State* L);
-int lua_fw_EventListenerMouse_registerScriptHandler(lua_State* L);
-int lua_fw_EventListenerMouse_clone(lua_State* L);
-int lua_fw_EventListenerCustom_create(lua_State* L);
-int lua_fw_EventListenerAcceleration_create(lua_State* L);
-
 } // namespace fw::luamanual

@@ -1,5 +1,6 @@
-#include "scripting/lua-bindings/manual/fw/gl_program_manual.hpp"
-
+// The hand-written methods of fw.GLProgram (auto/data/gl_program.txt): a
+// program made from two shader files, its uniforms and attributes as tables,
+// and uniform setters fed from Lua arrays.
 #include <GLES2/gl2.h>
 
 #include <cstdint>
@@ -8,15 +9,11 @@
 #include <new>
 #include <string>
 #include <type_traits>
-#include <vector>
 
-#include "2d/Sprite.h"
-#include "2d/SpriteBatchNode.h"
 #include "renderer/GLProgram.h"
-#include "renderer/GLProgramState.h"
-#include "renderer/Texture2D.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 extern "C" {
 #include "lauxlib.h"
@@ -104,8 +101,6 @@ bool nameAt(lua_State* L, std::string* name, const char* binding)
 {
     return luaval_to_std_string(L, 2, name, binding);
 }
-
-} // namespace
 
 int lua_fw_GLProgram_create(lua_State* L)
 {
@@ -259,82 +254,25 @@ int lua_fw_GLProgram_setUniformLocationWith4iv(lua_State* L)
         [](GLProgram* p, GLint at, const GLint* v, unsigned int n) { p->setUniformLocationWith4iv(at, v, n); });
 }
 
-int lua_fw_GLProgramState_setVertexAttribPointer(lua_State* L)
-{
-    constexpr const char* binding = "lua_fw_GLProgramState_setVertexAttribPointer";
-    auto state = luabind::self<GLProgramState>(L, "fw.GLProgramState", binding);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 6) {
-        return luabind::wrongCount(L, "fw.GLProgramState:setVertexAttribPointer", argc, 6, luabind::kMemberEnd);
-    }
-    {
-        std::string name;
-        int size = 0;
-        unsigned int type = 0;
-        bool normalized = false;
-        int stride = 0;
-        long offset = 0;
-        if (!luaval_to_std_string(L, 2, &name, binding) || !luaval_to_int32(L, 3, &size, binding) ||
-            !luaval_to_uint32(L, 4, &type, binding) || !luaval_to_boolean(L, 5, &normalized, binding) ||
-            !luaval_to_int32(L, 6, &stride, binding) || !luaval_to_long(L, 7, &offset, binding)) {
-            return 0;
-        }
-        // The offset reaches GL as the attribute's pointer: an offset into the
-        // bound array buffer. Without one GL would read it as an address.
-        GLint arrayBuffer = 0;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        if (arrayBuffer != 0) {
-            state->setVertexAttribPointer(name, size, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                                          reinterpret_cast<GLvoid*>(static_cast<intptr_t>(offset)));
-            lua_settop(L, 1);
-            return 1;
-        }
-    }
-    return luaL_error(L, "fw.GLProgramState:setVertexAttribPointer takes an offset into the bound array buffer, "
-                         "and none is bound");
-}
+} // namespace
 
-int lua_fw_Texture2D_setTexParameters(lua_State* L)
+TableRows glProgramRows()
 {
-    auto texture = luabind::self<Texture2D>(L, "fw.Texture2D", "lua_fw_Texture2D_setTexParameters");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 4) {
-        return luaL_error(
-            L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n", argc, 4);
-    }
-    GLuint values[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) {
-        unsigned int value = 0;
-        if (!luaval_to_uint32(L, 2 + i, &value)) {
-            value = 0;
-        }
-        values[i] = value;
-    }
-    texture->setTexParameters(Texture2D::TexParams{values[0], values[1], values[2], values[3]});
-    return 0;
-}
-
-int lua_fw_SpriteBatchNode_getDescendants(lua_State* L)
-{
-    auto batch = luabind::self<SpriteBatchNode>(L, "fw.SpriteBatchNode", "lua_fw_SpriteBatchNode_getDescendants");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, "fw.SpriteBatchNode:getDescendants", argc, 0, luabind::kMemberEnd);
-    }
-    // A copy: pushing a sprite never changes the list, but the table is the
-    // script's. The batch node keeps the sprites; the table takes no extra
-    // reference.
-    const std::vector<Sprite*> sprites = batch->getDescendants();
-    lua_newtable(L);
-    int index = 1;
-    for (Sprite* sprite : sprites) {
-        if (sprite) {
-            lua_pushinteger(L, index++);
-            object_to_luaval<Sprite>(L, "fw.Sprite", sprite);
-            lua_rawset(L, -3);
-        }
-    }
-    return 1;
+    static const Entry kGLProgram[] = {
+        {"create", lua_fw_GLProgram_create},
+        {"getProgram", lua_fw_GLProgram_getProgram},
+        {"setUniformLocationF32", lua_fw_GLProgram_setUniformLocationF32},
+        {"getUniform", lua_fw_GLProgram_getUniform},
+        {"setUniformLocationWithMatrix2fv", lua_fw_GLProgram_setUniformLocationWithMatrix2fv},
+        {"setUniformLocationWithMatrix3fv", lua_fw_GLProgram_setUniformLocationWithMatrix3fv},
+        {"setUniformLocationWithMatrix4fv", lua_fw_GLProgram_setUniformLocationWithMatrix4fv},
+        {"setUniformLocationWith2iv", lua_fw_GLProgram_setUniformLocationWith2iv},
+        {"setUniformLocationWith3iv", lua_fw_GLProgram_setUniformLocationWith3iv},
+        {"setUniformLocationWith4iv", lua_fw_GLProgram_setUniformLocationWith4iv},
+        {"getVertexAttrib", lua_fw_GLProgram_getVertexAttrib},
+    };
+    static const ClassRow kRows[] = {classRow("fw.GLProgram", kGLProgram)};
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

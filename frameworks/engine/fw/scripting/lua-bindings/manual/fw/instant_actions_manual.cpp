@@ -1,21 +1,16 @@
-#include "scripting/lua-bindings/manual/fw/instant_actions_manual.hpp"
-
-#include <cmath>
+// The hand-written creator of fw.CallFunc (auto/data/instant_actions.txt):
+// the call-function action whose function is a Lua function, with an
+// optional table of data.
 #include <cstdint>
 #include <memory>
 
-#include "2d/ActionCamera.h"
-#include "2d/ActionGrid.h"
 #include "2d/ActionInterval.h"
-#include "2d/ActionSpline.h"
-#include "2d/ActionTransform.h"
 #include "2d/Node.h"
-#include "base/Scheduler.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
-#include "scripting/lua-bindings/manual/fw/lua_fw_arguments.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -27,7 +22,6 @@ namespace fw::luamanual {
 namespace {
 
 using HandlerType = ScriptHandlerMgr::HandlerType;
-using luabind::self;
 
 // The Lua engine when its state is L: the one whose registry a value of L
 // was kept in and whose stack calls L's functions.
@@ -128,169 +122,6 @@ void callScript(lua_State* L, const std::shared_ptr<CallFuncData>& data, void* a
     stack->clean();
 }
 
-// A number argument as an unsigned 32-bit value; false for one outside that
-// range (no entry can have such an identifier).
-bool entryIdAt(lua_State* L, int index, unsigned int* out)
-{
-    const double value = tolua_tonumber(L, index, 0);
-    if (!(value >= 0.0 && value <= 4294967295.0)) {
-        return false;
-    }
-    *out = static_cast<unsigned int>(value);
-    return true;
-}
-
-// Sequences and spawns: one array of actions, or the actions themselves.
-template <class T>
-int createFromActions(lua_State* L, const char* display, const char* binding, const char* luaType)
-{
-    const int argc = lua_gettop(L) - 1;
-    if (argc < 1) {
-        return luabind::wrongCount(L, display, argc, 1, luabind::kLineEnd);
-    }
-    T* action = nullptr;
-    if (argc == 1 && lua_istable(L, 2) && !luaconv::userPointer(L, 2)) {
-        Vector<FiniteTimeAction*> actions;
-        luaval_to_fwvector(L, 2, &actions, binding);
-        action = T::create(actions);
-    } else {
-        // Anything but an action would be run as one.
-        if (!allTakeAs<FiniteTimeAction>(L, 2)) {
-            return luabind::invalidArguments(L, binding);
-        }
-        action = T::create(objectsFrom<FiniteTimeAction>(L));
-    }
-    object_to_luaval<T>(L, luaType, action);
-    return 1;
-}
-
-// The duration and the points of a spline or Bezier creator; false (nothing
-// to push) when either does not convert. An empty array gives no points.
-bool durationAndPoints(lua_State* L, const char* binding, double* duration, std::unique_ptr<Vec2[]>* points, int* count)
-{
-    if (!luaval_to_number(L, 2, duration, binding)) {
-        return false;
-    }
-    Vec2* raw = nullptr;
-    *count = 0;
-    if (!luaval_to_array_of_vec2(L, 3, &raw, count, binding)) {
-        return false;
-    }
-    points->reset(raw);
-    return true;
-}
-
-// The spline creators. Make builds the action from the duration, the point
-// list and the tension (read only when the creator takes one).
-template <class T, class Make>
-int createSpline(lua_State* L, const char* display, const char* binding, const char* luaType, int expected, Make make)
-{
-    const int argc = lua_gettop(L) - 1;
-    if (argc != expected) {
-        return luabind::wrongCount(L, display, argc, expected, luabind::kLineEnd);
-    }
-    T* action = nullptr;
-    {
-        double duration = 0;
-        double tension = 0;
-        std::unique_ptr<Vec2[]> points;
-        int count = 0;
-        if (!durationAndPoints(L, binding, &duration, &points, &count) ||
-            (expected == 3 && !luaval_to_number(L, 4, &tension, binding))) {
-            return 0;
-        }
-        if (count > 0) {
-            PointArray* list = PointArray::create(count);
-            if (!list) {
-                return 0;
-            }
-            for (int i = 0; i < count; ++i) {
-                list->addControlPoint(points[i]);
-            }
-            action = make(static_cast<float>(duration), list, static_cast<float>(tension));
-        }
-    }
-    // No points, or an action the engine would not make.
-    if (!action) {
-        return luabind::wrongCount(L, display, argc, expected, luabind::kLineEnd);
-    }
-    object_to_luaval<T>(L, luaType, action);
-    return 1;
-}
-
-// The Bezier creators: points 1 and 2 are the control points, point 3 the
-// end; later points are not used.
-template <class T>
-int createBezier(lua_State* L, const char* display, const char* binding, const char* luaType)
-{
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luabind::wrongCount(L, display, argc, 2, luabind::kLineEnd);
-    }
-    T* action = nullptr;
-    {
-        double duration = 0;
-        std::unique_ptr<Vec2[]> points;
-        int count = 0;
-        if (!durationAndPoints(L, binding, &duration, &points, &count) || count < 3) {
-            return 0;
-        }
-        BezierConfig config;
-        config.controlPoint_1 = points[0];
-        config.controlPoint_2 = points[1];
-        config.endPosition = points[2];
-        action = T::create(static_cast<float>(duration), config);
-    }
-    if (!action) {
-        return luabind::wrongCount(L, display, argc, 2, luabind::kLineEnd);
-    }
-    object_to_luaval<T>(L, luaType, action);
-    return 1;
-}
-
-// The reverse of a camera or grid action, pushed as its own type.
-template <class T>
-int reverseAs(lua_State* L, const char* luaType, const char* binding, const char* display)
-{
-    T* action = self<T>(L, luaType, binding).get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, display, argc, 0, luabind::kMemberEnd);
-    }
-    object_to_luaval<ActionInterval>(L, luaType, action->reverse());
-    return 1;
-}
-
-} // namespace
-
-int lua_fw_Scheduler_scheduleScriptFunc(lua_State* L)
-{
-    Scheduler* scheduler = self<Scheduler>(L, "fw.Scheduler", "lua_fw_Scheduler_scheduleScriptFunc").get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) {
-        return luabind::wrongCount(L, "fw.Scheduler:scheduleScriptFunc", argc, 3, luabind::kLineEnd);
-    }
-    const float interval = static_cast<float>(tolua_tonumber(L, 3, 0));
-    const bool paused = tolua_toboolean(L, 4, 0) != 0;
-    const int handler = toluafix_ref_function(L, 2, 0);
-    lua_pushnumber(L, scheduler->scheduleScriptFunc(handler, interval, paused));
-    return 1;
-}
-
-int lua_fw_Scheduler_unscheduleScriptEntry(lua_State* L)
-{
-    Scheduler* scheduler = self<Scheduler>(L, "fw.Scheduler", "lua_fw_Scheduler_unscheduleScriptEntry").get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.Scheduler:unscheduleScriptEntry", argc, 1, luabind::kLineEnd);
-    }
-    unsigned int entryId = 0;
-    if (entryIdAt(L, 2, &entryId)) {
-        scheduler->unscheduleScriptEntry(entryId);
-    }
-    return 0;
-}
-
 int lua_fw_CallFunc_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
@@ -314,75 +145,13 @@ int lua_fw_CallFunc_create(lua_State* L)
     return 1;
 }
 
-int lua_fw_Sequence_create(lua_State* L)
-{
-    return createFromActions<Sequence>(L, "fw.Sequence:create", "lua_fw_Sequence_create", "fw.Sequence");
-}
+} // namespace
 
-int lua_fw_Spawn_create(lua_State* L)
+TableRows instantActionsRows()
 {
-    return createFromActions<Spawn>(L, "fw.Spawn:create", "lua_fw_Spawn_create", "fw.Spawn");
-}
-
-int lua_fw_CardinalSplineBy_create(lua_State* L)
-{
-    return createSpline<CardinalSplineBy>(L, "fw.CardinalSplineBy:create", "lua_fw_CardinalSplineBy_create",
-                                          "fw.CardinalSplineBy", 3,
-                                          [](float duration, PointArray* points, float tension) {
-                                              return CardinalSplineBy::create(duration, points, tension);
-                                          });
-}
-
-int lua_fw_CatmullRomBy_create(lua_State* L)
-{
-    return createSpline<CatmullRomBy>(
-        L, "fw.CatmullRomBy:create", "lua_fw_CatmullRomBy_create", "fw.CatmullRomBy", 2,
-        [](float duration, PointArray* points, float) { return CatmullRomBy::create(duration, points); });
-}
-
-int lua_fw_CatmullRomTo_create(lua_State* L)
-{
-    return createSpline<CatmullRomTo>(
-        L, "fw.CatmullRomTo:create", "lua_fw_CatmullRomTo_create", "fw.CatmullRomTo", 2,
-        [](float duration, PointArray* points, float) { return CatmullRomTo::create(duration, points); });
-}
-
-int lua_fw_BezierBy_create(lua_State* L)
-{
-    return createBezier<BezierBy>(L, "fw.BezierBy:create", "lua_fw_BezierBy_create", "fw.BezierBy");
-}
-
-int lua_fw_BezierTo_create(lua_State* L)
-{
-    return createBezier<BezierTo>(L, "fw.BezierTo:create", "lua_fw_BezierTo_create", "fw.BezierTo");
-}
-
-int lua_fw_ActionCamera_reverse(lua_State* L)
-{
-    return reverseAs<ActionCamera>(L, "fw.ActionCamera", "lua_fw_ActionCamera_reverse", "fw.ActionCamera:reverse");
-}
-
-int lua_fw_GridAction_reverse(lua_State* L)
-{
-    return reverseAs<GridAction>(L, "fw.GridAction", "lua_fw_GridAction_reverse", "fw.GridAction:reverse");
-}
-
-int lua_fw_OrbitCamera_sphericalRadius(lua_State* L)
-{
-    OrbitCamera* camera = self<OrbitCamera>(L, "fw.OrbitCamera", "lua_fw_OrbitCamera_sphericalRadius").get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) {
-        return luabind::wrongCount(L, "fw.OrbitCamera:sphericalRadius", argc, 3, luabind::kMemberEnd);
-    }
-    // The arguments only seed the out-parameters; the call overwrites all three.
-    float radius = static_cast<float>(tolua_tonumber(L, 2, 0));
-    float zenith = static_cast<float>(tolua_tonumber(L, 3, 0));
-    float azimuth = static_cast<float>(tolua_tonumber(L, 4, 0));
-    camera->sphericalRadius(&radius, &zenith, &azimuth);
-    lua_pushnumber(L, radius);
-    lua_pushnumber(L, zenith);
-    lua_pushnumber(L, azimuth);
-    return 3;
+    static const Entry kCallFunc[] = {{"create", lua_fw_CallFunc_create}};
+    static const ClassRow kRows[] = {classRow("fw.CallFunc", kCallFunc)};
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

@@ -1,10 +1,13 @@
-#include "scripting/lua-bindings/manual/fw/label_manual.hpp"
-
+// fw.Label:createWithTTF in its two forms: (text, font file, size [, box,
+// horizontal, vertical]) and (TrueType config table, text [, horizontal,
+// line width]). The one stored under the name is the font-file form, which
+// hands a call that does not fit it to the config form.
 #include <string>
 
 #include "2d/Label.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 extern "C" {
 #include "lauxlib.h"
@@ -63,8 +66,6 @@ bool fitsFontFileForm(lua_State* L)
            absentOr(L, 5, isTable) && absentOr(L, 6, isNumber) && absentOr(L, 7, isNumber);
 }
 
-} // namespace
-
 int lua_fw_Label_createWithTTFConfig(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
@@ -108,6 +109,15 @@ int lua_fw_Label_createWithTTF(lua_State* L)
     }
     object_to_luaval<Label>(L, "fw.Label", label);
     return 1;
+}
+
+} // namespace
+
+TableRows labelRows()
+{
+    static const Entry kLabel[] = {{"createWithTTF", lua_fw_Label_createWithTTF}};
+    static const ClassRow kRows[] = {classRow("fw.Label", kLabel)};
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

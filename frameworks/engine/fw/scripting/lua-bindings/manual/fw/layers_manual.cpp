@@ -9,6 +9,8 @@
 
 #include "2d/EventDispatcher.h"
 #include "2d/Layer.h"
+#include "2d/LayerColor.h"
+#include "2d/LayerMultiplex.h"
 #include "base/Acceleration.h"
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerKeyboard.h"
@@ -16,8 +18,13 @@
 #include "base/NumberCast.h"
 #include "base/ScriptSupport.h"
 #include "platform/Device.h"
+#include "scripting/lua-bindings/auto/lua_fw_layers_auto.hpp"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_arguments.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -314,6 +321,8 @@ void setTouchEnabledForLayer(Layer* layer, bool enabled)
     }
 }
 
+namespace {
+
 int lua_fw_Layer_registerScriptTouchHandler(lua_State* L)
 {
     Layer* layer = layerSelf(L, "lua_fw_Layer_registerScriptTouchHandler");
@@ -494,6 +503,63 @@ int lua_fw_Layer_setAccelerometerInterval(lua_State* L)
     checkCount(L, "fw.Layer:setAccelerometerInterval", 1);
     Device::setAccelerometerInterval(static_cast<float>(tolua_tonumber(L, 2, 0)));
     return 0;
+}
+
+// ---- fw.LayerColor and fw.LayerMultiplex ------------------------------------
+
+int lua_fw_LayerColor_setBlendFunc_manual(lua_State* L)
+{
+    return setBlendFuncWithFactors<LayerColor>(L, "fw.LayerColor", "lua_fw_LayerColor_setBlendFunc",
+                                               lua_fw_LayerColor_setBlendFunc);
+}
+
+int lua_fw_LayerMultiplex_create(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc < 1) {
+        return luabind::wrongCount(L, "fw.LayerMultiplex:create", argc, 1, luabind::kLineEnd);
+    }
+    // Checked before anything is held: the error does not return here. Any
+    // object but a layer would be shown as one.
+    if (!allTakeAs<Layer>(L, 2)) {
+        return luaL_error(L, "error in tolua_fw_LayerMultiplex_create \n");
+    }
+    Vector<Layer*> layers = objectsFrom<Layer>(L);
+    object_to_luaval<LayerMultiplex>(L, "fw.LayerMultiplex", LayerMultiplex::create(layers));
+    return 1;
+}
+
+} // namespace
+
+TableRows layersRows()
+{
+    static const Entry kLayer[] = {
+        {"registerScriptTouchHandler", lua_fw_Layer_registerScriptTouchHandler},
+        {"unregisterScriptTouchHandler", lua_fw_Layer_unregisterScriptTouchHandler},
+        {"registerScriptKeypadHandler", lua_fw_Layer_registerScriptKeypadHandler},
+        {"unregisterScriptKeypadHandler", lua_fw_Layer_unregisterScriptKeypadHandler},
+        {"registerScriptAccelerateHandler", lua_fw_Layer_registerScriptAccelerateHandler},
+        {"unregisterScriptAccelerateHandler", lua_fw_Layer_unregisterScriptAccelerateHandler},
+        {"setTouchEnabled", lua_fw_Layer_setTouchEnabled},
+        {"isTouchEnabled", lua_fw_Layer_isTouchEnabled},
+        {"setTouchMode", lua_fw_Layer_setTouchMode},
+        {"getTouchMode", lua_fw_Layer_getTouchMode},
+        {"setSwallowsTouches", lua_fw_Layer_setSwallowsTouches},
+        {"isSwallowsTouches", lua_fw_Layer_isSwallowsTouches},
+        {"setKeyboardEnabled", lua_fw_Layer_setKeyboardEnabled},
+        {"isKeyboardEnabled", lua_fw_Layer_isKeyboardEnabled},
+        {"setAccelerometerEnabled", lua_fw_Layer_setAccelerometerEnabled},
+        {"isAccelerometerEnabled", lua_fw_Layer_isAccelerometerEnabled},
+        {"setAccelerometerInterval", lua_fw_Layer_setAccelerometerInterval},
+    };
+    static const Entry kLayerColor[] = {{"setBlendFunc", lua_fw_LayerColor_setBlendFunc_manual}};
+    static const Entry kLayerMultiplex[] = {{"create", lua_fw_LayerMultiplex_create}};
+    static const ClassRow kRows[] = {
+        classRow("fw.Layer", kLayer),
+        classRow("fw.LayerColor", kLayerColor),
+        classRow("fw.LayerMultiplex", kLayerMultiplex),
+    };
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

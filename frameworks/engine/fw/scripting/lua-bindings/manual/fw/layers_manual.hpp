@@ -73,23 +73,4 @@ private:
 // priority. Nothing for a null layer or one whose user object is foreign.
 void setTouchEnabledForLayer(Layer* layer, bool enabled);
 
-// Stored into the class table of fw.Layer by register_core_manual_bindings.
-int lua_fw_Layer_registerScriptTouchHandler(lua_State* L);
-int lua_fw_Layer_unregisterScriptTouchHandler(lua_State* L);
-int lua_fw_Layer_registerScriptKeypadHandler(lua_State* L);
-int lua_fw_Layer_unregisterScriptKeypadHandler(lua_State* L);
-int lua_fw_Layer_registerScriptAccelerateHandler(lua_State* L);
-int lua_fw_Layer_unregisterScriptAccelerateHandler(lua_State* L);
-int lua_fw_Layer_setTouchEnabled(lua_State* L);
-int lua_fw_Layer_isTouchEnabled(lua_State* L);
-int lua_fw_Layer_setTouchMode(lua_State* L);
-int lua_fw_Layer_getTouchMode(lua_State* L);
-int lua_fw_Layer_setSwallowsTouches(lua_State* L);
-int lua_fw_Layer_isSwallowsTouches(lua_State* L);
-int lua_fw_Layer_setKeyboardEnabled(lua_State* L);
-int lua_fw_Layer_isKeyboardEnabled(lua_State* L);
-int lua_fw_Layer_setAccelerometerEnabled(lua_State* L);
-int lua_fw_Layer_isAccelerometerEnabled(lua_State* L);
-int lua_fw_Layer_setAccelerometerInterval(lua_State* L);
-
 } // namespace fw::luamanual

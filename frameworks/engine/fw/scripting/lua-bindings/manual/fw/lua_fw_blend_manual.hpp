@@ -32,11 +32,4 @@ int setBlendFuncWithFactors(lua_State* L, const char* luaType, const char* bindi
     return 0;
 }
 
-// Stored as setBlendFunc of the class tables by register_core_manual_bindings.
-int lua_fw_DrawNode_setBlendFunc_manual(lua_State* L);
-int lua_fw_LayerColor_setBlendFunc_manual(lua_State* L);
-int lua_fw_SpriteBatchNode_setBlendFunc_manual(lua_State* L);
-int lua_fw_MotionStreak_setBlendFunc_manual(lua_State* L);
-int lua_fw_AtlasNode_setBlendFunc_manual(lua_State* L);
-
 } // namespace fw::luamanual

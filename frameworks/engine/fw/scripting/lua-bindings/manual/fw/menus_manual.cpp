@@ -1,14 +1,17 @@
-#include "scripting/lua-bindings/manual/fw/menus_manual.hpp"
-
+// The hand-written forms of the menus (auto/data/menus.txt): the item
+// creators, the tap handler a script gives an item, and the creators and grid
+// layouts that take their items or counts as separate arguments. Scripts give
+// an item its action as a tap handler; the creators here make items without a
+// native callback.
 #include <string>
 
-#include "2d/LayerMultiplex.h"
 #include "2d/Menu.h"
 #include "2d/MenuItem.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_arguments.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -50,8 +53,6 @@ int alignWithCounts(lua_State* L, const char* binding, const char* countText)
     }
     return 0;
 }
-
-} // namespace
 
 int lua_fw_MenuItem_registerScriptTapHandler(lua_State* L)
 {
@@ -181,19 +182,34 @@ int lua_fw_Menu_alignItemsInColumns(lua_State* L)
         "expecting %d\n");
 }
 
-int lua_fw_LayerMultiplex_create(lua_State* L)
+} // namespace
+
+TableRows menusRows()
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc < 1) {
-        return luabind::wrongCount(L, "fw.LayerMultiplex:create", argc, 1, luabind::kLineEnd);
-    }
-    // Checked before anything is held: the error does not return here. Any
-    // object but a layer would be shown as one.
-    if (!allTakeAs<Layer>(L, 2)) {
-        return luaL_error(L, "error in tolua_fw_LayerMultiplex_create \n");
-    }
-    Vector<Layer*> layers = objectsFrom<Layer>(L);
-    return pushResult(L, "fw.LayerMultiplex", LayerMultiplex::create(layers));
+    static const Entry kMenuItem[] = {
+        {"registerScriptTapHandler", lua_fw_MenuItem_registerScriptTapHandler},
+        {"unregisterScriptTapHandler", lua_fw_MenuItem_unregisterScriptTapHandler},
+    };
+    static const Entry kMenuItemImage[] = {{"create", lua_fw_MenuItemImage_create}};
+    static const Entry kMenuItemLabel[] = {{"create", lua_fw_MenuItemLabel_create}};
+    static const Entry kMenuItemFont[] = {{"create", lua_fw_MenuItemFont_create}};
+    static const Entry kMenuItemSprite[] = {{"create", lua_fw_MenuItemSprite_create}};
+    static const Entry kMenuItemToggle[] = {{"create", lua_fw_MenuItemToggle_create}};
+    static const Entry kMenu[] = {
+        {"create", lua_fw_Menu_create},
+        {"alignItemsInRows", lua_fw_Menu_alignItemsInRows},
+        {"alignItemsInColumns", lua_fw_Menu_alignItemsInColumns},
+    };
+    static const ClassRow kRows[] = {
+        classRow("fw.MenuItem", kMenuItem),
+        classRow("fw.MenuItemImage", kMenuItemImage),
+        classRow("fw.MenuItemLabel", kMenuItemLabel),
+        classRow("fw.MenuItemFont", kMenuItemFont),
+        classRow("fw.MenuItemSprite", kMenuItemSprite),
+        classRow("fw.MenuItemToggle", kMenuItemToggle),
+        classRow("fw.Menu", kMenu),
+    };
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

@@ -1,12 +1,12 @@
 #include "scripting/lua-bindings/manual/fw/particle_system_manual.hpp"
 
 #include "2d/ParticleBatchNode.h"
-#include "2d/ParticleData.h"
 #include "2d/ParticleSystem.h"
 #include "scripting/lua-bindings/auto/lua_fw_particle_system_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 namespace fw::luamanual {
 
@@ -15,12 +15,7 @@ bool mayJoinParticleBatch(const ParticleSystem* system, const ParticleBatchNode*
     return batchNode == nullptr || (system != nullptr && system->getParent() == batchNode);
 }
 
-bool particleSlotsValid(const ParticleData* data, int destination, int source)
-{
-    return data != nullptr && data->posx != nullptr && destination >= 0 && source >= 0 &&
-           static_cast<unsigned int>(destination) < data->maxCount &&
-           static_cast<unsigned int>(source) < data->maxCount;
-}
+namespace {
 
 int lua_fw_ParticleSystem_setBlendFunc_manual(lua_State* L)
 {
@@ -32,6 +27,19 @@ int lua_fw_ParticleBatchNode_setBlendFunc_manual(lua_State* L)
 {
     return setBlendFuncWithFactors<ParticleBatchNode>(
         L, "fw.ParticleBatchNode", "lua_fw_ParticleBatchNode_setBlendFunc", lua_fw_ParticleBatchNode_setBlendFunc);
+}
+
+} // namespace
+
+TableRows particleSystemRows()
+{
+    static const Entry kParticleSystem[] = {{"setBlendFunc", lua_fw_ParticleSystem_setBlendFunc_manual}};
+    static const Entry kParticleBatchNode[] = {{"setBlendFunc", lua_fw_ParticleBatchNode_setBlendFunc_manual}};
+    static const ClassRow kRows[] = {
+        classRow("fw.ParticleSystem", kParticleSystem),
+        classRow("fw.ParticleBatchNode", kParticleBatchNode),
+    };
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

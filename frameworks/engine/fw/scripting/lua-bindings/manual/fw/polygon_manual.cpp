@@ -1,17 +1,22 @@
-#include "scripting/lua-bindings/manual/fw/polygon_manual.hpp"
-
+// The hand-written parts of the polygon records: the tracer's static that
+// hands a script a polygon record of its own, the record's "rect" and
+// "filename" fields, and the collectors that delete the records and tracers a
+// script owns.
 #include <new>
 #include <string>
 
 #include "2d/fwAutoPolygon.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 extern "C" {
 #include "lauxlib.h"
 }
 
 namespace fw::luamanual {
+
+namespace {
 
 int lua_fw_AutoPolygon_generatePolygon(lua_State* L)
 {
@@ -104,6 +109,27 @@ int lua_fw_PolygonInfo_collector(lua_State* L)
 int lua_fw_AutoPolygon_collector(lua_State* L)
 {
     return luabind::collect<AutoPolygon>(L);
+}
+
+} // namespace
+
+// The records and tracers a script owns are deleted by their collectors.
+TableRows polygonRows()
+{
+    static const Entry kAutoPolygon[] = {
+        {"generatePolygon", lua_fw_AutoPolygon_generatePolygon},
+        {".collector", lua_fw_AutoPolygon_collector},
+    };
+    static const Entry kPolygonInfo[] = {
+        {"rect", lua_get_fw_PolygonInfo_rect, lua_set_fw_PolygonInfo_rect},
+        {"filename", lua_get_fw_PolygonInfo_filename, lua_set_fw_PolygonInfo_filename},
+        {".collector", lua_fw_PolygonInfo_collector},
+    };
+    static const ClassRow kRows[] = {
+        classRow("fw.AutoPolygon", kAutoPolygon),
+        classRow("fw.PolygonInfo", kPolygonInfo),
+    };
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

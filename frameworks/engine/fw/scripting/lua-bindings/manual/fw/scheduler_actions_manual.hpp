@@ -1,4 +1,5 @@
-// How scripts hold the shared task pool: not by its address, which dies with
+// What the rows of auto/data/scheduler_actions.txt call: how scripts hold
+// the shared task pool. Not by its address, which dies with
 // destroyInstance, but by a fixed handle resolved to the current pool at each
 // call (a pool made by "new" is held by its own address, owned by its user data).
 #pragma once

@@ -1,8 +1,15 @@
 #include "scripting/lua-bindings/manual/fw/sprite_batch_node_manual.hpp"
 
+#include <vector>
+
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "renderer/TextureAtlas.h"
+#include "scripting/lua-bindings/auto/lua_fw_sprite_batch_node_auto.hpp"
+#include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 namespace fw::luamanual {
 
@@ -92,6 +99,49 @@ bool mayReplaceAtlas(const SpriteBatchNode* batch, const TextureAtlas* atlas)
 bool isChildIndex(const Node* node, ssize_t index)
 {
     return node != nullptr && index >= 0 && index < static_cast<ssize_t>(node->getChildrenCount());
+}
+
+namespace {
+
+int lua_fw_SpriteBatchNode_getDescendants(lua_State* L)
+{
+    auto batch = luabind::self<SpriteBatchNode>(L, "fw.SpriteBatchNode", "lua_fw_SpriteBatchNode_getDescendants");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return luabind::wrongCount(L, "fw.SpriteBatchNode:getDescendants", argc, 0, luabind::kMemberEnd);
+    }
+    // A copy: pushing a sprite never changes the list, but the table is the
+    // script's. The batch node keeps the sprites; the table takes no extra
+    // reference.
+    const std::vector<Sprite*> sprites = batch->getDescendants();
+    lua_newtable(L);
+    int index = 1;
+    for (Sprite* sprite : sprites) {
+        if (sprite) {
+            lua_pushinteger(L, index++);
+            object_to_luaval<Sprite>(L, "fw.Sprite", sprite);
+            lua_rawset(L, -3);
+        }
+    }
+    return 1;
+}
+
+int lua_fw_SpriteBatchNode_setBlendFunc_manual(lua_State* L)
+{
+    return setBlendFuncWithFactors<SpriteBatchNode>(L, "fw.SpriteBatchNode", "lua_fw_SpriteBatchNode_setBlendFunc",
+                                                    lua_fw_SpriteBatchNode_setBlendFunc);
+}
+
+} // namespace
+
+TableRows spriteBatchNodeRows()
+{
+    static const Entry kSpriteBatchNode[] = {
+        {"getDescendants", lua_fw_SpriteBatchNode_getDescendants},
+        {"setBlendFunc", lua_fw_SpriteBatchNode_setBlendFunc_manual},
+    };
+    static const ClassRow kRows[] = {classRow("fw.SpriteBatchNode", kSpriteBatchNode)};
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

@@ -10,6 +10,7 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -19,8 +20,6 @@ extern "C" {
 namespace fw::luamanual {
 
 namespace {
-
-using fw::luabind::self;
 
 // The polygon record at index 2. Nil passes the object conversion as null,
 // but the sprite copies the record it is given, so null is refused too.
@@ -83,6 +82,8 @@ bool mayUseAtlas(const Sprite* sprite, const TextureAtlas* atlas)
     return index == -1 || (index >= 0 && index < atlas->getCapacity());
 }
 
+namespace {
+
 int lua_fw_Sprite_setBlendFunc_manual(lua_State* L)
 {
     return setBlendFuncWithFactors<Sprite>(L, "fw.Sprite", "lua_fw_Sprite_setBlendFunc", lua_fw_Sprite_setBlendFunc);
@@ -123,6 +124,18 @@ int lua_fw_Sprite_create(lua_State* L)
     }
     object_to_luaval<Sprite>(L, "fw.Sprite", sprite);
     return 1;
+}
+
+} // namespace
+
+TableRows spriteRows()
+{
+    static const Entry kSprite[] = {
+        {"setBlendFunc", lua_fw_Sprite_setBlendFunc_manual},
+        {"create", lua_fw_Sprite_create},
+    };
+    static const ClassRow kRows[] = {classRow("fw.Sprite", kSprite)};
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

@@ -29,8 +29,4 @@ bool mayJoinBatch(const Sprite* sprite, const SpriteBatchNode* batchNode);
 // have a slot for the sprite's current atlas index.
 bool mayUseAtlas(const Sprite* sprite, const TextureAtlas* atlas);
 
-// Stored into the class table of fw.Sprite by register_core_manual_bindings.
-int lua_fw_Sprite_setBlendFunc_manual(lua_State* L);
-int lua_fw_Sprite_create(lua_State* L);
-
 } // namespace fw::luamanual

@@ -1,5 +1,7 @@
-#include "scripting/lua-bindings/manual/fw/tile_maps_manual.hpp"
-
+// The hand-written functions of the tile maps: fw.TMXLayer's getTileGIDAt,
+// which answers the tile id and its flip bits as two results, and setTiles,
+// which hands the layer a new array of tile ids from a table; fw.TMXTiledMap's
+// getPropertiesForGID, which answers a tile's properties as a value.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,12 +10,15 @@
 #include "2d/TMXTiledMap.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 
 extern "C" {
 #include "lauxlib.h"
 }
 
 namespace fw::luamanual {
+
+namespace {
 
 int lua_fw_TMXLayer_getTileGIDAt(lua_State* L)
 {
@@ -96,6 +101,22 @@ int lua_fw_TMXTiledMap_getPropertiesForGID(lua_State* L)
     }
     fwvalue_to_luaval(L, map->getPropertiesForGID(gid));
     return 1;
+}
+
+} // namespace
+
+TableRows tileMapsRows()
+{
+    static const Entry kTMXTiledMap[] = {{"getPropertiesForGID", lua_fw_TMXTiledMap_getPropertiesForGID}};
+    static const Entry kTMXLayer[] = {
+        {"getTileGIDAt", lua_fw_TMXLayer_getTileGIDAt},
+        {"setTiles", lua_fw_TMXLayer_setTiles},
+    };
+    static const ClassRow kRows[] = {
+        classRow("fw.TMXTiledMap", kTMXTiledMap),
+        classRow("fw.TMXLayer", kTMXLayer),
+    };
+    return tableRows(kRows);
 }
 
 } // namespace fw::luamanual

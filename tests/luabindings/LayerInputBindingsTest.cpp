@@ -8,7 +8,7 @@
 #include "2d/menus/Layer.h"
 #include "ScriptSceneTest.h"
 #include "base/EventListenerTouch.h"
-#include "scripting/lua-bindings/manual/fw/lua_fw_layer_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/layers_manual.hpp"
 
 namespace fw::test {
 namespace {

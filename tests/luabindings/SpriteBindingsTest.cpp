@@ -197,7 +197,7 @@ TEST_F(SpriteBindingsTest, PolygonRecordsMakeOrReshapeASprite)
 
 TEST_F(SpriteBindingsTest, TwoNumbersSetTheBlendWithoutResultOtherFormsAreGenerated)
 {
-    const std::vector<std::string> expected = {"setBlendFunc", "initWithPolygon", "setPolygonInfo", "create"};
+    const std::vector<std::string> expected = {"setBlendFunc", "create"};
     EXPECT_EQ(luamanual::handWrittenNames("fw.Sprite"), expected);
 
     Sprite* s = sprite("s");

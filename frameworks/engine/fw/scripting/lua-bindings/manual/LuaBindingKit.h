@@ -279,9 +279,16 @@ int pushNew(lua_State* L, T* object, const char* luaType)
 
 // The endings of the wrong-count text: member, constructor and overloaded
 // member bindings; static bindings with one signature; overloaded statics.
+// Every binding, generated or hand-written, raises that text through
+// wrongCount.
 inline constexpr const char* kMemberEnd = " \n";
 inline constexpr const char* kStaticEnd = "\n ";
 inline constexpr const char* kStaticOverloadEnd = "";
+// Endings only hand-written bindings have, kept as scripts have always seen
+// them: a line break alone (most of their handler registrations and statics)
+// and nothing at all.
+inline constexpr const char* kLineEnd = "\n";
+inline constexpr const char* kNoEnd = "";
 
 inline int wrongCount(lua_State* L, const char* display, int argc, int expected, const char* ending)
 {

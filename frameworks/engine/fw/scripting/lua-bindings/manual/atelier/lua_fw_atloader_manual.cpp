@@ -5,6 +5,7 @@
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 #include "editor-support/atelier/loader/ATLoader.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
@@ -31,8 +32,7 @@ int lua_fw_atloader_ATLoader_createNode(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     std::string fileName;
     if ((argc != 1 && argc != 2) || !fileNameAt(L, &fileName)) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d", "fw.ATLoader:createNode", argc,
-                          1);
+        return fw::luabind::wrongCount(L, "fw.ATLoader:createNode", argc, 1, fw::luabind::kNoEnd);
     }
     if (argc == 1) {
         object_to_luaval(L, "fw.Node", fw::ATLoader::createNode(fileName));
@@ -67,8 +67,7 @@ int lua_fw_atloader_ATLoader_createTimeline(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "fw.ATLoader:createTimeline",
-                          argc, 1);
+        return fw::luabind::wrongCount(L, "fw.ATLoader:createTimeline", argc, 1, fw::luabind::kStaticEnd);
     }
     std::string fileName;
     if (!fileNameAt(L, &fileName)) {

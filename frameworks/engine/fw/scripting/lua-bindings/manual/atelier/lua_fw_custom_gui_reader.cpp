@@ -21,8 +21,7 @@ int lua_fw_custom_gui_reader_CustomGUIReader_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 3 || lua_type(L, 2) != LUA_TSTRING) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d", "atl.CustomGUIReader:create",
-                          argc, 1);
+        return fw::luabind::wrongCount(L, "atl.CustomGUIReader:create", argc, 1, fw::luabind::kNoEnd);
     }
     size_t size = 0;
     const char* name = lua_tolstring(L, 2, &size);

@@ -18,6 +18,7 @@
 #include "scripting/lua-bindings/auto/atl/lua_fw_studio_auto.hpp"
 #include "scripting/lua-bindings/auto/fw/atloader/lua_fw_atloader_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
@@ -269,8 +270,7 @@ int lua_fw_studio_ActionTimelineCache_getInstance(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ",
-                          "atl.ActionTimelineCache:getInstance", argc, 0);
+        return fw::luabind::wrongCount(L, "atl.ActionTimelineCache:getInstance", argc, 0, fw::luabind::kStaticEnd);
     }
     // Not reference counted: a plain user value the collector leaves alone.
     tolua_pushusertype(L, ActionTimelineCache::getInstance(), kCacheType);

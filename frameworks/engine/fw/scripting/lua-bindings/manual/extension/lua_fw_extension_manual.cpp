@@ -317,8 +317,7 @@ int lua_fw_AssetsManager_setDelegate(lua_State* L)
         self<AssetsManager>(L, "fw.AssetsManager", "lua_fw_extension_AssetsManager_setDelegate").get();
     const int argc = argumentCount(L);
     if (argc != 2) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", "fw.AssetsManager:setDelegate",
-                          argc, 2);
+        return fw::luabind::wrongCount(L, "fw.AssetsManager:setDelegate", argc, 2, fw::luabind::kLineEnd);
     }
     HandlerType kind;
     if (!lua_isfunction(L, 2) ||
@@ -522,7 +521,7 @@ int lua_fw_EventListenerAssetsManagerEx_create(lua_State* L)
     const char* binding = "lua_fw_extension_EventListenerAssetsManagerEx_create";
     const int argc = argumentCount(L);
     if (argc != 2) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", "create", argc, 2);
+        return fw::luabind::wrongCount(L, "create", argc, 2, fw::luabind::kMemberEnd);
     }
     AssetsManagerEx* manager = nullptr;
     if (lua_isnil(L, 2) || !luaval_to_object<AssetsManagerEx>(L, 2, "fw.AssetsManagerEx", &manager, binding) ||

@@ -2,7 +2,10 @@
 // lists (menus, toggles, multiplexes, sequences, spawns): a value that holds
 // no object is skipped, an object of the class is taken, and an object of any
 // other class is refused, as the engine would use it as the class it expects.
+// And text arguments that may be left out.
 #pragma once
+
+#include <string>
 
 #include "base/Ref.h"
 #include "base/fwVector.h"
@@ -68,6 +71,24 @@ Vector<T*> objectsFrom(lua_State* L)
         }
     }
     return objects;
+}
+
+// A text argument: strings and numbers give their bytes, an absent or nil
+// value the empty text. False for any other value.
+inline bool optionalText(lua_State* L, int lo, std::string* out)
+{
+    const int type = lua_type(L, lo);
+    if (type == LUA_TNONE || type == LUA_TNIL) {
+        out->clear();
+        return true;
+    }
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) {
+        return false;
+    }
+    size_t length = 0;
+    const char* text = lua_tolstring(L, lo, &length);
+    out->assign(text, length);
+    return true;
 }
 
 } // namespace fw::luamanual

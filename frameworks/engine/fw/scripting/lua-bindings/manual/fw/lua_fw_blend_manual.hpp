@@ -32,30 +32,4 @@ int setBlendFuncWithFactors(lua_State* L, const char* luaType, const char* bindi
     return 0;
 }
 
-// The one-table form, as the generated bindings have it, for a class whose
-// table binds no setBlendFunc of its own yet.
-template <class T>
-int setBlendFuncFromTable(lua_State* L, const char* luaType, const char* display, const char* binding)
-{
-    auto object = luabind::self<T>(L, luaType, binding);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, display, argc, 1, luabind::kMemberEnd);
-    }
-    BlendFunc blend;
-    if (!luaval_to_blendfunc(L, 2, &blend, binding)) {
-        return luabind::invalidArguments(L, binding);
-    }
-    object->setBlendFunc(blend);
-    lua_settop(L, 1);
-    return 1;
-}
-
-// Stored as setBlendFunc of the class tables by register_core_manual_bindings.
-int lua_fw_DrawNode_setBlendFunc_manual(lua_State* L);
-int lua_fw_LayerColor_setBlendFunc_manual(lua_State* L);
-int lua_fw_SpriteBatchNode_setBlendFunc_manual(lua_State* L);
-int lua_fw_MotionStreak_setBlendFunc_manual(lua_State* L);
-int lua_fw_AtlasNode_setBlendFunc_manual(lua_State* L);
-
 } // namespace fw::luamanual

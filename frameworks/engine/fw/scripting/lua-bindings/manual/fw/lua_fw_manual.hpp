@@ -1,8 +1,16 @@
 // The hand-written methods of module "fw" that scripts reach through the class
-// tables: handlers given as Lua functions, several results, several argument
-// forms. register_core_manual_bindings stores them after the generated ones.
+// tables: handlers given as Lua functions, several results, argument forms
+// and texts the binding tables cannot state. register_core_manual_bindings
+// stores them after the generated ones.
+//
+// Where they live: the hand-written functions of the classes that
+// auto/data/<table>.txt binds are in manual/fw/<table>_manual.cpp (and what
+// the table's rows or other files call is declared in <table>_manual.hpp),
+// which gives them to the registrar as <table>Rows() below. Helpers that
+// several tables share are in the lua_fw_*.hpp files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +35,57 @@ struct ClassRow {
     const Entry* entries;
     int count;
 };
+
+template <size_t N>
+constexpr ClassRow classRow(const char* luaType, const Entry (&entries)[N])
+{
+    return ClassRow{luaType, entries, static_cast<int>(N)};
+}
+
+// The rows of one table file, one per class that has hand-written entries.
+struct TableRows {
+    const ClassRow* rows;
+    int count;
+};
+
+template <size_t N>
+constexpr TableRows tableRows(const ClassRow (&rows)[N])
+{
+    return TableRows{rows, static_cast<int>(N)};
+}
+
+// Each table file's rows, in the order the registrar stores them.
+TableRows nodeRows();
+TableRows sceneRows();
+TableRows layersRows();
+TableRows menusRows();
+TableRows schedulerActionsRows();
+TableRows instantActionsRows();
+TableRows intervalActionsRows();
+TableRows splineActionsRows();
+TableRows transformActionsRows();
+TableRows drawNodeRows();
+TableRows spriteRows();
+TableRows particleSystemRows();
+TableRows fileUtilsRows();
+TableRows userDefaultRows();
+TableRows glProgramRows();
+TableRows refConsoleTexture2dTouchRows();
+TableRows spriteBatchNodeRows();
+TableRows eventsRows();
+TableRows cameraActionsRows();
+TableRows gridActionsRows();
+TableRows motionStreakRows();
+TableRows atlasNodeRows();
+TableRows labelRows();
+TableRows tileMapsRows();
+TableRows glProgramStateRows();
+TableRows applicationRows();
+TableRows textureCacheRows();
+TableRows directorGlviewRows();
+TableRows cameraRows();
+TableRows propertiesRows();
+TableRows polygonRows();
 
 // Stores a row's functions into its class table (raw sets, so an existing name
 // is overwritten) and its fields into the table's field getters and setters;

@@ -1,155 +1,22 @@
 #include "scripting/lua-bindings/manual/fw/lua_fw_utils.hpp"
 
-#include <sys/socket.h>
-
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "2d/Node.h"
 #include "2d/fwUtils2d.h"
-#include "base/Console.h"
-#include "renderer/Texture2D.h"
-#include "renderer/TextureCache.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_arguments.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_script_callbacks.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
 #include "lauxlib.h"
 }
-
-namespace {
-
-using fw::LuaEngine;
-using fw::LuaStack;
-
-// The script engine's stack when L is its state (or one of its coroutines),
-// else null: answers that come later can only be delivered through it.
-LuaStack* engineStackFor(lua_State* L)
-{
-    LuaEngine* engine = LuaEngine::peekInstance();
-    LuaStack* stack = engine ? engine->getLuaStack() : nullptr;
-    lua_State* main = stack ? stack->getLuaState() : nullptr;
-    if (!main || lua_topointer(main, LUA_REGISTRYINDEX) != lua_topointer(L, LUA_REGISTRYINDEX)) {
-        return nullptr;
-    }
-    return stack;
-}
-
-// Calls the function held under handler with the nargs values above it,
-// protected, under the scripts' traceback; leaves L's stack as it found it
-// minus those arguments.
-void callHandler(lua_State* L, int handler, int nargs)
-{
-    const int top = lua_gettop(L) - nargs;
-    lua_getglobal(L, "__G__TRACKBACK__");
-    int traceback = 0;
-    if (lua_isfunction(L, -1)) {
-        lua_insert(L, top + 1);
-        traceback = top + 1;
-    } else {
-        lua_pop(L, 1);
-    }
-    toluafix_push_function_by_refid(L, handler);
-    if (lua_isfunction(L, -1)) {
-        lua_insert(L, -(nargs + 1));
-        lua_pcall(L, nargs, 0, traceback);
-    }
-    lua_settop(L, top);
-}
-
-// A script function given with a request that answers once, later, on the
-// main thread. It is called at most once and released afterwards; a request
-// dropped unanswered releases it when the last copy of its callback goes.
-// Nothing is touched once the Lua state it came from is no longer the script
-// engine's, nor from another thread.
-class OneShotHandler {
-public:
-    OneShotHandler(lua_State* L, int lo) : _owner(std::this_thread::get_id())
-    {
-        _stack = engineStackFor(L);
-        if (_stack) {
-            _state = _stack->getLuaState();
-            _handler = toluafix_ref_function(L, lo, 0);
-        }
-    }
-
-    ~OneShotHandler() { release(); }
-
-    OneShotHandler(const OneShotHandler&) = delete;
-    OneShotHandler& operator=(const OneShotHandler&) = delete;
-
-    // While set, an answer given at once is delivered on the binding's own
-    // state (which may be a coroutine) rather than on the main state.
-    void setCallingState(lua_State* L) { _callingState = L; }
-
-    // Pushes the arguments with push (which returns their count), calls the
-    // function and releases it.
-    template <class Push>
-    void answer(Push push)
-    {
-        if (!reachable()) {
-            return;
-        }
-        lua_State* L = _callingState ? _callingState : _state;
-        const int top = lua_gettop(L);
-        callHandler(L, _handler, push(L));
-        lua_settop(L, top);
-        release();
-    }
-
-private:
-    bool reachable() const
-    {
-        if (_handler == 0 || std::this_thread::get_id() != _owner) {
-            return false;
-        }
-        LuaEngine* engine = LuaEngine::peekInstance();
-        return engine && engine->getLuaStack() == _stack && _stack->getLuaState() == _state;
-    }
-
-    void release()
-    {
-        if (reachable()) {
-            toluafix_remove_function_by_refid(_state, _handler);
-        }
-        _handler = 0;
-    }
-
-    std::thread::id _owner;
-    LuaStack* _stack = nullptr;
-    lua_State* _state = nullptr;
-    lua_State* _callingState = nullptr;
-    int _handler = 0;
-};
-
-// A text argument: strings and numbers give their bytes, an absent or nil
-// value the empty text. False for any other value.
-bool optionalText(lua_State* L, int lo, std::string* out)
-{
-    const int type = lua_type(L, lo);
-    if (type == LUA_TNONE || type == LUA_TNIL) {
-        out->clear();
-        return true;
-    }
-    if (type != LUA_TSTRING && type != LUA_TNUMBER) {
-        return false;
-    }
-    size_t length = 0;
-    const char* text = lua_tolstring(L, lo, &length);
-    out->assign(text, length);
-    return true;
-}
-
-// The count text of the console methods has no line break.
-constexpr const char* kConsoleCountText = "%s has wrong number of arguments: %d, was expecting %d";
-
-} // namespace
 
 namespace fw::luamanual {
 
@@ -387,126 +254,6 @@ int tolua_fw_vec3_cross(lua_State* L)
     Vec3::cross(a, b, &result);
     vec3_to_luaval(L, result);
     return 1;
-}
-
-// ---- fw.Console ----------------------------------------------------------------
-
-int lua_fw_Console_wait(lua_State* L)
-{
-    luabind::self<Console>(L, "fw.Console", "lua_fw_Console_wait");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L, kConsoleCountText, "fw.Console:wait", argc, 1);
-    }
-    int seconds = 0;
-    if (!luaval_to_int32(L, 2, &seconds, "lua_fw_Console_wait")) {
-        return 0;
-    }
-    if (seconds > 0) {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    }
-    return 0;
-}
-
-int lua_fw_Console_send(lua_State* L)
-{
-    luabind::self<Console>(L, "fw.Console", "lua_fw_Console_send");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luaL_error(L, kConsoleCountText, "fw.Console:send", argc, 2);
-    }
-    int fd = 0;
-    std::string text;
-    if (!luaval_to_int32(L, 2, &fd, "lua_fw_Console_send") ||
-        !luaval_to_std_string(L, 3, &text, "lua_fw_Console_send")) {
-        return 0;
-    }
-    // A client that left must not end the process with SIGPIPE, and one that
-    // stops reading must not stall the main loop: such text is lost.
-    ssize_t ignored = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    (void)ignored;
-    return 0;
-}
-
-int lua_fw_Console_addCommand(lua_State* L)
-{
-    auto console = luabind::self<Console>(L, "fw.Console", "lua_fw_Console_addCommand");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luaL_error(L, kConsoleCountText, "fw.Console:addCommand", argc, 2);
-    }
-    ValueMap description;
-    if (luaval_to_fwvaluemap(L, 2, &description, "lua_fw_Console_addCommand")) {
-        auto text = [&description](const char* key) {
-            auto found = description.find(key);
-            return found != description.end() ? found->second.asString() : std::string();
-        };
-        const std::string name = text("name");
-        const std::string help = text("help");
-        const int handler = toluafix_ref_function(L, 3, 0);
-        const auto type = ScriptHandlerMgr::getInstance()->addCustomHandler(console.get(), handler);
-
-        // Commands run on the console's listener thread, and Lua belongs to
-        // the main thread: the call is made there, and the listener waits
-        // for it, so the client's prompt follows what the handler sent. By
-        // then the Lua state or the console's handler may be gone: the
-        // registry entry under the console and the engine's state are
-        // checked before the call.
-        LuaStack* stack = engineStackFor(L);
-        lua_State* state = stack ? stack->getLuaState() : nullptr;
-        void* key = console.get();
-        Console* target = console.get();
-        const std::thread::id mainThread = std::this_thread::get_id();
-        target->addCommand(Console::Command(
-            name, help, [target, key, handler, type, stack, state, mainThread](int fd, const std::string& args) {
-                auto call = [key, handler, type, stack, state, fd, args] {
-                    LuaEngine* engine = LuaEngine::peekInstance();
-                    if (!state || !engine || engine->getLuaStack() != stack || stack->getLuaState() != state ||
-                        ScriptHandlerMgr::getInstance()->getObjectHandler(key, type) != handler) {
-                        return;
-                    }
-                    const int top = lua_gettop(state);
-                    lua_pushnumber(state, fd);
-                    lua_pushlstring(state, args.data(), args.size());
-                    callHandler(state, handler, 2);
-                    lua_settop(state, top);
-                };
-                if (std::this_thread::get_id() == mainThread) {
-                    call();
-                } else {
-                    target->runInMainThreadAndWait(call);
-                }
-            }));
-    }
-    lua_settop(L, 1);
-    return 1;
-}
-
-// ---- fw.TextureCache -----------------------------------------------------------
-
-int lua_fw_TextureCache_addImageAsync(lua_State* L)
-{
-    auto cache = luabind::self<TextureCache>(L, "fw.TextureCache", "lua_fw_TextureCache_addImageAsync");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
-                          "fw.TextureCache:addImageAsync", argc, 2);
-    }
-    std::string path;
-    if (!optionalText(L, 2, &path)) {
-        return luabind::invalidArguments(L, "lua_fw_TextureCache_addImageAsync");
-    }
-    auto handler = std::make_shared<OneShotHandler>(L, 3);
-    // A cached or missing file answers inside this call.
-    handler->setCallingState(L);
-    cache->addImageAsync(path, [handler](Texture2D* texture) {
-        handler->answer([texture](lua_State* state) {
-            object_to_luaval<Texture2D>(state, "fw.Texture2D", texture);
-            return 1;
-        });
-    });
-    handler->setCallingState(nullptr);
-    return 0;
 }
 
 } // namespace fw::luamanual

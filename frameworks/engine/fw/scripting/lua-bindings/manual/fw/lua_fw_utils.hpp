@@ -1,6 +1,5 @@
-// The script-side helpers without a class binding: the fw.utils table, the
-// global matrix and vector functions, and the console's and texture cache's
-// methods that take a Lua function or talk to a socket.
+// The script-side helpers without a class binding: the fw.utils table and the
+// global matrix and vector functions.
 #pragma once
 
 extern "C" {
@@ -24,13 +23,6 @@ int tolua_fw_mat4_setIdentity(lua_State* L);
 int tolua_fw_mat4_createTranslation(lua_State* L);
 int tolua_fw_mat4_createRotation(lua_State* L);
 int tolua_fw_vec3_cross(lua_State* L);
-
-// Methods stored into the class tables of fw.Console and fw.TextureCache by
-// register_core_manual_bindings.
-int lua_fw_Console_wait(lua_State* L);
-int lua_fw_Console_send(lua_State* L);
-int lua_fw_Console_addCommand(lua_State* L);
-int lua_fw_TextureCache_addImageAsync(lua_State* L);
 
 } // namespace fw::luamanual
 

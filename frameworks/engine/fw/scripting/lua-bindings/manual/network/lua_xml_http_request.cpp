@@ -40,7 +40,8 @@ const char* text(lua_State* L, int index)
     return value ? value : "";
 }
 
-int wrongCount(lua_State* L, const char* method, int argc, int expected)
+// The methods' own count text, which names the class after the method.
+int methodCountError(lua_State* L, const char* method, int argc, int expected)
 {
     return luaL_error(L, "'%s' function of XMLHttpRequest wrong number of arguments: %d, was expecting %d\n", method,
                       argc, expected);
@@ -59,7 +60,7 @@ int set_responseType(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_set_XMLHttpRequest_responseType");
     int argc = argumentCount(L);
     if (argc != 1) {
-        return wrongCount(L, "setResponseType", argc, 1);
+        return methodCountError(L, "setResponseType", argc, 1);
     }
     self->setResponseType(saturatingCast<uint32_t>(lua_tonumber(L, 2)));
     return 0;
@@ -76,7 +77,7 @@ int set_withCredentials(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_set_XMLHttpRequest_withCredentials");
     int argc = argumentCount(L);
     if (argc != 1) {
-        return wrongCount(L, "setWithCredentials", argc, 1);
+        return methodCountError(L, "setWithCredentials", argc, 1);
     }
     self->setWithCredentials(lua_toboolean(L, 2) != 0);
     return 0;
@@ -93,7 +94,7 @@ int set_timeout(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_set_XMLHttpRequest_timeout");
     int argc = argumentCount(L);
     if (argc != 1) {
-        return wrongCount(L, "setTimeout", argc, 1);
+        return methodCountError(L, "setTimeout", argc, 1);
     }
     self->setTimeout(saturatingCast<uint32_t>(lua_tonumber(L, 2)));
     return 0;
@@ -163,7 +164,7 @@ int lua_XMLHttpRequest_constructor(lua_State* L)
 {
     int argc = argumentCount(L);
     if (argc != 0) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", "XMLHttpRequest", argc, 0);
+        return fw::luabind::wrongCount(L, "XMLHttpRequest", argc, 0, fw::luabind::kMemberEnd);
     }
     auto* object = new LuaMinXmlHttpRequest();
     toluafix_pushusertype_fwobject(L, static_cast<int>(object->_ID), &object->_luaID, object, kLuaType);
@@ -196,7 +197,7 @@ int lua_XMLHttpRequest_open(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_open");
     int argc = argumentCount(L);
     if (argc < 2) {
-        return wrongCount(L, "open", argc, 2);
+        return methodCountError(L, "open", argc, 2);
     }
     // A third argument (asynchronous or not) is accepted; every request is
     // sent in the background.
@@ -236,7 +237,7 @@ int lua_XMLHttpRequest_setRequestHeader(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_setRequestHeader");
     int argc = argumentCount(L);
     if (argc != 2) {
-        return wrongCount(L, "setRequestHeader", argc, 2);
+        return methodCountError(L, "setRequestHeader", argc, 2);
     }
     self->addRequestHeader(text(L, 2), text(L, 3));
     return 0;
@@ -247,7 +248,7 @@ int lua_XMLHttpRequest_getAllResponseHeaders(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_getAllResponseHeaders");
     int argc = argumentCount(L);
     if (argc != 0) {
-        return wrongCount(L, "getAllResponseHeaders", argc, 0);
+        return methodCountError(L, "getAllResponseHeaders", argc, 0);
     }
     std::string headers = self->getAllResponseHeaders();
     lua_pushlstring(L, headers.data(), headers.size());
@@ -259,7 +260,7 @@ int lua_XMLHttpRequest_getResponseHeader(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_getResponseHeader");
     int argc = argumentCount(L);
     if (argc != 1) {
-        return wrongCount(L, "getResponseHeader", argc, 1);
+        return methodCountError(L, "getResponseHeader", argc, 1);
     }
     const std::string* value = self->getResponseHeader(text(L, 2));
     if (!value) {
@@ -274,7 +275,7 @@ int lua_XMLHttpRequest_registerScriptHandler(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_registerScriptHandler");
     int argc = argumentCount(L);
     if (argc != 1) {
-        return wrongCount(L, "registerScriptHandler", argc, 1);
+        return methodCountError(L, "registerScriptHandler", argc, 1);
     }
     int handler = toluafix_ref_function(L, 2, 0);
     if (handler == 0) {
@@ -291,7 +292,7 @@ int lua_XMLHttpRequest_unregisterScriptHandler(lua_State* L)
     LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_unregisterScriptHandler");
     int argc = argumentCount(L);
     if (argc != 0) {
-        return wrongCount(L, "unregisterScriptHandler", argc, 0);
+        return methodCountError(L, "unregisterScriptHandler", argc, 0);
     }
     ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerMgr::HandlerType::NET_REQUEST);
     return 0;

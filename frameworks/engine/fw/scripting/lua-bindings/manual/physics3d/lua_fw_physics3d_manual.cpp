@@ -1,10 +1,8 @@
 #include "scripting/lua-bindings/manual/physics3d/lua_fw_physics3d_manual.hpp"
 
-#include <cstdint>
 #include <string>
 #include <utility>
 
-#include "physics3d/Physics3DComponent.h"
 #include "physics3d/Physics3DShape.h"
 #include "physics3d/PhysicsSprite3D.h"
 #include "scripting/lua-bindings/auto/fw/physics3d/lua_fw_physics3d_auto.hpp"
@@ -24,7 +22,6 @@ extern "C" {
 
 using fw::Mat4;
 using fw::Physics3DCollisionInfo;
-using fw::Physics3DComponent;
 using fw::Physics3DObject;
 using fw::Physics3DRigidBody;
 using fw::Physics3DShape;
@@ -117,33 +114,6 @@ int lua_fw_physics3d_Physics3DRigidBody_create(lua_State* L)
     return fw::luabind::wrongCount(L, "fw.Physics3DRigidBody:create", argc, 1, fw::luabind::kStaticEnd);
 }
 
-// ---- fw.Physics3DComponent -------------------------------------------------
-
-int lua_fw_physics3d_Physics3DComponent_create(lua_State* L)
-{
-    const int argc = argCount(L);
-    if (argc == 0) {
-        object_to_luaval<Physics3DComponent>(L, "fw.Physics3DComponent", Physics3DComponent::create());
-        return 1;
-    }
-    // Each conversion is tested as it is made; any failure is reported as a
-    // wrong count, as for no accepted form.
-    if (argc <= 3) {
-        Physics3DObject* object = nullptr;
-        Vec3 translation = Vec3::ZERO;
-        Quaternion rotation(0.0f, 0.0f, 0.0f, 0.0f);
-        bool ok = luaval_to_object<Physics3DObject>(L, 2, "fw.Physics3DObject", &object);
-        ok = ok && (argc < 2 || luaval_to_vec3(L, 3, &translation));
-        ok = ok && (argc < 3 || luaval_to_quaternion(L, 4, &rotation));
-        if (ok) {
-            object_to_luaval<Physics3DComponent>(L, "fw.Physics3DComponent",
-                                                 Physics3DComponent::create(object, translation, rotation));
-            return 1;
-        }
-    }
-    return fw::luabind::wrongCount(L, "fw.Physics3DComponent:create", argc, 0, fw::luabind::kStaticOverloadEnd);
-}
-
 // ---- fw.Physics3DWorld -----------------------------------------------------
 
 int lua_fw_physics3d_Physics3DWorld_rayCast(lua_State* L)
@@ -196,49 +166,6 @@ int lua_fw_physics3d_Physics3DShape_createMesh(lua_State* L)
         return 1;
     }
     return fw::luabind::wrongCount(L, "fw.Physics3DShape:createMesh", argc, 2, fw::luabind::kStaticEnd);
-}
-
-int lua_fw_physics3d_Physics3DShape_createHeightfield(lua_State* L)
-{
-    const char* const binding = "lua_fw_physics3d_Physics3DShape_createHeightfield";
-    const char* const display = "fw.Physics3DShape:createHeightfield";
-    const int argc = argCount(L);
-    if (argc == 8 || argc == 9) {
-        int width = 0;
-        int length = 0;
-        std::vector<float> heights;
-        double scale = 0;
-        double minHeight = 0;
-        double maxHeight = 0;
-        bool useFloats = false;
-        bool flipQuadEdges = false;
-        bool diamond = false;
-        bool ok = luaval_to_int32(L, 2, &width, display);
-        ok = luaval_to_int32(L, 3, &length, display) && ok;
-        ok = luaval_to_std_vector_float(L, 4, &heights, display) && ok;
-        ok = luaval_to_number(L, 5, &scale, display) && ok;
-        ok = luaval_to_number(L, 6, &minHeight, display) && ok;
-        ok = luaval_to_number(L, 7, &maxHeight, display) && ok;
-        ok = luaval_to_boolean(L, 8, &useFloats, display) && ok;
-        ok = luaval_to_boolean(L, 9, &flipQuadEdges, display) && ok;
-        if (argc == 9) {
-            ok = luaval_to_boolean(L, 10, &diamond, display) && ok;
-        }
-        // The shape reads width × length heights from the array (as bytes
-        // when useFloats is false, fewer than the floats hold).
-        ok = ok && width > 0 && length > 0 &&
-             static_cast<int64_t>(heights.size()) >= static_cast<int64_t>(width) * static_cast<int64_t>(length);
-        if (!ok) {
-            return fw::luabind::invalidArguments(L, binding);
-        }
-        object_to_luaval<Physics3DShape>(
-            L, "fw.Physics3DShape",
-            Physics3DShape::createHeightfield(width, length, heights.data(), fw::luaconv::toFloat(scale),
-                                              fw::luaconv::toFloat(minHeight), fw::luaconv::toFloat(maxHeight),
-                                              useFloats, flipQuadEdges, diamond));
-        return 1;
-    }
-    return fw::luabind::wrongCount(L, display, argc, 8, fw::luabind::kStaticEnd);
 }
 
 int lua_fw_physics3d_Physics3DShape_createCompoundShape(lua_State* L)
@@ -316,11 +243,9 @@ const std::vector<HandWritten>& handWritten()
     static const std::vector<HandWritten> rows = {
         {"fw.PhysicsSprite3D", {{"create", lua_fw_physics3d_PhysicsSprite3D_create}}},
         {"fw.Physics3DRigidBody", {{"create", lua_fw_physics3d_Physics3DRigidBody_create}}},
-        {"fw.Physics3DComponent", {{"create", lua_fw_physics3d_Physics3DComponent_create}}},
         {"fw.Physics3DWorld", {{"rayCast", lua_fw_physics3d_Physics3DWorld_rayCast}}},
         {"fw.Physics3DShape",
          {{"createMesh", lua_fw_physics3d_Physics3DShape_createMesh},
-          {"createHeightfield", lua_fw_physics3d_Physics3DShape_createHeightfield},
           {"createCompoundShape", lua_fw_physics3d_Physics3DShape_createCompoundShape}}},
         {"fw.Physics3DObject", {{"setCollisionCallback", lua_fw_physics3d_Physics3DObject_setCollisionCallback}}},
     };

@@ -3,11 +3,14 @@
 // descriptor tables, result tables, arrays or script callbacks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "physics3d/Physics3DObject.h"
+#include "physics3d/Physics3DShape.h"
 #include "physics3d/Physics3DWorld.h"
+#include "scripting/lua-bindings/manual/LuaConversionSupport.h"
 
 struct lua_State;
 
@@ -37,6 +40,25 @@ inline bool constraintIndexIn(unsigned int index, const Physics3DRigidBody* body
 inline bool constraintIndexIn(const Physics3DConstraint*, const Physics3DRigidBody*)
 {
     return true;
+}
+
+// fw.Physics3DShape:createHeightfield: the heights come as a script's array,
+// and scales past a float's range are infinite.
+inline Physics3DShape* scriptHeightfield(int width, int length, const std::vector<float>& heights, double scale,
+                                         double minHeight, double maxHeight, bool useFloats, bool flipQuadEdges,
+                                         bool diamond = false)
+{
+    return Physics3DShape::createHeightfield(width, length, heights.data(), luaconv::toFloat(scale),
+                                             luaconv::toFloat(minHeight), luaconv::toFloat(maxHeight), useFloats,
+                                             flipQuadEdges, diamond);
+}
+
+// Its guard: the shape reads width x length heights from the array (as bytes
+// when useFloats is false, fewer than the floats hold).
+inline bool heightsCover(int width, int length, const std::vector<float>& heights)
+{
+    return width > 0 && length > 0 &&
+           static_cast<int64_t>(heights.size()) >= static_cast<int64_t>(width) * static_cast<int64_t>(length);
 }
 
 // The names this file stores into the class table of luaType.

@@ -58,16 +58,14 @@ SBProxy* proxyAt(lua_State* L, const char* function)
     return proxy;
 }
 
-const char* const kCountText = "%s function of SBProxy has wrong number of arguments: %d, was expecting %d\n";
+const char* const kProxyCountText = "%s function of SBProxy has wrong number of arguments: %d, was expecting %d\n";
 const char* const kReaderCountText = "%s function of SBProxy  has wrong number of arguments: %d, was expecting %d\n";
-const char* const kLeadingBlankCountText = " %s has wrong number of arguments: %d, was expecting %d\n";
-const char* const kPlainCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
 
 int lua_fw_SBProxy_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, kCountText, "fw.SBProxy:create", argc, 0);
+        return luaL_error(L, kProxyCountText, "fw.SBProxy:create", argc, 0);
     }
     pushObject(L, SBProxy::create(), "fw.SBProxy");
     return 1;
@@ -102,7 +100,7 @@ int lua_fw_SBProxy_getNodeTypeName(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kLeadingBlankCountText, "fw.SBProxy:getNodeTypeName", argc, 1);
+        return fw::luabind::wrongCount(L, " fw.SBProxy:getNodeTypeName", argc, 1, fw::luabind::kLineEnd);
     }
     SBProxy* proxy = proxyAt(L, "lua_fw_SBProxy_getNodeTypeName");
     const char* name = proxy->getNodeTypeName(objectAt<fw::Node>(L, 2, "fw.Node"));
@@ -118,7 +116,7 @@ int lua_fw_SBProxy_setCallback(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2 && argc != 3) {
-        return luaL_error(L, kLeadingBlankCountText, "fw.SBProxy:setCallback", argc, 2);
+        return fw::luabind::wrongCount(L, " fw.SBProxy:setCallback", argc, 2, fw::luabind::kLineEnd);
     }
     SBProxy* proxy = proxyAt(L, "lua_fw_SBProxy_setCallback");
     auto* node = objectAt<fw::Node>(L, 2, "fw.Node");
@@ -144,7 +142,7 @@ int lua_fw_SBReader_load(lua_State* L)
     const char* const display = "fw.SBReader:load";
     const int argc = lua_gettop(L) - 1;
     if (argc < 1 || argc > 3) {
-        return luaL_error(L, kPlainCountText, display, argc, 1);
+        return fw::luabind::wrongCount(L, display, argc, 1, fw::luabind::kLineEnd);
     }
     auto* reader = objectAt<scenebuilder::SBReader>(L, 1, "fw.SBReader");
     if (reader == nullptr) {
@@ -167,7 +165,8 @@ int lua_fw_SBAnimationManager_setCallFuncForLuaCallbackNamed(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, kPlainCountText, "fw.SBAnimationManager:setCallFuncForLuaCallbackNamed", argc, 2);
+        return fw::luabind::wrongCount(L, "fw.SBAnimationManager:setCallFuncForLuaCallbackNamed", argc, 2,
+                                       fw::luabind::kLineEnd);
     }
     auto* manager = objectAt<scenebuilder::SBAnimationManager>(L, 1, "fw.SBAnimationManager");
     if (manager == nullptr) {

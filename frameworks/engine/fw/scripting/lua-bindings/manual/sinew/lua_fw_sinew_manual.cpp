@@ -9,6 +9,7 @@
 #include "editor-support/sinew/SkeletonAnimation.h"
 #include "scripting/lua-bindings/auto/sn/lua_fw_sinew_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
@@ -28,7 +29,6 @@ using sinew::SkeletonAnimation;
 using sinew::snTrackEntry;
 
 const char* const kType = "sn.SkeletonAnimation";
-const char* const kCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
 
 lua_CFunction s_studioRegistration = nullptr;
 
@@ -142,7 +142,7 @@ int lua_fw_sinew_SkeletonAnimation_setAnimation(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) {
-        return luaL_error(L, kCountText, "setAnimation", argc, 3);
+        return fw::luabind::wrongCount(L, "setAnimation", argc, 3, fw::luabind::kMemberEnd);
     }
     SkeletonAnimation* node = nodeOrRaise(L, "lua_fw_sinew_SkeletonAnimation_setAnimation");
     int track = 0;
@@ -162,7 +162,7 @@ int lua_fw_sinew_SkeletonAnimation_addAnimation(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 3 && argc != 4) {
-        return luaL_error(L, kCountText, "addAnimation", argc, 3);
+        return fw::luabind::wrongCount(L, "addAnimation", argc, 3, fw::luabind::kMemberEnd);
     }
     SkeletonAnimation* node = nodeOrRaise(L, "lua_fw_sinew_SkeletonAnimation_addAnimation");
     const char* const display = "sn.SkeletonAnimation:addAnimation";
@@ -183,7 +183,7 @@ int lua_fw_sinew_SkeletonAnimation_getAnimationEvents(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return luaL_error(L, kCountText, "getAnimationEvents", argc, 1);
+        return fw::luabind::wrongCount(L, "getAnimationEvents", argc, 1, fw::luabind::kMemberEnd);
     }
     SkeletonAnimation* node = nodeOrRaise(L, "lua_fw_sinew_SkeletonAnimation_getAnimationEvents");
     if (lua_type(L, 2) != LUA_TSTRING && lua_type(L, 2) != LUA_TNUMBER) {

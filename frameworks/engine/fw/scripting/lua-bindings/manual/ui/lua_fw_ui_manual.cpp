@@ -242,8 +242,6 @@ int lua_fw_LayoutParameter_getMargin(lua_State* L)
 
 // ---- focus listener --------------------------------------------------------
 
-constexpr const char* kFocusCountText = "%s has wrong number of arguments: %d, was expecting %d\n";
-
 // Calls the focus handler with the widget losing the focus and the one
 // getting it (nil for none), through the main Lua state.
 void installFocusCallback(EventListenerFocus* listener, int handler)
@@ -279,7 +277,7 @@ int tolua_fw_EventListenerFocus_create(lua_State* L)
 {
     const int argc = argumentCount(L);
     if (argc != 0) {
-        return luaL_error(L, kFocusCountText, "fw.EventListenerFocus:create", argc, 0);
+        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:create", argc, 0, fw::luabind::kLineEnd);
     }
     EventListenerFocus* listener = EventListenerFocus::create();
     if (!listener) {
@@ -295,7 +293,8 @@ int tolua_fw_EventListenerFocus_registerScriptHandler(lua_State* L)
         self<EventListenerFocus>(L, "fw.EventListenerFocus", "tolua_fw_EventListenerFocus_registerScriptHandler").get();
     const int argc = argumentCount(L);
     if (argc != 1) {
-        return luaL_error(L, kFocusCountText, "fw.EventListenerFocus:registerScriptHandler", argc, 1);
+        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:registerScriptHandler", argc, 1,
+                                       fw::luabind::kLineEnd);
     }
     const int handler = toluafix_ref_function(L, 2, 0);
     ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(listener), handler, HandlerType::FOCUS);
@@ -309,7 +308,7 @@ int tolua_fw_EventListenerFocus_clone(lua_State* L)
         self<EventListenerFocus>(L, "fw.EventListenerFocus", "tolua_fw_EventListenerFocus_clone").get();
     const int argc = argumentCount(L);
     if (argc != 0) {
-        return luaL_error(L, kFocusCountText, "fw.EventListenerFocus:clone", argc, 0);
+        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:clone", argc, 0, fw::luabind::kLineEnd);
     }
     EventListenerFocus* copy = EventListenerFocus::create();
     if (!copy) {

@@ -1,0 +1,31 @@
+// The hand-written method of fw.UserDefault (auto/data/user_default.txt):
+// the singleton, pushed as a plain value that no collection deletes.
+#include "platform/UserDefault.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+
+namespace fw::luamanual {
+
+namespace {
+
+int lua_fw_UserDefault_getInstance(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return luabind::wrongCount(L, "fw.UserDefault:getInstance", argc, 0, luabind::kLineEnd);
+    }
+    // The singleton is never the script's: no collection.
+    tolua_pushusertype(L, UserDefault::getInstance(), "fw.UserDefault");
+    return 1;
+}
+
+} // namespace
+
+TableRows userDefaultRows()
+{
+    static const Entry kUserDefault[] = {{"getInstance", lua_fw_UserDefault_getInstance}};
+    static const ClassRow kRows[] = {classRow("fw.UserDefault", kUserDefault)};
+    return tableRows(kRows);
+}
+
+} // namespace fw::luamanual

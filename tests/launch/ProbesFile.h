@@ -5,7 +5,8 @@
 //   # A comment: a line whose first character (after blanks) is '#'.
 //   frames 31                  how many frames to run (required)
 //   size 960x640               the surface, W x H pixels (960x640 when absent)
-//   env ALSOFT_DRIVERS=null    a variable for the program's environment
+//   env ALSOFT_DRIVERS=null    a variable for the program's environment (in
+//                              place of any of that name the tests run with)
 //   tolerance 3                how far (per channel) a colour may be off, for
 //                              the pixel and count lines below it (3 at first)
 //   colour floor 60,70,90      a name for a colour, for the lines below it
@@ -18,8 +19,8 @@
 //   pixel X Y TEST WHAT        the pixel at (X, Y) passes TEST
 //   count X0 Y0 X1 Y1 [step N] TEST OP N WHAT
 //                              of the pixels with X0 <= x < X1, Y0 <= y < Y1
-//                              (every Nth across and down with a step), the
-//                              number that pass TEST is OP N
+//                              (with a step, only every Nth column and row
+//                              from X0, Y0), the number that pass TEST is OP N
 //
 // Points count in pixels from the top-left corner of the screenshot. TEXT is
 // in double quotes, with \" \\ and \n as escapes. WHAT, the rest of the line,
@@ -30,6 +31,9 @@
 //     where a TERM is a channel (r, g or b), a channel plus or minus a number
 //     (g+100), or a number: r>200  or  g>120,b>150,r<g.
 // OP is one of < > <= >= =. Anything else is an error naming its line.
+//
+// Every run must also end with status 0, say it ran its frames and write a
+// screenshot of the size asked for (tests/launch/SampleTest.cpp).
 #pragma once
 
 #include <ostream>

@@ -12,6 +12,7 @@
 #include "3d/Bundle3DData.h"
 #include "3d/MeshSkin.h"
 #include "3d/Skeleton3D.h"
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
 #include "math/Mat4.h"
@@ -233,9 +234,7 @@ protected:
     void TearDown() override
     {
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         ScriptEngineManager::getInstance()->removeScriptEngine();
     }
 };

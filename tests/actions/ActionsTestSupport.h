@@ -16,6 +16,7 @@
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/actions/ActionInterval.h"
+#include "DirectorFixture.h"
 #include "LogCapture.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
@@ -152,7 +153,7 @@ private:
     std::string _name;
 };
 
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public FreshDirectorTest {
 public:
     static constexpr float kWinWidth = 480.0f;
     static constexpr float kWinHeight = 320.0f;
@@ -170,10 +171,7 @@ protected:
     void TearDown() override
     {
         PoolManager::getInstance()->getCurrentPool()->clear();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
+        FreshDirectorTest::TearDown();
     }
     ActionManager* manager() { return director->getActionManager(); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "DirectorFixture.h"
 #include "LogCapture.h"
 #include "app/Application.h"
 #include "app/FWEAGLView-ios.h"
@@ -80,9 +81,7 @@ protected:
         }
         // The engine's purge: the GL view ends, which stops the frame driver.
         eaglview->makeCurrent();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         host::FrameDriver::destroy();
         app.reset();
     }

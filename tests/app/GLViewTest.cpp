@@ -5,6 +5,7 @@
 
 #include "2d/Camera.h"
 #include "AppTestSupport.h"
+#include "DirectorFixture.h"
 
 namespace fw::test {
 namespace {
@@ -240,9 +241,7 @@ TEST(GLViewWindow, AResizedWindowResizesTheGLView)
     EXPECT_FLOAT_EQ(glview->getScaleX(), glview->getFrameSize().width / 160.0f);
 
     eaglview->makeCurrent();
-    director->end();
-    director->mainLoop();
-    PoolManager::getInstance()->getCurrentPool()->clear();
+    purgeDirector();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
@@ -71,12 +72,7 @@ public:
 class DirectorFixture : public ::testing::Test {
 protected:
     void SetUp() override { Director::getInstance()->setContentScaleFactor(1.0f); }
-    void TearDown() override
-    {
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
+    void TearDown() override { purgeDirector(); }
 };
 
 } // namespace fw::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/Director.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "base/AutoreleasePool.h"
@@ -30,9 +31,7 @@ protected:
     {
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
         if (director) {
-            director->end();
-            director->mainLoop();
-            fw::PoolManager::getInstance()->getCurrentPool()->clear();
+            fw::test::purgeDirector();
         }
     }
 

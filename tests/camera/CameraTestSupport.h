@@ -13,6 +13,7 @@
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
+#include "DirectorFixture.h"
 #include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
@@ -69,9 +70,7 @@ protected:
             return;
         }
         PoolManager::getInstance()->getCurrentPool()->clear();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         ScriptEngineManager::getInstance()->removeScriptEngine();
         glDeleteFramebuffers(1, &frameBuffer);
         glDeleteRenderbuffers(2, buffers);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "2d/Director.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LogCapture.h"
@@ -180,14 +181,7 @@ protected:
         port = portFromStartLine(LogCapture::lines());
         ASSERT_GT(port, 0);
     }
-    void TearDown() override
-    {
-        if (Director* current = Director::getInstance()) {
-            current->end();
-            current->mainLoop();
-        }
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
+    void TearDown() override { purgeDirector(); }
 
     // The main thread's turn: runs what the console queued.
     void pump() { director->getScheduler()->update(0.0f); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CapturedLines.h"
 #include "CorvanelTest.h"
 #include "FormDecoding.h"
 #include "Foundation/BQLanguage.h"
@@ -16,27 +17,21 @@
 
 namespace cvtest {
 
-// Lines written to the system log while it lives.
+// Lines written to the system log while it lives; the log may be written
+// from any thread.
 class LogCapture {
 public:
     LogCapture()
     {
-        plat::setLogSink([this](const std::string& line) { lines.push_back(line); });
+        plat::setLogSink([this](const std::string& line) { lines.add(line); });
     }
     ~LogCapture() { plat::setLogSink(nullptr); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    std::string all() const
-    {
-        std::string text;
-        for (const std::string& line : lines) {
-            text += line + "\n";
-        }
-        return text;
-    }
+    std::string all() const { return lines.joined(); }
 
-    std::vector<std::string> lines;
+    fw::test::CapturedLines lines;
 };
 
 class RequestTest : public CorvanelTest {

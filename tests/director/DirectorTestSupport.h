@@ -16,6 +16,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/transitions/TransitionScene.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "LogCapture.h"
 #include "ManualClock.h"
@@ -142,27 +143,14 @@ private:
     fw::host::GLContext* _context;
 };
 
-// Purges the current director the way the engine does: end, then a loop.
-inline void purgeDirector()
-{
-    Director::getInstance()->end();
-    Director::getInstance()->mainLoop();
-    PoolManager::getInstance()->getCurrentPool()->clear();
-}
-
 // A fresh director per test, driven by a manual clock, without a GL view. The
 // dispatcher is enabled by hand (a GL view would enable it).
-class DirectorTest : public ::testing::Test {
+class DirectorTest : public FreshDirectorTest {
 protected:
     void SetUp() override
     {
         director = Director::getInstance();
         director->getEventDispatcher()->setEnabled(true);
-    }
-    void TearDown() override
-    {
-        purgeDirector();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
     }
 
     // Records each custom event it is asked to follow, in order.

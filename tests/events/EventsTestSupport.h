@@ -14,6 +14,7 @@
 #include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "DirectorFixture.h"
 #include "LogCapture.h"
 #include "ManualClock.h"
 #include "base/AutoreleasePool.h"
@@ -52,12 +53,7 @@ protected:
         dispatcher = director->getEventDispatcher();
         dispatcher->setEnabled(true);
     }
-    void TearDown() override
-    {
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
+    void TearDown() override { purgeDirector(); }
 
     // Runs a new scene from the next frame on, and runs that frame.
     Scene* runScene()

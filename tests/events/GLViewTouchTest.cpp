@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "DirectorFixture.h"
 #include "EventsTestSupport.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
@@ -140,9 +141,7 @@ TEST(GLViewDelegate, TheViewOutlivesTheDirectorItTalkedTo)
 {
     Director* director = Director::getInstance();
     EXPECT_NE(GLView::getDelegate(), nullptr);
-    director->end();
-    director->mainLoop();
-    PoolManager::getInstance()->getCurrentPool()->clear();
+    purgeDirector();
     EXPECT_EQ(GLView::getDelegate(), nullptr);
 
     auto* view = new HeadlessGLView();
@@ -162,9 +161,7 @@ TEST(GLViewDelegate, TheViewOutlivesTheDirectorItTalkedTo)
     view->setDesignResolutionSize(25, 25, ResolutionPolicy::SHOW_ALL);
     EXPECT_EQ(director->getWinSize(), Size(25, 25));
     view->release();
-    director->end();
-    director->mainLoop();
-    PoolManager::getInstance()->getCurrentPool()->clear();
+    purgeDirector();
 }
 
 } // namespace

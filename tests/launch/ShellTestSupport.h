@@ -14,6 +14,7 @@
 #include "AppBuildSettings.h"
 #include "AppHost.h"
 #include "DebugFileStore.h"
+#include "DirectorFixture.h"
 #include "LaunchConfigReader.h"
 #include "LuaModules.h"
 #include "SandboxRoot.h"
@@ -158,9 +159,7 @@ public:
         if (fw::FWEAGLView* view = AppHost::controller() ? AppHost::controller()->glView() : nullptr) {
             view->makeCurrent();
         }
-        director->end();
-        director->mainLoop();
-        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        fw::test::purgeDirector();
         fw::host::FrameDriver::destroy();
         AppHost::stop();
         fw::ScriptEngineManager::getInstance()->removeScriptEngine();

@@ -8,6 +8,7 @@
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionSpline.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 
 namespace fw::test {
@@ -19,10 +20,7 @@ protected:
     {
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
     }
 
     // A running native node as the script global `name`.

@@ -8,6 +8,7 @@
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
@@ -152,10 +153,7 @@ protected:
     {
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "2d/Director.h"
 #include "2d/Scene.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "app/FWEAGLView-ios.h"
 #include "app/GLViewImpl-ios.h"
 #include "base/AutoreleasePool.h"
@@ -65,9 +66,7 @@ protected:
             return;
         }
         static_cast<FWEAGLView*>(glview->getEAGLView())->makeCurrent();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         host::FrameDriver::destroy();
     }
 

@@ -9,6 +9,7 @@
 #include "2d/tilemaps/FastTMXLayer.h"
 #include "2d/tilemaps/TMXCells.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaTestHelpers.h"
@@ -57,10 +58,7 @@ protected:
         }
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         gl.close();
     }
 

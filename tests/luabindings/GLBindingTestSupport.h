@@ -8,6 +8,7 @@
 
 #include "2d/Director.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "base/AutoreleasePool.h"
@@ -37,10 +38,7 @@ protected:
         }
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         gl.close();
     }
 

@@ -10,6 +10,7 @@
 #include "2d/menus/LayerMultiplex.h"
 #include "2d/nodes/ParallaxNode.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "base/AutoreleasePool.h"
@@ -45,10 +46,7 @@ protected:
         }
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         gl.close();
     }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "platform/FileUtils.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -109,9 +110,7 @@ void LuaEngineTest::SetUp()
 void LuaEngineTest::TearDown()
 {
     PoolManager::getInstance()->getCurrentPool()->clear();
-    Director::getInstance()->end();
-    Director::getInstance()->mainLoop();
-    PoolManager::getInstance()->getCurrentPool()->clear();
+    purgeDirector();
     ScriptEngineManager::getInstance()->removeScriptEngine();
     EXPECT_EQ(LuaEngine::peekInstance(), nullptr);
     ScriptHandlerMgr::destroyInstance();

@@ -17,6 +17,7 @@
 #include "3d/Sprite3DCache.h"
 #include "3d/Sprite3DMaterial.h"
 #include "3d/Terrain.h"
+#include "DirectorFixture.h"
 #include "GLBindingTestSupport.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
@@ -424,9 +425,7 @@ protected:
         Sprite3DMaterial::releaseBuiltInMaterial();
         Sprite3DMaterial::releaseCachedMaterial();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         ScriptEngineManager::getInstance()->removeScriptEngine();
         FileUtils::destroyInstance();
         std::error_code ignored;

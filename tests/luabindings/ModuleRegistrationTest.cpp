@@ -14,6 +14,7 @@
 #include "2d/Node.h"
 #include "2d/Sprite.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "renderer/RenderState.h"
 #include "scripting/lua-bindings/auto/lua_fw_auto.hpp"
@@ -49,10 +50,7 @@ protected:
     {
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
     }
 
     // The tolua++ type name of the value code gives.

@@ -7,6 +7,7 @@
 #include "2d/Node.h"
 #include "2d/actions/ActionInterval.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/Touch.h"
 
@@ -37,10 +38,7 @@ protected:
     {
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
     }
 
     // A native node as the script global `name`.

@@ -11,6 +11,7 @@
 #include "2d/menus/Menu.h"
 #include "2d/menus/MenuItem.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "SbiWriter.h"
@@ -53,10 +54,7 @@ protected:
         SBReader::setResolutionScale(1.0f);
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         gl.close();
     }
 

@@ -9,6 +9,7 @@
 #include "2d/tilemaps/TMXCells.h"
 #include "2d/tilemaps/TMXLayer.h"
 #include "BindingTestSupport.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaTestHelpers.h"
@@ -56,10 +57,7 @@ protected:
         }
         BindingTest::TearDown();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director* director = Director::getInstance();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         gl.close();
     }
 

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "2d/Director.h"
+#include "DirectorFixture.h"
 #include "GLCallRecorder.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
@@ -131,9 +132,7 @@ protected:
     {
         // A test without GL may have left a director whose program cache was
         // filled with no context current: start from a fresh one.
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
         if (!gl.open(64, 64)) {
             GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
         }
@@ -149,9 +148,7 @@ protected:
     {
         NavMeshTest::TearDown();
         if (director) {
-            director->end();
-            director->mainLoop();
-            PoolManager::getInstance()->getCurrentPool()->clear();
+            purgeDirector();
         }
     }
 

@@ -17,6 +17,7 @@ extern "C" {
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/ScenePhysics.h"
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
 #include "physics/PhysicsBody.h"
@@ -33,7 +34,7 @@ public:
     void debugDraw(Renderer*) override {}
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public FreshDirectorTest {
 protected:
     void SetUp() override
     {
@@ -62,10 +63,7 @@ protected:
         FW_SAFE_RELEASE_NULL(scene);
         director->getEventDispatcher()->removeCustomEventListeners(PhysicsContact::EVENT_NAME);
         PoolManager::getInstance()->getCurrentPool()->clear();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
+        FreshDirectorTest::TearDown();
     }
 
     // A node in the scene at position with the body attached.

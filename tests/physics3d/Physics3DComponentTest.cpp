@@ -9,6 +9,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/ScenePhysics.h"
+#include "DirectorFixture.h"
 #include "Physics3DTestSupport.h"
 #include "physics3d/Physics3DComponent.h"
 
@@ -24,9 +25,7 @@ protected:
     void TearDown() override
     {
         Physics3DTest::TearDown();
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
     }
 
     // A node carrying a component over a unit box body of mass 1.
@@ -216,9 +215,7 @@ protected:
             scene->release();
         }
         PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        purgeDirector();
     }
 
     bool inWorld(Physics3DObject* object) const

@@ -11,6 +11,7 @@
 
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "DirectorFixture.h"
 #include "LogCapture.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
@@ -85,16 +86,13 @@ private:
     Log* _log = nullptr;
 };
 
-class SceneGraphTest : public ::testing::Test {
+class SceneGraphTest : public FreshDirectorTest {
 protected:
     void SetUp() override { director = Director::getInstance(); }
     void TearDown() override
     {
         PoolManager::getInstance()->getCurrentPool()->clear();
-        director->end();
-        director->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
+        FreshDirectorTest::TearDown();
     }
 
     Director* director = nullptr;

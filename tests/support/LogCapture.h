@@ -5,11 +5,11 @@
 // extra one still sees it. The log may be written from any thread.
 
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CapturedLines.h"
 #include "base/fwLog.h"
 
 namespace fw::test {
@@ -23,8 +23,7 @@ public:
             if (length > 0 && line[length - 1] == '\n') {
                 --length;
             }
-            std::lock_guard<std::mutex> lock(mutex());
-            captured().emplace_back(line, length);
+            captured().add(std::string(line, length));
         });
     }
     ~LogCapture() { setLogSink(nullptr); }
@@ -33,37 +32,17 @@ public:
 
     // What was logged so far, in order: a copy, safe to hold while the
     // engine goes on logging.
-    static std::vector<std::string> lines()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return captured();
-    }
-    static void clear()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        captured().clear();
-    }
+    static std::vector<std::string> lines() { return captured().lines(); }
+    static void clear() { captured().clear(); }
     // How many lines hold `text`.
-    static size_t countContaining(std::string_view text)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        size_t n = 0;
-        for (const std::string& line : captured()) {
-            n += line.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    static size_t countContaining(std::string_view text) { return captured().countContaining(text); }
 
 private:
-    static std::vector<std::string>& captured()
+    // The engine's sink is a plain function, so the lines live here.
+    static CapturedLines& captured()
     {
-        static std::vector<std::string> lines;
+        static CapturedLines lines;
         return lines;
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
     }
 };
 

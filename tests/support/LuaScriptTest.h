@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "2d/Director.h"
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
@@ -23,7 +24,7 @@ extern "C" {
 
 namespace fw::test {
 
-class LuaScriptTest : public ::testing::Test {
+class LuaScriptTest : public FreshDirectorTest {
 protected:
     void SetUp() override
     {
@@ -34,10 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
+        FreshDirectorTest::TearDown();
         ScriptHandlerMgr::destroyInstance();
     }
 

@@ -14,6 +14,7 @@
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
+#include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "ManualClock.h"
@@ -149,9 +150,7 @@ protected:
     void TearDown() override
     {
         Widget::enableDpadNavigation(false);
-        director->end();
-        director->mainLoop();
-        drainPool();
+        purgeDirector();
     }
 
     // Runs a new scene from the next frame on, and runs that frame.

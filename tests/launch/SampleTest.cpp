@@ -1,0 +1,115 @@
+// Every sample game folder (one holding src/main.lua) run headless as its
+// probes.txt says, its output and last frame held to the probes' checks. A
+// sample without a probes file fails: none goes unchecked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProbesFile.h"
+#include "ProgramRun.h"
+
+namespace fw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> sampleFolders()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(FW_SAMPLES_DIR)) {
+        if (fs::is_regular_file(entry.path() / "src" / "main.lua")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SampleTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
+
+void checkLogs(const Probes& probes, const Outcome& outcome, const std::string& file)
+{
+    for (const LogCheck& check : probes.logs) {
+        const bool out = check.stream == LogCheck::Stream::Out;
+        const std::string& said = out ? outcome.out : outcome.err;
+        const int times = occurrences(said, check.text);
+        const bool passed = check.kind == LogCheck::Kind::Has     ? times > 0
+                            : check.kind == LogCheck::Kind::Lacks ? times == 0
+                                                                  : times == 1;
+        EXPECT_TRUE(passed) << file << ":" << check.line << ": \"" << check.text << "\" stands " << times
+                            << " times in the " << (out ? "output" : "error output") << ":\n"
+                            << said;
+    }
+}
+
+void checkPixels(const Probes& probes, const Screenshot& image, const std::string& file)
+{
+    const auto inside = [&image](int x, int y) { return x < image.width() && y < image.height(); };
+    for (const PointCheck& check : probes.points) {
+        if (!inside(check.x, check.y)) {
+            ADD_FAILURE() << file << ":" << check.line << ": (" << check.x << ", " << check.y << ") is off the frame";
+            continue;
+        }
+        const Rgb got = image.at(check.x, check.y);
+        EXPECT_TRUE(check.test.passes(got))
+            << file << ":" << check.line << ": " << check.what << " at (" << check.x << ", " << check.y << "): " << got
+            << ", expected " << check.test.describe();
+    }
+    for (const CountCheck& check : probes.counts) {
+        if (!inside(check.x1 - 1, check.y1 - 1)) {
+            ADD_FAILURE() << file << ":" << check.line << ": the box reaches off the frame";
+            continue;
+        }
+        int n = 0;
+        for (int y = check.y0; y < check.y1; y += check.step) {
+            for (int x = check.x0; x < check.x1; x += check.step) {
+                n += check.test.passes(image.at(x, y)) ? 1 : 0;
+            }
+        }
+        EXPECT_TRUE(holds(n, check.op, check.count))
+            << file << ":" << check.line << ": " << check.what << ": " << n << " pixels are " << check.test.describe()
+            << ", expected " << symbol(check.op) << " " << check.count;
+    }
+}
+
+TEST_P(SampleTest, ShowsWhatItsProbesExpect)
+{
+    const fs::path folder = fs::path(FW_SAMPLES_DIR) / GetParam();
+    const fs::path file = folder / "probes.txt";
+    ASSERT_TRUE(fs::is_regular_file(file)) << "the sample " << GetParam() << " has no probes.txt beside its src/: "
+                                           << "write what its run must show there (see tests/launch/ProbesFile.h)";
+    Probes probes;
+    std::string error;
+    ASSERT_TRUE(parseProbes(readText(file), &probes, &error)) << file.string() << ": " << error;
+    const std::string where = "samples/" + GetParam() + "/probes.txt";
+
+    const Outcome outcome =
+        run({folder.string(), "--size", std::to_string(probes.width) + "x" + std::to_string(probes.height), "--frames",
+             std::to_string(probes.frames), "--screenshot", shot().string()},
+            probes.env);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("ran " + std::to_string(probes.frames) + " frames"), std::string::npos) << outcome.out;
+    checkLogs(probes, outcome, where);
+
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.width(), probes.width);
+    ASSERT_EQ(image.height(), probes.height);
+    checkPixels(probes, image, where);
+}
+
+// Test names may hold letters, digits and underscores only.
+std::string testName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleTest, ::testing::ValuesIn(sampleFolders()), testName);
+
+} // namespace
+} // namespace fw::test

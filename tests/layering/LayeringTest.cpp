@@ -53,9 +53,6 @@ TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
     // higher class fills. The list only shrinks: a new finding fails, and so
     // does an entry whose declaration is gone.
     const std::set<std::string> pending = {
-        // The node's physics body field and accessors name the body class
-        // (scripts see that type); it became a finding when the class came.
-        "frameworks/engine/fw/2d/Node.h: declares PhysicsBody of physics: 2d may not use physics",
         // The scene's light list holds the 3D lights by pointer (its draw
         // never calls them); a finding since the light classes came.
         "frameworks/engine/fw/2d/Scene.h: declares BaseLight of 3d: 2d may not use 3d",

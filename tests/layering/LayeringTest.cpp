@@ -53,9 +53,6 @@ TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
     // higher class fills. The list only shrinks: a new finding fails, and so
     // does an entry whose declaration is gone.
     const std::set<std::string> pending = {
-        // The scene's light list holds the 3D lights by pointer (its draw
-        // never calls them); a finding since the light classes came.
-        "frameworks/engine/fw/2d/Scene.h: declares BaseLight of 3d: 2d may not use 3d",
         "frameworks/engine/fw/base/Event.h: declares Node of 2d: base may not use 2d",
         "frameworks/engine/fw/base/EventFocus.h: declares Widget of ui: base may not use ui",
         "frameworks/engine/fw/base/EventListener.h: declares Node of 2d: base may not use 2d",

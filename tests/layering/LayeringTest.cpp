@@ -53,10 +53,6 @@ TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
     // higher class fills. The list only shrinks: a new finding fails, and so
     // does an entry whose declaration is gone.
     const std::set<std::string> pending = {
-        "frameworks/engine/fw/base/Event.h: declares Node of 2d: base may not use 2d",
-        "frameworks/engine/fw/base/EventFocus.h: declares Widget of ui: base may not use ui",
-        "frameworks/engine/fw/base/EventListener.h: declares Node of 2d: base may not use 2d",
-        "frameworks/engine/fw/base/EventListenerFocus.h: declares Widget of ui: base may not use ui",
         "frameworks/engine/fw/platform/GLView.h: declares Renderer of renderer: platform may not use renderer",
         "frameworks/engine/fw/platform/GLView.h: declares Scene of 2d: platform may not use 2d",
         "frameworks/engine/fw/renderer/GLProgramState.h: declares Node of 2d: renderer may not use 2d",

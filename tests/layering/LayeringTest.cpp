@@ -55,9 +55,6 @@ TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
     const std::set<std::string> pending = {
         "frameworks/engine/fw/platform/GLView.h: declares Renderer of renderer: platform may not use renderer",
         "frameworks/engine/fw/platform/GLView.h: declares Scene of 2d: platform may not use 2d",
-        "frameworks/engine/fw/renderer/GLProgramState.h: declares Node of 2d: renderer may not use 2d",
-        "frameworks/engine/fw/renderer/Material.h: declares Node of 2d: renderer may not use 2d",
-        "frameworks/engine/fw/renderer/Pass.h: declares Node of 2d: renderer may not use 2d",
     };
     std::set<std::string> found;
     for (const LayerViolation& v : checkForwardDeclarations(FW_REPOSITORY_ROOT, engineTable())) {

@@ -200,7 +200,7 @@ bool Director::init()
     // The cache reads ".9.png" cap insets through the scene graph's parser.
     TextureCache::setNinePatchCapInsetReader(&NinePatchImageParser::readCapInsetsForTexture);
     // A material pass without its own program state draws with its target node's.
-    Pass::setNodeProgramStateResolver([](Node* node) { return node->getGLProgramState(); });
+    Pass::setNodeProgramStateResolver([](Ref* node) { return static_cast<Node*>(node)->getGLProgramState(); });
     resetMatrixStack();
     _renderer = new (std::nothrow) Renderer();
     RenderState::initialize();

@@ -53,8 +53,6 @@ TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
     // higher class fills. The list only shrinks: a new finding fails, and so
     // does an entry whose declaration is gone.
     const std::set<std::string> pending = {
-        "frameworks/engine/fw/platform/GLView.h: declares Renderer of renderer: platform may not use renderer",
-        "frameworks/engine/fw/platform/GLView.h: declares Scene of 2d: platform may not use 2d",
     };
     std::set<std::string> found;
     for (const LayerViolation& v : checkForwardDeclarations(FW_REPOSITORY_ROOT, engineTable())) {

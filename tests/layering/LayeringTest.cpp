@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,20 +48,10 @@ TEST(EngineLayering, EveryIncludePointsDown)
 
 TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
 {
-    // Still to be cut: each needs an interface of the lower layer that the
-    // higher class fills. The list only shrinks: a new finding fails, and so
-    // does an entry whose declaration is gone.
-    const std::set<std::string> pending = {
-    };
-    std::set<std::string> found;
-    for (const LayerViolation& v : checkForwardDeclarations(FW_REPOSITORY_ROOT, engineTable())) {
-        const std::string finding = v.file + ": " + v.message;
-        EXPECT_TRUE(pending.count(finding)) << describe({v});
-        found.insert(finding);
-    }
-    for (const std::string& entry : pending) {
-        EXPECT_TRUE(found.count(entry)) << entry << " is mended: take it off the list";
-    }
+    // A lower layer that needs something of a higher one declares the
+    // interface it needs, which the higher class fills.
+    const auto violations = checkForwardDeclarations(FW_REPOSITORY_ROOT, engineTable());
+    EXPECT_TRUE(violations.empty()) << describe(violations);
 }
 
 TEST(EngineLayering, EveryLibraryLinksDown)

@@ -64,7 +64,9 @@ TEST(EngineLayering, EveryLibraryLinksDown)
 }
 
 // A small tree of its own, so the checks are seen to fail: four engine layers
-// below engine/, and beside them an OS layer and a kit that uses only it.
+// below engine/, and beside them an OS layer and a kit that uses only it. The
+// OS layer is included as "os/..." from an include folder of its own outside
+// the tree, which holds only a link to os/ (as the build does for plat).
 class LayerRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,8 +88,17 @@ protected:
         write("engine/mid/Mid.h", "#include \"low/Low.h\"\n#include \"host/Host.h\"\n");
         write("os/Os.h", "#pragma once\n");
         write("kit/sdk/Api.h", "#include \"os/Os.h\"\n");
+        const fs::path osInclude = _root.string() + "-include";
+        fs::remove_all(osInclude);
+        fs::create_directories(osInclude);
+        fs::create_directory_symlink(_root / "os", osInclude / "os");
+        _includeFolders = {"engine", osInclude.string(), "kit/sdk"};
     }
-    void TearDown() override { fs::remove_all(_root); }
+    void TearDown() override
+    {
+        fs::remove_all(_root);
+        fs::remove_all(_root.string() + "-include");
+    }
 
     void write(const std::string& file, const std::string& text)
     {
@@ -107,7 +118,7 @@ protected:
         return mine;
     }
 
-    const std::vector<std::string> _includeFolders{"engine", "", "kit/sdk"};
+    std::vector<std::string> _includeFolders;
     fs::path _root;
     LayerTable _table;
 };

@@ -84,17 +84,17 @@ TEST_F(LightTest, TheSceneListsALightOnlyWhileItRunsThereInEntryOrder)
 
     scene->addChild(holder);
     scene->addChild(second);
-    EXPECT_EQ(scene->getLights(), (std::vector<BaseLight*>{first, second}));
+    EXPECT_EQ(scene->getLights(), (std::vector<SceneLight*>{first, second}));
 
     first->retain();
     first->removeFromParent();
-    EXPECT_EQ(scene->getLights(), (std::vector<BaseLight*>{second}));
+    EXPECT_EQ(scene->getLights(), (std::vector<SceneLight*>{second}));
     holder->addChild(first);
     first->release();
-    EXPECT_EQ(scene->getLights(), (std::vector<BaseLight*>{second, first})) << "re-entered: once, at the end";
+    EXPECT_EQ(scene->getLights(), (std::vector<SceneLight*>{second, first})) << "re-entered: once, at the end";
 
     scene->removeChild(holder);
-    EXPECT_EQ(scene->getLights(), (std::vector<BaseLight*>{second}));
+    EXPECT_EQ(scene->getLights(), (std::vector<SceneLight*>{second}));
 }
 
 } // namespace

@@ -190,7 +190,7 @@ public:
     ~CountingVR() override { ++*_deleted; }
     void setup(GLView* view) override { setupView = view; }
     void cleanup() override { ++cleanups; }
-    void render(Scene*, Renderer*) override { ++renders; }
+    void render(ViewScene&) override { ++renders; }
     GLView* setupView = nullptr;
     int cleanups = 0;
     int renders = 0;
@@ -206,7 +206,7 @@ TEST_F(GLViewGeometry, AnInstalledVRRendererDrawsAndIsDeletedWhenReplaced)
     glview->setVR(first);
     EXPECT_EQ(first->setupView, glview);
     glview->setVR(first); // the same one: nothing happens
-    glview->renderScene(nullptr, director->getRenderer());
+    Director::renderScene(glview, nullptr, director->getRenderer());
     EXPECT_EQ(first->renders, 1);
     glview->setVR(nullptr);
     EXPECT_EQ(deleted, 1);

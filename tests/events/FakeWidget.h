@@ -13,11 +13,9 @@
 
 namespace fw::test {
 
-class FakeWidget {
+class FakeWidget : public Ref {
 public:
     FakeWidget(const std::string& name, std::vector<std::string>* log) : _name(name), _log(log) {}
-
-    ui::Widget* asWidget() { return reinterpret_cast<ui::Widget*>(this); }
 
     static void dispatchFocusEvent(FakeWidget* widgetLoseFocus, FakeWidget* widgetGetFocus)
     {
@@ -30,8 +28,7 @@ public:
         if (widgetGetFocus) {
             widgetGetFocus->onFocusChange();
         }
-        EventFocus event(widgetLoseFocus ? widgetLoseFocus->asWidget() : nullptr,
-                         widgetGetFocus ? widgetGetFocus->asWidget() : nullptr);
+        EventFocus event(widgetLoseFocus, widgetGetFocus);
         Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
     }
 

@@ -74,7 +74,7 @@ TEST_F(Listeners, OnlyListenersWithTheirCallbacksCanBeRegistered)
     auto focus = [](bool set) {
         auto* l = EventListenerFocus::create();
         if (set) {
-            l->onFocusChanged = [](ui::Widget*, ui::Widget*) {};
+            l->onFocusChanged = [](Ref*, Ref*) {};
         }
         return l;
     };
@@ -218,9 +218,8 @@ TEST_F(Listeners, FocusChangeReachesListenersAsLosingThenGetting)
     FakeWidget a("A", &calls);
     FakeWidget b("B", &calls);
     auto* l = EventListenerFocus::create();
-    l->onFocusChanged = [&](ui::Widget* lose, ui::Widget* get) {
-        calls.push_back(std::string("listener:") + (lose == a.asWidget() ? "A" : "?") +
-                        (get == b.asWidget() ? "B" : "?"));
+    l->onFocusChanged = [&](Ref* lose, Ref* get) {
+        calls.push_back(std::string("listener:") + (lose == &a ? "A" : "?") + (get == &b ? "B" : "?"));
     };
     dispatcher->addEventListenerWithFixedPriority(l, 1);
 

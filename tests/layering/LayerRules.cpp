@@ -77,6 +77,24 @@ std::string joined(const std::string& folder, const std::string& path)
     return folder.empty() ? path : folder + "/" + path;
 }
 
+// A file of a folder outside the root (the build's include folder for a
+// layer, which links back into the tree) as the file of the tree it leads to,
+// relative to the root; empty when there is no such file or it is elsewhere.
+// realRoot is the root with its links resolved.
+std::string insideRoot(const fs::path& realRoot, const fs::path& path)
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (error) {
+        return "";
+    }
+    const fs::path relative = real.lexically_relative(realRoot);
+    if (relative.empty() || *relative.begin() == "..") {
+        return "";
+    }
+    return relative.generic_string();
+}
+
 struct Include {
     int line;
     std::string written;  // as written between the quotes or brackets
@@ -122,6 +140,8 @@ std::vector<Include> includesOf(const fs::path& root, const std::string& file,
         return found->second;
     };
     std::vector<Include> out;
+    std::error_code error;
+    const fs::path realRoot = fs::weakly_canonical(root, error);
     std::istringstream in(readFile(root / file));
     const fs::path dir = fs::path(file).parent_path();
     int lineNumber = 0;
@@ -138,7 +158,11 @@ std::vector<Include> includesOf(const fs::path& root, const std::string& file,
             candidates.push_back(normalise(dir / inc.written));
         }
         for (const std::string& folder : includeFolders) {
-            candidates.push_back(normalise(fs::path(folder) / inc.written));
+            if (fs::path(folder).is_absolute()) {
+                candidates.push_back(insideRoot(realRoot, fs::path(folder) / inc.written));
+            } else {
+                candidates.push_back(normalise(fs::path(folder) / inc.written));
+            }
         }
         for (const std::string& candidate : candidates) {
             if (!candidate.empty() && exists(candidate)) {

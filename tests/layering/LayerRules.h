@@ -46,8 +46,10 @@ struct LayerViolation {
 // layer its file may not use, directly or through the headers it includes;
 // sources in a folder the table does not know are reported too. A quoted
 // include is looked for beside its file first, then, like an angled one, in
-// each include folder (relative to the root) in turn; one that names nothing
-// there and no layer is a system or library header.
+// each include folder in turn; one that names nothing there and no layer is
+// a system or library header. An include folder is relative to the root, or
+// absolute for one outside it (a layer's own include folder in the build
+// tree), whose files count as the files of the tree their links lead to.
 std::vector<LayerViolation> checkIncludes(const std::filesystem::path& root, const LayerTable& table,
                                           const std::vector<std::string>& includeFolders = {""});
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,35 +48,10 @@ TEST(EngineLayering, EveryIncludePointsDown)
 
 TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
 {
-    // Still to be cut: each needs an interface of the lower layer that the
-    // higher class fills. The list only shrinks: a new finding fails, and so
-    // does an entry whose declaration is gone.
-    const std::set<std::string> pending = {
-        // The node's physics body field and accessors name the body class
-        // (scripts see that type); it became a finding when the class came.
-        "frameworks/engine/fw/2d/Node.h: declares PhysicsBody of physics: 2d may not use physics",
-        // The scene's light list holds the 3D lights by pointer (its draw
-        // never calls them); a finding since the light classes came.
-        "frameworks/engine/fw/2d/Scene.h: declares BaseLight of 3d: 2d may not use 3d",
-        "frameworks/engine/fw/base/Event.h: declares Node of 2d: base may not use 2d",
-        "frameworks/engine/fw/base/EventFocus.h: declares Widget of ui: base may not use ui",
-        "frameworks/engine/fw/base/EventListener.h: declares Node of 2d: base may not use 2d",
-        "frameworks/engine/fw/base/EventListenerFocus.h: declares Widget of ui: base may not use ui",
-        "frameworks/engine/fw/platform/GLView.h: declares Renderer of renderer: platform may not use renderer",
-        "frameworks/engine/fw/platform/GLView.h: declares Scene of 2d: platform may not use 2d",
-        "frameworks/engine/fw/renderer/GLProgramState.h: declares Node of 2d: renderer may not use 2d",
-        "frameworks/engine/fw/renderer/Material.h: declares Node of 2d: renderer may not use 2d",
-        "frameworks/engine/fw/renderer/Pass.h: declares Node of 2d: renderer may not use 2d",
-    };
-    std::set<std::string> found;
-    for (const LayerViolation& v : checkForwardDeclarations(FW_REPOSITORY_ROOT, engineTable())) {
-        const std::string finding = v.file + ": " + v.message;
-        EXPECT_TRUE(pending.count(finding)) << describe({v});
-        found.insert(finding);
-    }
-    for (const std::string& entry : pending) {
-        EXPECT_TRUE(found.count(entry)) << entry << " is mended: take it off the list";
-    }
+    // A lower layer that needs something of a higher one declares the
+    // interface it needs, which the higher class fills.
+    const auto violations = checkForwardDeclarations(FW_REPOSITORY_ROOT, engineTable());
+    EXPECT_TRUE(violations.empty()) << describe(violations);
 }
 
 TEST(EngineLayering, EveryLibraryLinksDown)
@@ -90,7 +64,9 @@ TEST(EngineLayering, EveryLibraryLinksDown)
 }
 
 // A small tree of its own, so the checks are seen to fail: four engine layers
-// below engine/, and beside them an OS layer and a kit that uses only it.
+// below engine/, and beside them an OS layer and a kit that uses only it. The
+// OS layer is included as "os/..." from an include folder of its own outside
+// the tree, which holds only a link to os/ (as the build does for plat).
 class LayerRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -112,8 +88,17 @@ protected:
         write("engine/mid/Mid.h", "#include \"low/Low.h\"\n#include \"host/Host.h\"\n");
         write("os/Os.h", "#pragma once\n");
         write("kit/sdk/Api.h", "#include \"os/Os.h\"\n");
+        const fs::path osInclude = _root.string() + "-include";
+        fs::remove_all(osInclude);
+        fs::create_directories(osInclude);
+        fs::create_directory_symlink(_root / "os", osInclude / "os");
+        _includeFolders = {"engine", osInclude.string(), "kit/sdk"};
     }
-    void TearDown() override { fs::remove_all(_root); }
+    void TearDown() override
+    {
+        fs::remove_all(_root);
+        fs::remove_all(_root.string() + "-include");
+    }
 
     void write(const std::string& file, const std::string& text)
     {
@@ -133,7 +118,7 @@ protected:
         return mine;
     }
 
-    const std::vector<std::string> _includeFolders{"engine", "", "kit/sdk"};
+    std::vector<std::string> _includeFolders;
     fs::path _root;
     LayerTable _table;
 };

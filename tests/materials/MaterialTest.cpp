@@ -336,8 +336,9 @@ TEST_F(MaterialTest, AClonedMaterialKeepsTheCurrentTechniqueByName)
                             shader() + " renderState { depthWrite = true } } }\n}\n");
     ASSERT_NE(source, nullptr);
     source->setTechnique("b");
-    int node = 0;
-    source->setTarget(reinterpret_cast<Node*>(&node));
+    struct TargetNode : Ref {
+    } node;
+    source->setTarget(&node);
     Pass* sourcePass = source->getTechnique()->getPassByIndex(0);
     QuadVertexData* vertices = new QuadVertexData();
     vertices->autorelease();
@@ -382,7 +383,7 @@ TEST_F(MaterialTest, AClonedMaterialKeepsTheCurrentTechniqueByName)
 TEST_F(MaterialTest, APassWithoutProgramStateDrawsWithItsTargetNodes)
 {
     static GLProgramState* nodeState = nullptr;
-    static Node* askedFor = nullptr;
+    static Ref* askedFor = nullptr;
     nodeState = GLProgramState::create(GLProgramCache::getInstance()->getGLProgram("ShaderPositionColor"));
     Material* material = load("material m { technique t { pass {} } }\n");
     ASSERT_NE(material, nullptr);
@@ -393,15 +394,16 @@ TEST_F(MaterialTest, APassWithoutProgramStateDrawsWithItsTargetNodes)
     // nothing is applied.
     pass->bind(Mat4::IDENTITY);
     pass->unbind();
-    int node = 0;
-    material->setTarget(reinterpret_cast<Node*>(&node));
+    struct TargetNode : Ref {
+    } node;
+    material->setTarget(&node);
     pass->bind(Mat4::IDENTITY);
     pass->unbind();
     GLint current = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(current, 0);
 
-    Pass::setNodeProgramStateResolver([](Node* target) {
+    Pass::setNodeProgramStateResolver([](Ref* target) {
         askedFor = target;
         return nodeState;
     });
@@ -410,7 +412,7 @@ TEST_F(MaterialTest, APassWithoutProgramStateDrawsWithItsTargetNodes)
     Pass::setNodeProgramStateResolver(nullptr);
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), nodeState->getGLProgram()->getProgram());
-    EXPECT_EQ(askedFor, reinterpret_cast<Node*>(&node));
+    EXPECT_EQ(askedFor, &node);
 }
 
 } // namespace

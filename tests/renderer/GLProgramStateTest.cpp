@@ -339,7 +339,7 @@ TEST_F(GLProgramStateTest, ShaderFilesCompileOnceButGiveDistinctStates)
 struct RecordingResolver : AutoBindingResolver {
     std::vector<std::pair<std::string, std::string>> offered;
     bool answer = false;
-    bool resolveAutoBinding(GLProgramState*, Node*, const std::string& uniform, const std::string& binding) override
+    bool resolveAutoBinding(GLProgramState*, Ref*, const std::string& uniform, const std::string& binding) override
     {
         offered.emplace_back(uniform, binding);
         return answer;
@@ -356,8 +356,9 @@ TEST_F(GLProgramStateTest, AutoBindingsGoToTheResolversInOrderWhileANodeIsBound)
     state->setParameterAutoBinding("u_scale", "NODE_SCALE");
     EXPECT_TRUE(first.offered.empty()) << "no node is bound yet";
 
-    int node = 0;
-    state->setNodeBinding(reinterpret_cast<Node*>(&node));
+    struct BoundNode : Ref {
+    } node;
+    state->setNodeBinding(&node);
     ASSERT_EQ(first.offered.size(), 1u);
     EXPECT_EQ(first.offered[0], std::make_pair(std::string("u_scale"), std::string("NODE_SCALE")));
     EXPECT_TRUE(second.offered.empty()) << "the first resolver handled it";

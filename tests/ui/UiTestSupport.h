@@ -170,7 +170,9 @@ protected:
     void followFocus()
     {
         auto* listener = EventListenerFocus::create();
-        listener->onFocusChanged = [this](Widget* losing, Widget* getting) {
+        listener->onFocusChanged = [this](Ref* lost, Ref* got) {
+            auto* losing = static_cast<Widget*>(lost);
+            auto* getting = static_cast<Widget*>(got);
             focusEvents.push_back((losing ? losing->getName() : "-") + ">" + (getting ? getting->getName() : "-"));
         };
         dispatcher->addEventListenerWithFixedPriority(listener, 1);

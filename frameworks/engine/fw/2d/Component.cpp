@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "2d/Node.h"
 #include "base/ScriptSupport.h"
 
 namespace fw {
@@ -68,6 +69,16 @@ void Component::onAdd()
 
 void Component::onRemove()
 {
+}
+
+void NodePhysicsBody::attachToOwner()
+{
+    _owner->_physicsBody = this;
+}
+
+void NodePhysicsBody::detachFromOwner()
+{
+    _owner->_physicsBody = nullptr;
 }
 
 } // namespace fw

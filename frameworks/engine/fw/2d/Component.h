@@ -52,4 +52,18 @@ protected:
     int _scriptType = 0;
 };
 
+// The component that is a node's 2D physics body, as the scene graph knows
+// it: the node holds its body by this class and swaps it as a component. The
+// physics subsystem's PhysicsBody derives from it, so the scene graph does
+// not link to physics.
+class NodePhysicsBody : public Component {
+protected:
+    NodePhysicsBody() = default;
+
+    // Called by the body as it is added to its owner and removed from it:
+    // the owner's body becomes this one, or none.
+    void attachToOwner();
+    void detachFromOwner();
+};
+
 } // namespace fw

@@ -210,7 +210,7 @@ bool Director::init()
     // The cache reads ".9.png" cap insets through the scene graph's parser.
     TextureCache::setNinePatchCapInsetReader(&NinePatchImageParser::readCapInsetsForTexture);
     // A material pass without its own program state draws with its target node's.
-    Pass::setNodeProgramStateResolver([](Node* node) { return node->getGLProgramState(); });
+    Pass::setNodeProgramStateResolver([](Ref* node) { return static_cast<Node*>(node)->getGLProgramState(); });
     resetMatrixStack();
     _renderer = new (std::nothrow) Renderer();
     RenderState::initialize();
@@ -430,6 +430,33 @@ void Director::mainLoop()
     }
 }
 
+namespace {
+
+// A scene and the renderer drawing it, as the view draws them.
+class SceneInView final : public ViewScene {
+public:
+    SceneInView(Scene* scene, Renderer* renderer) : _scene(scene), _renderer(renderer) {}
+
+    void render(const Mat4* eyeTransforms, const Mat4* eyeProjections, unsigned int eyeCount) override
+    {
+        if (_scene && _renderer) {
+            _scene->render(_renderer, eyeTransforms, eyeProjections, eyeCount);
+        }
+    }
+
+private:
+    Scene* _scene;
+    Renderer* _renderer;
+};
+
+} // namespace
+
+void Director::renderScene(GLView* view, Scene* scene, Renderer* renderer)
+{
+    SceneInView drawing(scene, renderer);
+    view->renderScene(drawing);
+}
+
 void Director::drawScene()
 {
     calculateDeltaTime();
@@ -459,7 +486,7 @@ void Director::drawScene()
         // Visiting needs a context to draw into; without a view the scene
         // still runs its updates but is not drawn.
         if (_openGLView) {
-            _openGLView->renderScene(_runningScene, _renderer);
+            renderScene(_openGLView, _runningScene, _renderer);
         }
         _eventDispatcher->dispatchEvent(_eventAfterVisit);
     }
@@ -1286,11 +1313,6 @@ void Director::ViewDelegate::designResolutionChanged(const Size& designSize)
 void Director::ViewDelegate::setDefaultViewport(float x, float y, float width, float height)
 {
     Camera::setDefaultViewport(x, y, width, height);
-}
-
-void Director::ViewDelegate::renderScene(Scene* scene, Renderer* renderer)
-{
-    scene->render(renderer, Mat4::IDENTITY, nullptr);
 }
 
 } // namespace fw

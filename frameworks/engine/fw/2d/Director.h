@@ -86,6 +86,10 @@ public:
     // One frame, or a pending purge or restart instead.
     void mainLoop();
     void drawScene();
+    // Draws the scene with the renderer in the view: through the view's VR
+    // renderer when one is installed, else once with the identity eye
+    // transform. Without a scene or a renderer nothing is drawn.
+    static void renderScene(GLView* view, Scene* scene, Renderer* renderer);
     // The next mainLoop purges the director and everything it owns.
     void end();
     // The next mainLoop resets everything and runs again with no scene.
@@ -271,15 +275,14 @@ protected:
         Director* _director;
     };
 
-    // What the GL view hands the engine: touches, a new design size, the
-    // default viewport and drawing the scene.
+    // What the GL view hands the engine: touches, a new design size and the
+    // default viewport.
     class ViewDelegate : public GLViewDelegate {
     public:
         explicit ViewDelegate(Director* director) : _director(director) {}
         void dispatchTouchEvent(EventTouch& event) override;
         void designResolutionChanged(const Size& designSize) override;
         void setDefaultViewport(float x, float y, float width, float height) override;
-        void renderScene(Scene* scene, Renderer* renderer) override;
 
     private:
         Director* _director;

@@ -24,6 +24,13 @@ namespace fw {
 
 namespace {
 
+// The node of a scene-graph listener: the event layer keeps it as a Ref, and
+// only this dispatcher sets it, always to a node.
+Node* nodeOf(const EventListener* listener)
+{
+    return static_cast<Node*>(listener->getAssociatedNode());
+}
+
 const std::string& controllerListenerID()
 {
     static const std::string id("__fw_controller");
@@ -303,7 +310,7 @@ void EventDispatcher::forceAddEventListener(EventListener* listener)
 
     if (listener->getFixedPriority() == 0) {
         setDirty(id, DirtyFlag::SCENE_GRAPH_PRIORITY);
-        if (Node* node = listener->getAssociatedNode()) {
+        if (Node* node = nodeOf(listener)) {
             associateNodeAndEventListener(node, listener);
             if (node->isRunning()) {
                 resumeEventListenersForTarget(node);
@@ -367,7 +374,7 @@ void EventDispatcher::removeEventListener(EventListener* listener)
         }
         listener->retain();
         listener->setRegistered(false);
-        if (Node* node = listener->getAssociatedNode()) {
+        if (Node* node = nodeOf(listener)) {
             dissociateNodeAndEventListener(node, listener);
             listener->setAssociatedNode(nullptr);
         }
@@ -422,7 +429,7 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
             for (auto iter = list->begin(); iter != list->end();) {
                 EventListener* l = *iter;
                 l->setRegistered(false);
-                if (Node* node = l->getAssociatedNode()) {
+                if (Node* node = nodeOf(l)) {
                     dissociateNodeAndEventListener(node, l);
                     l->setAssociatedNode(nullptr);
                 }
@@ -703,10 +710,10 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener
 
     // A node the walk did not reach (not in the running scene) counts as 0.
     for (EventListener* l : *sceneGraph) {
-        _nodePriorityMap.emplace(l->getAssociatedNode(), 0);
+        _nodePriorityMap.emplace(nodeOf(l), 0);
     }
     std::stable_sort(sceneGraph->begin(), sceneGraph->end(), [this](const EventListener* a, const EventListener* b) {
-        return _nodePriorityMap[a->getAssociatedNode()] > _nodePriorityMap[b->getAssociatedNode()];
+        return _nodePriorityMap[nodeOf(a)] > _nodePriorityMap[nodeOf(b)];
     });
 }
 
@@ -853,7 +860,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
             Camera::setVisitingCamera(camera);
             const unsigned short flag = camera->getCameraFlag();
             for (EventListener* l : eligible) {
-                Node* node = l->getAssociatedNode();
+                Node* node = nodeOf(l);
                 if (!node || (node->getCameraMask() & flag) == 0) {
                     continue;
                 }

@@ -975,16 +975,14 @@ void Node::removeAllComponents()
     }
 }
 
-void Node::setPhysicsBody(PhysicsBody* physicsBody)
+void Node::setPhysicsBody(NodePhysicsBody* physicsBody)
 {
-    // The body is a component of the physics module (single inheritance from
-    // Component, which this module cannot see completed); its own hooks set
-    // and clear _physicsBody.
+    // The body's own add and remove hooks set and clear _physicsBody.
     if (_physicsBody) {
-        removeComponent(reinterpret_cast<Component*>(_physicsBody));
+        removeComponent(_physicsBody);
     }
     if (physicsBody) {
-        addComponent(reinterpret_cast<Component*>(physicsBody));
+        addComponent(physicsBody);
     }
 }
 

@@ -31,7 +31,7 @@ class Director;
 class EventDispatcher;
 class GLProgram;
 class GLProgramState;
-class PhysicsBody;
+class NodePhysicsBody;
 class Renderer;
 class Scene;
 class Touch;
@@ -291,10 +291,11 @@ public:
     int getUpdateScriptHandler() const { return _updateScriptHandler; }
     int getScriptType() const { return _scriptType; }
 
-    // The 2D physics body attached to this node, if any (not retained).
-    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+    // The 2D physics body attached to this node, if any (not retained): a
+    // PhysicsBody of the physics subsystem.
+    NodePhysicsBody* getPhysicsBody() const { return _physicsBody; }
     // Swaps the body component; null only removes the current one.
-    virtual void setPhysicsBody(PhysicsBody* physicsBody);
+    virtual void setPhysicsBody(NodePhysicsBody* physicsBody);
 
     // Components, kept by name. The first one schedules this node's update.
     virtual Component* getComponent(const std::string& name);
@@ -343,7 +344,7 @@ public:
     virtual const Ref* getUserObject() const { return _userObject; }
 
 protected:
-    friend class PhysicsBody;
+    friend class NodePhysicsBody;
 
     ~Node() override;
 
@@ -469,7 +470,7 @@ protected:
     std::function<void()> _onEnterTransitionDidFinishCallback;
     std::function<void()> _onExitTransitionDidStartCallback;
 
-    PhysicsBody* _physicsBody = nullptr;
+    NodePhysicsBody* _physicsBody = nullptr;
 
     uint8_t _displayedOpacity = 255;
     uint8_t _realOpacity = 255;

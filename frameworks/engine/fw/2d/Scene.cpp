@@ -308,4 +308,31 @@ void Scene::onProjectionChanged(EventCustom* /*event*/)
     }
 }
 
+void SceneLight::onEnter()
+{
+    if (Scene* scene = getScene()) {
+        std::vector<SceneLight*>& lights = scene->_lights;
+        if (std::find(lights.begin(), lights.end(), this) == lights.end()) {
+            lights.push_back(this);
+        }
+        _listedIn = scene;
+    }
+    Node::onEnter();
+}
+
+void SceneLight::onExit()
+{
+    // The scene it joined, even when the node has moved since: a light
+    // listed there must not outlive its entry.
+    if (_listedIn) {
+        std::vector<SceneLight*>& lights = _listedIn->_lights;
+        const auto it = std::find(lights.begin(), lights.end(), this);
+        if (it != lights.end()) {
+            lights.erase(it);
+        }
+        _listedIn = nullptr;
+    }
+    Node::onExit();
+}
+
 } // namespace fw

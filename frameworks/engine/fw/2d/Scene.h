@@ -11,11 +11,11 @@
 
 namespace fw {
 
-class BaseLight;
 class Camera;
 class EventCustom;
 class EventListenerCustom;
 class Renderer;
+class SceneLight;
 
 class Scene : public Node {
 public:
@@ -44,8 +44,9 @@ public:
     const std::vector<Camera*>& getCameras() { return getCameraList(); }
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
-    // Lights of the 3D subsystem add and remove themselves; not retained.
-    std::vector<BaseLight*>& getLights() { return _lights; }
+    // The lights running in this scene, in the order they entered; not
+    // retained. They add and remove themselves (SceneLight).
+    const std::vector<SceneLight*>& getLights() const { return _lights; }
 
     ScenePhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
     ScenePhysics3DWorld* getPhysics3DWorld() const { return _physics3DWorld; }
@@ -71,6 +72,7 @@ public:
 
 protected:
     friend class Camera;
+    friend class SceneLight;
 
     ~Scene() override;
 
@@ -78,12 +80,31 @@ protected:
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
     EventListenerCustom* _event = nullptr;
-    std::vector<BaseLight*> _lights;
+    std::vector<SceneLight*> _lights;
     ScenePhysicsWorld* _physicsWorld = nullptr;
     ScenePhysics3DWorld* _physics3DWorld = nullptr;
     Camera* _physics3dDebugCamera = nullptr;
     SceneNavMesh* _navMesh = nullptr;
     Camera* _navMeshDebugCamera = nullptr;
+};
+
+// A node that lights the 3D content of its scene: while it runs in a scene it
+// is on that scene's light list, once. The scene never calls its lights. The
+// 3D subsystem's BaseLight is the class that derives from this, and its
+// meshes read the list.
+class SceneLight : public Node {
+public:
+    // Joins the scene's light list (once) before the node's own enter.
+    void onEnter() override;
+    // Leaves the list of the scene it joined.
+    void onExit() override;
+
+protected:
+    SceneLight() = default;
+
+private:
+    // The scene whose list holds this light; null while in none.
+    Scene* _listedIn = nullptr;
 };
 
 } // namespace fw

@@ -1,11 +1,7 @@
 #include "3d/Light.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
-#include <vector>
-
-#include "2d/Scene.h"
 
 namespace fw {
 
@@ -36,33 +32,6 @@ void BaseLight::setRotationFromDirection(const Vec3& direction)
     const float rotX =
         -std::atan2(-direction.y, std::sqrt(direction.x * direction.x + direction.z * direction.z)) * kDegreesPerRadian;
     setRotation3D(Vec3(rotX, rotY, 0.0f));
-}
-
-void BaseLight::onEnter()
-{
-    if (Scene* scene = getScene()) {
-        std::vector<BaseLight*>& lights = scene->getLights();
-        if (std::find(lights.begin(), lights.end(), this) == lights.end()) {
-            lights.push_back(this);
-        }
-        _listedIn = scene;
-    }
-    Node::onEnter();
-}
-
-void BaseLight::onExit()
-{
-    // The scene it joined, even when the node has moved since: a light
-    // listed there must not outlive its entry.
-    if (_listedIn) {
-        std::vector<BaseLight*>& lights = _listedIn->getLights();
-        const auto it = std::find(lights.begin(), lights.end(), this);
-        if (it != lights.end()) {
-            lights.erase(it);
-        }
-        _listedIn = nullptr;
-    }
-    Node::onExit();
 }
 
 DirectionLight* DirectionLight::create(const Vec3& direction, const Color3B& color)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "2d/Node.h"
+#include "2d/Scene.h"
 #include "math/Vec3.h"
 
 namespace fw {
@@ -17,8 +17,11 @@ enum class LightType : int32_t {
     AMBIENT = 3,
 };
 
-class BaseLight : public Node {
+class BaseLight : public SceneLight {
 public:
+    // A light of a scene's list: every SceneLight is a BaseLight.
+    static const BaseLight* of(const SceneLight* light) { return static_cast<const BaseLight*>(light); }
+
     virtual LightType getLightType() const = 0;
 
     float getIntensity() const { return _intensity; }
@@ -33,11 +36,6 @@ public:
     // Turns the node so that its negative Z axis points along the direction.
     void setRotationFromDirection(const Vec3& direction);
 
-    // Joins the scene's light list (once) before the node's own enter.
-    void onEnter() override;
-    // Leaves the list of the scene it joined.
-    void onExit() override;
-
     ~BaseLight() override;
 
 protected:
@@ -46,10 +44,6 @@ protected:
     float _intensity = 1.0f;
     uint32_t _lightFlag = 1;
     bool _enabled = true;
-
-private:
-    // The scene whose list holds this light; null while in none.
-    Scene* _listedIn = nullptr;
 };
 
 class DirectionLight : public BaseLight {

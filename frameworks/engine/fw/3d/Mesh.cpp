@@ -350,14 +350,15 @@ void Mesh::applyLightUniforms(Pass* pass, Scene* scene, const Vec4& color, uint3
     if (!state) {
         return;
     }
-    const std::vector<BaseLight*>& lights = scene->getLights();
+    const std::vector<SceneLight*>& lights = scene->getLights();
     VertexAttribBinding* binding = pass->getVertexAttributeBinding();
     const bool hasNormals =
         binding && (binding->getVertexAttribsFlags() & (1u << GLProgram::VERTEX_ATTRIB_NORMAL)) != 0;
     if (!hasNormals) {
         Vec3 ambient = Vec3::ZERO;
         bool any = false;
-        for (const BaseLight* light : lights) {
+        for (const SceneLight* entry : lights) {
+            const BaseLight* light = BaseLight::of(entry);
             if (light->getLightType() == LightType::AMBIENT && actsOn(light, lightMask)) {
                 const Color3B& c = light->getDisplayedColor();
                 const float i = light->getIntensity();
@@ -380,7 +381,8 @@ void Mesh::applyLightUniforms(Pass* pass, Scene* scene, const Vec4& color, uint3
     size_t points = 0;
     size_t spots = 0;
     Vec3 ambient = Vec3::ZERO;
-    for (const BaseLight* light : lights) {
+    for (const SceneLight* entry : lights) {
+        const BaseLight* light = BaseLight::of(entry);
         if (!actsOn(light, lightMask)) {
             continue;
         }

@@ -7,8 +7,6 @@
 
 namespace fw {
 
-class Node;
-
 class Event : public Ref {
 public:
     enum class Type {
@@ -30,14 +28,15 @@ public:
     void stopPropagation() { _isStopped = true; }
     bool isStopped() const { return _isStopped; }
 
-    // Not retained; set by the dispatcher before each callback.
-    Node* getCurrentTarget() const { return _currentTarget; }
-    void setCurrentTarget(Node* target) { _currentTarget = target; }
+    // Not retained; set by the dispatcher before each callback. A node of
+    // the scene graph, which this layer knows only as a Ref.
+    Ref* getCurrentTarget() const { return _currentTarget; }
+    void setCurrentTarget(Ref* target) { _currentTarget = target; }
 
 protected:
     Type _type;
     bool _isStopped = false;
-    Node* _currentTarget = nullptr;
+    Ref* _currentTarget = nullptr;
 };
 
 } // namespace fw

@@ -1,28 +1,25 @@
-// A focus change between two widgets. Neither widget is retained.
+// A focus change between two widgets of the UI layer, which this layer knows
+// only as Refs. Neither widget is retained.
 #pragma once
 
 #include "base/Event.h"
 
 namespace fw {
 
-namespace ui {
-class Widget;
-}
-
 class EventFocus : public Event {
 public:
     // Takes the widget losing focus first, then the one getting it.
-    EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus)
+    EventFocus(Ref* widgetLoseFocus, Ref* widgetGetFocus)
         : Event(Type::FOCUS), _widgetGetFocus(widgetGetFocus), _widgetLoseFocus(widgetLoseFocus)
     {
     }
 
-    ui::Widget* getWidgetGetFocus() const { return _widgetGetFocus; }
-    ui::Widget* getWidgetLoseFocus() const { return _widgetLoseFocus; }
+    Ref* getWidgetGetFocus() const { return _widgetGetFocus; }
+    Ref* getWidgetLoseFocus() const { return _widgetLoseFocus; }
 
 private:
-    ui::Widget* _widgetGetFocus;
-    ui::Widget* _widgetLoseFocus;
+    Ref* _widgetGetFocus;
+    Ref* _widgetLoseFocus;
 };
 
 } // namespace fw

@@ -11,7 +11,6 @@
 namespace fw {
 
 class Event;
-class Node;
 
 class EventListener : public Ref {
 public:
@@ -46,8 +45,10 @@ public:
     bool isRegistered() const { return _isRegistered; }
     void setFixedPriority(int fixedPriority) { _fixedPriority = fixedPriority; }
     int getFixedPriority() const { return _fixedPriority; }
-    void setAssociatedNode(Node* node) { _node = node; }
-    Node* getAssociatedNode() const { return _node; }
+    // The node of the scene graph whose listener this is (not retained),
+    // known here only as a Ref; null for a fixed-priority listener.
+    void setAssociatedNode(Ref* node) { _node = node; }
+    Ref* getAssociatedNode() const { return _node; }
     void setPaused(bool paused) { _paused = paused; }
     bool isPaused() const { return _paused; }
 
@@ -64,7 +65,7 @@ protected:
     bool _isRegistered = false;
     // 0 means ordered by the node in the scene graph.
     int _fixedPriority = 0;
-    Node* _node = nullptr;
+    Ref* _node = nullptr;
     bool _paused = false;
     bool _isEnabled = true;
 };

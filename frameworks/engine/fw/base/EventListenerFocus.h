@@ -1,4 +1,5 @@
-// Listener of focus changes between UI widgets.
+// Listener of focus changes between UI widgets (Refs here: the widgets are the
+// UI layer's).
 #pragma once
 
 #include <functional>
@@ -6,10 +7,6 @@
 #include "base/EventListener.h"
 
 namespace fw {
-
-namespace ui {
-class Widget;
-}
 
 class EventListenerFocus : public EventListener {
 public:
@@ -25,7 +22,7 @@ public:
     EventListenerFocus* clone() override;
 
     // (widget losing focus, widget getting focus)
-    std::function<void(ui::Widget*, ui::Widget*)> onFocusChanged;
+    std::function<void(Ref*, Ref*)> onFocusChanged;
 };
 
 } // namespace fw

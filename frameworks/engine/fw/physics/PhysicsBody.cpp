@@ -709,7 +709,7 @@ void PhysicsBody::onExit()
 
 void PhysicsBody::onAdd()
 {
-    _owner->_physicsBody = this;
+    attachToOwner();
     const Size& size = _owner->getContentSize();
     _ownerCenterOffset = Vec3(size.width / 2.0f, size.height / 2.0f, 0.0f);
     setRotationOffset(_owner->getRotation());
@@ -723,7 +723,7 @@ void PhysicsBody::onRemove()
     if (PhysicsWorld* world = worldOfOwnerScene()) {
         world->removeBody(this);
     }
-    _owner->_physicsBody = nullptr;
+    detachFromOwner();
 }
 
 } // namespace fw

@@ -24,7 +24,7 @@ class Node;
 class PhysicsJoint;
 class PhysicsWorld;
 
-class PhysicsBody : public Component {
+class PhysicsBody : public NodePhysicsBody {
 public:
     // The body factories' material: light, half bouncy, half rough.
     static const PhysicsMaterial DEFAULT_MATERIAL;

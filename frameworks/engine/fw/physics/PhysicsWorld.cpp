@@ -28,6 +28,17 @@ namespace fw {
 using physics_detail::toCp;
 using physics_detail::toVec2;
 
+namespace {
+
+// A node's body: the scene graph holds it as its NodePhysicsBody, which only
+// PhysicsBody derives from.
+PhysicsBody* bodyOf(const Node* node)
+{
+    return static_cast<PhysicsBody*>(node->getPhysicsBody());
+}
+
+} // namespace
+
 // The library's collision handler functions, with the world as user data.
 struct PhysicsWorldCallbacks {
     static cpBool begin(cpArbiter* arb, cpSpace*, cpDataPointer data)
@@ -724,7 +735,7 @@ void PhysicsWorld::beforeSimulation(Node* node, const Mat4& parentToWorld, float
     const float scaleY = parentScaleY * node->getScaleY();
     const float rotation = parentRotation + node->getRotation();
     const Mat4 nodeToWorld = parentToWorld * node->getNodeToParentTransform();
-    if (PhysicsBody* body = node->getPhysicsBody()) {
+    if (PhysicsBody* body = bodyOf(node)) {
         body->beforeSimulation(parentToWorld, nodeToWorld, scaleX, scaleY, rotation);
     }
     for (Node* child : node->getChildren()) {
@@ -739,7 +750,7 @@ void PhysicsWorld::afterSimulation(Node* node, const Mat4& parentToWorld, float 
     }
     const Mat4 nodeToWorld = parentToWorld * node->getNodeToParentTransform();
     const float rotation = node->getRotation() + parentRotation;
-    if (PhysicsBody* body = node->getPhysicsBody()) {
+    if (PhysicsBody* body = bodyOf(node)) {
         body->afterSimulation(parentToWorld, parentRotation);
     }
     for (Node* child : node->getChildren()) {

@@ -177,12 +177,12 @@ Rect GLView::getScissorRect() const
                 box[2] / _scaleX, box[3] / _scaleY);
 }
 
-void GLView::renderScene(Scene* scene, Renderer* renderer)
+void GLView::renderScene(ViewScene& scene)
 {
     if (_vrImpl) {
-        _vrImpl->render(scene, renderer);
-    } else if (scene && renderer && s_delegate) {
-        s_delegate->renderScene(scene, renderer);
+        _vrImpl->render(scene);
+    } else {
+        scene.render(&Mat4::IDENTITY, nullptr, 1);
     }
 }
 

@@ -21,8 +21,6 @@ class EventTouch;
 class GLView;
 class NativeViewHost;
 class NativeViewLayer;
-class Renderer;
-class Scene;
 class Touch;
 
 enum class ResolutionPolicy {
@@ -44,6 +42,19 @@ struct GLContextAttrs {
     int stencilBits;
 };
 
+// A scene as the view draws it. The layers above hand the view one to draw
+// (the scene graph: a scene with the renderer that draws it); the view never
+// looks inside.
+class ViewScene {
+public:
+    // Draws the scene once per eye: each eye's view transform, and its
+    // projection when eyeProjections is not null.
+    virtual void render(const Mat4* eyeTransforms, const Mat4* eyeProjections, unsigned int eyeCount) = 0;
+
+protected:
+    ~ViewScene() = default;
+};
+
 // A renderer that takes over drawing the scene (for head-mounted displays).
 // None ships with the engine; a script may install one.
 class VRIRenderer {
@@ -51,13 +62,14 @@ public:
     virtual ~VRIRenderer() = default;
     virtual void setup(GLView* glview) = 0;
     virtual void cleanup() = 0;
-    virtual void render(Scene* scene, Renderer* renderer) = 0;
+    // Draws the scene for the display's eyes.
+    virtual void render(ViewScene& scene) = 0;
 };
 
 // What the view needs of the engine drawn in it: where touches go, who
-// adopts a new design size, the cameras' default viewport and how a scene is
-// drawn. The director installs itself when it starts and leaves when it goes;
-// until then the view keeps its answers to itself.
+// adopts a new design size and the cameras' default viewport. The director
+// installs itself when it starts and leaves when it goes; until then the
+// view keeps its answers to itself.
 class GLViewDelegate {
 public:
     virtual void dispatchTouchEvent(EventTouch& event) = 0;
@@ -65,8 +77,6 @@ public:
     virtual void designResolutionChanged(const Size& designSize) = 0;
     // In frame pixels.
     virtual void setDefaultViewport(float x, float y, float width, float height) = 0;
-    // Draws the scene with the identity eye transform.
-    virtual void renderScene(Scene* scene, Renderer* renderer) = 0;
 
 protected:
     ~GLViewDelegate() = default;
@@ -151,9 +161,9 @@ public:
     float getScaleY() const { return _scaleY; }
     ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
 
-    // The installed VR renderer draws the scene; otherwise the delegate has
-    // the scene render itself with the identity eye transform.
-    void renderScene(Scene* scene, Renderer* renderer);
+    // The installed VR renderer draws the scene; otherwise it is drawn once
+    // with the identity eye transform.
+    void renderScene(ViewScene& scene);
     // Cleans up and deletes the renderer installed before (not when the view
     // itself goes) and sets the new one up with this view.
     void setVR(VRIRenderer* vrrenderer);

@@ -530,7 +530,7 @@ void GLProgramState::setParameterAutoBinding(const std::string& uniformName, con
     }
 }
 
-void GLProgramState::setNodeBinding(Node* target)
+void GLProgramState::setNodeBinding(Ref* target)
 {
     _nodeBinding = target;
     // A copy: a resolver may record further bindings while it is asked.

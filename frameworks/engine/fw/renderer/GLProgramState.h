@@ -22,7 +22,6 @@
 namespace fw {
 
 class GLProgramState;
-class Node;
 class Texture2D;
 
 // The value of one user uniform: a plain value, or a pointer to the caller's
@@ -102,11 +101,12 @@ private:
 
 // Turns a named auto-binding (a uniform to be filled from the bound node) into
 // values. Resolvers register themselves on construction and are asked in that
-// order; the first that answers true has handled the binding.
+// order; the first that answers true has handled the binding. The node is the
+// scene graph's, which the renderer knows only as a Ref.
 class AutoBindingResolver {
 public:
     virtual ~AutoBindingResolver();
-    virtual bool resolveAutoBinding(GLProgramState* state, Node* node, const std::string& uniformName,
+    virtual bool resolveAutoBinding(GLProgramState* state, Ref* node, const std::string& uniformName,
                                     const std::string& autoBinding) = 0;
 
 protected:
@@ -193,9 +193,10 @@ public:
 
     void setParameterAutoBinding(const std::string& uniformName, const std::string& autoBinding);
     const std::unordered_map<std::string, std::string>& getAutoBindings() const { return _autoBindings; }
-    // Not retained.
-    void setNodeBinding(Node* target);
-    Node* getNodeBinding() const { return _nodeBinding; }
+    // The node whose values the auto-bindings read (not retained): a node of
+    // the scene graph, known here only as a Ref.
+    void setNodeBinding(Ref* target);
+    Ref* getNodeBinding() const { return _nodeBinding; }
     void applyAutoBinding(const std::string& uniformName, const std::string& autoBinding);
 
     GLProgramState() = default;
@@ -220,7 +221,7 @@ private:
     int _textureUnitIndex = FIRST_USER_TEXTURE_UNIT;
     uint32_t _vertexAttribsFlags = 0;
     GLProgram* _glprogram = nullptr;
-    Node* _nodeBinding = nullptr;
+    Ref* _nodeBinding = nullptr;
     std::unordered_map<std::string, std::string> _autoBindings;
 };
 

@@ -12,7 +12,6 @@
 namespace fw {
 
 class GLProgramState;
-class Node;
 class Pass;
 class Properties;
 class Technique;
@@ -42,10 +41,11 @@ public:
     // Appends and retains; the current technique stays.
     void addTechnique(Technique* technique);
 
-    // Not retained; nothing here sets it. Passes without a program state
-    // draw with this node's.
-    Node* getTarget() const { return _target; }
-    void setTarget(Node* target) { _target = target; }
+    // A node of the scene graph, known here only as a Ref (not retained);
+    // nothing here sets it. Passes without a program state draw with this
+    // node's (see Pass::setNodeProgramStateResolver).
+    Ref* getTarget() const { return _target; }
+    void setTarget(Ref* target) { _target = target; }
 
     // Autoreleased deep copy: techniques and passes cloned, the current
     // technique chosen by name; the name stays empty and the target null.
@@ -73,7 +73,7 @@ protected:
     std::string _name;
     Vector<Technique*> _techniques;
     Technique* _currentTechnique = nullptr;
-    Node* _target = nullptr;
+    Ref* _target = nullptr;
 };
 
 } // namespace fw

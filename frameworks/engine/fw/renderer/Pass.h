@@ -10,7 +10,6 @@ namespace fw {
 
 class GLProgramState;
 class Mat4;
-class Node;
 class Technique;
 class VertexAttribBinding;
 
@@ -41,8 +40,9 @@ public:
 
     // What a pass without its own program state draws with: the program
     // state of its material's target node, asked of the scene graph, which
-    // installs the resolver (the renderer cannot see nodes).
-    using NodeProgramStateResolver = GLProgramState* (*)(Node* node);
+    // installs the resolver (the renderer cannot see nodes: it hands the
+    // target over as the Ref it keeps).
+    using NodeProgramStateResolver = GLProgramState* (*)(Ref* node);
     static void setNodeProgramStateResolver(NodeProgramStateResolver resolver);
 
     Pass() = default;

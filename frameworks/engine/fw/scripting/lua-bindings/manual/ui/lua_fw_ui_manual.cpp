@@ -246,10 +246,10 @@ int lua_fw_LayoutParameter_getMargin(lua_State* L)
 // getting it (nil for none), through the main Lua state.
 void installFocusCallback(EventListenerFocus* listener, int handler)
 {
-    listener->onFocusChanged = [handler](Widget* lost, Widget* got) {
+    listener->onFocusChanged = [handler](Ref* lost, Ref* got) {
         callHandler(handler, [&](lua_State* L) {
-            object_to_luaval<Widget>(L, "fwui.Widget", lost);
-            object_to_luaval<Widget>(L, "fwui.Widget", got);
+            object_to_luaval<Ref>(L, "fwui.Widget", lost);
+            object_to_luaval<Ref>(L, "fwui.Widget", got);
             return 2;
         });
     };

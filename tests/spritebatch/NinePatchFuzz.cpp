@@ -8,9 +8,9 @@
 #include <limits>
 #include <vector>
 
-#include "2d/NinePatchImageParser.h"
 #include "FuzzSeeds.h"
 #include "NinePatchPicture.h"
+#include "renderer/NinePatchImageParser.h"
 
 namespace {
 

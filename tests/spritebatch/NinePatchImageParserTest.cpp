@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "2d/NinePatchImageParser.h"
 #include "NinePatchPicture.h"
 #include "ScaleOnlyDirector.h"
+#include "renderer/NinePatchImageParser.h"
 
 namespace fw::test {
 namespace {

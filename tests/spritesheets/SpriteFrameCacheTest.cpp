@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "2d/NinePatchImageParser.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "NinePatchFixture.h"
 #include "SheetTestSupport.h"
+#include "renderer/NinePatchImageParser.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "2d/NinePatchImageParser.h"
 #include "NinePatchFixture.h"
 #include "ScaleOnlyDirector.h"
 #include "platform/Image.h"
+#include "renderer/NinePatchImageParser.h"
 
 namespace fw::test {
 namespace {

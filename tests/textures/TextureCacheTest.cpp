@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "2d/NinePatchImageParser.h"
 #include "NinePatchFixture.h"
 #include "TextureTestSupport.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
+#include "renderer/NinePatchImageParser.h"
 #include "renderer/TextureCache.h"
 
 namespace fw::test {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "2d/NinePatchImageParser.h"
 #include "FuzzSeeds.h"
 #include "ImageFixtures.h"
 #include "NinePatchFixture.h"
@@ -21,6 +20,7 @@
 #include "base/Configuration.h"
 #include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
+#include "renderer/NinePatchImageParser.h"
 #include "renderer/TextureCache.h"
 #include "renderer/TextureCube.h"
 

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "2d/Director.h"
-#include "2d/NinePatchImageParser.h"
 #include "2d/PolygonInfo.h"
 #include "2d/SpriteFrame.h"
 #include "base/ValueLookup.h"
@@ -16,6 +15,7 @@
 #include "math/GeometryFromString.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "renderer/NinePatchImageParser.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 

@@ -1,4 +1,4 @@
-#include "2d/NinePatchImageParser.h"
+#include "renderer/NinePatchImageParser.h"
 
 #include <algorithm>
 #include <cmath>

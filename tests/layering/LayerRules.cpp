@@ -519,6 +519,36 @@ std::vector<LayerViolation> checkLinks(const std::string& linkGraph, const Layer
     return out;
 }
 
+std::vector<LayerViolation> findGLCalls(const fs::path& root, const std::string& folder)
+{
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::vector<LayerViolation> out;
+    for (const std::string& file : sourcesBelow(root, {folder})) {
+        const std::vector<std::string> lines = codeLines(root / file);
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const std::string& line = lines[n];
+            for (size_t at = line.find("gl"); at != std::string::npos; at = line.find("gl", at + 1)) {
+                if ((at > 0 && isWord(line[at - 1])) || at + 2 >= line.size() ||
+                    !std::isupper(static_cast<unsigned char>(line[at + 2]))) {
+                    continue;
+                }
+                size_t end = at + 3;
+                while (end < line.size() && std::isalnum(static_cast<unsigned char>(line[end]))) {
+                    ++end;
+                }
+                const size_t name = end;
+                while (end < line.size() && std::isspace(static_cast<unsigned char>(line[end]))) {
+                    ++end;
+                }
+                if (end < line.size() && line[end] == '(') {
+                    out.push_back({file, static_cast<int>(n + 1), "calls " + line.substr(at, name - at)});
+                }
+            }
+        }
+    }
+    return out;
+}
+
 std::string describe(const std::vector<LayerViolation>& violations)
 {
     std::string out;

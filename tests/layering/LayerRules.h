@@ -64,6 +64,11 @@ std::vector<LayerViolation> checkForwardDeclarations(const std::filesystem::path
 // that links privately what its users may not use is fine.
 std::vector<LayerViolation> checkLinks(const std::string& linkGraph, const LayerTable& table);
 
+// Every GL call in the sources below root/folder, outside // comments: an
+// identifier that starts a word with "gl" and a capital, followed by "(".
+// The layers above the renderer leave the GL to it.
+std::vector<LayerViolation> findGLCalls(const std::filesystem::path& root, const std::string& folder);
+
 // "file:line: message", one per line.
 std::string describe(const std::vector<LayerViolation>& violations);
 

@@ -63,6 +63,15 @@ TEST(EngineLayering, EveryLibraryLinksDown)
     EXPECT_TRUE(violations.empty()) << describe(violations);
 }
 
+TEST(EngineLayering, TheSceneGraphLeavesTheGLToTheRenderer)
+{
+    // Its viewports, frame buffers, clears, read-back and streamed vertices go
+    // through the renderer (GLFrameState, OffscreenTarget, VertexStreams), so
+    // the state cache sees every change it tracks.
+    const auto calls = findGLCalls(FW_REPOSITORY_ROOT, "frameworks/engine/fw/2d");
+    EXPECT_TRUE(calls.empty()) << describe(calls);
+}
+
 // A small tree of its own, so the checks are seen to fail: four engine layers
 // below engine/, and beside them an OS layer and a kit that uses only it. The
 // OS layer is included as "os/..." from an include folder of its own outside
@@ -256,6 +265,20 @@ TEST_F(LayerRulesTest, LinksAreJudgedAsCMakeResolvedThem)
                                                                          << readText(_root / "cmake.log");
         EXPECT_EQ(describe(checkLinks(graph, _table)), c.expected) << c.name << "\n" << graph;
     }
+}
+
+TEST_F(LayerRulesTest, GLCallsAreFoundOutsideComments)
+{
+    write("engine/top/Draw.cpp", "glViewport(0, 0, 1, 1);\n"
+                                 "GL::bindVAO(0);\n"
+                                 "// glClear(mask) is the renderer's\n"
+                                 "auto f = fw::glExt().genVertexArraysOES;\n"
+                                 "myglFoo(1); GLFrameState::setViewport(v); glue(2);\n"
+                                 "x = 1; glFinish ();\n");
+    write("engine/low/Other.cpp", "glFlush();\n");
+    EXPECT_EQ(describe(findGLCalls(_root, "engine/top")), "engine/top/Draw.cpp:1: calls glViewport\n"
+                                                          "engine/top/Draw.cpp:4: calls glExt\n"
+                                                          "engine/top/Draw.cpp:6: calls glFinish\n");
 }
 
 TEST(LayerTable, RefusesTablesItCannotApply)

@@ -1,7 +1,5 @@
 #include "2d/Camera.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -94,6 +92,13 @@ void Camera::setDefaultViewport(float x, float y, float width, float height)
     s_defaultViewport.y = y;
     s_defaultViewport.width = width;
     s_defaultViewport.height = height;
+}
+
+void Camera::applyDefaultViewport()
+{
+    GLFrameState::setViewport({static_cast<GLint>(s_defaultViewport.x), static_cast<GLint>(s_defaultViewport.y),
+                               static_cast<GLsizei>(s_defaultViewport.width),
+                               static_cast<GLsizei>(s_defaultViewport.height)});
 }
 
 bool Camera::initDefault()
@@ -366,15 +371,15 @@ void Camera::applyFrameBufferObject()
 
 void Camera::applyViewport()
 {
-    glGetIntegerv(GL_VIEWPORT, _savedViewport);
+    _savedViewport = GLFrameState::getViewport();
     if (const experimental::FrameBuffer* target = offScreenTarget(_fbo)) {
         const unsigned w = target->getWidth();
         const unsigned h = target->getHeight();
-        glViewport(static_cast<GLint>(_viewport.x * w), static_cast<GLint>(_viewport.y * h),
-                   static_cast<GLsizei>(w * _viewport.width), static_cast<GLsizei>(h * _viewport.height));
+        GLFrameState::setViewport({static_cast<GLint>(_viewport.x * w), static_cast<GLint>(_viewport.y * h),
+                                   static_cast<GLsizei>(w * _viewport.width),
+                                   static_cast<GLsizei>(h * _viewport.height)});
     } else {
-        glViewport(static_cast<GLint>(s_defaultViewport.x), static_cast<GLint>(s_defaultViewport.y),
-                   static_cast<GLsizei>(s_defaultViewport.width), static_cast<GLsizei>(s_defaultViewport.height));
+        applyDefaultViewport();
     }
 }
 
@@ -393,7 +398,7 @@ void Camera::restoreFrameBufferObject()
 
 void Camera::restoreViewport()
 {
-    glViewport(_savedViewport[0], _savedViewport[1], _savedViewport[2], _savedViewport[3]);
+    GLFrameState::setViewport(_savedViewport);
 }
 
 void Camera::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)

@@ -11,6 +11,7 @@
 #include "math/Mat4.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
+#include "renderer/GLFrameState.h"
 
 namespace fw {
 
@@ -65,6 +66,9 @@ public:
     // In frame pixels; the GL view sets it whenever its viewport changes.
     static const CameraViewport& getDefaultViewport() { return s_defaultViewport; }
     static void setDefaultViewport(float x, float y, float width, float height);
+    // Sets the GL viewport to the default one (what drawing into an
+    // off-screen target puts back when it ends).
+    static void applyDefaultViewport();
 
     Type getType() const { return _type; }
     const Mat4& getProjectionMatrix() const { return _projection; }
@@ -169,7 +173,7 @@ protected:
     // Fractions of the frame buffer: left, bottom, width, height.
     CameraViewport _viewport;
     experimental::FrameBuffer* _fbo = nullptr;
-    int _savedViewport[4] = {0, 0, 0, 0};
+    GLFrameState::Viewport _savedViewport;
 
     static Camera* s_visitingCamera;
     static CameraViewport s_defaultViewport;

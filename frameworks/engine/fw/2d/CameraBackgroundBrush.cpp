@@ -6,7 +6,7 @@
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "base/Configuration.h"
-#include "renderer/GLExtensions.h"
+#include "renderer/GLFrameState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -14,6 +14,7 @@
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCube.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw {
 
@@ -103,50 +104,37 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/)
     if (!_glProgramState) {
         return;
     }
-    const GLboolean colorWrite = _clearColor ? GL_TRUE : GL_FALSE;
-    glColorMask(colorWrite, colorWrite, colorWrite, colorWrite);
-    glStencilMask(0);
+    GLFrameState::setColorWrite(_clearColor);
+    GLFrameState::setStencilWriteMask(0);
 
-    const GLboolean oldDepthTest = glIsEnabled(GL_DEPTH_TEST);
-    GLint oldDepthFunc = GL_LESS;
-    glGetIntegerv(GL_DEPTH_FUNC, &oldDepthFunc);
-    GLboolean oldDepthMask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthMask);
+    const bool oldDepthTest = GLFrameState::isDepthTestEnabled();
+    const GLenum oldDepthFunc = GLFrameState::getDepthFunc();
+    const bool oldDepthWrite = GLFrameState::isDepthWriteEnabled();
 
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
+    GLFrameState::setDepthWrite(true);
+    GLFrameState::setDepthTest(true);
+    GLFrameState::setDepthFunc(GL_ALWAYS);
 
     _glProgramState->setUniformFloat("depth", _depth);
     _glProgramState->apply(Mat4::IDENTITY);
 
     GL::bindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR |
                             GL::VERTEX_ATTRIB_FLAG_TEX_COORD);
-    const GLsizei stride = sizeof(V3F_C4B_T2F);
-    auto* base = reinterpret_cast<const char*>(&_quad);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(V3F_C4B_T2F, colors));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, texCoords));
-
+    VertexStreams::pointAtClientMemory(VertexStreams::interleaved(&_quad.tl, 3));
     static const GLushort indices[6] = {0, 1, 2, 3, 2, 1};
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
+    VertexStreams::drawClientElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
 
     if (!oldDepthTest) {
-        glDisable(GL_DEPTH_TEST);
+        GLFrameState::setDepthTest(false);
     }
-    glDepthFunc(static_cast<GLenum>(oldDepthFunc));
-    if (!oldDepthMask) {
-        glDepthMask(GL_FALSE);
+    GLFrameState::setDepthFunc(oldDepthFunc);
+    if (!oldDepthWrite) {
+        GLFrameState::setDepthWrite(false);
     }
 
-    glStencilMask(0xFFFFF);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLFrameState::setStencilWriteMask(0xFFFFF);
+    GLFrameState::setColorWrite(true);
 }
 
 // ---------------------------------------------------------------- colour

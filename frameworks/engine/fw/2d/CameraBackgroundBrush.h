@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "2d/SkyBoxDrawing.h"
 #include "base/Ref.h"
 #include "math/Color.h"
+#include "renderer/SkyBoxDrawing.h"
 #include "renderer/VertexTypes.h"
 
 namespace fw {

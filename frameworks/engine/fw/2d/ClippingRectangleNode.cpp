@@ -1,11 +1,10 @@
 #include "2d/ClippingRectangleNode.h"
 
-#include <GLES2/gl2.h>
-
 #include <new>
 
 #include "2d/Director.h"
 #include "platform/GLView.h"
+#include "renderer/GLFrameState.h"
 #include "renderer/Renderer.h"
 
 namespace fw {
@@ -46,7 +45,7 @@ void ClippingRectangleNode::onBeforeVisitScissor()
     if (!_clippingEnabled) {
         return;
     }
-    glEnable(GL_SCISSOR_TEST);
+    GLFrameState::setScissorTest(true);
 
     // Only the scales enter: the box stays axis-aligned whatever the turns.
     float scaleX = _scaleX;
@@ -65,7 +64,7 @@ void ClippingRectangleNode::onBeforeVisitScissor()
 void ClippingRectangleNode::onAfterVisitScissor()
 {
     if (_clippingEnabled) {
-        glDisable(GL_SCISSOR_TEST);
+        GLFrameState::setScissorTest(false);
     }
 }
 

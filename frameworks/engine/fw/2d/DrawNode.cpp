@@ -1,6 +1,7 @@
 #include "2d/DrawNode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -14,22 +15,16 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw {
 
 namespace {
 
-constexpr GLsizei kStride = sizeof(V2F_C4B_T2F);
-
-// Points attributes 0, 1 and 2 at the flat vertex layout of the bound buffer.
-void setFlatVertexPointers()
+// Attributes 0, 1 and 2 in the flat vertex layout of the bound buffer.
+std::array<VertexAttribute, 3> flatVertexLayout()
 {
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V2F_C4B_T2F, vertices)));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V2F_C4B_T2F, colors)));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V2F_C4B_T2F, texCoords)));
+    return VertexStreams::interleaved<V2F_C4B_T2F>(nullptr, 2);
 }
 
 // (-y, x): the vector turned a quarter to the left.
@@ -121,17 +116,13 @@ void DrawNode::setupBuffer(Buffer& buffer, size_t capacity)
         GL::bindVAO(buffer.vao);
     }
     if (buffer.vbo == 0) {
-        glGenBuffers(1, &buffer.vbo);
+        buffer.vbo = VertexStreams::createBuffer();
     }
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(V2F_C4B_T2F)), buffer.vertices,
-                 GL_STREAM_DRAW);
+    VertexStreams::uploadArrayBuffer(buffer.vbo, buffer.vertices, buffer.capacity * sizeof(V2F_C4B_T2F),
+                                     GL_STREAM_DRAW);
     if (_usesVAO) {
         // Inside the vertex-array object: its own arrays, not the cache's.
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-        setFlatVertexPointers();
+        VertexStreams::recordArrays(flatVertexLayout());
     }
     buffer.dirty = true;
 }
@@ -140,24 +131,23 @@ void DrawNode::bindBuffer(Buffer& buffer)
 {
     if (buffer.dirty) {
         // The whole capacity, so that a grown buffer gets its new size.
-        glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(V2F_C4B_T2F)), buffer.vertices,
-                     GL_STREAM_DRAW);
+        VertexStreams::uploadArrayBuffer(buffer.vbo, buffer.vertices, buffer.capacity * sizeof(V2F_C4B_T2F),
+                                         GL_STREAM_DRAW);
         buffer.dirty = false;
     }
     if (_usesVAO) {
         GL::bindVAO(buffer.vao);
     } else {
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-        setFlatVertexPointers();
+        VertexStreams::bindArrayBuffer(buffer.vbo);
+        VertexStreams::pointAttributes(flatVertexLayout());
     }
 }
 
 void DrawNode::drawBuffer(Buffer& buffer, GLenum mode)
 {
-    glDrawArrays(mode, 0, static_cast<GLsizei>(buffer.count));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    VertexStreams::drawArrays(mode, 0, static_cast<GLsizei>(buffer.count));
+    VertexStreams::bindArrayBuffer(0);
     if (_usesVAO) {
         GL::bindVAO(0);
     }
@@ -183,9 +173,7 @@ DrawNode::DrawNode(float lineWidth) : _lineWidth(lineWidth), _defaultLineWidth(l
 DrawNode::~DrawNode()
 {
     for (Buffer* buffer : {&_triangles, &_points, &_lines}) {
-        if (buffer->vbo != 0) {
-            glDeleteBuffers(1, &buffer->vbo);
-        }
+        VertexStreams::deleteBuffer(buffer->vbo);
         GL::deleteVAO(buffer->vao);
     }
 }
@@ -217,7 +205,7 @@ bool DrawNode::init()
     if (_usesVAO) {
         GL::bindVAO(0);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    VertexStreams::bindArrayBuffer(0);
     return true;
 }
 
@@ -275,7 +263,7 @@ void DrawNode::onDrawGLLine(const Mat4& transform, uint32_t /*flags*/)
     // A width the GL refuses (0, negative, not a number) would only raise an
     // error and keep the previous width.
     if (_lineWidth > 0.0f) {
-        glLineWidth(_lineWidth);
+        VertexStreams::setLineWidth(_lineWidth);
     }
     drawBuffer(_lines, GL_LINES);
 }

@@ -11,6 +11,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw::DrawPrimitives {
 
@@ -57,10 +58,9 @@ void drawArrays(GLenum mode, const Vec2* vertices, size_t count, const Color4F& 
         s_program->setUniformLocationWith1fv(s_pointSizeLocation, &s_pointSize, 1);
     }
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
-    // Client memory: no buffer may be bound.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    const VertexAttribute position{GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices};
+    VertexStreams::pointAtClientMemory(&position, 1);
+    VertexStreams::drawArrays(mode, 0, static_cast<GLsizei>(count));
 
     if (DirectorBridge* director = DirectorBridge::get()) {
         if (Renderer* renderer = director->getRenderer()) {

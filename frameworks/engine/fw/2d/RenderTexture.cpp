@@ -1,7 +1,5 @@
 #include "2d/RenderTexture.h"
 
-#include <GLES2/gl2ext.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "base/fwLog.h"
 #include "base/fwUtils.h"
 #include "platform/FileUtils.h"
+#include "renderer/GLFrameState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -73,12 +72,6 @@ RenderTexture::~RenderTexture()
     if (_texture) {
         _texture->release();
     }
-    if (_FBO != 0) {
-        glDeleteFramebuffers(1, &_FBO);
-    }
-    if (_depthRenderBuffer != 0) {
-        glDeleteRenderbuffers(1, &_depthRenderBuffer);
-    }
 }
 
 RenderTexture* RenderTexture::create(int w, int h, PixelFormat format, GLuint depthStencilFormat)
@@ -109,14 +102,13 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format)
 
 bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format, GLuint depthStencilFormat)
 {
-    if (_FBO != 0) {
+    if (_target.getFrameBuffer() != 0) {
         log("RenderTexture: already initialised");
         return false;
     }
     // The size is checked before anything is allocated: a texture side
     // beyond what the GL takes would only fail after a huge allocation.
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const GLint maxSize = GLFrameState::getMaxTextureSize();
     const float scale = _director->getContentScaleFactor();
     const double pixelsWide = static_cast<double>(w) * scale;
     const double pixelsHigh = static_cast<double>(h) * scale;
@@ -142,15 +134,6 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format, GLu
     _pixelSize = Size(static_cast<float>(pixelW), static_cast<float>(pixelH));
     _fullviewPort = Rect(0.0f, 0.0f, _pixelSize.width, _pixelSize.height);
 
-    GLint oldFBO = 0;
-    GLint oldRBO = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFBO);
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &oldRBO);
-    auto restoreBindings = [oldFBO, oldRBO]() {
-        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(oldRBO));
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFBO));
-    };
-
     const size_t dataLen = static_cast<size_t>(textureW) * static_cast<size_t>(textureH) * 4;
     std::unique_ptr<unsigned char, decltype(&std::free)> data(static_cast<unsigned char*>(std::calloc(dataLen, 1)),
                                                               &std::free);
@@ -171,7 +154,6 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format, GLu
     _texture = makeTexture();
     if (_texture == nullptr) {
         log("RenderTexture: the GL refused a %d x %d texture", textureW, textureH);
-        restoreBindings();
         return false;
     }
     // Tiled GPUs of that family keep stale tiles unless the target is
@@ -179,25 +161,14 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format, GLu
     if (Configuration::getInstance()->checkForGLExtension("GL_QCOM")) {
         _textureCopy = makeTexture();
         if (_textureCopy == nullptr) {
-            restoreBindings();
             return false;
         }
     }
 
-    glGenFramebuffers(1, &_FBO);
-    glBindFramebuffer(GL_FRAMEBUFFER, _FBO);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);
-    if (depthStencilFormat != 0) {
-        glGenRenderbuffers(1, &_depthRenderBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depthRenderBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, textureW, textureH);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRenderBuffer);
-        if (depthStencilFormat == GL_DEPTH24_STENCIL8_OES) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthRenderBuffer);
-        }
+    const GLenum status = _target.create(_texture->getName(), textureW, textureH, depthStencilFormat);
+    if (_textureCopy) {
+        _target.setTileFlushTexture(_textureCopy->getName());
     }
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    restoreBindings();
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         log("RenderTexture: the frame buffer is incomplete (0x%x)", status);
         return false;
@@ -368,24 +339,12 @@ void RenderTexture::clearDepth(float depthValue)
 
 void RenderTexture::clearStencil(int stencilValue)
 {
-    GLint oldStencil = 0;
-    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
-    glClearStencil(stencilValue);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glClearStencil(oldStencil);
+    GLFrameState::ClearValues values;
+    values.stencil = stencilValue;
+    GLFrameState::clear(GL_STENCIL_BUFFER_BIT, values, GLFrameState::DepthWrite::AsIs);
 }
 
 // ---------------------------------------------------------------- commands
-
-void RenderTexture::bindFrameBuffer()
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, _FBO);
-    if (_textureCopy) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _textureCopy->getName(), 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture->getName(), 0);
-    }
-}
 
 void RenderTexture::onBegin(Pass& pass)
 {
@@ -403,70 +362,31 @@ void RenderTexture::onBegin(Pass& pass)
     const float viewportH = _fullviewPort.size.height;
     const float x = ratio(viewportW, _fullRect.size.width) * (_fullRect.origin.x - _rtTextureRect.origin.x);
     const float y = ratio(viewportH, _fullRect.size.height) * (_fullRect.origin.y - _rtTextureRect.origin.y);
-    glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(viewportW),
-               static_cast<GLsizei>(viewportH));
-
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &pass.savedFBO);
-    bindFrameBuffer();
+    GLFrameState::setViewport({static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(viewportW),
+                               static_cast<GLsizei>(viewportH)});
+    pass.savedFBO = _target.bind();
 }
 
 void RenderTexture::onEnd(Pass& pass)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(pass.savedFBO));
+    GLFrameState::bindFrameBuffer(pass.savedFBO);
     _director->setViewport();
-    const CameraViewport& viewport = Camera::getDefaultViewport();
-    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y), static_cast<GLsizei>(viewport.width),
-               static_cast<GLsizei>(viewport.height));
+    Camera::applyDefaultViewport();
     _director->loadMatrix(kProjection, pass.savedProjection);
     _director->loadMatrix(kModelView, pass.savedModelView);
 }
 
 void RenderTexture::onClear(const Pass& pass)
 {
-    const GLbitfield flags = pass.clearFlags;
-    GLfloat oldColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    GLfloat oldDepth = 0.0f;
-    GLboolean oldDepthWrite = GL_FALSE;
-    GLint oldStencil = 0;
-    if (flags & GL_COLOR_BUFFER_BIT) {
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
-        glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
-    }
-    if (flags & GL_DEPTH_BUFFER_BIT) {
-        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
-        glClearDepthf(pass.clearDepth);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthWrite);
-        glDepthMask(GL_TRUE);
-    }
-    if (flags & GL_STENCIL_BUFFER_BIT) {
-        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
-        glClearStencil(pass.clearStencil);
-    }
-    glClear(flags);
-    if (flags & GL_COLOR_BUFFER_BIT) {
-        glClearColor(oldColor[0], oldColor[1], oldColor[2], oldColor[3]);
-    }
-    if (flags & GL_DEPTH_BUFFER_BIT) {
-        glClearDepthf(oldDepth);
-        glDepthMask(oldDepthWrite);
-    }
-    if (flags & GL_STENCIL_BUFFER_BIT) {
-        glClearStencil(oldStencil);
-    }
+    GLFrameState::clear(pass.clearFlags, {pass.clearColor, pass.clearDepth, pass.clearStencil},
+                        GLFrameState::DepthWrite::Forced);
 }
 
 void RenderTexture::onClearDepth(const Pass& pass)
 {
-    GLfloat oldDepth = 0.0f;
-    GLboolean oldDepthWrite = GL_FALSE;
-    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthWrite);
-    glClearDepthf(pass.clearDepth);
-    // A 2D frame leaves depth writes off, and a clear obeys that mask.
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDepthMask(oldDepthWrite);
-    glClearDepthf(oldDepth);
+    GLFrameState::ClearValues values;
+    values.depth = pass.clearDepth;
+    GLFrameState::clear(GL_DEPTH_BUFFER_BIT, values, GLFrameState::DepthWrite::Forced);
 }
 
 // ---------------------------------------------------------------- read-back
@@ -495,12 +415,7 @@ Image* RenderTexture::newImage(bool flipImage)
         return image;
     }
 
-    GLint oldFBO = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFBO);
-    bindFrameBuffer();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, read.get());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFBO));
+    _target.readPixels(width, height, read.get());
 
     const unsigned char* pixels = read.get();
     if (flipImage) {

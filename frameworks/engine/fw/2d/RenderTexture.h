@@ -23,6 +23,7 @@
 #include "platform/PixelFormat.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GroupCommand.h"
+#include "renderer/OffscreenTarget.h"
 
 namespace fw {
 
@@ -96,7 +97,7 @@ public:
     // at rtBegin.
     void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
 
-    GLuint getFrameBuffer() const { return _FBO; }
+    GLuint getFrameBuffer() const { return _target.getFrameBuffer(); }
     Texture2D* getTexture() const { return _texture; }
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
@@ -133,7 +134,7 @@ protected:
         // The director's matrices and frame buffer while the capture runs.
         Mat4 savedProjection;
         Mat4 savedModelView;
-        GLint savedFBO = 0;
+        GLuint savedFBO = 0;
         // The pass this one was opened inside, if any.
         Pass* outer = nullptr;
     };
@@ -153,9 +154,6 @@ protected:
     // that maps the texture's points onto the whole window, so that what is
     // drawn at the texture's own coordinates fills it.
     void applyTextureProjection();
-    // Binds this frame buffer with the texture attached; with a tiled GPU
-    // that keeps old tiles, the copy is cleared through it first.
-    void bindFrameBuffer();
 
     bool _keepMatrix = false;
     // The texture's used part in pixels: w and h times the content scale
@@ -165,8 +163,9 @@ protected:
     Rect _fullRect;
     Rect _fullviewPort;
 
-    GLuint _FBO = 0;
-    GLuint _depthRenderBuffer = 0;
+    // The frame buffer with the texture as its colour; on a tiled GPU that
+    // keeps old tiles, each bind clears the copy first.
+    OffscreenTarget _target;
     Texture2D* _texture = nullptr;
     Texture2D* _textureCopy = nullptr;
     PixelFormat _pixelFormat = PixelFormat::RGBA8888;

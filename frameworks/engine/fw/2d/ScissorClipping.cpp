@@ -1,11 +1,10 @@
 #include "2d/ScissorClipping.h"
 
-#include <GLES2/gl2.h>
-
 #include "2d/Director.h"
 #include "2d/Node.h"
 #include "math/AffineTransform.h"
 #include "platform/GLView.h"
+#include "renderer/GLFrameState.h"
 
 namespace fw {
 
@@ -17,7 +16,7 @@ void ScissorClipping::onBeforeVisitScissor()
     }
     _scissorOldState = glview->isScissorEnabled();
     if (!_scissorOldState) {
-        glEnable(GL_SCISSOR_TEST);
+        GLFrameState::setScissorTest(true);
     }
     const Rect clippingRect = getClippingRect();
     _clippingOldRect = glview->getScissorRect();
@@ -30,7 +29,7 @@ void ScissorClipping::onBeforeVisitScissor()
 void ScissorClipping::onAfterVisitScissor()
 {
     if (!_scissorOldState) {
-        glDisable(GL_SCISSOR_TEST);
+        GLFrameState::setScissorTest(false);
         return;
     }
     GLView* glview = Director::getInstance()->getOpenGLView();

@@ -21,6 +21,7 @@
 #include "platform/Image.h"
 #include "platform/TextCodec.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GLFrameState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -117,8 +118,7 @@ void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterC
 
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<unsigned char> pixels(rowBytes * static_cast<size_t>(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GLFrameState::readPixels(0, 0, width, height, pixels.data());
 
     // GL rows run bottom to top, image rows top to bottom.
     std::vector<unsigned char> flipped(pixels.size());

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "2d/Node.h"
-#include "2d/SkyBoxDrawing.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/SkyBoxDrawing.h"
 
 namespace fw {
 

@@ -5,6 +5,8 @@
 #include <GLES2/gl2.h>
 
 #include "base/Ref.h"
+#include "math/Color.h"
+#include "renderer/OffscreenTarget.h"
 
 namespace fw {
 
@@ -16,7 +18,7 @@ public:
     Grabber();
     ~Grabber() override;
 
-    GLuint getFBO() const { return _FBO; }
+    GLuint getFBO() const { return _target.getFrameBuffer(); }
 
     // Makes the texture the frame buffer's colour; the binding in force
     // before the call is kept.
@@ -28,9 +30,9 @@ public:
     void endCapture(Texture2D* texture);
 
 private:
-    GLuint _FBO = 0;
-    GLint _oldFBO = 0;
-    GLfloat _oldClearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    OffscreenTarget _target;
+    GLuint _oldFBO = 0;
+    Color4F _oldClearColor{0.0f, 0.0f, 0.0f, 0.0f};
     bool _capturing = false;
 };
 

@@ -1,6 +1,7 @@
 #include "2d/actions/Grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -12,12 +13,14 @@
 #include "base/Configuration.h"
 #include "base/fwMacros.h"
 #include "base/fwUtils.h"
+#include "renderer/GLFrameState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw {
 
@@ -49,11 +52,12 @@ bool isCount(float value)
 // vertex, no buffer objects bound.
 void drawClientArrays(const GLfloat* vertices, const GLfloat* texCoords, const GLushort* indices, GLsizei count)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, vertices);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, indices);
+    const std::array<VertexAttribute, 2> attributes{{
+        {GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, vertices},
+        {GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, texCoords},
+    }};
+    VertexStreams::pointAtClientMemory(attributes);
+    VertexStreams::drawClientElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, indices);
 }
 
 constexpr uint32_t kPositionAndTexCoord = GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_TEX_COORD;
@@ -224,7 +228,7 @@ void GridBase::beforeDraw()
     _directorProjection = static_cast<int>(director->getProjection());
     set2DProjection();
     const Size size = director->getWinSizeInPixels();
-    glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+    GLFrameState::setViewport({0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height)});
     if (_grabber) {
         _grabber->beginCapture(_texture);
     }
@@ -238,9 +242,7 @@ void GridBase::afterDraw(Node* /*target*/)
     Director* director = Director::getInstance();
     director->setProjection(static_cast<Director::Projection>(_directorProjection));
     director->setViewport();
-    const CameraViewport& viewport = Camera::getDefaultViewport();
-    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y), static_cast<GLsizei>(viewport.width),
-               static_cast<GLsizei>(viewport.height));
+    Camera::applyDefaultViewport();
     if (_texture) {
         GL::bindTexture2D(_texture);
     }
@@ -366,12 +368,10 @@ void Grid3D::beforeBlit()
     if (!_needDepthTestForBlit) {
         return;
     }
-    _oldDepthTestValue = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
-    GLboolean depthWrite = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
-    _oldDepthWriteValue = depthWrite == GL_TRUE;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    _oldDepthTestValue = GLFrameState::isDepthTestEnabled();
+    _oldDepthWriteValue = GLFrameState::isDepthWriteEnabled();
+    GLFrameState::setDepthTest(true);
+    GLFrameState::setDepthWrite(true);
     if (RenderState::StateBlock* defaults = RenderState::StateBlock::getDefault()) {
         defaults->setDepthTest(true);
         defaults->setDepthWrite(true);
@@ -383,12 +383,8 @@ void Grid3D::afterBlit()
     if (!_needDepthTestForBlit) {
         return;
     }
-    if (_oldDepthTestValue) {
-        glEnable(GL_DEPTH_TEST);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(_oldDepthWriteValue ? GL_TRUE : GL_FALSE);
+    GLFrameState::setDepthTest(_oldDepthTestValue);
+    GLFrameState::setDepthWrite(_oldDepthWriteValue);
     if (RenderState::StateBlock* defaults = RenderState::StateBlock::getDefault()) {
         defaults->setDepthTest(_oldDepthTestValue);
         defaults->setDepthWrite(_oldDepthWriteValue);

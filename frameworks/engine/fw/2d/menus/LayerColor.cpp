@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -11,6 +12,7 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw {
 
@@ -155,11 +157,13 @@ void LayerColor::renderColorQuad()
     // Client memory: no vertex array object and no buffer may be bound.
     GL::bindVAO(0);
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, _noMVPVertices);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _squareColors);
+    const std::array<VertexAttribute, 2> attributes{{
+        {GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, _noMVPVertices},
+        {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _squareColors},
+    }};
+    VertexStreams::pointAtClientMemory(attributes);
     GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    VertexStreams::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
 
     if (_drawRenderer) {
         _drawRenderer->addDrawnBatches(1);

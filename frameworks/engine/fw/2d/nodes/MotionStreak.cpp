@@ -1,5 +1,6 @@
 #include "2d/nodes/MotionStreak.h"
 
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -12,6 +13,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw {
 
@@ -289,12 +291,14 @@ void MotionStreak::onDraw(const Mat4& transform, uint32_t /*flags*/)
     GL::blendFunc(_blendFunc.src, _blendFunc.dst);
     GL::bindTexture2D(_texture);
     // The arrays live in this node: no buffer object is bound.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, _vertices.get());
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, _texCoords.get());
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, _colorPointer.get());
+    const std::array<VertexAttribute, 3> attributes{{
+        {GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, _vertices.get()},
+        {GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, _texCoords.get()},
+        {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, _colorPointer.get()},
+    }};
+    VertexStreams::pointAtClientMemory(attributes);
     const auto count = static_cast<GLsizei>(_nuPoints * 2);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    VertexStreams::drawArrays(GL_TRIANGLE_STRIP, 0, count);
     if (Renderer* renderer = _director->getRenderer()) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(static_cast<uint64_t>(count));

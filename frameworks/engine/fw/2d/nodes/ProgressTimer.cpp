@@ -11,6 +11,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw {
 
@@ -352,20 +353,16 @@ void ProgressTimer::onDraw(const Mat4& transform, uint32_t /*flags*/)
     GL::bindTexture2D(_sprite->getTexture());
 
     // The vertices live in this node: no buffer object is bound.
-    constexpr GLsizei stride = sizeof(V2F_C4B_T2F);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride, &_vertexData[0].vertices);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &_vertexData[0].colors);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride, &_vertexData[0].texCoords);
+    VertexStreams::pointAtClientMemory(VertexStreams::interleaved(&_vertexData[0], 2));
 
     uint64_t batches = 1;
     if (_type == Type::RADIAL) {
-        glDrawArrays(GL_TRIANGLE_FAN, 0, _vertexDataCount);
+        VertexStreams::drawArrays(GL_TRIANGLE_FAN, 0, _vertexDataCount);
     } else if (!_reverseDirection) {
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, _vertexDataCount);
+        VertexStreams::drawArrays(GL_TRIANGLE_STRIP, 0, _vertexDataCount);
     } else {
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, _vertexDataCount / 2);
-        glDrawArrays(GL_TRIANGLE_STRIP, 4, _vertexDataCount / 2);
+        VertexStreams::drawArrays(GL_TRIANGLE_STRIP, 0, _vertexDataCount / 2);
+        VertexStreams::drawArrays(GL_TRIANGLE_STRIP, 4, _vertexDataCount / 2);
         batches = 2;
     }
     if (Renderer* renderer = _director->getRenderer()) {

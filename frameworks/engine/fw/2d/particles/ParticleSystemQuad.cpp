@@ -11,29 +11,19 @@
 #include "2d/Director.h"
 #include "2d/SpriteFrame.h"
 #include "2d/particles/ParticleBatchNode.h"
-#include "base/Configuration.h"
-#include "renderer/GLExtensions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw {
 
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr GLsizei kStride = sizeof(V3F_C4B_T2F);
-
-bool sharesVertexArrays()
-{
-    Configuration* configuration = Configuration::getInstance();
-    const auto& ext = fw::glExt();
-    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES && ext.bindVertexArrayOES &&
-           ext.deleteVertexArraysOES;
-}
 
 // A colour channel scaled to a byte: truncated toward zero, low 8 bits kept.
 // Channels are not clamped while they fade, so values far outside 0..255 (or
@@ -151,46 +141,36 @@ void ParticleSystemQuad::createBuffers()
     if (!_quads || !_indices) {
         return;
     }
-    const auto vertexBytes = static_cast<GLsizeiptr>(static_cast<size_t>(_totalParticles) * sizeof(V3F_C4B_T2F_Quad));
-    const auto indexBytes = static_cast<GLsizeiptr>(static_cast<size_t>(_totalParticles) * 6 * sizeof(GLushort));
-    const bool withVAO = sharesVertexArrays();
+    const size_t vertexBytes = static_cast<size_t>(_totalParticles) * sizeof(V3F_C4B_T2F_Quad);
+    const size_t indexBytes = static_cast<size_t>(_totalParticles) * 6 * sizeof(GLushort);
+    const bool withVAO = GL::vertexArrayObjectsAvailable();
     if (withVAO) {
         GL::bindVAO(0);
-        fw::glExt().genVertexArraysOES(1, &_VAOname);
+        _VAOname = GL::genVAO();
         GL::bindVAO(_VAOname);
     }
-    glGenBuffers(2, _buffersVBO);
-    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, _quads, GL_DYNAMIC_DRAW);
+    _buffersVBO[0] = VertexStreams::createBuffer();
+    _buffersVBO[1] = VertexStreams::createBuffer();
+    VertexStreams::uploadArrayBuffer(_buffersVBO[0], _quads, vertexBytes, GL_DYNAMIC_DRAW);
     if (withVAO) {
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, kStride,
-                              reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, vertices)));
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                              reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, colors)));
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, kStride,
-                              reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, texCoords)));
+        // Positions are read as 2D: a system's quads lie in its plane.
+        VertexStreams::recordArrays(VertexStreams::interleaved<V3F_C4B_T2F>(nullptr, 2));
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
+    VertexStreams::uploadElementBuffer(_buffersVBO[1], _indices, indexBytes, GL_STATIC_DRAW);
     if (withVAO) {
         GL::bindVAO(0);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    VertexStreams::bindElementBuffer(0);
+    VertexStreams::bindArrayBuffer(0);
 }
 
 void ParticleSystemQuad::deleteBuffers()
 {
-    if (_buffersVBO[0] != 0 || _buffersVBO[1] != 0) {
-        glDeleteBuffers(2, _buffersVBO);
-        _buffersVBO[0] = 0;
-        _buffersVBO[1] = 0;
-    }
+    VertexStreams::deleteBuffer(_buffersVBO[0]);
+    VertexStreams::deleteBuffer(_buffersVBO[1]);
     if (_VAOname != 0) {
-        fw::glExt().deleteVertexArraysOES(1, &_VAOname);
+        GL::deleteVAO(_VAOname);
+        // Whatever array object was bound, none is now.
         GL::bindVAO(0);
         _VAOname = 0;
     }

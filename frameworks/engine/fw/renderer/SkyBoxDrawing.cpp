@@ -1,8 +1,8 @@
-#include "2d/SkyBoxDrawing.h"
+#include "renderer/SkyBoxDrawing.h"
 
-#include "2d/Director.h"
-#include "base/Configuration.h"
-#include "renderer/GLExtensions.h"
+#include "base/fwMacros.h"
+#include "renderer/DirectorBridge.h"
+#include "renderer/GLFrameState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -10,18 +10,14 @@
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCube.h"
+#include "renderer/VertexStreams.h"
 
 namespace fw {
 
 namespace {
 
-bool vertexArraysUsable()
-{
-    const Configuration* configuration = Configuration::getInstance();
-    const GLExtFunctions& ext = glExt();
-    return configuration && configuration->supportsShareableVAO() && ext.genVertexArraysOES && ext.bindVertexArrayOES &&
-           ext.deleteVertexArraysOES;
-}
+// Three floats a vertex, read from the bound buffer.
+constexpr VertexAttribute kPosition{GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr};
 
 } // namespace
 
@@ -47,16 +43,11 @@ bool SkyBoxDrawing::init()
 
 void SkyBoxDrawing::deleteBuffers()
 {
-    if (_vertexBuffer) {
-        glDeleteBuffers(1, &_vertexBuffer);
-        _vertexBuffer = 0;
-    }
-    if (_indexBuffer) {
-        glDeleteBuffers(1, &_indexBuffer);
-        _indexBuffer = 0;
-    }
+    VertexStreams::deleteBuffer(_vertexBuffer);
+    VertexStreams::deleteBuffer(_indexBuffer);
     if (_vao) {
-        glExt().deleteVertexArraysOES(1, &_vao);
+        GL::deleteVAO(_vao);
+        // Whatever array object was bound, none is now.
         GL::bindVAO(0);
         _vao = 0;
     }
@@ -67,26 +58,24 @@ void SkyBoxDrawing::build(const Vec3* vertices, size_t vertexCount, const unsign
     deleteBuffers();
     _vertexCount = static_cast<GLsizei>(vertexCount);
     _indexCount = static_cast<GLsizei>(indexCount);
-    _usesVAO = vertexArraysUsable();
+    _usesVAO = GL::vertexArrayObjectsAvailable();
     if (_usesVAO) {
-        glExt().genVertexArraysOES(1, &_vao);
+        _vao = GL::genVAO();
         GL::bindVAO(_vao);
     }
-    glGenBuffers(1, &_vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vec3) * vertexCount), vertices, GL_STATIC_DRAW);
-    glGenBuffers(1, &_indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount), indices, GL_STATIC_DRAW);
+    _vertexBuffer = VertexStreams::createBuffer();
+    VertexStreams::uploadArrayBuffer(_vertexBuffer, vertices, sizeof(Vec3) * vertexCount, GL_STATIC_DRAW);
+    _indexBuffer = VertexStreams::createBuffer();
+    VertexStreams::uploadElementBuffer(_indexBuffer, indices, indexCount, GL_STATIC_DRAW);
     if (_usesVAO) {
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+        VertexStreams::recordArrays(&kPosition, 1);
         if (_glProgramState) {
             _glProgramState->applyAttributes(false);
         }
         GL::bindVAO(0);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    VertexStreams::bindArrayBuffer(0);
+    VertexStreams::bindElementBuffer(0);
 }
 
 void SkyBoxDrawing::setTexture(const TextureCube* texture)
@@ -108,14 +97,17 @@ void SkyBoxDrawing::draw(const Mat4& transform, const Vec4& color, const Mat4& c
     _glProgramState->applyGLProgram(transform);
     _glProgramState->applyUniforms();
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(depthFunc);
+    GLFrameState::setDepthTest(true);
+    GLFrameState::setDepthFunc(depthFunc);
     if (writeDepth) {
-        glDepthMask(GL_TRUE);
+        GLFrameState::setDepthWrite(true);
     }
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    // Blending went off behind the state cache's back: its factors no longer
+    // say whether the next request must switch it on again.
+    GL::forgetBlendFunc();
     if (RenderState::StateBlock* block = RenderState::StateBlock::getDefault()) {
         block->setDepthTest(true);
         block->setDepthFunction(depthFunc);
@@ -132,19 +124,20 @@ void SkyBoxDrawing::draw(const Mat4& transform, const Vec4& color, const Mat4& c
     } else {
         GL::bindVAO(0);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
-        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+        VertexStreams::bindArrayBuffer(_vertexBuffer);
+        VertexStreams::pointAttributes(&kPosition, 1);
+        VertexStreams::bindElementBuffer(_indexBuffer);
     }
-    glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_BYTE, nullptr);
+    VertexStreams::drawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_BYTE, nullptr);
     if (_usesVAO) {
         GL::bindVAO(0);
     } else {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        VertexStreams::bindArrayBuffer(0);
+        VertexStreams::bindElementBuffer(0);
     }
 
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+    DirectorBridge* director = DirectorBridge::get();
+    if (Renderer* renderer = director ? director->getRenderer() : nullptr) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(static_cast<uint64_t>(_vertexCount));
     }

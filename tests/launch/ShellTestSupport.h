@@ -155,7 +155,9 @@ public:
     {
         // A test's own facade may be gone before this.
         PublisherFacade::setInstance(nullptr);
-        fw::Director* director = fw::Director::getInstance();
+        // The director is made, where no test made one, before the view's
+        // context is current, as the purge below would otherwise do after.
+        fw::Director::getInstance();
         if (fw::FWEAGLView* view = AppHost::controller() ? AppHost::controller()->glView() : nullptr) {
             view->makeCurrent();
         }

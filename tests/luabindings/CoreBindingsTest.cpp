@@ -14,6 +14,7 @@
 #include "base/Configuration.h"
 #include "base/Console.h"
 #include "base/Event.h"
+#include "base/EventTouch.h"
 #include "base/Touch.h"
 #include "platform/linux-host/GLContext.h"
 #include "renderer/GLProgramCache.h"
@@ -118,6 +119,17 @@ TEST_F(CoreBindingsTest, EventsAreBuiltAndStoppedByScripts)
         endsWith(errorOf("fw.EventKeyboard:new(6)"), wrongCountText("fw.EventKeyboard:EventKeyboard", 1, 2, " \n")));
     EXPECT_TRUE(endsWith(errorOf("fw.Event:new('x')"), "invalid arguments in function 'lua_fw_Event_constructor'"));
     EXPECT_EQ(number("return fw.Event:new('6'):getType()"), static_cast<int>(Event::Type::CUSTOM));
+
+    // The event layer keeps its current target as a Ref: scripts get the node.
+    Node* node = Node::create();
+    auto* touch = new EventTouch();
+    touch->autorelease();
+    touch->setCurrentTarget(node);
+    stack()->pushObject(touch, "fw.EventTouch");
+    lua_setglobal(L(), "touch");
+    stack()->pushObject(node, "fw.Node");
+    lua_setglobal(L(), "node");
+    EXPECT_TRUE(boolean("return rawequal(touch:getCurrentTarget(), node)"));
 
     EXPECT_EQ(number("local e = fw.EventTouch:new(); e:setEventCode(2); return e:getEventCode()"), 2);
     EXPECT_EQ(number("return fw.EventTouch:new():getType()"), static_cast<int>(Event::Type::TOUCH));

@@ -196,6 +196,11 @@ TEST_F(RenderStateBindingsTest, TexturesAndProgramStatesReachTheNativeLevels)
                         "return q:getGLProgramState() == s and q:getTopmost(nil) == m"));
     EXPECT_TRUE(boolean("local e = fw.Technique:createWithGLProgramState(m, fw.GLProgramState:create(p)) "
                         "return e:getPassCount() == 1 and fw.Pass:create(e):getGLProgramState() == nil"));
+    // A program state keeps its bound node as a Ref: scripts still bind a
+    // node and get it back as its own class.
+    EXPECT_TRUE(boolean("local s = fw.GLProgramState:create(p) local n = fw.Sprite:create('white.png') "
+                        "s:setNodeBinding(n) local b = s:getNodeBinding() "
+                        "return rawequal(b, n) and tolua.type(b) == 'fw.Sprite'"));
 }
 
 TEST_F(RenderStateBindingsTest, EachBindingShapeRaisesItsOwnText)
@@ -214,6 +219,7 @@ TEST_F(RenderStateBindingsTest, EachBindingShapeRaisesItsOwnText)
         {"t:getPassByIndex('first')", invalid("lua_fw_Technique_getPassByIndex")},
         {"t:addPass(m)", invalid("lua_fw_Technique_addPass")},
         {"m:setName({})", invalid("lua_fw_Material_setName")},
+        {"fw.GLProgramState:create(p):setNodeBinding(m)", invalid("lua_fw_GLProgramState_setNodeBinding")},
         {"m:getTechniqueByIndex()", wrongCountText("fw.Material:getTechniqueByIndex", 0, 1, " \n")},
         {"fw.Material:createWithProperties(m)", invalid("lua_fw_Material_createWithProperties")},
         {"fw.Material:createWithFilename()", wrongCountText("fw.Material:createWithFilename", 0, 1, "\n ")},

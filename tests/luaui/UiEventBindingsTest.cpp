@@ -293,6 +293,8 @@ TEST_F(UiEventBindingsTest, TheFocusHandlerHearsEachMoveAndItsCloneOutlivesTheSo
          "fw.EventListenerFocus:registerScriptHandler has wrong number of arguments: 0, was expecting 1\n"},
         {"c:clone(1)", "fw.EventListenerFocus:clone has wrong number of arguments: 1, was expecting 0\n"},
         {"fw.EventFocus:new(1, 2)", "invalid arguments in function 'lua_fw_EventFocus_constructor'"},
+        // The event keeps its widgets as Refs; a node that is no widget is still refused.
+        {"fw.EventFocus:new(nil, fw.Node:create())", "invalid arguments in function 'lua_fw_EventFocus_constructor'"},
     };
     for (const auto& e : errors) {
         EXPECT_TRUE(endsWith(errorOf(e.code), e.error)) << e.code << "\n  raised: " << errorOf(e.code);

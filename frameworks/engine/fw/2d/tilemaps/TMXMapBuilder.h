@@ -1,12 +1,17 @@
 // How both tile-map nodes turn a map info into layer children: one layer
 // node per visible layer, drawing from the tileset of its first tile, with
-// tag and local Z equal to its place among the visible layers.
+// tag and local Z equal to its place among the visible layers. With the
+// definitions of TiledMap's members, for the two map sources alone.
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
 
 #include "2d/Node.h"
 #include "2d/tilemaps/TMXMapInfo.h"
+#include "2d/tilemaps/TMXTiledMapBase.h"
+#include "base/fwCreate.h"
 
 namespace fw::tmx {
 
@@ -54,6 +59,96 @@ Layer* findLayer(const Node* map, const std::string& layerName)
         }
     }
     return nullptr;
+}
+
+// ---------------------------------------------------------------- TiledMap
+
+template <class Map, class Layer>
+Map* TiledMap<Map, Layer>::create(const std::string& tmxFile)
+{
+    return createInitialized<Map>(&TiledMap::initWithTMXFile, tmxFile);
+}
+
+template <class Map, class Layer>
+Map* TiledMap<Map, Layer>::createWithXML(const std::string& tmxString, const std::string& resourcePath)
+{
+    auto* map = new (std::nothrow) Map();
+    if (!map) {
+        return nullptr;
+    }
+    map->initWithXML(tmxString, resourcePath);
+    map->autorelease();
+    return map;
+}
+
+template <class Map, class Layer>
+bool TiledMap<Map, Layer>::initWithTMXFile(const std::string& tmxFile)
+{
+    _tmxFile = tmxFile;
+    setContentSize(Size::ZERO);
+    TMXMapInfo* mapInfo = TMXMapInfo::create(tmxFile);
+    if (!mapInfo) {
+        return false;
+    }
+    buildFromMapInfo(mapInfo);
+    return true;
+}
+
+template <class Map, class Layer>
+bool TiledMap<Map, Layer>::initWithXML(const std::string& tmxString, const std::string& resourcePath)
+{
+    _tmxFile = tmxString;
+    setContentSize(Size::ZERO);
+    if (TMXMapInfo* mapInfo = TMXMapInfo::createWithXML(tmxString, resourcePath)) {
+        buildFromMapInfo(mapInfo);
+    }
+    return true;
+}
+
+template <class Map, class Layer>
+void TiledMap<Map, Layer>::buildFromMapInfo(TMXMapInfo* mapInfo)
+{
+    _mapSize = mapInfo->getMapSize();
+    _tileSize = mapInfo->getTileSize();
+    _mapOrientation = mapInfo->getOrientation();
+    _objectGroups = mapInfo->getObjectGroups();
+    _properties = mapInfo->getProperties();
+    _tileProperties = mapInfo->getTileProperties();
+    _layerCount = addLayers<Layer>(this, mapInfo);
+}
+
+template <class Map, class Layer>
+Layer* TiledMap<Map, Layer>::getLayer(const std::string& layerName) const
+{
+    return findLayer<Layer>(this, layerName);
+}
+
+template <class Map, class Layer>
+TMXObjectGroup* TiledMap<Map, Layer>::getObjectGroup(const std::string& groupName) const
+{
+    return findObjectGroup(_objectGroups, groupName);
+}
+
+template <class Map, class Layer>
+Value TiledMap<Map, Layer>::getProperty(const std::string& propertyName) const
+{
+    auto it = _properties.find(propertyName);
+    return it != _properties.end() ? it->second : Value();
+}
+
+template <class Map, class Layer>
+Value TiledMap<Map, Layer>::getPropertiesForGID(int gid) const
+{
+    auto it = _tileProperties.find(gid);
+    return it != _tileProperties.end() ? it->second : Value();
+}
+
+template <class Map, class Layer>
+std::string TiledMap<Map, Layer>::describe(const char* className) const
+{
+    char buf[96];
+    std::snprintf(buf, sizeof(buf), "<%s | Tag = %d, Layers = %d", className, _tag, static_cast<int>(_children.size()));
+    return buf;
 }
 
 } // namespace fw::tmx

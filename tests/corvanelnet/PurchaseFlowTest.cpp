@@ -349,7 +349,7 @@ TEST_F(ItemPurchaseTest, PendingPaymentsGoFirstAndAnUnknownItemIsRefused)
     buy("item-9", heard);
     ASSERT_TRUE(waitFor([&] { return heard.calls > 0; }));
     std::vector<std::string> made;
-    for (const std::string& line : log.lines) {
+    for (const std::string& line : log.lines.lines()) {
         for (const char* path : {kPay, kMiss, kList}) {
             if (line.find("BQRequest::sethttpUrlBodyString") == 0 &&
                 line.find(std::string(path) + "?") != std::string::npos) {

@@ -28,6 +28,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
+#include "base/fwClock.h"
 #include "base/fwLog.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/MainQueue.h"
@@ -41,6 +42,23 @@ namespace {
 
 // The one application object, constructed before main as on the device.
 AppDelegate s_appDelegate;
+
+// A headless run's clock: one display refresh of time for each refresh the
+// frame driver has made. A frame then shows the same picture however long
+// the machine took to draw the ones before it; on a loaded machine real
+// time would push every action, transition and camera ahead.
+class RefreshClock : public fw::Clock {
+public:
+    TimePoint now() override
+    {
+        const double seconds = static_cast<double>(fw::host::FrameDriver::getInstance()->refreshCount()) /
+                               fw::host::FrameDriver::kRefreshRate;
+        return _start + std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
+    }
+
+private:
+    const TimePoint _start = std::chrono::steady_clock::now();
+};
 
 // How long a script may keep the main thread after a quit signal before it
 // is interrupted.
@@ -151,6 +169,9 @@ bool writeScreenshot(fw::FWEAGLView* view, const std::string& file)
 // view, stops the frame driver and takes the surface down.
 void shutDown(fw::FWEAGLView* view, void* quitKey)
 {
+    // A headless run's clock counts the frame driver's refreshes, and the
+    // driver goes with the shut-down: time runs on without it.
+    fw::setEngineClock(nullptr);
     fw::Director* director = fw::Director::getInstance();
     // Sounds go first, while the scripts their handlers call are still
     // there; the sound library then finds its device closed at exit.
@@ -221,6 +242,11 @@ int main(int argc, char** argv)
     // loop can already be interrupted: the SDK's start may run it at once.
     if (fw::LuaEngine* engine = fw::LuaEngine::getInstance()) {
         QuitSignals::watchScripts(engine->getLuaStack()->getLuaState());
+    }
+
+    static RefreshClock refreshClock;
+    if (!windowed) {
+        fw::setEngineClock(&refreshClock);
     }
 
     // The launch of the device's app shell: formats, surface, GL view,

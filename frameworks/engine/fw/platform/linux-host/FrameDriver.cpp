@@ -101,6 +101,7 @@ bool FrameDriver::tick()
     }
     ++_busy;
     ++_refreshes;
+    ++_refreshCount;
     const long long every = _runningInterval > 1 ? _runningInterval : 1;
     if (_refreshes % every != 0 || !_appActive) {
         return leave(false);

@@ -55,6 +55,9 @@ public:
     // driver destroyed, the window asks to close, requestQuit() is called or
     // maxFrames frames have run (negative: no limit). Answers the frames run.
     long long runLoop(long long maxFrames = -1);
+    // Refreshes since the driver was made, never reset (a restart of the
+    // loop resets the count of frames, not this).
+    long long refreshCount() const { return _refreshCount; }
     void requestQuit() { _quitRequested = true; }
 
 private:
@@ -68,6 +71,7 @@ private:
     bool _running = false;
     bool _appActive = true;
     long long _refreshes = 0;
+    long long _refreshCount = 0;
     std::function<void()> _frame;
     SurfaceView* _view = nullptr;
     bool _quitRequested = false;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 #include "2d/Director.h"
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 
 namespace fw {
@@ -67,13 +67,7 @@ Follow* Follow::create(Node* followedNode, const Rect& rect)
 
 Follow* Follow::createWithOffset(Node* followedNode, float xOffset, float yOffset, const Rect& rect)
 {
-    auto* ret = new (std::nothrow) Follow();
-    if (ret && ret->initWithTargetAndOffset(followedNode, xOffset, yOffset, rect)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Follow>(&Follow::initWithTargetAndOffset, followedNode, xOffset, yOffset, rect);
 }
 
 bool Follow::initWithTarget(Node* followedNode, const Rect& rect)

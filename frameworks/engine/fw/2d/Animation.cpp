@@ -4,6 +4,7 @@
 
 #include "2d/Director.h"
 #include "2d/SpriteFrame.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -12,13 +13,7 @@ namespace fw {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo)
 {
-    auto* frame = new (std::nothrow) AnimationFrame();
-    if (frame && frame->initWithSpriteFrame(spriteFrame, delayUnits, userInfo)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return createInitialized<AnimationFrame>(&AnimationFrame::initWithSpriteFrame, spriteFrame, delayUnits, userInfo);
 }
 
 AnimationFrame::~AnimationFrame()
@@ -56,35 +51,17 @@ AnimationFrame* AnimationFrame::clone() const
 
 Animation* Animation::create()
 {
-    auto* animation = new (std::nothrow) Animation();
-    if (animation && animation->init()) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return createInitialized<Animation>(&Animation::init);
 }
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delay, unsigned int loops)
 {
-    auto* animation = new (std::nothrow) Animation();
-    if (animation && animation->initWithSpriteFrames(frames, delay, loops)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return createInitialized<Animation>(&Animation::initWithSpriteFrames, frames, delay, loops);
 }
 
 Animation* Animation::create(const Vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops)
 {
-    auto* animation = new (std::nothrow) Animation();
-    if (animation && animation->initWithAnimationFrames(frames, delayPerUnit, loops)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return createInitialized<Animation>(&Animation::initWithAnimationFrames, frames, delayPerUnit, loops);
 }
 
 Animation::~Animation() = default;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
@@ -15,13 +16,7 @@ namespace fw {
 
 AtlasNode* AtlasNode::create(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender)
 {
-    auto* ret = new (std::nothrow) AtlasNode();
-    if (ret && ret->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<AtlasNode>(&AtlasNode::initWithTileFile, tile, tileWidth, tileHeight, itemsToRender);
 }
 
 AtlasNode::~AtlasNode()

@@ -6,6 +6,7 @@
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "base/Configuration.h"
+#include "base/fwCreate.h"
 #include "renderer/GLFrameState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -38,13 +39,7 @@ CameraBackgroundBrush::~CameraBackgroundBrush()
 
 CameraBackgroundBrush* CameraBackgroundBrush::createNoneBrush()
 {
-    auto* brush = new (std::nothrow) CameraBackgroundBrush();
-    if (!brush || !brush->init()) {
-        delete brush;
-        return nullptr;
-    }
-    brush->autorelease();
-    return brush;
+    return createInitialized<CameraBackgroundBrush>(&CameraBackgroundBrush::init);
 }
 
 CameraBackgroundDepthBrush* CameraBackgroundBrush::createDepthBrush(float depth)
@@ -193,13 +188,7 @@ CameraBackgroundSkyBoxBrush::create(const std::string& positiveX, const std::str
 
 CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create()
 {
-    auto* brush = new (std::nothrow) CameraBackgroundSkyBoxBrush();
-    if (!brush || !brush->init()) {
-        delete brush;
-        return nullptr;
-    }
-    brush->autorelease();
-    return brush;
+    return createInitialized<CameraBackgroundSkyBoxBrush>(&CameraBackgroundSkyBoxBrush::init);
 }
 
 CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush()

@@ -1,10 +1,10 @@
 #include "2d/ClippingNode.h"
 
-#include <new>
 #include <string>
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Renderer.h"
@@ -60,13 +60,7 @@ ClippingNode* ClippingNode::create()
 
 ClippingNode* ClippingNode::create(Node* stencil)
 {
-    auto* ret = new (std::nothrow) ClippingNode();
-    if (ret && ret->init(stencil)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<ClippingNode>([&](ClippingNode* object) { return object->init(stencil); });
 }
 
 bool ClippingNode::init()

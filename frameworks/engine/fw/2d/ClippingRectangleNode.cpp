@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "platform/GLView.h"
 #include "renderer/GLFrameState.h"
 #include "renderer/Renderer.h"
@@ -31,13 +32,7 @@ ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion)
 
 ClippingRectangleNode* ClippingRectangleNode::create()
 {
-    auto* ret = new (std::nothrow) ClippingRectangleNode();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<ClippingRectangleNode>(&ClippingRectangleNode::init);
 }
 
 void ClippingRectangleNode::onBeforeVisitScissor()

@@ -4,6 +4,7 @@
 
 #include "2d/Node.h"
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -17,13 +18,7 @@ Component::~Component() = default;
 
 Component* Component::create()
 {
-    auto* component = new (std::nothrow) Component();
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) Component(), &Component::init);
 }
 
 bool Component::init()

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 
@@ -14,13 +15,7 @@ namespace fw {
 
 PointArray* PointArray::create(ptrdiff_t capacity)
 {
-    auto* ret = new (std::nothrow) PointArray();
-    if (ret && ret->initWithCapacity(capacity)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<PointArray>(&PointArray::initWithCapacity, capacity);
 }
 
 bool PointArray::initWithCapacity(ptrdiff_t capacity)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "2d/CurvePoints.h"
+#include "base/fwCreate.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -180,13 +181,7 @@ DrawNode::~DrawNode()
 
 DrawNode* DrawNode::create(float defaultLineWidth)
 {
-    auto* ret = new (std::nothrow) DrawNode(defaultLineWidth);
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) DrawNode(defaultLineWidth), &DrawNode::init);
 }
 
 bool DrawNode::init()

@@ -7,6 +7,7 @@
 
 #include "2d/CharMapPlist.h"
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
@@ -26,23 +27,15 @@ int capacityFor(const std::string& text)
 
 LabelAtlas* LabelAtlas::create()
 {
-    auto* ret = new (std::nothrow) LabelAtlas();
-    if (ret) {
-        ret->autorelease();
-    }
-    return ret;
+    return createAutoreleased<LabelAtlas>();
 }
 
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
                                int startCharMap)
 {
-    auto* ret = new (std::nothrow) LabelAtlas();
-    if (ret && ret->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LabelAtlas>([&](LabelAtlas* object) {
+        return object->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
+    });
 }
 
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& fntFile)

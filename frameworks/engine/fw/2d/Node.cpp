@@ -17,6 +17,7 @@
 #include "2d/Scene.h"
 #include "base/ScriptSupport.h"
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -39,13 +40,7 @@ int64_t makeSortKey(int z, uint32_t arrival)
 
 Node* Node::create()
 {
-    auto* ret = new (std::nothrow) Node();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Node>(&Node::init);
 }
 
 namespace {

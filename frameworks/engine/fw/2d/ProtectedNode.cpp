@@ -1,22 +1,16 @@
 #include "2d/ProtectedNode.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
 ProtectedNode* ProtectedNode::create()
 {
-    auto* ret = new (std::nothrow) ProtectedNode();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<ProtectedNode>(&ProtectedNode::init);
 }
 
 ProtectedNode::~ProtectedNode()

@@ -12,6 +12,7 @@
 #include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "base/Configuration.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwUtils.h"
 #include "platform/FileUtils.h"
@@ -76,13 +77,8 @@ RenderTexture::~RenderTexture()
 
 RenderTexture* RenderTexture::create(int w, int h, PixelFormat format, GLuint depthStencilFormat)
 {
-    auto* ret = new (std::nothrow) RenderTexture();
-    if (ret && ret->initWithWidthAndHeight(w, h, format, depthStencilFormat)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<RenderTexture>(
+        [&](RenderTexture* object) { return object->initWithWidthAndHeight(w, h, format, depthStencilFormat); });
 }
 
 RenderTexture* RenderTexture::create(int w, int h, PixelFormat format)

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
+#include "base/fwCreate.h"
 #include "renderer/RenderPassView.h"
 #include "renderer/Renderer.h"
 
@@ -15,35 +15,17 @@ namespace fw {
 
 Scene* Scene::create()
 {
-    auto* ret = new (std::nothrow) Scene();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Scene>(&Scene::init);
 }
 
 Scene* Scene::createWithSize(const Size& size)
 {
-    auto* ret = new (std::nothrow) Scene();
-    if (ret && ret->initWithSize(size)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Scene>(&Scene::initWithSize, size);
 }
 
 Scene* Scene::createWithPhysics()
 {
-    auto* ret = new (std::nothrow) Scene();
-    if (ret && ret->initWithPhysics()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Scene>(&Scene::initWithPhysics);
 }
 
 Scene::Scene()

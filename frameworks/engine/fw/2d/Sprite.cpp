@@ -13,6 +13,7 @@
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
@@ -30,19 +31,6 @@ namespace {
 // The texture that stands in when a sprite is given none.
 const char* const kWhiteImageKey = "/fw_2x2_white_image";
 const int kSliceCount = 9;
-
-template <typename Init>
-Sprite* make(Init init)
-{
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    // Never initialised objects have nothing retained elsewhere.
-    FW_SAFE_RELEASE(sprite);
-    return nullptr;
-}
 
 float contentScaleFactor()
 {
@@ -74,32 +62,32 @@ void setQuadPositions(V3F_C4B_T2F_Quad* quad, float x1, float y1, float x2, floa
 
 Sprite* Sprite::create()
 {
-    return make([](Sprite* s) { return s->init(); });
+    return createInitialized<Sprite>([](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename)
 {
-    return make([&](Sprite* s) { return s->initWithFile(filename); });
+    return createInitialized<Sprite>([&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect)
 {
-    return make([&](Sprite* s) { return s->initWithFile(filename, rect); });
+    return createInitialized<Sprite>([&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
 Sprite* Sprite::create(const PolygonInfo& info)
 {
-    return make([&](Sprite* s) { return s->initWithPolygon(info); });
+    return createInitialized<Sprite>([&](Sprite* s) { return s->initWithPolygon(info); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture)
 {
-    return make([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createInitialized<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 {
-    return make([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createInitialized<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
@@ -107,7 +95,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
     if (spriteFrame == nullptr) {
         return nullptr;
     }
-    return make([&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+    return createInitialized<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)

@@ -7,6 +7,7 @@
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -29,24 +30,12 @@ ssize_t grownCapacity(ssize_t capacity)
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t capacity)
 {
-    auto* batch = new (std::nothrow) SpriteBatchNode();
-    if (batch && batch->initWithTexture(texture, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return createInitialized<SpriteBatchNode>(&SpriteBatchNode::initWithTexture, texture, capacity);
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t capacity)
 {
-    auto* batch = new (std::nothrow) SpriteBatchNode();
-    if (batch && batch->initWithFile(fileImage, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return createInitialized<SpriteBatchNode>(&SpriteBatchNode::initWithFile, fileImage, capacity);
 }
 
 SpriteBatchNode::SpriteBatchNode() = default;

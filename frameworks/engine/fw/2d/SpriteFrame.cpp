@@ -5,6 +5,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -39,14 +40,9 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect)
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rectInPixels, bool rotated,
                                  const Vec2& offsetInPixels, const Size& originalSizeInPixels)
 {
-    auto* frame = new (std::nothrow) SpriteFrame();
-    if (frame &&
-        frame->initWithTextureFilename(filename, rectInPixels, rotated, offsetInPixels, originalSizeInPixels)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return createInitialized<SpriteFrame>([&](SpriteFrame* object) {
+        return object->initWithTextureFilename(filename, rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
+    });
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect)

@@ -1,5 +1,6 @@
 #include "3d/Light.h"
 
+#include "base/fwCreate.h"
 #include <cmath>
 #include <new>
 
@@ -13,13 +14,6 @@ constexpr float kDegreesPerRadian = 57.29578f;
 Vec3 negativeZAxis(const Mat4& m)
 {
     return Vec3(-m.m[8], -m.m[9], -m.m[10]);
-}
-
-template <class T>
-T* autoreleased(T* light)
-{
-    light->autorelease();
-    return light;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
+
 #define FW_SAFE_DELETE(p)                                                                                              \
     do {                                                                                                               \
         delete (p);                                                                                                    \
@@ -40,16 +42,11 @@
     T(const T&) = delete;                                                                                              \
     T& operator=(const T&) = delete
 
-// The create() idiom: allocate without throwing, run init(), autorelease on
-// success, delete on failure.
+// The create() idiom for a class whose init() takes nothing (see
+// base/fwCreate.h). The object is made here, in the class's own scope, so a
+// protected constructor is enough.
 #define FW_CREATE_FUNC(T)                                                                                              \
     static T* create()                                                                                                 \
     {                                                                                                                  \
-        T* ret = new (std::nothrow) T();                                                                               \
-        if (ret && ret->init()) {                                                                                      \
-            ret->autorelease();                                                                                        \
-            return ret;                                                                                                \
-        }                                                                                                              \
-        delete ret;                                                                                                    \
-        return nullptr;                                                                                                \
+        return ::fw::initAutoreleased(new (std::nothrow) T(), [](T* object) { return object->init(); });               \
     }

@@ -10,6 +10,7 @@
 #include "2d/actions/ActionTransform.h"
 #include "base/ObjectFactory.h"
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 #include "renderer/StencilStateManager.h"
 #include "ui/LinearLayoutManager.h"
 #include "ui/RelativeLayoutManager.h"
@@ -29,13 +30,7 @@ constexpr float kChildActionDuration = 0.25f;
 
 Layout* Layout::create()
 {
-    auto* layout = new (std::nothrow) Layout();
-    if (layout && layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
+    return createInitialized<Layout>(&Layout::init);
 }
 
 Ref* Layout::createInstance()

@@ -1,26 +1,10 @@
 #include "ui/LayoutBoxes.h"
 
-#include <new>
+#include "base/fwCreate.h"
 
 namespace fw::ui {
 
 namespace {
-
-// new, the given initialisation, autorelease; the object is let go (its only
-// reference) and null returned when the initialisation fails.
-template <class Box, class Init>
-Box* createBox(Init initialise)
-{
-    auto* box = new (std::nothrow) Box();
-    if (box && initialise(box)) {
-        box->autorelease();
-        return box;
-    }
-    if (box) {
-        box->release();
-    }
-    return nullptr;
-}
 
 template <class Box>
 bool initBoxWithSize(Box* box, const Size& size)
@@ -36,12 +20,12 @@ bool initBoxWithSize(Box* box, const Size& size)
 
 HBox* HBox::create()
 {
-    return createBox<HBox>([](HBox* box) { return box->init(); });
+    return createInitialized<HBox>(&HBox::init);
 }
 
 HBox* HBox::create(const Size& size)
 {
-    return createBox<HBox>([&size](HBox* box) { return box->initWithSize(size); });
+    return createInitialized<HBox>(&HBox::initWithSize, size);
 }
 
 bool HBox::init()
@@ -60,12 +44,12 @@ bool HBox::initWithSize(const Size& size)
 
 VBox* VBox::create()
 {
-    return createBox<VBox>([](VBox* box) { return box->init(); });
+    return createInitialized<VBox>(&VBox::init);
 }
 
 VBox* VBox::create(const Size& size)
 {
-    return createBox<VBox>([&size](VBox* box) { return box->initWithSize(size); });
+    return createInitialized<VBox>(&VBox::initWithSize, size);
 }
 
 bool VBox::init()
@@ -84,12 +68,12 @@ bool VBox::initWithSize(const Size& size)
 
 RelativeBox* RelativeBox::create()
 {
-    return createBox<RelativeBox>([](RelativeBox* box) { return box->init(); });
+    return createInitialized<RelativeBox>(&RelativeBox::init);
 }
 
 RelativeBox* RelativeBox::create(const Size& size)
 {
-    return createBox<RelativeBox>([&size](RelativeBox* box) { return box->initWithSize(size); });
+    return createInitialized<RelativeBox>(&RelativeBox::initWithSize, size);
 }
 
 bool RelativeBox::init()

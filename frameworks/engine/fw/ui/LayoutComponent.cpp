@@ -1,9 +1,9 @@
 #include "ui/LayoutComponent.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "ui/Helper.h"
 
 namespace fw::ui {
@@ -39,13 +39,7 @@ const char* const LayoutComponent::kName = "__ui_layout";
 
 LayoutComponent* LayoutComponent::create()
 {
-    auto* component = new (std::nothrow) LayoutComponent();
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return createInitialized<LayoutComponent>(&LayoutComponent::init);
 }
 
 LayoutComponent* LayoutComponent::bindLayoutComponent(Node* node)

@@ -1,10 +1,10 @@
 #include "ui/RelativeLayoutManager.h"
 
 #include <algorithm>
-#include <new>
 #include <string_view>
 #include <utility>
 
+#include "base/fwCreate.h"
 #include "ui/Widget.h"
 
 namespace fw::ui {
@@ -30,11 +30,7 @@ bool isSiblingAlign(Align align)
 
 RelativeLayoutManager* RelativeLayoutManager::create()
 {
-    auto* manager = new (std::nothrow) RelativeLayoutManager();
-    if (manager) {
-        manager->autorelease();
-    }
-    return manager;
+    return createAutoreleased<RelativeLayoutManager>();
 }
 
 void RelativeLayoutManager::collectWidgets(LayoutProtocol* layout)

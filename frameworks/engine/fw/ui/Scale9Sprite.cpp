@@ -1,11 +1,11 @@
 #include "ui/Scale9Sprite.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/Director.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -14,20 +14,6 @@
 namespace fw::ui {
 
 namespace {
-
-// Allocates, runs the initialiser and autoreleases; null when it fails.
-template <class Init>
-Scale9Sprite* make(Init init)
-{
-    auto* sprite = new (std::nothrow) Scale9Sprite();
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    // A fresh object holds one reference: letting it go deletes it.
-    FW_SAFE_RELEASE(sprite);
-    return nullptr;
-}
 
 Rect scaled(const Rect& r, float s)
 {
@@ -40,12 +26,12 @@ Rect scaled(const Rect& r, float s)
 
 Scale9Sprite* Scale9Sprite::create()
 {
-    return make([](Scale9Sprite* s) { return s->init(); });
+    return createInitialized<Scale9Sprite>([](Scale9Sprite* s) { return s->init(); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
-    return make([&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
+    return createInitialized<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect)
@@ -55,7 +41,7 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect)
 
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file)
 {
-    return make([&](Scale9Sprite* s) { return s->initWithFile(capInsets, file); });
+    return createInitialized<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(capInsets, file); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file)
@@ -65,7 +51,8 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file)
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets)
 {
-    return make([&](Scale9Sprite* s) { return s->initWithSpriteFrame(spriteFrame, capInsets); });
+    return createInitialized<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithSpriteFrame(spriteFrame, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
@@ -75,7 +62,8 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets)
 {
-    return make([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
+    return createInitialized<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name)
@@ -91,7 +79,7 @@ Scale9Sprite* Scale9Sprite::resizableSpriteWithCapInsets(const Rect& capInsets) 
 {
     // The initialiser takes a non-const sprite; it only reads its texture.
     auto* self = const_cast<Scale9Sprite*>(this);
-    return make([&](Scale9Sprite* s) {
+    return createInitialized<Scale9Sprite>([&](Scale9Sprite* s) {
         return s->init(self, _rect, _rectRotated, Vec2::ZERO, _originalContentSize, capInsets);
     });
 }

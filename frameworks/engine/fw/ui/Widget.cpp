@@ -1,8 +1,7 @@
 #include "ui/Widget.h"
 
-#include <new>
-
 #include "2d/Camera.h"
+#include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "ui/Layout.h"
@@ -24,13 +23,7 @@ Vec2 percentOf(float width, float height, const Size& reference)
 
 Widget* Widget::create()
 {
-    auto* widget = new (std::nothrow) Widget();
-    if (widget && widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
+    return createInitialized<Widget>(&Widget::init);
 }
 
 Widget::Widget() = default;

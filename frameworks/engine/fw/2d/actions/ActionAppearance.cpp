@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "2d/Node.h"
-#include "2d/actions/ActionCreate.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 
@@ -43,7 +43,7 @@ bool leadsTo(const FadeTo* start, const FadeTo* target)
 
 Blink* Blink::create(float duration, int blinks)
 {
-    return createWithDuration<Blink>(duration, blinks);
+    return createInitialized<Blink>(&Blink::initWithDuration, duration, blinks);
 }
 
 bool Blink::initWithDuration(float duration, int blinks)
@@ -98,7 +98,7 @@ void Blink::update(float time)
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity)
 {
-    return createWithDuration<FadeTo>(duration, opacity);
+    return createInitialized<FadeTo>(&FadeTo::initWithDuration, duration, opacity);
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity)
@@ -132,7 +132,7 @@ void FadeTo::update(float time)
 
 FadeIn* FadeIn::create(float d)
 {
-    return createWithDuration<FadeIn>(d, static_cast<uint8_t>(255));
+    return createInitialized<FadeIn>(&FadeIn::initWithDuration, d, static_cast<uint8_t>(255));
 }
 
 FadeIn::~FadeIn()
@@ -182,7 +182,7 @@ void FadeIn::startWithTarget(Node* target)
 
 FadeOut* FadeOut::create(float d)
 {
-    return createWithDuration<FadeOut>(d, static_cast<uint8_t>(0));
+    return createInitialized<FadeOut>(&FadeOut::initWithDuration, d, static_cast<uint8_t>(0));
 }
 
 FadeOut::~FadeOut()
@@ -246,7 +246,7 @@ FadeTo* partnerOf(const FadeTo* fade)
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue)
 {
-    return createWithDuration<TintTo>(duration, red, green, blue);
+    return createInitialized<TintTo>(&TintTo::initWithDuration, duration, red, green, blue);
 }
 
 TintTo* TintTo::create(float duration, const Color3B& color)
@@ -287,7 +287,7 @@ void TintTo::update(float time)
 
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue)
 {
-    return createWithDuration<TintBy>(duration, deltaRed, deltaGreen, deltaBlue);
+    return createInitialized<TintBy>(&TintBy::initWithDuration, duration, deltaRed, deltaGreen, deltaBlue);
 }
 
 bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue)

@@ -2,11 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
-#include <new>
 
 #include "2d/Node.h"
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionWrappers.h"
+#include "base/fwCreate.h"
 #include "math/Mat4.h"
 
 namespace fw {
@@ -52,11 +51,7 @@ void ActionCamera::setUp(const Vec3& up)
 
 ActionCamera* ActionCamera::clone() const
 {
-    auto* action = new (std::nothrow) ActionCamera();
-    if (action) {
-        action->autorelease();
-    }
-    return action;
+    return createAutoreleased<ActionCamera>();
 }
 
 ActionInterval* ActionCamera::reverse() const
@@ -94,7 +89,8 @@ void ActionCamera::updateTransform()
 OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                  float angleX, float deltaAngleX)
 {
-    return createWithDuration<OrbitCamera>(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
+    return createInitialized<OrbitCamera>(&OrbitCamera::initWithDuration, duration, radius, deltaRadius, angleZ,
+                                          deltaAngleZ, angleX, deltaAngleX);
 }
 
 bool OrbitCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,

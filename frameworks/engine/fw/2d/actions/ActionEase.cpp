@@ -1,29 +1,10 @@
 #include "2d/actions/ActionEase.h"
 
-#include <new>
-
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 
 namespace fw {
-
-namespace {
-
-// A new action of class T initialised over the inner action (and any extra
-// argument), autoreleased; null, with nothing left behind, when that fails.
-template <class T, class... Extra>
-T* createOver(ActionInterval* action, Extra... extra)
-{
-    auto* ret = new (std::nothrow) T();
-    if (ret && ret->initWithAction(action, extra...)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- ActionEase
 
@@ -76,7 +57,7 @@ void ActionEase::update(float time)
 
 EaseRateAction* EaseRateAction::create(ActionInterval* action, float rate)
 {
-    return createOver<EaseRateAction>(action, rate);
+    return createInitialized<EaseRateAction>(&EaseRateAction::initWithAction, action, rate);
 }
 
 bool EaseRateAction::initWithAction(ActionInterval* action, float rate)
@@ -104,7 +85,7 @@ bool EaseElastic::initWithAction(ActionInterval* action, float period)
 template <class Self, class Reverse, float (*Curve)(float)>
 Self* EaseCurveAction<Self, Reverse, Curve>::create(ActionInterval* action)
 {
-    return createOver<Self>(action);
+    return createInitialized<Self>(&Self::initWithAction, action);
 }
 
 template <class Self, class Reverse, float (*Curve)(float)>
@@ -122,7 +103,7 @@ ActionEase* EaseCurveAction<Self, Reverse, Curve>::reverse() const
 template <class Self, class Reverse, float (*Curve)(float, float)>
 Self* EaseRateCurveAction<Self, Reverse, Curve>::create(ActionInterval* action, float rate)
 {
-    return createOver<Self>(action, rate);
+    return createInitialized<Self>(&Self::initWithAction, action, rate);
 }
 
 template <class Self, class Reverse, float (*Curve)(float, float)>
@@ -140,7 +121,7 @@ ActionEase* EaseRateCurveAction<Self, Reverse, Curve>::reverse() const
 template <class Self, class Reverse, float (*Curve)(float, float)>
 Self* EaseElasticCurveAction<Self, Reverse, Curve>::create(ActionInterval* action, float period)
 {
-    return createOver<Self>(action, period);
+    return createInitialized<Self>(&Self::initWithAction, action, period);
 }
 
 template <class Self, class Reverse, float (*Curve)(float, float)>
@@ -194,7 +175,7 @@ template class EaseCurveAction<EaseCubicActionInOut, EaseCubicActionInOut, tween
 
 EaseBezierAction* EaseBezierAction::create(ActionInterval* action)
 {
-    return createOver<EaseBezierAction>(action);
+    return createInitialized<EaseBezierAction>(&EaseBezierAction::initWithAction, action);
 }
 
 void EaseBezierAction::setBezierParamer(float p0, float p1, float p2, float p3)

@@ -2,10 +2,10 @@
 
 #include <climits>
 #include <cmath>
-#include <new>
 
 #include "2d/actions/ActionWrappers.h"
 #include "2d/actions/NodeGrid.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -152,11 +152,7 @@ void TiledGrid3DAction::setTile(const Vec2& position, const GridTileQuad& quad)
 
 StopGrid* StopGrid::create()
 {
-    auto* ret = new (std::nothrow) StopGrid();
-    if (ret) {
-        ret->autorelease();
-    }
-    return ret;
+    return createAutoreleased<StopGrid>();
 }
 
 void StopGrid::startWithTarget(Node* target)
@@ -181,13 +177,7 @@ StopGrid* StopGrid::reverse() const
 
 ReuseGrid* ReuseGrid::create(int times)
 {
-    auto* ret = new (std::nothrow) ReuseGrid();
-    if (ret && ret->initWithTimes(times)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<ReuseGrid>(&ReuseGrid::initWithTimes, times);
 }
 
 bool ReuseGrid::initWithTimes(int times)

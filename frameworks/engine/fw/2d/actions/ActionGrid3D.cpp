@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "2d/actions/ActionCreate.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -73,7 +73,7 @@ void flipOneTile(Grid3D* grid, float time, bool alongX)
 
 Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    return createWithDuration<Waves3D>(duration, gridSize, waves, amplitude);
+    return createInitialized<Waves3D>(&Waves3D::initWithDuration, duration, gridSize, waves, amplitude);
 }
 
 bool Waves3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
@@ -106,7 +106,7 @@ void Waves3D::update(float time)
 
 FlipX3D* FlipX3D::create(float duration)
 {
-    return createWithDuration<FlipX3D>(duration);
+    return createInitialized<FlipX3D>(&FlipX3D::initWithDuration, duration);
 }
 
 bool FlipX3D::initWithDuration(float duration)
@@ -141,7 +141,7 @@ void FlipX3D::update(float time)
 
 FlipY3D* FlipY3D::create(float duration)
 {
-    return createWithDuration<FlipY3D>(duration);
+    return createInitialized<FlipY3D>(&FlipY3D::initWithDuration, duration);
 }
 
 FlipY3D* FlipY3D::clone() const
@@ -167,7 +167,7 @@ void FlipY3D::update(float time)
 
 Lens3D* Lens3D::create(float duration, const Size& gridSize, const Vec2& position, float radius)
 {
-    return createWithDuration<Lens3D>(duration, gridSize, position, radius);
+    return createInitialized<Lens3D>(&Lens3D::initWithDuration, duration, gridSize, position, radius);
 }
 
 bool Lens3D::initWithDuration(float duration, const Size& gridSize, const Vec2& position, float radius)
@@ -228,7 +228,8 @@ void Lens3D::update(float /*time*/)
 Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& position, float radius, unsigned int waves,
                            float amplitude)
 {
-    return createWithDuration<Ripple3D>(duration, gridSize, position, radius, waves, amplitude);
+    return createInitialized<Ripple3D>(&Ripple3D::initWithDuration, duration, gridSize, position, radius, waves,
+                                       amplitude);
 }
 
 bool Ripple3D::initWithDuration(float duration, const Size& gridSize, const Vec2& position, float radius,
@@ -269,7 +270,7 @@ void Ripple3D::update(float time)
 
 Shaky3D* Shaky3D::create(float duration, const Size& gridSize, int range, bool shakeZ)
 {
-    return createWithDuration<Shaky3D>(duration, gridSize, range, shakeZ);
+    return createInitialized<Shaky3D>(&Shaky3D::initWithDuration, duration, gridSize, range, shakeZ);
 }
 
 bool Shaky3D::initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ)
@@ -306,7 +307,7 @@ void Shaky3D::update(float /*time*/)
 
 Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    return createWithDuration<Liquid>(duration, gridSize, waves, amplitude);
+    return createInitialized<Liquid>(&Liquid::initWithDuration, duration, gridSize, waves, amplitude);
 }
 
 bool Liquid::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
@@ -350,7 +351,8 @@ void Liquid::update(float time)
 Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
                      bool vertical)
 {
-    return createWithDuration<Waves>(duration, gridSize, waves, amplitude, horizontal, vertical);
+    return createInitialized<Waves>(&Waves::initWithDuration, duration, gridSize, waves, amplitude, horizontal,
+                                    vertical);
 }
 
 bool Waves::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
@@ -391,7 +393,7 @@ void Waves::update(float time)
 
 Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls, float amplitude)
 {
-    return createWithDuration<Twirl>(duration, gridSize, position, twirls, amplitude);
+    return createInitialized<Twirl>(&Twirl::initWithDuration, duration, gridSize, position, twirls, amplitude);
 }
 
 bool Twirl::initWithDuration(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls,

@@ -4,6 +4,7 @@
 
 #include "2d/Node.h"
 #include "2d/Sprite.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 
 namespace fw {
@@ -17,24 +18,9 @@ void ActionInstant::step(float /*dt*/)
 
 // ---------------------------------------------------------------- visibility
 
-namespace {
-
-// The plain create of an instant action that has nothing to initialise.
-template <class T>
-T* createInstant()
-{
-    auto* ret = new (std::nothrow) T();
-    if (ret) {
-        ret->autorelease();
-    }
-    return ret;
-}
-
-} // namespace
-
 Show* Show::create()
 {
-    return createInstant<Show>();
+    return createAutoreleased<Show>();
 }
 
 void Show::update(float /*time*/)
@@ -56,7 +42,7 @@ ActionInstant* Show::reverse() const
 
 Hide* Hide::create()
 {
-    return createInstant<Hide>();
+    return createAutoreleased<Hide>();
 }
 
 void Hide::update(float /*time*/)
@@ -78,7 +64,7 @@ ActionInstant* Hide::reverse() const
 
 ToggleVisibility* ToggleVisibility::create()
 {
-    return createInstant<ToggleVisibility>();
+    return createAutoreleased<ToggleVisibility>();
 }
 
 void ToggleVisibility::update(float /*time*/)
@@ -102,13 +88,7 @@ ToggleVisibility* ToggleVisibility::reverse() const
 
 RemoveSelf* RemoveSelf::create(bool isNeedCleanUp)
 {
-    auto* ret = new (std::nothrow) RemoveSelf();
-    if (ret && ret->init(isNeedCleanUp)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<RemoveSelf>(&RemoveSelf::init, isNeedCleanUp);
 }
 
 bool RemoveSelf::init(bool isNeedCleanUp)
@@ -138,13 +118,7 @@ RemoveSelf* RemoveSelf::reverse() const
 
 FlipX* FlipX::create(bool x)
 {
-    auto* ret = new (std::nothrow) FlipX();
-    if (ret && ret->initWithFlipX(x)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<FlipX>(&FlipX::initWithFlipX, x);
 }
 
 bool FlipX::initWithFlipX(bool x)
@@ -172,13 +146,7 @@ FlipX* FlipX::reverse() const
 
 FlipY* FlipY::create(bool y)
 {
-    auto* ret = new (std::nothrow) FlipY();
-    if (ret && ret->initWithFlipY(y)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<FlipY>(&FlipY::initWithFlipY, y);
 }
 
 bool FlipY::initWithFlipY(bool y)
@@ -208,13 +176,7 @@ FlipY* FlipY::reverse() const
 
 Place* Place::create(const Vec2& pos)
 {
-    auto* ret = new (std::nothrow) Place();
-    if (ret && ret->initWithPosition(pos)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Place>(&Place::initWithPosition, pos);
 }
 
 bool Place::initWithPosition(const Vec2& pos)

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
-#include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 
@@ -92,11 +92,7 @@ bool ActionInterval::isDone() const
 
 ExtraAction* ExtraAction::create()
 {
-    auto* ret = new (std::nothrow) ExtraAction();
-    if (ret) {
-        ret->autorelease();
-    }
-    return ret;
+    return autoreleased(new (std::nothrow) ExtraAction());
 }
 
 ExtraAction* ExtraAction::clone() const
@@ -128,24 +124,12 @@ Sequence* Sequence::create(FiniteTimeAction* action1, ...)
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions)
 {
-    auto* ret = new (std::nothrow) Sequence();
-    if (ret && ret->init(arrayOfActions)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Sequence>(&Sequence::init, arrayOfActions);
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo)
 {
-    auto* ret = new (std::nothrow) Sequence();
-    if (ret && ret->initWithTwoActions(actionOne, actionTwo)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Sequence>(&Sequence::initWithTwoActions, actionOne, actionTwo);
 }
 
 bool Sequence::init(const Vector<FiniteTimeAction*>& arrayOfActions)
@@ -274,24 +258,12 @@ Spawn* Spawn::create(FiniteTimeAction* action1, ...)
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions)
 {
-    auto* ret = new (std::nothrow) Spawn();
-    if (ret && ret->init(arrayOfActions)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Spawn>(&Spawn::init, arrayOfActions);
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2)
 {
-    auto* ret = new (std::nothrow) Spawn();
-    if (ret && ret->initWithTwoActions(action1, action2)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Spawn>(&Spawn::initWithTwoActions, action1, action2);
 }
 
 bool Spawn::init(const Vector<FiniteTimeAction*>& arrayOfActions)
@@ -386,13 +358,7 @@ void Spawn::update(float time)
 
 DelayTime* DelayTime::create(float duration)
 {
-    auto* action = new (std::nothrow) DelayTime();
-    if (action && action->initWithDuration(duration)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return createInitialized<DelayTime>(&DelayTime::initWithDuration, duration);
 }
 
 DelayTime* DelayTime::clone() const
@@ -414,13 +380,7 @@ Speed::~Speed()
 
 Speed* Speed::create(ActionInterval* action, float speed)
 {
-    auto* ret = new (std::nothrow) Speed();
-    if (ret && ret->initWithAction(action, speed)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Speed>(&Speed::initWithAction, action, speed);
 }
 
 bool Speed::initWithAction(ActionInterval* action, float speed)

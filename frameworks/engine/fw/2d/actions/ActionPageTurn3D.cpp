@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/NodeGrid.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -17,7 +17,7 @@ constexpr double kPi = 3.141592653589793;
 
 PageTurn3D* PageTurn3D::create(float duration, const Size& gridSize)
 {
-    return createWithDuration<PageTurn3D>(duration, gridSize);
+    return createInitialized<PageTurn3D>(&PageTurn3D::initWithDuration, duration, gridSize);
 }
 
 GridBase* PageTurn3D::getGrid()

@@ -1,7 +1,7 @@
 #include "2d/actions/ActionProgressTimer.h"
 
-#include "2d/actions/ActionCreate.h"
 #include "2d/nodes/ProgressTimer.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -18,7 +18,7 @@ ProgressTimer* timerOf(Node* target)
 
 ProgressTo* ProgressTo::create(float duration, float percent)
 {
-    return createWithDuration<ProgressTo>(duration, percent);
+    return createInitialized<ProgressTo>(&ProgressTo::initWithDuration, duration, percent);
 }
 
 bool ProgressTo::initWithDuration(float duration, float percent)
@@ -54,7 +54,7 @@ void ProgressTo::update(float time)
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage)
 {
-    return createWithDuration<ProgressFromTo>(duration, fromPercentage, toPercentage);
+    return createInitialized<ProgressFromTo>(&ProgressFromTo::initWithDuration, duration, fromPercentage, toPercentage);
 }
 
 bool ProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage)

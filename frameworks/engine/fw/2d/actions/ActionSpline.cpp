@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 
@@ -54,13 +55,7 @@ PointArray* reversedRelativePath(const PointArray* points)
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension)
 {
-    auto* ret = new (std::nothrow) CardinalSplineTo();
-    if (ret && ret->initWithDuration(duration, points, tension)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<CardinalSplineTo>(&CardinalSplineTo::initWithDuration, duration, points, tension);
 }
 
 CardinalSplineTo::~CardinalSplineTo()
@@ -157,13 +152,7 @@ void CardinalSplineTo::updatePosition(const Vec2& newPos)
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, float tension)
 {
-    auto* ret = new (std::nothrow) CardinalSplineBy();
-    if (ret && ret->initWithDuration(duration, points, tension)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<CardinalSplineBy>(&CardinalSplineBy::initWithDuration, duration, points, tension);
 }
 
 void CardinalSplineBy::startWithTarget(Node* target)
@@ -202,13 +191,8 @@ CardinalSplineBy* CardinalSplineBy::reverse() const
 
 CatmullRomTo* CatmullRomTo::create(float duration, PointArray* points)
 {
-    auto* ret = new (std::nothrow) CatmullRomTo();
-    if (ret && ret->initWithDuration(duration, points)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) CatmullRomTo(),
+                            [&](CatmullRomTo* object) { return object->initWithDuration(duration, points); });
 }
 
 bool CatmullRomTo::initWithDuration(float duration, PointArray* points)
@@ -228,13 +212,8 @@ CatmullRomTo* CatmullRomTo::reverse() const
 
 CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points)
 {
-    auto* ret = new (std::nothrow) CatmullRomBy();
-    if (ret && ret->initWithDuration(duration, points)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) CatmullRomBy(),
+                            [&](CatmullRomBy* object) { return object->initWithDuration(duration, points); });
 }
 
 bool CatmullRomBy::initWithDuration(float duration, PointArray* points)

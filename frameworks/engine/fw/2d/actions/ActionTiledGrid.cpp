@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "2d/Director.h"
-#include "2d/actions/ActionCreate.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -107,7 +107,7 @@ void setZ(GridTileQuad& quad, float z)
 
 ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int range, bool shakeZ)
 {
-    return createWithDuration<ShakyTiles3D>(duration, gridSize, range, shakeZ);
+    return createInitialized<ShakyTiles3D>(&ShakyTiles3D::initWithDuration, duration, gridSize, range, shakeZ);
 }
 
 bool ShakyTiles3D::initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ)
@@ -136,7 +136,8 @@ void ShakyTiles3D::update(float /*time*/)
 
 ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ)
 {
-    return createWithDuration<ShatteredTiles3D>(duration, gridSize, range, shatterZ);
+    return createInitialized<ShatteredTiles3D>(&ShatteredTiles3D::initWithDuration, duration, gridSize, range,
+                                               shatterZ);
 }
 
 bool ShatteredTiles3D::initWithDuration(float duration, const Size& gridSize, int range, bool shatterZ)
@@ -169,7 +170,7 @@ void ShatteredTiles3D::update(float /*time*/)
 
 ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigned int seed)
 {
-    return createWithDuration<ShuffleTiles>(duration, gridSize, seed);
+    return createInitialized<ShuffleTiles>(&ShuffleTiles::initWithDuration, duration, gridSize, seed);
 }
 
 bool ShuffleTiles::initWithDuration(float duration, const Size& gridSize, unsigned int seed)
@@ -241,7 +242,7 @@ void ShuffleTiles::update(float time)
 
 FadeOutTRTiles* FadeOutTRTiles::create(float duration, const Size& gridSize)
 {
-    return createWithDuration<FadeOutTRTiles>(duration, gridSize);
+    return createInitialized<FadeOutTRTiles>(&FadeOutTRTiles::initWithDuration, duration, gridSize);
 }
 
 bool FadeOutTRTiles::initWithDuration(float duration, const Size& gridSize)
@@ -318,7 +319,7 @@ void FadeOutTRTiles::update(float time)
 
 FadeOutBLTiles* FadeOutBLTiles::create(float duration, const Size& gridSize)
 {
-    return createWithDuration<FadeOutBLTiles>(duration, gridSize);
+    return createInitialized<FadeOutBLTiles>(&FadeOutBLTiles::initWithDuration, duration, gridSize);
 }
 
 FadeOutBLTiles* FadeOutBLTiles::clone() const
@@ -337,7 +338,7 @@ float FadeOutBLTiles::testFunc(const Size& pos, float time)
 
 FadeOutUpTiles* FadeOutUpTiles::create(float duration, const Size& gridSize)
 {
-    return createWithDuration<FadeOutUpTiles>(duration, gridSize);
+    return createInitialized<FadeOutUpTiles>(&FadeOutUpTiles::initWithDuration, duration, gridSize);
 }
 
 FadeOutUpTiles* FadeOutUpTiles::clone() const
@@ -371,7 +372,7 @@ void FadeOutUpTiles::transformTile(const Vec2& pos, float distance)
 
 FadeOutDownTiles* FadeOutDownTiles::create(float duration, const Size& gridSize)
 {
-    return createWithDuration<FadeOutDownTiles>(duration, gridSize);
+    return createInitialized<FadeOutDownTiles>(&FadeOutDownTiles::initWithDuration, duration, gridSize);
 }
 
 FadeOutDownTiles* FadeOutDownTiles::clone() const
@@ -391,12 +392,12 @@ float FadeOutDownTiles::testFunc(const Size& pos, float time)
 
 TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize)
 {
-    return createWithDuration<TurnOffTiles>(duration, gridSize, 0u);
+    return createInitialized<TurnOffTiles>(&TurnOffTiles::initWithDuration, duration, gridSize, 0u);
 }
 
 TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize, unsigned int seed)
 {
-    return createWithDuration<TurnOffTiles>(duration, gridSize, seed);
+    return createInitialized<TurnOffTiles>(&TurnOffTiles::initWithDuration, duration, gridSize, seed);
 }
 
 bool TurnOffTiles::initWithDuration(float duration, const Size& gridSize, unsigned int seed)
@@ -452,7 +453,7 @@ void TurnOffTiles::update(float time)
 
 WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    return createWithDuration<WavesTiles3D>(duration, gridSize, waves, amplitude);
+    return createInitialized<WavesTiles3D>(&WavesTiles3D::initWithDuration, duration, gridSize, waves, amplitude);
 }
 
 bool WavesTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude)
@@ -485,7 +486,7 @@ void WavesTiles3D::update(float time)
 
 JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude)
 {
-    return createWithDuration<JumpTiles3D>(duration, gridSize, numberOfJumps, amplitude);
+    return createInitialized<JumpTiles3D>(&JumpTiles3D::initWithDuration, duration, gridSize, numberOfJumps, amplitude);
 }
 
 bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude)
@@ -525,7 +526,7 @@ void JumpTiles3D::update(float time)
 
 SplitRows* SplitRows::create(float duration, unsigned int rows)
 {
-    return createWithDuration<SplitRows>(duration, rows);
+    return createInitialized<SplitRows>(&SplitRows::initWithDuration, duration, rows);
 }
 
 bool SplitRows::initWithDuration(float duration, unsigned int rows)
@@ -563,7 +564,7 @@ void SplitRows::update(float time)
 
 SplitCols* SplitCols::create(float duration, unsigned int cols)
 {
-    return createWithDuration<SplitCols>(duration, cols);
+    return createInitialized<SplitCols>(&SplitCols::initWithDuration, duration, cols);
 }
 
 bool SplitCols::initWithDuration(float duration, unsigned int cols)

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "2d/Node.h"
-#include "2d/actions/ActionCreate.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 
 namespace fw {
@@ -86,17 +86,20 @@ float bezierAt(float a, float b, float c, float d, float t)
 
 RotateTo* RotateTo::create(float duration, float dstAngle)
 {
-    return createWithDuration<RotateTo>(duration, dstAngle, dstAngle);
+    return createInitialized<RotateTo>(
+        [&](RotateTo* object) { return object->initWithDuration(duration, dstAngle, dstAngle); });
 }
 
 RotateTo* RotateTo::create(float duration, float dstAngleX, float dstAngleY)
 {
-    return createWithDuration<RotateTo>(duration, dstAngleX, dstAngleY);
+    return createInitialized<RotateTo>(
+        [&](RotateTo* object) { return object->initWithDuration(duration, dstAngleX, dstAngleY); });
 }
 
 RotateTo* RotateTo::create(float duration, const Vec3& dstAngle3D)
 {
-    return createWithDuration<RotateTo>(duration, dstAngle3D);
+    return createInitialized<RotateTo>(
+        [&](RotateTo* object) { return object->initWithDuration(duration, dstAngle3D); });
 }
 
 bool RotateTo::initWithDuration(float duration, float dstAngleX, float dstAngleY)
@@ -143,17 +146,20 @@ void RotateTo::update(float time)
 
 RotateBy* RotateBy::create(float duration, float deltaAngle)
 {
-    return createWithDuration<RotateBy>(duration, deltaAngle);
+    return createInitialized<RotateBy>(
+        [&](RotateBy* object) { return object->initWithDuration(duration, deltaAngle); });
 }
 
 RotateBy* RotateBy::create(float duration, float deltaAngleZ_X, float deltaAngleZ_Y)
 {
-    return createWithDuration<RotateBy>(duration, deltaAngleZ_X, deltaAngleZ_Y);
+    return createInitialized<RotateBy>(
+        [&](RotateBy* object) { return object->initWithDuration(duration, deltaAngleZ_X, deltaAngleZ_Y); });
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& deltaAngle3D)
 {
-    return createWithDuration<RotateBy>(duration, deltaAngle3D);
+    return createInitialized<RotateBy>(
+        [&](RotateBy* object) { return object->initWithDuration(duration, deltaAngle3D); });
 }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngle)
@@ -208,12 +214,12 @@ void RotateBy::update(float time)
 
 MoveBy* MoveBy::create(float duration, const Vec2& deltaPosition)
 {
-    return createWithDuration<MoveBy>(duration, deltaPosition);
+    return createInitialized<MoveBy>([&](MoveBy* object) { return object->initWithDuration(duration, deltaPosition); });
 }
 
 MoveBy* MoveBy::create(float duration, const Vec3& deltaPosition)
 {
-    return createWithDuration<MoveBy>(duration, deltaPosition);
+    return createInitialized<MoveBy>([&](MoveBy* object) { return object->initWithDuration(duration, deltaPosition); });
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition)
@@ -258,12 +264,12 @@ void MoveBy::update(float time)
 
 MoveTo* MoveTo::create(float duration, const Vec2& position)
 {
-    return createWithDuration<MoveTo>(duration, position);
+    return createInitialized<MoveTo>([&](MoveTo* object) { return object->initWithDuration(duration, position); });
 }
 
 MoveTo* MoveTo::create(float duration, const Vec3& position)
 {
-    return createWithDuration<MoveTo>(duration, position);
+    return createInitialized<MoveTo>([&](MoveTo* object) { return object->initWithDuration(duration, position); });
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position)
@@ -295,7 +301,7 @@ void MoveTo::startWithTarget(Node* target)
 
 SkewTo* SkewTo::create(float t, float sx, float sy)
 {
-    return createWithDuration<SkewTo>(t, sx, sy);
+    return createInitialized<SkewTo>(&SkewTo::initWithDuration, t, sx, sy);
 }
 
 bool SkewTo::initWithDuration(float t, float sx, float sy)
@@ -336,7 +342,7 @@ void SkewTo::update(float time)
 
 SkewBy* SkewBy::create(float t, float deltaSkewX, float deltaSkewY)
 {
-    return createWithDuration<SkewBy>(t, deltaSkewX, deltaSkewY);
+    return createInitialized<SkewBy>(&SkewBy::initWithDuration, t, deltaSkewX, deltaSkewY);
 }
 
 bool SkewBy::initWithDuration(float t, float sx, float sy)
@@ -370,7 +376,7 @@ void SkewBy::startWithTarget(Node* target)
 
 JumpBy* JumpBy::create(float duration, const Vec2& position, float height, int jumps)
 {
-    return createWithDuration<JumpBy>(duration, position, height, jumps);
+    return createInitialized<JumpBy>(&JumpBy::initWithDuration, duration, position, height, jumps);
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& position, float height, int jumps)
@@ -420,7 +426,7 @@ void JumpBy::update(float time)
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps)
 {
-    return createWithDuration<JumpTo>(duration, position, height, jumps);
+    return createInitialized<JumpTo>(&JumpTo::initWithDuration, duration, position, height, jumps);
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps)
@@ -451,7 +457,7 @@ void JumpTo::startWithTarget(Node* target)
 
 BezierBy* BezierBy::create(float t, const BezierConfig& c)
 {
-    return createWithDuration<BezierBy>(t, c);
+    return createInitialized<BezierBy>(&BezierBy::initWithDuration, t, c);
 }
 
 bool BezierBy::initWithDuration(float t, const BezierConfig& c)
@@ -497,7 +503,7 @@ void BezierBy::update(float time)
 
 BezierTo* BezierTo::create(float t, const BezierConfig& c)
 {
-    return createWithDuration<BezierTo>(t, c);
+    return createInitialized<BezierTo>(&BezierTo::initWithDuration, t, c);
 }
 
 bool BezierTo::initWithDuration(float t, const BezierConfig& c)
@@ -524,17 +530,17 @@ void BezierTo::startWithTarget(Node* target)
 
 ScaleTo* ScaleTo::create(float duration, float s)
 {
-    return createWithDuration<ScaleTo>(duration, s);
+    return createInitialized<ScaleTo>([&](ScaleTo* object) { return object->initWithDuration(duration, s); });
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy)
 {
-    return createWithDuration<ScaleTo>(duration, sx, sy);
+    return createInitialized<ScaleTo>([&](ScaleTo* object) { return object->initWithDuration(duration, sx, sy); });
 }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz)
 {
-    return createWithDuration<ScaleTo>(duration, sx, sy, sz);
+    return createInitialized<ScaleTo>([&](ScaleTo* object) { return object->initWithDuration(duration, sx, sy, sz); });
 }
 
 bool ScaleTo::initWithDuration(float duration, float s)
@@ -588,17 +594,17 @@ void ScaleTo::update(float time)
 
 ScaleBy* ScaleBy::create(float duration, float s)
 {
-    return createWithDuration<ScaleBy>(duration, s);
+    return createInitialized<ScaleBy>([&](ScaleBy* object) { return object->initWithDuration(duration, s); });
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy)
 {
-    return createWithDuration<ScaleBy>(duration, sx, sy);
+    return createInitialized<ScaleBy>([&](ScaleBy* object) { return object->initWithDuration(duration, sx, sy); });
 }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz)
 {
-    return createWithDuration<ScaleBy>(duration, sx, sy, sz);
+    return createInitialized<ScaleBy>([&](ScaleBy* object) { return object->initWithDuration(duration, sx, sy, sz); });
 }
 
 ScaleBy* ScaleBy::clone() const

@@ -1,13 +1,13 @@
 #include "2d/actions/ActionTween.h"
 
 #include "2d/Node.h"
-#include "2d/actions/ActionCreate.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
 ActionTween* ActionTween::create(float duration, const std::string& key, float from, float to)
 {
-    return createWithDuration<ActionTween>(duration, key, from, to);
+    return createInitialized<ActionTween>(&ActionTween::initWithDuration, duration, key, from, to);
 }
 
 bool ActionTween::initWithDuration(float duration, const std::string& key, float from, float to)

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <new>
 #include <utility>
 
 #include "2d/Node.h"
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionInstant.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 
@@ -18,13 +17,7 @@ namespace fw {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
 {
-    auto* ret = new (std::nothrow) Repeat();
-    if (ret && ret->initWithAction(action, times)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Repeat>(&Repeat::initWithAction, action, times);
 }
 
 Repeat::~Repeat()
@@ -130,13 +123,7 @@ bool Repeat::isDone() const
 
 RepeatForever* RepeatForever::create(ActionInterval* action)
 {
-    auto* ret = new (std::nothrow) RepeatForever();
-    if (ret && ret->initWithAction(action)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<RepeatForever>(&RepeatForever::initWithAction, action);
 }
 
 RepeatForever::~RepeatForever()
@@ -211,13 +198,7 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action)
     if (!action) {
         return nullptr;
     }
-    auto* ret = new (std::nothrow) ReverseTime();
-    if (ret && ret->initWithAction(action->clone())) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<ReverseTime>(&ReverseTime::initWithAction, action->clone());
 }
 
 ReverseTime::~ReverseTime()
@@ -275,13 +256,7 @@ void ReverseTime::update(float time)
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action)
 {
-    auto* ret = new (std::nothrow) TargetedAction();
-    if (ret && ret->initWithTarget(target, action)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<TargetedAction>(&TargetedAction::initWithTarget, target, action);
 }
 
 TargetedAction::~TargetedAction()
@@ -353,7 +328,7 @@ void TargetedAction::update(float time)
 
 ActionFloat* ActionFloat::create(float duration, float from, float to, ActionFloatCallback callback)
 {
-    return createWithDuration<ActionFloat>(duration, from, to, std::move(callback));
+    return createInitialized<ActionFloat>(&ActionFloat::initWithDuration, duration, from, to, std::move(callback));
 }
 
 bool ActionFloat::initWithDuration(float duration, float from, float to, ActionFloatCallback callback)

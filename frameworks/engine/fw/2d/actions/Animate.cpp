@@ -8,6 +8,7 @@
 #include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
 #include "base/EventCustom.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 
@@ -39,13 +40,7 @@ unsigned int loopOf(float scaled)
 
 Animate* Animate::create(Animation* animation)
 {
-    auto* ret = new (std::nothrow) Animate();
-    if (ret && ret->initWithAnimation(animation)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Animate>(&Animate::initWithAnimation, animation);
 }
 
 Animate::~Animate()

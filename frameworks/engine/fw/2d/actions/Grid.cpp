@@ -11,6 +11,7 @@
 #include "2d/Director.h"
 #include "2d/actions/Grabber.h"
 #include "base/Configuration.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "base/fwUtils.h"
 #include "renderer/GLFrameState.h"
@@ -28,18 +29,6 @@ namespace {
 
 constexpr auto kProjection = MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION;
 constexpr auto kModelView = MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
-
-template <class T, class... Args>
-T* createGrid(Args&&... args)
-{
-    auto* grid = new (std::nothrow) T();
-    if (grid && grid->initWithSize(std::forward<Args>(args)...)) {
-        grid->autorelease();
-        return grid;
-    }
-    FW_SAFE_RELEASE(grid);
-    return nullptr;
-}
 
 // A whole number of at least 1 (NaN and infinities are not).
 bool isCount(float value)
@@ -68,12 +57,13 @@ constexpr uint32_t kPositionAndTexCoord = GL::VERTEX_ATTRIB_FLAG_POSITION | GL::
 
 GridBase* GridBase::create(const Size& gridSize)
 {
-    return createGrid<GridBase>(gridSize);
+    return createInitialized<GridBase>([&](GridBase* object) { return object->initWithSize(gridSize); });
 }
 
 GridBase* GridBase::create(const Size& gridSize, Texture2D* texture, bool flipped)
 {
-    return createGrid<GridBase>(gridSize, texture, flipped);
+    return createInitialized<GridBase>(
+        [&](GridBase* object) { return object->initWithSize(gridSize, texture, flipped); });
 }
 
 GridBase::~GridBase()
@@ -255,22 +245,23 @@ void GridBase::afterDraw(Node* /*target*/)
 
 Grid3D* Grid3D::create(const Size& gridSize)
 {
-    return createGrid<Grid3D>(gridSize);
+    return createInitialized<Grid3D>([&](Grid3D* object) { return object->initWithSize(gridSize); });
 }
 
 Grid3D* Grid3D::create(const Size& gridSize, const Rect& rect)
 {
-    return createGrid<Grid3D>(gridSize, rect);
+    return createInitialized<Grid3D>([&](Grid3D* object) { return object->initWithSize(gridSize, rect); });
 }
 
 Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped)
 {
-    return createGrid<Grid3D>(gridSize, texture, flipped);
+    return createInitialized<Grid3D>([&](Grid3D* object) { return object->initWithSize(gridSize, texture, flipped); });
 }
 
 Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped, const Rect& rect)
 {
-    return createGrid<Grid3D>(gridSize, texture, flipped, rect);
+    return createInitialized<Grid3D>(
+        [&](Grid3D* object) { return object->initWithSize(gridSize, texture, flipped, rect); });
 }
 
 void Grid3D::calculateVertexPoints()
@@ -415,22 +406,24 @@ void Grid3D::reuse()
 
 TiledGrid3D* TiledGrid3D::create(const Size& gridSize)
 {
-    return createGrid<TiledGrid3D>(gridSize);
+    return createInitialized<TiledGrid3D>([&](TiledGrid3D* object) { return object->initWithSize(gridSize); });
 }
 
 TiledGrid3D* TiledGrid3D::create(const Size& gridSize, const Rect& rect)
 {
-    return createGrid<TiledGrid3D>(gridSize, rect);
+    return createInitialized<TiledGrid3D>([&](TiledGrid3D* object) { return object->initWithSize(gridSize, rect); });
 }
 
 TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool flipped)
 {
-    return createGrid<TiledGrid3D>(gridSize, texture, flipped);
+    return createInitialized<TiledGrid3D>(
+        [&](TiledGrid3D* object) { return object->initWithSize(gridSize, texture, flipped); });
 }
 
 TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool flipped, const Rect& rect)
 {
-    return createGrid<TiledGrid3D>(gridSize, texture, flipped, rect);
+    return createInitialized<TiledGrid3D>(
+        [&](TiledGrid3D* object) { return object->initWithSize(gridSize, texture, flipped, rect); });
 }
 
 bool TiledGrid3D::acceptsGridSize(const Size& gridSize) const

@@ -1,10 +1,9 @@
 #include "2d/actions/NodeGrid.h"
 
-#include <new>
-
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "2d/actions/Grid.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/Renderer.h"
 
@@ -18,13 +17,7 @@ constexpr auto kModelView = MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
 
 NodeGrid* NodeGrid::create()
 {
-    auto* ret = new (std::nothrow) NodeGrid();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    FW_SAFE_RELEASE(ret);
-    return nullptr;
+    return createInitialized<NodeGrid>(&NodeGrid::init);
 }
 
 NodeGrid* NodeGrid::create(const Rect& rect)

@@ -1,12 +1,12 @@
 #include "2d/menus/Layer.h"
 
 #include <cstdio>
-#include <new>
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "2d/InputListeners.h"
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 #include "platform/Device.h"
 
 namespace fw {
@@ -19,13 +19,7 @@ enum TouchAction { kBegan = 0, kMoved = 1, kEnded = 2, kCancelled = 3 };
 
 Layer* Layer::create()
 {
-    auto* ret = new (std::nothrow) Layer();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Layer>(&Layer::init);
 }
 
 Layer::Layer()

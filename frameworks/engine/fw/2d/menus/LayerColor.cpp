@@ -5,9 +5,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <new>
 
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -24,35 +24,18 @@ static_assert(sizeof(Color4F) == 4 * sizeof(float), "Color4F is four packed floa
 
 LayerColor* LayerColor::create()
 {
-    auto* ret = new (std::nothrow) LayerColor();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LayerColor>(&LayerColor::init);
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height)
 {
-    auto* ret = new (std::nothrow) LayerColor();
-    if (ret && ret->initWithColor(color, width, height)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LayerColor>(
+        [&](LayerColor* object) { return object->initWithColor(color, width, height); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color)
 {
-    auto* ret = new (std::nothrow) LayerColor();
-    if (ret && ret->initWithColor(color)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LayerColor>([&](LayerColor* object) { return object->initWithColor(color); });
 }
 
 LayerColor::LayerColor()
@@ -175,35 +158,18 @@ void LayerColor::renderColorQuad()
 
 LayerGradient* LayerGradient::create()
 {
-    auto* ret = new (std::nothrow) LayerGradient();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LayerGradient>(&LayerGradient::init);
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end)
 {
-    auto* ret = new (std::nothrow) LayerGradient();
-    if (ret && ret->initWithColor(start, end)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LayerGradient>([&](LayerGradient* object) { return object->initWithColor(start, end); });
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& direction)
 {
-    auto* ret = new (std::nothrow) LayerGradient();
-    if (ret && ret->initWithColor(start, end, direction)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LayerGradient>(
+        [&](LayerGradient* object) { return object->initWithColor(start, end, direction); });
 }
 
 bool LayerGradient::init()

@@ -1,21 +1,15 @@
 #include "2d/menus/LayerMultiplex.h"
 
 #include <cstdio>
-#include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 
 namespace fw {
 
 LayerMultiplex* LayerMultiplex::create(const Vector<Layer*>& layers)
 {
-    auto* ret = new (std::nothrow) LayerMultiplex();
-    if (ret && ret->initWithArray(layers)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LayerMultiplex>(&LayerMultiplex::initWithArray, layers);
 }
 
 LayerMultiplex::~LayerMultiplex()

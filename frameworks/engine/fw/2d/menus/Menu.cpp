@@ -1,25 +1,18 @@
 #include "2d/menus/Menu.h"
 
-#include <new>
-
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 #include "base/fwUTF8.h"
 
 namespace fw {
 
 Menu* Menu::createWithArray(const Vector<MenuItem*>& items)
 {
-    auto* menu = new (std::nothrow) Menu();
-    if (menu && menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createInitialized<Menu>(&Menu::initWithArray, items);
 }
 
 bool Menu::init()

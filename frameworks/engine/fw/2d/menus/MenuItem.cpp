@@ -5,9 +5,9 @@
 #include "2d/LabelAtlas.h"
 #include "2d/actions/ActionTransform.h"
 #include "2d/fwProtocols.h"
-#include "2d/menus/MenuItemCreate.h"
 #include "2d/text/Label.h"
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 #include "base/fwUTF8.h"
 
 namespace fw {
@@ -32,7 +32,7 @@ MenuItem* MenuItem::create()
 
 MenuItem* MenuItem::create(const MenuCallback& callback)
 {
-    return makeMenuItem<MenuItem>([&](MenuItem* item) { return item->initWithCallback(callback); });
+    return createInitialized<MenuItem>(&MenuItem::initWithCallback, callback);
 }
 
 bool MenuItem::initWithCallback(const MenuCallback& callback)
@@ -101,7 +101,7 @@ MenuItemLabel* MenuItemLabel::create(Node* label)
 
 MenuItemLabel* MenuItemLabel::create(Node* label, const MenuCallback& callback)
 {
-    return makeMenuItem<MenuItemLabel>([&](MenuItemLabel* item) { return item->initWithLabel(label, callback); });
+    return createInitialized<MenuItemLabel>(&MenuItemLabel::initWithLabel, label, callback);
 }
 
 bool MenuItemLabel::initWithLabel(Node* label, const MenuCallback& callback)
@@ -219,7 +219,7 @@ MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std
 MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& value, const std::string& charMapFile, int itemWidth,
                                              int itemHeight, char startCharMap, const MenuCallback& callback)
 {
-    return makeMenuItem<MenuItemAtlasFont>([&](MenuItemAtlasFont* item) {
+    return createInitialized<MenuItemAtlasFont>([&](MenuItemAtlasFont* item) {
         return item->initWithString(value, charMapFile, itemWidth, itemHeight, startCharMap, callback);
     });
 }
@@ -268,7 +268,7 @@ MenuItemFont* MenuItemFont::create(const std::string& value)
 
 MenuItemFont* MenuItemFont::create(const std::string& value, const MenuCallback& callback)
 {
-    return makeMenuItem<MenuItemFont>([&](MenuItemFont* item) { return item->initWithString(value, callback); });
+    return createInitialized<MenuItemFont>(&MenuItemFont::initWithString, value, callback);
 }
 
 bool MenuItemFont::initWithString(const std::string& value, const MenuCallback& callback)

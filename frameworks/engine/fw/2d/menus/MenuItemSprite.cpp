@@ -2,7 +2,7 @@
 // from files or sprite frames.
 #include "2d/Sprite.h"
 #include "2d/menus/MenuItem.h"
-#include "2d/menus/MenuItemCreate.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 
 namespace fw {
@@ -22,7 +22,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normalSprite, Node* selectedSprite,
 MenuItemSprite* MenuItemSprite::create(Node* normalSprite, Node* selectedSprite, Node* disabledSprite,
                                        const MenuCallback& callback)
 {
-    return makeMenuItem<MenuItemSprite>([&](MenuItemSprite* item) {
+    return createInitialized<MenuItemSprite>([&](MenuItemSprite* item) {
         return item->initWithNormalSprite(normalSprite, selectedSprite, disabledSprite, callback);
     });
 }
@@ -142,7 +142,7 @@ void MenuItemSprite::refreshImageVisibility()
 
 MenuItemImage* MenuItemImage::create()
 {
-    return makeMenuItem<MenuItemImage>([](MenuItemImage* item) { return item->init(); });
+    return createInitialized<MenuItemImage>(&MenuItemImage::init);
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage)
@@ -165,7 +165,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage, const MenuCallback& callback)
 {
-    return makeMenuItem<MenuItemImage>([&](MenuItemImage* item) {
+    return createInitialized<MenuItemImage>([&](MenuItemImage* item) {
         return item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback);
     });
 }

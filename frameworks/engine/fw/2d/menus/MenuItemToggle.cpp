@@ -1,7 +1,8 @@
 #include <cstdint>
 
 #include "2d/menus/MenuItem.h"
-#include "2d/menus/MenuItemCreate.h"
+
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -15,7 +16,7 @@ constexpr unsigned int kNoIndex = 0xFFFFFFFFu;
 
 MenuItemToggle* MenuItemToggle::create()
 {
-    return makeMenuItem<MenuItemToggle>([](MenuItemToggle* item) { return item->initWithItem(nullptr); });
+    return createInitialized<MenuItemToggle>(&MenuItemToggle::initWithItem, nullptr);
 }
 
 bool MenuItemToggle::initWithItem(MenuItem* item)

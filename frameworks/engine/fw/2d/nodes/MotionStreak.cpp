@@ -5,6 +5,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "math/VertexLine.h"
 #include "renderer/GLProgram.h"
@@ -50,24 +51,14 @@ MotionStreak::~MotionStreak()
 MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color,
                                    const std::string& path)
 {
-    auto* ret = new (std::nothrow) MotionStreak();
-    if (ret && ret->initWithFade(fade, minSeg, stroke, color, path)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<MotionStreak>(
+        [&](MotionStreak* object) { return object->initWithFade(fade, minSeg, stroke, color, path); });
 }
 
 MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture)
 {
-    auto* ret = new (std::nothrow) MotionStreak();
-    if (ret && ret->initWithFade(fade, minSeg, stroke, color, texture)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<MotionStreak>(
+        [&](MotionStreak* object) { return object->initWithFade(fade, minSeg, stroke, color, texture); });
 }
 
 bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path)

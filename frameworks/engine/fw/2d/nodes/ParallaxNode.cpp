@@ -2,8 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 
 namespace fw {
@@ -21,20 +21,12 @@ Vec2 placement(const PointObject* entry, const Vec2& p)
 
 PointObject* PointObject::create(const Vec2& ratio, const Vec2& offset)
 {
-    auto* ret = new (std::nothrow) PointObject(ratio, offset);
-    if (ret) {
-        ret->autorelease();
-    }
-    return ret;
+    return autoreleased(new (std::nothrow) PointObject(ratio, offset));
 }
 
 ParallaxNode* ParallaxNode::create()
 {
-    auto* ret = new (std::nothrow) ParallaxNode();
-    if (ret) {
-        ret->autorelease();
-    }
-    return ret;
+    return createAutoreleased<ParallaxNode>();
 }
 
 // Far from any likely first position, so that the first visit places every

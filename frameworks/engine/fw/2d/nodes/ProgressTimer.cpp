@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <new>
 
 #include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -44,13 +44,7 @@ ProgressTimer::~ProgressTimer()
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite)
 {
-    auto* ret = new (std::nothrow) ProgressTimer();
-    if (ret && ret->initWithSprite(sprite)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<ProgressTimer>(&ProgressTimer::initWithSprite, sprite);
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite)

@@ -2,9 +2,8 @@
 // parameters in code and draws with the built-in soft spot picture.
 #pragma once
 
-#include <new>
-
 #include "2d/particles/ParticleSystemQuad.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -16,25 +15,10 @@ public:
     static constexpr int DEFAULT_PARTICLES = DefaultCount;
 
     // Autoreleased, or null when the initialiser fails.
-    static Effect* create()
-    {
-        auto* effect = new (std::nothrow) Effect();
-        if (effect && effect->init()) {
-            effect->autorelease();
-            return effect;
-        }
-        delete effect;
-        return nullptr;
-    }
+    static Effect* create() { return createInitialized<Effect>(&Effect::init); }
     static Effect* createWithTotalParticles(int numberOfParticles)
     {
-        auto* effect = new (std::nothrow) Effect();
-        if (effect && effect->initWithTotalParticles(numberOfParticles)) {
-            effect->autorelease();
-            return effect;
-        }
-        delete effect;
-        return nullptr;
+        return createInitialized<Effect>(&Effect::initWithTotalParticles, numberOfParticles);
     }
 
     bool init() override { return initWithTotalParticles(DefaultCount); }

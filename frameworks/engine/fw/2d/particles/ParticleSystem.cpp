@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "2d/particles/ParticleBatchNode.h"
 #include "base/Configuration.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/Texture2D.h"
 
@@ -45,24 +45,12 @@ inline float clamp01(float v)
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile)
 {
-    auto* system = new (std::nothrow) ParticleSystem();
-    if (system && system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createInitialized<ParticleSystem>(&ParticleSystem::initWithFile, plistFile);
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles)
 {
-    auto* system = new (std::nothrow) ParticleSystem();
-    if (system && system->initWithTotalParticles(numberOfParticles)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createInitialized<ParticleSystem>(&ParticleSystem::initWithTotalParticles, numberOfParticles);
 }
 
 ParticleSystem::ParticleSystem() = default;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "2d/Director.h"
 #include "2d/SpriteFrame.h"
 #include "2d/particles/ParticleBatchNode.h"
+#include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -41,46 +41,23 @@ inline GLubyte toByte(float channel)
 
 ParticleSystemQuad* ParticleSystemQuad::create()
 {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->init()) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createInitialized<ParticleSystemQuad>(&ParticleSystemQuad::init);
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile)
 {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createInitialized<ParticleSystemQuad>(&ParticleSystemQuad::initWithFile, plistFile);
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(ValueMap& dictionary)
 {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithDictionary(dictionary)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createInitialized<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* object) { return object->initWithDictionary(dictionary); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfParticles)
 {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithTotalParticles(numberOfParticles)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createInitialized<ParticleSystemQuad>(&ParticleSystemQuad::initWithTotalParticles, numberOfParticles);
 }
 
 ParticleSystemQuad::ParticleSystemQuad() = default;

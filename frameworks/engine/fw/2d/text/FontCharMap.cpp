@@ -6,6 +6,7 @@
 #include "2d/CharMapPlist.h"
 #include "2d/Director.h"
 #include "2d/text/FontAtlas.h"
+#include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -46,11 +47,7 @@ FontCharMap* FontCharMap::create(const std::string& imageFile, int itemWidth, in
 
 FontCharMap* FontCharMap::create(Texture2D* texture, int itemWidth, int itemHeight, int firstChar)
 {
-    auto* font = new (std::nothrow) FontCharMap(texture, itemWidth, itemHeight, firstChar);
-    if (font) {
-        font->autorelease();
-    }
-    return font;
+    return autoreleased(new (std::nothrow) FontCharMap(texture, itemWidth, itemHeight, firstChar));
 }
 
 FontAtlas* FontCharMap::makeFontAtlas()

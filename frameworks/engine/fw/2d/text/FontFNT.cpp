@@ -4,6 +4,7 @@
 
 #include "2d/Director.h"
 #include "2d/text/FontAtlas.h"
+#include "base/fwCreate.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -32,11 +33,7 @@ FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset)
     if (!configuration || !pageImage(configuration->atlasName())) {
         return nullptr;
     }
-    auto* font = new (std::nothrow) FontFNT(configuration, imageOffset);
-    if (font) {
-        font->autorelease();
-    }
-    return font;
+    return autoreleased(new (std::nothrow) FontFNT(configuration, imageOffset));
 }
 
 void FontFNT::purgeCachedData()

@@ -15,6 +15,7 @@
 #include "2d/text/FontFNT.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "base/fwUTF8.h"
 #include "platform/FileUtils.h"
@@ -28,34 +29,19 @@ float contentScaleFactor()
     return Director::getInstance()->getContentScaleFactor();
 }
 
-// Allocates, runs the initialiser and autoreleases; null when it fails.
-template <class Init>
-Label* makeLabel(TextHAlignment hAlignment, TextVAlignment vAlignment, Init init)
-{
-    auto* label = new (std::nothrow) Label(hAlignment, vAlignment);
-    if (label && init(label)) {
-        label->autorelease();
-        return label;
-    }
-    if (label) {
-        label->release();
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- creators
 
 Label* Label::create()
 {
-    return makeLabel(TextHAlignment::LEFT, TextVAlignment::TOP, [](Label*) { return true; });
+    return createAutoreleased<Label>();
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
-    return makeLabel(hAlignment, vAlignment, [&](Label* label) {
+    return initAutoreleased(new (std::nothrow) Label(hAlignment, vAlignment), [&](Label* label) {
         label->setSystemFontName(font);
         label->setSystemFontSize(fontSize);
         label->setDimensions(dimensions.width, dimensions.height);
@@ -67,7 +53,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
-    return makeLabel(hAlignment, vAlignment, [&](Label* label) {
+    return initAutoreleased(new (std::nothrow) Label(hAlignment, vAlignment), [&](Label* label) {
         return label->initWithTTF(text, fontFilePath, fontSize, dimensions, hAlignment, vAlignment);
     });
 }
@@ -75,14 +61,15 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
                             int maxLineWidth)
 {
-    return makeLabel(hAlignment, TextVAlignment::TOP,
-                     [&](Label* label) { return label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth); });
+    return initAutoreleased(new (std::nothrow) Label(hAlignment, TextVAlignment::TOP), [&](Label* label) {
+        return label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth);
+    });
 }
 
 Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text, TextHAlignment hAlignment,
                                int maxLineWidth, const Vec2& imageOffset)
 {
-    return makeLabel(hAlignment, TextVAlignment::TOP, [&](Label* label) {
+    return initAutoreleased(new (std::nothrow) Label(hAlignment, TextVAlignment::TOP), [&](Label* label) {
         if (!label->setBMFontFilePath(bmfontPath, imageOffset, 0.0f)) {
             return false;
         }
@@ -94,20 +81,19 @@ Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string&
 
 Label* Label::createWithCharMap(const std::string& plistFile)
 {
-    return makeLabel(TextHAlignment::LEFT, TextVAlignment::TOP,
-                     [&](Label* label) { return label->setCharMap(plistFile); });
+    return createInitialized<Label>([&](Label* label) { return label->setCharMap(plistFile); });
 }
 
 Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
-    return makeLabel(TextHAlignment::LEFT, TextVAlignment::TOP,
-                     [&](Label* label) { return label->setCharMap(texture, itemWidth, itemHeight, startCharMap); });
+    return createInitialized<Label>(
+        [&](Label* label) { return label->setCharMap(texture, itemWidth, itemHeight, startCharMap); });
 }
 
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
 {
-    return makeLabel(TextHAlignment::LEFT, TextVAlignment::TOP,
-                     [&](Label* label) { return label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap); });
+    return createInitialized<Label>(
+        [&](Label* label) { return label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap); });
 }
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,

@@ -1,8 +1,7 @@
 #include "2d/text/LabelBMFont.h"
 
-#include <new>
-
 #include "2d/Sprite.h"
+#include "base/fwCreate.h"
 #include "base/fwUTF8.h"
 
 namespace fw {
@@ -19,23 +18,13 @@ LabelBMFont::LabelBMFont()
 
 LabelBMFont* LabelBMFont::create()
 {
-    auto* label = new (std::nothrow) LabelBMFont();
-    if (label) {
-        label->autorelease();
-    }
-    return label;
+    return createAutoreleased<LabelBMFont>();
 }
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextHAlignment alignment, const Vec2& imageOffset)
 {
-    auto* label = new (std::nothrow) LabelBMFont();
-    if (label && label->initWithString(text, fntFile, width, alignment, imageOffset)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createInitialized<LabelBMFont>(&LabelBMFont::initWithString, text, fntFile, width, alignment, imageOffset);
 }
 
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width,

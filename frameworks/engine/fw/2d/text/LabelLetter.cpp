@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "renderer/TextureAtlas.h"
 
 namespace fw {
@@ -13,13 +14,7 @@ LabelLetter::LabelLetter()
 
 LabelLetter* LabelLetter::create()
 {
-    auto* letter = new (std::nothrow) LabelLetter();
-    if (letter && letter->init()) {
-        letter->autorelease();
-        return letter;
-    }
-    delete letter;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) LabelLetter(), &LabelLetter::init);
 }
 
 LabelLetter* LabelLetter::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)

@@ -1,8 +1,8 @@
 #include "2d/text/LabelTTF.h"
 
 #include <cmath>
-#include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwUTF8.h"
 
 namespace fw {
@@ -39,11 +39,7 @@ LabelTTF::LabelTTF()
 
 LabelTTF* LabelTTF::create()
 {
-    auto* label = new (std::nothrow) LabelTTF();
-    if (label) {
-        label->autorelease();
-    }
-    return label;
+    return createAutoreleased<LabelTTF>();
 }
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,

@@ -1,12 +1,12 @@
 #include "2d/text/TextFieldTTF.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -95,13 +95,7 @@ TextFieldTTF::~TextFieldTTF() = default;
 
 TextFieldTTF* TextFieldTTF::create(const std::string& placeholder, const std::string& fontName, float fontSize)
 {
-    auto* field = new (std::nothrow) TextFieldTTF();
-    if (field && field->initWithPlaceHolderAndFont(placeholder, fontName, fontSize)) {
-        field->autorelease();
-        return field;
-    }
-    delete field;
-    return nullptr;
+    return createInitialized<TextFieldTTF>(&TextFieldTTF::initWithPlaceHolderAndFont, placeholder, fontName, fontSize);
 }
 
 bool TextFieldTTF::initWithPlaceHolderAndFont(const std::string& placeholder, const std::string& fontName,

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "2d/tilemaps/TMXTileSetup.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
@@ -29,13 +29,7 @@ float directorScale()
 
 TMXLayer* TMXLayer::create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
 {
-    auto* layer = new (std::nothrow) TMXLayer();
-    if (layer && layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialized<TMXLayer>(&TMXLayer::initWithTilesetInfo, tilesetInfo, layerInfo, mapInfo);
 }
 
 TMXLayer::TMXLayer() = default;

@@ -11,6 +11,7 @@
 #include "2d/Director.h"
 #include "base/Configuration.h"
 #include "base/ZipUtils.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/TextCodec.h"
@@ -128,24 +129,12 @@ Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const
 
 TMXMapInfo* TMXMapInfo::create(const std::string& tmxFile)
 {
-    auto* info = new (std::nothrow) TMXMapInfo();
-    if (info && info->initWithTMXFile(tmxFile)) {
-        info->autorelease();
-        return info;
-    }
-    delete info;
-    return nullptr;
+    return createInitialized<TMXMapInfo>(&TMXMapInfo::initWithTMXFile, tmxFile);
 }
 
 TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxString, const std::string& resourcePath)
 {
-    auto* info = new (std::nothrow) TMXMapInfo();
-    if (info && info->initWithXML(tmxString, resourcePath)) {
-        info->autorelease();
-        return info;
-    }
-    delete info;
-    return nullptr;
+    return createInitialized<TMXMapInfo>(&TMXMapInfo::initWithXML, tmxString, resourcePath);
 }
 
 TMXMapInfo::TMXMapInfo() = default;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <new>
 
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/TGAlib.h"
@@ -24,13 +24,7 @@ std::string cellKey(int x, int y)
 
 TileMapAtlas* TileMapAtlas::create(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight)
 {
-    auto* atlas = new (std::nothrow) TileMapAtlas();
-    if (atlas && atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
+    return createInitialized<TileMapAtlas>(&TileMapAtlas::initWithTileFile, tile, mapFile, tileWidth, tileHeight);
 }
 
 TileMapAtlas::TileMapAtlas() = default;

@@ -3,10 +3,10 @@
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "2d/actions/ActionAppearance.h"
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/menus/LayerColor.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -37,12 +37,14 @@ void dropLayer(Node* transition)
 
 TransitionFade* TransitionFade::create(float t, Scene* scene, const Color3B& color)
 {
-    return createWithDuration<TransitionFade>(t, scene, color);
+    return createInitialized<TransitionFade>(
+        [&](TransitionFade* object) { return object->initWithDuration(t, scene, color); });
 }
 
 TransitionFade* TransitionFade::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionFade>(t, scene);
+    return createInitialized<TransitionFade>(
+        [&](TransitionFade* object) { return object->initWithDuration(t, scene); });
 }
 
 bool TransitionFade::initWithDuration(float t, Scene* scene, const Color3B& color)
@@ -88,7 +90,7 @@ void TransitionFade::onExit()
 
 TransitionCrossFade* TransitionCrossFade::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionCrossFade>(t, scene);
+    return createInitialized<TransitionCrossFade>(&TransitionCrossFade::initWithDuration, t, scene);
 }
 
 void TransitionCrossFade::draw(Renderer* /*renderer*/, const Mat4& /*transform*/, uint32_t /*flags*/)

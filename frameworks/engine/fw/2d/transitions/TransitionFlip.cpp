@@ -1,10 +1,10 @@
 #include "2d/transitions/TransitionFlip.h"
 
 #include "2d/actions/ActionCamera.h"
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -68,7 +68,8 @@ void runFlip(Scene* in, Scene* out, float duration, int orientation, FlipKind ki
 #define FW_FLIP_TRANSITION(Class, axis, zoom)                                                                          \
     Class* Class::create(float t, Scene* scene, int orientation)                                                       \
     {                                                                                                                  \
-        return createWithDuration<Class>(t, scene, orientation);                                                       \
+        return createInitialized<Class>(                                                                               \
+            [&](Class* object) { return object->initWithDuration(t, scene, orientation); });                           \
     }                                                                                                                  \
     Class* Class::create(float t, Scene* scene)                                                                        \
     {                                                                                                                  \

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "2d/Director.h"
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionGrid.h"
 #include "2d/actions/ActionInstant.h"
@@ -12,6 +11,7 @@
 #include "2d/actions/ActionTiledGrid.h"
 #include "2d/actions/ActionWrappers.h"
 #include "2d/actions/NodeGrid.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -87,7 +87,7 @@ TransitionTurnOffTiles::~TransitionTurnOffTiles()
 
 TransitionTurnOffTiles* TransitionTurnOffTiles::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionTurnOffTiles>(t, scene);
+    return createInitialized<TransitionTurnOffTiles>(&TransitionTurnOffTiles::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionTurnOffTiles::easeActionWithAction(ActionInterval* action)
@@ -140,7 +140,7 @@ TransitionSplitCols::~TransitionSplitCols()
 
 TransitionSplitCols* TransitionSplitCols::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionSplitCols>(t, scene);
+    return createInitialized<TransitionSplitCols>(&TransitionSplitCols::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionSplitCols::action()
@@ -200,7 +200,7 @@ void TransitionSplitCols::cleanup()
 
 TransitionSplitRows* TransitionSplitRows::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionSplitRows>(t, scene);
+    return createInitialized<TransitionSplitRows>(&TransitionSplitRows::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionSplitRows::action()
@@ -221,7 +221,7 @@ TransitionFadeTR::~TransitionFadeTR()
 
 TransitionFadeTR* TransitionFadeTR::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionFadeTR>(t, scene);
+    return createInitialized<TransitionFadeTR>(&TransitionFadeTR::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionFadeTR::actionWithSize(const Size& size)
@@ -268,7 +268,7 @@ void TransitionFadeTR::cleanup()
 
 TransitionFadeBL* TransitionFadeBL::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionFadeBL>(t, scene);
+    return createInitialized<TransitionFadeBL>(&TransitionFadeBL::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionFadeBL::actionWithSize(const Size& size)
@@ -278,7 +278,7 @@ ActionInterval* TransitionFadeBL::actionWithSize(const Size& size)
 
 TransitionFadeUp* TransitionFadeUp::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionFadeUp>(t, scene);
+    return createInitialized<TransitionFadeUp>(&TransitionFadeUp::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionFadeUp::actionWithSize(const Size& size)
@@ -288,7 +288,7 @@ ActionInterval* TransitionFadeUp::actionWithSize(const Size& size)
 
 TransitionFadeDown* TransitionFadeDown::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionFadeDown>(t, scene);
+    return createInitialized<TransitionFadeDown>(&TransitionFadeDown::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionFadeDown::actionWithSize(const Size& size)
@@ -310,7 +310,7 @@ TransitionPageTurn::~TransitionPageTurn()
 
 TransitionPageTurn* TransitionPageTurn::create(float t, Scene* scene, bool backwards)
 {
-    return createWithDuration<TransitionPageTurn>(t, scene, backwards);
+    return createInitialized<TransitionPageTurn>(&TransitionPageTurn::initWithDuration, t, scene, backwards);
 }
 
 bool TransitionPageTurn::initWithDuration(float t, Scene* scene, bool backwards)

@@ -1,11 +1,11 @@
 #include "2d/transitions/TransitionMoving.h"
 
 #include "2d/Director.h"
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -39,7 +39,7 @@ ActionInterval* easeOutTwice(ActionInterval* action)
 
 TransitionRotoZoom* TransitionRotoZoom::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionRotoZoom>(t, scene);
+    return createInitialized<TransitionRotoZoom>(&TransitionRotoZoom::initWithDuration, t, scene);
 }
 
 void TransitionRotoZoom::onEnter()
@@ -65,7 +65,7 @@ void TransitionRotoZoom::onEnter()
 
 TransitionJumpZoom* TransitionJumpZoom::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionJumpZoom>(t, scene);
+    return createInitialized<TransitionJumpZoom>(&TransitionJumpZoom::initWithDuration, t, scene);
 }
 
 void TransitionJumpZoom::onEnter()
@@ -97,7 +97,7 @@ void TransitionJumpZoom::onEnter()
 
 TransitionMoveInL* TransitionMoveInL::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionMoveInL>(t, scene);
+    return createInitialized<TransitionMoveInL>(&TransitionMoveInL::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionMoveInL::action()
@@ -127,7 +127,7 @@ void TransitionMoveInL::onEnter()
 
 TransitionMoveInR* TransitionMoveInR::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionMoveInR>(t, scene);
+    return createInitialized<TransitionMoveInR>(&TransitionMoveInR::initWithDuration, t, scene);
 }
 
 void TransitionMoveInR::placeInScene()
@@ -137,7 +137,7 @@ void TransitionMoveInR::placeInScene()
 
 TransitionMoveInT* TransitionMoveInT::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionMoveInT>(t, scene);
+    return createInitialized<TransitionMoveInT>(&TransitionMoveInT::initWithDuration, t, scene);
 }
 
 void TransitionMoveInT::placeInScene()
@@ -147,7 +147,7 @@ void TransitionMoveInT::placeInScene()
 
 TransitionMoveInB* TransitionMoveInB::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionMoveInB>(t, scene);
+    return createInitialized<TransitionMoveInB>(&TransitionMoveInB::initWithDuration, t, scene);
 }
 
 void TransitionMoveInB::placeInScene()
@@ -159,7 +159,7 @@ void TransitionMoveInB::placeInScene()
 
 TransitionSlideInL* TransitionSlideInL::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionSlideInL>(t, scene);
+    return createInitialized<TransitionSlideInL>(&TransitionSlideInL::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionSlideInL::action()
@@ -192,7 +192,7 @@ void TransitionSlideInL::onEnter()
 
 TransitionSlideInR* TransitionSlideInR::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionSlideInR>(t, scene);
+    return createInitialized<TransitionSlideInR>(&TransitionSlideInR::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionSlideInR::action()
@@ -207,7 +207,7 @@ void TransitionSlideInR::placeInScene()
 
 TransitionSlideInT* TransitionSlideInT::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionSlideInT>(t, scene);
+    return createInitialized<TransitionSlideInT>(&TransitionSlideInT::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionSlideInT::action()
@@ -222,7 +222,7 @@ void TransitionSlideInT::placeInScene()
 
 TransitionSlideInB* TransitionSlideInB::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionSlideInB>(t, scene);
+    return createInitialized<TransitionSlideInB>(&TransitionSlideInB::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionSlideInB::action()
@@ -239,7 +239,7 @@ void TransitionSlideInB::placeInScene()
 
 TransitionShrinkGrow* TransitionShrinkGrow::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionShrinkGrow>(t, scene);
+    return createInitialized<TransitionShrinkGrow>(&TransitionShrinkGrow::initWithDuration, t, scene);
 }
 
 ActionInterval* TransitionShrinkGrow::easeActionWithAction(ActionInterval* action)

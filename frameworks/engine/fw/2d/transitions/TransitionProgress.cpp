@@ -3,11 +3,11 @@
 #include "2d/Director.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionProgressTimer.h"
 #include "2d/nodes/ProgressTimer.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -22,7 +22,7 @@ constexpr bool kRadial = false;
 
 TransitionProgress* TransitionProgress::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionProgress>(t, scene);
+    return createInitialized<TransitionProgress>(&TransitionProgress::initWithDuration, t, scene);
 }
 
 void TransitionProgress::setupProgress()
@@ -100,7 +100,7 @@ void TransitionProgress::onExit()
 
 TransitionProgressRadialCCW* TransitionProgressRadialCCW::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionProgressRadialCCW>(t, scene);
+    return createInitialized<TransitionProgressRadialCCW>(&TransitionProgressRadialCCW::initWithDuration, t, scene);
 }
 
 ProgressTimer* TransitionProgressRadialCCW::makeProgressTimer(RenderTexture* texture)
@@ -110,7 +110,7 @@ ProgressTimer* TransitionProgressRadialCCW::makeProgressTimer(RenderTexture* tex
 
 TransitionProgressRadialCW* TransitionProgressRadialCW::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionProgressRadialCW>(t, scene);
+    return createInitialized<TransitionProgressRadialCW>(&TransitionProgressRadialCW::initWithDuration, t, scene);
 }
 
 ProgressTimer* TransitionProgressRadialCW::makeProgressTimer(RenderTexture* texture)
@@ -120,7 +120,7 @@ ProgressTimer* TransitionProgressRadialCW::makeProgressTimer(RenderTexture* text
 
 TransitionProgressHorizontal* TransitionProgressHorizontal::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionProgressHorizontal>(t, scene);
+    return createInitialized<TransitionProgressHorizontal>(&TransitionProgressHorizontal::initWithDuration, t, scene);
 }
 
 ProgressTimer* TransitionProgressHorizontal::makeProgressTimer(RenderTexture* texture)
@@ -130,7 +130,7 @@ ProgressTimer* TransitionProgressHorizontal::makeProgressTimer(RenderTexture* te
 
 TransitionProgressVertical* TransitionProgressVertical::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionProgressVertical>(t, scene);
+    return createInitialized<TransitionProgressVertical>(&TransitionProgressVertical::initWithDuration, t, scene);
 }
 
 ProgressTimer* TransitionProgressVertical::makeProgressTimer(RenderTexture* texture)
@@ -140,7 +140,7 @@ ProgressTimer* TransitionProgressVertical::makeProgressTimer(RenderTexture* text
 
 TransitionProgressInOut* TransitionProgressInOut::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionProgressInOut>(t, scene);
+    return createInitialized<TransitionProgressInOut>(&TransitionProgressInOut::initWithDuration, t, scene);
 }
 
 void TransitionProgressInOut::setupProgress()
@@ -157,7 +157,7 @@ ProgressTimer* TransitionProgressInOut::makeProgressTimer(RenderTexture* texture
 
 TransitionProgressOutIn* TransitionProgressOutIn::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionProgressOutIn>(t, scene);
+    return createInitialized<TransitionProgressOutIn>(&TransitionProgressOutIn::initWithDuration, t, scene);
 }
 
 ProgressTimer* TransitionProgressOutIn::makeProgressTimer(RenderTexture* texture)

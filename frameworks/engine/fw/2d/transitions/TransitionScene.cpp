@@ -7,9 +7,9 @@
 #include "2d/EventDispatcher.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
-#include "2d/actions/ActionCreate.h"
 #include "2d/actions/ActionInstant.h"
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -37,7 +37,7 @@ int wholePoints(float side)
 
 TransitionScene* TransitionScene::create(float t, Scene* scene)
 {
-    return createWithDuration<TransitionScene>(t, scene);
+    return createInitialized<TransitionScene>(&TransitionScene::initWithDuration, t, scene);
 }
 
 bool TransitionScene::initWithDuration(float t, Scene* scene)
@@ -218,7 +218,8 @@ void TransitionScene::cleanup()
 
 TransitionSceneOriented* TransitionSceneOriented::create(float t, Scene* scene, int orientation)
 {
-    return createWithDuration<TransitionSceneOriented>(t, scene, orientation);
+    return createInitialized<TransitionSceneOriented>(
+        [&](TransitionSceneOriented* object) { return object->initWithDuration(t, scene, orientation); });
 }
 
 bool TransitionSceneOriented::initWithDuration(float t, Scene* scene, int orientation)

@@ -4,6 +4,7 @@
 
 #include "2d/Director.h"
 #include "2d/EventDispatcher.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwUtils.h"
 #include "extensions/assets-manager/HttpsUrl.h"
@@ -36,11 +37,7 @@ std::string withoutLeadingSlash(const std::string& path)
 AssetsManagerEx* AssetsManagerEx::create(const std::string& manifestUrl, const std::string& storagePath,
                                          uint32_t concurrency)
 {
-    auto* manager = new (std::nothrow) AssetsManagerEx(manifestUrl, storagePath, concurrency);
-    if (manager) {
-        manager->autorelease();
-    }
-    return manager;
+    return createAutoreleased<AssetsManagerEx>(manifestUrl, storagePath, concurrency);
 }
 
 AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath, uint32_t concurrency)

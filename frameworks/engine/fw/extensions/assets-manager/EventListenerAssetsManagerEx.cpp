@@ -1,7 +1,6 @@
 #include "extensions/assets-manager/EventListenerAssetsManagerEx.h"
 
-#include <new>
-
+#include "base/fwCreate.h"
 #include "extensions/assets-manager/EventAssetsManagerEx.h"
 
 namespace fw::extension {
@@ -9,13 +8,7 @@ namespace fw::extension {
 EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::create(const AssetsManagerEx* manager,
                                                                    const Callback& callback)
 {
-    auto* listener = new (std::nothrow) EventListenerAssetsManagerEx();
-    if (listener && listener->init(manager, callback)) {
-        listener->autorelease();
-        return listener;
-    }
-    delete listener;
-    return nullptr;
+    return createInitialized<EventListenerAssetsManagerEx>(&EventListenerAssetsManagerEx::init, manager, callback);
 }
 
 EventListenerAssetsManagerEx::~EventListenerAssetsManagerEx() = default;

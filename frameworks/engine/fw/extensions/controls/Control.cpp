@@ -1,24 +1,17 @@
 #include "extensions/controls/Control.h"
 
-#include <new>
-
 #include "2d/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
 #include "base/ScriptSupport.h"
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 #include "extensions/controls/Invocation.h"
 
 namespace fw::extension {
 
 Control* Control::create()
 {
-    auto* ret = new (std::nothrow) Control();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Control>(&Control::init);
 }
 
 Control::Control() = default;

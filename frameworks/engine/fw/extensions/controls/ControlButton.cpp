@@ -5,6 +5,7 @@
 #include "2d/actions/ActionTransform.h"
 #include "2d/fwProtocols.h"
 #include "2d/text/Label.h"
+#include "base/fwCreate.h"
 #include "extensions/controls/ControlUtils.h"
 #include "ui/Scale9Sprite.h"
 
@@ -37,13 +38,7 @@ ControlButton* makeButton(Creator&& initialise)
 
 ControlButton* ControlButton::create()
 {
-    auto* button = new (std::nothrow) ControlButton();
-    if (button && button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createInitialized<ControlButton>(&ControlButton::init);
 }
 
 ControlButton* ControlButton::create(Node* label, ui::Scale9Sprite* backgroundSprite)

@@ -5,6 +5,7 @@
 #include "2d/Sprite.h"
 #include "2d/text/Label.h"
 #include "base/Scheduler.h"
+#include "base/fwCreate.h"
 #include "extensions/controls/ControlUtils.h"
 
 namespace fw::extension {
@@ -38,13 +39,8 @@ Label* signOn(Sprite* half, const char* text, const Color3B& colour)
 
 ControlStepper* ControlStepper::create(Sprite* minusSprite, Sprite* plusSprite)
 {
-    auto* stepper = new (std::nothrow) ControlStepper();
-    if (stepper && stepper->initWithMinusSpriteAndPlusSprite(minusSprite, plusSprite)) {
-        stepper->autorelease();
-        return stepper;
-    }
-    delete stepper;
-    return nullptr;
+    return createInitialized<ControlStepper>(&ControlStepper::initWithMinusSpriteAndPlusSprite, minusSprite,
+                                             plusSprite);
 }
 
 ControlStepper::ControlStepper() = default;

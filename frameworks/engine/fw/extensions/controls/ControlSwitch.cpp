@@ -5,6 +5,7 @@
 #include "2d/ClippingNode.h"
 #include "2d/text/Label.h"
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 #include "renderer/Texture2D.h"
 
 namespace fw::extension {
@@ -178,13 +179,9 @@ ControlSwitch* ControlSwitch::create(Sprite* maskSprite, Sprite* onSprite, Sprit
 ControlSwitch* ControlSwitch::create(Sprite* maskSprite, Sprite* onSprite, Sprite* offSprite, Sprite* thumbSprite,
                                      Label* onLabel, Label* offLabel)
 {
-    auto* control = new (std::nothrow) ControlSwitch();
-    if (control && control->initWithMaskSprite(maskSprite, onSprite, offSprite, thumbSprite, onLabel, offLabel)) {
-        control->autorelease();
-        return control;
-    }
-    delete control;
-    return nullptr;
+    return createInitialized<ControlSwitch>([&](ControlSwitch* object) {
+        return object->initWithMaskSprite(maskSprite, onSprite, offSprite, thumbSprite, onLabel, offLabel);
+    });
 }
 
 ControlSwitch::ControlSwitch() = default;

@@ -1,16 +1,12 @@
 #include "extensions/controls/Invocation.h"
 
-#include <new>
+#include "base/fwCreate.h"
 
 namespace fw::extension {
 
 Invocation* Invocation::create(Ref* target, Control::Handler action, int controlEvent)
 {
-    auto* ret = new (std::nothrow) Invocation(target, action, controlEvent);
-    if (ret) {
-        ret->autorelease();
-    }
-    return ret;
+    return createAutoreleased<Invocation>(target, action, controlEvent);
 }
 
 Invocation::Invocation(Ref* target, Control::Handler action, int controlEvent)

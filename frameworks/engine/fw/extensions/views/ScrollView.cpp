@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "2d/Director.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
@@ -69,24 +69,12 @@ ScrollView::~ScrollView()
 
 ScrollView* ScrollView::create()
 {
-    auto* ret = new (std::nothrow) ScrollView();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<ScrollView>(&ScrollView::init);
 }
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container)
 {
-    auto* ret = new (std::nothrow) ScrollView();
-    if (ret && ret->initWithViewSize(viewSize, container)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<ScrollView>(&ScrollView::initWithViewSize, viewSize, container);
 }
 
 bool ScrollView::init()

@@ -4,18 +4,13 @@
 #include <new>
 
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 
 namespace fw::extension {
 
 TableViewCell* TableViewCell::create()
 {
-    auto* ret = new (std::nothrow) TableViewCell();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<TableViewCell>(&TableViewCell::init);
 }
 
 Size TableViewDataSource::tableCellSizeForIndex(TableView* table, ssize_t)

@@ -1,8 +1,7 @@
 #include "ui/nativeviews/EditBox.h"
 
-#include <new>
-
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 #include "math/AffineTransform.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/nativeviews/EditBoxImpl.h"
@@ -18,13 +17,8 @@ constexpr float kUpdatePositionInterval = 0.1f;
 
 EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureSource texType)
 {
-    auto* box = new (std::nothrow) EditBox();
-    if (box && box->initWithSizeAndBackgroundSprite(size, normalImage, texType)) {
-        box->autorelease();
-        return box;
-    }
-    delete box;
-    return nullptr;
+    return createInitialized<EditBox>(
+        [&](EditBox* object) { return object->initWithSizeAndBackgroundSprite(size, normalImage, texType); });
 }
 
 EditBox* EditBox::create(const Size& size, Scale9Sprite* normalSprite, Scale9Sprite* pressedSprite,
@@ -32,13 +26,8 @@ EditBox* EditBox::create(const Size& size, Scale9Sprite* normalSprite, Scale9Spr
 {
     (void)pressedSprite;
     (void)disabledSprite;
-    auto* box = new (std::nothrow) EditBox();
-    if (box && box->initWithSizeAndBackgroundSprite(size, normalSprite)) {
-        box->autorelease();
-        return box;
-    }
-    delete box;
-    return nullptr;
+    return createInitialized<EditBox>(
+        [&](EditBox* object) { return object->initWithSizeAndBackgroundSprite(size, normalSprite); });
 }
 
 EditBox::EditBox() = default;

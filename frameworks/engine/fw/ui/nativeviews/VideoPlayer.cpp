@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cmath>
-#include <new>
 
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "platform/ios/UIVideoViewWrapperIos.h"
 #include "ui/nativeviews/NativeViewPlacement.h"
@@ -29,13 +29,7 @@ int truncated(double value)
 
 VideoPlayer* VideoPlayer::create()
 {
-    auto* player = new (std::nothrow) VideoPlayer();
-    if (player && player->init()) {
-        player->autorelease();
-        return player;
-    }
-    delete player;
-    return nullptr;
+    return createInitialized<VideoPlayer>(&VideoPlayer::init);
 }
 
 VideoPlayer::VideoPlayer()

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "platform/ios/UIWebViewWrapper.h"
 #include "ui/nativeviews/NativeViewPlacement.h"
@@ -14,13 +15,7 @@ namespace fw::experimental::ui {
 
 WebView* WebView::create()
 {
-    auto* webView = new (std::nothrow) WebView();
-    if (webView && webView->init()) {
-        webView->autorelease();
-        return webView;
-    }
-    delete webView;
-    return nullptr;
+    return createInitialized<WebView>(&WebView::init);
 }
 
 WebView::WebView() : _impl(new WebViewImpl(this))

@@ -8,6 +8,7 @@
 #include "2d/Node.h"
 #include "base/EventListenerTouch.h"
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/ApplicationProtocol.h"
 #include "platform/TextCodec.h"
@@ -125,11 +126,7 @@ const std::string ListenerComponent::COMPONENT_NAME = "fw_ui_UIRichText_Listener
 
 ListenerComponent* ListenerComponent::create(Node* target, const std::string& url, const LinkHandler& handler)
 {
-    auto* component = new (std::nothrow) ListenerComponent(target, url, handler);
-    if (component) {
-        component->autorelease();
-    }
-    return component;
+    return autoreleased(new (std::nothrow) ListenerComponent(target, url, handler));
 }
 
 ListenerComponent::ListenerComponent(Node* target, const std::string& url, const LinkHandler& handler)
@@ -236,13 +233,7 @@ RichText::~RichText() = default;
 
 RichText* RichText::create()
 {
-    auto* richText = new (std::nothrow) RichText();
-    if (richText && richText->init()) {
-        richText->autorelease();
-        return richText;
-    }
-    delete richText;
-    return nullptr;
+    return createInitialized<RichText>(&RichText::init);
 }
 
 bool RichText::init()

@@ -1,13 +1,13 @@
 // The rich text's markup: a small XML dialect of style tags, images, line
 // breaks and links, read by the streaming XML parser into elements.
 #include <functional>
-#include <new>
 #include <sstream>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/fwCreate.h"
 #include "platform/SAXParser.h"
 #include "ui/richtext/RichText.h"
 
@@ -416,13 +416,7 @@ std::string escapeAttribute(const std::string& value)
 
 RichText* RichText::createWithXML(const std::string& xml, const ValueMap& defaults, const LinkHandler& handler)
 {
-    auto* richText = new (std::nothrow) RichText();
-    if (richText && richText->initWithXML(xml, defaults, handler)) {
-        richText->autorelease();
-        return richText;
-    }
-    delete richText;
-    return nullptr;
+    return createInitialized<RichText>(&RichText::initWithXML, xml, defaults, handler);
 }
 
 bool RichText::initWithXML(const std::string& xml, const ValueMap& defaults, const LinkHandler& handler)

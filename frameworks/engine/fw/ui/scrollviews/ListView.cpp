@@ -2,9 +2,8 @@
 // and magnetic snapping.
 #include "ui/scrollviews/ListView.h"
 
-#include <new>
-
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "ui/LayoutParameter.h"
 
@@ -40,13 +39,7 @@ Vec2 magneticAnchor(ListView::MagneticType type)
 
 ListView* ListView::create()
 {
-    auto* view = new (std::nothrow) ListView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialized<ListView>(&ListView::init);
 }
 
 Ref* ListView::createInstance()

@@ -3,10 +3,10 @@
 #include "ui/scrollviews/PageView.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/Sprite.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 
 namespace fw::ui {
@@ -26,13 +26,7 @@ const Vec2 kCentre(0.5f, 0.5f);
 
 PageView* PageView::create()
 {
-    auto* view = new (std::nothrow) PageView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialized<PageView>(&PageView::init);
 }
 
 Ref* PageView::createInstance()

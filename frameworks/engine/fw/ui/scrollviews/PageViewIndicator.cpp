@@ -1,11 +1,10 @@
 #include "ui/scrollviews/PageViewIndicator.h"
 
-#include <new>
-
 #include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/fwUtils2d.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/TextureCache.h"
 
@@ -29,13 +28,7 @@ constexpr uint8_t kIndexNodeOpacity = 76;
 
 PageViewIndicator* PageViewIndicator::create()
 {
-    auto* indicator = new (std::nothrow) PageViewIndicator();
-    if (indicator && indicator->init()) {
-        indicator->autorelease();
-        return indicator;
-    }
-    delete indicator;
-    return nullptr;
+    return createInitialized<PageViewIndicator>(&PageViewIndicator::init);
 }
 
 PageViewIndicator::~PageViewIndicator() = default;

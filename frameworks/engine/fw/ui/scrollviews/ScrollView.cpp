@@ -4,9 +4,9 @@
 #include "ui/scrollviews/ScrollView.h"
 
 #include <algorithm>
-#include <new>
 
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "ui/scrollviews/ScrollViewBar.h"
 
 namespace fw::ui {
@@ -24,13 +24,7 @@ constexpr int kScrollBarZOrder = 2;
 
 ScrollView* ScrollView::create()
 {
-    auto* view = new (std::nothrow) ScrollView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialized<ScrollView>(&ScrollView::init);
 }
 
 Ref* ScrollView::createInstance()

@@ -9,6 +9,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/fwUtils2d.h"
+#include "base/fwCreate.h"
 
 namespace fw::ui {
 
@@ -35,13 +36,7 @@ const Color3B ScrollViewBar::DEFAULT_COLOR(52, 65, 87);
 
 ScrollViewBar* ScrollViewBar::create(ScrollView* parent, ScrollView::Direction direction)
 {
-    auto* bar = new (std::nothrow) ScrollViewBar(parent, direction);
-    if (bar && bar->init()) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) ScrollViewBar(parent, direction), &ScrollViewBar::init);
 }
 
 ScrollViewBar::ScrollViewBar(ScrollView* parent, ScrollView::Direction direction)

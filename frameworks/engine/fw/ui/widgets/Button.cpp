@@ -3,10 +3,10 @@
 #include "ui/widgets/Button.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/actions/ActionTransform.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 
@@ -55,25 +55,14 @@ TextureResource resourceOf(TextureSource type, const std::string& file)
 
 Button* Button::create()
 {
-    auto* button = new (std::nothrow) Button();
-    if (button && button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createInitialized<Button>([](Button* object) { return object->init(); });
 }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureSource texType)
 {
-    auto* button = new (std::nothrow) Button();
-    if (button && button->init(normalImage, selectedImage, disableImage, texType)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createInitialized<Button>(
+        [&](Button* object) { return object->init(normalImage, selectedImage, disableImage, texType); });
 }
 
 Ref* Button::createInstance()

@@ -1,8 +1,7 @@
 #include "ui/widgets/CheckBox.h"
 
-#include <new>
-
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 
 namespace fw::ui {
 
@@ -15,26 +14,16 @@ const ObjectFactory::TInfo s_checkBoxType("CheckBox", &CheckBox::createInstance)
 
 CheckBox* CheckBox::create()
 {
-    auto* box = new (std::nothrow) CheckBox();
-    if (box && box->init()) {
-        box->autorelease();
-        return box;
-    }
-    delete box;
-    return nullptr;
+    return createInitialized<CheckBox>([](CheckBox* object) { return object->init(); });
 }
 
 CheckBox* CheckBox::create(const std::string& backGround, const std::string& backGroundSelected,
                            const std::string& cross, const std::string& backGroundDisabled,
                            const std::string& frontCrossDisabled, TextureSource texType)
 {
-    auto* box = new (std::nothrow) CheckBox();
-    if (box && box->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType)) {
-        box->autorelease();
-        return box;
-    }
-    delete box;
-    return nullptr;
+    return createInitialized<CheckBox>([&](CheckBox* object) {
+        return object->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType);
+    });
 }
 
 CheckBox* CheckBox::create(const std::string& backGround, const std::string& cross, TextureSource texType)

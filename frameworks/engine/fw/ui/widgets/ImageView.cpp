@@ -1,9 +1,8 @@
 #include "ui/widgets/ImageView.h"
 
-#include <new>
-
 #include "2d/SpriteFrame.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 
@@ -21,24 +20,12 @@ constexpr int kRendererTag = -1;
 
 ImageView* ImageView::create()
 {
-    auto* view = new (std::nothrow) ImageView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialized<ImageView>([](ImageView* object) { return object->init(); });
 }
 
 ImageView* ImageView::create(const std::string& imageFileName, TextureSource texType)
 {
-    auto* view = new (std::nothrow) ImageView();
-    if (view && view->init(imageFileName, texType)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialized<ImageView>([&](ImageView* object) { return object->init(imageFileName, texType); });
 }
 
 Ref* ImageView::createInstance()

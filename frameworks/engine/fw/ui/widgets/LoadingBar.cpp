@@ -1,10 +1,10 @@
 #include "ui/widgets/LoadingBar.h"
 
 #include <algorithm>
-#include <new>
 
 #include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 
@@ -22,13 +22,7 @@ constexpr int kRendererTag = -1;
 
 LoadingBar* LoadingBar::create()
 {
-    auto* bar = new (std::nothrow) LoadingBar();
-    if (bar && bar->init()) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
+    return createInitialized<LoadingBar>(&LoadingBar::init);
 }
 
 LoadingBar* LoadingBar::create(const std::string& textureName, float percentage)

@@ -1,8 +1,7 @@
 #include "ui/widgets/RadioButton.h"
 
-#include <new>
-
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 
 namespace fw::ui {
 
@@ -17,13 +16,7 @@ const ObjectFactory::TInfo s_radioButtonType("RadioButton", &RadioButton::create
 
 RadioButton* RadioButton::create()
 {
-    auto* button = new (std::nothrow) RadioButton();
-    if (button && button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createInitialized<RadioButton>([](RadioButton* object) { return object->init(); });
 }
 
 RadioButton* RadioButton::create(const std::string& backGround, const std::string& cross, TextureSource texType)
@@ -35,14 +28,9 @@ RadioButton* RadioButton::create(const std::string& backGround, const std::strin
                                  const std::string& cross, const std::string& backGroundDisabled,
                                  const std::string& frontCrossDisabled, TextureSource texType)
 {
-    auto* button = new (std::nothrow) RadioButton();
-    if (button &&
-        button->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createInitialized<RadioButton>([&](RadioButton* object) {
+        return object->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType);
+    });
 }
 
 Ref* RadioButton::createInstance()
@@ -111,13 +99,7 @@ void RadioButton::copyExtraProperties(Widget* model)
 
 RadioButtonGroup* RadioButtonGroup::create()
 {
-    auto* group = new (std::nothrow) RadioButtonGroup();
-    if (group && group->init()) {
-        group->autorelease();
-        return group;
-    }
-    delete group;
-    return nullptr;
+    return createInitialized<RadioButtonGroup>(&RadioButtonGroup::init);
 }
 
 RadioButtonGroup::~RadioButtonGroup()

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "2d/Camera.h"
 #include "2d/Sprite.h"
 #include "base/ObjectFactory.h"
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 
@@ -40,13 +40,7 @@ void loadInto(Sprite* sprite, const std::string& name, TextureSource texType)
 
 Slider* Slider::create()
 {
-    auto* slider = new (std::nothrow) Slider();
-    if (slider && slider->init()) {
-        slider->autorelease();
-        return slider;
-    }
-    delete slider;
-    return nullptr;
+    return createInitialized<Slider>(&Slider::init);
 }
 
 Slider* Slider::create(const std::string& barTextureName, const std::string& normalBallTextureName,

@@ -6,6 +6,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/text/Label.h"
+#include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
 
@@ -257,13 +258,7 @@ void TabHeader::copyExtraProperties(Widget* model)
 
 TabControl* TabControl::create()
 {
-    auto* control = new (std::nothrow) TabControl();
-    if (control && control->init()) {
-        control->autorelease();
-        return control;
-    }
-    delete control;
-    return nullptr;
+    return createInitialized<TabControl>(&TabControl::init);
 }
 
 TabControl::TabControl()

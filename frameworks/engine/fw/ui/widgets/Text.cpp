@@ -1,8 +1,7 @@
 #include "ui/widgets/Text.h"
 
-#include <new>
-
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 
 namespace fw::ui {
 
@@ -18,24 +17,12 @@ constexpr int kRendererTag = -1;
 
 Text* Text::create()
 {
-    auto* text = new (std::nothrow) Text();
-    if (text && text->init()) {
-        text->autorelease();
-        return text;
-    }
-    delete text;
-    return nullptr;
+    return createInitialized<Text>([](Text* object) { return object->init(); });
 }
 
 Text* Text::create(const std::string& content, const std::string& fontName, float fontSize)
 {
-    auto* text = new (std::nothrow) Text();
-    if (text && text->init(content, fontName, fontSize)) {
-        text->autorelease();
-        return text;
-    }
-    delete text;
-    return nullptr;
+    return createInitialized<Text>([&](Text* object) { return object->init(content, fontName, fontSize); });
 }
 
 Ref* Text::createInstance()

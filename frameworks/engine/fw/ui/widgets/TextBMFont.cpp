@@ -6,6 +6,7 @@
 
 #include "2d/text/Label.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 
 namespace fw::ui {
 
@@ -49,13 +50,7 @@ TextureResource fileResource(const std::string& file)
 
 TextBMFont* TextBMFont::create()
 {
-    auto* widget = new (std::nothrow) TextBMFont();
-    if (widget && widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
+    return createInitialized<TextBMFont>(&TextBMFont::init);
 }
 
 TextBMFont* TextBMFont::create(const std::string& text, const std::string& filename)
@@ -166,13 +161,7 @@ void TextBMFont::copyExtraProperties(Widget* model)
 
 TextAtlas* TextAtlas::create()
 {
-    auto* widget = new (std::nothrow) TextAtlas();
-    if (widget && widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
+    return createInitialized<TextAtlas>(&TextAtlas::init);
 }
 
 TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,

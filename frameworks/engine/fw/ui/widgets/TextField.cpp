@@ -4,6 +4,7 @@
 
 #include "2d/Camera.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "ui/Helper.h"
 
 namespace fw::ui {
@@ -147,13 +148,7 @@ void UICCTextField::applyPasswordMask(const std::string& text)
 
 TextField* TextField::create()
 {
-    auto* field = new (std::nothrow) TextField();
-    if (field && field->init()) {
-        field->autorelease();
-        return field;
-    }
-    delete field;
-    return nullptr;
+    return createInitialized<TextField>(&TextField::init);
 }
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontName, int fontSize)

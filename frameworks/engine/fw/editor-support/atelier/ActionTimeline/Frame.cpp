@@ -24,6 +24,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "2d/actions/TweenFunction.h"
 #include "2d/fwProtocols.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 #include "editor-support/atelier/ActionTimeline/Timeline.h"
 
@@ -31,16 +32,6 @@ namespace atelier {
 namespace timeline {
 
 namespace {
-
-template <typename T>
-T* createFrame()
-{
-    auto* frame = new (std::nothrow) T();
-    if (frame) {
-        frame->autorelease();
-    }
-    return frame;
-}
 
 // The next key frame as this frame's own kind. A timeline holds one kind;
 // should a script mix kinds, a frame of another kind counts as this frame
@@ -108,7 +99,7 @@ void Frame::copyFrameProperties(Frame* source)
 
 VisibleFrame* VisibleFrame::create()
 {
-    return createFrame<VisibleFrame>();
+    return fw::createAutoreleased<VisibleFrame>();
 }
 
 void VisibleFrame::onFrameEnter(Frame*, int)
@@ -130,7 +121,7 @@ Frame* VisibleFrame::clone()
 
 TextureFrame* TextureFrame::create()
 {
-    return createFrame<TextureFrame>();
+    return fw::createAutoreleased<TextureFrame>();
 }
 
 void TextureFrame::setNode(fw::Node* node)
@@ -169,7 +160,7 @@ Frame* TextureFrame::clone()
 
 RotationFrame* RotationFrame::create()
 {
-    return createFrame<RotationFrame>();
+    return fw::createAutoreleased<RotationFrame>();
 }
 
 void RotationFrame::onFrameEnter(Frame* nextFrame, int)
@@ -202,7 +193,7 @@ Frame* RotationFrame::clone()
 
 SkewFrame* SkewFrame::create()
 {
-    return createFrame<SkewFrame>();
+    return fw::createAutoreleased<SkewFrame>();
 }
 
 void SkewFrame::writeSkew(float x, float y)
@@ -244,7 +235,7 @@ Frame* SkewFrame::clone()
 
 RotationSkewFrame* RotationSkewFrame::create()
 {
-    return createFrame<RotationSkewFrame>();
+    return fw::createAutoreleased<RotationSkewFrame>();
 }
 
 void RotationSkewFrame::writeSkew(float x, float y)
@@ -266,7 +257,7 @@ Frame* RotationSkewFrame::clone()
 
 PositionFrame* PositionFrame::create()
 {
-    return createFrame<PositionFrame>();
+    return fw::createAutoreleased<PositionFrame>();
 }
 
 void PositionFrame::onFrameEnter(Frame* nextFrame, int)
@@ -301,7 +292,7 @@ Frame* PositionFrame::clone()
 
 ScaleFrame* ScaleFrame::create()
 {
-    return createFrame<ScaleFrame>();
+    return fw::createAutoreleased<ScaleFrame>();
 }
 
 void ScaleFrame::onFrameEnter(Frame* nextFrame, int)
@@ -339,7 +330,7 @@ Frame* ScaleFrame::clone()
 
 AnchorPointFrame* AnchorPointFrame::create()
 {
-    return createFrame<AnchorPointFrame>();
+    return fw::createAutoreleased<AnchorPointFrame>();
 }
 
 void AnchorPointFrame::onFrameEnter(Frame* nextFrame, int)
@@ -376,7 +367,7 @@ const std::string InnerActionFrame::AnimationAllName = "-- ALL --";
 
 InnerActionFrame* InnerActionFrame::create()
 {
-    return createFrame<InnerActionFrame>();
+    return fw::createAutoreleased<InnerActionFrame>();
 }
 
 void InnerActionFrame::setStartFrameIndex(int index)
@@ -465,7 +456,7 @@ Frame* InnerActionFrame::clone()
 
 ColorFrame* ColorFrame::create()
 {
-    return createFrame<ColorFrame>();
+    return fw::createAutoreleased<ColorFrame>();
 }
 
 void ColorFrame::onFrameEnter(Frame* nextFrame, int)
@@ -505,7 +496,7 @@ Frame* ColorFrame::clone()
 
 AlphaFrame* AlphaFrame::create()
 {
-    return createFrame<AlphaFrame>();
+    return fw::createAutoreleased<AlphaFrame>();
 }
 
 void AlphaFrame::onFrameEnter(Frame* nextFrame, int)
@@ -587,7 +578,7 @@ Frame* EventFrame::clone()
 
 ZOrderFrame* ZOrderFrame::create()
 {
-    return createFrame<ZOrderFrame>();
+    return fw::createAutoreleased<ZOrderFrame>();
 }
 
 void ZOrderFrame::onFrameEnter(Frame*, int)
@@ -609,7 +600,7 @@ Frame* ZOrderFrame::clone()
 
 BlendFuncFrame* BlendFuncFrame::create()
 {
-    return createFrame<BlendFuncFrame>();
+    return fw::createAutoreleased<BlendFuncFrame>();
 }
 
 void BlendFuncFrame::onFrameEnter(Frame*, int)
@@ -635,7 +626,7 @@ const std::string PlayableFrame::STOP_ACT = "stop";
 
 PlayableFrame* PlayableFrame::create()
 {
-    return createFrame<PlayableFrame>();
+    return fw::createAutoreleased<PlayableFrame>();
 }
 
 void PlayableFrame::onFrameEnter(Frame*, int)

@@ -1,36 +1,12 @@
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 
 #include <cmath>
-#include <new>
+
+#include "base/fwCreate.h"
 
 namespace atelier {
 
 namespace {
-
-template <class T>
-T* makeAutoreleased()
-{
-    T* record = new (std::nothrow) T();
-    if (record) {
-        record->autorelease();
-    }
-    return record;
-}
-
-// For the records with an init step: a failed init gives null.
-template <class T>
-T* makeInitialised()
-{
-    T* record = new (std::nothrow) T();
-    if (record && !record->init()) {
-        delete record;
-        return nullptr;
-    }
-    if (record) {
-        record->autorelease();
-    }
-    return record;
-}
 
 template <class T>
 T atOrNull(const fw::Vector<T>& list, int index)
@@ -42,7 +18,7 @@ T atOrNull(const fw::Vector<T>& list, int index)
 
 BaseData* BaseData::create()
 {
-    return makeAutoreleased<BaseData>();
+    return fw::createAutoreleased<BaseData>();
 }
 
 void BaseData::copy(const BaseData* other)
@@ -127,7 +103,7 @@ fw::Color4B BaseData::getColor() const
 
 DisplayData* DisplayData::create()
 {
-    return makeAutoreleased<DisplayData>();
+    return fw::createAutoreleased<DisplayData>();
 }
 
 void DisplayData::copy(const DisplayData* other)
@@ -146,7 +122,7 @@ std::string DisplayData::changeDisplayToTexture(const std::string& displayName)
 
 SpriteDisplayData* SpriteDisplayData::create()
 {
-    return makeAutoreleased<SpriteDisplayData>();
+    return fw::createAutoreleased<SpriteDisplayData>();
 }
 
 void SpriteDisplayData::copy(const DisplayData* other)
@@ -159,16 +135,16 @@ void SpriteDisplayData::copy(const DisplayData* other)
 
 ArmatureDisplayData* ArmatureDisplayData::create()
 {
-    return makeAutoreleased<ArmatureDisplayData>();
+    return fw::createAutoreleased<ArmatureDisplayData>();
 }
 ParticleDisplayData* ParticleDisplayData::create()
 {
-    return makeAutoreleased<ParticleDisplayData>();
+    return fw::createAutoreleased<ParticleDisplayData>();
 }
 
 BoneData* BoneData::create()
 {
-    return makeInitialised<BoneData>();
+    return fw::createInitialized<BoneData>(&BoneData::init);
 }
 
 void BoneData::addDisplayData(DisplayData* displayData)
@@ -185,7 +161,7 @@ DisplayData* BoneData::getDisplayData(int index) const
 
 ArmatureData* ArmatureData::create()
 {
-    return makeInitialised<ArmatureData>();
+    return fw::createInitialized<ArmatureData>(&ArmatureData::init);
 }
 
 void ArmatureData::addBoneData(BoneData* boneData)
@@ -202,7 +178,7 @@ BoneData* ArmatureData::getBoneData(const std::string& boneName) const
 
 FrameData* FrameData::create()
 {
-    return makeAutoreleased<FrameData>();
+    return fw::createAutoreleased<FrameData>();
 }
 
 void FrameData::copy(const BaseData* other)
@@ -222,7 +198,7 @@ void FrameData::copy(const BaseData* other)
 
 MovementBoneData* MovementBoneData::create()
 {
-    return makeInitialised<MovementBoneData>();
+    return fw::createInitialized<MovementBoneData>(&MovementBoneData::init);
 }
 
 void MovementBoneData::addFrameData(FrameData* frameData)
@@ -239,7 +215,7 @@ FrameData* MovementBoneData::getFrameData(int index) const
 
 MovementData* MovementData::create()
 {
-    return makeAutoreleased<MovementData>();
+    return fw::createAutoreleased<MovementData>();
 }
 
 void MovementData::addMovementBoneData(MovementBoneData* movementBoneData)
@@ -256,7 +232,7 @@ MovementBoneData* MovementData::getMovementBoneData(const std::string& boneName)
 
 AnimationData* AnimationData::create()
 {
-    return makeAutoreleased<AnimationData>();
+    return fw::createAutoreleased<AnimationData>();
 }
 
 void AnimationData::addMovement(MovementData* movement)
@@ -274,12 +250,12 @@ MovementData* AnimationData::getMovement(const std::string& movementName) const
 
 ContourData* ContourData::create()
 {
-    return makeInitialised<ContourData>();
+    return fw::createInitialized<ContourData>(&ContourData::init);
 }
 
 TextureData* TextureData::create()
 {
-    return makeInitialised<TextureData>();
+    return fw::createInitialized<TextureData>(&TextureData::init);
 }
 
 void TextureData::addContourData(ContourData* contour)

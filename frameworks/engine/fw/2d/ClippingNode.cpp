@@ -216,22 +216,11 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
 
     Camera* camera = Camera::getVisitingCamera();
     const bool visibleByCamera = camera == nullptr || (camera->getCameraFlag() & _cameraMask) != 0;
-    sortAllChildren();
-    ptrdiff_t i = 0;
-    const ptrdiff_t count = _children.size();
-    for (; i < count; ++i) {
-        Node* child = _children.at(i);
-        if (child->getLocalZOrder() >= 0) {
-            break;
+    visitChildren(renderer, flags, [&] {
+        if (visibleByCamera) {
+            draw(renderer, _modelViewTransform, flags);
         }
-        child->visit(renderer, _modelViewTransform, flags);
-    }
-    if (visibleByCamera) {
-        draw(renderer, _modelViewTransform, flags);
-    }
-    for (; i < count; ++i) {
-        _children.at(i)->visit(renderer, _modelViewTransform, flags);
-    }
+    });
 
     _afterVisitCmd.init(_globalZOrder);
     renderer->addCommand(&_afterVisitCmd);

@@ -596,37 +596,11 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     // Custom draw code and scripts read the node's matrix from the stack.
     _director->pushModelView(_modelViewTransform);
 
-    if (!_children.empty()) {
-        sortAllChildren();
-        ptrdiff_t i = 0;
-        const ptrdiff_t count = _children.size();
-        // Each child's data is asked for a few children ahead of its visit.
-        constexpr ptrdiff_t kAhead = 8;
-        for (ptrdiff_t k = 0; k < kAhead && k < count; ++k) {
-            _children.at(k)->prefetchForVisit();
-        }
-        for (; i < count; ++i) {
-            Node* child = _children.at(i);
-            if (child->_localZOrder >= 0) {
-                break;
-            }
-            if (i + kAhead < count) {
-                _children.at(i + kAhead)->prefetchForVisit();
-            }
-            child->visit(renderer, _modelViewTransform, flags);
-        }
+    visitChildren(renderer, flags, [&] {
         if (visibleByCamera) {
             draw(renderer, _modelViewTransform, flags);
         }
-        for (; i < count; ++i) {
-            if (i + kAhead < count) {
-                _children.at(i + kAhead)->prefetchForVisit();
-            }
-            _children.at(i)->visit(renderer, _modelViewTransform, flags);
-        }
-    } else if (visibleByCamera) {
-        draw(renderer, _modelViewTransform, flags);
-    }
+    });
 
     _director->popModelView();
 }

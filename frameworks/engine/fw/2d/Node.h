@@ -370,6 +370,64 @@ protected:
     // The flags a visit passes down: the parent's plus this node's pending
     // transform and size changes, with the model-view rebuilt when dirty.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+
+    // The children of a visit that are all visited.
+    struct VisitEveryChild {
+        constexpr bool operator()(const Node*) const { return false; }
+    };
+    // The children and the node itself in drawing order: sorts the children,
+    // visits those with a negative local z order, runs drawSelf (the node's
+    // own draw step), then visits the rest; every child gets this node's
+    // model-view matrix and flags, unless skip(child) leaves it out (its
+    // place in the order still counts). A node without children only runs
+    // drawSelf. Allocates nothing.
+    template <class DrawSelf, class Skip = VisitEveryChild>
+    void visitChildren(Renderer* renderer, uint32_t flags, DrawSelf&& drawSelf, Skip&& skip = Skip())
+    {
+        if (_children.empty()) {
+            drawSelf();
+            return;
+        }
+        sortAllChildren();
+        visitInZOrder(_children, renderer, flags, drawSelf, skip);
+    }
+    // The same walk over another list of this node's, already sorted. The
+    // count is read once: a list that changes during the visit is walked as
+    // it was. Each node's data is asked for a few nodes ahead of its visit.
+    template <class DrawSelf, class Skip = VisitEveryChild>
+    void visitInZOrder(const Vector<Node*>& nodes, Renderer* renderer, uint32_t flags, DrawSelf&& drawSelf,
+                       Skip&& skip = Skip())
+    {
+        constexpr ptrdiff_t kAhead = 8;
+        const ptrdiff_t count = nodes.size();
+        for (ptrdiff_t k = 0; k < kAhead && k < count; ++k) {
+            nodes.at(k)->prefetchForVisit();
+        }
+        ptrdiff_t i = 0;
+        for (; i < count; ++i) {
+            Node* child = nodes.at(i);
+            if (child->_localZOrder >= 0) {
+                break;
+            }
+            if (i + kAhead < count) {
+                nodes.at(i + kAhead)->prefetchForVisit();
+            }
+            if (!skip(child)) {
+                child->visit(renderer, _modelViewTransform, flags);
+            }
+        }
+        drawSelf();
+        for (; i < count; ++i) {
+            if (i + kAhead < count) {
+                nodes.at(i + kAhead)->prefetchForVisit();
+            }
+            Node* child = nodes.at(i);
+            if (!skip(child)) {
+                child->visit(renderer, _modelViewTransform, flags);
+            }
+        }
+    }
+
     // Recompute this node's displayed values from its parent's (when the
     // parent cascades) and push them down.
     virtual void updateCascadeOpacity();

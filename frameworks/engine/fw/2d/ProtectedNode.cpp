@@ -151,38 +151,17 @@ void ProtectedNode::sortAllProtectedChildren()
 
 void ProtectedNode::visitChildrenAndSelf(Renderer* renderer, uint32_t flags, bool visibleByCamera)
 {
-    sortAllChildren();
     sortAllProtectedChildren();
-
-    // Counts are read once: a list that changes during the visit is drawn
-    // as it was, the way Node's visit does.
-    const ptrdiff_t childCount = _children.size();
-    const ptrdiff_t protectedCount = _protectedChildren.size();
-    ptrdiff_t i = 0;
-    ptrdiff_t j = 0;
-    for (; i < childCount; ++i) {
-        Node* child = _children.at(i);
-        if (child->getLocalZOrder() >= 0) {
-            break;
-        }
-        child->visit(renderer, _modelViewTransform, flags);
-    }
-    for (; j < protectedCount; ++j) {
-        Node* child = _protectedChildren.at(j);
-        if (child->getLocalZOrder() >= 0) {
-            break;
-        }
-        child->visit(renderer, _modelViewTransform, flags);
-    }
-    if (visibleByCamera) {
-        draw(renderer, _modelViewTransform, flags);
-    }
-    for (; j < protectedCount; ++j) {
-        _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
-    }
-    for (; i < childCount; ++i) {
-        _children.at(i)->visit(renderer, _modelViewTransform, flags);
-    }
+    // The protected children stand around the node's own drawing, inside
+    // the ordinary ones: negative children, negative protected children,
+    // the node, the other protected children, the other children.
+    visitChildren(renderer, flags, [&] {
+        visitInZOrder(_protectedChildren, renderer, flags, [&] {
+            if (visibleByCamera) {
+                draw(renderer, _modelViewTransform, flags);
+            }
+        });
+    });
 }
 
 void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)

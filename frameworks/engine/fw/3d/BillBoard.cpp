@@ -82,26 +82,11 @@ void BillBoard::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t 
     flags |= FLAGS_RENDER_AS_3D | FLAGS_TRANSFORM_DIRTY;
 
     _director->pushModelView(_modelViewTransform);
-    if (!_children.empty()) {
-        sortAllChildren();
-        ptrdiff_t i = 0;
-        const ptrdiff_t count = _children.size();
-        for (; i < count; ++i) {
-            Node* child = _children.at(i);
-            if (child->getLocalZOrder() >= 0) {
-                break;
-            }
-            child->visit(renderer, _modelViewTransform, flags);
-        }
+    visitChildren(renderer, flags, [&] {
         if (visibleByCamera) {
             draw(renderer, _modelViewTransform, flags);
         }
-        for (; i < count; ++i) {
-            _children.at(i)->visit(renderer, _modelViewTransform, flags);
-        }
-    } else if (visibleByCamera) {
-        draw(renderer, _modelViewTransform, flags);
-    }
+    });
     _director->popModelView();
 }
 

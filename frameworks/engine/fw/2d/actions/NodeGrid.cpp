@@ -106,26 +106,11 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
 
     Camera* camera = Camera::getVisitingCamera();
     const bool visibleByCamera = camera == nullptr || (camera->getCameraFlag() & _cameraMask) != 0;
-    if (!_children.empty()) {
-        sortAllChildren();
-        ptrdiff_t i = 0;
-        const ptrdiff_t count = _children.size();
-        for (; i < count; ++i) {
-            Node* child = _children.at(i);
-            if (child->getLocalZOrder() >= 0) {
-                break;
-            }
-            child->visit(renderer, _modelViewTransform, flags);
-        }
+    visitChildren(renderer, flags, [&] {
         if (visibleByCamera) {
             draw(renderer, _modelViewTransform, flags);
         }
-        for (; i < count; ++i) {
-            _children.at(i)->visit(renderer, _modelViewTransform, flags);
-        }
-    } else if (visibleByCamera) {
-        draw(renderer, _modelViewTransform, flags);
-    }
+    });
 
     if (_nodeGrid && _nodeGrid->isActive()) {
         _director->setProjection(beforeProjection);

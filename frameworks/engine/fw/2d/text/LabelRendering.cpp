@@ -106,20 +106,7 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
             draw(renderer, _modelViewTransform, flags);
         }
     };
-    if (_children.empty()) {
-        drawSelf();
-    } else {
-        sortAllChildren();
-        ptrdiff_t i = 0;
-        const ptrdiff_t count = _children.size();
-        for (; i < count && _children.at(i)->getLocalZOrder() < 0; ++i) {
-            _children.at(i)->visit(renderer, _modelViewTransform, flags);
-        }
-        drawSelf();
-        for (; i < count; ++i) {
-            _children.at(i)->visit(renderer, _modelViewTransform, flags);
-        }
-    }
+    visitChildren(renderer, flags, drawSelf);
 
     _director->popModelView();
 }

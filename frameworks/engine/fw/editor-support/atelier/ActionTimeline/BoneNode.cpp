@@ -420,34 +420,14 @@ void BoneNode::visit(fw::Renderer* renderer, const fw::Mat4& parentTransform, ui
 
     // Inside a skeleton the skeleton draws every rack and visits every skin.
     const bool drawOwnRack = isVisitableByVisitingCamera() && _isRackShow && !_rootSkeleton;
-    auto visitChild = [&](Node* child) {
-        if (_rootSkeleton && _boneSkins.contains(child)) {
-            return;
-        }
-        child->visit(renderer, _modelViewTransform, flags);
-    };
-    if (!_children.empty()) {
-        sortAllChildren();
-        ptrdiff_t i = 0;
-        const ptrdiff_t count = _children.size();
-        for (; i < count; ++i) {
-            Node* child = _children.at(i);
-            if (!child || child->getLocalZOrder() >= 0) {
-                break;
+    visitChildren(
+        renderer, flags,
+        [&] {
+            if (drawOwnRack) {
+                draw(renderer, _modelViewTransform, flags);
             }
-            visitChild(child);
-        }
-        if (drawOwnRack) {
-            draw(renderer, _modelViewTransform, flags);
-        }
-        for (; i < count; ++i) {
-            if (Node* child = _children.at(i)) {
-                visitChild(child);
-            }
-        }
-    } else if (drawOwnRack) {
-        draw(renderer, _modelViewTransform, flags);
-    }
+        },
+        [&](Node* child) { return _rootSkeleton && _boneSkins.contains(child); });
     _director->popModelView();
 }
 

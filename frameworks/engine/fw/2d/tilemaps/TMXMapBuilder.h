@@ -66,17 +66,7 @@ Layer* findLayer(const Node* map, const std::string& layerName)
 template <class Map, class Layer>
 Map* TiledMap<Map, Layer>::create(const std::string& tmxFile)
 {
-    auto* map = new (std::nothrow) Map();
-    if (map && map->initWithTMXFile(tmxFile)) {
-        map->autorelease();
-        return map;
-    }
-    // Released, not deleted: the map's destructor is its own, and an init
-    // that failed half way may have handed the map to others.
-    if (map) {
-        map->release();
-    }
-    return nullptr;
+    return createInitialized<Map>(&TiledMap::initWithTMXFile, tmxFile);
 }
 
 template <class Map, class Layer>

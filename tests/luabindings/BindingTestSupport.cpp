@@ -1,5 +1,7 @@
 #include "BindingTestSupport.h"
 
+#include "LuaTestHelpers.h"
+
 #include "lua_probe_auto.hpp"
 #include "scripting/lua-bindings/auto/atl/lua_fw_studio_auto.hpp"
 #include "scripting/lua-bindings/manual/3d/lua_fw_3d_manual.hpp"
@@ -109,6 +111,11 @@ void BindingTest::let(const std::string& name, const std::string& code)
 {
     ASSERT_EQ(attempt(name + " = " + code), "");
     lua_settop(L(), 0);
+}
+
+::testing::AssertionResult BindingTest::raises(const std::string& code, const std::string& text)
+{
+    return errorEndsWith(errorOf(code), text);
 }
 
 std::string wrongCountText(const std::string& display, int argc, int expected, const std::string& ending)

@@ -4,9 +4,12 @@
 // helpers that run a snippet and read its result or its error text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "LuaTestFixture.h"
+#include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace fw::test {
 
@@ -26,6 +29,27 @@ protected:
     bool isNil(const std::string& code);
     // Evaluates code and stores its first result in a global.
     void let(const std::string& name, const std::string& code);
+    // Whether code raises an error that ends with the text.
+    ::testing::AssertionResult raises(const std::string& code, const std::string& text);
+
+    // The engine object a Lua global holds (null when it holds none).
+    template <class T>
+    T* object(const char* name)
+    {
+        lua_getglobal(L(), name);
+        auto* result = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
+        lua_pop(L(), 1);
+        return result;
+    }
+    // The engine object code returns; the code must not raise.
+    template <class T>
+    T* native(const std::string& code)
+    {
+        EXPECT_EQ(attempt(code), "") << code;
+        auto* result = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
+        lua_settop(L(), 0);
+        return result;
+    }
 };
 
 // "<display> has wrong number of arguments: <argc>, was expecting <expected>"

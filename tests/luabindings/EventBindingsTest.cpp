@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LuaTestHelpers.h"
 #include "ScriptSceneTest.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventListenerKeyboard.h"
@@ -26,14 +27,6 @@ protected:
         }
     }
 };
-
-::testing::AssertionResult raises(const std::string& error, const std::string& text)
-{
-    if (error.size() >= text.size() && error.compare(error.size() - text.size(), text.size(), text) == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "raised \"" << error << "\"";
-}
 
 TEST_F(EventBindingsTest, BindingsRaiseTheirOwnTexts)
 {
@@ -76,7 +69,7 @@ TEST_F(EventBindingsTest, BindingsRaiseTheirOwnTexts)
          "fw.EventListenerAcceleration:create has wrong number of arguments: 0, was expecting 1\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(raises(errorOf(c.code), c.text)) << c.code;
+        EXPECT_TRUE(errorEndsWith(errorOf(c.code), c.text)) << c.code;
     }
 }
 

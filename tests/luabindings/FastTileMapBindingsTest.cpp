@@ -4,74 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "../tilemaps/TMXWriter.h"
 #include "2d/Director.h"
 #include "2d/tilemaps/FastTMXLayer.h"
 #include "2d/tilemaps/TMXCells.h"
-#include "BindingTestSupport.h"
-#include "DirectorFixture.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
 #include "LuaTestHelpers.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
+#include "TileMapScriptTest.h"
 
 namespace fw::test {
 namespace {
 
-class FastTileMapBindingsTest : public BindingTest {
+class FastTileMapBindingsTest : public TileMapScriptTest {
 protected:
     void SetUp() override
     {
-        if (!gl.open(64, 64)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
-        }
-        BindingTest::SetUp();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(64, 64);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-        std::vector<unsigned char> rgba(48 * 8 * 4, 255);
-        auto* image = new Image();
-        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 48, 8, 8, false));
-        ASSERT_TRUE(image->saveToFile(_dir + "/tiles.png", false));
-        image->release();
         // Row 0: 5 flipped horizontally, 5 flipped vertically, 1; row 1: 2,
         // nothing, 5.
-        const std::string body =
-            "<properties>" + tmxProperty("music", "calm") + "</properties>" +
-            tmxTileset(1, 8, 8, "tiles.png", 48, 8, "",
-                       "<tile id=\"1\"><properties>" + tmxProperty("kind", "water") + "</properties></tile>") +
-            "<layer name=\"ground\" width=\"3\" height=\"2\"><properties>" + tmxProperty("solid", "1") +
-            "</properties>" +
-            tmxData({5 | TMXTileHorizontalFlag, 5 | TMXTileVerticalFlag, 1, 2, 0, 5}, 3, TmxEncoding::Csv) +
-            "</layer><objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"8\"/></objectgroup>";
-        writeFile("town.tmx", tmxMap("orthogonal", 3, 2, 8, 8, body));
-        let("map", "fwexp.TMXTiledMap:create('town.tmx')");
-        let("layer", "map:getLayer('ground')");
+        loadTown(48, 1, {5 | TMXTileHorizontalFlag, 5 | TMXTileVerticalFlag, 1, 2, 0, 5}, "fwexp.TMXTiledMap");
     }
-
-    void TearDown() override
-    {
-        if (!gl.context) {
-            return;
-        }
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
-        gl.close();
-    }
-
-    ::testing::AssertionResult raises(const std::string& code, const std::string& expected)
-    {
-        const std::string error = errorOf(code);
-        if (endsWith(error, expected)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << error;
-    }
-
-    HeadlessGL gl;
 };
 
 TEST_F(FastTileMapBindingsTest, TheClassesAreTypedAndTheMapHasNoNew)

@@ -52,16 +52,6 @@ protected:
         image->release();
     }
 
-    // The engine object a Lua global holds.
-    template <class T>
-    T* object(const char* name)
-    {
-        lua_getglobal(L(), name);
-        auto* result = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
-        lua_pop(L(), 1);
-        return result;
-    }
-
     HeadlessGL gl;
 };
 

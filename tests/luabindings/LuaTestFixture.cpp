@@ -30,6 +30,14 @@ bool endsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+::testing::AssertionResult errorEndsWith(const std::string& error, const std::string& text)
+{
+    if (endsWith(error, text)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "raised \"" << error << "\"";
+}
+
 void LuaStackTest::SetUp()
 {
     logLines().clear();

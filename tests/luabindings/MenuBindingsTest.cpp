@@ -70,15 +70,6 @@ protected:
     HeadlessGL gl;
 };
 
-// Ends with the text, after the script position luaL_error puts first.
-::testing::AssertionResult raises(const std::string& error, const std::string& text)
-{
-    if (error.size() >= text.size() && error.compare(error.size() - text.size(), text.size(), text) == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "raised \"" << error << "\"";
-}
-
 TEST_F(MenuBindingsTest, ATapHandlerIsCalledWithTheItemsTagAndTheItem)
 {
     ASSERT_EQ(errorOf("item = fw.MenuItemImage:create() item:setTag(7)"
@@ -92,10 +83,12 @@ TEST_F(MenuBindingsTest, ATapHandlerIsCalledWithTheItemsTagAndTheItem)
     ASSERT_EQ(errorOf("item:unregisterScriptTapHandler() item:activate()"), "");
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(heldFunctions(), held - 1);
-    EXPECT_TRUE(raises(errorOf("item:registerScriptTapHandler()"),
-                       "fw.MenuItem:registerScriptTapHandler has wrong number of arguments: 0, was expecting 1\n"));
-    EXPECT_TRUE(raises(errorOf("item:unregisterScriptTapHandler(1)"),
-                       "fw.MenuItem:unregisterScriptTapHandler has wrong number of arguments: 1, was expecting 0\n"));
+    EXPECT_TRUE(
+        errorEndsWith(errorOf("item:registerScriptTapHandler()"),
+                      "fw.MenuItem:registerScriptTapHandler has wrong number of arguments: 0, was expecting 1\n"));
+    EXPECT_TRUE(
+        errorEndsWith(errorOf("item:unregisterScriptTapHandler(1)"),
+                      "fw.MenuItem:unregisterScriptTapHandler has wrong number of arguments: 1, was expecting 0\n"));
 }
 
 TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsAndObjectsTheyDoNotTake)
@@ -129,7 +122,7 @@ TEST_F(MenuBindingsTest, CreatorsRaiseTheirTextsForCountsAndObjectsTheyDoNotTake
         {"fw.MenuItemSprite:create(n, s, io.stdout)", "invalid arguments in function 'lua_fw_MenuItemSprite_create'"},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(raises(errorOf(c.code), c.text)) << c.code;
+        EXPECT_TRUE(errorEndsWith(errorOf(c.code), c.text)) << c.code;
     }
 }
 
@@ -174,8 +167,8 @@ TEST_F(MenuBindingsTest, GeneratedItemsStartUnusableAndChainTheirSetters)
     EXPECT_EQ(result("fw.MenuItemToggle:new():getSelectedItem()"), "nil");
     EXPECT_EQ(result("fw.MenuItemFont:getFontSize()"), "32");
     EXPECT_EQ(result("fw.MenuItemLabel:new():initWithLabel(fw.Node:create(), 'not read')"), "true");
-    EXPECT_TRUE(raises(errorOf("fw.MenuItem:new():isEnabled(1)"),
-                       "fw.MenuItem:isEnabled has wrong number of arguments: 1, was expecting 0 \n"));
+    EXPECT_TRUE(errorEndsWith(errorOf("fw.MenuItem:new():isEnabled(1)"),
+                              "fw.MenuItem:isEnabled has wrong number of arguments: 1, was expecting 0 \n"));
     EXPECT_EQ(result("fw.Menu:new():initWithArray({fw.MenuItemImage:create(), 'x'})"), "true");
 }
 
@@ -212,7 +205,7 @@ TEST_F(MenuBindingsTest, GeneratedRowsRaiseTheirTextsAndCountCallbacksTheyNeverR
          "invalid arguments in function 'lua_fw_MenuItemToggle_setSelectedIndex'"},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(raises(errorOf(c.code), c.text)) << c.code;
+        EXPECT_TRUE(errorEndsWith(errorOf(c.code), c.text)) << c.code;
     }
 
     // The callback is counted, never read: whatever it is, the item calls nothing.

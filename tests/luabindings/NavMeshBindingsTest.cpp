@@ -44,15 +44,6 @@ protected:
         BindingTest::TearDown();
     }
 
-    template <typename T>
-    T* native(const std::string& code)
-    {
-        EXPECT_EQ(attempt(code), "");
-        auto* object = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
-        lua_settop(L(), 0);
-        return object;
-    }
-
     // The handler types filed under the agent.
     std::vector<int> handlerTypes()
     {

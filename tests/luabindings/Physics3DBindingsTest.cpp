@@ -52,15 +52,6 @@ protected:
         BindingTest::TearDown();
     }
 
-    template <typename T>
-    T* native(const std::string& code)
-    {
-        EXPECT_EQ(attempt(code), "") << code;
-        auto* object = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
-        lua_settop(L(), 0);
-        return object;
-    }
-
     Physics3DWorld* _world = nullptr;
 };
 

@@ -43,16 +43,6 @@ protected:
         ScenePhysicsFactory::uninstall();
         BindingTest::TearDown();
     }
-
-    // The native object of a script value.
-    template <typename T>
-    T* native(const std::string& code)
-    {
-        EXPECT_EQ(attempt(code), "");
-        auto* object = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
-        lua_settop(L(), 0);
-        return object;
-    }
 };
 
 TEST_F(PhysicsBindingsTest, TheModuleRegistersItsClassesUnderTheirTypes)

@@ -39,16 +39,6 @@ protected:
         let("pass", "t:getPassByIndex(0)");
         ASSERT_NE(object<Pass>("pass"), nullptr);
     }
-
-    // Whether code raises the text (after the chunk's name and line).
-    ::testing::AssertionResult raises(const std::string& code, const std::string& expected)
-    {
-        const std::string error = errorOf(code);
-        if (endsWith(error, expected)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << error;
-    }
 };
 
 TEST_F(RenderStateBindingsTest, AScriptsCacheIsItsOwnAndTheSharedOneHoldsTheBuiltInPrograms)

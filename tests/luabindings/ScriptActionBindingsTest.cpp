@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "LuaTestHelpers.h"
 #include "ScriptSceneTest.h"
 #include "base/AutoreleasePool.h"
 
@@ -37,15 +38,6 @@ protected:
     }
 };
 
-// Ends with the text, after the script position luaL_error puts first.
-::testing::AssertionResult raises(const std::string& error, const std::string& text)
-{
-    if (error.size() >= text.size() && error.compare(error.size() - text.size(), text.size(), text) == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "raised \"" << error << "\"";
-}
-
 TEST_F(ScriptActionBindingsTest, EachCreatorRaisesItsOwnTexts)
 {
     run("scheduler = fw.Director:getInstance():getScheduler() pts = {{x = 0, y = 0}, {x = 1, y = 1}}");
@@ -77,7 +69,7 @@ TEST_F(ScriptActionBindingsTest, EachCreatorRaisesItsOwnTexts)
          "invalid 'self' in function 'lua_fw_Scheduler_scheduleScriptFunc'"},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(raises(errorOf(c.code), c.text)) << c.code;
+        EXPECT_TRUE(errorEndsWith(errorOf(c.code), c.text)) << c.code;
     }
     // Values that do not convert give no result, without an error.
     for (const char* code : {"fw.CatmullRomTo:create('x', pts)", "fw.CardinalSplineBy:create(1, pts, {})",

@@ -2,16 +2,12 @@
 // the objects that die, its script binding, and the call-func action whose
 // callback is a script function.
 #include "LuaEngineTestSupport.h"
+#include "LuaTestHelpers.h"
 #include "base/AutoreleasePool.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace fw::test {
 namespace {
-
-bool endsWith(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 using Pairs = ScriptHandlerMgr::VecHandlerPairs;
 

@@ -4,84 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "../tilemaps/TMXWriter.h"
 #include "2d/Director.h"
 #include "2d/tilemaps/TMXCells.h"
 #include "2d/tilemaps/TMXLayer.h"
-#include "BindingTestSupport.h"
-#include "DirectorFixture.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
 #include "LuaTestHelpers.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
+#include "TileMapScriptTest.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace fw::test {
 namespace {
 
-class TileMapBindingsTest : public BindingTest {
+class TileMapBindingsTest : public TileMapScriptTest {
 protected:
-    void SetUp() override
-    {
-        if (!gl.open(64, 64)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
-        }
-        BindingTest::SetUp();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(64, 64);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-        std::vector<unsigned char> rgba(32 * 8 * 4, 255);
-        auto* image = new Image();
-        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 32, 8, 8, false));
-        ASSERT_TRUE(image->saveToFile(_dir + "/tiles.png", false));
-        image->release();
-        const std::string body =
-            "<properties>" + tmxProperty("music", "calm") + "</properties>" +
-            tmxTileset(1, 8, 8, "tiles.png", 32, 8, "",
-                       "<tile id=\"2\"><properties>" + tmxProperty("kind", "water") + "</properties></tile>") +
-            "<layer name=\"ground\" width=\"3\" height=\"2\"><properties>" + tmxProperty("solid", "1") +
-            "</properties>" + tmxData({1, 2, 0, 3 | TMXTileHorizontalFlag, 4, 1}, 3, TmxEncoding::Csv) +
-            "</layer><objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"8\"/>"
-            "</objectgroup>";
-        writeFile("town.tmx", tmxMap("orthogonal", 3, 2, 8, 8, body));
-        let("map", "fw.TMXTiledMap:create('town.tmx')");
-        let("layer", "map:getLayer('ground')");
-    }
-
-    void TearDown() override
-    {
-        if (!gl.context) {
-            return;
-        }
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
-        gl.close();
-    }
-
-    // The engine object a Lua global holds.
-    template <class T>
-    T* object(const char* name)
-    {
-        lua_getglobal(L(), name);
-        auto* result = static_cast<T*>(tolua_tousertype(L(), -1, nullptr));
-        lua_pop(L(), 1);
-        return result;
-    }
-
-    // Whether code raises the text (after the chunk's name and line).
-    ::testing::AssertionResult raises(const std::string& code, const std::string& expected)
-    {
-        const std::string error = errorOf(code);
-        if (endsWith(error, expected)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << error;
-    }
-
-    HeadlessGL gl;
+    void SetUp() override { loadTown(32, 2, {1, 2, 0, 3 | TMXTileHorizontalFlag, 4, 1}, "fw.TMXTiledMap"); }
 };
 
 TEST_F(TileMapBindingsTest, PropertiesReadBackOrAnswerNil)

@@ -45,7 +45,7 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
 
     auto* atlas = new (std::nothrow) TextureAtlas();
     if (!atlas || !atlas->initWithTexture(texture, itemsToRender)) {
-        delete atlas;
+        FW_SAFE_RELEASE(atlas);
         return false;
     }
     FW_SAFE_RELEASE(_textureAtlas);

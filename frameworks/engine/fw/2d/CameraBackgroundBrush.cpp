@@ -64,14 +64,13 @@ CameraBackgroundBrush::createSkyboxBrush(const std::string& positiveX, const std
 
 CameraBackgroundDepthBrush* CameraBackgroundDepthBrush::create(float depth)
 {
-    auto* brush = new (std::nothrow) CameraBackgroundDepthBrush();
-    if (!brush || !brush->init()) {
-        delete brush;
-        return nullptr;
-    }
-    brush->_depth = depth;
-    brush->autorelease();
-    return brush;
+    return createInitialized<CameraBackgroundDepthBrush>([&](CameraBackgroundDepthBrush* brush) {
+        if (!brush->init()) {
+            return false;
+        }
+        brush->_depth = depth;
+        return true;
+    });
 }
 
 bool CameraBackgroundDepthBrush::init()
@@ -136,15 +135,14 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/)
 
 CameraBackgroundColorBrush* CameraBackgroundColorBrush::create(const Color4F& color, float depth)
 {
-    auto* brush = new (std::nothrow) CameraBackgroundColorBrush();
-    if (!brush || !brush->init()) {
-        delete brush;
-        return nullptr;
-    }
-    brush->setColor(color);
-    brush->setDepth(depth);
-    brush->autorelease();
-    return brush;
+    return createInitialized<CameraBackgroundColorBrush>([&](CameraBackgroundColorBrush* brush) {
+        if (!brush->init()) {
+            return false;
+        }
+        brush->setColor(color);
+        brush->setDepth(depth);
+        return true;
+    });
 }
 
 bool CameraBackgroundColorBrush::init()
@@ -176,14 +174,13 @@ CameraBackgroundSkyBoxBrush::create(const std::string& positiveX, const std::str
     }
     texture->setTexParameters({GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
 
-    auto* brush = new (std::nothrow) CameraBackgroundSkyBoxBrush();
-    if (!brush || !brush->init()) {
-        delete brush;
-        return nullptr;
-    }
-    brush->setTexture(texture);
-    brush->autorelease();
-    return brush;
+    return createInitialized<CameraBackgroundSkyBoxBrush>([&](CameraBackgroundSkyBoxBrush* brush) {
+        if (!brush->init()) {
+            return false;
+        }
+        brush->setTexture(texture);
+        return true;
+    });
 }
 
 CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create()

@@ -20,14 +20,13 @@ ClippingRectangleNode::~ClippingRectangleNode() = default;
 
 ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion)
 {
-    auto* ret = new (std::nothrow) ClippingRectangleNode();
-    if (ret && ret->init()) {
+    return createInitialized<ClippingRectangleNode>([&](ClippingRectangleNode* ret) {
+        if (!ret->init()) {
+            return false;
+        }
         ret->setClippingRegion(clippingRegion);
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+        return true;
+    });
 }
 
 ClippingRectangleNode* ClippingRectangleNode::create()

@@ -63,7 +63,7 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity)
     }
     auto* atlas = new (std::nothrow) TextureAtlas();
     if (!atlas || !atlas->initWithTexture(texture, capacity)) {
-        delete atlas;
+        FW_SAFE_RELEASE(atlas);
         return false;
     }
     FW_SAFE_RELEASE(_textureAtlas);

@@ -11,6 +11,7 @@
 #include "3d/Sprite3D.h"
 #include "base/Configuration.h"
 #include "base/EventCustom.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
@@ -58,35 +59,18 @@ Animate3DQuality configuredQuality()
 
 Animate3D* Animate3D::create(Animation3D* animation)
 {
-    auto* action = new (std::nothrow) Animate3D();
-    if (action && action->init(animation)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return createInitialized<Animate3D>([&](Animate3D* object) { return object->init(animation); });
 }
 
 Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float duration)
 {
-    auto* action = new (std::nothrow) Animate3D();
-    if (action && action->init(animation, fromTime, duration)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return createInitialized<Animate3D>([&](Animate3D* object) { return object->init(animation, fromTime, duration); });
 }
 
 Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, int endFrame, float frameRate)
 {
-    auto* action = new (std::nothrow) Animate3D();
-    if (action && action->initWithFrames(animation, startFrame, endFrame, frameRate)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return createInitialized<Animate3D>(
+        [&](Animate3D* object) { return object->initWithFrames(animation, startFrame, endFrame, frameRate); });
 }
 
 bool Animate3D::init(Animation3D* animation)

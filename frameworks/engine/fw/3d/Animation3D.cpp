@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "3d/Bundle3D.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "platform/FileUtils.h"
 
@@ -66,13 +67,8 @@ Animation3D* Animation3D::create(const std::string& filename, const std::string&
     if (Animation3D* cached = Animation3DCache::getInstance()->getAnimation(key)) {
         return cached;
     }
-    auto* animation = new (std::nothrow) Animation3D();
-    if (animation && animation->initWithFile(filename, animationName)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return createInitialized<Animation3D>(
+        [&](Animation3D* object) { return object->initWithFile(filename, animationName); });
 }
 
 bool Animation3D::initWithFile(const std::string& filename, const std::string& animationName)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "3d/Skeleton3D.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 
 namespace fw {
@@ -12,15 +13,14 @@ AttachNode* AttachNode::create(Bone3D* attachBone)
     if (!attachBone) {
         return nullptr;
     }
-    auto* node = new (std::nothrow) AttachNode();
-    if (!node || !node->init()) {
-        delete node;
-        return nullptr;
-    }
-    attachBone->retain();
-    node->_attachBone = attachBone;
-    node->autorelease();
-    return node;
+    return createInitialized<AttachNode>([&](AttachNode* node) {
+        if (!node->init()) {
+            return false;
+        }
+        attachBone->retain();
+        node->_attachBone = attachBone;
+        return true;
+    });
 }
 
 AttachNode::~AttachNode()

@@ -5,6 +5,7 @@
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -23,15 +24,14 @@ float columnLength(const Mat4& m, int column)
 template <typename Init>
 BillBoard* BillBoard::make(Mode mode, Init init)
 {
-    auto* billboard = new (std::nothrow) BillBoard();
-    if (!billboard || !init(billboard)) {
-        delete billboard;
-        return nullptr;
-    }
-    // Stored as made, not as a change of mode.
-    billboard->_mode = mode;
-    billboard->autorelease();
-    return billboard;
+    return createInitialized<BillBoard>([&](BillBoard* billboard) {
+        if (!init(billboard)) {
+            return false;
+        }
+        // Stored as made, not as a change of mode.
+        billboard->_mode = mode;
+        return true;
+    });
 }
 
 BillBoard* BillBoard::create(Mode mode)

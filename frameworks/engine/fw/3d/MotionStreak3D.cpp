@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -51,24 +52,14 @@ MotionStreak3D::~MotionStreak3D()
 MotionStreak3D* MotionStreak3D::create(float fade, float minSeg, float stroke, const Color3B& color,
                                        const std::string& path)
 {
-    auto* ret = new (std::nothrow) MotionStreak3D();
-    if (ret && ret->initWithFade(fade, minSeg, stroke, color, path)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<MotionStreak3D>(
+        [&](MotionStreak3D* object) { return object->initWithFade(fade, minSeg, stroke, color, path); });
 }
 
 MotionStreak3D* MotionStreak3D::create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture)
 {
-    auto* ret = new (std::nothrow) MotionStreak3D();
-    if (ret && ret->initWithFade(fade, minSeg, stroke, color, texture)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<MotionStreak3D>(
+        [&](MotionStreak3D* object) { return object->initWithFade(fade, minSeg, stroke, color, texture); });
 }
 
 bool MotionStreak3D::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path)

@@ -4,6 +4,7 @@
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCube.h"
 
@@ -11,13 +12,7 @@ namespace fw {
 
 Skybox* Skybox::create()
 {
-    auto* skybox = new (std::nothrow) Skybox();
-    if (!skybox || !skybox->init()) {
-        delete skybox;
-        return nullptr;
-    }
-    skybox->autorelease();
-    return skybox;
+    return createInitialized<Skybox>([&](Skybox* skybox) { return skybox->init(); });
 }
 
 Skybox* Skybox::create(const std::string& positiveX, const std::string& negativeX, const std::string& positiveY,

@@ -17,6 +17,7 @@
 #include "3d/Sprite3DCache.h"
 #include "3d/Sprite3DMaterial.h"
 #include "base/AsyncTaskPool.h"
+#include "base/fwCreate.h"
 #include "math/Quaternion.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
@@ -82,25 +83,18 @@ void setUpTextures(Mesh* mesh, const ModelData* model, const MaterialDatas& mate
 
 Sprite3D* Sprite3D::create()
 {
-    auto* sprite = new (std::nothrow) Sprite3D();
-    if (sprite && sprite->init()) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) Sprite3D(), [](Sprite3D* object) { return object->init(); });
 }
 
 Sprite3D* Sprite3D::create(const std::string& modelPath)
 {
-    auto* sprite = new (std::nothrow) Sprite3D();
-    if (sprite && sprite->init() && sprite->initWithFile(modelPath)) {
+    return initAutoreleased(new (std::nothrow) Sprite3D(), [&](Sprite3D* sprite) {
+        if (!sprite->init() || !sprite->initWithFile(modelPath)) {
+            return false;
+        }
         sprite->_contentSize = sprite->getBoundingBox().size;
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+        return true;
+    });
 }
 
 Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& texturePath)
@@ -212,7 +206,7 @@ void Sprite3D::createAsync(const std::string& modelPath, const std::string& text
 {
     auto* sprite = new (std::nothrow) Sprite3D();
     if (!sprite || !sprite->init()) {
-        delete sprite;
+        FW_SAFE_RELEASE(sprite);
         return;
     }
     if (sprite->loadModelFromCache(modelPath)) {

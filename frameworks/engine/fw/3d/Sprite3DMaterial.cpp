@@ -3,6 +3,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
@@ -85,7 +86,7 @@ Sprite3DMaterial* Sprite3DMaterial::makeFromProgramState(GLProgramState* state, 
         return nullptr;
     }
     if (!state || !material->initWithGLProgramState(state)) {
-        delete material;
+        material->release();
         return nullptr;
     }
     material->_type = type;
@@ -175,15 +176,14 @@ void Sprite3DMaterial::releaseCachedMaterial()
 
 Material* Sprite3DMaterial::clone() const
 {
-    auto* material = new (std::nothrow) Sprite3DMaterial();
-    if (!material || !material->getStateBlock()) {
-        delete material;
-        return nullptr;
-    }
-    copyInto(material);
-    material->_type = _type;
-    material->autorelease();
-    return material;
+    return createInitialized<Sprite3DMaterial>([&](Sprite3DMaterial* material) {
+        if (!material->getStateBlock()) {
+            return false;
+        }
+        copyInto(material);
+        material->_type = _type;
+        return true;
+    });
 }
 
 } // namespace fw

@@ -7,6 +7,7 @@
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -450,13 +451,7 @@ void TerrainQuadNode::updateAABB(const Mat4& worldTransform)
 
 Terrain* Terrain::create(const TerrainData& data, CrackFixMode mode)
 {
-    auto* terrain = new (std::nothrow) Terrain();
-    if (!terrain || !terrain->initWithTerrainData(data, mode)) {
-        delete terrain;
-        return nullptr;
-    }
-    terrain->autorelease();
-    return terrain;
+    return createInitialized<Terrain>([&](Terrain* terrain) { return terrain->initWithTerrainData(data, mode); });
 }
 
 Terrain::Terrain()

@@ -10,6 +10,7 @@
 #include "app/HostGLExtensions.h"
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
+#include "base/fwCreate.h"
 #include "plat/ScreenSettings.h"
 #include "platform/GLView.h"
 #include "platform/ios/UIEditBoxImplIOS.h"
@@ -61,14 +62,10 @@ FWEAGLView* FWEAGLView::viewWithFrame(const Rect& frame, const std::string& pixe
 FWEAGLView* FWEAGLView::viewWithFrame(const Rect& frame, const std::string& pixelFormat, unsigned depthFormat,
                                       bool preserveBackbuffer, bool multiSampling, unsigned numberOfSamples)
 {
-    auto* view = new (std::nothrow) FWEAGLView();
-    if (view &&
-        view->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, multiSampling, numberOfSamples)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) FWEAGLView(), [&](FWEAGLView* object) {
+        return object->initWithFrame(frame, pixelFormat, depthFormat, preserveBackbuffer, multiSampling,
+                                     numberOfSamples);
+    });
 }
 
 bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat, unsigned depthFormat,

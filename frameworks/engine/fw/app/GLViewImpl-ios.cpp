@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/FWEAGLView-ios.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/SurfaceFormats.h"
@@ -45,13 +46,8 @@ unsigned GLViewImpl::getDepthFormat()
 
 GLViewImpl* GLViewImpl::createWithEAGLView(FWEAGLView* eaglview)
 {
-    auto* view = new (std::nothrow) GLViewImpl();
-    if (view && view->initWithEAGLView(eaglview)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) GLViewImpl(),
+                            [&](GLViewImpl* object) { return object->initWithEAGLView(eaglview); });
 }
 
 GLViewImpl* GLViewImpl::create(const std::string& viewName)
@@ -67,13 +63,8 @@ GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName)
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor)
 {
-    auto* view = new (std::nothrow) GLViewImpl();
-    if (view && view->initWithRect(rect)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) GLViewImpl(),
+                            [&](GLViewImpl* object) { return object->initWithRect(rect); });
 }
 
 bool GLViewImpl::initWithEAGLView(FWEAGLView* eaglview)

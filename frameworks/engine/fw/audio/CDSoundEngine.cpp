@@ -9,7 +9,9 @@
 #include "audio/ALContextScope.h"
 #include "audio/CDAudioFileReaders.h"
 #include "audio/CDNotificationCenter.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
+#include "base/fwMacros.h"
 
 namespace Resonance {
 
@@ -571,7 +573,7 @@ CDSoundSource* CDSoundEngine::soundSourceForSound(int soundId, int sourceGroupId
     }
     auto* source = new (std::nothrow) CDSoundSource();
     if (source == nullptr || !source->init(_sources[sourceIndex].sourceId, sourceIndex, shared_from_this())) {
-        delete source;
+        FW_SAFE_RELEASE(source);
         return nullptr;
     }
     _lockSource(sourceIndex, true);
@@ -776,13 +778,9 @@ void CDSoundEngine::setEnabled(bool enabledValue)
 
 CDSoundSource* CDSoundSource::create(uint32_t sourceId, int sourceIndex, std::shared_ptr<CDSoundEngine> engine)
 {
-    auto* source = new (std::nothrow) CDSoundSource();
-    if (source != nullptr && source->init(sourceId, sourceIndex, std::move(engine))) {
-        source->autorelease();
-        return source;
-    }
-    delete source;
-    return nullptr;
+    return fw::initAutoreleased(new (std::nothrow) CDSoundSource(), [&](CDSoundSource* source) {
+        return source->init(sourceId, sourceIndex, std::move(engine));
+    });
 }
 
 bool CDSoundSource::init(uint32_t sourceId, int sourceIndex, std::shared_ptr<CDSoundEngine> engine)

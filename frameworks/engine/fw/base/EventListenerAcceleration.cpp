@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/EventAcceleration.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -10,13 +11,8 @@ const std::string EventListenerAcceleration::LISTENER_ID = "__fw_acceleration";
 
 EventListenerAcceleration* EventListenerAcceleration::create(const Callback& callback)
 {
-    auto* ret = new (std::nothrow) EventListenerAcceleration();
-    if (ret && ret->init(callback)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<EventListenerAcceleration>(
+        [&](EventListenerAcceleration* object) { return object->init(callback); });
 }
 
 bool EventListenerAcceleration::init(const Callback& callback)

@@ -3,19 +3,15 @@
 #include <new>
 
 #include "base/EventCustom.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  const std::function<void(EventCustom*)>& callback)
 {
-    auto* ret = new (std::nothrow) EventListenerCustom();
-    if (ret && ret->init(eventName, callback)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<EventListenerCustom>(
+        [&](EventListenerCustom* object) { return object->init(eventName, callback); });
 }
 
 bool EventListenerCustom::init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback)
@@ -38,13 +34,8 @@ bool EventListenerCustom::checkAvailable()
 
 EventListenerCustom* EventListenerCustom::clone()
 {
-    auto* ret = new (std::nothrow) EventListenerCustom();
-    if (ret && ret->init(_listenerID, _onCustomEvent)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<EventListenerCustom>(
+        [&](EventListenerCustom* object) { return object->init(_listenerID, _onCustomEvent); });
 }
 
 } // namespace fw

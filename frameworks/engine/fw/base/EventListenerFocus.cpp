@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/EventFocus.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -10,13 +11,7 @@ const std::string EventListenerFocus::LISTENER_ID = "__fw_focus_event";
 
 EventListenerFocus* EventListenerFocus::create()
 {
-    auto* ret = new (std::nothrow) EventListenerFocus();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<EventListenerFocus>([](EventListenerFocus* object) { return object->init(); });
 }
 
 bool EventListenerFocus::init()

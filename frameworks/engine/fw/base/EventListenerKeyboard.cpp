@@ -2,19 +2,15 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
+
 namespace fw {
 
 const std::string EventListenerKeyboard::LISTENER_ID = "__fw_keyboard";
 
 EventListenerKeyboard* EventListenerKeyboard::create()
 {
-    auto* ret = new (std::nothrow) EventListenerKeyboard();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<EventListenerKeyboard>([](EventListenerKeyboard* object) { return object->init(); });
 }
 
 bool EventListenerKeyboard::init()

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/EventMouse.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -10,13 +11,7 @@ const std::string EventListenerMouse::LISTENER_ID = "__fw_mouse";
 
 EventListenerMouse* EventListenerMouse::create()
 {
-    auto* ret = new (std::nothrow) EventListenerMouse();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<EventListenerMouse>([](EventListenerMouse* object) { return object->init(); });
 }
 
 bool EventListenerMouse::init()

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
+
 namespace fw {
 
 const std::string EventListenerTouchOneByOne::LISTENER_ID = "__fw_touch_one_by_one";
@@ -9,13 +11,8 @@ const std::string EventListenerTouchAllAtOnce::LISTENER_ID = "__fw_touch_all_at_
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
 {
-    auto* ret = new (std::nothrow) EventListenerTouchOneByOne();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<EventListenerTouchOneByOne>(
+        [](EventListenerTouchOneByOne* object) { return object->init(); });
 }
 
 bool EventListenerTouchOneByOne::init()
@@ -45,13 +42,8 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone()
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create()
 {
-    auto* ret = new (std::nothrow) EventListenerTouchAllAtOnce();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<EventListenerTouchAllAtOnce>(
+        [](EventListenerTouchAllAtOnce* object) { return object->init(); });
 }
 
 bool EventListenerTouchAllAtOnce::init()

@@ -9,6 +9,7 @@
 
 #include "base/ScriptSupport.h"
 #include "base/fwCArray.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -205,13 +206,8 @@ SchedulerScriptHandlerEntry::SchedulerScriptHandlerEntry(int handler) : ScriptHa
 
 SchedulerScriptHandlerEntry* SchedulerScriptHandlerEntry::create(int handler, float interval, bool paused)
 {
-    auto* entry = new (std::nothrow) SchedulerScriptHandlerEntry(handler);
-    if (entry && entry->init(interval, paused)) {
-        entry->autorelease();
-        return entry;
-    }
-    delete entry;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) SchedulerScriptHandlerEntry(handler),
+                            [&](SchedulerScriptHandlerEntry* object) { return object->init(interval, paused); });
 }
 
 bool SchedulerScriptHandlerEntry::init(float interval, bool paused)

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsHelper.h"
 #include "physics/PhysicsShape.h"
@@ -106,14 +107,13 @@ namespace {
 template <typename T, typename Setup>
 T* createListener(Setup&& setup)
 {
-    auto* listener = new (std::nothrow) T();
-    if (listener && listener->initListener()) {
+    return createInitialized<T>([&](T* listener) {
+        if (!listener->initListener()) {
+            return false;
+        }
         setup(listener);
-        listener->autorelease();
-        return listener;
-    }
-    delete listener;
-    return nullptr;
+        return true;
+    });
 }
 
 } // namespace

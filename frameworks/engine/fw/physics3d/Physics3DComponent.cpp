@@ -8,6 +8,7 @@
 
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
 #include "physics3d/Physics3DObject.h"
@@ -41,13 +42,7 @@ const std::string& Physics3DComponent::getPhysics3DComponentName()
 
 Physics3DComponent* Physics3DComponent::create()
 {
-    auto* ret = new (std::nothrow) Physics3DComponent();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Physics3DComponent>([](Physics3DComponent* object) { return object->init(); });
 }
 
 Physics3DComponent* Physics3DComponent::create(Physics3DObject* physicsObj, const Vec3& translateInPhysics,

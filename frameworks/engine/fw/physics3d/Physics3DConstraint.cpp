@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
 #include "physics3d/Physics3DObject.h"
@@ -106,13 +107,8 @@ Physics3DPointToPointConstraint::Physics3DPointToPointConstraint()
 Physics3DPointToPointConstraint* Physics3DPointToPointConstraint::create(Physics3DRigidBody* rbA,
                                                                          const Vec3& pivotPointInA)
 {
-    auto* ret = new (std::nothrow) Physics3DPointToPointConstraint();
-    if (ret && ret->init(rbA, pivotPointInA)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Physics3DPointToPointConstraint>(
+        [&](Physics3DPointToPointConstraint* object) { return object->init(rbA, pivotPointInA); });
 }
 
 Physics3DPointToPointConstraint* Physics3DPointToPointConstraint::create(Physics3DRigidBody* rbA,
@@ -120,13 +116,8 @@ Physics3DPointToPointConstraint* Physics3DPointToPointConstraint::create(Physics
                                                                          const Vec3& pivotPointInA,
                                                                          const Vec3& pivotPointInB)
 {
-    auto* ret = new (std::nothrow) Physics3DPointToPointConstraint();
-    if (ret && ret->init(rbA, rbB, pivotPointInA, pivotPointInB)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Physics3DPointToPointConstraint>(
+        [&](Physics3DPointToPointConstraint* object) { return object->init(rbA, rbB, pivotPointInA, pivotPointInB); });
 }
 
 bool Physics3DPointToPointConstraint::init(Physics3DRigidBody* rbA, const Vec3& pivotPointInA)

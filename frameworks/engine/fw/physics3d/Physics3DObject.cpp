@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
 #include "physics3d/Physics3DConstraint.h"
@@ -39,13 +40,7 @@ void Physics3DObject::setPhysicsWorld(Physics3DWorld* world)
 
 Physics3DRigidBody* Physics3DRigidBody::create(Physics3DRigidBodyDescriptor* info)
 {
-    auto* ret = new (std::nothrow) Physics3DRigidBody();
-    if (ret && ret->init(info)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<Physics3DRigidBody>([&](Physics3DRigidBody* object) { return object->init(info); });
 }
 
 Physics3DRigidBody::Physics3DRigidBody() = default;
@@ -374,13 +369,8 @@ Physics3DConstraint* Physics3DRigidBody::getConstraint(unsigned int idx) const
 
 Physics3DCollider* Physics3DCollider::create(Physics3DShape* shape, const Mat4& transform)
 {
-    auto* ret = new (std::nothrow) Physics3DCollider();
-    if (ret && ret->init(shape, transform)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) Physics3DCollider(),
+                            [&](Physics3DCollider* object) { return object->init(shape, transform); });
 }
 
 bool Physics3DCollider::init(Physics3DShape* shape, const Mat4& transform)

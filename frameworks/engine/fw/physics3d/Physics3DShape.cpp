@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
 
@@ -18,13 +19,7 @@ namespace {
 template <typename Init>
 Physics3DShape* build(Init init)
 {
-    auto* shape = new (std::nothrow) Physics3DShape();
-    if (shape && init(shape)) {
-        shape->autorelease();
-        return shape;
-    }
-    delete shape;
-    return nullptr;
+    return createInitialized<Physics3DShape>([&](Physics3DShape* shape) { return init(shape); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "physics3d/Physics3DObject.h"
 
 namespace fw {
@@ -9,20 +10,19 @@ namespace fw {
 PhysicsSprite3D* PhysicsSprite3D::create(const std::string& modelPath, Physics3DRigidBodyDescriptor* rigidDes,
                                          const Vec3& translateInPhysics, const Quaternion& rotInPhysics)
 {
-    auto* sprite = new (std::nothrow) PhysicsSprite3D();
-    if (!sprite || !sprite->init() || !sprite->initWithFile(modelPath)) {
-        delete sprite;
-        return nullptr;
-    }
-    // Null for a missing descriptor or shape: the component then has no body.
-    Physics3DRigidBody* body = Physics3DRigidBody::create(rigidDes);
-    sprite->_physicsComponent = Physics3DComponent::create(body, translateInPhysics, rotInPhysics);
-    if (sprite->_physicsComponent) {
-        sprite->addComponent(sprite->_physicsComponent);
-    }
-    sprite->setContentSize(sprite->getBoundingBox().size);
-    sprite->autorelease();
-    return sprite;
+    return createInitialized<PhysicsSprite3D>([&](PhysicsSprite3D* sprite) {
+        if (!sprite->init() || !sprite->initWithFile(modelPath)) {
+            return false;
+        }
+        // Null for a missing descriptor or shape: the component then has no body.
+        Physics3DRigidBody* body = Physics3DRigidBody::create(rigidDes);
+        sprite->_physicsComponent = Physics3DComponent::create(body, translateInPhysics, rotInPhysics);
+        if (sprite->_physicsComponent) {
+            sprite->addComponent(sprite->_physicsComponent);
+        }
+        sprite->setContentSize(sprite->getBoundingBox().size);
+        return true;
+    });
 }
 
 Physics3DObject* PhysicsSprite3D::getPhysicsObj() const

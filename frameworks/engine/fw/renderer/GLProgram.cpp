@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLStateCache.h"
@@ -213,16 +214,14 @@ GLProgram* GLProgram::createWithByteArrays(const GLchar* vShaderByteArray, const
 GLProgram* GLProgram::createWithByteArrays(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray,
                                            const std::string& compileTimeHeaders, const std::string& compileTimeDefines)
 {
-    auto* program = new (std::nothrow) GLProgram();
-    if (program &&
-        program->initWithByteArrays(vShaderByteArray, fShaderByteArray, compileTimeHeaders, compileTimeDefines)) {
+    return createInitialized<GLProgram>([&](GLProgram* program) {
+        if (!program->initWithByteArrays(vShaderByteArray, fShaderByteArray, compileTimeHeaders, compileTimeDefines)) {
+            return false;
+        }
         program->link();
         program->updateUniforms();
-        program->autorelease();
-        return program;
-    }
-    delete program;
-    return nullptr;
+        return true;
+    });
 }
 
 GLProgram* GLProgram::createWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename)
@@ -239,16 +238,14 @@ GLProgram* GLProgram::createWithFilenames(const std::string& vShaderFilename, co
 GLProgram* GLProgram::createWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename,
                                           const std::string& compileTimeHeaders, const std::string& compileTimeDefines)
 {
-    auto* program = new (std::nothrow) GLProgram();
-    if (program &&
-        program->initWithFilenames(vShaderFilename, fShaderFilename, compileTimeHeaders, compileTimeDefines)) {
+    return createInitialized<GLProgram>([&](GLProgram* program) {
+        if (!program->initWithFilenames(vShaderFilename, fShaderFilename, compileTimeHeaders, compileTimeDefines)) {
+            return false;
+        }
         program->link();
         program->updateUniforms();
-        program->autorelease();
-        return program;
-    }
-    delete program;
-    return nullptr;
+        return true;
+    });
 }
 
 bool GLProgram::initWithByteArrays(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray)

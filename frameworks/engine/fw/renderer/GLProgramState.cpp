@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 #include "renderer/GLProgramCache.h"
@@ -193,13 +194,7 @@ AutoBindingResolver::~AutoBindingResolver()
 
 GLProgramState* GLProgramState::create(GLProgram* glprogram)
 {
-    auto* state = new (std::nothrow) GLProgramState();
-    if (state && state->init(glprogram)) {
-        state->autorelease();
-        return state;
-    }
-    delete state;
-    return nullptr;
+    return createInitialized<GLProgramState>([&](GLProgramState* object) { return object->init(glprogram); });
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* glprogram)

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwMacros.h"
 #include "renderer/GLProgramState.h"
 
 namespace fw {
@@ -43,7 +44,7 @@ GLProgramState* GLProgramStateCache::getGLProgramState(GLProgram* program)
     }
     auto* state = new (std::nothrow) GLProgramState();
     if (!state || !state->init(program)) {
-        delete state;
+        FW_SAFE_RELEASE(state);
         return nullptr;
     }
     _states.emplace(program, state);
@@ -67,7 +68,7 @@ GLProgramState* GLProgramStateCache::getKeyedGLProgramState(GLProgram* program, 
     }
     auto* state = new (std::nothrow) GLProgramState();
     if (!state || !state->init(program)) {
-        delete state;
+        FW_SAFE_RELEASE(state);
         return nullptr;
     }
     _keyedStates.emplace(std::make_pair(program, key), state);

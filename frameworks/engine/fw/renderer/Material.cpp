@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 #include "math/Mat4.h"
@@ -96,35 +97,18 @@ Material* Material::createWithFilename(const std::string& path)
         return nullptr;
     }
 
-    auto* material = new (std::nothrow) Material();
-    if (material && material->initWithFile(fullPath + selector)) {
-        material->autorelease();
-        return material;
-    }
-    FW_SAFE_DELETE(material);
-    return nullptr;
+    return createInitialized<Material>([&](Material* object) { return object->initWithFile(fullPath + selector); });
 }
 
 Material* Material::createWithProperties(Properties* materialProperties)
 {
-    auto* material = new (std::nothrow) Material();
-    if (material && material->initWithProperties(materialProperties)) {
-        material->autorelease();
-        return material;
-    }
-    FW_SAFE_DELETE(material);
-    return nullptr;
+    return createInitialized<Material>(
+        [&](Material* object) { return object->initWithProperties(materialProperties); });
 }
 
 Material* Material::createWithGLStateProgram(GLProgramState* programState)
 {
-    auto* material = new (std::nothrow) Material();
-    if (material && material->initWithGLProgramState(programState)) {
-        material->autorelease();
-        return material;
-    }
-    FW_SAFE_DELETE(material);
-    return nullptr;
+    return createInitialized<Material>([&](Material* object) { return object->initWithGLProgramState(programState); });
 }
 
 bool Material::initWithGLProgramState(GLProgramState* state)
@@ -377,14 +361,13 @@ void Material::addTechnique(Technique* technique)
 
 Material* Material::clone() const
 {
-    auto* material = new (std::nothrow) Material();
-    if (!material || !material->_state) {
-        FW_SAFE_DELETE(material);
-        return nullptr;
-    }
-    copyInto(material);
-    material->autorelease();
-    return material;
+    return createInitialized<Material>([&](Material* material) {
+        if (!material->_state) {
+            return false;
+        }
+        copyInto(material);
+        return true;
+    });
 }
 
 void Material::copyInto(Material* material) const

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Material.h"
@@ -24,24 +25,13 @@ void Pass::setNodeProgramStateResolver(NodeProgramStateResolver resolver)
 
 Pass* Pass::create(Technique* technique)
 {
-    auto* pass = new (std::nothrow) Pass();
-    if (pass && pass->init(technique)) {
-        pass->autorelease();
-        return pass;
-    }
-    FW_SAFE_DELETE(pass);
-    return nullptr;
+    return createInitialized<Pass>([&](Pass* object) { return object->init(technique); });
 }
 
 Pass* Pass::createWithGLProgramState(Technique* technique, GLProgramState* programState)
 {
-    auto* pass = new (std::nothrow) Pass();
-    if (pass && pass->initWithGLProgramState(technique, programState)) {
-        pass->autorelease();
-        return pass;
-    }
-    FW_SAFE_DELETE(pass);
-    return nullptr;
+    return createInitialized<Pass>(
+        [&](Pass* object) { return object->initWithGLProgramState(technique, programState); });
 }
 
 Pass::~Pass()
@@ -147,18 +137,17 @@ void Pass::unbind()
 
 Pass* Pass::clone() const
 {
-    auto* pass = new (std::nothrow) Pass();
-    if (!pass || !pass->init(nullptr)) {
-        FW_SAFE_DELETE(pass);
-        return nullptr;
-    }
-    RenderState::cloneInto(pass);
-    if (_glProgramState) {
-        pass->setGLProgramState(_glProgramState->clone());
-    }
-    pass->setVertexAttribBinding(_vertexAttribBinding);
-    pass->autorelease();
-    return pass;
+    return createInitialized<Pass>([&](Pass* pass) {
+        if (!pass->init(nullptr)) {
+            return false;
+        }
+        RenderState::cloneInto(pass);
+        if (_glProgramState) {
+            pass->setGLProgramState(_glProgramState->clone());
+        }
+        pass->setVertexAttribBinding(_vertexAttribBinding);
+        return true;
+    });
 }
 
 } // namespace fw

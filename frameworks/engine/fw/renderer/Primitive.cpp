@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/VertexIndexBuffer.h"
 #include "renderer/VertexIndexData.h"
@@ -11,13 +12,8 @@ namespace fw {
 
 Primitive* Primitive::create(VertexData* verts, IndexBuffer* indices, int type)
 {
-    auto* primitive = new (std::nothrow) Primitive();
-    if (primitive && primitive->init(verts, indices, type)) {
-        primitive->autorelease();
-        return primitive;
-    }
-    delete primitive;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) Primitive(),
+                            [&](Primitive* object) { return object->init(verts, indices, type); });
 }
 
 bool Primitive::init(VertexData* verts, IndexBuffer* indices, int type)

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/Material.h"
 #include "renderer/Pass.h"
@@ -10,30 +11,22 @@ namespace fw {
 
 Technique* Technique::create(Material* parent)
 {
-    auto* technique = new (std::nothrow) Technique();
-    if (technique && technique->init(parent)) {
-        technique->autorelease();
-        return technique;
-    }
-    FW_SAFE_DELETE(technique);
-    return nullptr;
+    return createInitialized<Technique>([&](Technique* object) { return object->init(parent); });
 }
 
 Technique* Technique::createWithGLProgramState(Material* parent, GLProgramState* state)
 {
-    auto* technique = new (std::nothrow) Technique();
-    if (!technique || !technique->init(parent)) {
-        FW_SAFE_DELETE(technique);
-        return nullptr;
-    }
-    Pass* pass = Pass::createWithGLProgramState(technique, state);
-    if (!pass) {
-        FW_SAFE_DELETE(technique);
-        return nullptr;
-    }
-    technique->addPass(pass);
-    technique->autorelease();
-    return technique;
+    return createInitialized<Technique>([&](Technique* technique) {
+        if (!technique->init(parent)) {
+            return false;
+        }
+        Pass* pass = Pass::createWithGLProgramState(technique, state);
+        if (!pass) {
+            return false;
+        }
+        technique->addPass(pass);
+        return true;
+    });
 }
 
 bool Technique::init(Material* parent)
@@ -59,22 +52,21 @@ Pass* Technique::getPassByIndex(ptrdiff_t index) const
 
 Technique* Technique::clone() const
 {
-    auto* technique = new (std::nothrow) Technique();
-    if (!technique || !technique->init(nullptr)) {
-        FW_SAFE_DELETE(technique);
-        return nullptr;
-    }
-    technique->_name = _name;
-    RenderState::cloneInto(technique);
-    for (Pass* pass : _passes) {
-        Pass* copy = pass->clone();
-        if (copy) {
-            copy->setParent(technique);
-            technique->_passes.pushBack(copy);
+    return createInitialized<Technique>([&](Technique* technique) {
+        if (!technique->init(nullptr)) {
+            return false;
         }
-    }
-    technique->autorelease();
-    return technique;
+        technique->_name = _name;
+        RenderState::cloneInto(technique);
+        for (Pass* pass : _passes) {
+            Pass* copy = pass->clone();
+            if (copy) {
+                copy->setParent(technique);
+                technique->_passes.pushBack(copy);
+            }
+        }
+        return true;
+    });
 }
 
 } // namespace fw

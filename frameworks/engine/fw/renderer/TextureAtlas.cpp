@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Configuration.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLExtensions.h"
@@ -48,13 +49,8 @@ void setQuadAttribPointers()
 
 TextureAtlas* TextureAtlas::create(Texture2D* texture, ssize_t capacity)
 {
-    auto* atlas = new (std::nothrow) TextureAtlas();
-    if (atlas && atlas->initWithTexture(texture, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
+    return createInitialized<TextureAtlas>(
+        [&](TextureAtlas* object) { return object->initWithTexture(texture, capacity); });
 }
 
 TextureAtlas::TextureAtlas() = default;

@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 #include "platform/FileUtils.h"
@@ -64,13 +65,9 @@ TextureCube* TextureCube::create(const std::string& positiveX, const std::string
                                  const std::string& positiveY, const std::string& negativeY,
                                  const std::string& positiveZ, const std::string& negativeZ)
 {
-    auto* cube = new (std::nothrow) TextureCube();
-    if (cube && cube->init(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ)) {
-        cube->autorelease();
-        return cube;
-    }
-    delete cube;
-    return nullptr;
+    return createInitialized<TextureCube>([&](TextureCube* object) {
+        return object->init(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ);
+    });
 }
 
 TextureCube::TextureCube() : _imgPath(kFaces)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <new>
 
+#include "base/fwCreate.h"
+
 namespace fw {
 
 namespace {
@@ -42,13 +44,8 @@ void deleteBuffer(GLuint* vbo)
 
 VertexBuffer* VertexBuffer::create(int sizePerVertex, int vertexNumber, GLenum usage)
 {
-    auto* buffer = new (std::nothrow) VertexBuffer();
-    if (buffer && buffer->init(sizePerVertex, vertexNumber, usage)) {
-        buffer->autorelease();
-        return buffer;
-    }
-    delete buffer;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) VertexBuffer(),
+                            [&](VertexBuffer* object) { return object->init(sizePerVertex, vertexNumber, usage); });
 }
 
 bool VertexBuffer::init(int sizePerVertex, int vertexNumber, GLenum usage)
@@ -78,13 +75,8 @@ bool VertexBuffer::updateVertices(const void* vertices, int count, int begin)
 
 IndexBuffer* IndexBuffer::create(int type, int number, GLenum usage)
 {
-    auto* buffer = new (std::nothrow) IndexBuffer();
-    if (buffer && buffer->init(type, number, usage)) {
-        buffer->autorelease();
-        return buffer;
-    }
-    delete buffer;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) IndexBuffer(),
+                            [&](IndexBuffer* object) { return object->init(type, number, usage); });
 }
 
 bool IndexBuffer::init(int type, int number, GLenum usage)

@@ -19,15 +19,14 @@ LabelLetter* LabelLetter::create()
 
 LabelLetter* LabelLetter::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 {
-    auto* letter = new (std::nothrow) LabelLetter();
-    if (letter && letter->initWithTexture(texture, rect, rotated)) {
+    return initAutoreleased(new (std::nothrow) LabelLetter(), [&](LabelLetter* letter) {
+        if (!letter->initWithTexture(texture, rect, rotated)) {
+            return false;
+        }
         // The node is not visited; the letter is drawn through the atlas.
         letter->Sprite::setVisible(false);
-        letter->autorelease();
-        return letter;
-    }
-    delete letter;
-    return nullptr;
+        return true;
+    });
 }
 
 void LabelLetter::setVisible(bool visible)

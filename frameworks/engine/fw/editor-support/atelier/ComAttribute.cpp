@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "base/fwCreate.h"
 #include "editor-support/atelier/SceneFileEntry.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "platform/FileUtils.h"
@@ -13,13 +14,7 @@ const std::string ComAttribute::COMPONENT_NAME = "FWComAttribute";
 
 ComAttribute* ComAttribute::create()
 {
-    auto* component = new (std::nothrow) ComAttribute();
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return fw::createInitialized<ComAttribute>([](ComAttribute* object) { return object->init(); });
 }
 
 fw::Ref* ComAttribute::createInstance()

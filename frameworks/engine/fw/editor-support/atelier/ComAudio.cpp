@@ -3,6 +3,7 @@
 #include <new>
 
 #include "audio/SimpleAudioEngine.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/SceneFileEntry.h"
 #include "platform/FileUtils.h"
 
@@ -21,13 +22,7 @@ Resonance::SimpleAudioEngine* engine()
 
 ComAudio* ComAudio::create()
 {
-    auto* component = new (std::nothrow) ComAudio();
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return fw::createInitialized<ComAudio>([](ComAudio* object) { return object->init(); });
 }
 
 fw::Ref* ComAudio::createInstance()

@@ -4,6 +4,7 @@
 
 #include "2d/Node.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 
 namespace atelier {
 
@@ -15,13 +16,7 @@ const fw::ObjectFactory::TInfo registration("ComController", &ComController::cre
 
 ComController* ComController::create()
 {
-    auto* component = new (std::nothrow) ComController();
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return fw::createInitialized<ComController>([](ComController* object) { return object->init(); });
 }
 
 fw::Ref* ComController::createInstance()

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
 
 namespace atelier {
@@ -15,13 +16,7 @@ const fw::ObjectFactory::TInfo registration("ComExtensionData", &ComExtensionDat
 
 ComExtensionData* ComExtensionData::create()
 {
-    auto* component = new (std::nothrow) ComExtensionData();
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return fw::createInitialized<ComExtensionData>([](ComExtensionData* object) { return object->init(); });
 }
 
 fw::Ref* ComExtensionData::createInstance()

@@ -12,6 +12,7 @@
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "base/Data.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
@@ -273,24 +274,13 @@ fw::Node* makeRenderNode(const RenderEntry& entry, const std::string& filePath, 
 
 ComRender* ComRender::create()
 {
-    auto* component = new (std::nothrow) ComRender();
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return fw::createInitialized<ComRender>([](ComRender* object) { return object->init(); });
 }
 
 ComRender* ComRender::create(fw::Node* node, const char* comName)
 {
-    auto* component = new (std::nothrow) ComRender(node, comName);
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return fw::initAutoreleased(new (std::nothrow) ComRender(node, comName),
+                                [](ComRender* object) { return object->init(); });
 }
 
 fw::Ref* ComRender::createInstance()

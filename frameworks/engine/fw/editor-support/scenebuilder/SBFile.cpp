@@ -2,17 +2,13 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
+
 namespace scenebuilder {
 
 SBFile* SBFile::create()
 {
-    auto* file = new (std::nothrow) SBFile();
-    if (file != nullptr && file->init()) {
-        file->autorelease();
-        return file;
-    }
-    delete file;
-    return nullptr;
+    return fw::createInitialized<SBFile>([&](SBFile* file) { return file->init(); });
 }
 
 SBFile::~SBFile()

@@ -6,6 +6,7 @@
 #include "AnimationStateData.h"
 #include "Skeleton.h"
 #include "SkeletonData.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 
 namespace sinew {
@@ -44,13 +45,7 @@ Node* created(Node* node, bool ok)
 
 SkeletonAnimation* SkeletonAnimation::create()
 {
-    auto* node = new (std::nothrow) SkeletonAnimation();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return fw::createInitialized<SkeletonAnimation>([](SkeletonAnimation* object) { return object->init(); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(snSkeletonData* skeletonData, bool ownsSkeletonData)

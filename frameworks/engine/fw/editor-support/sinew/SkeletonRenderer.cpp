@@ -21,6 +21,7 @@
 #include "SkeletonJson.h"
 #include "Slot.h"
 #include "SlotData.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -30,47 +31,26 @@ namespace sinew {
 
 SkeletonRenderer* SkeletonRenderer::create()
 {
-    auto* node = new (std::nothrow) SkeletonRenderer();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return fw::createInitialized<SkeletonRenderer>([](SkeletonRenderer* object) { return object->init(); });
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithData(snSkeletonData* skeletonData, bool ownsSkeletonData)
 {
-    auto* node = new (std::nothrow) SkeletonRenderer();
-    if (node && node->initWithData(skeletonData, ownsSkeletonData)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return fw::createInitialized<SkeletonRenderer>(
+        [&](SkeletonRenderer* object) { return object->initWithData(skeletonData, ownsSkeletonData); });
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonDataFile, snAtlas* atlas, float scale)
 {
-    auto* node = new (std::nothrow) SkeletonRenderer();
-    if (node && node->initWithJsonFile(skeletonDataFile, atlas, scale)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return fw::createInitialized<SkeletonRenderer>(
+        [&](SkeletonRenderer* object) { return object->initWithJsonFile(skeletonDataFile, atlas, scale); });
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonDataFile, const std::string& atlasFile,
                                                    float scale)
 {
-    auto* node = new (std::nothrow) SkeletonRenderer();
-    if (node && node->initWithJsonFile(skeletonDataFile, atlasFile, scale)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return fw::createInitialized<SkeletonRenderer>(
+        [&](SkeletonRenderer* object) { return object->initWithJsonFile(skeletonDataFile, atlasFile, scale); });
 }
 
 SkeletonRenderer::SkeletonRenderer() = default;

@@ -30,16 +30,15 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& size)
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& size, Node* container)
 {
-    auto* table = new (std::nothrow) TableView();
-    if (!table || !table->initWithViewSize(size, container)) {
-        delete table;
-        return nullptr;
-    }
-    table->autorelease();
-    table->setDataSource(dataSource);
-    table->computeCellOffsets();
-    table->_updateContentSize();
-    return table;
+    return createInitialized<TableView>([&](TableView* table) {
+        if (!table->initWithViewSize(size, container)) {
+            return false;
+        }
+        table->setDataSource(dataSource);
+        table->computeCellOffsets();
+        table->_updateContentSize();
+        return true;
+    });
 }
 
 bool TableView::initWithViewSize(const Size& size, Node* container)

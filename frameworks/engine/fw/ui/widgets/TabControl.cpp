@@ -27,15 +27,14 @@ constexpr int kChildTag = -1;
 
 TabHeader* TabHeader::create()
 {
-    auto* header = new (std::nothrow) TabHeader();
-    if (header && header->init()) {
+    return createInitialized<TabHeader>([&](TabHeader* header) {
+        if (!header->init()) {
+            return false;
+        }
         header->_frontCrossRenderer->setVisible(false);
         header->setAnchorPoint(Vec2(0.5f, 0.0f));
-        header->autorelease();
-        return header;
-    }
-    delete header;
-    return nullptr;
+        return true;
+    });
 }
 
 TabHeader* TabHeader::create(const std::string& titleStr, const std::string& backGround, const std::string& cross,
@@ -49,17 +48,15 @@ TabHeader* TabHeader::create(const std::string& titleStr, const std::string& bac
                              const std::string& backGroundDisabled, const std::string& frontCrossDisabled,
                              TextureSource texType)
 {
-    auto* header = new (std::nothrow) TabHeader();
-    if (header &&
-        header->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType)) {
+    return createInitialized<TabHeader>([&](TabHeader* header) {
+        if (!header->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType)) {
+            return false;
+        }
         header->_frontCrossRenderer->setVisible(false);
         header->setAnchorPoint(Vec2(0.5f, 0.0f));
         header->setTitleText(titleStr);
-        header->autorelease();
-        return header;
-    }
-    delete header;
-    return nullptr;
+        return true;
+    });
 }
 
 TabHeader::~TabHeader()

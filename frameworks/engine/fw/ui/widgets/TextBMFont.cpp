@@ -55,15 +55,14 @@ TextBMFont* TextBMFont::create()
 
 TextBMFont* TextBMFont::create(const std::string& text, const std::string& filename)
 {
-    auto* widget = new (std::nothrow) TextBMFont();
-    if (!widget || !widget->init()) {
-        delete widget;
-        return nullptr;
-    }
-    widget->setFntFile(filename);
-    widget->setString(text);
-    widget->autorelease();
-    return widget;
+    return createInitialized<TextBMFont>([&](TextBMFont* widget) {
+        if (!widget->init()) {
+            return false;
+        }
+        widget->setFntFile(filename);
+        widget->setString(text);
+        return true;
+    });
 }
 
 Ref* TextBMFont::createInstance()

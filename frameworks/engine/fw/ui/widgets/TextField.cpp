@@ -42,16 +42,15 @@ size_t characterCount(const std::string& text)
 
 UICCTextField* UICCTextField::create(const std::string& placeholder, const std::string& fontName, float fontSize)
 {
-    auto* field = new (std::nothrow) UICCTextField();
-    if (!field || !field->initWithPlaceHolderAndFont("", fontName, fontSize)) {
-        delete field;
-        return nullptr;
-    }
-    field->autorelease();
-    if (!placeholder.empty()) {
-        field->setPlaceHolder(placeholder);
-    }
-    return field;
+    return createInitialized<UICCTextField>([&](UICCTextField* field) {
+        if (!field->initWithPlaceHolderAndFont("", fontName, fontSize)) {
+            return false;
+        }
+        if (!placeholder.empty()) {
+            field->setPlaceHolder(placeholder);
+        }
+        return true;
+    });
 }
 
 void UICCTextField::onEnter()
@@ -153,16 +152,15 @@ TextField* TextField::create()
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontName, int fontSize)
 {
-    auto* field = new (std::nothrow) TextField();
-    if (!field || !field->init()) {
-        delete field;
-        return nullptr;
-    }
-    field->setFontName(fontName);
-    field->setFontSize(fontSize);
-    field->setPlaceHolder(placeholder);
-    field->autorelease();
-    return field;
+    return createInitialized<TextField>([&](TextField* field) {
+        if (!field->init()) {
+            return false;
+        }
+        field->setFontName(fontName);
+        field->setFontSize(fontSize);
+        field->setPlaceHolder(placeholder);
+        return true;
+    });
 }
 
 Ref* TextField::createInstance()

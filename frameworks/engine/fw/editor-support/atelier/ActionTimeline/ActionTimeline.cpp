@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineNode.h"
 #include "editor-support/atelier/ActionTimeline/Frame.h"
@@ -18,13 +19,8 @@ namespace timeline {
 
 ActionTimelineData* ActionTimelineData::create(int actionTag)
 {
-    auto* data = new (std::nothrow) ActionTimelineData();
-    if (data && data->init(actionTag)) {
-        data->autorelease();
-        return data;
-    }
-    delete data;
-    return nullptr;
+    return fw::createInitialized<ActionTimelineData>(
+        [&](ActionTimelineData* object) { return object->init(actionTag); });
 }
 
 bool ActionTimelineData::init(int actionTag)
@@ -69,13 +65,7 @@ bool ActionTimelineNode::init(fw::Node* root, ActionTimeline* action)
 
 ActionTimeline* ActionTimeline::create()
 {
-    auto* action = new (std::nothrow) ActionTimeline();
-    if (action && action->init()) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return fw::createInitialized<ActionTimeline>([](ActionTimeline* object) { return object->init(); });
 }
 
 ActionTimeline::ActionTimeline() = default;

@@ -7,6 +7,7 @@
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/ActionTimeline/SkeletonNode.h"
 #include "math/AffineTransform.h"
 #include "renderer/GLProgram.h"
@@ -23,13 +24,7 @@ using fw::Vec3;
 
 BoneNode* BoneNode::create()
 {
-    auto* bone = new (std::nothrow) BoneNode();
-    if (bone && bone->init()) {
-        bone->autorelease();
-        return bone;
-    }
-    delete bone;
-    return nullptr;
+    return fw::createInitialized<BoneNode>([](BoneNode* object) { return object->init(); });
 }
 
 BoneNode* BoneNode::create(int length)

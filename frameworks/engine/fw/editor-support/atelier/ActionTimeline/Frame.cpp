@@ -529,13 +529,7 @@ Frame* AlphaFrame::clone()
 
 EventFrame* EventFrame::create()
 {
-    auto* frame = new (std::nothrow) EventFrame();
-    if (frame && frame->init()) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return fw::createInitialized<EventFrame>([](EventFrame* object) { return object->init(); });
 }
 
 bool EventFrame::init()

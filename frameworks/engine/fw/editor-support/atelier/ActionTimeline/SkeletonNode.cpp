@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "math/AffineTransform.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -18,13 +19,7 @@ using fw::Vec3;
 
 SkeletonNode* SkeletonNode::create()
 {
-    auto* skeleton = new (std::nothrow) SkeletonNode();
-    if (skeleton && skeleton->init()) {
-        skeleton->autorelease();
-        return skeleton;
-    }
-    delete skeleton;
-    return nullptr;
+    return fw::createInitialized<SkeletonNode>([](SkeletonNode* object) { return object->init(); });
 }
 
 SkeletonNode::SkeletonNode()

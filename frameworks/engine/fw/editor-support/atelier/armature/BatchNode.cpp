@@ -4,6 +4,7 @@
 
 #include "2d/Camera.h"
 #include "2d/Director.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -13,13 +14,7 @@ namespace atelier {
 
 BatchNode* BatchNode::create()
 {
-    auto* node = new (std::nothrow) BatchNode();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return fw::createInitialized<BatchNode>([](BatchNode* object) { return object->init(); });
 }
 
 BatchNode::~BatchNode()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "math/AffineTransform.h"
 
@@ -25,24 +26,12 @@ ColliderBody::~ColliderBody()
 
 ColliderDetector* ColliderDetector::create()
 {
-    auto* detector = new (std::nothrow) ColliderDetector();
-    if (detector && detector->init()) {
-        detector->autorelease();
-        return detector;
-    }
-    delete detector;
-    return nullptr;
+    return fw::createInitialized<ColliderDetector>([](ColliderDetector* object) { return object->init(); });
 }
 
 ColliderDetector* ColliderDetector::create(Bone* bone)
 {
-    auto* detector = new (std::nothrow) ColliderDetector();
-    if (detector && detector->init(bone)) {
-        detector->autorelease();
-        return detector;
-    }
-    delete detector;
-    return nullptr;
+    return fw::createInitialized<ColliderDetector>([&](ColliderDetector* object) { return object->init(bone); });
 }
 
 bool ColliderDetector::init()

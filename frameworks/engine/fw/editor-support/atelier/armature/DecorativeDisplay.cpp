@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "editor-support/atelier/armature/ColliderDetector.h"
 
@@ -28,13 +29,7 @@ void replaceRetained(T*& slot, T* value)
 
 DecorativeDisplay* DecorativeDisplay::create()
 {
-    auto* display = new (std::nothrow) DecorativeDisplay();
-    if (display && display->init()) {
-        display->autorelease();
-        return display;
-    }
-    delete display;
-    return nullptr;
+    return fw::createInitialized<DecorativeDisplay>([](DecorativeDisplay* object) { return object->init(); });
 }
 
 DecorativeDisplay::~DecorativeDisplay()

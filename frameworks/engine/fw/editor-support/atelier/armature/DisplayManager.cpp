@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/particles/ParticleSystemQuad.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "editor-support/atelier/armature/Bone.h"
@@ -14,13 +15,7 @@ namespace atelier {
 
 DisplayManager* DisplayManager::create(Bone* bone)
 {
-    auto* manager = new (std::nothrow) DisplayManager();
-    if (manager && manager->init(bone)) {
-        manager->autorelease();
-        return manager;
-    }
-    delete manager;
-    return nullptr;
+    return fw::createInitialized<DisplayManager>([&](DisplayManager* object) { return object->init(bone); });
 }
 
 DisplayManager::~DisplayManager()

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/actions/TweenFunction.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
@@ -15,13 +16,7 @@ namespace atelier {
 
 Tween* Tween::create(Bone* bone)
 {
-    auto* tween = new (std::nothrow) Tween();
-    if (tween && tween->init(bone)) {
-        tween->autorelease();
-        return tween;
-    }
-    delete tween;
-    return nullptr;
+    return fw::createInitialized<Tween>([&](Tween* object) { return object->init(bone); });
 }
 
 bool Tween::init(Bone* bone)

@@ -6,6 +6,7 @@
 
 #include "base/EventListenerCustom.h"
 #include "base/ObjectFactory.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/DictionaryHelper.h"
 #include "editor-support/atelier/triggers/TriggerMng.h"
@@ -29,13 +30,7 @@ T* createPart(const char* className)
 
 TriggerObj* TriggerObj::create()
 {
-    auto* trigger = new (std::nothrow) TriggerObj();
-    if (trigger && trigger->init()) {
-        trigger->autorelease();
-        return trigger;
-    }
-    delete trigger;
-    return nullptr;
+    return fw::createInitialized<TriggerObj>([](TriggerObj* object) { return object->init(); });
 }
 
 TriggerObj::~TriggerObj()

@@ -9,6 +9,7 @@
 
 #include "base/fwArray.h"
 #include "base/fwBool.h"
+#include "base/fwCreate.h"
 #include "base/fwDouble.h"
 #include "base/fwLog.h"
 #include "base/fwString.h"
@@ -146,13 +147,7 @@ bool endsWith(const std::string& text, const char* suffix)
 
 LuaStack* LuaStack::create()
 {
-    LuaStack* stack = new (std::nothrow) LuaStack();
-    if (stack && stack->init()) {
-        stack->autorelease();
-        return stack;
-    }
-    delete stack;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) LuaStack(), [](LuaStack* object) { return object->init(); });
 }
 
 LuaStack* LuaStack::attach(lua_State* L)

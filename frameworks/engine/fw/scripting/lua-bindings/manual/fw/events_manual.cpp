@@ -13,6 +13,7 @@
 #include "base/EventListenerTouch.h"
 #include "base/EventMouse.h"
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
@@ -84,14 +85,11 @@ void dropHandlers(EventListener* listener)
 
 LuaEventListenerCustom* LuaEventListenerCustom::create(const std::string& eventName)
 {
-    auto* ret = new (std::nothrow) LuaEventListenerCustom();
-    if (ret &&
-        ret->init(eventName, [ret](EventCustom* event) { sendToHandler(ret, HandlerType::LISTENER_CUSTOM, event); })) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return createInitialized<LuaEventListenerCustom>([&](LuaEventListenerCustom* listener) {
+        return listener->init(eventName, [listener](EventCustom* event) {
+            sendToHandler(listener, HandlerType::LISTENER_CUSTOM, event);
+        });
+    });
 }
 
 LuaEventListenerCustom::~LuaEventListenerCustom()
@@ -108,16 +106,12 @@ LuaEventListenerCustom* LuaEventListenerCustom::clone()
 
 LuaEventListenerAcceleration* LuaEventListenerAcceleration::create()
 {
-    auto* ret = new (std::nothrow) LuaEventListenerAcceleration();
-    if (ret && ret->init([ret](Acceleration* acc, Event* event) {
+    return createInitialized<LuaEventListenerAcceleration>([](LuaEventListenerAcceleration* listener) {
+        return listener->init([listener](Acceleration* acc, Event* event) {
             AccelerationHandlerData record(acc, event);
-            sendToHandler(ret, HandlerType::LISTENER_ACCELERATION, &record);
-        })) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+            sendToHandler(listener, HandlerType::LISTENER_ACCELERATION, &record);
+        });
+    });
 }
 
 LuaEventListenerAcceleration::~LuaEventListenerAcceleration()

@@ -8,6 +8,7 @@
 #include "2d/menus/MenuItem.h"
 #include "2d/particles/ParticleSystemQuad.h"
 #include "2d/text/Label.h"
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/NodeLoaderLibrary.h"
 #include "editor-support/scenebuilder/SBReader.h"
 #include "extensions/controls/Control.h"
@@ -29,13 +30,7 @@ bool is(fw::Node* node)
 
 SBProxy* SBProxy::create()
 {
-    auto* proxy = new (std::nothrow) SBProxy();
-    if (proxy != nullptr && proxy->init()) {
-        proxy->autorelease();
-        return proxy;
-    }
-    delete proxy;
-    return nullptr;
+    return fw::createInitialized<SBProxy>([&](SBProxy* proxy) { return proxy->init(); });
 }
 
 scenebuilder::SBReader* SBProxy::createSBReader()

@@ -4,53 +4,26 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/LabelAtlas.h"
 #include "2d/menus/LayerColor.h"
 #include "2d/menus/LayerMultiplex.h"
 #include "2d/nodes/ParallaxNode.h"
-#include "BindingTestSupport.h"
-#include "DirectorFixture.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
-#include "scripting/lua-bindings/manual/tolua_fix.h"
+#include "GLBindingTestSupport.h"
 
 namespace fw::test {
 namespace {
 
-class LayerBindingsTest : public BindingTest {
+class LayerBindingsTest : public GLBindingTest {
 protected:
     void SetUp() override
     {
-        if (!gl.open(64, 64)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
-        }
-        BindingTest::SetUp();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(64, 64);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-        // Ten 4 x 8 items in a row: a digit map.
-        std::vector<unsigned char> rgba(40 * 8 * 4, 255);
-        auto* image = new Image();
-        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 40, 8, 8, false));
-        ASSERT_TRUE(image->saveToFile(_dir + "/digits.png", false));
-        image->release();
-    }
-    void TearDown() override
-    {
-        if (!gl.context) {
+        GLBindingTest::SetUp();
+        if (IsSkipped()) {
             return;
         }
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
-        gl.close();
+        // Ten 4 x 8 items in a row: a digit map.
+        writePicture("digits.png", 40, 8);
     }
-
-    HeadlessGL gl;
 };
 
 TEST_F(LayerBindingsTest, EachSignatureShapeRaisesItsOwnText)

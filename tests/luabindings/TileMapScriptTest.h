@@ -9,35 +9,22 @@
 #include <vector>
 
 #include "../tilemaps/TMXWriter.h"
-#include "BindingTestSupport.h"
-#include "DirectorFixture.h"
-#include "HeadlessGL.h"
-#include "HeadlessGLView.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
+#include "GLBindingTestSupport.h"
 
 namespace fw::test {
 
-class TileMapScriptTest : public BindingTest {
+class TileMapScriptTest : public GLBindingTest {
 protected:
     // The tile set's image is `tilesetWidth` pixels wide, tile `propertyTile`
     // (a local id) has the property, the layer's cells read `cells` row by
     // row, and `mapClass` ("fw.TMXTiledMap", ...) loads the map.
     void loadTown(int tilesetWidth, int propertyTile, const std::vector<uint32_t>& cells, const std::string& mapClass)
     {
-        if (!gl.open(64, 64)) {
-            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
+        GLBindingTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        BindingTest::SetUp();
-        auto* view = new HeadlessGLView();
-        view->setFrameSize(64, 64);
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-        std::vector<unsigned char> rgba(static_cast<size_t>(tilesetWidth) * 8 * 4, 255);
-        auto* image = new Image();
-        ASSERT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), tilesetWidth, 8, 8, false));
-        ASSERT_TRUE(image->saveToFile(_dir + "/tiles.png", false));
-        image->release();
+        writePicture("tiles.png", tilesetWidth, 8);
         const std::string body =
             "<properties>" + tmxProperty("music", "calm") + "</properties>" +
             tmxTileset(1, 8, 8, "tiles.png", tilesetWidth, 8, "",
@@ -50,19 +37,6 @@ protected:
         let("map", mapClass + ":create('town.tmx')");
         let("layer", "map:getLayer('ground')");
     }
-
-    void TearDown() override
-    {
-        if (!gl.context) {
-            return;
-        }
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
-        gl.close();
-    }
-
-    HeadlessGL gl;
 };
 
 } // namespace fw::test

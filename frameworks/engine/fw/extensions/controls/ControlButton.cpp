@@ -25,13 +25,10 @@ std::string titleOf(Node* label)
 template <class Creator>
 ControlButton* makeButton(Creator&& initialise)
 {
-    auto* button = new (std::nothrow) ControlButton();
-    if (!button) {
-        return nullptr;
-    }
-    initialise(button);
-    button->autorelease();
-    return button;
+    return createInitialized<ControlButton>([&](ControlButton* button) {
+        initialise(button);
+        return true;
+    });
 }
 
 } // namespace

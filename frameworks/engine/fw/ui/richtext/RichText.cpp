@@ -21,13 +21,10 @@ namespace {
 template <class T, class... Args>
 T* makeElement(Args&&... args)
 {
-    auto* element = new (std::nothrow) T();
-    if (!element) {
-        return nullptr;
-    }
-    element->init(std::forward<Args>(args)...);
-    element->autorelease();
-    return element;
+    return createInitialized<T>([&](T* element) {
+        element->init(std::forward<Args>(args)...);
+        return true;
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,20 @@ TEST_F(JsonTest, TheEditorVersionDecidesIndicesClosingFramesAndFolding)
         EXPECT_EQ(bone->duration, c.duration) << c.version;
         EXPECT_EQ(bone->getFrameData(0)->skewX != 3.0f, c.folded) << c.version;
     }
+}
+
+// Old files place frames by summing their durations; a sum past the int
+// range leaves the later indices at the largest int instead of undefined.
+TEST_F(JsonTest, OldFrameIndicesStopAtTheLargestInt)
+{
+    readJson(heroFile("0.25", "", "{\"dr\":2000000000},{\"dr\":2000000000}"));
+    MovementBoneData* bone = bodyMovement();
+    ASSERT_NE(bone, nullptr);
+    std::vector<int> indices;
+    for (FrameData* frame : bone->frames) {
+        indices.push_back(frame->frameIndex);
+    }
+    EXPECT_EQ(indices, (std::vector<int>{0, 2000000000, std::numeric_limits<int>::max()}));
 }
 
 TEST_F(JsonTest, ColourIsReadFromEditorVersionOnePointOne)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/NumberCast.h"
 #include "base/fwUtils.h"
 #include "editor-support/atelier/armature/AnimationData.h"
 #include "editor-support/atelier/armature/ArmatureData.h"
@@ -350,7 +351,7 @@ private:
                     FrameData* frame = readFrame(f);
                     movementBone->addFrameData(frame);
                     if (old) {
-                        frame->frameIndex = static_cast<int>(movementBone->duration);
+                        frame->frameIndex = fw::saturatingCast<int>(movementBone->duration);
                         movementBone->duration += static_cast<float>(frame->duration);
                     }
                     frame->release();
@@ -363,7 +364,7 @@ private:
         if (old && !movementBone->frames.empty()) {
             auto* closing = new FrameData();
             closing->copy(movementBone->frames.back());
-            closing->frameIndex = static_cast<int>(movementBone->duration);
+            closing->frameIndex = fw::saturatingCast<int>(movementBone->duration);
             adopt(movementBone, closing, &MovementBoneData::addFrameData);
         }
         return movementBone;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/NumberCast.h"
 #include "editor-support/atelier/armature/AnimationData.h"
 #include "editor-support/atelier/armature/ArmatureData.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
@@ -217,7 +218,7 @@ struct JsonReader {
             FrameData* frame = readFrame(f);
             movementBone->addFrameData(frame);
             if (old) {
-                frame->frameIndex = static_cast<int>(movementBone->duration);
+                frame->frameIndex = fw::saturatingCast<int>(movementBone->duration);
                 movementBone->duration += static_cast<float>(frame->duration);
             }
             frame->release();
@@ -228,7 +229,7 @@ struct JsonReader {
         if (old && !movementBone->frames.empty()) {
             auto* closing = new FrameData();
             closing->copy(movementBone->frames.back());
-            closing->frameIndex = static_cast<int>(movementBone->duration);
+            closing->frameIndex = fw::saturatingCast<int>(movementBone->duration);
             movementBone->addFrameData(closing);
             closing->release();
         }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/NumberCast.h"
 #include "editor-support/atelier/armature/AnimationData.h"
 #include "editor-support/atelier/armature/ArmatureData.h"
 #include "editor-support/atelier/armature/ArmatureDisplayData.h"
@@ -219,7 +220,7 @@ struct XmlReader {
         if (!movementBone->frames.empty()) {
             auto* closing = new FrameData();
             closing->copy(movementBone->frames.back());
-            closing->frameIndex = static_cast<int>(movementBone->duration);
+            closing->frameIndex = fw::saturatingCast<int>(movementBone->duration);
             movementBone->addFrameData(closing);
             closing->release();
         }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/actions/TweenFunction.h"
+#include "base/NumberCast.h"
 #include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
@@ -75,7 +76,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
     if (!movementBoneData) {
         return;
     }
-    _durationFrames = static_cast<int>(movementBoneData->duration);
+    _durationFrames = fw::saturatingCast<int>(movementBoneData->duration);
 
     // Without key frames or a bone there is nothing to show: the bone is left
     // as it is.
@@ -103,7 +104,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
         // alone it would show the start of the segment it tweened before.
         const bool keyed = movementBoneData->frames.size() > 1;
         if (keyed) {
-            _tweenDuration = static_cast<int>(static_cast<float>(durationTween) * movementBoneData->scale);
+            _tweenDuration = fw::saturatingCast<int>(static_cast<float>(durationTween) * movementBoneData->scale);
         }
         if (keyed && loop && movementBoneData->delay != 0.0f) {
             // A delayed bone enters its loop part-way through: the transition

@@ -34,16 +34,26 @@ namespace VertexStreams {
 // interleaved vertex type (V2F_C4B_T2F, V3F_C4B_T2F) at `base`, or at offsets
 // into the bound buffer when `base` is null. positionSize floats of the
 // position are read.
+// `offset` bytes past `base`, or, when `base` is null, the offset itself as
+// GL takes an offset into the bound buffer (adding to a null pointer is
+// undefined).
+inline const void* byteAt(const void* base, size_t offset)
+{
+    if (base == nullptr) {
+        return reinterpret_cast<const void*>(offset);
+    }
+    return static_cast<const char*>(base) + offset;
+}
+
 template <class Vertex>
 std::array<VertexAttribute, 3> interleaved(const Vertex* base, GLint positionSize)
 {
-    const auto* bytes = reinterpret_cast<const char*>(base);
     constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
     return {{
         {GLProgram::VERTEX_ATTRIB_POSITION, positionSize, GL_FLOAT, GL_FALSE, stride,
-         bytes + offsetof(Vertex, vertices)},
-        {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, bytes + offsetof(Vertex, colors)},
-        {GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride, bytes + offsetof(Vertex, texCoords)},
+         byteAt(base, offsetof(Vertex, vertices))},
+        {GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, byteAt(base, offsetof(Vertex, colors))},
+        {GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride, byteAt(base, offsetof(Vertex, texCoords))},
     }};
 }
 

@@ -62,7 +62,7 @@ void setQuadPositions(V3F_C4B_T2F_Quad* quad, float x1, float y1, float x2, floa
 
 Sprite* Sprite::create()
 {
-    return createInitialized<Sprite>([](Sprite* s) { return s->init(); });
+    return createInitialized<Sprite>(&Sprite::init);
 }
 
 Sprite* Sprite::create(const std::string& filename)

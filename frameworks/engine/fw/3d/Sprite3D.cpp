@@ -83,7 +83,7 @@ void setUpTextures(Mesh* mesh, const ModelData* model, const MaterialDatas& mate
 
 Sprite3D* Sprite3D::create()
 {
-    return initAutoreleased(new (std::nothrow) Sprite3D(), [](Sprite3D* object) { return object->init(); });
+    return initAutoreleased(new (std::nothrow) Sprite3D(), &Sprite3D::init);
 }
 
 Sprite3D* Sprite3D::create(const std::string& modelPath)

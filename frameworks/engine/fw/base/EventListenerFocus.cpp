@@ -11,7 +11,7 @@ const std::string EventListenerFocus::LISTENER_ID = "__fw_focus_event";
 
 EventListenerFocus* EventListenerFocus::create()
 {
-    return createInitialized<EventListenerFocus>([](EventListenerFocus* object) { return object->init(); });
+    return createInitialized<EventListenerFocus>(&EventListenerFocus::init);
 }
 
 bool EventListenerFocus::init()

@@ -10,7 +10,7 @@ const std::string EventListenerKeyboard::LISTENER_ID = "__fw_keyboard";
 
 EventListenerKeyboard* EventListenerKeyboard::create()
 {
-    return createInitialized<EventListenerKeyboard>([](EventListenerKeyboard* object) { return object->init(); });
+    return createInitialized<EventListenerKeyboard>(&EventListenerKeyboard::init);
 }
 
 bool EventListenerKeyboard::init()

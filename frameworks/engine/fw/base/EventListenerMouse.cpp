@@ -11,7 +11,7 @@ const std::string EventListenerMouse::LISTENER_ID = "__fw_mouse";
 
 EventListenerMouse* EventListenerMouse::create()
 {
-    return createInitialized<EventListenerMouse>([](EventListenerMouse* object) { return object->init(); });
+    return createInitialized<EventListenerMouse>(&EventListenerMouse::init);
 }
 
 bool EventListenerMouse::init()

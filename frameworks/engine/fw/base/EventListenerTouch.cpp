@@ -11,8 +11,7 @@ const std::string EventListenerTouchAllAtOnce::LISTENER_ID = "__fw_touch_all_at_
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
 {
-    return createInitialized<EventListenerTouchOneByOne>(
-        [](EventListenerTouchOneByOne* object) { return object->init(); });
+    return createInitialized<EventListenerTouchOneByOne>(&EventListenerTouchOneByOne::init);
 }
 
 bool EventListenerTouchOneByOne::init()
@@ -42,8 +41,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone()
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create()
 {
-    return createInitialized<EventListenerTouchAllAtOnce>(
-        [](EventListenerTouchAllAtOnce* object) { return object->init(); });
+    return createInitialized<EventListenerTouchAllAtOnce>(&EventListenerTouchAllAtOnce::init);
 }
 
 bool EventListenerTouchAllAtOnce::init()

@@ -42,7 +42,7 @@ const std::string& Physics3DComponent::getPhysics3DComponentName()
 
 Physics3DComponent* Physics3DComponent::create()
 {
-    return createInitialized<Physics3DComponent>([](Physics3DComponent* object) { return object->init(); });
+    return createInitialized<Physics3DComponent>(&Physics3DComponent::init);
 }
 
 Physics3DComponent* Physics3DComponent::create(Physics3DObject* physicsObj, const Vec3& translateInPhysics,

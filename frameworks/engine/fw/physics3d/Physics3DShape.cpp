@@ -19,7 +19,7 @@ namespace {
 template <typename Init>
 Physics3DShape* build(Init init)
 {
-    return createInitialized<Physics3DShape>([&](Physics3DShape* shape) { return init(shape); });
+    return createInitialized<Physics3DShape>(init);
 }
 
 } // namespace

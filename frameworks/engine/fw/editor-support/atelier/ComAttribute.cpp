@@ -14,7 +14,7 @@ const std::string ComAttribute::COMPONENT_NAME = "FWComAttribute";
 
 ComAttribute* ComAttribute::create()
 {
-    return fw::createInitialized<ComAttribute>([](ComAttribute* object) { return object->init(); });
+    return fw::createInitialized<ComAttribute>(&ComAttribute::init);
 }
 
 fw::Ref* ComAttribute::createInstance()

@@ -22,7 +22,7 @@ Resonance::SimpleAudioEngine* engine()
 
 ComAudio* ComAudio::create()
 {
-    return fw::createInitialized<ComAudio>([](ComAudio* object) { return object->init(); });
+    return fw::createInitialized<ComAudio>(&ComAudio::init);
 }
 
 fw::Ref* ComAudio::createInstance()

@@ -16,7 +16,7 @@ const fw::ObjectFactory::TInfo registration("ComController", &ComController::cre
 
 ComController* ComController::create()
 {
-    return fw::createInitialized<ComController>([](ComController* object) { return object->init(); });
+    return fw::createInitialized<ComController>(&ComController::init);
 }
 
 fw::Ref* ComController::createInstance()

@@ -16,7 +16,7 @@ const fw::ObjectFactory::TInfo registration("ComExtensionData", &ComExtensionDat
 
 ComExtensionData* ComExtensionData::create()
 {
-    return fw::createInitialized<ComExtensionData>([](ComExtensionData* object) { return object->init(); });
+    return fw::createInitialized<ComExtensionData>(&ComExtensionData::init);
 }
 
 fw::Ref* ComExtensionData::createInstance()

@@ -274,7 +274,7 @@ fw::Node* makeRenderNode(const RenderEntry& entry, const std::string& filePath, 
 
 ComRender* ComRender::create()
 {
-    return fw::createInitialized<ComRender>([](ComRender* object) { return object->init(); });
+    return fw::createInitialized<ComRender>(&ComRender::init);
 }
 
 ComRender* ComRender::create(fw::Node* node, const char* comName)

@@ -8,7 +8,7 @@ namespace scenebuilder {
 
 SBFile* SBFile::create()
 {
-    return fw::createInitialized<SBFile>([&](SBFile* file) { return file->init(); });
+    return fw::createInitialized<SBFile>(&SBFile::init);
 }
 
 SBFile::~SBFile()

@@ -45,7 +45,7 @@ Node* created(Node* node, bool ok)
 
 SkeletonAnimation* SkeletonAnimation::create()
 {
-    return fw::createInitialized<SkeletonAnimation>([](SkeletonAnimation* object) { return object->init(); });
+    return fw::createInitialized<SkeletonAnimation>(&SkeletonAnimation::init);
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(snSkeletonData* skeletonData, bool ownsSkeletonData)

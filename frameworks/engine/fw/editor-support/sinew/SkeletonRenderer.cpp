@@ -31,7 +31,7 @@ namespace sinew {
 
 SkeletonRenderer* SkeletonRenderer::create()
 {
-    return fw::createInitialized<SkeletonRenderer>([](SkeletonRenderer* object) { return object->init(); });
+    return fw::createInitialized<SkeletonRenderer>(&SkeletonRenderer::init);
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithData(snSkeletonData* skeletonData, bool ownsSkeletonData)

@@ -65,7 +65,7 @@ bool ActionTimelineNode::init(fw::Node* root, ActionTimeline* action)
 
 ActionTimeline* ActionTimeline::create()
 {
-    return fw::createInitialized<ActionTimeline>([](ActionTimeline* object) { return object->init(); });
+    return fw::createInitialized<ActionTimeline>(&ActionTimeline::init);
 }
 
 ActionTimeline::ActionTimeline() = default;

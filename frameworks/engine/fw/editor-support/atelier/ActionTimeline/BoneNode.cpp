@@ -24,7 +24,7 @@ using fw::Vec3;
 
 BoneNode* BoneNode::create()
 {
-    return fw::createInitialized<BoneNode>([](BoneNode* object) { return object->init(); });
+    return fw::createInitialized<BoneNode>(&BoneNode::init);
 }
 
 BoneNode* BoneNode::create(int length)

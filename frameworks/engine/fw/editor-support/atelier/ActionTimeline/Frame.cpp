@@ -529,7 +529,7 @@ Frame* AlphaFrame::clone()
 
 EventFrame* EventFrame::create()
 {
-    return fw::createInitialized<EventFrame>([](EventFrame* object) { return object->init(); });
+    return fw::createInitialized<EventFrame>(&EventFrame::init);
 }
 
 bool EventFrame::init()

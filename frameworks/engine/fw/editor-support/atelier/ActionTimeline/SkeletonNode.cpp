@@ -19,7 +19,7 @@ using fw::Vec3;
 
 SkeletonNode* SkeletonNode::create()
 {
-    return fw::createInitialized<SkeletonNode>([](SkeletonNode* object) { return object->init(); });
+    return fw::createInitialized<SkeletonNode>(&SkeletonNode::init);
 }
 
 SkeletonNode::SkeletonNode()

@@ -14,7 +14,7 @@ namespace atelier {
 
 BatchNode* BatchNode::create()
 {
-    return fw::createInitialized<BatchNode>([](BatchNode* object) { return object->init(); });
+    return fw::createInitialized<BatchNode>(&BatchNode::init);
 }
 
 BatchNode::~BatchNode()

@@ -29,7 +29,7 @@ void replaceRetained(T*& slot, T* value)
 
 DecorativeDisplay* DecorativeDisplay::create()
 {
-    return fw::createInitialized<DecorativeDisplay>([](DecorativeDisplay* object) { return object->init(); });
+    return fw::createInitialized<DecorativeDisplay>(&DecorativeDisplay::init);
 }
 
 DecorativeDisplay::~DecorativeDisplay()

@@ -30,7 +30,7 @@ T* createPart(const char* className)
 
 TriggerObj* TriggerObj::create()
 {
-    return fw::createInitialized<TriggerObj>([](TriggerObj* object) { return object->init(); });
+    return fw::createInitialized<TriggerObj>(&TriggerObj::init);
 }
 
 TriggerObj::~TriggerObj()

@@ -147,7 +147,7 @@ bool endsWith(const std::string& text, const char* suffix)
 
 LuaStack* LuaStack::create()
 {
-    return initAutoreleased(new (std::nothrow) LuaStack(), [](LuaStack* object) { return object->init(); });
+    return initAutoreleased(new (std::nothrow) LuaStack(), &LuaStack::init);
 }
 
 LuaStack* LuaStack::attach(lua_State* L)

@@ -30,7 +30,7 @@ bool is(fw::Node* node)
 
 SBProxy* SBProxy::create()
 {
-    return fw::createInitialized<SBProxy>([&](SBProxy* proxy) { return proxy->init(); });
+    return fw::createInitialized<SBProxy>(&SBProxy::init);
 }
 
 scenebuilder::SBReader* SBProxy::createSBReader()

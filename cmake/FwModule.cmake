@@ -58,12 +58,17 @@ function(fw_test name)
   endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
+  # Each program keeps its documents (with the defaults store) and library
+  # under its own build folder: programs run side by side, and one rewriting
+  # the shared defaults file would drop another's keys. The cache folder
+  # stays shared, so the GL driver's shader cache serves every program.
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/home-${name})
   # The leak checker's walk of dynamically loaded libraries' thread-local
   # blocks reads a stale range on this glibc and crashes at exit (programs
   # that load the GL driver and Lua modules); without the interception it
   # skips those blocks, which hold no engine objects.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_DATA_HOME=${home}/data;XDG_STATE_HOME=${home}/state"
     TIMEOUT 600)
 endfunction()
 

@@ -20,7 +20,11 @@ TEST(FileDigestTest, TheDigestIsMd5InLowerCaseHex)
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    std::string path = (std::filesystem::temp_directory_path() / "fw-digest-test.bin").string();
+    // A name of its own: test programs run side by side.
+    std::string path = (std::filesystem::temp_directory_path() / "fw-digest-test-XXXXXX").string();
+    int fd = mkstemp(path.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
     for (const Case& c : cases) {
         writeFile(path, c.bytes);
         EXPECT_EQ(fileMd5(path), c.md5) << c.bytes;

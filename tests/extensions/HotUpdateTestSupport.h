@@ -33,6 +33,8 @@
 #include "extensions/assets-manager/AssetsManagerEx.h"
 #include "extensions/assets-manager/EventListenerAssetsManagerEx.h"
 #include "network/Downloader.h"
+#include "plat/DefaultsStore.h"
+#include "plat/DeviceDirectories.h"
 #include "platform/FileUtils.h"
 
 namespace fw::extension::test {
@@ -189,6 +191,10 @@ protected:
         storage = documents + "update/";
         std::filesystem::create_directories(documents);
         fileUtils->setWritablePath(documents);
+        // The recorded versions go to this test's own defaults store, so no
+        // earlier test (or another program's) can answer for them.
+        savedDocuments = plat::DeviceDirectories::getDocumentsDirectory();
+        plat::DeviceDirectories::setDocumentsDirectory(documents);
         savedSearchPaths = fileUtils->getSearchPaths();
         wasEnabled = dispatcher->isEnabled();
         dispatcher->setEnabled(true);
@@ -209,6 +215,11 @@ protected:
         dispatcher->setEnabled(wasEnabled);
         fileUtils->setSearchPaths(savedSearchPaths);
         fileUtils->setWritablePath("");
+        // Written now, while the folder is there, not when the store moves on.
+        plat::DefaultsStore::standard().synchronize();
+        if (!savedDocuments.empty()) {
+            plat::DeviceDirectories::setDocumentsDirectory(savedDocuments);
+        }
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -338,6 +349,7 @@ protected:
 
 private:
     std::vector<std::string> savedSearchPaths;
+    std::string savedDocuments;
     bool wasEnabled = false;
     std::vector<EventListener*> listeners; // one per manager held
     std::vector<EventListener*> orphanListeners;

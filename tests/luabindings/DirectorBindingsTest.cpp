@@ -61,13 +61,13 @@ protected:
 
     void TearDown() override
     {
-        BindingTest::TearDown();
-        if (!glview) {
-            return;
+        // The view's context is current while the director lets it go.
+        if (glview) {
+            static_cast<FWEAGLView*>(glview->getEAGLView())->makeCurrent();
+            purgeDirector();
+            host::FrameDriver::destroy();
         }
-        static_cast<FWEAGLView*>(glview->getEAGLView())->makeCurrent();
-        purgeDirector();
-        host::FrameDriver::destroy();
+        BindingTest::TearDown();
     }
 
     GLViewImpl* glview = nullptr;

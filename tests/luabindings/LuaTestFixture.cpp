@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"
@@ -63,6 +64,9 @@ void LuaStackTest::TearDown()
         _stack->release();
         _stack = nullptr;
     }
+    // Scenes made without a GL context fill the director's caches with
+    // programs that have none; a drawing test after this one starts afresh.
+    purgeDirector();
     FileUtils::destroyInstance();
     std::error_code ignored;
     std::filesystem::remove_all(_dir, ignored);

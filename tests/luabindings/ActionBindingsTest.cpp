@@ -16,13 +16,6 @@ namespace {
 
 class ActionBindingsTest : public BindingTest {
 protected:
-    void TearDown() override
-    {
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
-    }
-
     // A running native node as the script global `name`.
     Node* runningNode(const char* name)
     {

@@ -160,13 +160,6 @@ protected:
         luabind::registerClass<Node>(L(), "Node", "fw.Node", "fw.Ref", nullptr, nullptr, 0);
         lua_settop(L(), 0);
     }
-
-    void TearDown() override
-    {
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
-    }
 };
 
 TEST_F(ComponentBindingsTest, CreateAutoreleases)

@@ -37,8 +37,6 @@ protected:
             return;
         }
         BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
         gl.close();
     }
 

@@ -46,13 +46,6 @@ int threadCount()
 
 class ModuleRegistrationTest : public BindingTest {
 protected:
-    void TearDown() override
-    {
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
-    }
-
     // The tolua++ type name of the value code gives.
     std::string typeOf(const std::string& code)
     {

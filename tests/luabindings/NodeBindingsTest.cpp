@@ -34,13 +34,6 @@ public:
 
 class NodeBindingsTest : public BindingTest {
 protected:
-    void TearDown() override
-    {
-        BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
-    }
-
     // A native node as the script global `name`.
     Node* global(const char* name, Node* node = Node::create())
     {

@@ -53,8 +53,6 @@ protected:
         // The scale is process-wide: every test starts from the default.
         SBReader::setResolutionScale(1.0f);
         BindingTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        purgeDirector();
         gl.close();
     }
 

@@ -9,8 +9,8 @@
 
 #include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/affectors/PAForceFieldAffector.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/affectors/PAForceFieldAffector.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "editor-support/atelier/readers/Particle3DReader.h"
 #include "editor-support/atelier/readers/Sprite3DReader.h"
 #include "editor-support/atelier/readers/UserCameraReader.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "BindingTestSupport.h"
 #include "LuaTestHelpers.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
 
 namespace fw::test {
 namespace {

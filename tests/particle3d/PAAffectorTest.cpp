@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/affectors/PAAffector.h"
-#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

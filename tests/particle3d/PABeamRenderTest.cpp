@@ -11,8 +11,8 @@
 
 #include "PARenderTestSupport.h"
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/renderers/PABeamRender.h"
-#include "extensions/Particle3D/PU/renderers/PAParticle3DBeamVisualData.h"
+#include "extensions/Particle3D/PA/renderers/PABeamRender.h"
+#include "extensions/Particle3D/PA/renderers/PAParticle3DBeamVisualData.h"
 
 namespace fw::test {
 namespace {

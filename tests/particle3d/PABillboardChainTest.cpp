@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "PARenderTestSupport.h"
-#include "extensions/Particle3D/PU/renderers/PABillboardChain.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/renderers/PABillboardChain.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "platform/Image.h"
 #include "renderer/MeshCommand.h"
 #include "renderer/RenderCommand.h"

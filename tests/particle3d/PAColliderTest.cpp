@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/affectors/PABoxCollider.h"
-#include "extensions/Particle3D/PU/affectors/PAParticle3DInterParticleCollider.h"
-#include "extensions/Particle3D/PU/affectors/PAPlaneCollider.h"
-#include "extensions/Particle3D/PU/affectors/PASphereCollider.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PABoxCollider.h"
+#include "extensions/Particle3D/PA/affectors/PAParticle3DInterParticleCollider.h"
+#include "extensions/Particle3D/PA/affectors/PAPlaneCollider.h"
+#include "extensions/Particle3D/PA/affectors/PASphereCollider.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

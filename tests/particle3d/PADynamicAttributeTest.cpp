@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeCurved.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeOscillate.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeRandom.h"
-#include "extensions/Particle3D/PU/system/PAHermiteSpline.h"
-#include "extensions/Particle3D/PU/system/PAVectorHelper.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeOscillate.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeRandom.h"
+#include "extensions/Particle3D/PA/system/PAHermiteSpline.h"
+#include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "RandomSeed.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeRandom.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeRandom.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

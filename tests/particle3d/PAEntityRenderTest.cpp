@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "PARenderTestSupport.h"
-#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
-#include "extensions/Particle3D/PU/renderers/PAParticle3DBoxRender.h"
-#include "extensions/Particle3D/PU/renderers/PAParticle3DQuadRender.h"
-#include "extensions/Particle3D/PU/renderers/PASphereRender.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/renderers/PAParticle3DBoxRender.h"
+#include "extensions/Particle3D/PA/renderers/PAParticle3DQuadRender.h"
+#include "extensions/Particle3D/PA/renderers/PASphereRender.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "renderer/MeshCommand.h"
 #include "renderer/RenderCommand.h"
 #include "renderer/Renderer.h"

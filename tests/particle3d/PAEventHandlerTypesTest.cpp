@@ -6,17 +6,17 @@
 
 #include "PAEventTestSupport.h"
 #include "SceneGraphTestSupport.h"
-#include "extensions/Particle3D/PU/affectors/PAAffector.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoEnableComponentEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoExpireEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoFreezeEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoPlacementParticleEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoScaleEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoStopSystemEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerRegistry.h"
-#include "extensions/Particle3D/PU/observers/PAOnEmissionObserver.h"
-#include "extensions/Particle3D/PU/observers/PAOnExpireObserver.h"
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoAffectorEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoEnableComponentEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoExpireEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoFreezeEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoPlacementParticleEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoScaleEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoStopSystemEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PAEventHandlerRegistry.h"
+#include "extensions/Particle3D/PA/observers/PAOnEmissionObserver.h"
+#include "extensions/Particle3D/PA/observers/PAOnExpireObserver.h"
 
 namespace {
 

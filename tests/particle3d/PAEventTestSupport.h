@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/eventhandlers/PAEventHandler.h"
-#include "extensions/Particle3D/PU/observers/PAObserver.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/eventhandlers/PAEventHandler.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw::test {
 

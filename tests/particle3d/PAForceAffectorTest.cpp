@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/affectors/PAGravityAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAJetAffector.h"
-#include "extensions/Particle3D/PU/affectors/PALinearForceAffector.h"
-#include "extensions/Particle3D/PU/affectors/PASineForceAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAVortexAffector.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PAGravityAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAJetAffector.h"
+#include "extensions/Particle3D/PA/affectors/PALinearForceAffector.h"
+#include "extensions/Particle3D/PA/affectors/PASineForceAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAVortexAffector.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "extensions/Particle3D/PU/affectors/PAForceField.h"
-#include "extensions/Particle3D/PU/affectors/PAForceFieldAffector.h"
-#include "extensions/Particle3D/PU/system/PANoise3D.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PAForceField.h"
+#include "extensions/Particle3D/PA/affectors/PAForceFieldAffector.h"
+#include "extensions/Particle3D/PA/system/PANoise3D.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/emitters/PAMeshSurfaceEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PAMeshTriangleStore.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/emitters/PAMeshSurfaceEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAMeshTriangleStore.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

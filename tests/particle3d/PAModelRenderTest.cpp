@@ -12,7 +12,7 @@
 #include "BundleFiles.h"
 #include "ModelBundleWriter.h"
 #include "PARenderTestSupport.h"
-#include "extensions/Particle3D/PU/renderers/PAParticle3DModelRender.h"
+#include "extensions/Particle3D/PA/renderers/PAParticle3DModelRender.h"
 #include "math/Quaternion.h"
 #include "renderer/MeshCommand.h"
 

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/affectors/PAAlignAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAFlockCenteringAffector.h"
-#include "extensions/Particle3D/PU/affectors/PALineAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAParticleFollower.h"
-#include "extensions/Particle3D/PU/affectors/PAPathFollower.h"
-#include "extensions/Particle3D/PU/affectors/PARandomiser.h"
-#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PAAlignAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAFlockCenteringAffector.h"
+#include "extensions/Particle3D/PA/affectors/PALineAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAParticleFollower.h"
+#include "extensions/Particle3D/PA/affectors/PAPathFollower.h"
+#include "extensions/Particle3D/PA/affectors/PARandomiser.h"
+#include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PU/eventhandlers/PAEventHandler.h"
-#include "extensions/Particle3D/PU/observers/PAObserver.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/eventhandlers/PAEventHandler.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/behaviours/PABehaviour.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "SceneGraphTestSupport.h"
-#include "extensions/Particle3D/PU/affectors/PAAffector.h"
-#include "extensions/Particle3D/PU/behaviours/PABehaviour.h"
-#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
-#include "extensions/Particle3D/PU/observers/PAObserver.h"
-#include "extensions/Particle3D/PU/renderers/PARender.h"
-#include "extensions/Particle3D/PU/system/PAListener.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/renderers/PARender.h"
+#include "extensions/Particle3D/PA/system/PAListener.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "DirectorTestSupport.h"
-#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
-#include "extensions/Particle3D/PU/renderers/PARender.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/renderers/PARender.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "renderer/RenderCommand.h"
 #include "renderer/Renderer.h"
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "PARenderTestSupport.h"
-#include "extensions/Particle3D/PU/renderers/PABeamRender.h"
-#include "extensions/Particle3D/PU/renderers/PAParticle3DBoxRender.h"
-#include "extensions/Particle3D/PU/renderers/PAParticle3DModelRender.h"
-#include "extensions/Particle3D/PU/renderers/PAParticle3DQuadRender.h"
-#include "extensions/Particle3D/PU/renderers/PARibbonTrailRender.h"
-#include "extensions/Particle3D/PU/renderers/PASphereRender.h"
-#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
-#include "extensions/Particle3D/PU/script/PARendererTranslator.h"
+#include "extensions/Particle3D/PA/renderers/PABeamRender.h"
+#include "extensions/Particle3D/PA/renderers/PAParticle3DBoxRender.h"
+#include "extensions/Particle3D/PA/renderers/PAParticle3DModelRender.h"
+#include "extensions/Particle3D/PA/renderers/PAParticle3DQuadRender.h"
+#include "extensions/Particle3D/PA/renderers/PARibbonTrailRender.h"
+#include "extensions/Particle3D/PA/renderers/PASphereRender.h"
+#include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PA/script/PARendererTranslator.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "PARenderTestSupport.h"
-#include "extensions/Particle3D/PU/renderers/PARibbonTrail.h"
-#include "extensions/Particle3D/PU/renderers/PARibbonTrailRender.h"
-#include "extensions/Particle3D/PU/renderers/PARibbonTrailVisualData.h"
+#include "extensions/Particle3D/PA/renderers/PARibbonTrail.h"
+#include "extensions/Particle3D/PA/renderers/PARibbonTrailRender.h"
+#include "extensions/Particle3D/PA/renderers/PARibbonTrailVisualData.h"
 #include "renderer/MeshCommand.h"
 
 namespace fw::test {

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PACircleEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PALineEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PAPositionEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitter.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/emitters/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PACircleEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PALineEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAPositionEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "extensions/Particle3D/PU/behaviours/PABehaviourRegistry.h"
-#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
-#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/behaviours/PABehaviourRegistry.h"
+#include "extensions/Particle3D/PA/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "RandomSeed.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
-#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PASlaveEmitter.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PA/emitters/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PASlaveEmitter.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

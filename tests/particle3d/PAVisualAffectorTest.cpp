@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "RandomSeed.h"
-#include "extensions/Particle3D/PU/affectors/PAColorAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAGeometryRotator.h"
-#include "extensions/Particle3D/PU/affectors/PAScaleAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAScaleVelocityAffector.h"
-#include "extensions/Particle3D/PU/affectors/PATextureAnimator.h"
-#include "extensions/Particle3D/PU/affectors/PATextureRotator.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeFixed.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PAColorAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAGeometryRotator.h"
+#include "extensions/Particle3D/PA/affectors/PAScaleAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAScaleVelocityAffector.h"
+#include "extensions/Particle3D/PA/affectors/PATextureAnimator.h"
+#include "extensions/Particle3D/PA/affectors/PATextureRotator.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/affectors/PAAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAAffectorTranslator.h"
-#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
-#include "extensions/Particle3D/PU/observers/PAObserver.h"
-#include "extensions/Particle3D/PU/observers/PAObserverTranslator.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAAffectorTranslator.h"
+#include "extensions/Particle3D/PA/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/observers/PAObserverTranslator.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/script/PADynamicAttributeTranslator.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeCurved.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeOscillate.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttributeRandom.h"
+#include "extensions/Particle3D/PA/script/PADynamicAttributeTranslator.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeCurved.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeOscillate.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeRandom.h"
 
 namespace {
 

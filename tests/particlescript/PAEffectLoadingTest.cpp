@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
-#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 namespace {

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/emitters/FWPABoxEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PACircleEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PAEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PAEmitterRegistry.h"
-#include "extensions/Particle3D/PU/emitters/PALineEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PAPointEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PAPositionEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PASphereSurfaceEmitter.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/emitters/FWPABoxEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PACircleEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PA/emitters/PALineEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAPositionEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

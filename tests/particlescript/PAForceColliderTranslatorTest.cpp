@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/affectors/PAAffectorRegistry.h"
-#include "extensions/Particle3D/PU/affectors/PABoxCollider.h"
-#include "extensions/Particle3D/PU/affectors/PAForceFieldAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAGravityAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAJetAffector.h"
-#include "extensions/Particle3D/PU/affectors/PALinearForceAffector.h"
-#include "extensions/Particle3D/PU/affectors/PAParticle3DInterParticleCollider.h"
-#include "extensions/Particle3D/PU/affectors/PAPlaneCollider.h"
-#include "extensions/Particle3D/PU/affectors/PASineForceAffector.h"
-#include "extensions/Particle3D/PU/affectors/PASphereCollider.h"
-#include "extensions/Particle3D/PU/affectors/PAVortexAffector.h"
-#include "extensions/Particle3D/PU/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/affectors/PAAffectorRegistry.h"
+#include "extensions/Particle3D/PA/affectors/PABoxCollider.h"
+#include "extensions/Particle3D/PA/affectors/PAForceFieldAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAGravityAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAJetAffector.h"
+#include "extensions/Particle3D/PA/affectors/PALinearForceAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAParticle3DInterParticleCollider.h"
+#include "extensions/Particle3D/PA/affectors/PAPlaneCollider.h"
+#include "extensions/Particle3D/PA/affectors/PASineForceAffector.h"
+#include "extensions/Particle3D/PA/affectors/PASphereCollider.h"
+#include "extensions/Particle3D/PA/affectors/PAVortexAffector.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/script/PAMaterial.h"
-#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PA/script/PAMaterial.h"
+#include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
 
 namespace fw {
 namespace {

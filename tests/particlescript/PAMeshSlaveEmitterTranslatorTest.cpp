@@ -8,12 +8,12 @@
 
 #include "ScriptTestSupport.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/behaviours/PASlaveBehaviour.h"
-#include "extensions/Particle3D/PU/emitters/PAEmitterRegistry.h"
-#include "extensions/Particle3D/PU/emitters/PAMeshSurfaceEmitter.h"
-#include "extensions/Particle3D/PU/emitters/PASlaveEmitter.h"
-#include "extensions/Particle3D/PU/system/PAParticle3D.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PA/emitters/PAMeshSurfaceEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PASlaveEmitter.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace {
 

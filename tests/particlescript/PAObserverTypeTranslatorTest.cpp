@@ -3,15 +3,15 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoAffectorEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoEnableComponentEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoPlacementParticleEventHandler.h"
-#include "extensions/Particle3D/PU/eventhandlers/PADoScaleEventHandler.h"
-#include "extensions/Particle3D/PU/observers/PAOnCountObserver.h"
-#include "extensions/Particle3D/PU/observers/PAOnPositionObserver.h"
-#include "extensions/Particle3D/PU/observers/PAOnRandomObserver.h"
-#include "extensions/Particle3D/PU/observers/PAOnTimeObserver.h"
-#include "extensions/Particle3D/PU/observers/PAOnVelocityObserver.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoAffectorEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoEnableComponentEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoPlacementParticleEventHandler.h"
+#include "extensions/Particle3D/PA/eventhandlers/PADoScaleEventHandler.h"
+#include "extensions/Particle3D/PA/observers/PAOnCountObserver.h"
+#include "extensions/Particle3D/PA/observers/PAOnPositionObserver.h"
+#include "extensions/Particle3D/PA/observers/PAOnRandomObserver.h"
+#include "extensions/Particle3D/PA/observers/PAOnTimeObserver.h"
+#include "extensions/Particle3D/PA/observers/PAOnVelocityObserver.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
 
 namespace fw {
 namespace {

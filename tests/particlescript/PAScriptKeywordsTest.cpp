@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "extensions/Particle3D/PU/script/PAScriptKeywords.h"
+#include "extensions/Particle3D/PA/script/PAScriptKeywords.h"
 
 namespace fw {
 namespace {

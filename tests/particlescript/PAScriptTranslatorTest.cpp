@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
-#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
-#include "extensions/Particle3D/PU/script/PATranslateManager.h"
+#include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PA/script/PAScriptTranslator.h"
+#include "extensions/Particle3D/PA/script/PATranslateManager.h"
 
 namespace {
 

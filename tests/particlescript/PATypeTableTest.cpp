@@ -3,12 +3,12 @@
 #include <string>
 
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/affectors/PAAffectorRegistry.h"
-#include "extensions/Particle3D/PU/behaviours/PABehaviourRegistry.h"
-#include "extensions/Particle3D/PU/emitters/PAEmitterRegistry.h"
-#include "extensions/Particle3D/PU/eventhandlers/PAEventHandlerRegistry.h"
-#include "extensions/Particle3D/PU/observers/PAObserverRegistry.h"
-#include "extensions/Particle3D/PU/system/PATypeTable.h"
+#include "extensions/Particle3D/PA/affectors/PAAffectorRegistry.h"
+#include "extensions/Particle3D/PA/behaviours/PABehaviourRegistry.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PA/eventhandlers/PAEventHandlerRegistry.h"
+#include "extensions/Particle3D/PA/observers/PAObserverRegistry.h"
+#include "extensions/Particle3D/PA/system/PATypeTable.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "FuzzSeeds.h"
 #include "base/AutoreleasePool.h"
-#include "extensions/Particle3D/PU/script/PAMaterialLibrary.h"
-#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
-#include "extensions/Particle3D/PU/script/PATranslateManager.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PA/script/PAScriptTranslator.h"
+#include "extensions/Particle3D/PA/script/PATranslateManager.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw::test {
 std::vector<std::vector<uint8_t>> fuzzSeeds()

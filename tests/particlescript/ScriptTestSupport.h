@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "extensions/Particle3D/PU/script/PAScriptCompiler.h"
-#include "extensions/Particle3D/PU/script/PAScriptLexer.h"
-#include "extensions/Particle3D/PU/script/PAScriptParser.h"
-#include "extensions/Particle3D/PU/script/PAScriptTranslator.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PA/script/PAScriptLexer.h"
+#include "extensions/Particle3D/PA/script/PAScriptParser.h"
+#include "extensions/Particle3D/PA/script/PAScriptTranslator.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw::test {
 

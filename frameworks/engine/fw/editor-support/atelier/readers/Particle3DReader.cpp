@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor-support/atelier/readers/Node3DReader.h"
-#include "extensions/Particle3D/PU/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace atelier {
 

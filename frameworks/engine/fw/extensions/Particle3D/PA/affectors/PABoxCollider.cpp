@@ -1,0 +1,107 @@
+#include "extensions/Particle3D/PA/affectors/PABoxCollider.h"
+
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+
+namespace fw {
+
+PABoxCollider* PABoxCollider::create()
+{
+    auto* collider = new PABoxCollider();
+    collider->setAffectorType("BoxCollider");
+    collider->autorelease();
+    return collider;
+}
+
+PABoxCollider::PABoxCollider() : _box(Vec3::ZERO, Vec3::ZERO)
+{
+}
+
+void PABoxCollider::beginUpdate(float deltaTime)
+{
+    PABaseCollider::beginUpdate(deltaTime);
+    const Vec3 centre = updateDerivedPosition();
+    const float w = _affectorScale.x * _width;
+    const float h = _affectorScale.y * _height;
+    const float d = _affectorScale.z * _depth;
+    populateAlignedBox(_box, centre, w, h, d);
+    _xmin = centre.x - w * 0.5f;
+    _xmax = centre.x + w * 0.5f;
+    _ymin = centre.y - h * 0.5f;
+    _ymax = centre.y + h * 0.5f;
+    _zmin = centre.z - d * 0.5f;
+    _zmax = centre.z + d * 0.5f;
+}
+
+void PABoxCollider::affectParticle(PAParticle3D* particle, float /*deltaTime*/)
+{
+    _predictedPosition = particle->position + _velocityScale * particle->direction;
+    bool wrongNow = false;
+    bool wrongNext = false;
+    if (_intersectionType == POINT) {
+        wrongNow = _box.containPoint(particle->position) != _innerCollision;
+        wrongNext = !wrongNow && _box.containPoint(_predictedPosition) != _innerCollision;
+    } else if (_intersectionType == BOX) {
+        AABB particleBox;
+        populateAlignedBox(particleBox, particle->position, particle->width, particle->height, particle->depth);
+        wrongNow = _box.intersects(particleBox) != _innerCollision;
+        if (!wrongNow) {
+            populateAlignedBox(particleBox, _predictedPosition, particle->width, particle->height, particle->depth);
+            wrongNext = _box.intersects(particleBox) != _innerCollision;
+        }
+    }
+    if (wrongNow) {
+        particle->position -= _velocityScale * particle->direction;
+    } else if (!wrongNext) {
+        return;
+    }
+    calculateDirectionAfterCollision(particle);
+    calculateRotationSpeedAfterCollision(particle);
+    particle->eventBits |= PAParticle3D::EVENT_COLLIDED;
+}
+
+void PABoxCollider::calculateDirectionAfterCollision(PAParticle3D* particle)
+{
+    const Vec3& p = particle->position;
+    const float distances[6] = {p.x - _xmin, _xmax - p.x, p.y - _ymin, _ymax - p.y, p.z - _zmin, _zmax - p.z};
+    float smallest = distances[0];
+    for (float distance : distances) {
+        smallest = distance < smallest ? distance : smallest;
+    }
+    // The first axis, in x, y, z order, with a face at the smallest distance
+    // (none when the position is no number).
+    int axis = -1;
+    for (int i = 0; i < 6; ++i) {
+        if (distances[i] <= smallest) {
+            axis = i / 2;
+            break;
+        }
+    }
+    if (axis < 0) {
+        return;
+    }
+    float* component = axis == 0 ? &particle->direction.x : axis == 1 ? &particle->direction.y : &particle->direction.z;
+    switch (_collisionType) {
+    case BOUNCE:
+        *component = -*component;
+        particle->direction *= _bouncyness;
+        break;
+    case FLOW:
+        *component = 0.0f;
+        particle->direction *= -_friction;
+        break;
+    default:
+        break;
+    }
+}
+
+void PABoxCollider::copyInto(PAAffector* affector)
+{
+    PABaseCollider::copyInto(affector);
+    auto* target = static_cast<PABoxCollider*>(affector);
+    target->_width = _width;
+    target->_height = _height;
+    target->_depth = _depth;
+    target->_innerCollision = _innerCollision;
+}
+
+} // namespace fw

@@ -1,0 +1,180 @@
+// The translators of the colliders.
+#include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/affectors/PABaseColliderTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PABoxCollider.h"
+#include "extensions/Particle3D/PA/affectors/PABoxColliderTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PAInterParticleColliderTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PAParticle3DInterParticleCollider.h"
+#include "extensions/Particle3D/PA/affectors/PAPlaneCollider.h"
+#include "extensions/Particle3D/PA/affectors/PAPlaneColliderTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PASphereCollider.h"
+#include "extensions/Particle3D/PA/affectors/PASphereColliderTranslator.h"
+
+namespace fw {
+
+using namespace affector_support;
+
+namespace {
+
+// The one word of prop, when it passes its check.
+bool readWord(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+              std::string* word)
+{
+    return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::STRING) &&
+           PAScriptTranslator::getString(*prop->values.front(), word);
+}
+
+} // namespace
+
+bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* collider = affectorOf<PABaseCollider>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!collider || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    float value = 0.0f;
+    std::string word;
+    if (isAny(key, {"friction", "collision_friction"})) {
+        if (!readReal(*this, compiler, prop, &value)) {
+            return false;
+        }
+        collider->setFriction(value);
+        return true;
+    }
+    if (isAny(key, {"bouncyness", "collision_bouncyness"})) {
+        if (!readReal(*this, compiler, prop, &value)) {
+            return false;
+        }
+        collider->setBouncyness(value);
+        return true;
+    }
+    if (isAny(key, {"intersection", "collision_intersection"})) {
+        if (!readWord(*this, compiler, prop, &word) || !isAny(word, {"point", "box"})) {
+            return false;
+        }
+        collider->setIntersectionType(word == "point" ? PABaseCollider::POINT : PABaseCollider::BOX);
+        return true;
+    }
+    if (key == "collision_type") {
+        if (!readWord(*this, compiler, prop, &word) || !isAny(word, {"bounce", "flow"})) {
+            return false;
+        }
+        collider->setCollisionType(word == "bounce" ? PABaseCollider::BOUNCE : PABaseCollider::FLOW);
+        return true;
+    }
+    return false;
+}
+
+bool PABoxColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* collider = affectorOf<PABoxCollider>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!collider || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    using Setter = void (PABoxCollider::*)(float);
+    Setter setter = nullptr;
+    if (isAny(key, {"box_width", "box_collider_width"})) {
+        setter = &PABoxCollider::setWidth;
+    } else if (isAny(key, {"box_height", "box_collider_height"})) {
+        setter = &PABoxCollider::setHeight;
+    } else if (isAny(key, {"box_depth", "box_collider_depth"})) {
+        setter = &PABoxCollider::setDepth;
+    }
+    if (setter) {
+        float value = 0.0f;
+        if (!readReal(*this, compiler, prop, &value)) {
+            return false;
+        }
+        (collider->*setter)(value);
+        return true;
+    }
+    if (key == "inner_collision") {
+        bool inner = false;
+        if (!readBool(*this, compiler, prop, &inner)) {
+            return false;
+        }
+        collider->setInnerCollision(inner);
+        return true;
+    }
+    return PABaseColliderTranslator::translateChildProperty(compiler, node);
+}
+
+bool PAPlaneColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* collider = affectorOf<PAPlaneCollider>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!collider || !prop) {
+        return false;
+    }
+    if (isAny(prop->name, {"normal", "plane_collider_normal"})) {
+        Vec3 normal;
+        if (!readVector3(*this, compiler, prop, &normal)) {
+            return false;
+        }
+        collider->setNormal(normal);
+        return true;
+    }
+    return PABaseColliderTranslator::translateChildProperty(compiler, node);
+}
+
+bool PASphereColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* collider = affectorOf<PASphereCollider>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!collider || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    if (isAny(key, {"radius", "sphere_collider_radius"})) {
+        float radius = 0.0f;
+        if (!readReal(*this, compiler, prop, &radius)) {
+            return false;
+        }
+        collider->setRadius(radius);
+        return true;
+    }
+    if (key == "inner_collision") {
+        bool inner = false;
+        if (!readBool(*this, compiler, prop, &inner)) {
+            return false;
+        }
+        collider->setInnerCollision(inner);
+        return true;
+    }
+    return PABaseColliderTranslator::translateChildProperty(compiler, node);
+}
+
+bool PAInterParticleColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* collider = affectorOf<PAParticle3DInterParticleCollider>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!collider || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    if (isAny(key, {"adjustment", "ip_adjustment"})) {
+        float value = 0.0f;
+        if (!readReal(*this, compiler, prop, &value)) {
+            return false;
+        }
+        collider->setAdjustment(value);
+        return true;
+    }
+    if (isAny(key, {"collision_response", "ip_collision_response"})) {
+        std::string word;
+        if (!readWord(*this, compiler, prop, &word) || !isAny(word, {"average_velocity", "angle_based_velocity"})) {
+            return false;
+        }
+        collider->setCollisionResponse(word == "average_velocity"
+                                           ? PAParticle3DInterParticleCollider::AVERAGE_VELOCITY
+                                           : PAParticle3DInterParticleCollider::ANGLE_BASED_VELOCITY);
+        return true;
+    }
+    return false;
+}
+
+} // namespace fw

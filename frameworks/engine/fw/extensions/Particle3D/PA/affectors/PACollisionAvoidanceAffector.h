@@ -1,0 +1,24 @@
+// Keeps an avoidance radius for scripts that set one; particles are left alone.
+#pragma once
+
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+
+namespace fw {
+
+class PACollisionAvoidanceAffector : public PAAffector {
+public:
+    static PACollisionAvoidanceAffector* create();
+
+    void affectParticle(PAParticle3D* particle, float deltaTime) override {}
+    void copyInto(PAAffector* affector) override;
+
+    float getRadius() const { return _radius; }
+    void setRadius(float radius) { _radius = radius; }
+
+protected:
+    PACollisionAvoidanceAffector() = default;
+
+    float _radius = 100.0f;
+};
+
+} // namespace fw

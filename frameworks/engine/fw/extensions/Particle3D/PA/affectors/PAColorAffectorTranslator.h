@@ -1,0 +1,14 @@
+// Reads a colour affector's keys and operation; declines nested sections.
+#pragma once
+
+#include "extensions/Particle3D/PA/script/PAScriptTranslator.h"
+
+namespace fw {
+
+class PAColorAffectorTranslator : public PAScriptTranslator {
+public:
+    bool translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node) override;
+    bool translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node) override { return false; }
+};
+
+} // namespace fw

@@ -1,0 +1,165 @@
+// The translators of the force affectors.
+#include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/affectors/PABaseForceAffectorTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PAGravityAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAGravityAffectorTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PAJetAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAJetAffectorTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PALinearForceAffectorTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PASineForceAffector.h"
+#include "extensions/Particle3D/PA/affectors/PASineForceAffectorTranslator.h"
+#include "extensions/Particle3D/PA/affectors/PAVortexAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAVortexAffectorTranslator.h"
+
+namespace fw {
+
+using namespace affector_support;
+
+bool PABaseForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PABaseForceAffector>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!affector || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    if (isAny(key, {"force_vector", "force_aff_vector"})) {
+        Vec3 value;
+        if (!readVector3(*this, compiler, prop, &value)) {
+            return false;
+        }
+        affector->setForceVector(value);
+        return true;
+    }
+    if (isAny(key, {"force_application", "force_aff_application"})) {
+        std::string word;
+        if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
+            !getString(*prop->values.front(), &word)) {
+            return false;
+        }
+        if (word == "add") {
+            affector->setForceApplication(PABaseForceAffector::ADD);
+        } else if (word == "average") {
+            affector->setForceApplication(PABaseForceAffector::AVERAGE);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool PALinearForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    return PABaseForceAffectorTranslator::translateChildProperty(compiler, node);
+}
+
+bool PASineForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PASineForceAffector>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!affector || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    const bool minimum = isAny(key, {"min_frequency", "sinef_aff_frequency_min"});
+    if (minimum || isAny(key, {"max_frequency", "sinef_aff_frequency_max"})) {
+        float value = 0.0f;
+        if (!readReal(*this, compiler, prop, &value)) {
+            return false;
+        }
+        if (minimum) {
+            affector->setFrequencyMin(value);
+        } else {
+            affector->setFrequencyMax(value);
+        }
+        return true;
+    }
+    return PABaseForceAffectorTranslator::translateChildProperty(compiler, node);
+}
+
+bool PAGravityAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PAGravityAffector>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    float value = 0.0f;
+    if (!affector || !prop || prop->name != "gravity" || !readReal(*this, compiler, prop, &value)) {
+        return false;
+    }
+    affector->setGravity(value);
+    return true;
+}
+
+bool PAVortexAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PAVortexAffector>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!affector || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    if (isAny(key, {"rotation_axis", "vortex_aff_vector"})) {
+        Vec3 value;
+        if (!readVector3(*this, compiler, prop, &value)) {
+            return false;
+        }
+        affector->setRotationVector(value);
+        return true;
+    }
+    if (isAny(key, {"rotation_speed", "vortex_aff_speed"})) {
+        PADynamicAttribute* attribute = readFixed(*this, compiler, prop);
+        if (!attribute) {
+            return false;
+        }
+        affector->setRotationSpeed(attribute);
+        return true;
+    }
+    return false;
+}
+
+bool PAVortexAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PAVortexAffector>(node);
+    PAObjectAbstractNode* section = sectionOf(node);
+    if (!affector || !section || !isAny(section->className, {"rotation_speed", "vortex_aff_speed"})) {
+        return false;
+    }
+    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
+    if (!attribute) {
+        return false;
+    }
+    affector->setRotationSpeed(attribute);
+    return true;
+}
+
+bool PAJetAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PAJetAffector>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!affector || !prop || !isAny(prop->name, {"acceleration", "jet_aff_accel"})) {
+        return false;
+    }
+    PADynamicAttribute* attribute = readFixed(*this, compiler, prop);
+    if (!attribute) {
+        return false;
+    }
+    affector->setDynAcceleration(attribute);
+    return true;
+}
+
+bool PAJetAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PAJetAffector>(node);
+    PAObjectAbstractNode* section = sectionOf(node);
+    if (!affector || !section || !isAny(section->className, {"acceleration", "jet_aff_accel"})) {
+        return false;
+    }
+    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
+    if (!attribute) {
+        return false;
+    }
+    affector->setDynAcceleration(attribute);
+    return true;
+}
+
+} // namespace fw

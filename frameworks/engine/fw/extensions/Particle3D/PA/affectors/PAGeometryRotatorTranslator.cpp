@@ -1,0 +1,57 @@
+#include "extensions/Particle3D/PA/affectors/PAGeometryRotatorTranslator.h"
+
+#include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/affectors/PAGeometryRotator.h"
+
+namespace fw {
+
+using namespace affector_support;
+
+bool PAGeometryRotatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PAGeometryRotator>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!affector || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    if (isAny(key, {"use_own_rotation", "geom_rot_use_own_rotation"})) {
+        bool useOwn = false;
+        if (!readBool(*this, compiler, prop, &useOwn)) {
+            return false;
+        }
+        affector->setUseOwnRotationSpeed(useOwn);
+        return true;
+    }
+    if (isAny(key, {"rotation_speed", "geom_rot_rotation_speed"})) {
+        PADynamicAttribute* attribute = readFixed(*this, compiler, prop);
+        if (!attribute) {
+            return false;
+        }
+        affector->setRotationSpeed(attribute);
+        return true;
+    }
+    Vec3 axis;
+    if (isAny(key, {"rotation_axis", "geom_rot_axis"}) && readVector3(*this, compiler, prop, &axis)) {
+        affector->setRotationAxis(axis);
+        return true;
+    }
+    return false;
+}
+
+bool PAGeometryRotatorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PAGeometryRotator>(node);
+    PAObjectAbstractNode* section = sectionOf(node);
+    if (!affector || !section || !isAny(section->className, {"rotation_speed", "geom_rot_rotation_speed"})) {
+        return false;
+    }
+    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
+    if (!attribute) {
+        return false;
+    }
+    affector->setRotationSpeed(attribute);
+    return true;
+}
+
+} // namespace fw

@@ -1,0 +1,29 @@
+#include "extensions/Particle3D/PA/affectors/PALinearForceAffector.h"
+
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+
+namespace fw {
+
+PALinearForceAffector* PALinearForceAffector::create()
+{
+    auto* affector = new PALinearForceAffector();
+    affector->setAffectorType("LinearForce");
+    affector->autorelease();
+    return affector;
+}
+
+void PALinearForceAffector::beginUpdate(float deltaTime)
+{
+    _scaledVector = _forceVector * deltaTime;
+}
+
+void PALinearForceAffector::affectParticle(PAParticle3D* particle, float /*deltaTime*/)
+{
+    if (_forceApplication == ADD) {
+        particle->direction += _scaledVector * specialisationFactor(particle);
+    } else {
+        particle->direction = (particle->direction + _forceVector) * 0.5f;
+    }
+}
+
+} // namespace fw

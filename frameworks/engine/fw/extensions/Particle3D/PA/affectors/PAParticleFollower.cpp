@@ -1,0 +1,45 @@
+#include "extensions/Particle3D/PA/affectors/PAParticleFollower.h"
+
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+
+namespace fw {
+
+PAParticleFollower* PAParticleFollower::create()
+{
+    auto* affector = new PAParticleFollower();
+    affector->setAffectorType("ParticleFollower");
+    affector->autorelease();
+    return affector;
+}
+
+void PAParticleFollower::onFirstParticle(PAParticle3D* particle, float deltaTime)
+{
+    _first = true;
+}
+
+void PAParticleFollower::affectParticle(PAParticle3D* particle, float deltaTime)
+{
+    if (!_first) {
+        const float dist = (particle->position - _previousPosition).length();
+        const Vec3& s = _affectorScale;
+        const float k = (s.x + s.y + s.z) * 0.3333f;
+        const float lo = _minDistance * k;
+        // A particle lying on the previous one has no line to move along
+        // (a negative minimum would otherwise divide by its zero distance).
+        if (dist > lo && dist < k * _maxDistance && dist > 0.0f) {
+            particle->position = _previousPosition + (particle->position - _previousPosition) * (lo / dist);
+        }
+    }
+    _previousPosition = particle->position;
+    _first = false;
+}
+
+void PAParticleFollower::copyInto(PAAffector* affector)
+{
+    PAAffector::copyInto(affector);
+    auto* target = static_cast<PAParticleFollower*>(affector);
+    target->_maxDistance = _maxDistance;
+    target->_minDistance = _minDistance;
+}
+
+} // namespace fw

@@ -1,0 +1,67 @@
+#include "extensions/Particle3D/PA/affectors/PATextureAnimatorTranslator.h"
+
+#include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/affectors/PATextureAnimator.h"
+
+namespace fw {
+
+using namespace affector_support;
+
+bool PATextureAnimatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* affector = affectorOf<PATextureAnimator>(node);
+    PAPropertyAbstractNode* prop = propertyOf(node);
+    if (!affector || !prop) {
+        return false;
+    }
+    const std::string& key = prop->name;
+    if (isAny(key, {"time_step", "time_step_animation"})) {
+        float step = 0.0f;
+        if (!readReal(*this, compiler, prop, &step)) {
+            return false;
+        }
+        affector->setAnimationTimeStep(step);
+        return true;
+    }
+    const bool start = isAny(key, {"start_texture_coords_range", "texture_coords_start"});
+    if (start || isAny(key, {"end_texture_coords_range", "texture_coords_end"})) {
+        unsigned int value = 0;
+        if (!passValidateProperty(compiler, prop, key, PAValidateType::UINT) ||
+            !getUInt(*prop->values.front(), &value)) {
+            return false;
+        }
+        // Frames are 16-bit: only the low bits of a larger number count.
+        const auto frame = static_cast<uint16_t>(value & 0xFFFFu);
+        if (start) {
+            affector->setTextureCoordsStart(frame);
+        } else {
+            affector->setTextureCoordsEnd(frame);
+        }
+        return true;
+    }
+    if (key == "texture_animation_type") {
+        std::string word;
+        if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
+            !getString(*prop->values.front(), &word)) {
+            return false;
+        }
+        if (word == "loop") {
+            affector->setTextureAnimationType(PATextureAnimator::LOOP);
+        } else if (word == "up_down") {
+            affector->setTextureAnimationType(PATextureAnimator::UP_DOWN);
+        } else if (word == "random") {
+            affector->setTextureAnimationType(PATextureAnimator::RANDOM);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    bool random = false;
+    if (key == "texture_start_random" && readBool(*this, compiler, prop, &random)) {
+        affector->setStartRandom(random);
+        return true;
+    }
+    return false;
+}
+
+} // namespace fw

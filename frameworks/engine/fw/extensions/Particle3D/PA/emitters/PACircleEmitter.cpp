@@ -1,0 +1,114 @@
+#include "extensions/Particle3D/PA/emitters/PACircleEmitter.h"
+
+#include <cmath>
+#include <random>
+
+#include "base/RandomHelper.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAVectorHelper.h"
+#include "math/Mat4.h"
+
+namespace fw {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+} // namespace
+
+PACircleEmitter* PACircleEmitter::create()
+{
+    auto* emitter = new PACircleEmitter();
+    emitter->autorelease();
+    return emitter;
+}
+
+PAEmitter* PACircleEmitter::clone()
+{
+    PACircleEmitter* copy = create();
+    copyInto(copy);
+    return copy;
+}
+
+void PACircleEmitter::copyInto(PAEmitter* emitter)
+{
+    PAEmitter::copyInto(emitter);
+    auto* circle = static_cast<PACircleEmitter*>(emitter);
+    circle->_radius = _radius;
+    circle->_circleAngle = _circleAngle;
+    circle->_startCircleAngle = _startCircleAngle;
+    circle->_step = _step;
+    circle->_random = _random;
+    circle->_normal = _normal;
+    circle->_orientation = _orientation;
+}
+
+void PACircleEmitter::handleSystemStart()
+{
+    PAEmitter::handleSystemStart();
+    _circleAngle = _startCircleAngle;
+}
+
+void PACircleEmitter::setNormal(const Vec3& normal)
+{
+    // The shortest arc from (0, 1, 0) onto the normal.
+    const Vec3 a(0.0f, 1.0f, 0.0f);
+    const Vec3 b = normal.getNormalized();
+    const float d = a.dot(b);
+    if (d >= 1.0f) {
+        _orientation = Quaternion();
+    } else if (d < 1e-6f - 1.0f) {
+        _orientation = Quaternion(Vec3(1.0f, 0.0f, 0.0f), static_cast<float>(kTwoPi / 2));
+    } else {
+        const float k = std::sqrt(2.0f * (1.0f + d));
+        Vec3 axis;
+        Vec3::cross(a, b, &axis);
+        axis *= 1.0f / k;
+        _orientation = Quaternion(axis.x, axis.y, axis.z, 0.5f * k);
+        _orientation.normalize();
+    }
+    _normal = normal;
+}
+
+void PACircleEmitter::initPosition(PAParticle3D* particle)
+{
+    float angle = 0.0f;
+    if (_random) {
+        angle = static_cast<float>(std::generate_canonical<double, 53>(RandomHelper::getEngine()) * kTwoPi);
+    } else {
+        angle = _circleAngle + _step;
+        if (angle > kTwoPi) {
+            angle = static_cast<float>(angle - kTwoPi);
+        }
+        _circleAngle = angle;
+    }
+    _x = std::cos(angle);
+    _z = std::sin(angle);
+    Mat4 rotation;
+    Mat4::createRotation(systemRotation() * _orientation, &rotation);
+    const Vec3& s = _emitterScale;
+    Vec3 offset;
+    rotation.transformVector(Vec3(_x * _radius * s.x, 0.0f, _z * _radius * s.z), &offset);
+    particle->position = getDerivedPosition() + offset;
+    particle->emissionPosition = particle->position;
+}
+
+void PACircleEmitter::initDirection(PAParticle3D* particle)
+{
+    if (!_autoDirection) {
+        PAEmitter::initDirection(particle);
+        return;
+    }
+    const float angle = drawSpreadAngle();
+    Mat4 rotation;
+    Mat4::createRotation(_orientation, &rotation);
+    Vec3 direction;
+    rotation.transformVector(Vec3(_x, 0.0f, _z), &direction);
+    if (angle != 0.0f) {
+        direction = randomlyDeviated(direction, angle, _upVector);
+    }
+    particle->direction = direction;
+    particle->emissionDirection = direction;
+}
+
+} // namespace fw

@@ -1,0 +1,557 @@
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/RandomHelper.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+#include "extensions/Particle3D/PA/system/PAVectorHelper.h"
+#include "math/Mat4.h"
+
+namespace fw {
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+
+PADynamicAttribute* fixed(float value)
+{
+    auto* attribute = new PADynamicAttributeFixed();
+    attribute->setValue(value);
+    return attribute;
+}
+
+// Uniform in [0, 1) from the engine's shared generator.
+float engineUnit()
+{
+    return static_cast<float>(static_cast<double>(RandomHelper::getEngine()()) * (1.0 / 4294967296.0));
+}
+
+// A count from a number of particles; one that is negative, no number or
+// beyond an unsigned count gives none.
+unsigned int toCount(float value)
+{
+    return value >= 0.0f && value < 4294967296.0f ? static_cast<unsigned int>(value) : 0u;
+}
+
+PADynamicAttribute* cloneOf(PADynamicAttribute* attribute)
+{
+    return attribute ? attribute->clone() : nullptr;
+}
+
+} // namespace
+
+PAEmitter::PAEmitter()
+    : _dynAngle(fixed(20.0f)), _dynEmissionRate(fixed(10.0f)), _dynTotalTimeToLive(fixed(3.0f)),
+      _dynParticleMass(fixed(1.0f)), _dynVelocity(fixed(100.0f)), _dynDuration(fixed(0.0f)),
+      _dynRepeatDelay(fixed(0.0f)), _dynAllDimensions(fixed(0.0f)), _dynWidth(fixed(0.0f)), _dynHeight(fixed(0.0f)),
+      _dynDepth(fixed(0.0f))
+{
+}
+
+PAEmitter::~PAEmitter()
+{
+    for (PADynamicAttribute* attribute :
+         {_dynAngle, _dynEmissionRate, _dynTotalTimeToLive, _dynParticleMass, _dynVelocity, _dynDuration,
+          _dynRepeatDelay, _dynAllDimensions, _dynWidth, _dynHeight, _dynDepth}) {
+        delete attribute;
+    }
+}
+
+PAParticleSystem3D* PAEmitter::getSystem() const
+{
+    return dynamic_cast<PAParticleSystem3D*>(_particleSystem);
+}
+
+float PAEmitter::systemTime() const
+{
+    const PAParticleSystem3D* system = getSystem();
+    return system ? system->getTimeElapsedSinceStart() : 0.0f;
+}
+
+Quaternion PAEmitter::systemRotation() const
+{
+    PAParticleSystem3D* system = getSystem();
+    return system ? system->getDerivedRotation() : Quaternion();
+}
+
+float PAEmitter::drawUnit()
+{
+    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
+}
+
+float PAEmitter::drawSpreadAngle()
+{
+    float angle = evaluateAttribute(_dynAngle, systemTime(), 0.0f) * kDegreesToRadians;
+    if (_dynAngle && _dynAngle->getKind() == PADynamicAttribute::Fixed) {
+        angle *= drawUnit();
+    }
+    return angle;
+}
+
+void PAEmitter::replace(PADynamicAttribute*& slot, PADynamicAttribute* attribute)
+{
+    if (slot != attribute) {
+        delete slot;
+        slot = attribute;
+    }
+}
+
+bool PAEmitter::applyKeepLocal(PAParticle3D* particle)
+{
+    if (!particle) {
+        return true;
+    }
+    if (!_keepLocal) {
+        return false;
+    }
+    particle->position += _positionDelta;
+    return true;
+}
+
+Vec3 PAEmitter::getDerivedPosition()
+{
+    PAParticleSystem3D* system = getSystem();
+    if (_markedForEmission || !system) {
+        _derivedPosition = _position;
+        return _derivedPosition;
+    }
+    Mat4 rotation;
+    Mat4::createRotation(systemRotation(), &rotation);
+    Vec3 offset;
+    rotation.transformVector(
+        Vec3(_position.x * _emitterScale.x, _position.y * _emitterScale.y, _position.z * _emitterScale.z), &offset);
+    _derivedPosition = system->getDerivedPosition() + offset;
+    return _derivedPosition;
+}
+
+void PAEmitter::setParticleDirection(const Vec3& direction)
+{
+    _particleDirection = direction;
+    _rawParticleDirection = direction;
+    _particleDirection.normalize();
+    _upVector = anyPerpendicular(_particleDirection);
+    _upVector.normalize();
+}
+
+void PAEmitter::setOrientationRangeStart(const Quaternion& orientation)
+{
+    _orientationRangeStart = orientation;
+    _orientationRangeSet = true;
+}
+
+void PAEmitter::setOrientationRangeEnd(const Quaternion& orientation)
+{
+    _orientationRangeEnd = orientation;
+    _orientationRangeSet = true;
+}
+
+void PAEmitter::setDynEmissionRate(PADynamicAttribute* attribute)
+{
+    replace(_dynEmissionRate, attribute);
+}
+
+void PAEmitter::setDynTotalTimeToLive(PADynamicAttribute* attribute)
+{
+    replace(_dynTotalTimeToLive, attribute);
+}
+
+void PAEmitter::setDynParticleMass(PADynamicAttribute* attribute)
+{
+    replace(_dynParticleMass, attribute);
+}
+
+void PAEmitter::setDynVelocity(PADynamicAttribute* attribute)
+{
+    replace(_dynVelocity, attribute);
+}
+
+void PAEmitter::setDynAngle(PADynamicAttribute* attribute)
+{
+    replace(_dynAngle, attribute);
+}
+
+void PAEmitter::setDynAllDimensions(PADynamicAttribute* attribute)
+{
+    replace(_dynAllDimensions, attribute);
+    _allDimensionsSet = true;
+}
+
+void PAEmitter::setDynWidth(PADynamicAttribute* attribute)
+{
+    replace(_dynWidth, attribute);
+    _widthSet = true;
+}
+
+void PAEmitter::setDynHeight(PADynamicAttribute* attribute)
+{
+    replace(_dynHeight, attribute);
+    _heightSet = true;
+}
+
+void PAEmitter::setDynDepth(PADynamicAttribute* attribute)
+{
+    replace(_dynDepth, attribute);
+    _depthSet = true;
+}
+
+void PAEmitter::setDynDuration(PADynamicAttribute* attribute)
+{
+    replace(_dynDuration, attribute);
+    _durationSet = true;
+    startPeriod();
+}
+
+void PAEmitter::setDynRepeatDelay(PADynamicAttribute* attribute)
+{
+    replace(_dynRepeatDelay, attribute);
+    _repeatDelaySet = true;
+    startPeriod();
+}
+
+void PAEmitter::setColourRangeStart(const Vec4& colour)
+{
+    _colourRangeStart = colour;
+    _colourRangeSet = true;
+}
+
+void PAEmitter::setColourRangeEnd(const Vec4& colour)
+{
+    _colourRangeEnd = colour;
+    _colourRangeSet = true;
+}
+
+void PAEmitter::setTextureCoordsRangeStart(unsigned short index)
+{
+    _textureCoordsRangeStart = index;
+    _textureCoordsRangeSet = true;
+}
+
+void PAEmitter::setTextureCoordsRangeEnd(unsigned short index)
+{
+    _textureCoordsRangeEnd = index;
+    _textureCoordsRangeSet = true;
+}
+
+void PAEmitter::setForceEmission(bool forceEmission)
+{
+    _forceEmission = forceEmission;
+    _initialForceEmission = forceEmission;
+    _forceEmissionExecuted = false;
+    _initialForceEmissionExecuted = false;
+}
+
+void PAEmitter::setEnabled(bool enabled)
+{
+    if (!_initialEnabledSet) {
+        _initialEnabled = enabled;
+        _initialEnabledSet = true;
+    }
+    switchEnabled(enabled);
+}
+
+// The emitter's own switching (periods, starts) leaves the state to restore
+// alone: an emitter that ran out its duration before anyone set its state
+// must come back on at the next start.
+void PAEmitter::switchEnabled(bool enabled)
+{
+    _isEnabled = enabled;
+    startPeriod();
+}
+
+// Starts the period that the current enabled state begins: an emission
+// period when enabled, a repeat delay when disabled.
+void PAEmitter::startPeriod()
+{
+    if (_isEnabled) {
+        if (_durationSet) {
+            _durationRemain = evaluateAttribute(_dynDuration, systemTime(), 0.0f);
+            if (_durationRemain > 0.0f) {
+                _repeatDelayRemain = 0.0f;
+            }
+        }
+    } else if (_repeatDelaySet) {
+        _repeatDelayRemain = evaluateAttribute(_dynRepeatDelay, systemTime(), 0.0f);
+    }
+}
+
+void PAEmitter::handleSystemStart()
+{
+    _forceEmission = _initialForceEmission;
+    _forceEmissionExecuted = _initialForceEmissionExecuted;
+    _emissionRemainder = 0.0f;
+    _durationRemain = 0.0f;
+    _repeatDelayRemain = 0.0f;
+    switchEnabled(_initialEnabled);
+}
+
+void PAEmitter::prepareEmitter()
+{
+    PAParticleSystem3D* system = getSystem();
+    if (!_emitsEntity && system) {
+        if (_emitsType == EmitsType::Emitter) {
+            if (PAEmitter* emitted = system->getEmitter(_emitsName)) {
+                emitted->setMarkedForEmission(true);
+                _emitsEntity = emitted;
+            }
+        } else if (_emitsType == EmitsType::Technique) {
+            if (PAParticleSystem3D* parent = system->getParentParticleSystem()) {
+                for (Node* child : parent->getChildren()) {
+                    auto* technique = dynamic_cast<PAParticleSystem3D*>(child);
+                    if (technique && technique->getName() == _emitsName) {
+                        technique->setMarkedForEmission(true);
+                        _emitsEntity = technique;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    _latestPosition = getDerivedPosition();
+}
+
+void PAEmitter::unprepareEmitter()
+{
+    _initialForceEmission = _forceEmission;
+    _forceEmissionExecuted = false;
+    _initialForceEmissionExecuted = false;
+}
+
+void PAEmitter::endUpdate(float /*deltaTime*/)
+{
+    const Vec3 position = getDerivedPosition();
+    _positionDelta = position - _latestPosition;
+    _latestPosition = position;
+}
+
+unsigned int PAEmitter::requestedParticleCount(float deltaTime)
+{
+    if (!_isEnabled) {
+        if (_repeatDelaySet) {
+            _repeatDelayRemain -= deltaTime;
+            if (_repeatDelayRemain <= 0.0f) {
+                switchEnabled(true);
+            }
+        }
+        return 0;
+    }
+    unsigned int count = 0;
+    if (_dynEmissionRate) {
+        const float rate = evaluateAttribute(_dynEmissionRate, systemTime(), 0.0f);
+        if (_forceEmission) {
+            if (!_forceEmissionExecuted) {
+                count = toCount(rate);
+                _forceEmissionExecuted = true;
+            }
+        } else {
+            _emissionRemainder += rate * deltaTime;
+            // A remainder that is no number or too large to count would ask
+            // for nothing ever again.
+            if (!(_emissionRemainder < 4294967296.0f)) {
+                _emissionRemainder = 0.0f;
+            }
+            count = toCount(_emissionRemainder);
+        }
+        _emissionRemainder -= static_cast<float>(count);
+    }
+    if (_durationSet) {
+        _durationRemain -= deltaTime;
+        if (_durationRemain <= 0.0f) {
+            switchEnabled(false);
+        }
+    }
+    return count;
+}
+
+void PAEmitter::initEmittedParticle(PAParticle3D* particle)
+{
+    particle->emittedBy = this;
+    initPosition(particle);
+    initDirection(particle);
+    initVelocity(particle);
+    initOrientation(particle);
+    initMass(particle);
+    initColour(particle);
+    initTextureCoords(particle);
+    const float life = drawTotalTimeToLive();
+    particle->timeToLive = life;
+    particle->totalTimeToLive = life;
+    initDimensions(particle);
+}
+
+void PAEmitter::initPosition(PAParticle3D* particle)
+{
+    const Vec3 position = getDerivedPosition();
+    particle->position = position;
+    particle->emissionPosition = position;
+    particle->previousPosition = position;
+}
+
+void PAEmitter::initDirection(PAParticle3D* particle)
+{
+    const float angle = drawSpreadAngle();
+    particle->direction = angle != 0.0f ? randomlyDeviated(_particleDirection, angle, _upVector) : _particleDirection;
+    particle->emissionDirection = particle->direction;
+    particle->emissionDirectionLength = particle->direction.length();
+}
+
+void PAEmitter::initVelocity(PAParticle3D* particle)
+{
+    const float velocity = evaluateAttribute(_dynVelocity, systemTime(), 1.0f);
+    particle->direction *= velocity;
+    particle->emissionSpeed = velocity;
+    particle->scaledDirectionLength = particle->direction.length();
+}
+
+void PAEmitter::initOrientation(PAParticle3D* particle)
+{
+    if (_orientationRangeSet) {
+        const float t = drawUnit();
+        const float s = 1.0f - t;
+        const Quaternion& a = _orientationRangeStart;
+        const Quaternion& b = _orientationRangeEnd;
+        particle->orientation = Quaternion(s * a.x + t * b.x, s * a.y + t * b.y, s * a.z + t * b.z, s * a.w + t * b.w);
+    } else {
+        particle->orientation = _particleOrientation;
+    }
+    particle->emissionOrientation = particle->orientation;
+}
+
+void PAEmitter::initMass(PAParticle3D* particle)
+{
+    particle->mass = evaluateAttribute(_dynParticleMass, systemTime(), 1.0f);
+}
+
+void PAEmitter::initColour(PAParticle3D* particle)
+{
+    if (_colourRangeSet) {
+        const float* start = &_colourRangeStart.x;
+        const float* end = &_colourRangeEnd.x;
+        float* out = &particle->color.x;
+        for (int i = 0; i < 4; ++i) {
+            const float low = std::min(start[i], end[i]);
+            const float high = std::max(start[i], end[i]);
+            out[i] = low + (high - low) * engineUnit();
+        }
+    } else {
+        particle->color = _particleColour;
+    }
+    particle->emissionColor = particle->color;
+}
+
+void PAEmitter::initTextureCoords(PAParticle3D* particle)
+{
+    if (_textureCoordsRangeSet) {
+        const float start = _textureCoordsRangeStart;
+        const float end = _textureCoordsRangeEnd;
+        const float index = start + (end + 0.999f - start) * engineUnit();
+        particle->textureFrame = static_cast<uint16_t>(static_cast<unsigned int>(index));
+    } else {
+        particle->textureFrame = _particleTextureCoords;
+    }
+}
+
+float PAEmitter::drawTotalTimeToLive()
+{
+    return evaluateAttribute(_dynTotalTimeToLive, systemTime(), 10.0f);
+}
+
+void PAEmitter::initDimensions(PAParticle3D* particle)
+{
+    const Vec3& s = _emitterScale;
+    const float time = systemTime();
+    if (_allDimensionsSet && _dynAllDimensions) {
+        const float d = evaluateAttribute(_dynAllDimensions, time, 0.0f);
+        particle->setOwnSize(d * s.x, d * s.y, d * s.z);
+        return;
+    }
+    if (!_allDimensionsSet && !_widthSet && !_heightSet && !_depthSet) {
+        if (PAParticleSystem3D* system = getSystem()) {
+            particle->width = s.x * system->getDefaultWidth();
+            particle->height = s.y * system->getDefaultHeight();
+            particle->depth = s.z * system->getDefaultDepth();
+            particle->updateRadius();
+        }
+        return;
+    }
+    const float w = _widthSet && _dynWidth ? _dynWidth->getValue(time) : 0.0f;
+    const float h = _heightSet && _dynHeight ? _dynHeight->getValue(time) : 0.0f;
+    const float d = _depthSet && _dynDepth ? _dynDepth->getValue(time) : 0.0f;
+    if (_widthSet || _heightSet || _depthSet) {
+        particle->setOwnSize(w * s.x, h * s.y, d * s.z);
+    }
+}
+
+void PAEmitter::copyInto(PAEmitter* emitter)
+{
+    if (!emitter || emitter == this) {
+        return;
+    }
+    emitter->_name = _name;
+    emitter->_typeName = _typeName;
+    emitter->_emitsName = _emitsName;
+    emitter->_emitsEntity = nullptr;
+    emitter->_emitsType = _emitsType;
+    emitter->_position = _position;
+    emitter->_isEnabled = _isEnabled;
+    emitter->_initialEnabled = _initialEnabled;
+    emitter->_initialEnabledSet = _initialEnabledSet;
+    emitter->_particleDirection = _particleDirection;
+    emitter->_rawParticleDirection = _rawParticleDirection;
+    emitter->_particleOrientation = _particleOrientation;
+    emitter->_orientationRangeStart = _orientationRangeStart;
+    emitter->_orientationRangeEnd = _orientationRangeEnd;
+    emitter->_orientationRangeSet = _orientationRangeSet;
+    emitter->_markedForEmission = _markedForEmission;
+    emitter->_particleSystem = _particleSystem;
+    emitter->_autoDirection = _autoDirection;
+    emitter->_forceEmission = _forceEmission;
+    emitter->_initialForceEmission = _forceEmission;
+    emitter->_forceEmissionExecuted = false;
+    emitter->_initialForceEmissionExecuted = false;
+    emitter->_durationSet = _durationSet;
+    emitter->_repeatDelaySet = _repeatDelaySet;
+    emitter->_allDimensionsSet = _allDimensionsSet;
+    emitter->_widthSet = _widthSet;
+    emitter->_heightSet = _heightSet;
+    emitter->_depthSet = _depthSet;
+    emitter->_emitterScale = _emitterScale;
+    emitter->_particleColour = _particleColour;
+    emitter->_colourRangeStart = _colourRangeStart;
+    emitter->_colourRangeEnd = _colourRangeEnd;
+    emitter->_colourRangeSet = _colourRangeSet;
+    emitter->_keepLocal = _keepLocal;
+    emitter->_particleTextureCoords = _particleTextureCoords;
+    emitter->_textureCoordsRangeStart = _textureCoordsRangeStart;
+    emitter->_textureCoordsRangeEnd = _textureCoordsRangeEnd;
+    emitter->_textureCoordsRangeSet = _textureCoordsRangeSet;
+
+    emitter->setDynEmissionRate(cloneOf(_dynEmissionRate));
+    emitter->setDynTotalTimeToLive(cloneOf(_dynTotalTimeToLive));
+    emitter->setDynVelocity(cloneOf(_dynVelocity));
+    if (_durationSet) {
+        emitter->setDynDuration(cloneOf(_dynDuration));
+    }
+    if (_repeatDelaySet) {
+        emitter->setDynRepeatDelay(cloneOf(_dynRepeatDelay));
+    }
+    emitter->setDynParticleMass(cloneOf(_dynParticleMass));
+    emitter->setDynAngle(cloneOf(_dynAngle));
+    if (_allDimensionsSet) {
+        emitter->setDynAllDimensions(cloneOf(_dynAllDimensions));
+    }
+    if (_widthSet) {
+        emitter->setDynWidth(cloneOf(_dynWidth));
+    }
+    if (_heightSet) {
+        emitter->setDynHeight(cloneOf(_dynHeight));
+    }
+    if (_depthSet) {
+        emitter->setDynDepth(cloneOf(_dynDepth));
+    }
+}
+
+} // namespace fw

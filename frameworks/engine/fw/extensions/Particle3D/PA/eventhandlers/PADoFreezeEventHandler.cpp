@@ -1,0 +1,26 @@
+#include "extensions/Particle3D/PA/eventhandlers/PADoFreezeEventHandler.h"
+
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+PADoFreezeEventHandler* PADoFreezeEventHandler::create()
+{
+    auto* handler = new PADoFreezeEventHandler();
+    handler->autorelease();
+    return handler;
+}
+
+void PADoFreezeEventHandler::handle(PAParticleSystem3D* system, PAParticle3D* particle, float timeElapsed)
+{
+    if (particle) {
+        particle->frozen = true;
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,144 @@
+#include "extensions/Particle3D/PA/eventhandlers/PADoPlacementParticleEventHandler.h"
+
+#include <algorithm>
+
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+PADoPlacementParticleEventHandler* PADoPlacementParticleEventHandler::create()
+{
+    auto* handler = new PADoPlacementParticleEventHandler();
+    handler->autorelease();
+    return handler;
+}
+
+PADoPlacementParticleEventHandler::~PADoPlacementParticleEventHandler()
+{
+    forgetSystem();
+}
+
+void PADoPlacementParticleEventHandler::forgetSystem()
+{
+    PAParticleSystem3D* system = _system;
+    _system = nullptr;
+    _emitter = nullptr;
+    _found = false;
+    if (system) {
+        system->removeListener(this);
+    }
+}
+
+void PADoPlacementParticleEventHandler::onListenerDropped(PAParticleSystem3D* system)
+{
+    if (system == _system) {
+        _system = nullptr;
+        _emitter = nullptr;
+        _found = false;
+    }
+}
+
+void PADoPlacementParticleEventHandler::handle(PAParticleSystem3D* system, PAParticle3D* particle, float timeElapsed)
+{
+    if (!particle) {
+        return;
+    }
+    if (!_found) {
+        PAParticleSystem3D* where = nullptr;
+        PAEmitter* emitter = component_search::findEmitter(system, _forceEmitterName, &where);
+        if (!emitter) {
+            return;
+        }
+        _system = where;
+        _emitter = emitter;
+        _system->addListener(this);
+        _found = true;
+    }
+    // The emitter may have been removed from its technique since it was
+    // found: search again at the next event rather than emit from it.
+    const auto& emitters = _system->getEmitters();
+    if (std::find(emitters.begin(), emitters.end(), _emitter) == emitters.end()) {
+        forgetSystem();
+        return;
+    }
+    _baseParticle = particle;
+    _system->forceEmission(_emitter, _numberOfParticles);
+    _baseParticle = nullptr;
+}
+
+void PADoPlacementParticleEventHandler::onParticleEmitted(PAParticleSystem3D* system, PAParticle3D* particle)
+{
+    if (!particle || !_baseParticle || particle->emittedBy != _emitter) {
+        return;
+    }
+    const PAParticle3D& b = *_baseParticle;
+    PAParticle3D& n = *particle;
+    const bool visual = b.particleType == PAParticle3D::VISUAL && n.particleType == PAParticle3D::VISUAL;
+    if (_inheritPosition) {
+        n.position = b.position;
+        n.emissionPosition = b.position;
+    }
+    if (_inheritDirection) {
+        n.direction = b.direction;
+        n.emissionDirection = b.direction;
+        n.emissionDirectionLength = b.emissionDirectionLength;
+        n.emissionSpeed = b.emissionSpeed;
+        n.scaledDirectionLength = b.scaledDirectionLength;
+    }
+    if (_inheritOrientation && visual) {
+        n.orientation = b.orientation;
+        n.emissionOrientation = b.emissionOrientation;
+    }
+    if (_inheritTimeToLive) {
+        n.timeToLive = b.timeToLive;
+        n.totalTimeToLive = b.totalTimeToLive;
+        n.lifeFraction = b.lifeFraction;
+    }
+    if (_inheritMass) {
+        n.mass = b.mass;
+    }
+    if (_inheritTextureCoordinate && visual) {
+        n.textureFrameTime = b.textureFrameTime;
+        n.textureFrameClock = b.textureFrameClock;
+        n.textureFrame = b.textureFrame;
+        n.textureFramesForward = b.textureFramesForward;
+    }
+    if (_inheritColour && visual) {
+        n.color = b.color;
+        n.emissionColor = b.emissionColor;
+    }
+    if (_inheritParticleWidth && visual) {
+        n.setOwnSize(b.width, n.height, n.depth);
+    }
+    if (_inheritParticleHeight && visual) {
+        n.setOwnSize(n.width, b.height, n.depth);
+    }
+    if (_inheritParticleDepth && visual) {
+        n.setOwnSize(n.width, n.height, b.depth);
+    }
+}
+
+void PADoPlacementParticleEventHandler::copyAttributesTo(PAEventHandler* handler)
+{
+    PAEventHandler::copyAttributesTo(handler);
+    auto* target = static_cast<PADoPlacementParticleEventHandler*>(handler);
+    target->_forceEmitterName = _forceEmitterName;
+    target->_numberOfParticles = _numberOfParticles;
+    target->_inheritPosition = _inheritPosition;
+    target->_inheritDirection = _inheritDirection;
+    target->_inheritOrientation = _inheritOrientation;
+    target->_inheritTimeToLive = _inheritTimeToLive;
+    target->_inheritMass = _inheritMass;
+    target->_inheritTextureCoordinate = _inheritTextureCoordinate;
+    target->_inheritColour = _inheritColour;
+    target->_inheritParticleWidth = _inheritParticleWidth;
+    target->_inheritParticleHeight = _inheritParticleHeight;
+    target->_inheritParticleDepth = _inheritParticleDepth;
+}
+
+} // namespace fw

@@ -1,0 +1,47 @@
+#include "extensions/Particle3D/PA/eventhandlers/PADoScaleEventHandler.h"
+
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+PADoScaleEventHandler* PADoScaleEventHandler::create()
+{
+    auto* handler = new PADoScaleEventHandler();
+    handler->autorelease();
+    return handler;
+}
+
+void PADoScaleEventHandler::handle(PAParticleSystem3D* system, PAParticle3D* particle, float timeElapsed)
+{
+    if (!particle) {
+        return;
+    }
+    const float rate = _scaleFraction * timeElapsed;
+    switch (_scaleType) {
+    case TIME_TO_LIVE:
+        particle->timeToLive -= rate * particle->timeToLive;
+        break;
+    case VELOCITY:
+        particle->direction.x += particle->direction.x * rate;
+        particle->direction.y += particle->direction.y * rate;
+        particle->direction.z += particle->direction.z * rate;
+        break;
+    default:
+        break;
+    }
+}
+
+void PADoScaleEventHandler::copyAttributesTo(PAEventHandler* handler)
+{
+    PAEventHandler::copyAttributesTo(handler);
+    auto* target = static_cast<PADoScaleEventHandler*>(handler);
+    target->_scaleFraction = _scaleFraction;
+    target->_scaleType = _scaleType;
+}
+
+} // namespace fw

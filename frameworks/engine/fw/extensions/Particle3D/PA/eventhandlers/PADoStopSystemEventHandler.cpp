@@ -1,0 +1,26 @@
+#include "extensions/Particle3D/PA/eventhandlers/PADoStopSystemEventHandler.h"
+
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+PADoStopSystemEventHandler* PADoStopSystemEventHandler::create()
+{
+    auto* handler = new PADoStopSystemEventHandler();
+    handler->autorelease();
+    return handler;
+}
+
+void PADoStopSystemEventHandler::handle(PAParticleSystem3D* system, PAParticle3D* particle, float timeElapsed)
+{
+    if (system && system->getParentParticleSystem()) {
+        system->getParentParticleSystem()->stopParticleSystem();
+    }
+}
+
+} // namespace fw

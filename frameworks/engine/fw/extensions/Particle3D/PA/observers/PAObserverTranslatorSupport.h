@@ -1,0 +1,53 @@
+// What the observer and event handler type translators share: the component
+// a property belongs to (its section's context) and the reader of the
+// "operator threshold" pairs.
+#pragma once
+
+#include <iterator>
+#include <string>
+
+#include "extensions/Particle3D/PA/observers/PAComparisonOperator.h"
+#include "extensions/Particle3D/PA/script/PAScriptTranslator.h"
+
+namespace fw::observer_translation {
+
+// The component of the section that holds node, or null.
+template <class Component>
+Component* componentOf(PAAbstractNode* node)
+{
+    return node && node->parent && node->parent->context ? static_cast<Component*>(node->parent->context) : nullptr;
+}
+
+inline bool readNumber(const PAAbstractNode& node, float* value)
+{
+    return PAScriptTranslator::getFloat(node, value);
+}
+
+inline bool readNumber(const PAAbstractNode& node, unsigned int* value)
+{
+    return PAScriptTranslator::getUInt(node, value);
+}
+
+// An operator word and a number, exactly two values. Both are stored only
+// when both read; an unknown word keeps the operator. A property with
+// fewer or more values is not read at all.
+template <class Number>
+bool readThreshold(PAPropertyAbstractNode* prop, ComparisonOperator* op, Number* value)
+{
+    if (prop->values.size() != 2) {
+        return false;
+    }
+    std::string word;
+    if (!PAScriptTranslator::getString(*prop->values.front(), &word)) {
+        return false;
+    }
+    Number number{};
+    if (!readNumber(**std::next(prop->values.begin()), &number)) {
+        return false;
+    }
+    readComparisonOperator(word, op);
+    *value = number;
+    return true;
+}
+
+} // namespace fw::observer_translation

@@ -1,0 +1,21 @@
+#include "extensions/Particle3D/PA/observers/PAOnEmissionObserver.h"
+
+#include <cstdlib>
+
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+PAOnEmissionObserver* PAOnEmissionObserver::create()
+{
+    auto* observer = new PAOnEmissionObserver();
+    observer->autorelease();
+    return observer;
+}
+
+bool PAOnEmissionObserver::observe(PAParticle3D* particle, float deltaTime)
+{
+    return particle && (particle->eventBits & PAParticle3D::EVENT_EMITTED) != 0;
+}
+
+} // namespace fw

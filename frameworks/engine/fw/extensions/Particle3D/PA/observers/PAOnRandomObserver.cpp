@@ -1,0 +1,38 @@
+#include "extensions/Particle3D/PA/observers/PAOnRandomObserver.h"
+
+#include <cstdlib>
+
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+PAOnRandomObserver* PAOnRandomObserver::create()
+{
+    auto* observer = new PAOnRandomObserver();
+    observer->autorelease();
+    return observer;
+}
+
+bool PAOnRandomObserver::observe(PAParticle3D* particle, float deltaTime)
+{
+    const float draw = static_cast<float>(std::rand() * (1.0 / 2147483648.0));
+    return draw > _threshold;
+}
+
+void PAOnRandomObserver::preUpdateObserver(float deltaTime)
+{
+    PAObserver::preUpdateObserver(deltaTime);
+    handleObserve(nullptr, deltaTime);
+}
+
+void PAOnRandomObserver::updateObserver(PAParticle3D* particle, float deltaTime, bool firstParticle)
+{
+}
+
+void PAOnRandomObserver::copyAttributesTo(PAObserver* observer)
+{
+    PAObserver::copyAttributesTo(observer);
+    static_cast<PAOnRandomObserver*>(observer)->_threshold = _threshold;
+}
+
+} // namespace fw

@@ -1,0 +1,50 @@
+#include "extensions/Particle3D/PA/observers/PAOnTimeObserver.h"
+
+#include <cstdlib>
+
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+PAOnTimeObserver* PAOnTimeObserver::create()
+{
+    auto* observer = new PAOnTimeObserver();
+    observer->autorelease();
+    return observer;
+}
+
+bool PAOnTimeObserver::observe(PAParticle3D* particle, float deltaTime)
+{
+    float value = 0.0f;
+    if (_sinceStartSystem) {
+        if (!_particleSystem) {
+            return false;
+        }
+        value = _particleSystem->getTimeElapsedSinceStart();
+    } else {
+        if (!particle) {
+            return false;
+        }
+        value = particle->totalTimeToLive - particle->timeToLive;
+    }
+    return compareWith(value, _compare, _threshold, true);
+}
+
+void PAOnTimeObserver::preUpdateObserver(float deltaTime)
+{
+    PAObserver::preUpdateObserver(deltaTime);
+    if (_particleSystem && _particleSystem->getAliveParticleCount() <= 0) {
+        handleObserve(nullptr, deltaTime);
+    }
+}
+
+void PAOnTimeObserver::copyAttributesTo(PAObserver* observer)
+{
+    PAObserver::copyAttributesTo(observer);
+    auto* target = static_cast<PAOnTimeObserver*>(observer);
+    target->_threshold = _threshold;
+    target->_compare = _compare;
+    target->_sinceStartSystem = _sinceStartSystem;
+}
+
+} // namespace fw

@@ -1,0 +1,36 @@
+#include "extensions/Particle3D/PA/observers/PAOnTimeObserverTranslator.h"
+
+#include "extensions/Particle3D/PA/observers/PAObserverTranslatorSupport.h"
+#include "extensions/Particle3D/PA/observers/PAOnTimeObserver.h"
+
+namespace fw {
+
+using namespace observer_translation;
+
+bool PAOnTimeObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
+{
+    auto* observer = componentOf<PAOnTimeObserver>(node);
+    if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
+        return false;
+    }
+    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
+    if (prop->name == "on_time") {
+        ComparisonOperator op = observer->getCompare();
+        float threshold = 0.0f;
+        if (!readThreshold(prop, &op, &threshold)) {
+            return false;
+        }
+        observer->setCompare(op);
+        observer->setThreshold(threshold);
+        return true;
+    }
+    bool sinceStart = false;
+    if (prop->name != "since_start_system" || !passValidateProperty(compiler, prop, prop->name, PAValidateType::BOOL) ||
+        !getBoolean(*prop->values.front(), &sinceStart)) {
+        return false;
+    }
+    observer->setSinceStartSystem(sinceStart);
+    return true;
+}
+
+} // namespace fw

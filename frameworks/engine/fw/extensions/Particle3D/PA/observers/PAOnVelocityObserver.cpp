@@ -1,0 +1,33 @@
+#include "extensions/Particle3D/PA/observers/PAOnVelocityObserver.h"
+
+#include <cstdlib>
+
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+PAOnVelocityObserver* PAOnVelocityObserver::create()
+{
+    auto* observer = new PAOnVelocityObserver();
+    observer->autorelease();
+    return observer;
+}
+
+bool PAOnVelocityObserver::observe(PAParticle3D* particle, float deltaTime)
+{
+    if (!particle) {
+        return false;
+    }
+    const float scale = _particleSystem ? _particleSystem->getParticleSystemScaleVelocity() : 1.0f;
+    return compareWith(particle->computeSpeed(), _compare, _threshold * scale, true);
+}
+
+void PAOnVelocityObserver::copyAttributesTo(PAObserver* observer)
+{
+    PAObserver::copyAttributesTo(observer);
+    auto* target = static_cast<PAOnVelocityObserver*>(observer);
+    target->_threshold = _threshold;
+    target->_compare = _compare;
+}
+
+} // namespace fw

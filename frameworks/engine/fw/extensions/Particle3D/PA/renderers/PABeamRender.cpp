@@ -1,0 +1,239 @@
+#include "extensions/Particle3D/PA/renderers/PABeamRender.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "extensions/Particle3D/PA/renderers/PAParticle3DBeamVisualData.h"
+#include "extensions/Particle3D/PA/system/PAParticle3D.h"
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+namespace {
+
+// rand () scaled into [0, 1), from the C library's generator.
+float cUnit()
+{
+    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
+}
+
+} // namespace
+
+PABeamRender::PABeamRender()
+{
+    _autoRotate = true;
+    _spline.setAutoTangents(false);
+}
+
+PABeamRender::~PABeamRender()
+{
+    if (_listenedSystem) {
+        _listenedSystem->clearAllRenderData();
+        _listenedSystem->removeListener(this);
+    }
+    dropBeams();
+}
+
+PABeamRender* PABeamRender::create(const std::string& texFile)
+{
+    auto* render = new PABeamRender();
+    render->_texFile = texFile;
+    render->autorelease();
+    return render;
+}
+
+PARender* PABeamRender::clone()
+{
+    PABeamRender* copy = create(_texFile);
+    copyAttributesTo(copy);
+    copy->setUseVertexColours(_useVertexColours);
+    copy->_maxChainElements = _maxChainElements;
+    copy->_updateInterval = _updateInterval;
+    copy->_deviation = _deviation;
+    copy->_numberOfSegments = _numberOfSegments;
+    copy->_jump = _jump;
+    copy->_texCoordDirection = _texCoordDirection;
+    return copy;
+}
+
+void PABeamRender::setUseVertexColours(bool use)
+{
+    _useVertexColours = use;
+    if (_chain) {
+        _chain->setUseVertexColours(use);
+        _chain->setUseTexCoords(!use);
+    }
+}
+
+void PABeamRender::setNumberOfSegments(size_t segments)
+{
+    _numberOfSegments = std::min(segments, PAParticle3DBeamVisualData::MAX_SEGMENTS);
+}
+
+void PABeamRender::prepare()
+{
+    auto* system = dynamic_cast<PAParticleSystem3D*>(_particleSystem);
+    if (!system || _chain) {
+        return;
+    }
+    system->addListener(this);
+    _listenedSystem = system;
+
+    _chain = new PABillboardChain("", _texFile);
+    _chain->setDynamic(true);
+    // Elements per beam first, so the beams' count is held to the slots
+    // those elements leave.
+    _chain->setMaxElementsPerChain(_maxChainElements);
+    _chain->setChainCount(system->getParticleQuota());
+    _chain->setTexCoordDirection(_texCoordDirection);
+    setUseVertexColours(_useVertexColours);
+    _chain->setOtherTexCoordRange(0.0f, 1.0f);
+    _chain->setDepthTestEnabled(_depthTestEnabled);
+    _chain->setDepthWriteEnabled(_depthWriteEnabled);
+    // A script may ask for more beams or elements than one chain object
+    // holds: what it holds is what there is.
+    _quota = _chain->getChainCount();
+    const size_t elements = _chain->getMaxElementsPerChain();
+
+    const float width = _scale.x * system->getDefaultWidth();
+    const PABillboardChain::ChainElement element(Vec3(0.0f, 0.0f, 0.0f), width, 0.0f, Vec4(1.0f, 1.0f, 1.0f, 1.0f),
+                                                 Quaternion());
+    _allVisualData.reserve(_quota);
+    _freeVisualData.reserve(_quota);
+    for (size_t i = 0; i < _quota; ++i) {
+        for (size_t j = 0; j < elements; ++j) {
+            _chain->pushElement(i, element);
+        }
+        auto* beam = new PAParticle3DBeamVisualData(i, _chain);
+        _allVisualData.push_back(beam);
+        _freeVisualData.push_back(beam);
+    }
+}
+
+void PABeamRender::unprepare()
+{
+    auto* system = dynamic_cast<PAParticleSystem3D*>(_particleSystem);
+    if (!system) {
+        return;
+    }
+    system->removeListener(this);
+    system->clearAllRenderData();
+    dropBeams();
+}
+
+void PABeamRender::dropBeams()
+{
+    delete _chain;
+    _chain = nullptr;
+    for (PAParticle3DBeamVisualData* beam : _allVisualData) {
+        beam->release();
+    }
+    _allVisualData.clear();
+    _freeVisualData.clear();
+}
+
+void PABeamRender::onListenerDropped(PAParticleSystem3D* system)
+{
+    if (system == _listenedSystem) {
+        _listenedSystem = nullptr;
+    }
+}
+
+void PABeamRender::onParticleEmitted(PAParticleSystem3D* system, PAParticle3D* particle)
+{
+    if (!particle || particle->renderData || _freeVisualData.empty() ||
+        particle->particleType != PAParticle3D::VISUAL) {
+        return;
+    }
+    PAParticle3DBeamVisualData* beam = _freeVisualData.back();
+    _freeVisualData.pop_back();
+    particle->renderData = beam;
+    beam->setVisible(true, _scale.x * system->getDefaultWidth());
+}
+
+void PABeamRender::onParticleExpired(PAParticleSystem3D* /*system*/, PAParticle3D* particle)
+{
+    if (!particle || !particle->renderData) {
+        return;
+    }
+    auto* beam = static_cast<PAParticle3DBeamVisualData*>(particle->renderData);
+    beam->setVisible(false);
+    _freeVisualData.push_back(beam);
+    particle->renderData = nullptr;
+}
+
+void PABeamRender::updateParticle(PAParticle3D* particle, bool /*firstParticle*/, float deltaTime)
+{
+    auto* system = dynamic_cast<PAParticleSystem3D*>(_particleSystem);
+    if (!particle || !particle->renderData || !system) {
+        return;
+    }
+    auto* beam = static_cast<PAParticle3DBeamVisualData*>(particle->renderData);
+    beam->_timeSinceLastUpdate -= deltaTime;
+    if (beam->_timeSinceLastUpdate < 0.0f) {
+        const Vec3 end = particle->position - system->getDerivedPosition();
+        const float segments = static_cast<float>(_numberOfSegments + 1);
+        for (size_t k = 0; k < _numberOfSegments; ++k) {
+            const float x = 2.0f * cUnit() - 1.0f;
+            const float y = 2.0f * cUnit() - 1.0f;
+            const float z = 2.0f * cUnit() - 1.0f;
+            Vec3 sideways;
+            Vec3::cross(end, Vec3(x, y, z), &sideways);
+            sideways.normalize();
+            beam->_destinationHalf[k] = end * (static_cast<float>(k + 1) / segments) +
+                                        Vec3(_scale.x * _deviation * sideways.x, _scale.y * _deviation * sideways.y,
+                                             _scale.z * _deviation * sideways.z);
+        }
+        beam->_timeSinceLastUpdate += _updateInterval;
+    }
+    for (size_t k = 0; k < _numberOfSegments; ++k) {
+        if (_jump) {
+            beam->_half[k] = beam->_destinationHalf[k];
+        } else {
+            beam->_half[k] += (beam->_destinationHalf[k] - beam->_half[k]) * deltaTime;
+        }
+    }
+}
+
+void PABeamRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
+{
+    auto* effect = dynamic_cast<PAParticleSystem3D*>(system);
+    if (!_visible || !_chain || !effect) {
+        return;
+    }
+    const ParticlePool::PoolList& live = effect->getParticlePool().getActiveParticleList();
+    if (live.empty()) {
+        return;
+    }
+    // The particle programs project with the camera alone, so the beam's
+    // points, worked out from the system's position, are placed back there.
+    const Vec3 base = effect->getDerivedPosition();
+    const size_t elements = _chain->getMaxElementsPerChain();
+    for (Particle3D* record : live) {
+        auto* particle = static_cast<PAParticle3D*>(record);
+        auto* beam = static_cast<PAParticle3DBeamVisualData*>(particle->renderData);
+        if (!beam) {
+            continue;
+        }
+        _spline.clear();
+        _spline.addPoint(Vec3(0.0f, 0.0f, 0.0f));
+        for (size_t k = 0; k < _numberOfSegments; ++k) {
+            _spline.addPoint(beam->_half[k]);
+        }
+        _spline.addPoint(particle->position - base);
+        _spline.recalculateTangents();
+
+        for (size_t j = 0; j < elements; ++j) {
+            PABillboardChain::ChainElement element = _chain->getElement(beam->_chainIndex, j);
+            if (particle->hasOwnSize) {
+                element.width = _scale.x * particle->width;
+            }
+            element.position = base + _spline.interpolate(static_cast<float>(j) / static_cast<float>(elements));
+            element.color = particle->color;
+            _chain->setElement(beam->_chainIndex, j, element);
+        }
+    }
+    _chain->render(renderer, transform, system);
+}
+
+} // namespace fw

@@ -1,0 +1,90 @@
+// The base of the renders that draw every live particle as geometry of its
+// own (quads, boxes, spheres) in one batched triangle mesh per frame. It owns
+// the drawing resources: the mesh command, its state block, the texture and
+// program state, and GL buffers sized once, at the first draw, for the
+// system's quota.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "extensions/Particle3D/PA/renderers/PARender.h"
+#include "math/BlendFunc.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
+#include "renderer/RenderState.h"
+
+namespace fw {
+
+class GLProgramState;
+class IndexBuffer;
+class MeshCommand;
+class Texture2D;
+class VertexBuffer;
+
+// The vertex of the entity renders: 36 bytes, no padding.
+struct ParticleVertex {
+    Vec3 position;
+    Vec2 texCoord;
+    Vec4 color;
+};
+
+class PAParticle3DEntityRender : public PARender {
+public:
+    // 16-bit indices can name at most this many vertices.
+    static constexpr unsigned int MAX_VERTICES = 65536;
+
+    ~PAParticle3DEntityRender() override;
+
+    // Rebuilds the program state and the mesh command from the texture file,
+    // and takes the depth flags into the drawing state again.
+    void reset() override;
+
+    MeshCommand* getMeshCommand() const { return _meshCommand; }
+    RenderState::StateBlock* getMeshStateBlock() const { return _meshStateBlock; }
+    Texture2D* getTexture() const { return _texture; }
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    VertexBuffer* getVertexBuffer() const { return _vertexBuffer; }
+    IndexBuffer* getIndexBuffer() const { return _indexBuffer; }
+    const std::string& getTexFile() const { return _texFile; }
+    // This frame's vertices and indices as uploaded.
+    const std::vector<ParticleVertex>& getVertices() const { return _vertices; }
+    const std::vector<uint16_t>& getIndices() const { return _indices; }
+    // How many particles the buffers hold: 0 before the first draw, then the
+    // quota of that draw, cut to what 16-bit indices can reach. Live
+    // particles beyond it are not drawn.
+    unsigned int getParticleCapacity() const { return _capacity; }
+
+protected:
+    PAParticle3DEntityRender();
+
+    // Program, texture, program state and mesh command for texFile; the
+    // depth flags are read into the drawing state here, once.
+    void setupRender(const std::string& texFile);
+    // Creates both buffers for the quota (cut to the 16-bit range) on the
+    // first call, and reserves the CPU arrays so later frames never
+    // allocate. False when a buffer cannot be made: the frame is skipped.
+    bool createBuffers(unsigned int quota, unsigned int verticesPerParticle, unsigned int indicesPerParticle);
+    // Uploads the first vertexCount vertices and indexCount indices and
+    // queues the mesh command.
+    void submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blendFunc, unsigned int vertexCount,
+                unsigned int indexCount);
+    // The visiting camera's right, up and backward axes in world space; the
+    // world axes when no camera is visiting.
+    static void cameraAxes(Vec3* right, Vec3* up, Vec3* backward);
+
+    MeshCommand* _meshCommand = nullptr;
+    RenderState::StateBlock* _meshStateBlock = nullptr;
+    Texture2D* _texture = nullptr;
+    GLProgramState* _glProgramState = nullptr;
+    IndexBuffer* _indexBuffer = nullptr;
+    VertexBuffer* _vertexBuffer = nullptr;
+    std::vector<ParticleVertex> _vertices;
+    std::vector<uint16_t> _indices;
+    std::string _texFile;
+    unsigned int _capacity = 0;
+};
+
+} // namespace fw

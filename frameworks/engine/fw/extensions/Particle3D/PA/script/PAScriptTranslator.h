@@ -1,0 +1,86 @@
+// The base of every particle-script section translator: readers that turn
+// atom text into values, the checks on a property's values, and the hand-off
+// of a nested section to the translator that owns its kind. Scripts fail
+// silently: a value that does not read leaves the setting as it was.
+#pragma once
+
+#include <string>
+
+#include "extensions/Particle3D/PA/system/PAAbstractNode.h"
+#include "math/Quaternion.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
+
+namespace fw {
+
+class PAScriptCompiler;
+
+// The kind of value a property must carry.
+enum class PAValidateType {
+    REAL = 0,
+    BOOL = 1,
+    UINT = 2,
+    INT = 3,
+    STRING = 4,
+    VECTOR2 = 5,
+    VECTOR3 = 6,
+    VECTOR4 = 7,
+    COLOUR = 8,
+    QUATERNION = 9,
+};
+
+class PAScriptTranslator {
+public:
+    using Iterator = PAAbstractNodeList::const_iterator;
+
+    PAScriptTranslator() = default;
+    PAScriptTranslator(const PAScriptTranslator&) = delete;
+    PAScriptTranslator& operator=(const PAScriptTranslator&) = delete;
+    virtual ~PAScriptTranslator() = default;
+
+    virtual void translate(PAScriptCompiler* compiler, PAAbstractNode* node) {}
+    // Offered a property or a nested section its family does not know; true
+    // when this type read it.
+    virtual bool translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node) { return false; }
+    virtual bool translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node) { return false; }
+    virtual bool isSystemTranslator() const { return false; }
+
+    // Each reader returns true on success and leaves the output as it was
+    // on failure. Numbers take the longest leading number of an atom's text
+    // and ignore the rest ("1.5abc" reads 1.5).
+    static bool getFloat(const PAAbstractNode& node, float* result);
+    static bool getInt(const PAAbstractNode& node, int* result);
+    static bool getUInt(const PAAbstractNode& node, unsigned int* result);
+    // True only for the text "true"; any atom reads.
+    static bool getBoolean(const PAAbstractNode& node, bool* result);
+    static bool getString(const PAAbstractNode& node, std::string* result);
+
+    // Read up to maxEntries values from [i, end); a value that fails stops
+    // the read and fails it, keeping the components already written.
+    // A quaternion's first value is w.
+    static bool getVector2(Iterator i, Iterator end, Vec2* result, int maxEntries = 2);
+    static bool getVector3(Iterator i, Iterator end, Vec3* result, int maxEntries = 3);
+    static bool getVector4(Iterator i, Iterator end, Vec4* result, int maxEntries = 4);
+    static bool getQuaternion(Iterator i, Iterator end, Quaternion* result, int maxEntries = 4);
+
+    // Whether a property's values fit the kind (the keyword is not used).
+    bool passValidateProperty(PAScriptCompiler* compiler, PAPropertyAbstractNode* prop, const std::string& keyword,
+                              PAValidateType type);
+    bool passValidatePropertyNotEmpty(PAScriptCompiler* compiler, PAPropertyAbstractNode* prop);
+    bool passValidatePropertyNumberOfValues(PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                                            const std::string& keyword, unsigned short max);
+    bool passValidatePropertyNumberOfValuesRange(PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                                                 const std::string& keyword, unsigned short min, unsigned short max);
+
+    // Hands a section that is not abstract to the translator of its kind;
+    // anything else, or a section of no known kind, is passed over.
+    void processNode(PAScriptCompiler* compiler, PAAbstractNode* node);
+
+    // A stray atom in a section body and a property nobody read: skipped
+    // without a word, as scripts fail silently.
+    void errorUnexpectedToken(PAScriptCompiler* compiler, PAAbstractNode* token) {}
+    void errorUnexpectedProperty(PAScriptCompiler* compiler, PAPropertyAbstractNode* property) {}
+};
+
+} // namespace fw

@@ -1,0 +1,1034 @@
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+#include <algorithm>
+
+#include "extensions/Particle3D/PA/affectors/PAAffector.h"
+#include "extensions/Particle3D/PA/affectors/PAAffectorRegistry.h"
+#include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/emitters/PAEmitterRegistry.h"
+#include "extensions/Particle3D/PA/observers/PAObserver.h"
+#include "extensions/Particle3D/PA/observers/PAObserverRegistry.h"
+#include "extensions/Particle3D/PA/renderers/PARender.h"
+#include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
+#include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
+#include "extensions/Particle3D/PA/script/PATranslateManager.h"
+#include "extensions/Particle3D/PA/system/PAListener.h"
+#include "math/Mat4.h"
+#include "platform/FileUtils.h"
+
+namespace fw {
+
+namespace {
+
+// The affector list is the base's, which holds the base type; only the
+// effect's own affectors take part in its run.
+template <class F>
+void eachAffector(const std::vector<Particle3DAffector*>& affectors, F f)
+{
+    for (size_t i = 0; i < affectors.size(); ++i) {
+        if (auto* affector = dynamic_cast<PAAffector*>(affectors[i])) {
+            f(affector);
+        }
+    }
+}
+
+template <class F>
+void eachChildSystem(Node* node, F f)
+{
+    for (Node* child : node->getChildren()) {
+        if (auto* system = dynamic_cast<PAParticleSystem3D*>(child)) {
+            f(system);
+        }
+    }
+}
+
+// Walks a pool's active records with its own cursor.
+template <class F>
+void eachActive(ParticlePool& pool, F f)
+{
+    for (Particle3D* record = pool.first(); record; record = pool.next()) {
+        f(static_cast<PAParticle3D*>(record));
+    }
+}
+
+template <class T>
+bool holds(const std::vector<T*>& list, T* item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+template <class T>
+void releaseAll(std::vector<T*>& list)
+{
+    std::vector<T*> items;
+    items.swap(list);
+    for (T* item : items) {
+        item->release();
+    }
+}
+
+void scaleAdd(Vec3& position, const Vec3& direction, const Vec3& scale, float factor)
+{
+    position.x += direction.x * scale.x * factor;
+    position.y += direction.y * scale.y * factor;
+    position.z += direction.z * scale.z * factor;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string>& loadedMaterialFolders()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+} // namespace
+
+PAParticleSystem3D* PAParticleSystem3D::create(const std::string& filePath)
+{
+    auto* system = new PAParticleSystem3D();
+    if (!system->init() || !system->initWithFilePath(filePath)) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+PAParticleSystem3D* PAParticleSystem3D::create(const std::string& filePath, const std::string& materialPath)
+{
+    auto* system = new PAParticleSystem3D();
+    if (!system->init() || !system->initWithFilePathAndMaterialPath(filePath, materialPath)) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+std::string PAParticleSystem3D::materialFolderFor(const std::string& fullPath)
+{
+    const size_t slash = fullPath.find_last_of('/');
+    if (slash == std::string::npos) {
+        return "materials";
+    }
+    const std::string folder = fullPath.substr(0, slash);
+    const size_t parentSlash = folder.find_last_of('/');
+    if (parentSlash == std::string::npos) {
+        return "materials";
+    }
+    return folder.substr(0, parentSlash + 1) + "materials";
+}
+
+const std::vector<std::string>& PAParticleSystem3D::getLoadedMaterialFolders()
+{
+    return loadedMaterialFolders();
+}
+
+bool PAParticleSystem3D::initWithFilePath(const std::string& filePath)
+{
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filePath);
+    const std::string folder = materialFolderFor(fullPath);
+    std::vector<std::string>& folders = loadedMaterialFolders();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        // Recorded whatever the walk finds: a folder is tried once.
+        PAMaterialLibrary::getInstance()->loadMaterialFolder(folder);
+        folders.push_back(folder);
+    }
+    return initSystem(fullPath);
+}
+
+bool PAParticleSystem3D::initWithFilePathAndMaterialPath(const std::string& filePath, const std::string& materialPath)
+{
+    FileUtils* files = FileUtils::getInstance();
+    PAMaterialLibrary::getInstance()->loadMaterialFile(files->fullPathForFilename(materialPath));
+    return initSystem(files->fullPathForFilename(filePath));
+}
+
+bool PAParticleSystem3D::initSystem(const std::string& filePath)
+{
+    bool isFirstCompile = true;
+    const PAAbstractNodeList* nodes = PAScriptCompiler::getInstance()->compile(filePath, isFirstCompile);
+    if (!nodes || nodes->empty()) {
+        return false;
+    }
+    PATranslateManager::getInstance()->translateParticleSystem(this, nodes);
+    return true;
+}
+
+PAParticleSystem3D* PAParticleSystem3D::create()
+{
+    auto* system = new PAParticleSystem3D();
+    if (!system->init()) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+PAParticleSystem3D::PAParticleSystem3D()
+{
+    _particleQuota = 500;
+}
+
+PAParticleSystem3D::~PAParticleSystem3D()
+{
+    // Listeners that keep this system's address forget it before anything
+    // they own (an observer's handlers) is released below.
+    removeAllListener();
+    stopParticleSystem();
+    unprepare();
+    _particlePool.deleteAllParticles();
+    for (auto* pools : {&_emitterCarrierPools, &_techniqueCarrierPools}) {
+        for (auto& entry : *pools) {
+            for (Particle3D* record : entry.second.getFreeParticleList()) {
+                if (Ref* carried = static_cast<PAParticle3D*>(record)->carriedEntity) {
+                    carried->release();
+                }
+            }
+            entry.second.deleteAllParticles();
+        }
+    }
+    // An emitter kept alive elsewhere must not reach this system again.
+    for (PAEmitter* emitter : _emitters) {
+        emitter->setParticleSystem3D(nullptr);
+    }
+    releaseAll(_emitters);
+    releaseAll(_observers);
+    releaseAll(_behaviourTemplates);
+}
+
+PARender* PAParticleSystem3D::getPARender() const
+{
+    return dynamic_cast<PARender*>(_render);
+}
+
+// ---- components ----
+
+void PAParticleSystem3D::addEmitter(PAEmitter* emitter)
+{
+    if (!emitter || holds(_emitters, emitter)) {
+        return;
+    }
+    emitter->setParticleSystem3D(this);
+    emitter->retain();
+    _emitters.push_back(emitter);
+}
+
+void PAParticleSystem3D::removeAllEmitter()
+{
+    for (PAEmitter* emitter : _emitters) {
+        emitter->setParticleSystem3D(nullptr);
+    }
+    releaseAll(_emitters);
+}
+
+void PAParticleSystem3D::addObserver(PAObserver* observer)
+{
+    if (!observer || holds(_observers, observer)) {
+        return;
+    }
+    observer->retain();
+    observer->setParticleSystem(this);
+    _observers.push_back(observer);
+}
+
+void PAParticleSystem3D::removerAllObserver()
+{
+    releaseAll(_observers);
+}
+
+void PAParticleSystem3D::addBehaviourTemplate(PABehaviour* behaviourTemplate)
+{
+    if (!behaviourTemplate || holds(_behaviourTemplates, behaviourTemplate)) {
+        return;
+    }
+    behaviourTemplate->retain();
+    behaviourTemplate->setParticleSystem(this);
+    _behaviourTemplates.push_back(behaviourTemplate);
+}
+
+void PAParticleSystem3D::removeAllBehaviourTemplate()
+{
+    releaseAll(_behaviourTemplates);
+}
+
+void PAParticleSystem3D::addListener(PAListener* listener)
+{
+    if (!listener || holds(_listeners, listener)) {
+        return;
+    }
+    _listeners.push_back(listener);
+}
+
+void PAParticleSystem3D::removeListener(PAListener* listener)
+{
+    auto found = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (found != _listeners.end()) {
+        _listeners.erase(found);
+        listener->onListenerDropped(this);
+    }
+}
+
+void PAParticleSystem3D::removeAllListener()
+{
+    std::vector<PAListener*> dropped;
+    dropped.swap(_listeners);
+    for (PAListener* listener : dropped) {
+        listener->onListenerDropped(this);
+    }
+}
+
+PAEmitter* PAParticleSystem3D::getEmitter(const std::string& name) const
+{
+    for (PAEmitter* emitter : _emitters) {
+        if (emitter->getName() == name) {
+            return emitter;
+        }
+    }
+    return nullptr;
+}
+
+PAAffector* PAParticleSystem3D::getAffector(const std::string& name) const
+{
+    PAAffector* found = nullptr;
+    eachAffector(_affectors, [&](PAAffector* affector) {
+        if (!found && affector->getName() == name) {
+            found = affector;
+        }
+    });
+    return found;
+}
+
+PAObserver* PAParticleSystem3D::getObserver(const std::string& name) const
+{
+    for (PAObserver* observer : _observers) {
+        if (observer->getName() == name) {
+            return observer;
+        }
+    }
+    return nullptr;
+}
+
+void PAParticleSystem3D::setMaxVelocity(float maxVelocity)
+{
+    _maxVelocity = maxVelocity;
+    _maxVelocityInForce = true;
+}
+
+// ---- run states ----
+
+void PAParticleSystem3D::startParticleSystem()
+{
+    stopParticleSystem();
+    stopCompletely();
+    if (PARender* render = getPARender()) {
+        render->handleSystemStart();
+    }
+    for (PAObserver* observer : _observers) {
+        observer->handleSystemStart();
+    }
+    for (PAEmitter* emitter : _emitters) {
+        emitter->handleSystemStart();
+    }
+    eachAffector(_affectors, [](PAAffector* affector) { affector->handleSystemStart(); });
+    scheduleUpdate();
+    _state = State::RUNNING;
+    eachChildSystem(this, [this](PAParticleSystem3D* child) {
+        child->_parentParticleSystem = this;
+        child->startParticleSystem();
+    });
+}
+
+void PAParticleSystem3D::stopParticleSystem()
+{
+    if (_state != State::STOPPED) {
+        _state = State::STOPPED;
+    }
+    eachChildSystem(this, [](PAParticleSystem3D* child) { child->stopParticleSystem(); });
+}
+
+void PAParticleSystem3D::stopCompletely()
+{
+    if (PARender* render = getPARender()) {
+        render->handleSystemStop();
+    }
+    for (PAObserver* observer : _observers) {
+        observer->handleSystemStop();
+    }
+    for (PAEmitter* emitter : _emitters) {
+        emitter->handleSystemStop();
+    }
+    eachAffector(_affectors, [](PAAffector* affector) { affector->handleSystemStop(); });
+    unscheduleUpdate();
+    unprepare();
+}
+
+void PAParticleSystem3D::pauseParticleSystem()
+{
+    if (_state == State::RUNNING) {
+        for (PAEmitter* emitter : _emitters) {
+            emitter->handleSystemPause();
+        }
+        eachAffector(_affectors, [](PAAffector* affector) { affector->handleSystemPause(); });
+        _state = State::PAUSED;
+    }
+    eachChildSystem(this, [](PAParticleSystem3D* child) { child->pauseParticleSystem(); });
+}
+
+void PAParticleSystem3D::resumeParticleSystem()
+{
+    if (_state == State::PAUSED) {
+        for (PAEmitter* emitter : _emitters) {
+            emitter->handleSystemResume();
+        }
+        eachAffector(_affectors, [](PAAffector* affector) { affector->handleSystemResume(); });
+        _state = State::RUNNING;
+    }
+    eachChildSystem(this, [](PAParticleSystem3D* child) { child->resumeParticleSystem(); });
+}
+
+int PAParticleSystem3D::getAliveParticleCount() const
+{
+    size_t count = _particlePool.getActiveParticleList().size();
+    for (const auto& entry : _emitterCarrierPools) {
+        count += entry.second.getActiveParticleList().size();
+    }
+    for (const auto& entry : _techniqueCarrierPools) {
+        const ParticlePool::PoolList& active = entry.second.getActiveParticleList();
+        count += active.size();
+        for (const Particle3D* record : active) {
+            const auto* carried = static_cast<const PAParticle3D*>(record)->carriedEntity;
+            count += static_cast<size_t>(static_cast<const PAParticleSystem3D*>(carried)->getAliveParticleCount());
+        }
+    }
+    return static_cast<int>(count);
+}
+
+// ---- preparation ----
+
+PAParticle3D* PAParticleSystem3D::makeRecord(PAParticle3D::ParticleType type, Ref* carried)
+{
+    auto* record = new PAParticle3D();
+    record->particleType = type;
+    record->carriedEntity = carried;
+    if (carried) {
+        carried->retain();
+    }
+    record->cloneBehaviours(_behaviourTemplates);
+    return record;
+}
+
+void PAParticleSystem3D::fillPools()
+{
+    for (PAEmitter* emitter : _emitters) {
+        Ref* entity = emitter->getEmitsEntity();
+        if (!entity) {
+            continue;
+        }
+        if (emitter->getEmitsType() == PAEmitter::EmitsType::Technique) {
+            auto* technique = static_cast<PAParticleSystem3D*>(entity);
+            // Each carried copy is prepared at once and makes its own
+            // carriers: a technique that emits itself, directly or through
+            // others, would copy itself without end. The copies made inside
+            // a copy of the same technique carry none of it.
+            static std::vector<const PAParticleSystem3D*> copying;
+            if (std::find(copying.begin(), copying.end(), technique) != copying.end()) {
+                continue;
+            }
+            copying.push_back(technique);
+            ParticlePool& pool = _techniqueCarrierPools[technique->getName()];
+            for (unsigned int i = 0; i < _emittedSystemQuota; ++i) {
+                PAParticleSystem3D* copy = technique->clone();
+                if (!copy) {
+                    break;
+                }
+                pool.addParticle(makeRecord(PAParticle3D::TECHNIQUE, copy));
+                copy->prepare();
+            }
+            copying.pop_back();
+        } else if (emitter->getEmitsType() == PAEmitter::EmitsType::Emitter) {
+            auto* emitted = static_cast<PAEmitter*>(entity);
+            ParticlePool& pool = _emitterCarrierPools[emitted->getName()];
+            for (unsigned int i = 0; i < _emittedEmitterQuota; ++i) {
+                PAEmitter* copy = emitted->clone();
+                if (!copy) {
+                    break;
+                }
+                pool.addParticle(makeRecord(PAParticle3D::EMITTER, copy));
+            }
+        }
+    }
+    for (unsigned int i = 0; i < _particleQuota; ++i) {
+        _particlePool.addParticle(makeRecord(PAParticle3D::VISUAL, nullptr));
+    }
+    _poolsFilled = true;
+}
+
+void PAParticleSystem3D::prepare()
+{
+    if (!_isPrepared) {
+        if (PARender* render = getPARender()) {
+            render->prepare();
+        }
+        for (PABehaviour* behaviour : _behaviourTemplates) {
+            behaviour->prepare();
+        }
+        for (PAEmitter* emitter : _emitters) {
+            emitter->prepareEmitter();
+        }
+        eachAffector(_affectors, [](PAAffector* affector) { affector->prepareAffector(); });
+        if (!_poolsFilled) {
+            fillPools();
+        }
+        _isPrepared = true;
+        _timeElapsedSinceStart = 0.0f;
+        _previousPosition = getDerivedPosition();
+        if (_parentParticleSystem) {
+            _particleSystemScaleVelocity = _parentParticleSystem->_particleSystemScaleVelocity;
+        }
+    }
+    if (!_emitters.empty()) {
+        handleRescaleAll(getDerivedScale());
+    }
+}
+
+void PAParticleSystem3D::handleRescaleAll(const Vec3& scale)
+{
+    if (_render) {
+        _render->handleRescale(scale);
+    }
+    for (PAEmitter* emitter : _emitters) {
+        emitter->handleRescale(scale);
+    }
+    eachAffector(_affectors, [&](PAAffector* affector) { affector->handleRescale(scale); });
+    for (PAObserver* observer : _observers) {
+        observer->handleRescale(scale);
+    }
+    for (auto& entry : _emitterCarrierPools) {
+        eachActive(entry.second,
+                   [&](PAParticle3D* record) { static_cast<PAEmitter*>(record->carriedEntity)->handleRescale(scale); });
+    }
+    for (auto& entry : _techniqueCarrierPools) {
+        eachActive(entry.second, [&](PAParticle3D* record) {
+            static_cast<PAParticleSystem3D*>(record->carriedEntity)->handleRescaleAll(scale);
+        });
+    }
+}
+
+void PAParticleSystem3D::unprepare()
+{
+    if (!_isPrepared) {
+        return;
+    }
+    if (PARender* render = getPARender()) {
+        render->unprepare();
+    }
+    for (PABehaviour* behaviour : _behaviourTemplates) {
+        behaviour->unprepare();
+    }
+    for (PAEmitter* emitter : _emitters) {
+        if (emitter->isEnabled()) {
+            emitter->unprepareEmitter();
+        }
+    }
+    eachAffector(_affectors, [](PAAffector* affector) {
+        if (affector->isEnabled()) {
+            affector->unprepareAffector();
+        }
+    });
+    _particlePool.releaseAllParticles();
+    for (auto& entry : _emitterCarrierPools) {
+        eachActive(entry.second,
+                   [](PAParticle3D* record) { static_cast<PAEmitter*>(record->carriedEntity)->unprepareEmitter(); });
+        entry.second.releaseAllParticles();
+    }
+    for (auto& entry : _techniqueCarrierPools) {
+        eachActive(entry.second,
+                   [](PAParticle3D* record) { static_cast<PAParticleSystem3D*>(record->carriedEntity)->unprepare(); });
+        entry.second.releaseAllParticles();
+    }
+    _isPrepared = false;
+    for (size_t l = 0; l < _listeners.size(); ++l) {
+        _listeners[l]->onSystemUnprepared(this);
+    }
+}
+
+void PAParticleSystem3D::clearAllRenderData()
+{
+    auto forget = [](const ParticlePool& pool) {
+        for (const ParticlePool::PoolList* list : {&pool.getActiveParticleList(), &pool.getFreeParticleList()}) {
+            for (Particle3D* record : *list) {
+                static_cast<PAParticle3D*>(record)->renderData = nullptr;
+            }
+        }
+    };
+    forget(_particlePool);
+    for (auto* pools : {&_emitterCarrierPools, &_techniqueCarrierPools}) {
+        for (const auto& entry : *pools) {
+            forget(entry.second);
+        }
+    }
+}
+
+void PAParticleSystem3D::clearAllParticles()
+{
+    _particlePool.releaseAllParticles();
+    for (auto& entry : _emitterCarrierPools) {
+        entry.second.releaseAllParticles();
+    }
+    for (auto& entry : _techniqueCarrierPools) {
+        entry.second.releaseAllParticles();
+    }
+}
+
+// ---- copies ----
+
+PAParticleSystem3D* PAParticleSystem3D::clone()
+{
+    PAParticleSystem3D* system = create();
+    copyAttributesTo(system);
+    eachChildSystem(this, [system](PAParticleSystem3D* child) { system->addChild(child->clone()); });
+    return system;
+}
+
+void PAParticleSystem3D::copyAttributesTo(PAParticleSystem3D* system)
+{
+    if (!system || system == this) {
+        return;
+    }
+    system->removeAllEmitter();
+    system->removeAllAffector();
+    system->removerAllObserver();
+    system->removeAllBehaviourTemplate();
+    system->removeAllListener();
+
+    // The target's records go; what they carried goes with them, or it
+    // would never be released. Its pools are not filled again.
+    system->_particlePool.deleteAllParticles();
+    for (auto* pools : {&system->_emitterCarrierPools, &system->_techniqueCarrierPools}) {
+        for (auto& entry : *pools) {
+            entry.second.releaseAllParticles();
+            for (Particle3D* record : entry.second.getFreeParticleList()) {
+                if (Ref* carried = static_cast<PAParticle3D*>(record)->carriedEntity) {
+                    carried->release();
+                }
+            }
+            entry.second.deleteAllParticles();
+        }
+    }
+
+    system->setName(getName());
+    system->_state = _state;
+    if (PARender* render = getPARender()) {
+        system->setRender(render->clone());
+    }
+    system->_particleQuota = _particleQuota;
+    system->_blendFunc = _blendFunc;
+    system->_keepLocal = _keepLocal;
+    system->_isEnabled = _isEnabled;
+
+    eachAffector(_affectors, [system](PAAffector* affector) {
+        PAAffector* copy = PAAffectorRegistry::getInstance()->createAffector(affector->getAffectorType());
+        if (copy) {
+            affector->copyInto(copy);
+            system->addAffector(copy);
+        }
+    });
+    for (PAEmitter* emitter : _emitters) {
+        PAEmitter* copy = PAEmitterRegistry::getInstance()->createEmitter(emitter->getEmitterType());
+        if (copy) {
+            emitter->copyInto(copy);
+            system->addEmitter(copy);
+        }
+    }
+    for (PAObserver* observer : _observers) {
+        PAObserver* copy = PAObserverRegistry::getInstance()->createObserver(observer->getObserverType());
+        if (copy) {
+            observer->copyAttributesTo(copy);
+            system->addObserver(copy);
+        }
+    }
+    for (PABehaviour* behaviour : _behaviourTemplates) {
+        system->addBehaviourTemplate(behaviour->clone());
+    }
+
+    system->_emittedEmitterQuota = _emittedEmitterQuota;
+    system->_emittedSystemQuota = _emittedSystemQuota;
+    system->_isPrepared = false;
+    system->_particleSystemScaleVelocity = _particleSystemScaleVelocity;
+    system->_defaultWidth = _defaultWidth;
+    system->_defaultHeight = _defaultHeight;
+    system->_defaultDepth = _defaultDepth;
+    system->_maxVelocity = _maxVelocity;
+    system->_maxVelocityInForce = _maxVelocityInForce;
+    system->_materialName = _materialName;
+    system->_isMarkedForEmission = _isMarkedForEmission;
+    system->_parentParticleSystem = _parentParticleSystem;
+}
+
+// ---- derived transform ----
+
+Vec3 PAParticleSystem3D::getDerivedPosition()
+{
+    if (_isMarkedForEmission) {
+        return getPosition3D();
+    }
+    Vec3 translation;
+    getNodeToWorldTransform().getTranslation(&translation);
+    return translation;
+}
+
+Quaternion PAParticleSystem3D::getDerivedRotation()
+{
+    if (_isMarkedForEmission) {
+        return getRotationQuat();
+    }
+    Quaternion rotation;
+    getNodeToWorldTransform().getRotation(&rotation);
+    return rotation;
+}
+
+Vec3 PAParticleSystem3D::getDerivedScale()
+{
+    if (_isMarkedForEmission) {
+        return Vec3(getScaleX(), getScaleY(), getScaleZ());
+    }
+    Vec3 scale;
+    getNodeToWorldTransform().getScale(&scale);
+    return scale;
+}
+
+void PAParticleSystem3D::calulateRotationOffset()
+{
+    if (_isMarkedForEmission && _parentParticleSystem) {
+        _rotationPivot = _parentParticleSystem->getDerivedPosition();
+    } else {
+        _rotationPivot = getDerivedPosition();
+    }
+    _rotationOffset = getDerivedRotation() * _previousRotation.getInversed();
+}
+
+void PAParticleSystem3D::rotationOffset(Vec3& position)
+{
+    Mat4 rotation;
+    Mat4::createRotation(_rotationOffset, &rotation);
+    Vec3 offset = position - _rotationPivot;
+    rotation.transformVector(&offset);
+    position = _rotationPivot + offset;
+}
+
+bool PAParticleSystem3D::makeParticleLocal(PAParticle3D* particle)
+{
+    if (!particle) {
+        return true;
+    }
+    if (!_keepLocal) {
+        return false;
+    }
+    particle->position += _derivedPositionDelta;
+    return true;
+}
+
+// ---- the frame step ----
+
+void PAParticleSystem3D::update(float delta)
+{
+    if (!_isEnabled || _isMarkedForEmission || _state == State::PAUSED) {
+        return;
+    }
+    if (_state == State::STOPPED && getAliveParticleCount() < 1) {
+        stopCompletely();
+        return;
+    }
+    forceUpdate(delta);
+}
+
+void PAParticleSystem3D::forceUpdate(float delta)
+{
+    if (!_emitters.empty()) {
+        calulateRotationOffset();
+    }
+    prepare();
+    const Vec3 position = getDerivedPosition();
+    _derivedPositionDelta = position - _previousPosition;
+    _previousPosition = position;
+    _previousRotation = getDerivedRotation();
+    if (!_emitters.empty()) {
+        emitFromEmitters(delta);
+        beginFrame(delta);
+        processPools(delta);
+        endFrame(delta);
+    }
+    _timeElapsedSinceStart += delta;
+}
+
+void PAParticleSystem3D::forceEmission(PAEmitter* emitter, unsigned int count)
+{
+    if (_isEnabled && emitter) {
+        emitFrom(emitter, count, 0.0f);
+    }
+}
+
+void PAParticleSystem3D::emitFromEmitters(float delta)
+{
+    for (size_t i = 0; i < _emitters.size(); ++i) {
+        PAEmitter* emitter = _emitters[i];
+        if (!emitter->isMarkedForEmission()) {
+            emitFrom(emitter, emitter->requestedParticleCount(delta), delta);
+        }
+    }
+}
+
+void PAParticleSystem3D::emitFrom(PAEmitter* emitter, unsigned int count, float time)
+{
+    if (_state == State::STOPPED) {
+        return;
+    }
+    switch (emitter->getEmitsType()) {
+    case PAEmitter::EmitsType::VisualParticle:
+        emitIntoPool(_particlePool, emitter, count, time);
+        break;
+    case PAEmitter::EmitsType::Technique:
+        emitIntoPool(_techniqueCarrierPools[emitter->getEmitsName()], emitter, count, time);
+        break;
+    case PAEmitter::EmitsType::Emitter:
+        emitIntoPool(_emitterCarrierPools[emitter->getEmitsName()], emitter, count, time);
+        break;
+    default:
+        break;
+    }
+}
+
+void PAParticleSystem3D::emitIntoPool(ParticlePool& pool, PAEmitter* emitter, unsigned int count, float time)
+{
+    const Vec3 scale = getDerivedScale();
+    Mat4 rotation;
+    Mat4::createRotation(getDerivedRotation(), &rotation);
+    if (count == 0) {
+        return;
+    }
+    // Particles of one frame are spread along their paths as if emitted at
+    // even intervals over it.
+    const float step = time / static_cast<float>(count);
+    float t = 0.0f;
+    for (unsigned int i = 0; i < count; ++i) {
+        auto* particle = static_cast<PAParticle3D*>(pool.activateParticle());
+        if (!particle) {
+            break;
+        }
+        particle->lifeFraction = 0.0f;
+        particle->eventBits = PAParticle3D::EVENT_EMITTED;
+        particle->frozen = false;
+        for (PABehaviour* behaviour : particle->behaviours) {
+            behaviour->initParticleForEmission(particle);
+        }
+        emitter->initEmittedParticle(particle);
+        rotation.transformVector(&particle->direction);
+        rotation.transformVector(&particle->emissionDirection);
+        eachAffector(_affectors, [particle](PAAffector* affector) {
+            if (affector->isEnabled()) {
+                affector->initEmittedParticle(particle);
+            }
+        });
+        for (size_t l = 0; l < _listeners.size(); ++l) {
+            _listeners[l]->onParticleEmitted(this, particle);
+        }
+        scaleAdd(particle->position, particle->direction, scale, _particleSystemScaleVelocity * t);
+        t += step;
+    }
+}
+
+void PAParticleSystem3D::beginFrame(float delta)
+{
+    for (PAEmitter* emitter : _emitters) {
+        if (!emitter->isIdle()) {
+            emitter->beginUpdate(delta);
+        }
+    }
+    eachAffector(_affectors, [delta](PAAffector* affector) {
+        if (affector->isEnabled()) {
+            affector->beginUpdate(delta);
+        }
+    });
+    for (PAObserver* observer : _observers) {
+        if (observer->isEnabled()) {
+            observer->preUpdateObserver(delta);
+        }
+    }
+    for (auto& entry : _emitterCarrierPools) {
+        eachActive(entry.second, [delta](PAParticle3D* record) {
+            static_cast<PAEmitter*>(record->carriedEntity)->beginUpdate(delta);
+        });
+    }
+    for (auto& entry : _techniqueCarrierPools) {
+        eachActive(entry.second, [delta](PAParticle3D* record) {
+            static_cast<PAParticleSystem3D*>(record->carriedEntity)->beginFrame(delta);
+        });
+    }
+}
+
+void PAParticleSystem3D::processPools(float delta)
+{
+    bool firstActive = true;
+    bool firstParticle = true;
+    processPool(_particlePool, firstActive, firstParticle, delta);
+    for (auto& entry : _emitterCarrierPools) {
+        processPool(entry.second, firstActive, firstParticle, delta);
+    }
+    for (auto& entry : _techniqueCarrierPools) {
+        processPool(entry.second, firstActive, firstParticle, delta);
+    }
+}
+
+void PAParticleSystem3D::processPool(ParticlePool& pool, bool& firstActive, bool& firstParticle, float delta)
+{
+    const Vec3 scale = getDerivedScale();
+    PARender* render = getPARender();
+    for (Particle3D* record = pool.first(); record; record = pool.next()) {
+        auto* particle = static_cast<PAParticle3D*>(record);
+        if (particle->timeToLive < delta) {
+            particle->eventBits |= PAParticle3D::EVENT_EXPIRED;
+            expireParticle(particle, delta);
+            pool.releaseCurrentParticle();
+        } else {
+            particle->processBehaviours(delta);
+            for (PAEmitter* emitter : _emitters) {
+                if (emitter->isEnabled() && !emitter->isMarkedForEmission()) {
+                    emitter->updateParticle(particle, delta);
+                }
+            }
+            const bool first = firstActive;
+            eachAffector(_affectors, [particle, first, delta](PAAffector* affector) {
+                if (affector->isEnabled()) {
+                    affector->processParticle(particle, first, delta);
+                }
+            });
+            if (render) {
+                render->updateParticle(particle, firstActive, delta);
+            }
+            if (_isEnabled) {
+                if (particle->particleType == PAParticle3D::TECHNIQUE) {
+                    auto* technique = static_cast<PAParticleSystem3D*>(particle->carriedEntity);
+                    technique->setPosition3D(particle->position);
+                    technique->setRotationQuat(particle->orientation);
+                    technique->forceUpdate(delta);
+                } else if (particle->particleType == PAParticle3D::EMITTER) {
+                    auto* emitter = static_cast<PAEmitter*>(particle->carriedEntity);
+                    emitter->setLocalPosition(particle->position);
+                    emitFrom(emitter, emitter->requestedParticleCount(delta), delta);
+                }
+            }
+            firstActive = false;
+            particle->previousPosition = particle->position;
+            moveParticle(particle, scale, delta);
+        }
+        for (size_t i = 0; i < _observers.size(); ++i) {
+            if (_observers[i]->isEnabled()) {
+                _observers[i]->updateObserver(particle, delta, firstParticle);
+            }
+        }
+        particle->eventBits &= PAParticle3D::EVENT_EXPIRED;
+        particle->timeToLive -= delta;
+        firstParticle = false;
+    }
+}
+
+void PAParticleSystem3D::expireParticle(PAParticle3D* particle, float delta)
+{
+    if (particle->particleType == PAParticle3D::TECHNIQUE) {
+        static_cast<PAParticleSystem3D*>(particle->carriedEntity)->unprepare();
+    } else if (particle->particleType == PAParticle3D::EMITTER) {
+        static_cast<PAEmitter*>(particle->carriedEntity)->unprepareEmitter();
+    }
+    for (PABehaviour* behaviour : particle->behaviours) {
+        behaviour->initParticleForExpiration(particle, delta);
+    }
+    for (size_t l = 0; l < _listeners.size(); ++l) {
+        _listeners[l]->onParticleExpired(this, particle);
+    }
+}
+
+void PAParticleSystem3D::moveParticle(PAParticle3D* particle, const Vec3& scale, float delta)
+{
+    if (particle->frozen) {
+        return;
+    }
+    const bool emittedNow = (particle->eventBits & PAParticle3D::EVENT_EMITTED) != 0;
+    if (!emittedNow) {
+        bool moved = false;
+        if (particle->emittedBy) {
+            moved = particle->emittedBy->applyKeepLocal(particle);
+        }
+        if (!moved && !makeParticleLocal(particle) && _parentParticleSystem) {
+            _parentParticleSystem->makeParticleLocal(particle);
+        }
+    }
+    if (_parentParticleSystem && _parentParticleSystem->isKeepLocal() && !_keepLocal && _render) {
+        const PARender* render = getPARender();
+        if (!render || !render->isAutoRotate()) {
+            _parentParticleSystem->rotationOffset(particle->position);
+        }
+    }
+    if (emittedNow) {
+        return;
+    }
+    if (_maxVelocityInForce && particle->computeSpeed() > _maxVelocity) {
+        const float length = particle->direction.length();
+        if (length > 0.0f) {
+            particle->direction *= _maxVelocity / length;
+        }
+    }
+    scaleAdd(particle->position, particle->direction, scale, _particleSystemScaleVelocity * delta);
+}
+
+void PAParticleSystem3D::endFrame(float delta)
+{
+    for (PAEmitter* emitter : _emitters) {
+        if (emitter->isEnabled()) {
+            emitter->endUpdate(delta);
+        }
+    }
+    eachAffector(_affectors, [delta](PAAffector* affector) {
+        if (affector->isEnabled()) {
+            affector->endUpdate(delta);
+        }
+    });
+    for (PAObserver* observer : _observers) {
+        if (observer->isEnabled()) {
+            observer->postUpdateObserver(delta);
+        }
+    }
+    for (auto& entry : _emitterCarrierPools) {
+        eachActive(entry.second,
+                   [delta](PAParticle3D* record) { static_cast<PAEmitter*>(record->carriedEntity)->endUpdate(delta); });
+    }
+    for (auto& entry : _techniqueCarrierPools) {
+        eachActive(entry.second, [delta](PAParticle3D* record) {
+            static_cast<PAParticleSystem3D*>(record->carriedEntity)->endFrame(delta);
+        });
+    }
+}
+
+// ---- drawing ----
+
+void PAParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!_isEnabled || getAliveParticleCount() <= 0) {
+        return;
+    }
+    if (_render) {
+        _render->render(renderer, transform, this);
+    }
+    for (auto& entry : _techniqueCarrierPools) {
+        eachActive(entry.second, [&](PAParticle3D* record) {
+            static_cast<PAParticleSystem3D*>(record->carriedEntity)->draw(renderer, transform, flags);
+        });
+    }
+}
+
+} // namespace fw

@@ -1,6 +1,7 @@
 #include "BenchGameDriver.h"
 
 #include <GLES2/gl2.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "plat/DeviceDirectories.h"
+#include "platform/linux-host/SurfaceView.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -45,6 +47,14 @@ void logToStderr(const char* line, size_t length)
     std::fwrite(line, 1, length, stderr);
 }
 
+// How each frame is presented after the program's own end of frame (which
+// headless only flushes GL).
+enum class Present {
+    ReadBack, // the finished frame read back, as a window's swap waits and copies
+    Finish,   // only waited for (glFinish)
+    None,     // not waited for: GL may still be drawing when the next frame starts
+};
+
 struct Options {
     std::vector<long long> counts;
     long long frames = 0;
@@ -52,8 +62,34 @@ struct Options {
     std::string gameDir;
     int width = 960;
     int height = 640;
-    bool finish = false;
+    Present present = Present::ReadBack;
 };
+
+const char* presentName(Present present)
+{
+    switch (present) {
+    case Present::ReadBack:
+        return "read-back";
+    case Present::Finish:
+        return "glFinish";
+    case Present::None:
+        break;
+    }
+    return "none";
+}
+
+struct Usage {
+    long minorFaults = 0;
+    double systemSeconds = 0.0;
+};
+
+Usage processUsage()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return Usage{usage.ru_minflt,
+                 static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6};
+}
 
 void usage(const fw::bench::GameBenchmark& benchmark)
 {
@@ -64,8 +100,9 @@ void usage(const fw::bench::GameBenchmark& benchmark)
         ranges += count.name + " " + std::to_string(count.min) + ".." + std::to_string(count.max) + "; ";
     }
     std::fprintf(stderr,
-                 "usage: %s %sF [--game DIR] [--size WxH] [--warmup K] [--finish]\n"
-                 "  %sF timed frames, 1..1000000; K untimed frames first, 0..1000000\n",
+                 "usage: %s %sF [--game DIR] [--size WxH] [--warmup K] [--present read-back|finish|none]\n"
+                 "  %sF timed frames, 1..1000000; K untimed frames first, 0..1000000\n"
+                 "  --finish is --present finish, --no-present is --present none\n",
                  benchmark.program.c_str(), names.c_str(), ranges.c_str());
 }
 
@@ -91,7 +128,21 @@ bool parseOptions(const fw::bench::GameBenchmark& benchmark, int argc, char** ar
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--finish") {
-            options->finish = true;
+            options->present = Present::Finish;
+        } else if (arg == "--no-present") {
+            options->present = Present::None;
+        } else if (arg == "--present" && hasValue) {
+            const std::string mode = argv[++i];
+            if (mode == "read-back") {
+                options->present = Present::ReadBack;
+            } else if (mode == "finish") {
+                options->present = Present::Finish;
+            } else if (mode == "none") {
+                options->present = Present::None;
+            } else {
+                std::fprintf(stderr, "%s: --present takes read-back, finish or none\n", program);
+                return false;
+            }
         } else if (arg == "--game" && hasValue) {
             options->gameDir = argv[++i];
         } else if (arg == "--size" && hasValue) {
@@ -201,11 +252,32 @@ int runGameBenchmark(const GameBenchmark& benchmark, int argc, char** argv)
         // The frames are run directly rather than through the frame driver,
         // which would hold them to the game's 30 per second.
         view->makeCurrent();
+        // The read-back's buffer is made once, at the surface's size: a
+        // steady frame allocates nothing of the benchmark's own.
+        fw::host::SurfaceView& surface = view->surface();
+        const int surfaceWidth = surface.getSurfaceWidth();
+        const int surfaceHeight = surface.getSurfaceHeight();
+        std::vector<unsigned char> pixels;
+        if (options.present == Present::ReadBack && surfaceWidth > 0 && surfaceHeight > 0) {
+            pixels.resize(static_cast<size_t>(surfaceWidth) * static_cast<size_t>(surfaceHeight) * 4);
+        }
+        const auto present = [&] {
+            if (options.present == Present::Finish) {
+                glFinish();
+            } else if (!pixels.empty()) {
+                GLint bound = 0;
+                glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+                glBindFramebuffer(GL_FRAMEBUFFER, surface.renderer().defaultFramebuffer());
+                glPixelStorei(GL_PACK_ALIGNMENT, 4);
+                glReadPixels(0, 0, surfaceWidth, surfaceHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+            }
+        };
         const auto runFrame = [&] {
             director->mainLoop();
-            if (options.finish) {
+            if (options.present != Present::None) {
                 const SteadyClock::time_point start = SteadyClock::now();
-                glFinish();
+                present();
                 if (s_phases.timing) {
                     s_phases.render += secondsSince(start);
                 }
@@ -221,6 +293,7 @@ int runGameBenchmark(const GameBenchmark& benchmark, int argc, char** argv)
         unsigned long long maxCalls = 0;
         s_phases.timing = true;
         const long allocationsBefore = allocationCount();
+        const Usage usageBefore = processUsage();
         const SteadyClock::time_point start = SteadyClock::now();
         for (long long i = 0; i < options.frames; ++i) {
             runFrame();
@@ -231,6 +304,7 @@ int runGameBenchmark(const GameBenchmark& benchmark, int argc, char** argv)
         }
         const double seconds = secondsSince(start);
         const long allocations = allocationCount() - allocationsBefore;
+        const Usage usageAfter = processUsage();
         s_phases.timing = false;
 
         const double frames = static_cast<double>(options.frames);
@@ -246,10 +320,14 @@ int runGameBenchmark(const GameBenchmark& benchmark, int argc, char** argv)
                     seconds * 1e9 / unitFrames);
         std::printf("draw calls per frame: mean %.2f, min %llu, max %llu\n", static_cast<double>(drawCalls) / frames,
                     minCalls, maxCalls);
-        std::printf("ns per %s-frame by phase: Lua update %.1f, visit %.1f, render %.1f%s\n", unit,
+        std::printf("ns per %s-frame by phase: Lua update %.1f, visit %.1f, render %.1f (present: %s)\n", unit,
                     s_phases.update * 1e9 / unitFrames, visit * 1e9 / unitFrames, s_phases.render * 1e9 / unitFrames,
-                    options.finish ? " (with glFinish)" : "");
-        std::printf("heap allocations per frame: %.2f\n", static_cast<double>(allocations) / frames);
+                    presentName(options.present));
+        std::printf("heap allocations per frame: %.2f, minor page faults per frame: %.2f, system ms per frame: "
+                    "%.3f\n",
+                    static_cast<double>(allocations) / frames,
+                    static_cast<double>(usageAfter.minorFaults - usageBefore.minorFaults) / frames,
+                    (usageAfter.systemSeconds - usageBefore.systemSeconds) * 1e3 / frames);
         std::fflush(stdout);
     }
 

@@ -1,27 +1,33 @@
 // The driver shared by the game benchmarks: runs a game folder headless
 // through the application's own classes for F frames back to back (no frame
 // pacing) and prints the frame rate, the cost per unit of work and frame,
-// the renderer's draw calls per frame, where the frame's time goes and the
-// heap allocations per frame.
+// the renderer's draw calls per frame, where the frame's time goes, and per
+// frame the heap allocations, the minor page faults and the system time.
 //
-//   <program> COUNT... F [--game DIR] [--size WxH] [--warmup K] [--finish]
+//   <program> COUNT... F [--game DIR] [--size WxH] [--warmup K]
+//                        [--present read-back|finish|none]
 //
 //   COUNT...     the benchmark's own counts (sprites, labels, systems...),
 //                each handed to the game in an environment variable
 //   --game DIR   the game folder (default: the benchmark's own)
 //   --size WxH   the surface size (default 960x640)
 //   --warmup K   K frames run before the timed ones, not counted (default 0)
-//   --finish     waits for each frame to be drawn (glFinish), as a window's
-//                buffer swap would; otherwise GL may still be drawing when
-//                the next frame starts
+//   --present    how each frame is presented after the program's own end of
+//                frame (which headless only flushes GL): "read-back" (the
+//                default) reads the finished frame back into memory, as a
+//                window's swap waits for the frame and copies it out;
+//                "finish" only waits for it (glFinish); "none" (also
+//                --no-present) neither, so GL may still be drawing when the
+//                next frame starts. --finish is --present finish.
 //
 // The phases: "Lua update" is the scheduler's update (the game's script and
 // the engine's scheduled updates), "render" is the renderer's clear and draw
 // of the queued commands, the headless surface's flush at the end of the
-// frame (where a single-threaded rasteriser does its drawing) and the wait
-// for the frame with --finish; "visit" is the rest of the frame, which is
-// almost all the scene visit. They are measured by wrapping those calls at
-// link time (see fw_game_bench in CMakeLists.txt).
+// frame (where a single-threaded rasteriser does its drawing) and the
+// presenting; "visit" is the rest of the frame, which is almost all the
+// scene visit. They are measured by wrapping those calls at link time (see
+// fw_game_bench in CMakeLists.txt). The page faults and system time are the
+// whole process's (the rasteriser's threads too), from getrusage.
 //
 // The engine's own log goes to standard error so that standard output holds
 // only the result lines.

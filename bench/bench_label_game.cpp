@@ -4,7 +4,7 @@
 // the cost per glyph and frame, the renderer's draw calls per frame, the
 // phases and the heap allocations per frame (see BenchGameDriver.h).
 //
-//   bench_label_game N F [--game DIR] [--size WxH] [--warmup K] [--finish]
+//   bench_label_game N F [--game DIR] [--size WxH] [--warmup K] [--present MODE]
 #include "BenchGameDriver.h"
 
 int main(int argc, char** argv)

@@ -6,7 +6,7 @@
 // frame (see BenchGameDriver.h). The systems emit P particles per lifetime,
 // so after a lifetime of warm-up frames (--warmup 120) each holds about P.
 //
-//   bench_particle_game S P F [--game DIR] [--size WxH] [--warmup K] [--finish]
+//   bench_particle_game S P F [--game DIR] [--size WxH] [--warmup K] [--present MODE]
 #include "BenchGameDriver.h"
 
 int main(int argc, char** argv)

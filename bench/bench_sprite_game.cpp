@@ -4,7 +4,7 @@
 // calls per frame, where the frame's time goes and the heap allocations per
 // frame (see BenchGameDriver.h for the options and phases).
 //
-//   bench_sprite_game N F [--game DIR] [--size WxH] [--warmup K] [--finish]
+//   bench_sprite_game N F [--game DIR] [--size WxH] [--warmup K] [--present MODE]
 //
 //   --game DIR   the game folder (default bench/sprite-game, 16 x 16 px
 //                sprites; bench/sprite-game-2px has 2 x 2 px ones, where the

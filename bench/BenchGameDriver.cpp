@@ -18,6 +18,7 @@
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "plat/DeviceDirectories.h"
+#include "platform/linux-host/ProcessMemory.h"
 #include "platform/linux-host/SurfaceView.h"
 #include "renderer/Renderer.h"
 
@@ -214,6 +215,8 @@ namespace fw::bench {
 int runGameBenchmark(const GameBenchmark& benchmark, int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    // As the program does at its start.
+    fw::host::keepFreedHeapMemory();
     Options options;
     options.gameDir = benchmark.defaultGameDir;
     if (!parseOptions(benchmark, argc, argv, &options)) {

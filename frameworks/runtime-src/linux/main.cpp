@@ -36,6 +36,7 @@
 #include "platform/Image.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
+#include "platform/linux-host/ProcessMemory.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 namespace {
@@ -201,6 +202,8 @@ bool reportInterruptedScript()
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    // Before anything sizeable is allocated: the frames' memory stays ours.
+    fw::host::keepFreedHeapMemory();
     Options options;
     const int parsed = parseOptions(argc, argv, &options);
     if (parsed != 0) {

@@ -1,0 +1,37 @@
+#include "platform/linux-host/ProcessMemory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace fw::host {
+
+namespace {
+
+// Free memory at the heap's top is given back only beyond this much: more
+// than a frame of the largest scene frees and takes again.
+constexpr int kTrimThreshold = 256 * 1024 * 1024;
+// Taken from the system with each heap growth beyond the request, so a
+// growing frame grows the heap a few times rather than page by page.
+constexpr int kTopPad = 16 * 1024 * 1024;
+// Blocks from this size up get mappings of their own, which go back to the
+// system when freed. Fixing the trim threshold stops the library raising
+// this on its own, so it is set to what the driver's per-frame blocks
+// (vertex and index storage, a frame's worth of bins) stay below.
+constexpr int kMmapThreshold = 32 * 1024 * 1024;
+
+} // namespace
+
+bool keepFreedHeapMemory()
+{
+#if defined(__GLIBC__)
+    const bool trim = mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1;
+    const bool pad = mallopt(M_TOP_PAD, kTopPad) == 1;
+    const bool mmap = mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 1;
+    return trim && pad && mmap;
+#else
+    return false;
+#endif
+}
+
+} // namespace fw::host

@@ -122,6 +122,56 @@ TEST_F(BrushTest, DepthBrushAtHalfDepthHidesWhatLiesBehind)
     EXPECT_EQ(pixel(40, 30), (Pixel{0, 255, 0, 255}));
 }
 
+// A depth brush that lands on either end of the depth range writes its
+// depth into the viewport's pixels within the scissor box only, and leaves
+// the viewport, the scissor switch and its box as they were.
+TEST_F(BrushTest, DepthBrushWritesOnlyTheViewportWithinTheScissorBox)
+{
+    const int half = kWidth / 2;
+    struct Case {
+        const char* name;
+        float brushDepth; // normalized: 1 is window depth 1, -1 is 0
+        float storedDepth;
+        float probe;
+        int viewportWidth;
+        bool scissor;
+    };
+    const Case cases[] = {
+        {"far end, left half as viewport", 1.0f, 0.0f, 0.5f, half, false},
+        {"far end, left half as scissor box", 1.0f, 0.0f, 0.5f, kWidth, true},
+        {"near end, left half as viewport", -1.0f, 1.0f, -0.5f, half, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(Color4F(0, 0, 1, 1), c.storedDepth);
+        glViewport(0, 0, c.viewportWidth, kHeight);
+        glScissor(0, 0, half, kHeight);
+        if (c.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+        }
+        camera->setBackgroundBrush(CameraBackgroundBrush::createDepthBrush(c.brushDepth));
+        camera->clearBackground();
+
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE, c.scissor);
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(box[2], half);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.viewportWidth);
+
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, kWidth, kHeight);
+        // The probe passes LESS only where the brush wrote the far end; where
+        // it wrote the near end nothing passes, and the stored depth stands
+        // elsewhere.
+        probeAt(c.probe);
+        const bool farEnd = c.brushDepth > 0.0f;
+        EXPECT_EQ(pixel(10, 30), farEnd ? (Pixel{0, 255, 0, 255}) : (Pixel{0, 0, 255, 255})) << "inside";
+        EXPECT_EQ(pixel(kWidth - 10, 30), farEnd ? (Pixel{0, 0, 255, 255}) : (Pixel{0, 255, 0, 255})) << "outside";
+    }
+}
+
 TEST_F(BrushTest, ColorBrushClearsColourAndDepth)
 {
     prepare(Color4F(0, 0, 1, 1), 0.0f);

@@ -98,6 +98,20 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/)
     if (!_glProgramState) {
         return;
     }
+    // Depth alone, landing exactly on the near or far end of the depth
+    // range (the default brush writes the far end): a depth clear over the
+    // viewport leaves the very same depth buffer as the quad, at a fraction
+    // of the cost; a depth between them keeps the quad, whose depth the
+    // rasteriser may round otherwise than a clear value.
+    if (!_clearColor) {
+        const float window = GLFrameState::windowDepth(_depth);
+        if (window == 0.0f || window == 1.0f) {
+            GLFrameState::clearDepthInViewport(window);
+            GLFrameState::setStencilWriteMask(0xFFFFF);
+            GLFrameState::setColorWrite(true);
+            return;
+        }
+    }
     GLFrameState::setColorWrite(_clearColor);
     GLFrameState::setStencilWriteMask(0);
 

@@ -1,5 +1,7 @@
 #include "renderer/GLFrameState.h"
 
+#include <algorithm>
+
 namespace fw::GLFrameState {
 
 namespace {
@@ -153,6 +155,60 @@ void clear(GLbitfield mask, const ClearValues& values, DepthWrite depthWrite)
     if (stencil) {
         glClearStencil(oldStencil);
     }
+}
+
+float windowDepth(float ndcDepth)
+{
+    GLfloat range[2] = {0.0f, 1.0f};
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    if (ndcDepth < -1.0f || ndcDepth > 1.0f) {
+        return ndcDepth < 0.0f ? -1.0f : 2.0f;
+    }
+    return ndcDepth * ((range[1] - range[0]) * 0.5f) + (range[1] + range[0]) * 0.5f;
+}
+
+void clearDepthInViewport(float depth)
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+
+    // 64-bit sums: a viewport's corner plus its size may pass INT_MAX.
+    long long left = viewport[0];
+    long long bottom = viewport[1];
+    long long right = left + viewport[2];
+    long long top = bottom + viewport[3];
+    if (scissor) {
+        left = std::max<long long>(left, box[0]);
+        bottom = std::max<long long>(bottom, box[1]);
+        right = std::min<long long>(right, static_cast<long long>(box[0]) + box[2]);
+        top = std::min<long long>(top, static_cast<long long>(box[1]) + box[3]);
+    }
+    if (right <= left || top <= bottom) {
+        return;
+    }
+    glScissor(static_cast<GLint>(left), static_cast<GLint>(bottom), static_cast<GLsizei>(right - left),
+              static_cast<GLsizei>(top - bottom));
+    if (!scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    GLboolean depthWrite = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    GLfloat oldDepth = 1.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
+
+    glDepthMask(GL_TRUE);
+    glClearDepthf(depth);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    glClearDepthf(oldDepth);
+    glDepthMask(depthWrite);
+    if (!scissor) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glScissor(box[0], box[1], box[2], box[3]);
 }
 
 void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, void* pixels)

@@ -61,6 +61,21 @@ enum class DepthWrite { AsIs, Forced };
 // frame's own clears are not changed by it.
 void clear(GLbitfield mask, const ClearValues& values, DepthWrite depthWrite);
 
+// Where normalized device depth `ndcDepth` (-1 near, 1 far) lands in the
+// depth buffer's [0, 1] under the current depth range, computed as the
+// viewport transform does; outside [0, 1] when the depth lies outside the
+// clip volume.
+float windowDepth(float ndcDepth);
+
+// Sets the depth buffer to `depth` (window depth, 0 to 1) over the
+// viewport's pixels, within the scissor box when scissoring is on, which
+// is every pixel a quad covering the viewport with depth writes on and
+// depth test GL_ALWAYS would write. Nothing else changes: the colour and
+// stencil buffers, the write masks, the clear values and the scissor are
+// as they were. A clear costs drivers far less than a quad, and one
+// covering the whole frame buffer merges into the frame's own clear.
+void clearDepthInViewport(float depth);
+
 // Reads width x height RGBA bytes from the bound frame buffer, starting at
 // (x, y) from the bottom left, rows bottom-up and tightly packed, into
 // `pixels` (width x height x 4 bytes). Leaves the pack alignment at 1.

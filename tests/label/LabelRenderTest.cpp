@@ -121,9 +121,9 @@ TEST_F(LabelRenderTest, PlainTrueTypeLabelsShareDrawsInSceneOrder)
     const Color4B white(255, 255, 255, 255);
     const Color4B red(255, 0, 0, 255);
     for (const Case& c : {Case{"one colour", white, false, 1},
-                          // White, red, white: the order stands, so the
-                          // last one cannot join the first.
-                          Case{"a red one between", red, false, 3},
+                          // The text colour travels in the vertices, so
+                          // labels of different colours share the draw.
+                          Case{"a red one between", red, false, 1},
                           // Its outline and text passes in between.
                           Case{"an outlined one between", white, true, 4}}) {
         SCOPED_TRACE(c.name);
@@ -152,6 +152,28 @@ TEST_F(LabelRenderTest, PlainTrueTypeLabelsShareDrawsInSceneOrder)
             label->removeFromParent();
         }
     }
+}
+
+// A batched label's glyphs are its text colour times its own colour and
+// opacity: where a glyph covers a pixel fully, their product.
+TEST_F(LabelRenderTest, BatchedTextIsItsTextColourTimesItsOwnColour)
+{
+    const int base = emptyFrameDraws();
+    TTFConfig config;
+    config.fontFilePath = dejaVuSans();
+    config.fontSize = 60;
+    Label* label = Label::createWithTTF(config, "HHH");
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(200, 100, 50, 255));
+    label->setColor(Color3B(128, 255, 255));
+    director->setClearColor(Color4F(0, 0, 0, 1));
+    show(label);
+    EXPECT_EQ(drawCalls(), base + 1);
+    // 200 x 128 / 255 = 100.4, 100, 50, which the frame's 4 bits a channel
+    // keep as 102, 102, 51 (the text colour alone would be 204, 102, 51).
+    EXPECT_GT(countPixels(330, 270, 300, 100, [](int r, int g, int b) { return r == 102 && g == 102 && b == 51; }),
+              200);
+    EXPECT_EQ(countPixels(330, 270, 300, 100, [](int r, int g, int b) { return r > 102 || g > 102 || b > 51; }), 0);
 }
 
 TEST_F(LabelRenderTest, GlowIsForTrueTypeLabelsOnly)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "renderer/GLProgramState.h"
@@ -206,6 +207,41 @@ TEST_P(RendererPixelTest, UnblendedCommandsStayUnblendedInTheNextFrame)
     EXPECT_NEAR(GLTestContext::pixel(12, 12)[0], 200, 1) << "the texel as it is, not blended";
 
     GL::deleteTexture(halfClear);
+}
+
+// A command's tint multiplies the colours of the vertices it is batched
+// with, and leaves it in the same draw as an untinted command.
+TEST_P(RendererPixelTest, ATintMultipliesTheVertexColoursOfItsCommandOnly)
+{
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    ASSERT_NE(state, nullptr);
+    V3F_C4B_T2F_Quad quads[2] = {unitQuad(), unitQuad()};
+    unsigned short indices[6] = {0, 1, 2, 3, 2, 1};
+    Mat4 lowerLeft;
+    Mat4::createTranslation(-0.75f, -0.75f, 0.0f, &lowerLeft);
+    Mat4 upperRight;
+    Mat4::createTranslation(0.25f, 0.25f, 0.0f, &upperRight);
+
+    TrianglesCommand tinted;
+    tinted.init(0, _texture, state, BlendFunc::DISABLE, {&quads[0].tl, indices, 4, 6}, lowerLeft);
+    tinted.setColorTint(Color4B(128, 255, 51, 255));
+    TrianglesCommand plain;
+    plain.init(0, _texture, state, BlendFunc::DISABLE, {&quads[1].tl, indices, 4, 6}, upperRight);
+    renderer->setClearColor(Color4F(0, 0, 0, 1));
+    renderer->clear();
+    renderer->addCommand(&tinted);
+    renderer->addCommand(&plain);
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 1u);
+    // The texel (200, 100, 50) times the tint: 200 x 128/255, 100, 50 x 51/255.
+    expectNear(GLTestContext::pixel(4, 4), {100, 100, 10, 255}, "tinted");
+    expectNear(GLTestContext::pixel(12, 12), {200, 100, 50, 255}, "plain");
+    EXPECT_EQ(quads[0].tl.colors, Color4B(255, 255, 255, 255)) << "the command's own vertices keep their colour";
+
+    // init forgets the tint.
+    tinted.init(0, _texture, state, BlendFunc::DISABLE, {&quads[0].tl, indices, 4, 6}, lowerLeft);
+    EXPECT_FALSE(tinted.isColorTinted());
 }
 
 INSTANTIATE_TEST_SUITE_P(VertexArrayObjects, RendererPixelTest, ::testing::Bool(), vaoCaseName);

@@ -500,15 +500,27 @@ void Renderer::flush3D()
 
 namespace {
 
+// A vertex colour times a command's tint, per channel, rounded as a colour
+// uniform's product is when the fragment's colour is stored in bytes.
+inline Color4B tinted(const Color4B& color, const Color4B& tint)
+{
+    auto channel = [](unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+    return Color4B(channel(color.r, tint.r), channel(color.g, tint.g), channel(color.b, tint.b),
+                   channel(color.a, tint.a));
+}
+
 // A command's vertices moved into world space by its model-view, written at
-// out. World space on the CPU lets commands with different model-views share
-// a draw. A 2D model-view moves x and y by an affine map and scales z; the
-// arithmetic is that of Mat4::transformPoint without its terms that are zero.
-void writeVertices(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
+// out, their colours times the command's tint when it has one. World space
+// on the CPU lets commands with different model-views share a draw. A 2D
+// model-view moves x and y by an affine map and scales z; the arithmetic is
+// that of Mat4::transformPoint without its terms that are zero.
+template <bool Tinted>
+void writeVerticesOf(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
 {
     const int count = cmd->getVertexCount();
     const V3F_C4B_T2F* in = cmd->getVertices();
     const Mat4& modelView = cmd->getModelView();
+    const Color4B tint = cmd->getColorTint();
     if (modelView.isFlat()) {
         const float* m = modelView.m;
         const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m10 = m[10], m12 = m[12], m13 = m[13];
@@ -519,7 +531,7 @@ void writeVertices(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
             out[i].vertices.x = m0 * x + m4 * y + m12;
             out[i].vertices.y = m1 * x + m5 * y + m13;
             out[i].vertices.z = m10 * vertex.vertices.z;
-            out[i].colors = vertex.colors;
+            out[i].colors = Tinted ? tinted(vertex.colors, tint) : vertex.colors;
             out[i].texCoords = vertex.texCoords;
         }
         return;
@@ -529,6 +541,18 @@ void writeVertices(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
     }
     for (int i = 0; i < count; ++i) {
         modelView.transformPoint(&out[i].vertices);
+        if (Tinted) {
+            out[i].colors = tinted(in[i].colors, tint);
+        }
+    }
+}
+
+void writeVertices(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
+{
+    if (cmd->isColorTinted()) {
+        writeVerticesOf<true>(cmd, out);
+    } else {
+        writeVerticesOf<false>(cmd, out);
     }
 }
 

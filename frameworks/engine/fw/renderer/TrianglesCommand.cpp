@@ -57,6 +57,7 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     }
     _mv = mv;
     _stableModelView = nullptr;
+    _colorTint = Color4B::WHITE;
     setMaterial(textureID, glProgramState, blendType);
 }
 

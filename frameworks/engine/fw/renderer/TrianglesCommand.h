@@ -56,11 +56,24 @@ public:
             _triangles.indexCount -= _triangles.indexCount % 3;
         }
         _stableModelView = &mv;
+        _colorTint = Color4B::WHITE;
         if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
             _glProgramState != glProgramState) {
             setMaterial(textureID, glProgramState, blendType);
         }
         _alphaTextureID = alphaTextureID;
+    }
+
+    // A colour every vertex colour is multiplied by as the renderer copies
+    // the vertices into its batch (per channel, tint x colour / 255 rounded),
+    // so that a program need not multiply by a colour uniform in every
+    // fragment. White, which init sets, leaves the colours as they are; set
+    // it after init.
+    void setColorTint(const Color4B& tint) { _colorTint = tint; }
+    const Color4B& getColorTint() const { return _colorTint; }
+    bool isColorTinted() const
+    {
+        return _colorTint.r != 255 || _colorTint.g != 255 || _colorTint.b != 255 || _colorTint.a != 255;
     }
 
     // Binds the texture(s), sets the blend function and applies the program
@@ -93,6 +106,7 @@ protected:
     GLProgramState* _glProgramState = nullptr;
     BlendFunc _blendType = BlendFunc::DISABLE;
     GLuint _alphaTextureID = 0;
+    Color4B _colorTint = Color4B::WHITE;
     // The caller's model-view (initWithStableModelView), or null when the
     // copy below holds it.
     const Mat4* _stableModelView = nullptr;

@@ -46,15 +46,19 @@ void setVec4(GLProgram* program, int location, const Color4F& color)
 }
 
 // The plain label program for vertices the renderer has already moved into
-// world space: the same fragment text, projection only. Made on first use
-// and kept in the program cache.
+// world space and whose colours it has already multiplied by the text colour
+// (the command's tint): projection only, and per fragment only the glyph's
+// coverage times the vertex alpha, which is what the plain label program
+// computes with the text colour as a uniform. Made on first use and kept in
+// the program cache.
 GLProgram* batchedLabelProgram(GLProgramCache* cache)
 {
     // Keys made once: a lookup per label and frame must not build a string.
     static const std::string kKey = "ShaderLabelNormal_batched";
     GLProgram* program = cache->getGLProgram(kKey);
     if (!program) {
-        program = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert, shaders::labelNormal_frag);
+        program = GLProgram::createWithByteArrays(shaders::positionTextureColor_noMVP_vert,
+                                                  shaders::positionTextureA8Color_frag);
         if (program) {
             cache->addGLProgram(program, kKey);
         }
@@ -164,14 +168,10 @@ GLProgramState* Label::batchedProgramState() const
     if (!states || !program) {
         return nullptr;
     }
-    const uint64_t key = static_cast<uint64_t>(_textColor.r) << 24 | static_cast<uint64_t>(_textColor.g) << 16 |
-                         static_cast<uint64_t>(_textColor.b) << 8 | static_cast<uint64_t>(_textColor.a);
+    // One state for every text colour: the colour travels in the vertices,
+    // so labels of different colours share a draw.
     bool created = false;
-    GLProgramState* state = states->getKeyedGLProgramState(program, key, &created);
-    if (state && created) {
-        state->setUniformVec4("u_textColor", Vec4(_textColorF.r, _textColorF.g, _textColorF.b, _textColorF.a));
-    }
-    return state;
+    return states->getKeyedGLProgramState(program, 0, &created);
 }
 
 void Label::drawBatched(Renderer* renderer, GLProgramState* state, const Mat4& transform, uint32_t flags)
@@ -193,6 +193,7 @@ void Label::drawBatched(Renderer* renderer, GLProgramState* state, const Mat4& t
         }
         command->init(_globalZOrder, atlas->getTexture(), state, _blendFunc, atlas->getQuads(), atlas->getTotalQuads(),
                       transform, flags);
+        command->setColorTint(_textColor);
         renderer->addCommand(command);
     }
 }

@@ -170,7 +170,7 @@ bool parseOptions(const fw::bench::GameBenchmark& benchmark, int argc, char** ar
 extern "C" {
 void __real__ZN2fw9Scheduler6updateEf(fw::Scheduler* self, float dt);
 void __real__ZN2fw8Renderer6renderEv(fw::Renderer* self);
-void __real__ZN2fw8Renderer5clearEv(fw::Renderer* self);
+void __real__ZN2fw8Renderer10clearFrameEv(fw::Renderer* self);
 void __real_glFlush();
 
 void __wrap__ZN2fw9Scheduler6updateEf(fw::Scheduler* self, float dt)
@@ -191,10 +191,10 @@ void __wrap__ZN2fw8Renderer6renderEv(fw::Renderer* self)
     }
 }
 
-void __wrap__ZN2fw8Renderer5clearEv(fw::Renderer* self)
+void __wrap__ZN2fw8Renderer10clearFrameEv(fw::Renderer* self)
 {
     const SteadyClock::time_point start = SteadyClock::now();
-    __real__ZN2fw8Renderer5clearEv(self);
+    __real__ZN2fw8Renderer10clearFrameEv(self);
     if (s_phases.timing) {
         s_phases.render += secondsSince(start);
     }

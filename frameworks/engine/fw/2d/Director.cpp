@@ -469,8 +469,7 @@ void Director::drawScene()
         _eventDispatcher->dispatchEvent(_eventAfterUpdate);
     }
 
-    _renderer->clear();
-    experimental::FrameBuffer::clearAllFBOs();
+    _renderer->clearFrame();
 
     if (_nextScene) {
         setNextScene();

@@ -50,11 +50,27 @@ FrameBuffer* FrameBuffer::create(uint8_t fid, unsigned width, unsigned height)
     return fbo;
 }
 
-void FrameBuffer::clearAllFBOs()
+FrameBuffer* FrameBuffer::getDefaultFBO()
+{
+    return s_defaultFBO;
+}
+
+void FrameBuffer::clearAllFBOs(FrameBuffer* alreadyCleared)
 {
     for (FrameBuffer* fbo : registry()) {
-        fbo->clearFBO();
+        if (fbo == alreadyCleared) {
+            fbo->setClearValues();
+        } else {
+            fbo->clearFBO();
+        }
     }
+}
+
+void FrameBuffer::setClearValues() const
+{
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClearDepthf(_clearDepth);
+    glClearStencil(_clearStencil);
 }
 
 FrameBuffer::FrameBuffer()
@@ -98,9 +114,7 @@ void FrameBuffer::clearFBO()
         restoreFBO();
         return;
     }
-    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    glClearDepthf(_clearDepth);
-    glClearStencil(_clearStencil);
+    setClearValues();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     restoreFBO();
 }

@@ -27,7 +27,13 @@ public:
     // getFBO; cameras rendering into it order by the identifier and draw
     // over its whole size. Autoreleased; null when GL made no object.
     static FrameBuffer* create(uint8_t fid, unsigned width, unsigned height);
-    static void clearAllFBOs();
+    // The default frame buffer when one was made, else null.
+    static FrameBuffer* getDefaultFBO();
+    // Clears every frame buffer alive with its clear values. One that the
+    // caller has already cleared as this would (`alreadyCleared`) only has
+    // its clear values set, in its turn, so the GL's clear values end as
+    // they would have.
+    static void clearAllFBOs(FrameBuffer* alreadyCleared = nullptr);
 
     ~FrameBuffer() override;
 
@@ -52,6 +58,7 @@ public:
 
 protected:
     FrameBuffer();
+    void setClearValues() const;
 
     GLuint _fbo = 0;
     GLuint _previousFBO = 0;

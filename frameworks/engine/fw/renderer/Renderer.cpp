@@ -12,6 +12,7 @@
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/DirectorBridge.h"
+#include "renderer/FrameBuffer.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
@@ -258,6 +259,28 @@ void Renderer::clear()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthMask(GL_FALSE);
     recordDefault([](RenderState::StateBlock* defaults) { defaults->setDepthWrite(false); });
+}
+
+void Renderer::clearFrame()
+{
+    experimental::FrameBuffer* frameBuffer = experimental::FrameBuffer::getDefaultFBO();
+    GLint bound = -1;
+    if (_glViewAssigned && frameBuffer) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    }
+    if (!frameBuffer || bound < 0 || static_cast<GLuint>(bound) != frameBuffer->getFBO()) {
+        clear();
+        experimental::FrameBuffer::clearAllFBOs();
+        return;
+    }
+    const Color4F& color = frameBuffer->getClearColor();
+    glDepthMask(GL_TRUE);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClearStencil(frameBuffer->getClearStencil());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    recordDefault([](RenderState::StateBlock* defaults) { defaults->setDepthWrite(false); });
+    experimental::FrameBuffer::clearAllFBOs(frameBuffer);
 }
 
 void Renderer::setDepthTest(bool enable)

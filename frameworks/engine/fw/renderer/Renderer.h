@@ -120,6 +120,13 @@ public:
 
     // Clears colour and depth with the clear colour.
     void clear();
+    // The frame's clears: the renderer's own (above), then every frame
+    // buffer's (FrameBuffer::clearAllFBOs). Where the default frame buffer
+    // is the bound one the two cover the same target, and one clear leaves
+    // what the two would: its colour and stencil, and the depth the
+    // renderer's clear writes (the frame buffer's own clear runs with depth
+    // writes off).
+    void clearFrame();
     void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
     const Color4F& getClearColor() const { return _clearColor; }
 

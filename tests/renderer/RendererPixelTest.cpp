@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -207,6 +208,68 @@ TEST_P(RendererPixelTest, UnblendedCommandsStayUnblendedInTheNextFrame)
     EXPECT_NEAR(GLTestContext::pixel(12, 12)[0], 200, 1) << "the texel as it is, not blended";
 
     GL::deleteTexture(halfClear);
+}
+
+// Batches of quads alone draw with the quad index pattern the renderer keeps;
+// a command of other triangles among them makes it write every index. Each
+// case is a frame after the one before, in the same buffers.
+TEST_P(RendererPixelTest, QuadsAndOtherTrianglesDrawWhereTheirIndicesSay)
+{
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    ASSERT_NE(state, nullptr);
+    Mat4 lowerLeft;
+    Mat4::createTranslation(-0.75f, -0.75f, 0.0f, &lowerLeft);
+    Mat4 lowerRight;
+    Mat4::createTranslation(0.25f, -0.75f, 0.0f, &lowerRight);
+    Mat4 upperRight;
+    Mat4::createTranslation(0.25f, 0.25f, 0.0f, &upperRight);
+    unsigned short quadIndices[6] = {0, 1, 2, 3, 2, 1};
+    // Top left, bottom left, top right: the quad's upper-left half.
+    unsigned short halfIndices[3] = {0, 1, 2};
+    struct Shape {
+        bool half;
+        const Mat4* where;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Shape> shapes;
+    };
+    const Case cases[] = {
+        {"quads", {{false, &lowerLeft}, {false, &upperRight}}},
+        {"a half first", {{true, &lowerLeft}, {false, &upperRight}}},
+        {"a half between quads", {{false, &lowerLeft}, {true, &lowerRight}, {false, &upperRight}}},
+        {"quads again", {{false, &lowerRight}, {false, &lowerLeft}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<V3F_C4B_T2F_Quad> quads(c.shapes.size(), unitQuad());
+        std::vector<TrianglesCommand> commands(c.shapes.size());
+        renderer->setClearColor(Color4F(0, 0, 0, 1));
+        renderer->clear();
+        for (size_t i = 0; i < c.shapes.size(); ++i) {
+            const Shape& shape = c.shapes[i];
+            const TrianglesCommand::Triangles triangles{&quads[i].tl, shape.half ? halfIndices : quadIndices, 4,
+                                                        shape.half ? 3 : 6};
+            commands[i].init(0, _texture, state, BlendFunc::DISABLE, triangles, *shape.where);
+            renderer->addCommand(&commands[i]);
+        }
+        renderer->render();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        // Each slot spans 4 pixels from its corner: (2, 2), (10, 2), (10, 10).
+        const std::array<int, 4> texel{200, 100, 50, 255};
+        const std::array<int, 4> black{0, 0, 0, 255};
+        for (const auto& [where, x, y] :
+             {std::tuple{&lowerLeft, 2, 2}, std::tuple{&lowerRight, 10, 2}, std::tuple{&upperRight, 10, 10}}) {
+            const Shape* shape = nullptr;
+            for (const Shape& s : c.shapes) {
+                shape = s.where == where ? &s : shape;
+            }
+            // Upper left of the slot, then lower right: a half covers the first only.
+            expectNear(GLTestContext::pixel(x, y + 3), shape ? texel : black, "upper left");
+            expectNear(GLTestContext::pixel(x + 3, y), shape && !shape->half ? texel : black, "lower right");
+        }
+    }
 }
 
 // A command's tint multiplies the colours of the vertices it is batched

@@ -493,22 +493,67 @@ TEST_P(RendererTest, AnAtlasIsDrawnInOneCallBetweenTheBatches)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_P(RendererTest, VerticesAreMappedOnlyWhereTheContextOffersMapping)
+// The calls of the last frame that gave the vertex buffer bytes: its
+// glBufferData (size, whether data came with it) and glBufferSubData (offset, size).
+struct VertexUploads {
+    std::vector<std::vector<long long>> data;
+    std::vector<std::vector<long long>> sub;
+};
+
+VertexUploads vertexUploads()
 {
-    GLCallRecorder::clear();
-    renderer->addCommand(triangles(0, kTexA));
-    renderer->render();
-    std::vector<std::vector<long long>> vertexUploads;
+    VertexUploads uploads;
     for (const GLCall& call : GLCallRecorder::callsNamed("glBufferData")) {
         if (call.ints[0] == GL_ARRAY_BUFFER) {
-            vertexUploads.push_back(call.ints);
+            uploads.data.push_back({call.ints[1], call.ints[2]});
         }
     }
-    ASSERT_EQ(vertexUploads.size(), 1u);
+    for (const GLCall& call : GLCallRecorder::callsNamed("glBufferSubData")) {
+        if (call.ints[0] == GL_ARRAY_BUFFER) {
+            uploads.sub.push_back({call.ints[1], call.ints[2]});
+        }
+    }
+    return uploads;
+}
+
+// The vertices are written into the storage GL already holds, through a
+// mapping where the context offers one (with vertex-array objects, whose
+// storage is made for a full batch up front); without, the storage is
+// given new room only when a frame's batch outgrows it.
+TEST_P(RendererTest, VertexStorageIsMappedWhereOfferedAndGrowsOnlyWhenOutgrown)
+{
     const bool mapped = GetParam() && Configuration::getInstance()->checkForGLExtension("GL_OES_mapbuffer");
-    // Size of four vertices; data only when it is not copied through a mapping.
-    EXPECT_EQ(vertexUploads[0][1], 4 * 24);
-    EXPECT_EQ(vertexUploads[0][2], mapped ? 0 : 1);
+    using Calls = std::vector<std::vector<long long>>;
+    struct Frame {
+        int vertices;
+        Calls dataWithoutArrays; // glBufferData without vertex-array objects
+        Calls subWithoutArrays;
+    };
+    const Frame frames[] = {
+        {4, {{4 * 24, 1}}, {}},
+        {8, {{8 * 24, 1}}, {}},
+        {4, {}, {{0, 4 * 24}}},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.vertices);
+        GLCallRecorder::clear();
+        const uint64_t drawnBefore = renderer->getDrawnBatches();
+        renderer->addCommand(triangles(0, kTexA, frame.vertices, 6));
+        renderer->render();
+        const VertexUploads uploads = vertexUploads();
+        if (!GetParam()) {
+            EXPECT_EQ(uploads.data, frame.dataWithoutArrays);
+            EXPECT_EQ(uploads.sub, frame.subWithoutArrays);
+        } else if (mapped) {
+            EXPECT_EQ(uploads.data, Calls{});
+            EXPECT_EQ(uploads.sub, Calls{});
+        } else {
+            EXPECT_EQ(uploads.data, Calls{});
+            EXPECT_EQ(uploads.sub, (Calls{{0, frame.vertices * 24}}));
+        }
+        EXPECT_EQ(renderer->getDrawnBatches() - drawnBefore, 1u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 // A context with vertex-array objects but no buffer mapping.
@@ -535,9 +580,10 @@ TEST_F(RenderTest, WithoutBufferMappingTheVerticesAreCopied)
     GLCallRecorder::clear();
     renderer->addCommand(&command);
     renderer->render();
-    const auto uploads = GLCallRecorder::callsNamed("glBufferData");
-    ASSERT_FALSE(uploads.empty());
-    EXPECT_EQ(uploads[0].ints, (std::vector<long long>{GL_ARRAY_BUFFER, 4 * 24, 1, GL_STATIC_DRAW}));
+    // Copied into the storage made for a full batch when the buffers were set up.
+    const VertexUploads uploads = vertexUploads();
+    EXPECT_TRUE(uploads.data.empty());
+    EXPECT_EQ(uploads.sub, (std::vector<std::vector<long long>>{{0, 4 * 24}}));
     EXPECT_EQ(renderer->getDrawnBatches(), 1u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

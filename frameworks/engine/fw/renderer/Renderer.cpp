@@ -18,6 +18,7 @@
 #include "renderer/GroupCommand.h"
 #include "renderer/MeshCommand.h"
 #include "renderer/PrimitiveCommand.h"
+#include "renderer/QuadCommand.h"
 #include "renderer/RenderPassView.h"
 #include "renderer/RenderState.h"
 #include "renderer/TrianglesCommand.h"
@@ -139,6 +140,7 @@ Renderer::~Renderer()
     }
     if (_glViewAssigned) {
         glDeleteBuffers(2, _buffersVBO);
+        glDeleteBuffers(1, &_quadIndexBuffer);
     }
     if (_buffersVAO != 0) {
         if (const auto deleteVertexArrays = glExt().deleteVertexArraysOES) {
@@ -172,6 +174,28 @@ void Renderer::setupBuffer()
     } else {
         setupVBO();
     }
+    setupQuadIndexBuffer();
+}
+
+void Renderer::setupQuadIndexBuffer()
+{
+    // _indices is only scratch between batches: it lends its room for the
+    // pattern's upload.
+    fillQuadIndices(_indices, INDEX_VBO_SIZE / 6);
+    glGenBuffers(1, &_quadIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(_indices), _indices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void Renderer::uploadBatch(GLenum target, int which, GLsizeiptr bytes, const void* data)
+{
+    if (bytes > _bufferBytes[which]) {
+        glBufferData(target, bytes, data, GL_DYNAMIC_DRAW);
+        _bufferBytes[which] = bytes;
+    } else if (bytes > 0) {
+        glBufferSubData(target, 0, bytes, data);
+    }
 }
 
 void Renderer::setupVBOAndVAO()
@@ -181,14 +205,16 @@ void Renderer::setupVBOAndVAO()
 
     glGenBuffers(2, _buffersVBO);
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(_verts), _verts, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(_verts), nullptr, GL_DYNAMIC_DRAW);
+    _bufferBytes[0] = sizeof(_verts);
     for (GLuint attribute = 0; attribute < 3; ++attribute) {
         glEnableVertexAttribArray(attribute);
     }
     setVertexPointers();
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(_indices), _indices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(_indices), nullptr, GL_DYNAMIC_DRAW);
+    _bufferBytes[1] = sizeof(_indices);
 
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -570,6 +596,28 @@ void writeVerticesOf(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
     }
 }
 
+// Whether the command's indices are the quad pattern over its own vertices,
+// as sprites' and quad commands' are.
+bool isQuadPattern(const TrianglesCommand* cmd)
+{
+    const int vertexCount = cmd->getVertexCount();
+    const int indexCount = cmd->getIndexCount();
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) {
+        return false;
+    }
+    const unsigned short* indices = cmd->getIndices();
+    if (indexCount == 0 || indices == QuadCommand::getSharedIndices()) {
+        return true;
+    }
+    for (int first = 0, i = 0; i < indexCount; first += 4, i += 6) {
+        if (indices[i] != first || indices[i + 1] != first + 1 || indices[i + 2] != first + 2 ||
+            indices[i + 3] != first + 3 || indices[i + 4] != first + 2 || indices[i + 5] != first + 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void writeVertices(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
 {
     if (cmd->isColorTinted()) {
@@ -601,7 +649,13 @@ void Renderer::drawBatchedTriangles()
         GL::bindVAO(_buffersVAO);
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
         if (_useMapBuffer && vertexBytes > 0) {
-            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
+            // The draws of earlier batches have taken their vertices by the
+            // time they return, so the storage is written over in place; new
+            // storage only when it is too small.
+            if (vertexBytes > _bufferBytes[0]) {
+                glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
+                _bufferBytes[0] = vertexBytes;
+            }
             if (void* buffer = glExt().mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
                 vertexOut = static_cast<V3F_C4B_T2F*>(buffer);
                 mapped = true;
@@ -610,7 +664,9 @@ void Renderer::drawBatchedTriangles()
     }
 
     // One pass over the commands: the draw calls (runs of one material),
-    // the vertices and the indices, offset by the vertices before them.
+    // the vertices and the indices, offset by the vertices before them. While
+    // every command is quads the indices are the pattern uploaded once and
+    // are not written; the first other command writes the pattern so far.
     _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
     int batchesTotal = 0;
     uint32_t prevMaterialID = 0;
@@ -618,7 +674,8 @@ void Renderer::drawBatchedTriangles()
     bool prevBatchable = false;
     bool firstCommand = true;
     int vertexBase = 0;
-    GLushort* indexOut = _indices;
+    int indexBase = 0;
+    bool quadsOnly = true;
     const size_t commandCount = _queuedTriangleCommands.size();
     for (size_t c = 0; c < commandCount; ++c) {
         TrianglesCommand* cmd = _queuedTriangleCommands[c];
@@ -656,12 +713,19 @@ void Renderer::drawBatchedTriangles()
         firstCommand = false;
 
         writeVertices(cmd, vertexOut + vertexBase);
-        const unsigned short* indices = cmd->getIndices();
-        const auto base = static_cast<unsigned short>(vertexBase);
-        for (int i = 0; i < indexCount; ++i) {
-            indexOut[i] = static_cast<GLushort>(base + indices[i]);
+        if (quadsOnly && !isQuadPattern(cmd)) {
+            quadsOnly = false;
+            fillQuadIndices(_indices, indexBase / 6);
         }
-        indexOut += indexCount;
+        if (!quadsOnly) {
+            const unsigned short* indices = cmd->getIndices();
+            const auto base = static_cast<unsigned short>(vertexBase);
+            GLushort* indexOut = _indices + indexBase;
+            for (int i = 0; i < indexCount; ++i) {
+                indexOut[i] = static_cast<GLushort>(base + indices[i]);
+            }
+        }
+        indexBase += indexCount;
         vertexBase += cmd->getVertexCount();
     }
 
@@ -676,18 +740,22 @@ void Renderer::drawBatchedTriangles()
                     out += cmd->getVertexCount();
                 }
             }
-            glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_STATIC_DRAW);
+            uploadBatch(GL_ARRAY_BUFFER, 0, vertexBytes, _verts);
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_DYNAMIC_DRAW);
+        uploadBatch(GL_ARRAY_BUFFER, 0, vertexBytes, _verts);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         setVertexPointers();
     }
-    const auto indexBytes = static_cast<GLsizeiptr>(sizeof(_indices[0]) * static_cast<size_t>(_filledIndex));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
+    if (quadsOnly) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
+    } else {
+        const auto indexBytes = static_cast<GLsizeiptr>(sizeof(_indices[0]) * static_cast<size_t>(indexBase));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+        uploadBatch(GL_ELEMENT_ARRAY_BUFFER, 1, indexBytes, _indices);
+    }
 
     for (int i = 0; i <= batchesTotal; ++i) {
         const TriBatchToDraw& batch = _triBatchesToDraw[static_cast<size_t>(i)];

@@ -182,6 +182,10 @@ private:
     void flush2D();
     void flush3D();
     void drawBatchedTriangles();
+    // Gives the bound buffer at `target` (`which`: 0 vertices, 1 indices)
+    // the bytes at `data`: new storage only when they do not fit in what it has.
+    void uploadBatch(GLenum target, int which, GLsizeiptr bytes, const void* data);
+    void setupQuadIndexBuffer();
     bool acceptsTriangles(const TrianglesCommand* cmd) const;
 
     Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
@@ -197,6 +201,13 @@ private:
     GLuint _buffersVAO = 0;
     // [0] vertices, [1] indices.
     GLuint _buffersVBO[2] = {0, 0};
+    // Bytes of storage GL holds for each of them: a batch that fits is
+    // written into it, and only a larger one gives it new storage.
+    GLsizeiptr _bufferBytes[2] = {0, 0};
+    // The quad index pattern (0 1 2 3 2 1, then the same 4 on) for a full
+    // batch, uploaded once: a batch of quads alone draws with it and
+    // uploads no indices.
+    GLuint _quadIndexBuffer = 0;
     // Decided when the buffers are set up, so the draw path always matches
     // the objects that exist.
     bool _useVAO = false;

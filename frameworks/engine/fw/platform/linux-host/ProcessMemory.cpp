@@ -14,10 +14,12 @@ constexpr int kTrimThreshold = 256 * 1024 * 1024;
 // Taken from the system with each heap growth beyond the request, so a
 // growing frame grows the heap a few times rather than page by page.
 constexpr int kTopPad = 16 * 1024 * 1024;
-// Blocks from this size up get mappings of their own, which go back to the
-// system when freed. Fixing the trim threshold stops the library raising
-// this on its own, so it is set to what the driver's per-frame blocks
-// (vertex and index storage, a frame's worth of bins) stay below.
+// Blocks from this size up get mappings of their own, unmapped when freed.
+// Fixing the trim threshold stops the library raising this bound on its own
+// as large blocks are freed; left at its start of 128 KB, every larger
+// block a frame takes (a read-back, a large upload) would be mapped, faulted
+// in and unmapped each time. Up to the library's largest bound, 32 MB, they
+// come from the heap and its kept memory instead.
 constexpr int kMmapThreshold = 32 * 1024 * 1024;
 
 } // namespace

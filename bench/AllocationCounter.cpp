@@ -1,5 +1,7 @@
 #include "AllocationCounter.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -17,6 +19,20 @@ void* countedAlloc(std::size_t size) noexcept
 long fw::bench::allocationCount()
 {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+long fw::bench::minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double fw::bench::systemSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
 }
 
 void* operator new(std::size_t size)

@@ -1,7 +1,6 @@
 #include "BenchGameDriver.h"
 
 #include <GLES2/gl2.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -86,10 +85,7 @@ struct Usage {
 
 Usage processUsage()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return Usage{usage.ru_minflt,
-                 static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6};
+    return Usage{fw::bench::minorPageFaults(), fw::bench::systemSeconds()};
 }
 
 void usage(const fw::bench::GameBenchmark& benchmark)

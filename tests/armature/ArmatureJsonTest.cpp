@@ -133,6 +133,28 @@ TEST_F(JsonTest, ColourIsReadFromEditorVersionOnePointOne)
     }
 }
 
+// "sc" is read only beside a "dr" key; a null "dr" is a key too.
+TEST_F(JsonTest, AMovementScaleIsReadOnlyBesideADurationKey)
+{
+    readJson("{\"armature_data\":[{\"name\":\"hero\",\"version\":1.0}],"
+             "\"animation_data\":[{\"name\":\"hero\",\"mov_data\":["
+             "{\"name\":\"none\",\"sc\":2},{\"name\":\"some\",\"sc\":2,\"dr\":30},"
+             "{\"name\":\"null\",\"sc\":2,\"dr\":null}]}]}");
+    AnimationData* hero = manager()->getAnimationData("hero");
+    ASSERT_NE(hero, nullptr);
+    const struct {
+        const char* movement;
+        float scale;
+        int duration;
+    } cases[] = {{"none", 1.0f, 0}, {"some", 2.0f, 30}, {"null", 2.0f, 0}};
+    for (const auto& c : cases) {
+        MovementData* movement = hero->getMovement(c.movement);
+        ASSERT_NE(movement, nullptr) << c.movement;
+        EXPECT_EQ(movement->scale, c.scale) << c.movement;
+        EXPECT_EQ(movement->duration, c.duration) << c.movement;
+    }
+}
+
 TEST_F(JsonTest, MovementAndFrameFieldsAreStoredAsRead)
 {
     readJson("{\"armature_data\":[{\"name\":\"hero\",\"version\":1.0}],"

@@ -111,7 +111,7 @@ TEST(AtelierContainer, BooleansAreDecidedByTheirText)
     }
 }
 
-TEST(AtelierContainer, OnlyStringNullReadsEmptyAndOtherUsesOfTheTextKeepIt)
+TEST(AtelierContainer, AStringNullBlanksThePooledTextForEveryLaterRead)
 {
     // One pooled "null" serves a string, a number, a null and a key.
     const V doc = V::object(
@@ -120,11 +120,16 @@ TEST(AtelierContainer, OnlyStringNullReadsEmptyAndOtherUsesOfTheTextKeepIt)
     AtelierLoader loader;
     ASSERT_TRUE(load(loader, file));
     atelier::stExpAtelierNode* members = loader.getRootNode()->getChildArray(&loader);
-    EXPECT_STREQ(members[0].getValue(&loader), "");
-    EXPECT_STREQ(members[0].getValue(&loader), "");
+    // Until the string is read, the other uses of the text read it as it is.
     EXPECT_STREQ(members[1].getValue(&loader), "null");
     EXPECT_STREQ(members[2].getValue(&loader), "null");
     EXPECT_STREQ(members[3].getName(&loader), "null");
+    EXPECT_STREQ(members[0].getValue(&loader), "");
+    EXPECT_STREQ(members[0].getValue(&loader), "");
+    // The string blanked the text where it is stored.
+    EXPECT_STREQ(members[1].getValue(&loader), "");
+    EXPECT_STREQ(members[2].getValue(&loader), "");
+    EXPECT_STREQ(members[3].getName(&loader), "");
 }
 
 TEST(AtelierContainer, ObjectNodeNamesItselfByItsValueTextFirst)

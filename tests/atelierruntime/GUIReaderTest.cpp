@@ -60,7 +60,7 @@ protected:
         writeFile(name, text);
         return gui()->widgetFromJsonFile(name);
     }
-    ui::Widget* loadBinary(const BinValue& root, const std::string& name = "ui/main.csb")
+    ui::Widget* loadBinary(const BinValue& root, const std::string& name = "ui/main.atb")
     {
         writeFile(name, writeAtelierBinary(root));
         return gui()->widgetFromBinaryFile(name);
@@ -109,9 +109,9 @@ TEST_F(GUIReaderTest, BinaryFilesNeedAVersionOfTheNewerReader)
     EXPECT_EQ(loadBinary(BinValue::object("", {tree})), nullptr) << "no version";
     EXPECT_EQ(loadBinary(BinValue::object("", {BinValue::text("version", "0.2.4.9"), tree})), nullptr);
     EXPECT_NE(loadBinary(BinValue::object("", {BinValue::text("version", "0.2.5.0"), tree})), nullptr);
-    writeFile("ui/bad.csb", std::string("not a container"));
-    EXPECT_EQ(gui()->widgetFromBinaryFile("ui/bad.csb"), nullptr);
-    EXPECT_EQ(gui()->widgetFromBinaryFile("ui/missing.csb"), nullptr);
+    writeFile("ui/bad.atb", std::string("not a container"));
+    EXPECT_EQ(gui()->widgetFromBinaryFile("ui/bad.atb"), nullptr);
+    EXPECT_EQ(gui()->widgetFromBinaryFile("ui/missing.atb"), nullptr);
 }
 
 TEST_F(GUIReaderTest, TheFilePathIsTheFolderOfTheNameAsGiven)
@@ -283,7 +283,7 @@ TEST_F(GUIReaderTest, BinaryDesignSizeAfterTheTreeIsNotUsed)
                                          BinValue::object("widgetTree", {BinValue::text("classname", "Panel")}),
                                          BinValue::number("designWidth", "80")}));
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(gui()->getDesignSize("ui/main.csb"), Director::getInstance()->getWinSize());
+    EXPECT_EQ(gui()->getDesignSize("ui/main.atb"), Director::getInstance()->getWinSize());
     EXPECT_EQ(root->getContentSize(), Size(0, 50));
 }
 

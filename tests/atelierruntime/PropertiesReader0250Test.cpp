@@ -207,7 +207,7 @@ TEST_F(PropertiesReader0250Test, OldJsonFilesReachThisReaderThroughTheGuiReader)
 
 TEST_F(PropertiesReader0250Test, BinaryFilesBuildNothing)
 {
-    EXPECT_EQ(reader.loadBinaryLayout(nullptr, nullptr, "x.csb"), nullptr);
+    EXPECT_EQ(reader.loadBinaryLayout(nullptr, nullptr, "x.atb"), nullptr);
     EXPECT_EQ(reader.buildWidgetFromBinary(nullptr, nullptr), nullptr);
 }
 

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     atelier::AtelierLoader loader;
     if (loader.readAtelierBinBuff(data, size)) {
         atelier::WidgetPropertiesReader0300 reader;
-        reader.loadBinaryLayout(&loader, loader.getRootNode(), "ui/fuzz.csb");
+        reader.loadBinaryLayout(&loader, loader.getRootNode(), "ui/fuzz.atb");
     }
     atelier::GUIReader::destroyInstance();
     atelier::ActionManagerEx::destroyInstance();

@@ -81,13 +81,13 @@ TEST_F(ReaderBindingsTest, TheUIReaderBuildsWidgetsOfTheirOwnTypes)
 {
     write("ui/main.json", kLayoutFile);
     const BinValue tree = BinValue::object("widgetTree", {BinValue::text("classname", "Layout")});
-    write("ui/main.csb", writeAtelierBinary(BinValue::object("", {BinValue::text("version", "1.6.0.0"), tree})));
+    write("ui/main.atb", writeAtelierBinary(BinValue::object("", {BinValue::text("version", "1.6.0.0"), tree})));
     run("r = atl.GUIReader:getInstance()");
     EXPECT_EQ(value("tolua.type(r)"), "atl.GUIReader");
     EXPECT_EQ(value("tolua.type(r:widgetFromJsonFile('ui/main.json'))"), "fwui.Layout");
     EXPECT_EQ(value("r:getFilePath()"), "ui/");
     // File names end at their first zero byte.
-    EXPECT_EQ(value("tolua.type(r:widgetFromBinaryFile('ui/main.csb\\0.json'))"), "fwui.Layout");
+    EXPECT_EQ(value("tolua.type(r:widgetFromBinaryFile('ui/main.atb\\0.json'))"), "fwui.Layout");
     EXPECT_EQ(value("r:widgetFromJsonFile('ui/missing.json')"), "nil");
     run("r:setFilePath('levels/')");
     EXPECT_EQ(value("r:getFilePath()"), "levels/");

@@ -1,12 +1,14 @@
 // The start-up's package folder: where a package is kept, and unpacking,
 // which replaces files of the same name, keeps the others, and refuses a
-// hostile or broken archive whole, before anything is written.
+// hostile or broken archive whole, before anything is written; a download
+// that is not the announced package is removed.
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CorvanelTest.h"
+#include "Foundation/BQPublicFunction.h"
 #include "PackageZip.h"
 #include "Start/BQStartHandle.h"
 
@@ -101,6 +103,34 @@ TEST_F(StartPackageTest, HostileOrBrokenArchivesAreRefusedWholeAndWriteNothing)
     fwtest::SandboxRoot::write(archive(), "PK\x03\x04 not really a zip");
     EXPECT_FALSE(BQStartHandle::unpack(archive(), folder())) << "a broken archive";
     EXPECT_EQ(documentsFiles(), (std::vector<std::string>{"Corvanel/kept.txt", "incoming.zip"}));
+}
+
+TEST_F(StartPackageTest, ADownloadThatIsNotTheAnnouncedPackageIsRemoved)
+{
+    const std::string download = sandbox.documents() + "/download.tmp";
+    const std::string bytes = cvtest::writeZip(archive(), {{"CorvanelResources.bundle/a.txt", "a"}});
+    const std::string url = "https://cdn.example/pkg/res.zip";
+    const auto size = static_cast<int64_t>(bytes.size());
+    struct Case {
+        const char* what;
+        int64_t fileSize;
+        std::string key;
+        bool installed;
+    };
+    for (const Case& c : std::vector<Case>{{"the announced one", size, cv::BQPublicFunction::md5(bytes), true},
+                                           {"another size", size + 1, cv::BQPublicFunction::md5(bytes), false},
+                                           {"another MD5", size, cv::BQPublicFunction::md5("other"), false}}) {
+        ASSERT_TRUE(BQStartHandle::storeConfigReply(cv::Value::dict(
+            {{"code", 1000}, {"data", cv::Value::dict({{"fileSize", c.fileSize}, {"sdkFileKey", c.key}})}})));
+        fwtest::SandboxRoot::write(download, bytes);
+        EXPECT_EQ(BQStartHandle::installPackage(download, url), c.installed) << c.what;
+        // The session removes a download it handed over; the check removes
+        // one that failed at once.
+        EXPECT_EQ(fs::exists(download), c.installed) << c.what;
+        EXPECT_FALSE(fs::exists(folder() + "/res.zip")) << c.what;
+        EXPECT_EQ(fs::exists(folder() + "/CorvanelResources.bundle/a.txt"), c.installed) << c.what;
+        fs::remove_all(folder());
+    }
 }
 
 TEST_F(StartPackageTest, StoredConfigurationNeedsCodeReadAsTheInteger1000)

@@ -174,6 +174,10 @@ TEST_F(LogUploadTest, LaunchUploadsTheStoredCrashLogToTheErrorEndpoint)
     publisher->script(kErrorPath, code("1000"));
 
     BQLogHandle::registerOstrelLogSystem();
+    // The checks run off this thread and start their uploads from the main
+    // loop; until then they count as running.
+    EXPECT_GE(BQLogHandle::uploadsRunning(), 1u);
+    EXPECT_TRUE(publisher->calls().empty());
     ASSERT_TRUE(waitSettled());
     const std::vector<PublisherCall> calls = publisher->calls(kErrorPath);
     ASSERT_EQ(calls.size(), 1u);

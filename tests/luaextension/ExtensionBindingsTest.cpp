@@ -7,6 +7,7 @@
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaScriptTest.h"
+#include "extensions/Particle3D/ParticleSystem3D.h"
 #include "extensions/assets-manager/AssetsManager.h"
 #include "extensions/assets-manager/AssetsManagerEx.h"
 #include "extensions/assets-manager/EventAssetsManagerEx.h"
@@ -356,6 +357,57 @@ TEST_F(ExtensionBindingsTest, PackageManagerDelegateIsMadeOnceAndGathersHandlers
     PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(ScriptHandlerMgr::getInstance()->getObjectHandlers().count(adapter), 0u);
     EXPECT_EQ(functionReferences(), references);
+}
+
+TEST_F(ExtensionBindingsTest, AParticlePoolListsItsActiveParticlesAndKeepsItsSystem)
+{
+    run("system = fw.ParticleSystem3D:new()");
+    auto* system = native<ParticleSystem3D>("system");
+    ASSERT_NE(system, nullptr);
+    system->retain();
+    ParticlePool& pool = system->getParticlePool();
+    for (int i = 0; i < 3; ++i) {
+        pool.addParticle(new Particle3D());
+    }
+    EXPECT_EQ(value("#system:getParticlePool():getActiveDataList()"), "0");
+    for (float x : {1.0f, 2.0f}) {
+        Particle3D* particle = pool.activateParticle();
+        particle->position = Vec3(x, -x, 0.5f);
+        particle->width = 10 * x;
+    }
+    run("pool = system:getParticlePool()");
+    EXPECT_EQ(value("tolua.type(pool)"), "fw.ParticlePool");
+    struct Case {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"#pool:getActiveDataList()", "2"},
+        {"pool:getActiveDataList()[2].position.x", "2"},
+        {"pool:getActiveDataList()[2].position.y", "-2"},
+        {"pool:getActiveDataList()[1].width", "10"},
+        {"pool:getActiveDataList()[1].height", "1"},
+        {"pool:getActiveDataList()[1].color.w", "1"},
+        {"pool:getActiveDataList()[1].orientation.w", "1"},
+        {"pool:getActiveDataList()[1].uvRightTop.x", "1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(value(c.expression), c.expected) << c.expression;
+    }
+    expectError("system:getParticlePool(1)", wrongCount("fw.ParticleSystem3D:getParticlePool", 1, 0, " \n"));
+    expectError("pool:getActiveDataList(1)", wrongCount("fw.ParticlePool:getActiveDataList", 1, 0, " \n"));
+    expectError("pool.getActiveDataList(system)",
+                "invalid 'self' in function 'lua_fw_extension_ParticlePool_getActiveDataList'");
+
+    // The pool value holds its system: the script's own reference can go.
+    run("system = nil collectgarbage() collectgarbage()");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(system->getReferenceCount(), 2u);
+    EXPECT_EQ(value("#pool:getActiveDataList()"), "2");
+    run("pool = nil collectgarbage() collectgarbage()");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(system->getReferenceCount(), 1u);
+    pool.deleteAllParticles();
+    system->release();
 }
 
 } // namespace

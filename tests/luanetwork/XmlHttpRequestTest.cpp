@@ -167,6 +167,10 @@ TEST_F(XmlHttpRequestTest, AnAnswerSetsStatusStateBodyAndHeaders)
     server.route("/gzip", [&](const ServerRequest&) { return ServerResponse::text(200, compress(text)); });
     server.route("/zlib",
                  [&](const ServerRequest&) { return ServerResponse::text(200, compress(text, Compression::Zlib)); });
+    // A gzip header over bytes that do not inflate.
+    server.route("/broken", [](const ServerRequest&) {
+        return ServerResponse::text(200, std::string("\x1f\x8b\x08\x00not deflate", 15));
+    });
     server.route("/missing", [](const ServerRequest&) { return ServerResponse::text(404, "gone"); });
     server.route("/empty", [](const ServerRequest&) { return ServerResponse::text(200, ""); });
 
@@ -179,9 +183,16 @@ TEST_F(XmlHttpRequestTest, AnAnswerSetsStatusStateBodyAndHeaders)
         std::string body;
     };
     const Case cases[] = {
-        {"/page", true, "SUCCESS", "4", "200", text},    {"/gzip", true, "SUCCESS", "4", "200", text},
-        {"/zlib", true, "SUCCESS", "4", "200", text},    {"/gzip", false, "SUCCESS", "4", "200", compress(text)},
-        {"/missing", true, "SUCCESS", "1", "0", "gone"}, {"/empty", true, "SUCCESS", "1", "0", ""},
+        // With unzip on, a body that is not a zlib or gzip stream reads empty.
+        {"/page", true, "SUCCESS", "4", "200", ""},
+        {"/page", false, "SUCCESS", "4", "200", text},
+        {"/gzip", true, "SUCCESS", "4", "200", text},
+        {"/zlib", true, "SUCCESS", "4", "200", text},
+        {"/gzip", false, "SUCCESS", "4", "200", compress(text)},
+        {"/broken", true, "SUCCESS", "4", "200", ""},
+        {"/missing", true, "SUCCESS", "1", "0", ""},
+        {"/missing", false, "SUCCESS", "1", "0", "gone"},
+        {"/empty", true, "SUCCESS", "1", "0", ""},
     };
     for (const Case& c : cases) {
         run("events = {} x = fresh('GET', '" + std::string(c.path) + "') x:setUnzip(" + (c.unzip ? "true" : "false") +
@@ -203,7 +214,7 @@ TEST_F(XmlHttpRequestTest, AnAnswerSetsStatusStateBodyAndHeaders)
 TEST_F(XmlHttpRequestTest, TheResponseTakesTheFormOfItsType)
 {
     server.route("/bytes", [](const ServerRequest&) { return ServerResponse::text(200, std::string("A\0B", 3)); });
-    run("x = fresh('GET', '/bytes') x:send()");
+    run("x = fresh('GET', '/bytes') x:setUnzip(false) x:send()");
     waitForEvents(1);
     struct Case {
         int type;
@@ -279,7 +290,7 @@ TEST_F(XmlHttpRequestTest, AnAbortedRequestsAnswerIsDropped)
         return ServerResponse::text(200, "stale");
     });
     server.route("/fast", [](const ServerRequest&) { return ServerResponse::text(200, "fresh"); });
-    run("x = fresh('GET', '/slow') x:send() x:abort()");
+    run("x = fresh('GET', '/slow') x:setUnzip(false) x:send() x:abort()");
     EXPECT_EQ(value("x.readyState"), "0");
     ASSERT_TRUE(server.waitForActiveRequests(1));
     // Opened and sent again before the stale answer comes back.

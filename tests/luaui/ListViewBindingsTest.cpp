@@ -119,6 +119,32 @@ TEST_F(ListViewBindingsTest, ItemsComeBackDenseAndIndicesOutsideTheListGiveNothi
     }
 }
 
+// The renderers are made once: a script's second call keeps the container,
+// so the items still scroll with it.
+TEST_F(ListViewBindingsTest, InitRendererAgainKeepsTheContainerAndItsItems)
+{
+    run("l = fwui.ListView:create()\n"
+        "l:setContentSize({ width = 200, height = 100 })\n"
+        "for i = 1, 3 do local w = fwui.Widget:create() w:setContentSize({ width = 200, height = 60 }) "
+        "l:pushBackCustomItem(w) end\n"
+        "inner = l:getInnerContainer()");
+    lua_getglobal(L(), "l");
+    auto* list = static_cast<ui::ListView*>(static_cast<Ref*>(tolua_tousertype(L(), -1, nullptr)));
+    lua_pop(L(), 1);
+    ASSERT_NE(list, nullptr);
+    const size_t protectedChildren = list->getProtectedChildren().size();
+
+    EXPECT_EQ(value("l:initRenderer() == l"), "true");
+    EXPECT_EQ(list->getProtectedChildren().size(), protectedChildren);
+    EXPECT_EQ(value("rawequal(l:getInnerContainer(), inner)"), "true");
+    EXPECT_EQ(value("#l:getItems()"), "3");
+    EXPECT_EQ(value("rawequal(l:getItem(2):getParent(), inner)"), "true");
+    run("l:doLayout()");
+    EXPECT_EQ(value("l:getInnerContainerSize().height"), "180");
+    const std::string error = errorOf("l:initRenderer(1)");
+    EXPECT_TRUE(endsWith(error, wrongCount("fwui.ListView:initRenderer", 1, 0, " \n"))) << error;
+}
+
 // The jumps are found in the scroll view's table but run the list's own,
 // which lays the items out first.
 TEST_F(ListViewBindingsTest, AJumpOnAListLaysItsItemsOutFirst)

@@ -14,14 +14,14 @@ namespace {
 
 using scenebuilder::SBReader;
 
-// "ibcc", version 5, not script-controlled, strings ["Node"], no sequences,
+// "SBI" and a zero byte, version 5, not script-controlled, strings ["Node"], no sequences,
 // no auto-play, then one root record of class 0 with nothing in it.
 const std::vector<uint8_t> kSmallestDocument = {
-    0x69, 0x62, 0x63, 0x63, // magic
-    0x0C,                   // version: gamma 6 = bits 0,0,1,1,0
-    0x00,                   // not script-controlled
-    0x02,                   // one string: gamma 2 = bits 0,1,0
-    0x00, 0x04, 'N',  'o',  'd', 'e',
+    'S',  'B',  'I', 0x00, // magic
+    0x0C,                  // version: gamma 6 = bits 0,0,1,1,0
+    0x00,                  // not script-controlled
+    0x02,                  // one string: gamma 2 = bits 0,1,0
+    0x00, 0x04, 'N', 'o',  'd', 'e',
     0x01,       // no sequences
     0x02,       // auto-play -1: gamma 2
     0x01,       // class: string 0
@@ -166,8 +166,10 @@ TEST_F(SBReaderTest, FileNamesGetTheSuffixUnlessTheyEndWithIt)
 TEST_F(SBReaderTest, HeaderRejectsReversedMagicAndOtherVersions)
 {
     LogCapture log;
+    ASSERT_NE(readBytes(kSmallestDocument), nullptr);
     auto reversed = kSmallestDocument;
-    std::memcpy(reversed.data(), "ccbi", 4);
+    const uint8_t backwards[] = {0x00, 0x49, 0x42, 0x53};
+    std::memcpy(reversed.data(), backwards, 4);
     EXPECT_EQ(readBytes(reversed), nullptr);
     EXPECT_TRUE(LogCapture::lines().empty());
 

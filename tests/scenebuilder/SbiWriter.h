@@ -269,7 +269,8 @@ inline std::vector<uint8_t> writeSbi(const SbiDocument& doc)
     writeSbiNode(body, doc.root, doc.scriptControlled);
 
     SbiBody head;
-    for (char c : std::string("ibcc")) {
+    // The magic: "SBI" and a zero byte.
+    for (char c : std::string("SBI", 4)) {
         head.byte(static_cast<uint8_t>(c));
     }
     head.u(static_cast<uint32_t>(doc.version));

@@ -292,6 +292,30 @@ TEST_F(SinewSkeletonJson, AnimationsBecomeTimelinesWithCurvesAndTheirDuration)
     EXPECT_FLOAT_EQ(events->frames[1], 1.5f);
 }
 
+TEST_F(SinewSkeletonJson, BonesSlotsAndConstraintsWithoutANameHaveTheEmptyOne)
+{
+    ASSERT_NE(read(R"({"bones":[{"x":1},{"name":"arm","parent":""}],"slots":[{"bone":"arm"}],
+                       "ik":[{"bones":["arm"],"target":""}],"transform":[{"bones":["arm"],"target":""}],
+                       "path":[{"bones":["arm"],"target":""}]})"),
+              nullptr)
+        << error();
+    ASSERT_EQ(data->bonesCount, 2);
+    EXPECT_STREQ(data->bones[0]->name, "");
+    EXPECT_FLOAT_EQ(data->bones[0]->x, 1);
+    // The unnamed bone is found under the empty name.
+    EXPECT_EQ(data->bones[1]->parent, data->bones[0]);
+    ASSERT_EQ(data->slotsCount, 1);
+    EXPECT_STREQ(data->slots[0]->name, "");
+    EXPECT_EQ(data->slots[0]->boneData, data->bones[1]);
+    ASSERT_EQ(data->ikConstraintsCount, 1);
+    EXPECT_STREQ(data->ikConstraints[0]->name, "");
+    ASSERT_EQ(data->transformConstraintsCount, 1);
+    EXPECT_STREQ(data->transformConstraints[0]->name, "");
+    ASSERT_EQ(data->pathConstraintsCount, 1);
+    EXPECT_STREQ(data->pathConstraints[0]->name, "");
+    EXPECT_EQ(data->pathConstraints[0]->target, data->slots[0]);
+}
+
 TEST_F(SinewSkeletonJson, FailuresSayWhyAndKeepNothing)
 {
     const struct {

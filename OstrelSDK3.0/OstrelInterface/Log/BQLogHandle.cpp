@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "Core/BQDebugLog.h"
@@ -50,6 +51,8 @@ struct LogState {
     std::mutex filesMutex;
     std::map<std::string, std::unique_ptr<std::mutex>> fileLocks;
     std::atomic<size_t> uploads{0};
+    // The start-up checks' thread (main thread only).
+    std::thread checks;
 };
 
 LogState& state()
@@ -328,6 +331,31 @@ void check(const std::string& fileName)
     createLocked(fileName);
 }
 
+// The start-up checks, on a thread of their own: a file that exists is
+// uploaded from the main loop, where every upload starts; a missing one is
+// made empty here. The checks count as one upload until the uploads they
+// posted have started.
+void runStartUpChecks()
+{
+    for (const char* fileName :
+         {BQLogHandle::kOstremErrorLogFile, BQLogHandle::kOstrelCrashLogFile, BQLogHandle::kOstrelUserDaileLogFile}) {
+        if (BQLogHandle::isExistFile(fileName)) {
+            plat::MainLoop::post([name = std::string(fileName)] { BQLogHandle::sendLogFileInfo(name); });
+        } else {
+            std::lock_guard<std::mutex> lock(fileLock(fileName));
+            createLocked(fileName);
+        }
+    }
+    plat::MainLoop::post([] { --state().uploads; });
+}
+
+void joinStartUpChecks()
+{
+    if (state().checks.joinable()) {
+        state().checks.join();
+    }
+}
+
 Text orEmpty(const Text& text)
 {
     return text.value_or(std::string());
@@ -377,9 +405,9 @@ void BQLogHandle::registerOstrelLogSystem()
     if (!checkLogDirectory()) {
         createLogDirectory();
     }
-    checkErrorLog();
-    checkCrashLog();
-    checkDailyLog();
+    joinStartUpChecks();
+    ++state().uploads;
+    state().checks = std::thread(runStartUpChecks);
     timeSendDailyLog();
 }
 
@@ -764,6 +792,7 @@ Value BQLogHandle::dictionaryTransformFromModel(const BQLogMessage& r)
 
 void BQLogHandle::reset()
 {
+    joinStartUpChecks();
     BQCatchCrashHandle::restore();
     BQURLSession::setErrorLogSink(nullptr);
     std::lock_guard<std::mutex> lock(state().mutex);

@@ -66,8 +66,10 @@ public:
     // session's failure records. Appends made before registration create
     // the folder and the file themselves.
     static void installLogStore();
-    // Once at launch: installs the store, creates the folder, uploads each
-    // file that exists (else creates it empty) and starts the 180 s timer.
+    // Once at launch: installs the store, creates the folder, starts the
+    // 180 s timer and, on a thread of its own, checks the three files: each
+    // that exists is uploaded (from the main loop), a missing one is created
+    // empty. The checks count in uploadsRunning until their uploads started.
     static void registerOstrelLogSystem();
 
     // Fills the device fields and appends the record to the activity log.
@@ -125,8 +127,8 @@ public:
     // the reply content are left out, since a property list cannot hold one.
     static Value dictionaryTransformFromModel(const BQLogMessage& record);
 
-    // Stops the timer and forgets the sinks and the background task, for
-    // tests.
+    // Waits for the start-up checks, stops the timer and forgets the sinks
+    // and the background task, for tests.
     static void reset();
 };
 

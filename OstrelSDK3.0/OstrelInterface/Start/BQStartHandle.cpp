@@ -419,7 +419,7 @@ void BQStartHandle::didFinishDownloadingToURL(plat::URLSessionTask& task, const 
     if (&task != _downloadTask.get() || _closed) {
         return;
     }
-    const bool installed = installPackage(location);
+    const bool installed = installPackage(location, _sdkUpdateStr);
     _downloadReported = true;
     if (installed) {
         report([](BQStartHandleDelegate& d) { d.updateSuccess(); });
@@ -475,10 +475,10 @@ void BQStartHandle::configFetched(const plat::Error* error)
     report([](BQStartHandleDelegate& d) { d.getconfigSuccess(); });
 }
 
-bool BQStartHandle::installPackage(const std::string& location)
+bool BQStartHandle::installPackage(const std::string& location, const std::string& packageURL)
 {
     const Value config = configInfo();
-    const std::string path = compressedPackagePath(_sdkUpdateStr);
+    const std::string path = compressedPackagePath(packageURL);
     if (path.empty()) {
         plat::log("BQStartHandle: the package address names no file");
         return false;
@@ -502,6 +502,8 @@ bool BQStartHandle::installPackage(const std::string& location)
     const Text key = textOf(config.find("sdkFileKey"));
     if (!digest || !key || *digest != *key) {
         plat::log("BQStartHandle: the package's MD5 is not the announced one");
+        // Nothing of a package that is not the announced one is kept.
+        deletePackage(location);
     } else {
         std::string why;
         installed = unpack(path, corvanelFolderPath(), &why);

@@ -65,6 +65,12 @@ public:
     // out. False, with the reason, when it is missing, refused or broken.
     static bool unpack(const std::string& archive, const std::string& folder, std::string* error = nullptr);
 
+    // Checks the downloaded file at location against the stored
+    // configuration's size and MD5, keeps it as the package packageURL names
+    // and unpacks it; answers success. The downloaded file is removed when
+    // its size or MD5 is not the announced one, the kept package always.
+    static bool installPackage(const std::string& location, const std::string& packageURL);
+
     // Cancels the fetch and the download; nothing more is reported.
     void closehandle();
 
@@ -87,8 +93,6 @@ public:
 
 private:
     void configFetched(const plat::Error* error);
-    // Checks, keeps and unpacks the downloaded file; answers success.
-    bool installPackage(const std::string& location);
     template <class Report>
     void report(Report report);
 

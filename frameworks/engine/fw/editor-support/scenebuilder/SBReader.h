@@ -39,8 +39,8 @@ class SBSequence;
 class SBReader : public fw::Ref {
 public:
     using AnimationManagerMap = fw::Map<fw::Node*, SBAnimationManager*>;
-    // The four bytes "ibcc" read as a little-endian word.
-    static constexpr uint32_t kMagic = 0x63636269u;
+    // The four bytes "SBI" and a zero byte read as a little-endian word.
+    static constexpr uint32_t kMagic = 0x00494253u;
     static constexpr int kVersion = 5;
     // Node records nested deeper than this fail the read.
     static constexpr int kMaxNodeDepth = 256;

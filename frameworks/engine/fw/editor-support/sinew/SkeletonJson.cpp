@@ -159,10 +159,8 @@ bool Reader::readBones(Json* root)
     }
     _data->bones = allocArray<snBoneData>(bones->size);
     for (Json* map = bones->child; map; map = map->next) {
-        const char* name = Json_getString(map, "name", nullptr);
-        if (!name) {
-            return fail(kMissing, "name");
-        }
+        // A bone, slot or constraint without a name has the empty one.
+        const char* name = Json_getString(map, "name", "");
         snBoneData* parent = nullptr;
         if (const char* parentName = Json_getString(map, "parent", nullptr)) {
             parent = snSkeletonData_findBone(_data, parentName);
@@ -194,10 +192,8 @@ bool Reader::readSlots(Json* root)
     }
     _data->slots = allocArray<snSlotData>(slots->size);
     for (Json* map = slots->child; map; map = map->next) {
-        const char* name = Json_getString(map, "name", nullptr);
-        if (!name) {
-            return fail(kMissing, "name");
-        }
+        // A bone, slot or constraint without a name has the empty one.
+        const char* name = Json_getString(map, "name", "");
         const char* boneName = Json_getString(map, "bone", nullptr);
         if (!boneName) {
             return fail(kMissing, "bone");
@@ -252,10 +248,8 @@ bool Reader::readIk(Json* root)
     }
     _data->ikConstraints = allocArray<snIkConstraintData>(list->size);
     for (Json* map = list->child; map; map = map->next) {
-        const char* name = Json_getString(map, "name", nullptr);
-        if (!name) {
-            return fail(kMissing, "name");
-        }
+        // A bone, slot or constraint without a name has the empty one.
+        const char* name = Json_getString(map, "name", "");
         snIkConstraintData* ik = snIkConstraintData_create(name);
         _data->ikConstraints[_data->ikConstraintsCount++] = ik;
         if (!readConstraintBones(map, "IK bone not found: ", &ik->bones, &ik->bonesCount)) {
@@ -280,10 +274,8 @@ bool Reader::readTransform(Json* root)
     }
     _data->transformConstraints = allocArray<snTransformConstraintData>(list->size);
     for (Json* map = list->child; map; map = map->next) {
-        const char* name = Json_getString(map, "name", nullptr);
-        if (!name) {
-            return fail(kMissing, "name");
-        }
+        // A bone, slot or constraint without a name has the empty one.
+        const char* name = Json_getString(map, "name", "");
         snTransformConstraintData* c = snTransformConstraintData_create(name);
         _data->transformConstraints[_data->transformConstraintsCount++] = c;
         if (!readConstraintBones(map, "Transform bone not found: ", &c->bones, &c->bonesCount)) {
@@ -331,10 +323,8 @@ bool Reader::readPath(Json* root)
     }
     _data->pathConstraints = allocArray<snPathConstraintData>(list->size);
     for (Json* map = list->child; map; map = map->next) {
-        const char* name = Json_getString(map, "name", nullptr);
-        if (!name) {
-            return fail(kMissing, "name");
-        }
+        // A bone, slot or constraint without a name has the empty one.
+        const char* name = Json_getString(map, "name", "");
         snPathConstraintData* c = snPathConstraintData_create(name);
         _data->pathConstraints[_data->pathConstraintsCount++] = c;
         if (!readConstraintBones(map, "Path bone not found: ", &c->bones, &c->bonesCount)) {

@@ -381,37 +381,6 @@ void MyXMLVisitor::textHandler(void*, const char* s, size_t len)
         style.outlineSize, style.shadowColor, style.shadowOffset, style.shadowBlurRadius, style.glowColor));
 }
 
-// The base style goes into an attribute of the wrapping tag: escaped, so
-// that a script's face, size or colour stays a value and never becomes
-// markup of its own.
-std::string escapeAttribute(const std::string& value)
-{
-    std::string escaped;
-    escaped.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&apos;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 } // namespace
 
 RichText* RichText::createWithXML(const std::string& xml, const ValueMap& defaults, const LinkHandler& handler)
@@ -429,8 +398,10 @@ bool RichText::initWithXML(const std::string& xml, const ValueMap& defaults, con
 
     std::ostringstream size;
     size << getFontSize();
-    std::string markup = "<font face=\"" + escapeAttribute(getFontFace()) + "\" size=\"" + escapeAttribute(size.str()) +
-                         "\" color=\"" + escapeAttribute(getFontColor()) + "\">";
+    // The base style goes in as written: the caller's defaults are markup of
+    // the same caller, so a face with a double quote makes the text unreadable.
+    std::string markup =
+        "<font face=\"" + getFontFace() + "\" size=\"" + size.str() + "\" color=\"" + getFontColor() + "\">";
     markup += xml;
     markup += "</font>";
 

@@ -76,8 +76,11 @@ std::string ListView::getDescription() const
 
 void ListView::initRenderer()
 {
+    const bool made = _innerContainer == nullptr;
     ScrollView::initRenderer();
-    _innerContainer->setChildrenActionType(0);
+    if (made && _innerContainer) {
+        _innerContainer->setChildrenActionType(0);
+    }
 }
 
 void ListView::setChildrenActionType(int type)

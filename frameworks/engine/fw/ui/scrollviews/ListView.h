@@ -142,6 +142,10 @@ public:
 
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
 
+    // Makes the inner container when the list has none; scripts may call it
+    // again, which keeps the container and its items.
+    void initRenderer() override;
+
 protected:
     ~ListView() override;
 
@@ -150,7 +154,6 @@ protected:
     // Gives the item its linear gravity and the margin from the item before.
     virtual void applyItemLayoutParameter(Widget* item);
 
-    void initRenderer() override;
     void onContentSizeChanged() override;
     Vec2 getOutOfBoundaryAmount(const Vec2& addition) override;
     void startAutoScrollWithSpeed(const Vec2& delta, const Vec2& initialVelocity) override;

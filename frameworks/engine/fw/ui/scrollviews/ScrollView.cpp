@@ -61,6 +61,11 @@ std::string ScrollView::getDescription() const
 
 void ScrollView::initRenderer()
 {
+    // The container is made once: a second one would leave the children in
+    // the first, out of the scrolling.
+    if (_innerContainer) {
+        return;
+    }
     Layout::initRenderer();
     _innerContainer = Layout::create();
     if (!_innerContainer) {

@@ -240,7 +240,8 @@ struct JsonReader {
     {
         auto* movement = new MovementData();
         movement->name = textOf(value, "name");
-        if (member(value, "dr")) {
+        // A "dr" key, even one holding null, is what lets "sc" be read.
+        if (value.IsObject() && value.HasMember("dr")) {
             movement->duration = intOf(value, "dr", 0);
             movement->scale = floatOf(value, "sc", 1.0f);
         }

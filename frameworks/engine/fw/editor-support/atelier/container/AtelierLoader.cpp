@@ -194,11 +194,9 @@ char* stExpAtelierNode::getValue(AtelierLoader* loader)
 {
     char* text = loader->textAt(valueOffset);
     if (std::strcmp(text, "null") == 0 && getType(loader) == 5) {
-        // The pool keeps one copy of each text, which keys and values of
-        // other types may share: blanking it in place would change them too.
-        static char empty[1] = {'\0'};
-        empty[0] = '\0';
-        return empty;
+        // Blanked where it is stored, so every later read of the pooled text
+        // is empty, whichever node shares it.
+        text[0] = '\0';
     }
     return text;
 }

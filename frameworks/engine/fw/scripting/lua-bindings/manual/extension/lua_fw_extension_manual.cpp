@@ -1,10 +1,13 @@
 #include "scripting/lua-bindings/manual/extension/lua_fw_extension_manual.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
 #include "base/ScriptSupport.h"
 #include "base/fwDictionary.h"
+#include "extensions/Particle3D/ParticleSystem3D.h"
 #include "extensions/assets-manager/AssetsManager.h"
 #include "extensions/assets-manager/AssetsManagerEx.h"
 #include "extensions/assets-manager/EventAssetsManagerEx.h"
@@ -32,6 +35,8 @@ using fw::BasicScriptData;
 using fw::CommonScriptData;
 using fw::LuaEngine;
 using fw::Node;
+using fw::Particle3D;
+using fw::ParticleSystem3D;
 using fw::Ref;
 using fw::ScriptEvent;
 using fw::ScriptHandlerMgr;
@@ -559,6 +564,120 @@ int lua_fw_EventListenerAssetsManagerEx_create(lua_State* L)
     return 1;
 }
 
+// ---- the 3D particle system's pool ---------------------------------------------------------
+// The pool is a member of its system, not an object of its own: a pool
+// value holds the system, retained, and reads the pool through it, so it
+// never outlives what it reads.
+
+constexpr const char* kParticlePoolType = "fw.ParticlePool";
+
+struct ParticlePoolValue {
+    ParticleSystem3D* system;
+};
+
+// The pool value at index 1, or null when it is something else or has been
+// collected.
+ParticlePoolValue* particlePool(lua_State* L)
+{
+    auto* value = static_cast<ParticlePoolValue*>(lua_touserdata(L, 1));
+    if (!value || !lua_getmetatable(L, 1)) {
+        return nullptr;
+    }
+    luaL_getmetatable(L, kParticlePoolType);
+    const bool ours = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return ours && value->system ? value : nullptr;
+}
+
+// The collector hands the system's reference to the autorelease pool: no
+// destructor runs inside the collector.
+int collectParticlePool(lua_State* L)
+{
+    if (ParticlePoolValue* value = particlePool(L)) {
+        value->system->autorelease();
+        value->system = nullptr;
+    }
+    return 0;
+}
+
+void setFloatField(lua_State* L, const char* key, float value)
+{
+    lua_pushnumber(L, static_cast<lua_Number>(value));
+    lua_setfield(L, -2, key);
+}
+
+// One table per active particle, in activation order: its position,
+// orientation, colour, texture corners and size.
+int lua_fw_ParticlePool_getActiveDataList(lua_State* L)
+{
+    ParticlePoolValue* value = particlePool(L);
+    if (!value) {
+        return luaL_error(L, "invalid 'self' in function '%s'", "lua_fw_extension_ParticlePool_getActiveDataList");
+    }
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return fw::luabind::wrongCount(L, "fw.ParticlePool:getActiveDataList", argc, 0, fw::luabind::kMemberEnd);
+    }
+    const auto& active = value->system->getParticlePool().getActiveParticleList();
+    lua_createtable(L, static_cast<int>(std::min<size_t>(active.size(), INT_MAX)), 0);
+    int index = 1;
+    for (const Particle3D* particle : active) {
+        lua_createtable(L, 0, 8);
+        vec3_to_luaval(L, particle->position);
+        lua_setfield(L, -2, "position");
+        quaternion_to_luaval(L, particle->orientation);
+        lua_setfield(L, -2, "orientation");
+        vec4_to_luaval(L, particle->color);
+        lua_setfield(L, -2, "color");
+        vec2_to_luaval(L, particle->uvLeftBottom);
+        lua_setfield(L, -2, "uvLeftBottom");
+        vec2_to_luaval(L, particle->uvRightTop);
+        lua_setfield(L, -2, "uvRightTop");
+        setFloatField(L, "width", particle->width);
+        setFloatField(L, "height", particle->height);
+        setFloatField(L, "depth", particle->depth);
+        lua_rawseti(L, -2, index++);
+    }
+    return 1;
+}
+
+// Declares the pool's type: its metatable, named so that tolua.type reads
+// "fw.ParticlePool", with the collector and the one method.
+void registerParticlePoolType(lua_State* L)
+{
+    if (!luaL_newmetatable(L, kParticlePoolType)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcfunction(L, collectParticlePool);
+    lua_setfield(L, -2, "__gc");
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, lua_fw_ParticlePool_getActiveDataList);
+    lua_setfield(L, -2, "getActiveDataList");
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, -1);
+    lua_pushstring(L, kParticlePoolType);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+}
+
+int lua_fw_ParticleSystem3D_getParticlePool(lua_State* L)
+{
+    ParticleSystem3D* system =
+        self<ParticleSystem3D>(L, "fw.ParticleSystem3D", "lua_fw_extension_ParticleSystem3D_getParticlePool").get();
+    const int argc = argumentCount(L);
+    if (argc != 0) {
+        return fw::luabind::wrongCount(L, "fw.ParticleSystem3D:getParticlePool", argc, 0, fw::luabind::kMemberEnd);
+    }
+    registerParticlePoolType(L);
+    auto* value = static_cast<ParticlePoolValue*>(lua_newuserdata(L, sizeof(ParticlePoolValue)));
+    value->system = system;
+    system->retain();
+    luaL_getmetatable(L, kParticlePoolType);
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
 // ---- registration ------------------------------------------------------------------------
 
 using fw::luamanual::ClassRow;
@@ -582,6 +701,7 @@ const Entry kTableView[] = {
     {"unregisterScriptHandler", lua_fw_TableView_unregisterScriptHandler},
 };
 const Entry kEventListenerAssetsManagerEx[] = {{"create", lua_fw_EventListenerAssetsManagerEx_create}};
+const Entry kParticleSystem3D[] = {{"getParticlePool", lua_fw_ParticleSystem3D_getParticlePool}};
 
 template <size_t N>
 constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
@@ -589,14 +709,14 @@ constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
     return ClassRow{luaType, entries, static_cast<int>(N)};
 }
 
-// In registration order. The 3D particle system's pool accessor joins when
-// that system is built.
+// In registration order.
 const ClassRow kExtensionRows[] = {
     row("fw.Control", kControl),
     row("fw.AssetsManager", kAssetsManager),
     row("fw.ScrollView", kScrollView),
     row("fw.TableView", kTableView),
     row("fw.EventListenerAssetsManagerEx", kEventListenerAssetsManagerEx),
+    row("fw.ParticleSystem3D", kParticleSystem3D),
 };
 
 } // namespace
@@ -606,6 +726,7 @@ int register_extension_manual_bindings(lua_State* L)
     for (const ClassRow& classRow : kExtensionRows) {
         fw::luamanual::extendClass(L, classRow);
     }
+    registerParticlePoolType(L);
     return 0;
 }
 

@@ -196,27 +196,32 @@ void LuaMinXmlHttpRequest::handleResponse(network::HttpResponse* response, uint6
 
 bool LuaMinXmlHttpRequest::storeBody(const char* bytes, size_t size)
 {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
-    // Only a body that starts like a zlib or gzip stream is inflated, and one
-    // that does not inflate is kept as it came: a plain body is never lost.
-    if (_unzip && (ZipUtils::isGZipBuffer(data, static_cast<ssize_t>(size)) || isZlibStream(data, size))) {
-        // Inflated within the bound the client puts on an answer.
-        size_t bound = network::HttpClient::getInstance()->getMaxAnswerSize();
-        const size_t most = static_cast<size_t>(ZipUtils::kMaxInflatedLength) - 1;
-        ssize_t limit = static_cast<ssize_t>(bound == 0 || bound > most ? most : bound);
-        unsigned char* inflated = nullptr;
-        ssize_t length = ZipUtils::inflateMemoryWithLimit(data, static_cast<ssize_t>(size), &inflated, limit);
-        if (length < 0) {
-            fw::log("XMLHttpRequest: the answer from %s inflates past %zd bytes", _url.c_str(), limit);
-            return false;
-        }
-        if (inflated) {
-            _responseData.assign(reinterpret_cast<const char*>(inflated), static_cast<size_t>(length));
-            std::free(inflated);
-            return true;
-        }
+    if (!_unzip) {
+        _responseData.assign(bytes, size);
+        return true;
     }
-    _responseData.assign(bytes, size);
+    // With unzip on, the body is a zlib or gzip stream: one that is neither,
+    // or does not inflate, leaves the response empty (a script that takes
+    // plain answers turns unzip off).
+    _responseData.clear();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+    if (!ZipUtils::isGZipBuffer(data, static_cast<ssize_t>(size)) && !isZlibStream(data, size)) {
+        return true;
+    }
+    // Inflated within the bound the client puts on an answer.
+    size_t bound = network::HttpClient::getInstance()->getMaxAnswerSize();
+    const size_t most = static_cast<size_t>(ZipUtils::kMaxInflatedLength) - 1;
+    ssize_t limit = static_cast<ssize_t>(bound == 0 || bound > most ? most : bound);
+    unsigned char* inflated = nullptr;
+    ssize_t length = ZipUtils::inflateMemoryWithLimit(data, static_cast<ssize_t>(size), &inflated, limit);
+    if (length < 0) {
+        fw::log("XMLHttpRequest: the answer from %s inflates past %zd bytes", _url.c_str(), limit);
+        return false;
+    }
+    if (inflated) {
+        _responseData.assign(reinterpret_cast<const char*>(inflated), static_cast<size_t>(length));
+        std::free(inflated);
+    }
     return true;
 }
 

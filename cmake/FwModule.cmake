@@ -66,9 +66,11 @@ function(fw_test name)
   # The leak checker's walk of dynamically loaded libraries' thread-local
   # blocks reads a stale range on this glibc and crashes at exit (programs
   # that load the GL driver and Lua modules); without the interception it
-  # skips those blocks, which hold no engine objects.
+  # skips those blocks, which hold no engine objects. The suppressions name
+  # system libraries whose caches the checker cannot follow; their use is
+  # not printed, as tests read the programs' standard error.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_DATA_HOME=${home}/data;XDG_STATE_HOME=${home}/state"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_DATA_HOME=${home}/data;XDG_STATE_HOME=${home}/state"
     TIMEOUT 600)
 endfunction()
 

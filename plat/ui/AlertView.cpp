@@ -75,6 +75,11 @@ std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts()
     return showing();
 }
 
+const std::vector<std::shared_ptr<AlertView>>& AlertView::showingAlerts()
+{
+    return showing();
+}
+
 void AlertView::dismissAll()
 {
     std::vector<std::shared_ptr<AlertView>> gone;

@@ -34,6 +34,7 @@ public:
     // Empty outside the buttons.
     std::string buttonTitleAtIndex(int index) const;
     int addButtonWithTitle(std::string title);
+    const std::vector<std::string>& buttonTitles() const { return _buttons; }
     // -1 without a cancel button.
     int cancelButtonIndex() const { return _cancelIndex; }
 
@@ -48,6 +49,9 @@ public:
 
     // The alerts showing, oldest first.
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
+    // The same list without a copy, for drawing every frame; it changes as
+    // alerts show and go.
+    static const std::vector<std::shared_ptr<AlertView>>& showingAlerts();
     static void dismissAll();
 
 private:

@@ -35,6 +35,25 @@ bool TextField::insertText(const std::string& typed)
     return true;
 }
 
+bool TextField::deleteBackward()
+{
+    if (!isFirstResponder()) {
+        return false;
+    }
+    if (_text.empty()) {
+        return true;
+    }
+    // One character: the UTF-8 continuation bytes go with their lead.
+    size_t end = _text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(_text[end]) & 0xc0) == 0x80) {
+        --end;
+    }
+    _text.erase(end);
+    invalidateIntrinsicContentSize();
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+    return true;
+}
+
 bool TextField::pressReturn()
 {
     if (!isFirstResponder()) {

@@ -70,6 +70,8 @@ public:
     // delegate. Both answer false when the field cannot edit.
     bool insertText(const std::string& typed);
     bool pressReturn();
+    // The delete key: the last character goes. False when not editing.
+    bool deleteBackward();
 
     bool canBecomeFirstResponder() const override;
     bool handleTap(View* hit) override;

@@ -53,6 +53,31 @@ bool TextView::insertText(const std::string& typed)
     return true;
 }
 
+bool TextView::deleteBackward()
+{
+    if (!isFirstResponder()) {
+        return false;
+    }
+    if (_text.empty()) {
+        return true;
+    }
+    size_t start = _text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(_text[start]) & 0xc0) == 0x80) {
+        --start;
+    }
+    std::shared_ptr<View> keep = weak_from_this().lock();
+    auto d = delegate();
+    if (d && !d->textViewShouldChangeTextInRange(*this, start, _text.size() - start, std::string())) {
+        return true;
+    }
+    _text.erase(start);
+    invalidateIntrinsicContentSize();
+    if (d) {
+        d->textViewDidChange(*this);
+    }
+    return true;
+}
+
 Size TextView::sizeThatFits(Size size) const
 {
     const double width = std::max(0.0, size.width - _inset.left - _inset.right);

@@ -61,6 +61,9 @@ public:
     bool insertText(const std::string& typed);
     // The return key: a line break typed.
     bool pressReturn() { return insertText("\n"); }
+    // The delete key: the last character goes when the delegate allows it.
+    // False when not editing.
+    bool deleteBackward();
 
     // The size that shows the whole text (at least one line) at the width,
     // insets included; the height given does not bound it.

@@ -33,6 +33,7 @@
 #include "plat/DeviceDirectories.h"
 #include "plat/MainQueue.h"
 #include "plat/SystemApplication.h"
+#include "plat/ui/ViewRenderer.h"
 #include "platform/Image.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
@@ -251,6 +252,10 @@ int main(int argc, char** argv)
     if (!windowed) {
         fw::setEngineClock(&refreshClock);
     }
+
+    // The platform's views measure their texts with the fonts they are drawn
+    // with, so the SDK's screens lay out what the player sees.
+    plat::ui::TextMetrics::install(&plat::ui::PangoTextMetrics::shared());
 
     // The launch of the device's app shell: formats, surface, GL view,
     // director, then the publisher's SDK, whose start runs the application.

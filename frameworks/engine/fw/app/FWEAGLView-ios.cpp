@@ -107,6 +107,10 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
         [this](host::TouchPhase phase, const host::TouchBatch& batch) { onTouches(phase, batch); });
     // The platform sends keys only to the first responder.
     _surface->setTextHandler([this](const char* utf8, size_t length) {
+        // A field of the platform's views that edits takes the keys first.
+        if (PlatformViewOverlay::insertText(utf8, length)) {
+            return;
+        }
         if (_editingInput) {
             _editingInput->insertText(std::string(utf8, length));
         } else if (_isFirstResponder) {
@@ -114,6 +118,9 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
         }
     });
     _surface->setDeleteBackwardHandler([this]() {
+        if (PlatformViewOverlay::deleteBackward()) {
+            return;
+        }
         if (_editingInput) {
             _editingInput->deleteBackward();
         } else if (_isFirstResponder) {
@@ -141,6 +148,10 @@ bool FWEAGLView::initWithFrame(const Rect& frame, const std::string& pixelFormat
 
 FWEAGLView::~FWEAGLView()
 {
+    // The views' texture goes with the context it was made in.
+    if (_platformViews.holdsTexture() && _surface && _surface->makeCurrent()) {
+        _platformViews.releaseGL();
+    }
     // Inputs still on the view forget it (their owners keep the GL view, and
     // so this view, alive; this is only the last line of defence).
     const std::vector<NativeTextInput*> inputs = _subviews;
@@ -193,6 +204,11 @@ bool FWEAGLView::isMultiSampling() const
 bool FWEAGLView::isDiscardFramebufferSupported() const
 {
     return _surface->isDiscardFramebufferSupported();
+}
+
+void FWEAGLView::drawPlatformViews()
+{
+    _platformViews.draw(getWidth(), getHeight());
 }
 
 bool FWEAGLView::makeCurrent()
@@ -273,10 +289,51 @@ bool FWEAGLView::filterSingleTouch(host::TouchPhase phase, host::TouchBatch& bat
     return kept > 0;
 }
 
+void FWEAGLView::offerToPlatformViews(host::TouchPhase phase, host::TouchBatch& batch)
+{
+    const int width = getWidth();
+    int kept = 0;
+    for (int i = 0; i < batch.count; ++i) {
+        const float x = batch.xs[i];
+        const float y = batch.ys[i];
+        bool taken = false;
+        switch (phase) {
+        case host::TouchPhase::Began:
+            taken = _platformViews.touchBegan(batch.ids[i], x, y, width);
+            break;
+        case host::TouchPhase::Moved:
+            taken = _platformViews.touchMoved(batch.ids[i], x, y, width);
+            break;
+        case host::TouchPhase::Ended:
+            taken = _platformViews.touchEnded(batch.ids[i], x, y, width);
+            break;
+        case host::TouchPhase::Cancelled:
+            taken = _platformViews.touchCancelled(batch.ids[i]);
+            break;
+        }
+        if (taken) {
+            continue;
+        }
+        batch.ids[kept] = batch.ids[i];
+        batch.xs[kept] = batch.xs[i];
+        batch.ys[kept] = batch.ys[i];
+        batch.forces[kept] = batch.forces[i];
+        batch.maxForces[kept] = batch.maxForces[i];
+        ++kept;
+    }
+    batch.count = kept;
+}
+
 void FWEAGLView::onTouches(host::TouchPhase phase, const host::TouchBatch& batch)
 {
     host::TouchBatch copy = batch;
     if (!_multipleTouchEnabled && !filterSingleTouch(phase, copy)) {
+        return;
+    }
+    // The views over the game see every touch first; what they take never
+    // reaches the game.
+    offerToPlatformViews(phase, copy);
+    if (copy.count == 0) {
         return;
     }
     switch (phase) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/PlatformViewOverlay.h"
 #include "base/Ref.h"
 #include "math/Geometry.h"
 #include "platform/NativeViewHost.h"
@@ -102,6 +103,12 @@ public:
     // The native views (web pages, movies) laid over the surface.
     NativeViewLayer& getNativeViewLayer() { return _nativeViews; }
 
+    // The platform's views (the key window's screens and alerts) over the
+    // game: drawn over each finished frame before it is shown, and offered
+    // every touch first.
+    PlatformViewOverlay& getPlatformViews() { return _platformViews; }
+    void drawPlatformViews();
+
     // The view hierarchy: a window keeps the view it shows.
     void addToWindow();
     void removeFromSuperview();
@@ -164,9 +171,12 @@ private:
     bool filterSingleTouch(host::TouchPhase phase, host::TouchBatch& batch);
     void postKeyboardNotices(bool show);
     void followWindowSize();
+    // Takes out of the batch the touches the platform's views take or own.
+    void offerToPlatformViews(host::TouchPhase phase, host::TouchBatch& batch);
 
     std::unique_ptr<host::SurfaceView> _surface;
     NativeViewLayer _nativeViews;
+    PlatformViewOverlay _platformViews;
     bool _preserveBackbuffer = false;
     Size _size;
     bool _isUseUITextField = true;

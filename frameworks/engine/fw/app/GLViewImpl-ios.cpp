@@ -112,6 +112,8 @@ bool GLViewImpl::isOpenGLReady()
 void GLViewImpl::swapBuffers()
 {
     if (_eaglview) {
+        // The platform's views go over the finished frame, last.
+        _eaglview->drawPlatformViews();
         _eaglview->swapBuffers();
     }
 }

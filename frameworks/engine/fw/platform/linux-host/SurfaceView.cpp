@@ -380,8 +380,14 @@ void SurfaceView::installWindowCallbacks()
     });
     glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
         SurfaceView* view = viewOf(w);
-        if (view && key == GLFW_KEY_BACKSPACE && (action == GLFW_PRESS || action == GLFW_REPEAT)) {
+        if (!view || (action != GLFW_PRESS && action != GLFW_REPEAT)) {
+            return;
+        }
+        if (key == GLFW_KEY_BACKSPACE) {
             view->deliverDeleteBackward();
+        } else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) {
+            // The return key types a line break, as the device's keyboard does.
+            view->deliverCodepoint('\n');
         }
     });
     glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {

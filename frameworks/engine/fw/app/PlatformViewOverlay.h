@@ -1,0 +1,51 @@
+// The platform's views over the game: the key window's screens (the
+// publisher SDK's sign-in, store and member centre) and its alerts, drawn by
+// the platform into a picture that is handed to the renderer as a texture
+// and laid over the finished frame, and the touches of the GL view offered
+// to those views before the game sees them. With no such screen up, a frame
+// costs nothing here; with one up and unchanged, the texture is reused.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace fw {
+
+class PlatformViewOverlay {
+public:
+    PlatformViewOverlay();
+    ~PlatformViewOverlay();
+    PlatformViewOverlay(const PlatformViewOverlay&) = delete;
+    PlatformViewOverlay& operator=(const PlatformViewOverlay&) = delete;
+
+    // Draws the views over the bound frame buffer, which is
+    // surfaceWidth x surfaceHeight pixels, at that many pixels a point of
+    // the key window. Main thread, with the frame's GL context current.
+    void draw(int surfaceWidth, int surfaceHeight);
+    // Whether the last draw laid a picture over the frame.
+    bool isShowing() const { return _showing; }
+
+    // A finger at a point in pixels of the surface (origin top left), which
+    // is surfaceWidth pixels wide: true when the views take it (the game
+    // then does not see it). Later phases answer for the touches the views
+    // own.
+    bool touchBegan(intptr_t id, float x, float y, int surfaceWidth);
+    bool touchMoved(intptr_t id, float x, float y, int surfaceWidth);
+    bool touchEnded(intptr_t id, float x, float y, int surfaceWidth);
+    bool touchCancelled(intptr_t id);
+
+    // Typed text and the delete key: true when an editing field took them.
+    static bool insertText(const char* utf8, size_t length);
+    static bool deleteBackward();
+
+    // Drops the texture (the GL context is going away).
+    void releaseGL();
+    bool holdsTexture() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    bool _showing = false;
+};
+
+} // namespace fw

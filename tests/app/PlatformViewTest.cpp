@@ -1,0 +1,274 @@
+// The platform's views over the game: the key window's screens drawn over
+// each frame, read back from the GL, and touches that hit them kept from the
+// game.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "2d/EventDispatcher.h"
+#include "AppTestSupport.h"
+#include "base/EventListenerTouch.h"
+#include "plat/ScreenSettings.h"
+#include "plat/ui/Button.h"
+#include "plat/ui/TextField.h"
+#include "plat/ui/ViewController.h"
+#include "plat/ui/Window.h"
+
+namespace {
+// The program's own allocations (the GL driver's are its business), counted
+// while a check runs.
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* allocate(size_t size, size_t alignment = 0)
+{
+    if (g_counting.load(std::memory_order_relaxed)) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    size = size == 0 ? 1 : size;
+    if (alignment > alignof(std::max_align_t)) {
+        size = (size + alignment - 1) / alignment * alignment;
+        return std::aligned_alloc(alignment, size);
+    }
+    return std::malloc(size);
+}
+
+void* allocateOrThrow(size_t size, size_t alignment = 0)
+{
+    if (void* p = allocate(size, alignment)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(size_t size)
+{
+    return allocateOrThrow(size);
+}
+void* operator new[](size_t size)
+{
+    return allocateOrThrow(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return allocate(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return allocate(size);
+}
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    return allocateOrThrow(size, static_cast<size_t>(alignment));
+}
+void* operator new[](size_t size, std::align_val_t alignment)
+{
+    return allocateOrThrow(size, static_cast<size_t>(alignment));
+}
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return allocate(size, static_cast<size_t>(alignment));
+}
+void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return allocate(size, static_cast<size_t>(alignment));
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+namespace fw::test {
+namespace {
+
+class PlatformViewTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        // The window is half the surface: two pixels a point.
+        plat::ScreenSettings::reset();
+        plat::ScreenSettings::setBounds(plat::Size{240, 160});
+        AppTest::SetUp();
+        if (!app) {
+            return;
+        }
+        director->setClearColor(Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+        window = std::make_shared<plat::ui::Window>();
+        window->setRootViewController(std::make_shared<plat::ui::ViewController>());
+        window->makeKeyAndVisible();
+        listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](Touch*, Event*) {
+            ++gameTouches;
+            return true;
+        };
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    }
+
+    void TearDown() override
+    {
+        if (app) {
+            director->getEventDispatcher()->removeEventListener(listener);
+        }
+        window.reset();
+        AppTest::TearDown();
+        plat::ScreenSettings::reset();
+    }
+
+    std::shared_ptr<plat::ui::Button> addButton()
+    {
+        auto button = std::make_shared<plat::ui::Button>();
+        button->setFrame(plat::Rect{{20, 20}, {60, 40}});
+        button->setBackgroundColor(plat::ui::Color::rgb255(255, 0, 0));
+        button->addTarget(
+            this, [this] { ++presses; }, plat::ui::ControlEvent::TouchUpInside);
+        window->rootViewController()->view()->addSubview(button);
+        return button;
+    }
+
+    // One pixel of the last frame (top-left origin), as 0xRRGGBB.
+    uint32_t pixel(int x, int y)
+    {
+        host::FramePixels frame;
+        if (!eaglview->surface().readPixels(frame) || x >= frame.width || y >= frame.height) {
+            return 0xffffffffu;
+        }
+        const unsigned char* p = &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
+        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+
+    void tap(float x, float y)
+    {
+        host::TouchPoint point{7, x, y};
+        eaglview->surface().deliverTouches(host::TouchPhase::Began, &point, 1);
+        eaglview->surface().deliverTouches(host::TouchPhase::Ended, &point, 1);
+    }
+
+    std::shared_ptr<plat::ui::Window> window;
+    EventListenerTouchOneByOne* listener = nullptr;
+    int gameTouches = 0;
+    int presses = 0;
+};
+
+TEST_F(PlatformViewTest, AFrameDrawsTheWindowsViewsOverTheScene)
+{
+    director->drawScene();
+    // Plain views show nothing: the game's frame alone.
+    EXPECT_FALSE(eaglview->getPlatformViews().isShowing());
+    EXPECT_EQ(pixel(100, 80), 0x0000ffu);
+
+    addButton();
+    director->drawScene();
+    EXPECT_TRUE(eaglview->getPlatformViews().isShowing());
+    // The button's points 20..80 x 20..60 are pixels 40..160 x 40..120.
+    EXPECT_EQ(pixel(100, 80), 0xff0000u);
+    EXPECT_EQ(pixel(41, 41), 0xff0000u);
+    EXPECT_EQ(pixel(38, 80), 0x0000ffu);
+    EXPECT_EQ(pixel(300, 200), 0x0000ffu);
+    // The same in every later frame.
+    director->drawScene();
+    EXPECT_EQ(pixel(100, 80), 0xff0000u);
+}
+
+TEST_F(PlatformViewTest, ATouchOnTheButtonReachesItAndOthersTheGame)
+{
+    addButton();
+    director->drawScene();
+    tap(100.0f, 80.0f); // pixels: the button's middle
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(gameTouches, 0);
+    tap(300.0f, 200.0f); // beside it
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(gameTouches, 1);
+    // Without the window every touch is the game's.
+    window.reset();
+    tap(100.0f, 80.0f);
+    EXPECT_EQ(gameTouches, 2);
+    director->drawScene();
+    EXPECT_FALSE(eaglview->getPlatformViews().isShowing());
+    EXPECT_EQ(pixel(100, 80), 0x0000ffu);
+}
+
+TEST_F(PlatformViewTest, KeysGoToTheEditingFieldAndItIsRedrawn)
+{
+    auto field = std::make_shared<plat::ui::TextField>();
+    field->setFrame(plat::Rect{{10, 100}, {200, 30}});
+    field->setBackgroundColor(plat::ui::Color::white());
+    window->rootViewController()->view()->addSubview(field);
+    director->drawScene();
+    tap(40.0f, 230.0f);
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_EQ(gameTouches, 0);
+    eaglview->surface().deliverCodepoint('o');
+    eaglview->surface().deliverCodepoint('k');
+    eaglview->surface().deliverDeleteBackward();
+    eaglview->surface().deliverCodepoint('n');
+    EXPECT_EQ(field->text(), "on");
+}
+
+TEST_F(PlatformViewTest, AnUnchangedWindowCostsNoAllocationPerFrame)
+{
+    addButton();
+    eaglview->makeCurrent();
+    eaglview->drawPlatformViews();
+    ASSERT_TRUE(eaglview->getPlatformViews().isShowing());
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 5; ++i) {
+        eaglview->drawPlatformViews();
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_TRUE(eaglview->getPlatformViews().isShowing());
+}
+
+} // namespace
+} // namespace fw::test

@@ -290,7 +290,9 @@ ServerResponse FakePublisher::answer(const ServerRequest& request)
         const bool bought = call.field("sdkStatus") == "1" && order != "(null)" && order != "<absent>";
         call.receiptAccepted = receiptHolds(token, _receiptKey, bought ? order : std::string());
     }
-    _calls.push_back(call);
+    if (_recordCalls) {
+        _calls.push_back(call);
+    }
     if (!call.signatureAccepted) {
         return PublisherReply::json(cv::Value::dict({{"code", kSignatureRejected}, {"message", "bad signature"}}))
             .response;
@@ -307,11 +309,33 @@ ServerResponse FakePublisher::answer(const ServerRequest& request)
     }
     auto& queue = _scripts[request.path];
     if (queue.empty()) {
+        const auto responder = _responders.find(request.path);
+        if (responder != _responders.end()) {
+            return responder->second(call).response;
+        }
         return ServerResponse::text(404, "no scripted reply for " + request.path);
     }
     PublisherReply reply = std::move(queue.front());
     queue.pop_front();
     return reply.ranged ? ServerResponse::ranged(request, reply.content) : reply.response;
+}
+
+void FakePublisher::answerWith(const std::string& path, Responder responder)
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _responders[path] = std::move(responder);
+    }
+    route(path);
+}
+
+void FakePublisher::setRecordCalls(bool record)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _recordCalls = record;
+    if (!record) {
+        _calls.clear();
+    }
 }
 
 void FakePublisher::expectSignature(const std::string& path, std::vector<std::string> inputs, bool withKey)

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -108,6 +109,14 @@ public:
     // arrive in any order.
     void scriptWhere(const std::string& path, const std::string& field, const std::string& value, PublisherReply reply);
 
+    // Answers the path's requests while nothing is queued for them: a
+    // standing answer, for the publisher a person runs. Called with the
+    // publisher's lock held: it must not call back into the publisher.
+    using Responder = std::function<PublisherReply(const PublisherCall& call)>;
+    void answerWith(const std::string& path, Responder responder);
+    // Off: requests are no longer kept (a long run keeps nothing).
+    void setRecordCalls(bool record);
+
     std::vector<PublisherCall> calls() const;
     std::vector<PublisherCall> calls(const std::string& path) const;
 
@@ -137,6 +146,8 @@ private:
     };
     std::vector<Keyed> _keyedScripts;
     std::map<std::string, int> _attempts;
+    std::map<std::string, Responder> _responders;
+    bool _recordCalls = true;
     std::string _receiptKey; // empty: receipts are not checked
     std::vector<PublisherCall> _calls;
 };

@@ -2,7 +2,9 @@
 // dictionary, the signed upload body, error ids, and the files' limits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Core/CVBuildSettings.h"
 #include "Core/CVJson.h"
@@ -13,6 +15,7 @@
 #include "Log/BQLogNetwork.h"
 #include "RequestFixture.h"
 #include "SandboxRoot.h"
+#include "plat/MainLoop.h"
 #include "plat/OutsideClients.h"
 #include "plat/PropertyList.h"
 #include "plat/TextCodec.h"
@@ -201,10 +204,31 @@ TEST_F(LogRecordTest, AppendStopsWhenTheFolderCannotBeMade)
     EXPECT_FALSE(BQLogHandle::readLogFile(BQLogHandle::kOstrelCrashLogFile));
 }
 
-TEST_F(LogRecordTest, ActivityIsDroppedUntilASinkIsInstalled)
+// The first record of a launch comes before the log system is registered:
+// it makes the folder and the file itself. A sink takes records in place of
+// the file.
+TEST_F(LogRecordTest, AnActivityBeforeRegistrationIsKeptAndASinkTakesItsPlace)
 {
-    BQLogHandle::recordUserActivityType(BQLogHandle::kActivityAppLaunch);
+    // The uploads the append starts go to a port nobody listens on.
+    const std::string closed = "https://127.0.0.1:1";
+    std::filesystem::create_directories(std::filesystem::path(cv::BQParameters::httpDomainPath()).parent_path());
+    ASSERT_TRUE(plat::writePropertyListFile(
+        cv::BQParameters::httpDomainPath(),
+        Value::dict({{"ErrorLogDomain", closed + "/errorlog/sdk"}, {"NormalLogDomain", closed + "/log/db"}})));
+    std::vector<std::string> taken;
+    BQLogHandle::setActivitySink(
+        [&taken](const cv::BQLogMessage& record) { taken.push_back(record.actionType.value_or("")); });
+    BQLogHandle::recordUserActivityType(BQLogHandle::kActivityBecameActive);
+    EXPECT_EQ(taken, std::vector<std::string>{"32"});
     EXPECT_FALSE(BQLogHandle::checkLogDirectory());
+
+    BQLogHandle::setActivitySink(nullptr);
+    BQLogHandle::recordUserActivityType(BQLogHandle::kActivityAppLaunch);
+    const std::optional<Value> stored = BQLogHandle::readLogFile(BQLogHandle::kOstrelUserDaileLogFile);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(*stored->arrayItems()[0].findString("actionType"), "31");
+    EXPECT_TRUE(plat::MainLoop::runUntil([] { return BQLogHandle::uploadsRunning() == 0; }, 20.0));
 }
 
 TEST_F(LogRecordTest, SignInKindsReachTheOutsideClientsOnlyWhenKnown)

@@ -67,7 +67,6 @@ protected:
         services.removeListen = [this] { events.push_back("store unlisten"); };
         services.repayback = [this] { events.push_back("repayback"); };
         services.reissueRequestAction = [this] { events.push_back("reissue"); };
-        services.registerLogSystem = [this] { events.push_back("log system"); };
         services.buyItem = [this](const std::string& item, BQRealManager::ResultBlock block) {
             events.push_back("buy " + item);
             purchaseBlock = std::move(block);
@@ -371,6 +370,13 @@ TEST_F(FacadeTest, LaunchFansOutInOrder)
         events.push_back(request + " " + argument);
     });
     OutsideClients::setObserver([this](const OutsideCall& call) { events.push_back("client " + call.call); });
+    // The launch's own log system: its folder is there once it started.
+    cv::BQLogHandle::setActivitySink([this](const cv::BQLogMessage& record) {
+        if (cv::BQLogHandle::checkLogDirectory() && *record.actionType == "1") {
+            events.push_back("log system");
+        }
+        events.push_back("activity " + *record.actionType);
+    });
     cv::BQPublicFunction::set_store_ing(true);
     EXPECT_TRUE(facade().didFinishLaunchingWithOptions(Value::dict({})));
     EXPECT_EQ(events,

@@ -3,6 +3,7 @@
 // on the virtual clock, and the error records of failed calls.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -13,6 +14,8 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Log/BQCatchCrashHandle.h"
 #include "Log/BQLogHandle.h"
+#include "Manager/BQRealManager.h"
+#include "Manager/CorvanelManager.h"
 #include "SandboxRoot.h"
 #include "SessionFixture.h"
 #include "plat/MainLoop.h"
@@ -80,7 +83,6 @@ protected:
 
 TEST_F(LogUploadTest, FirstActivityMakesFolderAndFileAndIsSentTwice)
 {
-    BQLogHandle::installLogStore();
     publisher->script(kActivityPath, code("1001"));
     publisher->script(kActivityPath, code("1001"));
     ASSERT_FALSE(BQLogHandle::checkLogDirectory());
@@ -186,6 +188,48 @@ TEST_F(LogUploadTest, LaunchUploadsTheStoredCrashLogToTheErrorEndpoint)
     EXPECT_EQ(sizeOf(BQLogHandle::kOstrelCrashLogFile), 0);
     EXPECT_EQ(sizeOf(BQLogHandle::kOstremErrorLogFile), 0);
     EXPECT_TRUE(publisher->calls(kActivityPath).empty());
+}
+
+// The product's own launch, nothing set in its place: activity 31 comes
+// before the log system and still lands in the file, the crash handlers go
+// in, and the crash log a former run left is sent.
+TEST_F(LogUploadTest, TheFacadesLaunchStartsTheLogSystemItself)
+{
+    BQLogMessage crash;
+    crash.type = std::string("1");
+    crash.name = std::string("former run");
+    crash.errorid = std::string(BQLogHandle::kOstrelCrashErrorID);
+    BQLogHandle::recordCrashLogComplete(crash, nullptr);
+    publisher->script(kErrorPath, code("1000"));
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGBUS, nullptr, &before), 0);
+
+    EXPECT_TRUE(cv::CorvanelManager::shareInstance().didFinishLaunchingWithOptions(Value::dict({})));
+    ASSERT_TRUE(waitSettled());
+
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(SIGBUS, nullptr, &after), 0);
+    EXPECT_NE(after.sa_handler, before.sa_handler);
+    EXPECT_NE(after.sa_handler, SIG_DFL);
+
+    // The activity uploads were refused (nothing scripted), so the file
+    // keeps both records, in order.
+    const std::optional<Value> stored = BQLogHandle::readLogFile(BQLogHandle::kOstrelUserDaileLogFile);
+    ASSERT_TRUE(stored);
+    std::vector<std::string> actions;
+    for (const Value& record : stored->arrayItems()) {
+        actions.push_back(*record.findString("actionType"));
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"31", "1"}));
+    EXPECT_FALSE(publisher->calls(kActivityPath).empty());
+
+    const std::vector<PublisherCall> errors = publisher->calls(kErrorPath);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(*recordsOf(errors[0]).arrayItems()[0].findString("name"), "former run");
+    EXPECT_EQ(sizeOf(BQLogHandle::kOstrelCrashLogFile), 0);
+
+    cv::CorvanelManager::destroyInstance();
+    cv::BQRealManager::destroyInstance();
 }
 
 TEST_F(LogUploadTest, LaunchSendsWhatTheCrashHandlersLeftBehind)

@@ -70,13 +70,14 @@ protected:
                         return false;
                     }
                 }
-                return handle.expired();
+                return handle.expired() && cv::BQLogHandle::uploadsRunning() == 0;
             },
             kWait));
         driver.reset();
         plat::SystemApplication::reset();
         plat::OutsideClients::reset();
-        cv::BQLogHandle::setActivitySink(nullptr);
+        // A launch started the log system: its timer and crash capture go.
+        cv::BQLogHandle::reset();
         SessionTest::TearDown();
     }
 

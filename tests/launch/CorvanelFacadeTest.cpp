@@ -9,6 +9,7 @@
 
 #include "Foundation/BQParameters.h"
 #include "Foundation/BQUserInfoCenter.h"
+#include "Log/BQLogHandle.h"
 #include "Manager/BQRealManager.h"
 #include "Manager/CorvanelManager.h"
 #include "Network/BQURLSession.h"
@@ -30,9 +31,15 @@ public:
 
 class CorvanelFacadeTest : public ::testing::Test {
 protected:
-    void SetUp() override { PublisherFacade::setInstance(facade.get()); }
+    void SetUp() override
+    {
+        PublisherFacade::setInstance(facade.get());
+        // The SDK's activity log is not what these tests watch.
+        cv::BQLogHandle::setActivitySink([](const cv::BQLogMessage&) {});
+    }
     void TearDown() override
     {
+        cv::BQLogHandle::reset();
         PublisherFacade::setInstance(nullptr);
         facade.reset();
         cv::CorvanelManager::destroyInstance();

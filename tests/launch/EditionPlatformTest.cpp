@@ -281,4 +281,15 @@ TEST_F(EditionPlatformTest, CommandsAnswerUnderTheirOwnName)
     EXPECT_TRUE(api.requests().empty());
 }
 
+// The stand-in cannot ask the publisher whether the server is open, so the
+// script hears the failure (and LOGOUT), never a pass it cannot vouch for.
+TEST_F(EditionPlatformTest, TheStandInsServerCheckFails)
+{
+    StandInPublisherFacade standIn;
+    PublisherFacade::setInstance(&standIn);
+    run(R"(p:invoke('ServerIDVerify', '{"ServerID":"7"}', recorder('answer')))");
+    EXPECT_EQ(heard(), (std::vector<std::string>{R"(answer|{"ret":"1"})", "LOGOUT|"}));
+    PublisherFacade::setInstance(&facade);
+}
+
 } // namespace

@@ -281,6 +281,11 @@ private:
             readSize(in);
         } else if (first == "env") {
             readEnv(in);
+        } else if (first == "publisher") {
+            if (in.word() != "loopback") {
+                in.fail("'publisher' takes 'loopback'");
+            }
+            _probes->publisher = true;
         } else if (first == "tolerance") {
             _tolerance = in.number("the tolerance", 0);
         } else if (first == "colour") {

@@ -10,6 +10,9 @@
 //   tolerance 3                how far (per channel) a colour may be off, for
 //                              the pixel and count lines below it (3 at first)
 //   colour floor 60,70,90      a name for a colour, for the lines below it
+//   publisher loopback         the run goes through the publisher's SDK, with
+//                              the publisher's servers on loopback (the game
+//                              folder carries the publisher's settings)
 //
 //   stdout has "TEXT"          the standard output holds TEXT
 //   stdout lacks "TEXT"        ... does not hold it
@@ -117,6 +120,7 @@ struct Probes {
     int width = 960;
     int height = 640;
     std::vector<std::pair<std::string, std::string>> env;
+    bool publisher = false;
     std::vector<LogCheck> logs;
     std::vector<PointCheck> points;
     std::vector<CountCheck> counts;

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "FakePublisher.h"
+#include "LoopbackRecords.h"
 #include "ProbesFile.h"
 #include "ProgramRun.h"
+#include "plat/DeviceDirectories.h"
 
 namespace fw::test {
 namespace {
@@ -29,6 +34,42 @@ std::vector<std::string> sampleFolders()
 }
 
 class SampleTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {};
+
+// The publisher on loopback, writing its host override file and authority
+// into the program's writable folder; this process's folders come back
+// after it.
+class LoopbackPublisher {
+public:
+    explicit LoopbackPublisher(const fs::path& writable)
+        : _documents(plat::DeviceDirectories::getDocumentsDirectory()),
+          _temporary(plat::DeviceDirectories::getTemporaryDirectory())
+    {
+        fs::create_directories(writable);
+        plat::DeviceDirectories::setDocumentsDirectory(writable.string());
+        plat::DeviceDirectories::setTemporaryDirectory(writable.string());
+        _publisher = std::make_unique<cvtest::FakePublisher>();
+        _publisher->setRecordCalls(false);
+        cvtest::serveLoopbackRecords(*_publisher);
+    }
+    ~LoopbackPublisher()
+    {
+        _publisher.reset();
+        plat::DeviceDirectories::setDocumentsDirectory(_documents);
+        plat::DeviceDirectories::setTemporaryDirectory(_temporary);
+    }
+    LoopbackPublisher(const LoopbackPublisher&) = delete;
+    LoopbackPublisher& operator=(const LoopbackPublisher&) = delete;
+
+    std::string authority() const
+    {
+        return plat::DeviceDirectories::getTemporaryDirectory() + "/publisher-authority.pem";
+    }
+
+private:
+    const std::string _documents;
+    const std::string _temporary;
+    std::unique_ptr<cvtest::FakePublisher> _publisher;
+};
 
 void checkLogs(const Probes& probes, const Outcome& outcome, const std::string& file)
 {
@@ -86,10 +127,23 @@ TEST_P(SampleTest, ShowsWhatItsProbesExpect)
     ASSERT_TRUE(parseProbes(readText(file), &probes, &error)) << file.string() << ": " << error;
     const std::string where = "samples/" + GetParam() + "/probes.txt";
 
-    const Outcome outcome =
-        run({folder.string(), "--size", std::to_string(probes.width) + "x" + std::to_string(probes.height), "--frames",
-             std::to_string(probes.frames), "--screenshot", shot().string()},
-            probes.env);
+    std::vector<std::string> args{folder.string(),
+                                  "--size",
+                                  std::to_string(probes.width) + "x" + std::to_string(probes.height),
+                                  "--frames",
+                                  std::to_string(probes.frames),
+                                  "--screenshot",
+                                  shot().string()};
+    // The publisher's servers answer from this process, for the program's
+    // writable folder, under an authority the program is told to trust.
+    std::optional<LoopbackPublisher> publisher;
+    if (probes.publisher) {
+        publisher.emplace(root / "writable");
+        ASSERT_TRUE(cvtest::copyLanguageTable(folder.string()));
+        args.insert(args.end(), {"--publisher-authority", publisher->authority()});
+    }
+    const Outcome outcome = run(args, probes.env);
+    publisher.reset();
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("ran " + std::to_string(probes.frames) + " frames"), std::string::npos) << outcome.out;
     checkLogs(probes, outcome, where);

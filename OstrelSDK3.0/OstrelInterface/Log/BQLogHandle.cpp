@@ -382,7 +382,10 @@ void BQLogHandle::recordUserActivity(const std::string& name, const Text& steps)
     }
     if (sink) {
         sink(record);
+        return;
     }
+    // Before registration too: the append makes the folder and the file.
+    recordUserActivityDefaultMessage(std::move(record));
 }
 
 void BQLogHandle::setActivitySink(ActivitySink sink)
@@ -393,7 +396,6 @@ void BQLogHandle::setActivitySink(ActivitySink sink)
 
 void BQLogHandle::installLogStore()
 {
-    setActivitySink([](const BQLogMessage& record) { recordUserActivityDefaultMessage(record); });
     BQURLSession::setErrorLogSink(
         [](const BQLogMessage& record) { sendErrorLogInfoComplete(record, [](const Value*, const plat::Error*) {}); });
 }

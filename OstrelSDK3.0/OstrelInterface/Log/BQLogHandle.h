@@ -8,10 +8,11 @@
 // clearing after its success never interleave; the clearing removes only
 // the records that upload carried, so records appended meanwhile survive.
 // Screens record through recordUserActivityType/recordUserActivity, which
-// hand the record to the activity sink: installLogStore makes the log store
-// that sink (and the network session's failure-record sink). Until a sink is
-// installed, activity records are dropped. Upload results come on the main
-// loop; the appends run on the caller's thread.
+// append to the activity log from the first record of a launch on, before
+// the log system is registered too (the append makes the folder and the
+// file). A sink set in its place takes the records instead (tests watch
+// them there). Upload results come on the main loop; the appends run on the
+// caller's thread.
 #pragma once
 
 #include <cstddef>
@@ -60,16 +61,17 @@ public:
     static void recordUserActivityType(unsigned code, const Text& steps = std::nullopt);
     // A record whose actionType is the game's own event name.
     static void recordUserActivity(const std::string& name, const Text& steps = std::nullopt);
+    // Takes the activity records in place of the activity log; null gives
+    // them back to the log.
     static void setActivitySink(ActivitySink sink);
 
-    // Makes the log store the sink of activity records and of the network
-    // session's failure records. Appends made before registration create
-    // the folder and the file themselves.
+    // Makes the log store the sink of the network session's failure records.
     static void installLogStore();
-    // Once at launch: installs the store, creates the folder, starts the
-    // 180 s timer and, on a thread of its own, checks the three files: each
-    // that exists is uploaded (from the main loop), a missing one is created
-    // empty. The checks count in uploadsRunning until their uploads started.
+    // Once at launch: installs the failure-record sink and the crash
+    // capture, creates the folder, starts the 180 s timer and, on a thread of
+    // its own, checks the three files: each that exists is uploaded (from the
+    // main loop), a missing one is created empty. The checks count in
+    // uploadsRunning until their uploads started.
     static void registerOstrelLogSystem();
 
     // Fills the device fields and appends the record to the activity log.

@@ -426,9 +426,7 @@ bool BQRealManager::didFinishLaunchingWithOptions(const Value& options)
           plat::DeviceDirectories::getTemporaryDirectory()}) {
         addSkipBackupAttributeToItemAtPath(folder);
     }
-    if (_services.registerLogSystem) {
-        _services.registerLogSystem();
-    }
+    BQLogHandle::registerOstrelLogSystem();
     BQLogHandle::recordUserActivityType(BQLogHandle::kActivitySDKLaunch);
     BQPublicFunction::set_store_ing(false);
     OutsideClients::record(OutsideClient::SocialNetwork, "didFinishLaunching", std::string(), options);

@@ -3,9 +3,9 @@
 // launch and activation out to the outside clients and the logs, and reports
 // roles and events. The server picker is its own unless a maker replaces
 // it. The windows of sign-in, store and member centre, the store's payment
-// work, the server check and the log system come from the parts of the SDK
-// that own them, installed here as makers and services; until one is
-// installed its call is logged and does nothing.
+// work and the server check come from the parts of the SDK that own them,
+// installed here as makers and services; until one is installed its call is
+// logged and does nothing. The launch starts the log system itself.
 // Main thread only.
 #pragma once
 
@@ -59,8 +59,6 @@ public:
         // The server check of the signed-in account in place of the login
         // handle's (replaces the last one).
         std::function<void(const Text& serverId, ResultBlock)> checkServer;
-        // Starts the log system once at launch.
-        std::function<void()> registerLogSystem;
     };
 
     static BQRealManager& shareInstance();

@@ -4,12 +4,18 @@
 #include <cstdlib>
 
 #include "2d/Director.h"
+#include "Manager/BQRealManager.h"
+#include "Manager/CorvanelManager.h"
 #include "app/Application.h"
 #include "app/FWEAGLView-ios.h"
 #include "app/GLViewImpl-ios.h"
+#include "base/fwLog.h"
+#include "plat/DeviceDirectories.h"
 #include "plat/DeviceInfo.h"
 #include "plat/MainLoop.h"
 #include "plat/ScreenSettings.h"
+#include "sdk/CorvanelFacade.h"
+#include "sdk/PublisherSettings.h"
 #include "sdk/YKSDK.h"
 
 namespace {
@@ -33,6 +39,35 @@ AppController::~AppController()
     if (facade()->delegate() == this) {
         facade()->setDelegate(nullptr);
     }
+    if (_corvanel && facade() == _corvanel.get()) {
+        PublisherFacade::setInstance(nullptr);
+    }
+    if (_corvanel) {
+        // The SDK's singletons go with the shell that started them, while
+        // the notification centre they observe is still there.
+        _corvanel.reset();
+        cv::CorvanelManager::destroyInstance();
+        cv::BQRealManager::destroyInstance();
+    }
+}
+
+void AppController::choosePublisherFacade()
+{
+    const PublisherSettings::Check settings = PublisherSettings::check(plat::DeviceDirectories::getResourceRoot());
+    switch (settings.state) {
+    case PublisherSettings::State::Absent:
+        return;
+    case PublisherSettings::State::Invalid:
+        fw::log("%s", PublisherSettings::describe(settings).c_str());
+        return;
+    case PublisherSettings::State::Valid:
+        break;
+    }
+    if (!_corvanel) {
+        _corvanel = std::make_unique<CorvanelFacade>();
+    }
+    PublisherFacade::setInstance(_corvanel.get());
+    fw::log("farrowind: the game carries the publisher's settings: the publisher's SDK starts");
 }
 
 fw::FWEAGLView* AppController::glView() const
@@ -80,6 +115,7 @@ bool AppController::didFinishLaunchingWithOptions(const plat::Value& options)
 
     // The SDK's start screen goes over the window's root view, so all of the
     // above comes first; the engine runs only once the SDK is ready.
+    choosePublisherFacade();
     facade()->didFinishLaunchingWithOptions(options);
     facade()->corvanelStartWithSuperView(nullptr, [](const plat::Value&, const plat::Value&) {
         if (fw::Application* app = fw::Application::getInstance()) {

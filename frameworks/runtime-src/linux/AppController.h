@@ -2,7 +2,9 @@
 // At launch it asks the application for its GL formats, builds the window,
 // the GL view, the root view controller inside a navigation controller with
 // its bar hidden, hides the status bar, keeps the screen on, hands the GL
-// view to the director and starts the publisher's SDK; only the SDK's start
+// view to the director and starts the publisher's SDK (its own facade when
+// the game folder carries the publisher's settings, see PublisherSettings,
+// else the stand-in); only the SDK's start
 // completion runs the application (and so the game's scripts). Every
 // life-cycle event goes to the SDK first and then to the engine; a memory
 // warning only purges the engine's caches. When the SDK signs the player out
@@ -17,6 +19,8 @@
 #include "plat/ui/ViewController.h"
 #include "plat/ui/Window.h"
 #include "sdk/PublisherFacade.h"
+
+class CorvanelFacade;
 
 namespace fw {
 class FWEAGLView;
@@ -65,7 +69,14 @@ public:
     void setDelegate(PublisherFacadeDelegate* delegate) { _delegate = delegate; }
     PublisherFacadeDelegate* delegate() const { return _delegate; }
 
+    // The SDK's own facade while this controller installed it.
+    CorvanelFacade* corvanelFacade() const { return _corvanel.get(); }
+
 private:
+    // Installs the SDK's facade when the game folder's settings ask for it.
+    void choosePublisherFacade();
+
+    std::unique_ptr<CorvanelFacade> _corvanel;
     std::shared_ptr<plat::ui::Window> _window;
     std::shared_ptr<RootViewController> _viewController;
     std::shared_ptr<plat::ui::NavigationController> _navController;

@@ -33,6 +33,7 @@
 #include "plat/DeviceDirectories.h"
 #include "plat/MainQueue.h"
 #include "plat/SystemApplication.h"
+#include "plat/URLSession.h"
 #include "plat/ui/ViewRenderer.h"
 #include "platform/Image.h"
 #include "platform/linux-host/FrameDriver.h"
@@ -74,20 +75,24 @@ struct Options {
     long long frames = -2; // unset: 120 headless, unbounded in a window
     bool window = false;
     std::string screenshot;
+    std::string publisherAuthority;
 };
 
 void usage(std::FILE* out)
 {
     std::fprintf(out,
                  "usage: farrowind [--game DIR | DIR] [--writable DIR] [--size WxH] [--frames N] [--window]\n"
-                 "                 [--screenshot FILE.png]\n"
+                 "                 [--screenshot FILE.png] [--publisher-authority FILE.pem]\n"
                  "  --game DIR, DIR    the game folder, which holds src/main.lua (default: %s)\n"
                  "  --writable DIR     the folder the game may write to (default: ~/.local/share/farrowind)\n"
                  "  --size WxH         the surface size in pixels (default: 960x640)\n"
                  "  --frames N         frames to run; 0 runs until the window closes or SIGINT\n"
                  "                     (default: 120 headless, unbounded in a window)\n"
                  "  --window           a window when a display exists (headless otherwise)\n"
-                 "  --screenshot FILE  writes the last frame as a PNG\n",
+                 "  --screenshot FILE  writes the last frame as a PNG\n"
+                 "  --publisher-authority FILE\n"
+                 "                     trusts the authority's certificates (PEM) in place of the\n"
+                 "                     system's, for a publisher on this machine (loopback-publisher)\n",
                  FW_DEFAULT_GAME_DIR);
 }
 
@@ -107,6 +112,8 @@ int parseOptions(int argc, char** argv, Options* options)
             options->gameDir = arg == "--game" ? argv[++i] : argv[i];
         } else if (arg == "--writable" && hasValue) {
             options->writableDir = argv[++i];
+        } else if (arg == "--publisher-authority" && hasValue) {
+            options->publisherAuthority = argv[++i];
         } else if (arg == "--screenshot" && hasValue) {
             options->screenshot = argv[++i];
             const std::string& name = options->screenshot;
@@ -227,6 +234,18 @@ int main(int argc, char** argv)
             return 2;
         }
         plat::DeviceDirectories::setDocumentsDirectory(options.writableDir);
+    }
+
+    if (!options.publisherAuthority.empty()) {
+        // Every network client of the program then trusts this authority
+        // alone; certificates are still checked.
+        const fs::path authority = fs::absolute(options.publisherAuthority, error);
+        if (error || !fs::is_regular_file(authority, error)) {
+            std::fprintf(stderr, "farrowind: there is no authority certificate at %s\n",
+                         options.publisherAuthority.c_str());
+            return 2;
+        }
+        plat::URLSession::setTransportConfig({authority.string()});
     }
 
     const bool windowed = options.window && fw::host::GLContext::displayAvailable();

@@ -29,11 +29,15 @@ void StandInPublisherFacade::corvanelLoginWithSuperView(PublisherView*, Completi
     fw::log("The publisher's sign-in is not part of this build: no sign-in screen opens.");
 }
 
+// Without the publisher nobody can say the server is open: the check fails
+// rather than let a player into a server the publisher may have closed.
 void PublisherFacade::corvanelCheckServerWithServerId(const std::string& serverId, Completion completion)
 {
-    fw::log("The publisher's server check is not part of this build: server %s passes.", serverId.c_str());
+    fw::log("The publisher's server check is not part of this build: server %s cannot be checked.", serverId.c_str());
     if (completion) {
-        completion(plat::Value::dict({}), plat::Value());
+        completion(plat::Value(), plat::Value::dict({{"domain", "StandInPublisherFacade"},
+                                                     {"code", 1001},
+                                                     {"NSLocalizedDescription", "The server cannot be checked"}}));
     }
 }
 

@@ -48,7 +48,7 @@ public:
 
     // What the studio's SDK layer and the edition's commands ask. The
     // defaults are the stand-in's answers: a log line each; the server check
-    // passes and the store, having no products here, fails with an error.
+    // and the store, having no publisher to ask, fail with an error.
     // An error value is {"domain", "code", "NSLocalizedDescription"}.
 
     // Checks that the game server may be entered; no error means it may.

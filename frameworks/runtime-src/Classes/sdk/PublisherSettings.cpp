@@ -1,0 +1,83 @@
+#include "PublisherSettings.h"
+
+#include <sys/stat.h>
+
+#include "plat/PropertyList.h"
+#include "plat/Value.h"
+
+namespace {
+
+// The game's values at the publisher: its code, the SDK version it was
+// given, its region (which picks the publisher's servers), its platform
+// and where its players come from.
+const char* const kConfigKeys[] = {"GameCode", "SDKVersion", "SDKArea", "Platform", "Comefrom"};
+// The application's identity as the publisher's records carry it.
+const char* const kInfoKeys[] = {"CFBundleIdentifier", "CFBundleDisplayName", "CFBundleShortVersionString"};
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+PublisherSettings::Check invalid(const std::string& file, std::string problem)
+{
+    PublisherSettings::Check check;
+    check.state = PublisherSettings::State::Invalid;
+    check.file = file;
+    check.problem = std::move(problem);
+    return check;
+}
+
+// Empty when the file holds a dictionary with every key as a non-empty text;
+// else what is wrong, naming the key.
+template <size_t N>
+std::string problemOf(const std::string& path, const char* const (&keys)[N])
+{
+    plat::Value dict;
+    std::string error;
+    if (!exists(path)) {
+        return "is missing";
+    }
+    if (!plat::readPropertyListFile(path, &dict, &error) || !dict.isDict()) {
+        return "is not a property-list dictionary";
+    }
+    for (const char* key : keys) {
+        const plat::Value* value = dict.find(key);
+        if (!value) {
+            return std::string("has no key \"") + key + "\"";
+        }
+        if (!value->isString() || value->string().empty()) {
+            return std::string("has a key \"") + key + "\" that is not a non-empty text";
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+PublisherSettings::Check PublisherSettings::check(const std::string& gameFolder)
+{
+    const std::string config = gameFolder + "/" + kConfigFile;
+    if (!exists(config)) {
+        return Check();
+    }
+    std::string problem = problemOf(config, kConfigKeys);
+    if (!problem.empty()) {
+        return invalid(config, problem);
+    }
+    const std::string info = gameFolder + "/" + kInfoFile;
+    problem = problemOf(info, kInfoKeys);
+    if (!problem.empty()) {
+        return invalid(info, problem);
+    }
+    Check valid;
+    valid.state = State::Valid;
+    return valid;
+}
+
+std::string PublisherSettings::describe(const Check& check)
+{
+    return "farrowind: the publisher's settings file " + check.file + " " + check.problem +
+           ": the publisher's SDK is not started and the stand-in runs";
+}

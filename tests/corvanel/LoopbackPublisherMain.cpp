@@ -1,0 +1,109 @@
+// loopback-publisher: the publisher's servers on this machine, for a person
+// who wants to run a game against the publisher's SDK without the
+// publisher. It serves every endpoint the SDK calls on 127.0.0.1 over HTTPS,
+// under a test authority it makes at start, and answers with plausible
+// records: the configuration, guest, member and automatic sign-ins, the
+// server assignment, list and check (a server code holding "closed" is
+// closed), the store's item list, orders and receipts (accepted: the
+// simulated store of the game's process signs them with a key of its own),
+// the member centre's and customer service's lists,
+// and the log uploads.
+//
+// It prepares the game's writable folder the way the SDK finds its servers:
+// the host override file points every base here, and the language table the
+// SDK reads beside it is the game's own. The authority's certificate goes
+// into the same folder; the game is started with it as its trusted
+// authority (farrowind --publisher-authority), never with checks switched
+// off. It runs until SIGINT or SIGTERM.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "FakePublisher.h"
+#include "Foundation/BQParameters.h"
+#include "LoopbackRecords.h"
+#include "plat/DeviceDirectories.h"
+
+namespace {
+
+using cvtest::FakePublisher;
+
+std::atomic<bool> s_quit{false};
+
+void onQuit(int)
+{
+    s_quit = true;
+}
+
+void usage(std::FILE* out)
+{
+    std::fprintf(out, "usage: loopback-publisher --game DIR --writable DIR\n"
+                      "  --game DIR      the game folder (its CorvanelResources.bundle gives the texts)\n"
+                      "  --writable DIR  the folder the game writes to: farrowind --writable DIR\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    std::string game;
+    std::string writable;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--game" && i + 1 < argc) {
+            game = argv[++i];
+        } else if (arg == "--writable" && i + 1 < argc) {
+            writable = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else {
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (game.empty() || writable.empty()) {
+        usage(stderr);
+        return 2;
+    }
+    std::error_code error;
+    fs::create_directories(writable, error);
+    const fs::path folder = fs::absolute(writable, error);
+    if (error || !fs::is_directory(folder, error)) {
+        std::fprintf(stderr, "loopback-publisher: cannot use %s as the writable folder\n", writable.c_str());
+        return 2;
+    }
+    plat::DeviceDirectories::setDocumentsDirectory(folder.string());
+    plat::DeviceDirectories::setTemporaryDirectory(folder.string());
+
+    try {
+        FakePublisher publisher;
+        publisher.setRecordCalls(false);
+        cvtest::serveLoopbackRecords(publisher);
+        if (!cvtest::copyLanguageTable(game)) {
+            return 1;
+        }
+        ::signal(SIGINT, onQuit);
+        ::signal(SIGTERM, onQuit);
+        std::printf("loopback-publisher: serving on %s\n"
+                    "  host override file: %s\n"
+                    "  authority: %s/publisher-authority.pem\n",
+                    publisher.base().c_str(), cv::BQParameters::httpDomainPath().c_str(), folder.c_str());
+        std::fflush(stdout);
+        while (!s_quit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "loopback-publisher: %s\n", failure.what());
+        return 1;
+    }
+    std::printf("loopback-publisher: stopped\n");
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "LoopbackRecords.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "Core/CVValue.h"
+#include "Foundation/BQParameters.h"
+
+namespace cvtest {
+
+namespace {
+
+using cv::Value;
+
+PublisherReply ok(Value body = Value::dict({}))
+{
+    body.set("code", "1000");
+    body.set("message", "ok");
+    return PublisherReply::json(body);
+}
+
+PublisherReply refused(const char* code, const char* message)
+{
+    return PublisherReply::json(Value::dict({{"code", code}, {"message", message}}));
+}
+
+// A field as sent, or the fallback when the call did not carry it.
+std::string fieldOr(const PublisherCall& call, const char* name, const std::string& fallback)
+{
+    const std::string value = call.field(name);
+    return value == "<absent>" || value == "(null)" || value.empty() ? fallback : value;
+}
+
+// One player per machine id: the same device signs in to the same account.
+Value account(const std::string& who, const std::string& showName, const char* type)
+{
+    return Value::dict({{"sessionid", "S-" + who},
+                        {"token", "T-" + who},
+                        {"userid", "1000" + std::to_string(std::hash<std::string>()(who) % 100000)},
+                        {"showname", showName},
+                        {"currentType", type}});
+}
+
+Value server(const std::string& code, const std::string& name, int status)
+{
+    return Value::dict({{"servercode", code}, {"servername", name}, {"status", std::to_string(status)}});
+}
+
+} // namespace
+
+void serveLoopbackRecords(FakePublisher& publisher)
+{
+    publisher.answerWith("/mobile/get/config", [](const PublisherCall&) {
+        return ok(Value::dict({{"data", Value::dict({{"isShowFb", false}, {"commentOn", false}})}}));
+    });
+    publisher.answerWith("/user/tourLogin", [](const PublisherCall& call) {
+        const std::string machine = fieldOr(call, "machineid", "guest");
+        Value reply = account(machine, "guest" + std::to_string(std::hash<std::string>()(machine) % 10000), "2");
+        return ok(reply);
+    });
+    publisher.answerWith("/user/phELogin.php", [](const PublisherCall& call) {
+        const std::string name = fieldOr(call, "username", "");
+        if (name.empty() || fieldOr(call, "password", "").empty()) {
+            return refused("1002", "account or password missing");
+        }
+        return ok(account(name, name, "3"));
+    });
+    publisher.answerWith("/user/tpLogin", [](const PublisherCall& call) {
+        const std::string id = fieldOr(call, "thirdid", "social");
+        return ok(account(id, "friend" + id, "1"));
+    });
+    publisher.answerWith("/user/sants.php", [](const PublisherCall& call) {
+        const std::string session = fieldOr(call, "sessionid", "again");
+        return ok(account(session, "player", "5"));
+    });
+    publisher.answerWith("/server/get/appoint/server", [](const PublisherCall&) {
+        return ok(Value::dict({{"data", server("s1", "Loopback One", 1)}}));
+    });
+    publisher.answerWith("/server/get/server/list", [](const PublisherCall&) {
+        return ok(Value::dict({{"data", Value::dict({{"serverList", Value::array({server("s1", "Loopback One", 1),
+                                                                                  server("s2", "Loopback Two", 1)})},
+                                                     {"nearestServerList", Value::array({})}})}}));
+    });
+    publisher.answerWith("/server/check", [](const PublisherCall& call) {
+        const std::string code = fieldOr(call, "servercode", "s1");
+        const bool closed = code.find("closed") != std::string::npos;
+        return ok(Value::dict({{"data", server(code, closed ? "Closed" : "Loopback " + code, closed ? 0 : 1)}}));
+    });
+    publisher.answerWith("/item/get/itemList", [](const PublisherCall&) {
+        return ok(Value::dict({{"data", Value::array({Value::dict({{"productId", "demo.gem.small"},
+                                                                   {"gameItemId", "gem1"},
+                                                                   {"id", 1},
+                                                                   {"currency", "USD"},
+                                                                   {"amount", "60"}}),
+                                                      Value::dict({{"productId", "demo.gem.large"},
+                                                                   {"gameItemId", "gem2"},
+                                                                   {"id", 2},
+                                                                   {"currency", "USD"},
+                                                                   {"amount", "330"}})})}}));
+    });
+    auto orders = std::make_shared<std::atomic<int>>(0);
+    publisher.answerWith("/apple/order", [orders](const PublisherCall&) {
+        return ok(Value::dict({{"cvOrderid", "CV" + std::to_string(++*orders)}}));
+    });
+    publisher.answerWith("/apple/pay", [](const PublisherCall&) { return ok(); });
+    publisher.answerWith("/apple/pay4miss", [](const PublisherCall&) { return ok(); });
+    // The member centre's and customer service's lists: empty but well
+    // formed; the uploads and pings are accepted.
+    for (const char* path : {"/data/getStoreList", "/data/getGameMessage", "/active/getGamePackage",
+                             "/enum/getPhoneArea", "/enum/getCustomerType", "/gameQuestion/QA/list",
+                             "/gameQuestion/question/list", "/gameQuestion/answer/list"}) {
+        publisher.answerWith(path, [](const PublisherCall&) { return ok(Value::dict({{"data", Value::array({})}})); });
+    }
+    for (const char* path : {"/adv/openApps", "/errorlog/sdk", "/log/db", "/gameQuestion/question/mark",
+                             "/gameQuestion/question/save", "/gameQuestion/answer/save", "/user/changePwd",
+                             "/user/emailBind", "/user/mobileBind", "/user/userBindSMS", "/user/validsms"}) {
+        publisher.answerWith(path, [](const PublisherCall&) { return ok(); });
+    }
+}
+
+bool copyLanguageTable(const std::string& game)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(game) / "CorvanelResources.bundle" / "LanguageKit.strings";
+    const fs::path to = fs::path(cv::BQParameters::httpDomainPath()).parent_path() / "LanguageKit.strings";
+    std::error_code error;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        std::fprintf(stderr, "cannot copy %s to %s: %s\n", from.c_str(), to.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace cvtest

@@ -1,0 +1,195 @@
+// Whether a game folder asks for the publisher's SDK: the bundle's
+// configuration and the application's Info.plist with every key the
+// program needs; a broken one is named by file and key, and never shows a
+// value (they may be secrets).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AppDelegate.h"
+#include "AppTestSupport.h"
+#include "FakePublisher.h"
+#include "Log/BQLogHandle.h"
+#include "Manager/BQRealManager.h"
+#include "Manager/CorvanelManager.h"
+#include "SandboxRoot.h"
+#include "ShellTestSupport.h"
+#include "Store/BQProItemStoreHandle.h"
+#include "Store/BQStoreHandle.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/MainLoop.h"
+#include "sdk/CorvanelFacade.h"
+#include "sdk/PublisherSettings.h"
+
+namespace {
+
+using shelltest::LogLines;
+using shelltest::ShellSandbox;
+
+const char* const kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>GameCode</key><string>demo</string>
+<key>SDKVersion</key><string>3.0</string>
+<key>SDKArea</key><string>TW</string>
+<key>Platform</key><string>ios</string>
+<key>Comefrom</key><string>1</string>
+<key>AppsFlyerDevKey</key><string>dev-secret</string>
+</dict></plist>
+)";
+
+const char* const kInfo = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>com.example.demo</string>
+<key>CFBundleDisplayName</key><string>Demo</string>
+<key>CFBundleShortVersionString</key><string>1.0.0</string>
+</dict></plist>
+)";
+
+std::string without(std::string text, const std::string& key)
+{
+    const size_t at = text.find("<key>" + key + "</key>");
+    const size_t end = text.find("</string>", at) + 9;
+    return text.erase(at, end - at);
+}
+
+TEST(PublisherSettingsTest, AFolderIsAbsentValidOrNamedByFileAndKey)
+{
+    const struct {
+        const char* name;
+        const char* configFile; // null: not written
+        std::string config;
+        std::string info;
+        PublisherSettings::State state;
+        std::string file;
+        std::string problem;
+    } cases[] = {
+        {"no bundle", nullptr, "", kInfo, PublisherSettings::State::Absent, "", ""},
+        {"complete", PublisherSettings::kConfigFile, kConfig, kInfo, PublisherSettings::State::Valid, "", ""},
+        {"no region", PublisherSettings::kConfigFile, without(kConfig, "SDKArea"), kInfo,
+         PublisherSettings::State::Invalid, PublisherSettings::kConfigFile, "has no key \"SDKArea\""},
+        {"not a plist", PublisherSettings::kConfigFile, "<plist><dict><key>", kInfo, PublisherSettings::State::Invalid,
+         PublisherSettings::kConfigFile, "is not a property-list dictionary"},
+        {"a number for the code", PublisherSettings::kConfigFile,
+         std::string(kConfig).replace(std::string(kConfig).find("<string>demo</string>"), 21, "<integer>7</integer>"),
+         kInfo, PublisherSettings::State::Invalid, PublisherSettings::kConfigFile,
+         "has a key \"GameCode\" that is not a non-empty text"},
+        {"no bundle id", PublisherSettings::kConfigFile, kConfig, without(kInfo, "CFBundleIdentifier"),
+         PublisherSettings::State::Invalid, PublisherSettings::kInfoFile, "has no key \"CFBundleIdentifier\""},
+        {"no Info.plist", PublisherSettings::kConfigFile, kConfig, "", PublisherSettings::State::Invalid,
+         PublisherSettings::kInfoFile, "is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fwtest::SandboxRoot sandbox;
+        if (c.configFile) {
+            fwtest::SandboxRoot::write(sandbox.bundle() + "/" + c.configFile, c.config);
+        }
+        if (!c.info.empty()) {
+            fwtest::SandboxRoot::write(sandbox.bundle() + "/" + PublisherSettings::kInfoFile, c.info);
+        }
+        const PublisherSettings::Check check = PublisherSettings::check(sandbox.bundle());
+        EXPECT_EQ(check.state, c.state);
+        if (c.state == PublisherSettings::State::Invalid) {
+            EXPECT_EQ(check.file, sandbox.bundle() + "/" + c.file);
+            EXPECT_EQ(check.problem, c.problem);
+            const std::string line = PublisherSettings::describe(check);
+            EXPECT_NE(line.find(c.file), std::string::npos) << line;
+            EXPECT_EQ(line.find("dev-secret"), std::string::npos) << line;
+        }
+    }
+}
+
+// The program's own launch on a game folder with or without the settings.
+class PublisherLaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!fw::test::glAvailable(&why)) {
+            GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << why << ")";
+        }
+        game.writeGameFile("src/main.lua", "fw.Director:getInstance():runWithScene(fw.Scene:create())\n");
+    }
+    void TearDown() override
+    {
+        cv::CorvanelManager::destroyInstance();
+        cv::BQRealManager::destroyInstance();
+        cv::BQStoreHandle::destroyInstance();
+        cv::BQProItemStoreHandle::destroyInstance();
+        cv::BQLogHandle::reset();
+    }
+
+    AppController* launch()
+    {
+        AppHost::Options options;
+        options.screenSize = fw::Size(480.0f, 320.0f);
+        return AppHost::start(options);
+    }
+
+    // The SDK's resource bundle as a game ships it, with this configuration.
+    void shipBundle(const std::string& config)
+    {
+        namespace fs = std::filesystem;
+        const fs::path bundle = fs::path(plat::DeviceDirectories::getResourceRoot()) / "CorvanelResources.bundle";
+        fs::create_directories(bundle);
+        fs::copy(fs::path(CV_SHIPPED_BUNDLE), bundle,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        game.writeGameFile(PublisherSettings::kConfigFile, config);
+        game.writeGameFile(PublisherSettings::kInfoFile, kInfo);
+    }
+
+    ShellSandbox game;
+    AppDelegate app;
+};
+
+TEST_F(PublisherLaunchTest, BrokenSettingsAreNamedOnceAndTheStandInRuns)
+{
+    shipBundle(without(kConfig, "SDKArea"));
+    LogLines log;
+    launch();
+    EXPECT_EQ(dynamic_cast<CorvanelFacade*>(PublisherFacade::shareInstance()), nullptr);
+    EXPECT_TRUE(app.launched());
+    int named = 0;
+    for (const std::string& line : LogLines::lines()) {
+        if (line.find("publisher's settings file") != std::string::npos) {
+            ++named;
+            EXPECT_NE(line.find("CorvanelConfig.plist has no key \"SDKArea\""), std::string::npos) << line;
+            EXPECT_EQ(line.find("dev-secret"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(named, 1);
+}
+
+// Nothing injected: the SDK starts against the publisher, its launch keeps
+// its activity log (launch, then the log system's own record) and the game
+// runs once the publisher's configuration came.
+TEST_F(PublisherLaunchTest, SettingsStartTheSdkWhoseLaunchKeepsItsLog)
+{
+    shipBundle(kConfig);
+    cvtest::FakePublisher publisher;
+    publisher.scriptJson("/mobile/get/config", cv::Value::dict({{"code", "1000"}, {"data", cv::Value::dict({})}}));
+
+    launch();
+    ASSERT_NE(dynamic_cast<CorvanelFacade*>(PublisherFacade::shareInstance()), nullptr);
+    EXPECT_FALSE(app.launchRan()); // the publisher holds the game until it answers
+    ASSERT_TRUE(plat::MainLoop::runUntil([&] { return app.launchRan(); }, 20.0));
+    EXPECT_TRUE(app.launched());
+    ASSERT_TRUE(plat::MainLoop::runUntil([] { return cv::BQLogHandle::uploadsRunning() == 0; }, 20.0));
+
+    const std::optional<cv::Value> stored = cv::BQLogHandle::readLogFile(cv::BQLogHandle::kOstrelUserDaileLogFile);
+    ASSERT_TRUE(stored);
+    std::vector<std::string> actions;
+    for (const cv::Value& record : stored->arrayItems()) {
+        actions.push_back(*record.findString("actionType"));
+    }
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_EQ(actions[0], "31");
+    EXPECT_EQ(actions[1], "1");
+    EXPECT_EQ(publisher.calls("/mobile/get/config").size(), 1u);
+
+    AppHost::stop();
+    EXPECT_EQ(dynamic_cast<CorvanelFacade*>(PublisherFacade::shareInstance()), nullptr);
+}
+
+} // namespace

@@ -184,3 +184,43 @@ TEST_F(AnimationBindingsTest, PlayersWithoutAnArmatureOrDataPlayNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnimationBindingsTest, AnArmatureThatLeavesItsParentInItsOwnCallbackLivesToTheEndOfTheFrame)
+{
+    registerHero();
+    atelier::ArmatureDataManager::getInstance()
+        ->getAnimationData("hero")
+        ->getMovement("walk")
+        ->getMovementBoneData("arm")
+        ->getFrameData(1)
+        ->eventName = "hit";
+    const char* listens[] = {
+        "hero:getAnimation():setMovementEventCallFunc(function() leave() end)",
+        "hero:getAnimation():setFrameEventCallFunc(function() leave() end)",
+    };
+    run("stage = fw.Node:create()\nstage:retain()");
+    auto* stage = global<fw::Node>("stage");
+    stage->onEnter();
+    for (const char* listen : listens) {
+        SCOPED_TRACE(listen);
+        run(std::string("left = 0\n"
+                        "hero = atl.Armature:create('hero')\n"
+                        "stage:addChild(hero)\n"
+                        "function leave() if hero:getParent() then left = left + 1 hero:removeFromParent() end end\n") +
+            listen + "\nhero:getAnimation():play('walk', -1, 0)");
+        // Only the parent holds the armature now, as in a game's frame.
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        for (int i = 0; i < 30 && stage->getChildrenCount() > 0; ++i) {
+            fw::Director::getInstance()->getScheduler()->update(1.0f / 30.0f);
+            fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+        EXPECT_EQ(stage->getChildrenCount(), 0u);
+        EXPECT_EQ(value("left"), "1");
+    }
+    stage->onExit();
+    run("stage:release()");
+}
+
+} // namespace

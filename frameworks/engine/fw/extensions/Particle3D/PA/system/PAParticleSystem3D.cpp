@@ -745,7 +745,16 @@ void PAParticleSystem3D::update(float delta)
         stopCompletely();
         return;
     }
+    // A listener may take this system out of its parent, dropping its last
+    // reference in the middle of the step: it lives on until the frame's
+    // pool drains.
+    retain();
     forceUpdate(delta);
+    if (getReferenceCount() == 1) {
+        autorelease();
+    } else {
+        release();
+    }
 }
 
 void PAParticleSystem3D::forceUpdate(float delta)

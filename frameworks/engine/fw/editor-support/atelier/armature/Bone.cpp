@@ -153,7 +153,12 @@ void Bone::addChildBone(Bone* child)
         return;
     }
     // A bone under its own descendant would make the update walk endless.
-    for (Bone* up = this; up; up = up->_parentBone) {
+    // A bone without child bones is no one's ancestor: building a long
+    // chain leaf by leaf must not walk up the chain for every bone.
+    if (child == this) {
+        return;
+    }
+    for (Bone* up = child->_children.empty() ? nullptr : this; up; up = up->_parentBone) {
         if (up == child) {
             return;
         }

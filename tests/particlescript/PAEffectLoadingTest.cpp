@@ -189,7 +189,7 @@ TEST_F(PAEffectLoadingTest, AnEffectPastTheParticleLimitIsRefusedWholeBeforeAnyt
          techniqueSection("a", 100, 10, {"b"}) + techniqueSection("b", 100, 10, {"c"}) + techniqueSection("c", 100, 1),
          true},
         {"cycle", techniqueSection("a", 100, 10, {"b"}) + techniqueSection("b", 100, 10, {"a"}), true},
-        {"self", techniqueSection("a", 100, 64, {"a"}), true},
+        {"self", techniqueSection("a", 200, 64, {"a"}), true},
         {"many", many, true},
         {"small pair", techniqueSection("a", 100, 10, {"b"}) + techniqueSection("b", 100, 1), false},
     };

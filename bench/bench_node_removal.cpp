@@ -1,5 +1,5 @@
 // Removing 100,000 children from one parent one by one, first to last, last
-// to first and every other one, once the children are sorted (after a frame)
+// to first and every other one (and middle outward), once the children are sorted (after a frame)
 // and before. Each removal should cost about the same however many children
 // are left, so the times grow with the count, not with its square.
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Order { FirstToLast, LastToFirst, EveryOther };
+enum class Order { FirstToLast, LastToFirst, EveryOther, MiddleOutward };
 
 void removeOneByOne(benchmark::State& state, Order order, bool sorted)
 {
@@ -52,6 +52,18 @@ void removeOneByOne(benchmark::State& state, Order order, bool sorted)
                 sequence.push_back(children[i]);
             }
             break;
+        case Order::MiddleOutward:
+            // The middle one, then alternately the nearest left and right
+            // of what is left: every removal is far from both ends.
+            for (size_t left = children.size() / 2, right = left; left > 0 || right < children.size();) {
+                if (right < children.size()) {
+                    sequence.push_back(children[right++]);
+                }
+                if (left > 0) {
+                    sequence.push_back(children[--left]);
+                }
+            }
+            break;
         }
         state.ResumeTiming();
 
@@ -87,11 +99,24 @@ void BM_RemoveUnsortedLastToFirst(benchmark::State& state)
     removeOneByOne(state, Order::LastToFirst, false);
 }
 
+void BM_RemoveSortedMiddleOutward(benchmark::State& state)
+{
+    removeOneByOne(state, Order::MiddleOutward, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_RemoveSortedFirstToLast)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveSortedLastToFirst)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveSortedEveryOther)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A removal from the middle shifts the rest of the list: quadratic in the
+// count, with the small constant of a memory move.
+BENCHMARK(BM_RemoveSortedMiddleOutward)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_RemoveUnsortedLastToFirst)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // here must fail cleanly and never make the readers allocate beyond them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "3d/Bundle3D.h"
 #include "3d/BundleReader.h"
 #include "BundleFiles.h"
+#include "LogCapture.h"
 #include "ModelBundleWriter.h"
 
 using namespace fw;
@@ -895,4 +898,31 @@ TEST(Bundle3DObj, BrokenFilesFailOrLoadWithoutTheMissingParts)
                                        writeBundleFile("bad.obj", std::string("v 0 0 0\nv 1 0 0\nf 1 2 9\n"))));
     EXPECT_TRUE(meshes.meshDatas.empty());
     EXPECT_TRUE(nodes.nodes.empty());
+}
+
+TEST(Bundle3DObj, AFaceOfMoreCornersThanTheBoundIsRefusedBeforeItIsCutIntoTriangles)
+{
+    // A convex polygon of n corners as one face.
+    auto polygon = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            text += "v " + std::to_string(std::cos(a)) + " " + std::to_string(std::sin(a)) + " 0\n";
+        }
+        text += "f";
+        for (int i = 1; i <= n; ++i) {
+            text += " " + std::to_string(i);
+        }
+        return text + "\n";
+    };
+    MeshDatas meshes;
+    MaterialDatas materials;
+    NodeDatas nodes;
+    fw::test::LogCapture log;
+    EXPECT_FALSE(Bundle3D::loadObjFile(meshes, materials, nodes, writeBundleFile("huge.obj", polygon(4097))));
+    EXPECT_TRUE(meshes.meshDatas.empty());
+    EXPECT_EQ(log.countContaining("a face of 4097 corners, more than 4096"), 1u);
+    ASSERT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes, writeBundleFile("round.obj", polygon(300))));
+    ASSERT_EQ(meshes.meshDatas.size(), 1u);
+    EXPECT_EQ(meshes.meshDatas[0]->subMeshIndices[0].size(), 298u * 3u);
 }

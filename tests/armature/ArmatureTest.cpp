@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
 #include "ArmatureTestSupport.h"
+#include "base/EventListenerCustom.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
 #include "editor-support/atelier/armature/Skin.h"
@@ -56,6 +58,42 @@ TEST_F(ArmatureTest, BonesWhoseParentsFormALoopStillBuildAndOneBecomesARoot)
     const std::vector<std::string> roots = rootNames(armature);
     EXPECT_EQ(roots.size(), 2u); // one of the loop and "c"
     EXPECT_NE(std::find(roots.begin(), roots.end(), "c"), roots.end());
+}
+
+TEST_F(ArmatureTest, OneLongChainOfBonesBuildsUpdatesAndReordersWithoutExhaustingTheStack)
+{
+    // Listed leaf first, so every bone's parent is still to be built.
+    constexpr int kBones = 50000;
+    std::vector<BoneRow> rows;
+    rows.reserve(kBones);
+    for (int i = kBones - 1; i >= 0; --i) {
+        rows.push_back({"b" + std::to_string(i), i == 0 ? "" : "b" + std::to_string(i - 1), {}});
+    }
+    registerArmature("long", rows);
+    Armature* armature = Armature::create("long");
+    ASSERT_NE(armature, nullptr);
+    ASSERT_EQ(armature->getBoneDic().size(), static_cast<size_t>(kBones));
+    EXPECT_EQ(rootNames(armature), std::vector<std::string>{"b0"});
+    for (int i = 1; i < kBones; ++i) {
+        ASSERT_EQ(armature->getBone("b" + std::to_string(i))->getParentBone(),
+                  armature->getBone("b" + std::to_string(i - 1)))
+            << i;
+    }
+    // A listener at the leaf: reordering a bone marks it for sorting, and
+    // entering and leaving the scene pass every bone once.
+    fw::Node* stage = fw::Node::create();
+    stage->onEnter();
+    stage->addChild(armature);
+    auto* listener = fw::EventListenerCustom::create("long-chain", [](fw::EventCustom*) {});
+    fw::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, armature->getBone("b" + std::to_string(kBones - 1)));
+    armature->getBone("b0")->setLocalZOrder(3);
+    armature->getBone("b0")->setGlobalZOrder(2.0f);
+    armature->update(0.0f);
+    EXPECT_EQ(armature->getBone("b0")->getLocalZOrder(), 3);
+    EXPECT_TRUE(armature->getBone("b" + std::to_string(kBones - 1))->isRunning());
+    stage->removeChild(armature);
+    stage->onExit();
 }
 
 TEST_F(ArmatureTest, AnEmptyNameBuildsNewArmatureAndRegistersItsEmptyRecords)

@@ -12,6 +12,7 @@
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/Tween.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/atelier/lua_fw_studio_manual.hpp"
 
 namespace {
 
@@ -181,6 +182,41 @@ TEST_F(AnimationBindingsTest, PlayersWithoutAnArmatureOrDataPlayNothing)
         "tween:play(nil, 1, 2, 1, 0):gotoAndPlay(1):setAnimation(lonely)");
     EXPECT_EQ(value("rawequal(tween:getAnimation(), lonely)"), "true");
     EXPECT_EQ(value("tween:init(atl.Bone:create('arm'))"), "true");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AnimationBindingsTest, AnArmatureThatLeavesItsParentInItsOwnCallbackLivesToTheEndOfTheFrame)
+{
+    // The callback setters are hand-written bindings.
+    register_all_fw_atelier_manual(L());
+    registerHero();
+    const char* listens[] = {
+        "hero:getAnimation():setMovementEventCallFunc(function() leave() end)",
+    };
+    run("stage = fw.Node:create()\nstage:retain()");
+    auto* stage = global<fw::Node>("stage");
+    stage->onEnter();
+    for (const char* listen : listens) {
+        SCOPED_TRACE(listen);
+        run(std::string("left = 0\n"
+                        "hero = atl.Armature:create('hero')\n"
+                        "stage:addChild(hero)\n"
+                        "function leave() if hero:getParent() then left = left + 1 hero:removeFromParent() end end\n") +
+            listen + "\nhero:getAnimation():play('walk', -1, 0)");
+        // Only the parent holds the armature now, as in a game's frame.
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        for (int i = 0; i < 30 && stage->getChildrenCount() > 0; ++i) {
+            fw::Director::getInstance()->getScheduler()->update(1.0f / 30.0f);
+            fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+        EXPECT_EQ(stage->getChildrenCount(), 0u);
+        EXPECT_EQ(value("left"), "1");
+    }
+    stage->onExit();
+    run("stage:release()");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SceneGraphTestSupport.h"
+#include "base/Scheduler.h"
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
 #include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
@@ -733,3 +734,58 @@ TEST_F(PAParticleSystem3DTest, AKeepLocalParentTurnsItsChildsParticlesUnlessTheR
 }
 
 } // namespace
+
+// Takes the system out of its parent when told of the chosen event.
+struct LeavingListener : fw::PAListener {
+    explicit LeavingListener(bool onExpiry) : onExpiry(onExpiry) {}
+    void onParticleEmitted(PAParticleSystem3D* system, PAParticle3D*) override
+    {
+        if (!onExpiry) {
+            leave(system);
+        }
+    }
+    void onParticleExpired(PAParticleSystem3D* system, PAParticle3D*) override
+    {
+        if (onExpiry) {
+            leave(system);
+        }
+    }
+    void leave(PAParticleSystem3D* system)
+    {
+        if (system->getParent()) {
+            ++left;
+            system->removeFromParent();
+        }
+    }
+    bool onExpiry;
+    int left = 0;
+};
+
+TEST_F(PAParticleSystem3DTest, ASystemThatLeavesItsParentInItsOwnListenerLivesToTheEndOfTheFrame)
+{
+    for (const bool onExpiry : {false, true}) {
+        SCOPED_TRACE(onExpiry ? "on expiry" : "on emission");
+        fw::Node* stage = fw::Node::create();
+        stage->retain();
+        stage->onEnter();
+        auto* system = PAParticleSystem3D::create();
+        TestEmitter* emitter = TestEmitter::create("e", nullptr);
+        emitter->ttl = 0.1f;
+        emitter->perFrame = 1;
+        system->addEmitter(emitter);
+        LeavingListener listener(onExpiry);
+        system->addListener(&listener);
+        stage->addChild(system);
+        system->startParticleSystem();
+        // Only the parent holds the system now, as in a game's frame.
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        for (int frame = 0; frame < 4 && listener.left == 0; ++frame) {
+            fw::Director::getInstance()->getScheduler()->update(0.25f);
+            fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+        EXPECT_EQ(listener.left, 1);
+        EXPECT_EQ(stage->getChildrenCount(), 0u);
+        stage->onExit();
+        stage->release();
+    }
+}

@@ -13,7 +13,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "2d/particles/ParticleSystem.h"
+#include "LogCapture.h"
 #include "base/AutoreleasePool.h"
+#include "base/Configuration.h"
 #include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
 #include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -128,6 +131,93 @@ TEST_F(PAEffectLoadingTest, AQuotaOfTwoHundredGivesTwoHundredRecords)
     ASSERT_NE(t, nullptr);
     t->prepare();
     EXPECT_EQ(t->getParticlePool().getFreeParticleList().size(), 200u);
+}
+
+// Records of every pool of a system, of every technique its records carry
+// and of every system under it.
+size_t recordsIn(PAParticleSystem3D* system)
+{
+    ParticlePool& own = system->getParticlePool();
+    size_t count = own.getFreeParticleList().size() + own.getActiveParticleList().size();
+    for (const auto& entry : system->getEmittedEmitterParticlePools()) {
+        count += entry.second.getFreeParticleList().size() + entry.second.getActiveParticleList().size();
+    }
+    for (const auto& entry : system->getEmittedSystemParticlePools()) {
+        for (const auto* list : {&entry.second.getFreeParticleList(), &entry.second.getActiveParticleList()}) {
+            for (Particle3D* record : *list) {
+                ++count;
+                if (Ref* carried = static_cast<PAParticle3D*>(record)->carriedEntity) {
+                    count += recordsIn(static_cast<PAParticleSystem3D*>(carried));
+                }
+            }
+        }
+    }
+    for (Node* child : system->getChildren()) {
+        count += recordsIn(static_cast<PAParticleSystem3D*>(child));
+    }
+    return count;
+}
+
+// A technique section: its name, visual quota, technique quota and the
+// techniques its emitters emit.
+std::string techniqueSection(const std::string& name, int quota, int carried, std::vector<std::string> emits = {})
+{
+    std::string text = " technique " + name + "\n {\n  visual_particle_quota " + std::to_string(quota) +
+                       "\n  emitted_technique_quota " + std::to_string(carried) + "\n";
+    for (const std::string& emitted : emits) {
+        text += "  emitter Point\n  {\n   emits technique_particle " + emitted + "\n  }\n";
+    }
+    return text + " }\n";
+}
+
+TEST_F(PAEffectLoadingTest, AnEffectPastTheParticleLimitIsRefusedWholeBeforeAnythingIsMade)
+{
+    Configuration::getInstance()->setValue(ParticleSystem::kMaxParticlesKey, Value(10000));
+    std::string many;
+    for (int i = 0; i < 200; ++i) {
+        many += techniqueSection("t" + std::to_string(i), 60, 1);
+    }
+    const struct {
+        const char* name;
+        std::string techniques;
+        bool refused;
+    } cases[] = {
+        // Every technique alone is far under the limit; together, with all
+        // they carry, they are not.
+        {"pair", techniqueSection("a", 100, 64, {"b"}) + techniqueSection("b", 200, 1), true},
+        {"chain",
+         techniqueSection("a", 100, 10, {"b"}) + techniqueSection("b", 100, 10, {"c"}) + techniqueSection("c", 100, 1),
+         true},
+        {"cycle", techniqueSection("a", 100, 10, {"b"}) + techniqueSection("b", 100, 10, {"a"}), true},
+        {"self", techniqueSection("a", 200, 64, {"a"}), true},
+        {"many", many, true},
+        {"small pair", techniqueSection("a", 100, 10, {"b"}) + techniqueSection("b", 100, 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        PAParticleSystem3D* effect = keep(PAParticleSystem3D::create(
+            write(std::string("fx/") + c.name + ".pu", "system fx\n{\n" + c.techniques + "}\n")));
+        ASSERT_NE(effect, nullptr);
+        ASSERT_GT(effect->getChildrenCount(), 0);
+        effect->startParticleSystem();
+        effect->prepare();
+        for (Node* child : effect->getChildren()) {
+            static_cast<PAParticleSystem3D*>(child)->prepare();
+        }
+        const size_t made = recordsIn(effect);
+        if (c.refused) {
+            EXPECT_EQ(made, 0u);
+            EXPECT_EQ(log.countContaining("(setting \"fw.particles.max_total\")"), 1u);
+        } else {
+            EXPECT_GT(made, 1000u);
+            EXPECT_LE(made, 10000u);
+            EXPECT_EQ(log.countContaining("fw.particles.max_total"), 0u);
+        }
+        effect->stopParticleSystem();
+        effect->stopCompletely();
+    }
+    Configuration::getInstance()->setValue(ParticleSystem::kMaxParticlesKey, Value());
 }
 
 TEST_F(PAEffectLoadingTest, SystemSectionsNameScaleAndHoldTheirTechniquesInOrder)

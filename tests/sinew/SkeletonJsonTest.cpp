@@ -121,6 +121,36 @@ TEST_F(SinewSkeletonJson, AFileWithOnlyBonesGivesEmptySections)
     EXPECT_EQ(data->bones[0]->inheritRotation, 1);
 }
 
+TEST_F(SinewSkeletonJson, ParentsAndSlotBonesAreFoundByNameInALongChainAndTheFirstOfARepeatedNameWins)
+{
+    // Each bone's parent is the one before it; "twin" is named twice, and
+    // its children and slot take the first.
+    constexpr int kBones = 20000;
+    std::string bones = R"({"name":"b0"})";
+    for (int i = 1; i < kBones; ++i) {
+        bones += R"(,{"name":"b)" + std::to_string(i) + R"(","parent":"b)" + std::to_string(i - 1) + R"("})";
+    }
+    bones += R"(,{"name":"twin","parent":"b0"},{"name":"twin","parent":"b1"},{"name":"under","parent":"twin"})";
+    ASSERT_NE(read(R"({"bones":[)" + bones +
+                   R"(],"slots":[{"name":"s","bone":"twin"},{"name":"s","bone":"b3"}],)"
+                   R"("animations":{"a":{"bones":{"twin":{"rotate":[{"time":0,"angle":5}]}},)"
+                   R"("slots":{"s":{"color":[{"time":0,"color":"ffffffff"}]}}}}})"),
+              nullptr)
+        << error();
+    ASSERT_EQ(data->bonesCount, kBones + 3);
+    for (int i = 1; i < kBones; ++i) {
+        ASSERT_EQ(data->bones[i]->parent, data->bones[i - 1]) << i;
+    }
+    snBoneData* firstTwin = data->bones[kBones];
+    EXPECT_EQ(data->bones[kBones + 2]->parent, firstTwin);
+    EXPECT_EQ(data->slots[0]->boneData, firstTwin);
+    ASSERT_EQ(data->animationsCount, 1);
+    ASSERT_EQ(data->animations[0]->timelinesCount, 2);
+    // Slot timelines come first.
+    EXPECT_EQ(reinterpret_cast<snColorTimeline*>(data->animations[0]->timelines[0])->targetIndex, 0);
+    EXPECT_EQ(reinterpret_cast<snRotateTimeline*>(data->animations[0]->timelines[1])->targetIndex, kBones);
+}
+
 TEST_F(SinewSkeletonJson, BonesSlotsAndConstraintsTakeTheirValuesAndTheScale)
 {
     json->scale = 2;

@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,55 @@ TEST_F(SkeletonNodeTest, TrackListenersFireForTheirEntryBeforeTheNodeWideOnes)
     skeleton->update(0.6f);
     skeleton->update(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"walk end", "node end 0", "jump start", "node start 0"}));
+}
+
+TEST_F(SkeletonNodeTest, ANodeThatLeavesItsParentInItsOwnListenerLivesToTheEndOfTheFrame)
+{
+    using Listen = void (*)(SkeletonAnimation*, snTrackEntry*, const std::function<void()>&);
+    const struct {
+        const char* name;
+        Listen listen;
+    } cases[] = {
+        {"start", [](SkeletonAnimation* n, snTrackEntry*,
+                     const std::function<void()>& f) { n->setStartListener([f](int) { f(); }); }},
+        {"complete", [](SkeletonAnimation* n, snTrackEntry*,
+                        const std::function<void()>& f) { n->setCompleteListener([f](int, int) { f(); }); }},
+        {"end", [](SkeletonAnimation* n, snTrackEntry*,
+                   const std::function<void()>& f) { n->setEndListener([f](int) { f(); }); }},
+        {"track complete",
+         [](SkeletonAnimation* n, snTrackEntry* e, const std::function<void()>& f) {
+             n->setTrackCompleteListener(e, [f](int, int) { f(); });
+         }},
+        {"track end", [](SkeletonAnimation* n, snTrackEntry* e,
+                         const std::function<void()>& f) { n->setTrackEndListener(e, [f](int) { f(); }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::Node* stage = fw::Node::create();
+        stage->retain();
+        SkeletonAnimation* skeleton = node(skeletonJson(R"({"name":"s","bone":"root","attachment":"box"})",
+                                                        R"("s":{"box":{"width":100,"height":100}})", kAnimations));
+        ASSERT_NE(skeleton, nullptr);
+        stage->addChild(skeleton);
+        int left = 0;
+        snTrackEntry* walk = skeleton->setAnimation(0, "walk", false);
+        skeleton->addAnimation(0, "jump", false);
+        c.listen(skeleton, walk, [&] {
+            if (skeleton->getParent()) {
+                ++left;
+                skeleton->removeFromParent();
+            }
+        });
+        // Only the parent holds the node now, as in a game's frame.
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        for (int i = 0; i < 6 && left == 0; ++i) {
+            skeleton->update(0.4f);
+            fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+        EXPECT_EQ(left, 1);
+        EXPECT_EQ(stage->getChildrenCount(), 0u);
+        stage->release();
+    }
 }
 
 TEST_F(SkeletonNodeTest, ARegionOverASolidPageDrawsThatColourWhereTheRegionIs)

@@ -159,6 +159,47 @@ TEST_F(SinewBindingsTest, EmptyNamesAreNoSkinOrAttachment)
                                            "expecting 1 \n");
 }
 
+TEST_F(SinewBindingsTest, ANodeThatLeavesItsParentInItsOwnListenerLivesToTheEndOfTheFrame)
+{
+    // The usual "remove the effect when it ends" pattern: the parent holds
+    // the only reference, and the listener takes the node out of it while
+    // the animation state is still dispatching.
+    const char* listens[] = {
+        "fx:setEventListener(function(e) leave('event') end)",
+        "fx:setCompleteListener(function(t) leave('complete') end)",
+        "fx:setEndListener(function(t) leave('end') end)",
+        "fx:setTrackCompleteListener(entry, function(t) leave('track complete') end)",
+        "fx:setTrackEventListener(entry, function(t) leave('track event') end)",
+    };
+    run("stage = fw.Node:create()\nstage:retain()");
+    auto* stage = global<fw::Node>("stage");
+    stage->onEnter();
+    for (const char* listen : listens) {
+        SCOPED_TRACE(listen);
+        run(std::string("heard = {}\n"
+                        "fx = sn.SkeletonAnimation:createWithJsonFile(DIR .. 'hero.json', DIR .. 'hero.atlas')\n"
+                        "stage:addChild(fx)\n"
+                        "function leave(what) hear(what) if fx:getParent() then fx:removeFromParent() end end\n"
+                        "entry = fx:setAnimation(0, 'walk', false)\n") +
+            listen);
+        // Only the parent holds the node now, as in a game's frame.
+        fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        for (int i = 0; i < 8 && stage->getChildrenCount() > 0; ++i) {
+            frame(0.3f);
+            if (stage->getChildrenCount() > 0 && i == 4) {
+                // The end of a track is heard when another replaces it.
+                run("fx:setAnimation(0, 'idle', false)");
+            }
+            fw::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+        EXPECT_EQ(stage->getChildrenCount(), 0u);
+        EXPECT_NE(heard(), "");
+    }
+    stage->onExit();
+    run("stage:release()");
+    node = nullptr; // gone with the pool
+}
+
 TEST_F(SinewBindingsTest, ListenerFunctionsAreGivenBackWhenTheirNodeEnds)
 {
     const int before = functionReferences();

@@ -85,12 +85,20 @@ void forEachChild(Node* node, Call&& call)
     // its inner container's children, which the walk reaches through that
     // protected container anyway. Reaching them twice would double the work at
     // every nested scroll view.
+    // Only children that have it as their parent: an armature's bones are
+    // its children, and each also lists its child bones among its own; a
+    // bone reached again through its parent bone would make a chain of
+    // bones a walk over and over.
     for (Node* child : node->Node::getChildren()) {
-        call(child);
+        if (child->getParent() == node) {
+            call(child);
+        }
     }
     if (auto* owner = dynamic_cast<ProtectedNode*>(node)) {
         for (Node* child : owner->getProtectedChildren()) {
-            call(child);
+            if (child->getParent() == node) {
+                call(child);
+            }
         }
     }
 }
@@ -618,13 +626,26 @@ bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listener
 
 void EventDispatcher::setDirtyForNode(Node* node)
 {
-    if (!node) {
+    if (!node || _nodeListenersMap.empty()) {
         return;
     }
-    if (_nodeListenersMap.find(node) != _nodeListenersMap.end()) {
-        _dirtyNodes.insert(node);
+    // An explicit stack: a long chain of nodes would exhaust the call
+    // stack. The walk stops once every node with listeners is marked. The
+    // scratch is kept between calls (the dispatcher is the main thread's).
+    static std::vector<Node*> walk;
+    walk.clear();
+    walk.push_back(node);
+    size_t marked = 0;
+    while (!walk.empty() && marked < _nodeListenersMap.size()) {
+        Node* next = walk.back();
+        walk.pop_back();
+        if (_nodeListenersMap.find(next) != _nodeListenersMap.end()) {
+            _dirtyNodes.insert(next);
+            ++marked;
+        }
+        forEachChild(next, [](Node* child) { walk.push_back(child); });
     }
-    forEachChild(node, [this](Node* child) { setDirtyForNode(child); });
+    walk.clear();
 }
 
 void EventDispatcher::updateDirtyFlagForSceneGraph()

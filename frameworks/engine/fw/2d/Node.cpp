@@ -621,9 +621,16 @@ void Node::draw()
 void Node::forEachChild(void (*call)(Node*))
 {
     // By index, reading the size anew: a callback that adds a sibling must
-    // not invalidate the walk, and the new sibling takes its turn too.
+    // not invalidate the walk, and the new sibling takes its turn too. Only
+    // children that have this node as their parent: an armature's bones are
+    // its children and also list their child bones, which the armature
+    // reaches itself (a chain of bones would be entered over and over, as
+    // deep as it is long).
     for (ptrdiff_t i = 0; i < _children.size(); ++i) {
-        call(_children.at(i));
+        Node* child = _children.at(i);
+        if (child->_parent == this) {
+            call(child);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 // it.
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "3d/Bundle3D.h"
+#include "base/fwLog.h"
 #include "platform/FileUtils.h"
 
 namespace fw {
@@ -24,6 +26,40 @@ namespace {
 constexpr uint32_t kGlFloat = 0x1406;
 constexpr uint32_t kGlClampToEdge = 0x812F;
 constexpr size_t kMaxVertices = 65536;
+// Corners of one face. The library cuts a face into triangles by clipping
+// ears, in time that grows with the square of its corners (a face of 60,000
+// took seconds); no model needs faces near this size.
+constexpr size_t kMaxFaceCorners = 4096;
+
+// The corners of the largest face line ("f" and its corner words) in the
+// text, found in one pass before the library sees it.
+size_t largestFace(const std::string& text)
+{
+    size_t largest = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        size_t i = at;
+        while (i < end && (text[i] == ' ' || text[i] == '\t')) {
+            ++i;
+        }
+        if (i + 1 < end && text[i] == 'f' && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+            size_t corners = 0;
+            bool inWord = false;
+            for (++i; i < end; ++i) {
+                const bool space = text[i] == ' ' || text[i] == '\t';
+                corners += !space && !inWord ? 1 : 0;
+                inWord = !space;
+            }
+            largest = std::max(largest, corners);
+        }
+        at = end + 1;
+    }
+    return largest;
+}
 
 bool isPlainRelative(const std::string& name)
 {
@@ -109,7 +145,13 @@ bool Bundle3D::loadObjFile(MeshDatas& meshdatas, MaterialDatas& materialdatas, N
     std::vector<tinyobj::material_t> materials;
     std::string warn;
     std::string err;
-    std::istringstream in(FileUtils::getInstance()->getStringFromFile(fullPath));
+    const std::string text = FileUtils::getInstance()->getStringFromFile(fullPath);
+    const size_t corners = largestFace(text);
+    if (corners > kMaxFaceCorners) {
+        log("ObjLoader: %s refused: a face of %zu corners, more than %zu", fullPath.c_str(), corners, kMaxFaceCorners);
+        return false;
+    }
+    std::istringstream in(text);
     FileMaterialReader reader(basePath);
     if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, &reader) || !err.empty()) {
         return false;

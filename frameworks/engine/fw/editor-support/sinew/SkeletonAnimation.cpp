@@ -98,11 +98,21 @@ void SkeletonAnimation::update(float deltaTime)
     if (!_skeleton || !_state) {
         return;
     }
+    // A listener may take this node out of its parent (the usual "remove
+    // the effect when it ends"), dropping its last reference while the
+    // animation state is still dispatching: the node and its state live on
+    // until the frame's pool drains.
+    retain();
     SkeletonRenderer::update(deltaTime);
     deltaTime *= _timeScale;
     snAnimationState_update(_state, deltaTime);
     snAnimationState_apply(_state, _skeleton);
     snSkeleton_updateWorldTransform(_skeleton);
+    if (getReferenceCount() == 1) {
+        autorelease();
+    } else {
+        release();
+    }
 }
 
 void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration)

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
+#include <unordered_map>
 
 #include "Animation.h"
 #include "AtlasGlue.h"
@@ -104,9 +106,32 @@ private:
     bool add(snAnimation* animation, int* index, snTimeline* timeline, float lastTime);
     bool queueLinkedMesh(const char* parent, const char* skin, int slotIndex, snMeshAttachment* mesh);
 
+    // Bones and slots by name, indexed once as they are read (a linear
+    // search per reference made large skeletons quadratic); the first of a
+    // repeated name wins, as in the data's own search.
+    snBoneData* findBone(const char* name) const
+    {
+        const int index = indexOf(_boneIndex, name);
+        return index < 0 ? nullptr : _data->bones[index];
+    }
+    int findBoneIndex(const char* name) const { return indexOf(_boneIndex, name); }
+    snSlotData* findSlot(const char* name) const
+    {
+        const int index = indexOf(_slotIndex, name);
+        return index < 0 ? nullptr : _data->slots[index];
+    }
+    int findSlotIndex(const char* name) const { return indexOf(_slotIndex, name); }
+    static int indexOf(const std::unordered_map<std::string_view, int>& index, const char* name)
+    {
+        auto found = index.find(name);
+        return found == index.end() ? -1 : found->second;
+    }
+
     snSkeletonJson* _json;
     snSkeletonData* _data;
     float _scale;
+    std::unordered_map<std::string_view, int> _boneIndex;
+    std::unordered_map<std::string_view, int> _slotIndex;
 };
 
 bool Reader::readAll(Json* root)
@@ -163,12 +188,13 @@ bool Reader::readBones(Json* root)
         const char* name = Json_getString(map, "name", "");
         snBoneData* parent = nullptr;
         if (const char* parentName = Json_getString(map, "parent", nullptr)) {
-            parent = snSkeletonData_findBone(_data, parentName);
+            parent = findBone(parentName);
             if (!parent) {
                 return fail("Parent bone not found: ", parentName);
             }
         }
         snBoneData* bone = snBoneData_create(_data->bonesCount, name, parent);
+        _boneIndex.emplace(bone->name, _data->bonesCount);
         _data->bones[_data->bonesCount++] = bone;
         bone->length = Json_getFloat(map, "length", 0) * _scale;
         bone->x = Json_getFloat(map, "x", 0) * _scale;
@@ -198,11 +224,12 @@ bool Reader::readSlots(Json* root)
         if (!boneName) {
             return fail(kMissing, "bone");
         }
-        snBoneData* bone = snSkeletonData_findBone(_data, boneName);
+        snBoneData* bone = findBone(boneName);
         if (!bone) {
             return fail("Slot bone not found: ", boneName);
         }
         snSlotData* slot = snSlotData_create(_data->slotsCount, name, bone);
+        _slotIndex.emplace(slot->name, _data->slotsCount);
         _data->slots[_data->slotsCount++] = slot;
         if (const char* color = Json_getString(map, "color", nullptr)) {
             readColor(color, &slot->r, &slot->g, &slot->b, &slot->a);
@@ -231,7 +258,7 @@ bool Reader::readConstraintBones(Json* map, const char* head, snBoneData*** bone
     *bones = allocArray<snBoneData>(names->size);
     *count = 0;
     for (Json* name = names->child; name; name = name->next) {
-        snBoneData* bone = isString(name) ? snSkeletonData_findBone(_data, name->valueString) : nullptr;
+        snBoneData* bone = isString(name) ? findBone(name->valueString) : nullptr;
         if (!bone) {
             return fail(head, isString(name) ? name->valueString : "");
         }
@@ -256,7 +283,7 @@ bool Reader::readIk(Json* root)
             return false;
         }
         const char* target = Json_getString(map, "target", nullptr);
-        ik->target = target ? snSkeletonData_findBone(_data, target) : nullptr;
+        ik->target = target ? findBone(target) : nullptr;
         if (!ik->target) {
             return fail("Target bone not found: ", target);
         }
@@ -282,7 +309,7 @@ bool Reader::readTransform(Json* root)
             return false;
         }
         const char* target = Json_getString(map, "target", nullptr);
-        c->target = target ? snSkeletonData_findBone(_data, target) : nullptr;
+        c->target = target ? findBone(target) : nullptr;
         if (!c->target) {
             return fail("Target bone not found: ", target);
         }
@@ -331,7 +358,7 @@ bool Reader::readPath(Json* root)
             return false;
         }
         const char* target = Json_getString(map, "target", nullptr);
-        c->target = target ? snSkeletonData_findSlot(_data, target) : nullptr;
+        c->target = target ? findSlot(target) : nullptr;
         if (!c->target) {
             return fail("Target slot not found: ", target);
         }
@@ -373,7 +400,7 @@ bool Reader::readSkins(Json* root)
             _data->defaultSkin = skin;
         }
         for (Json* slotMap = skinMap->child; slotMap; slotMap = slotMap->next) {
-            const int slotIndex = slotMap->name ? snSkeletonData_findSlotIndex(_data, slotMap->name) : -1;
+            const int slotIndex = slotMap->name ? findSlotIndex(slotMap->name) : -1;
             for (Json* attachmentMap = slotMap->child; attachmentMap; attachmentMap = attachmentMap->next) {
                 if (!readAttachment(skin, slotIndex, attachmentMap)) {
                     return false;
@@ -740,7 +767,7 @@ bool Reader::readAnimation(Json* map)
     int index = 0;
 
     for (Json* slotMap = slots ? slots->child : nullptr; slotMap; slotMap = slotMap->next) {
-        const int slotIndex = slotMap->name ? snSkeletonData_findSlotIndex(_data, slotMap->name) : -1;
+        const int slotIndex = slotMap->name ? findSlotIndex(slotMap->name) : -1;
         if (slotIndex == -1) {
             return fail("Slot not found: ", slotMap->name);
         }
@@ -788,7 +815,7 @@ bool Reader::readAnimation(Json* map)
     }
 
     for (Json* boneMap = bones ? bones->child : nullptr; boneMap; boneMap = boneMap->next) {
-        const int boneIndex = boneMap->name ? snSkeletonData_findBoneIndex(_data, boneMap->name) : -1;
+        const int boneIndex = boneMap->name ? findBoneIndex(boneMap->name) : -1;
         if (boneIndex == -1) {
             return fail("Bone not found: ", boneMap->name);
         }
@@ -948,7 +975,7 @@ bool Reader::readAnimation(Json* map)
             return fail("Skin not found: ", skinMap->name);
         }
         for (Json* slotMap = skinMap->child; slotMap; slotMap = slotMap->next) {
-            const int slotIndex = slotMap->name ? snSkeletonData_findSlotIndex(_data, slotMap->name) : -1;
+            const int slotIndex = slotMap->name ? findSlotIndex(slotMap->name) : -1;
             if (slotIndex == -1) {
                 return fail("Slot not found: ", slotMap->name);
             }
@@ -1030,7 +1057,7 @@ bool Reader::readAnimation(Json* map)
             int original = 0;
             for (Json* entry = offsets->child; entry && ok; entry = entry->next) {
                 const char* slotName = Json_getString(entry, "slot", nullptr);
-                const int slotIndex = slotName ? snSkeletonData_findSlotIndex(_data, slotName) : -1;
+                const int slotIndex = slotName ? findSlotIndex(slotName) : -1;
                 if (slotIndex == -1) {
                     ok = fail("Slot not found: ", slotName);
                     break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "2d/Camera.h"
@@ -210,18 +211,38 @@ Bone* Armature::buildBone(const std::string& boneName, std::unordered_set<std::s
     if (!boneData) {
         return nullptr;
     }
+    // Up the parent names to a built bone, a root, a missing parent or a
+    // loop in the data (a parent that is this bone's own descendant), then
+    // down again building each: a chain of any length builds without
+    // recursion. Bones under a missing parent or closing a loop are roots.
+    std::vector<std::pair<std::string, BoneData*>> chain{{boneName, boneData}};
     building->insert(boneName);
-    std::string parentName = boneData->parentName;
-    // A parent that is missing, or that is this bone's own descendant (a
-    // loop in the data), leaves the bone a root bone.
-    if (!parentName.empty() && (building->count(parentName) || !buildBone(parentName, building))) {
-        parentName.clear();
+    std::string parentName;
+    for (;;) {
+        const std::string& parent = chain.back().second->parentName;
+        if (parent.empty() || building->count(parent)) {
+            break;
+        }
+        if (getBone(parent)) {
+            parentName = parent;
+            break;
+        }
+        BoneData* parentData = _armatureData->getBoneData(parent);
+        if (!parentData) {
+            break;
+        }
+        building->insert(parent);
+        chain.emplace_back(parent, parentData);
     }
-    Bone* bone = Bone::create(boneName);
-    addBone(bone, parentName);
-    bone->setBoneData(boneData);
-    bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
-    building->erase(boneName);
+    Bone* bone = nullptr;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        bone = Bone::create(link->first);
+        addBone(bone, parentName);
+        bone->setBoneData(link->second);
+        bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
+        building->erase(link->first);
+        parentName = link->first;
+    }
     return bone;
 }
 

@@ -1,6 +1,7 @@
 #include "editor-support/atelier/armature/Bone.h"
 
 #include <new>
+#include <vector>
 
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
@@ -152,7 +153,12 @@ void Bone::addChildBone(Bone* child)
         return;
     }
     // A bone under its own descendant would make the update walk endless.
-    for (Bone* up = this; up; up = up->_parentBone) {
+    // A bone without child bones is no one's ancestor: building a long
+    // chain leaf by leaf must not walk up the chain for every bone.
+    if (child == this) {
+        return;
+    }
+    for (Bone* up = child->_children.empty() ? nullptr : this; up; up = up->_parentBone) {
         if (up == child) {
             return;
         }
@@ -276,6 +282,35 @@ void Bone::updateZOrder()
 
 void Bone::update(float delta)
 {
+    // This bone, then its descendants, parents first, on an explicit stack:
+    // a long chain of bones would exhaust the call stack. A bone's children
+    // read its dirty flag, so the flags are cleared when all are done. A
+    // display may update another armature inside the walk; it works above
+    // this walk's part of the scratch and leaves it as it found it.
+    static std::vector<Bone*> walk;
+    static std::vector<Bone*> done;
+    const size_t walkBase = walk.size();
+    const size_t doneBase = done.size();
+    walk.push_back(this);
+    while (walk.size() > walkBase) {
+        Bone* bone = walk.back();
+        walk.pop_back();
+        bone->updateSelf(delta);
+        done.push_back(bone);
+        for (ptrdiff_t i = bone->_children.size() - 1; i >= 0; --i) {
+            if (auto* child = dynamic_cast<Bone*>(bone->_children.at(i))) {
+                walk.push_back(child);
+            }
+        }
+    }
+    for (size_t i = doneBase; i < done.size(); ++i) {
+        done[i]->_boneDirty = false;
+    }
+    done.resize(doneBase);
+}
+
+void Bone::updateSelf(float delta)
+{
     if (_parentBone) {
         _boneDirty = _boneDirty || _parentBone->isTransformDirty();
     }
@@ -331,13 +366,6 @@ void Bone::update(float delta)
 
     const bool dirty = _boneDirty || (_armature && _armature->getArmatureTransformDirty());
     DisplayBuilder::refreshDisplay(this, dirty, delta);
-
-    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
-        if (auto* child = dynamic_cast<Bone*>(_children.at(i))) {
-            child->update(delta);
-        }
-    }
-    _boneDirty = false;
 }
 
 void Bone::updateColor()

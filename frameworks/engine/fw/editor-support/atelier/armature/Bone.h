@@ -112,6 +112,8 @@ protected:
     float _dataVersion = 0.0f;
 
 private:
+    // The step of this bone alone; update walks the descendants.
+    void updateSelf(float delta);
     // Re-parenting moves a bone between children lists directly, keeping
     // its display.
     friend class Armature;

@@ -1,7 +1,10 @@
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "2d/particles/ParticleSystem.h"
+#include "base/fwLog.h"
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorRegistry.h"
 #include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
@@ -41,6 +44,89 @@ void eachChildSystem(Node* node, F f)
             f(system);
         }
     }
+}
+
+// The technique an emitter of `system` emits: the one it found when
+// prepared, or the sibling of that name it will find.
+const PAParticleSystem3D* emittedTechnique(const PAParticleSystem3D* system, const PAEmitter* emitter)
+{
+    if (Ref* entity = emitter->getEmitsEntity()) {
+        return static_cast<const PAParticleSystem3D*>(entity);
+    }
+    const Node* parent = system->getParentParticleSystem();
+    if (!parent) {
+        parent = dynamic_cast<const PAParticleSystem3D*>(system->getParent());
+    }
+    if (!parent) {
+        return nullptr;
+    }
+    for (const Node* child : parent->getChildren()) {
+        auto* technique = dynamic_cast<const PAParticleSystem3D*>(child);
+        if (technique && technique->getName() == emitter->getEmitsName()) {
+            return technique;
+        }
+    }
+    return nullptr;
+}
+
+// A system with its technique children, as a clone copies it.
+uint64_t systemsIn(const PAParticleSystem3D* system)
+{
+    uint64_t count = 1;
+    for (const Node* child : system->getChildren()) {
+        if (auto* technique = dynamic_cast<const PAParticleSystem3D*>(child)) {
+            count += systemsIn(technique);
+        }
+    }
+    return count;
+}
+
+// What filling the pools of `system` makes, counted as fillPools makes it
+// (the copies of every emitted technique fill theirs at once, down every
+// level of a chain, a technique already being copied skipped): visual
+// records, carried emitters and carried techniques. Past `limit` the count
+// stops and gives limit + 1, so a huge chain costs no more to count than
+// the limit.
+uint64_t fillCost(const PAParticleSystem3D* system, std::vector<const PAParticleSystem3D*>& copying, uint64_t limit)
+{
+    uint64_t total = system->getParticleQuota();
+    for (const PAEmitter* emitter : system->getEmitters()) {
+        if (total > limit) {
+            break;
+        }
+        if (emitter->getEmitsType() == PAEmitter::EmitsType::Technique) {
+            const PAParticleSystem3D* technique = emittedTechnique(system, emitter);
+            const uint64_t quota = system->getEmittedSystemQuota();
+            if (!technique || quota == 0 || std::find(copying.begin(), copying.end(), technique) != copying.end()) {
+                continue;
+            }
+            copying.push_back(technique);
+            const uint64_t each = systemsIn(technique) + fillCost(technique, copying, limit);
+            copying.pop_back();
+            // Both factors stay far below 2^32: no overflow.
+            total += quota * std::min(each, limit + 1);
+        } else if (emitter->getEmitsType() == PAEmitter::EmitsType::Emitter &&
+                   (emitter->getEmitsEntity() || system->getEmitter(emitter->getEmitsName()))) {
+            total += system->getEmittedEmitterQuota();
+        }
+    }
+    return std::min(total, limit + 1);
+}
+
+// What every system of the effect under `root` makes when filled.
+uint64_t effectCost(const PAParticleSystem3D* root, uint64_t limit)
+{
+    std::vector<const PAParticleSystem3D*> copying;
+    uint64_t total = fillCost(root, copying, limit);
+    for (const Node* child : root->getChildren()) {
+        if (total > limit) {
+            break;
+        }
+        if (auto* technique = dynamic_cast<const PAParticleSystem3D*>(child)) {
+            total += effectCost(technique, limit);
+        }
+    }
+    return std::min(total, limit + 1);
 }
 
 // Walks a pool's active records with its own cursor.
@@ -423,8 +509,41 @@ PAParticle3D* PAParticleSystem3D::makeRecord(PAParticle3D::ParticleType type, Re
     return record;
 }
 
+bool PAParticleSystem3D::effectFitsLimit()
+{
+    PAParticleSystem3D* root = this;
+    while (auto* parent = dynamic_cast<PAParticleSystem3D*>(root->getParent())) {
+        root = parent;
+    }
+    if (!root->_effectChecked) {
+        root->_effectChecked = true;
+        const int limit = ParticleSystem::getMaxParticlesSetting();
+        const uint64_t cost = effectCost(root, static_cast<uint64_t>(limit));
+        root->_effectRefused = cost > static_cast<uint64_t>(limit);
+        if (root->_effectRefused) {
+            log("PAParticleSystem3D: effect \"%s\" refused: its particles, emitted techniques and emitters are "
+                "more than the limit of %d (setting \"%s\")",
+                root->getName().c_str(), limit, ParticleSystem::kMaxParticlesKey);
+        }
+    }
+    return !root->_effectRefused;
+}
+
 void PAParticleSystem3D::fillPools()
 {
+    // Each carried copy is prepared at once and makes its own carriers: a
+    // technique that emits itself, directly or through others, would copy
+    // itself without end. The copies made inside a copy of the same
+    // technique carry none of it.
+    static std::vector<const PAParticleSystem3D*> copying;
+    // A fill that is not some copy's is a system of the effect itself: the
+    // whole effect, every level of what its techniques carry included, is
+    // counted against the particle limit before anything is made. A
+    // refused effect makes nothing and emits nothing.
+    if (copying.empty() && !effectFitsLimit()) {
+        _poolsFilled = true;
+        return;
+    }
     for (PAEmitter* emitter : _emitters) {
         Ref* entity = emitter->getEmitsEntity();
         if (!entity) {
@@ -432,11 +551,6 @@ void PAParticleSystem3D::fillPools()
         }
         if (emitter->getEmitsType() == PAEmitter::EmitsType::Technique) {
             auto* technique = static_cast<PAParticleSystem3D*>(entity);
-            // Each carried copy is prepared at once and makes its own
-            // carriers: a technique that emits itself, directly or through
-            // others, would copy itself without end. The copies made inside
-            // a copy of the same technique carry none of it.
-            static std::vector<const PAParticleSystem3D*> copying;
             if (std::find(copying.begin(), copying.end(), technique) != copying.end()) {
                 continue;
             }
@@ -745,7 +859,16 @@ void PAParticleSystem3D::update(float delta)
         stopCompletely();
         return;
     }
+    // A listener may take this system out of its parent, dropping its last
+    // reference in the middle of the step: it lives on until the frame's
+    // pool drains.
+    retain();
     forceUpdate(delta);
+    if (getReferenceCount() == 1) {
+        autorelease();
+    } else {
+        release();
+    }
 }
 
 void PAParticleSystem3D::forceUpdate(float delta)

@@ -151,6 +151,9 @@ public:
 
 private:
     void fillPools();
+    // Whether the effect this system belongs to fits the particle limit;
+    // counted once per effect, on its top system.
+    bool effectFitsLimit();
     PAParticle3D* makeRecord(PAParticle3D::ParticleType type, Ref* carried);
     void handleRescaleAll(const Vec3& scale);
 
@@ -174,6 +177,8 @@ private:
     std::vector<PAListener*> _listeners;
     bool _isPrepared = false;
     bool _poolsFilled = false;
+    bool _effectChecked = false;
+    bool _effectRefused = false;
     float _particleSystemScaleVelocity = 1.0f;
     float _timeElapsedSinceStart = 0.0f;
     Quaternion _rotationOffset;

@@ -326,6 +326,14 @@ TEST_F(UserInfoCenterTest, MissedOrdersAreKeptOncePerTransaction)
     EXPECT_EQ(*list->arrayItems()[0].findString("productid"), "p1");
     BQUserInfoCenter::deleteReissueinfo(std::string("t1"));
     EXPECT_EQ(*BQUserInfoCenter::getReissueArray()->arrayItems()[0].findString("appleorder"), "t2");
+
+    // A transaction whose confirmation is pending (handed over again after a
+    // run was killed before finishing it) is confirmed by that alone.
+    BQUserInfoCenter::savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
+        1, std::string("o3"), std::string("t3"), std::nullopt, std::nullopt, std::string("p3"), std::nullopt,
+        std::nullopt);
+    BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(std::string("p3"), 1, std::string("t3"));
+    EXPECT_EQ(BQUserInfoCenter::getReissueArray()->size(), 1u);
 }
 
 } // namespace

@@ -593,16 +593,26 @@ void BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(const
 
 void BQUserInfoCenter::addToReissueArray(const Value& entry)
 {
+    // A transaction whose confirmation is pending is confirmed by it: the
+    // same transaction handed over again (a run killed before it was
+    // finished) must not be reported a second time as a missed order.
+    const Text order = entry.isDict() ? textOf(entry.find("appleorder")) : std::nullopt;
+    if (order && !order->empty()) {
+        if (auto pending = stored(kPaybackKey, Value::Type::Array);
+            pending && findByText(*pending, "appleorder", order)) {
+            return;
+        }
+    }
     auto list = stored(kReissueKey, Value::Type::Array);
     if (!list || list->arrayItems().empty()) {
         store(kReissueKey, Value::array({entry}));
         return;
     }
     // One entry per App Store transaction.
-    const Value* order = entry.find("appleorder");
+    const Value* id = entry.find("appleorder");
     for (const Value& item : list->arrayItems()) {
         const Value* other = item.find("appleorder");
-        if (order != nullptr && other != nullptr && *other == *order) {
+        if (id != nullptr && other != nullptr && *other == *id) {
             return;
         }
     }

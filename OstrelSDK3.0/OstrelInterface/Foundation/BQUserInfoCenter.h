@@ -89,7 +89,8 @@ public:
     // an entry): no reply can ever remove them. Answers how many.
     static size_t removePaybackInfoWithoutOrderNumber();
 
-    // Missed orders to resend, one per "appleorder": status, appleorder,
+    // Missed orders to resend, one per "appleorder" and none for a
+    // transaction a pending confirmation holds: status, appleorder,
     // productid, token, a missing value leaving out its key.
     static void saveReissueInfoWithProductIdPaymentStatusAppleOrder(const Text& productId, int64_t status,
                                                                     const Text& appleOrder);

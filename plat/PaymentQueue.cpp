@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -169,17 +170,17 @@ void addToReceipt(const StoreTransactions& transactions)
         return;
     }
     std::vector<std::string> lines = readReceiptLines();
+    std::set<std::string> listed;
+    for (const std::string& line : lines) {
+        listed.insert(line.substr(0, line.find(' ')));
+    }
     bool added = false;
     for (const auto& t : transactions) {
         if (!isBought(*t)) {
             continue;
         }
         const auto line = receiptLine(*t);
-        const std::string prefix = *t->transactionIdentifier() + " ";
-        const bool listed = std::any_of(lines.begin(), lines.end(), [&prefix](const std::string& l) {
-            return l.compare(0, prefix.size(), prefix) == 0;
-        });
-        if (line && !listed) {
+        if (line && listed.insert(*t->transactionIdentifier()).second) {
             lines.push_back(*line);
             added = true;
         }

@@ -18,6 +18,7 @@ namespace plat {
 namespace {
 
 std::atomic<unsigned> s_counter{0};
+std::atomic<ReplacementObserver> s_observer{nullptr};
 
 bool writeAll(int fd, const void* bytes, size_t size)
 {
@@ -106,8 +107,15 @@ bool writeFileAtomically(const std::string& requestedPath, const void* bytes, si
     ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
+    } else if (ReplacementObserver observer = s_observer.load()) {
+        observer(requestedPath);
     }
     return ok;
+}
+
+void setReplacementObserver(ReplacementObserver observer)
+{
+    s_observer.store(observer);
 }
 
 int removeStaleTemporaryFiles(const std::string& requestedPath)

@@ -19,4 +19,10 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
 // longer runs). Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& path);
 
+// Called on the writing thread after each replacement is in place, with the
+// path written; null for none. For tests that kill a process at each moment
+// its saving leaves something new on disk.
+using ReplacementObserver = void (*)(const std::string& path);
+void setReplacementObserver(ReplacementObserver observer);
+
 } // namespace plat

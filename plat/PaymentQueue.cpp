@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -137,13 +138,56 @@ std::vector<std::string> readReceiptLines()
     return lines;
 }
 
-void addToReceipt(const StoreTransaction& transaction)
+bool isBought(const StoreTransaction& t)
+{
+    return (t.transactionState() == StoreTransactionState::Purchased ||
+            t.transactionState() == StoreTransactionState::Restored) &&
+           t.transactionIdentifier();
+}
+
+// "<transaction id> <product id>"; nothing when either would not read back
+// as one line of two words.
+std::optional<std::string> receiptLine(const StoreTransaction& t)
+{
+    const std::string& id = *t.transactionIdentifier();
+    const std::string& product = t.payment().productIdentifier;
+    const auto plain = [](const std::string& word) {
+        return !word.empty() && std::none_of(word.begin(), word.end(), [](char c) {
+            return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
+        });
+    };
+    if (!plain(id) || !plain(product)) {
+        return std::nullopt;
+    }
+    return id + " " + product;
+}
+
+// Adds the bought transactions that the receipt does not list yet, in one
+// write.
+void addToReceipt(const StoreTransactions& transactions)
 {
     if (!state().writesReceipt) {
         return;
     }
     std::vector<std::string> lines = readReceiptLines();
-    lines.push_back(*transaction.transactionIdentifier() + " " + transaction.payment().productIdentifier);
+    std::set<std::string> listed;
+    for (const std::string& line : lines) {
+        listed.insert(line.substr(0, line.find(' ')));
+    }
+    bool added = false;
+    for (const auto& t : transactions) {
+        if (!isBought(*t)) {
+            continue;
+        }
+        const auto line = receiptLine(*t);
+        if (line && listed.insert(*t->transactionIdentifier()).second) {
+            lines.push_back(*line);
+            added = true;
+        }
+    }
+    if (!added) {
+        return;
+    }
     std::string payload;
     for (const std::string& line : lines) {
         payload += line + "\n";
@@ -293,6 +337,9 @@ void load()
         plat::log("StoreSimulator: %s", s.lastLoadError.c_str());
         save();
     }
+    // A run killed between keeping a bought transaction and writing it into
+    // the receipt: the store finishes its own write.
+    addToReceipt(s.transactions);
 }
 
 void ensureLoaded()
@@ -433,7 +480,7 @@ void StorePaymentQueue::addPayment(const StorePayment& payment)
 namespace {
 
 // The player's answer: the transaction's new state, and for a bought one
-// its identifier and a line in the receipt.
+// its identifier (the receipt follows once the transaction is kept).
 void applyOutcome(StoreTransaction& t, StoreSimulator::Outcome outcome)
 {
     using Outcome = StoreSimulator::Outcome;
@@ -443,7 +490,6 @@ void applyOutcome(StoreTransaction& t, StoreSimulator::Outcome outcome)
     case Outcome::Restored:
         StoreTransactionAccess::conclude(t, outcome == Outcome::Purchased ? State::Purchased : State::Restored,
                                          newTransactionIdentifier(), std::nullopt);
-        addToReceipt(t);
         break;
     case Outcome::Failed:
         StoreTransactionAccess::conclude(
@@ -462,12 +508,22 @@ void applyOutcome(StoreTransaction& t, StoreSimulator::Outcome outcome)
     }
 }
 
+// Keeps the queue, then writes a bought transaction into the receipt: a
+// process killed in between finds the charged transaction kept (and load
+// writes its receipt line), never a charge in the receipt that no
+// transaction stands for.
+void keep(const std::shared_ptr<StoreTransaction>& t)
+{
+    save();
+    addToReceipt({t});
+}
+
 void conclude(const std::shared_ptr<StoreTransaction>& t, StoreSimulator::Outcome outcome)
 {
     applyOutcome(*t, outcome);
     // Kept before anyone hears of it: a paid transaction survives a crash
     // in an observer.
-    save();
+    keep(t);
     notifyUpdated({t});
 }
 
@@ -642,7 +698,7 @@ std::shared_ptr<StoreTransaction> StoreSimulator::placeTransaction(StoreTransact
     }
     State& s = state();
     s.transactions.push_back(t);
-    save();
+    keep(t);
     return t;
 }
 

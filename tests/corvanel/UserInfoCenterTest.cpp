@@ -10,6 +10,7 @@
 #include "CorvanelTest.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "FreshProcess.h"
+#include "KillAtReplacement.h"
 #include "plat/DeviceDirectories.h"
 
 using cv::BQUserInfoCenter;
@@ -157,6 +158,34 @@ TEST_F(UserInfoCenterTest, PasswordFieldsLiveInTheSecureStoreNotInTheDefaults)
     EXPECT_EQ(*BQUserInfoCenter::getLastUserLoginInfo()->findString("token"), "tk-b");
 }
 
+// As earlier versions kept the current record: its open fields in the
+// defaults, its secrets in the secure store under the record's own key.
+TEST_F(UserInfoCenterTest, ACurrentRecordKeptTheEarlierWayKeepsItsSecretsAcrossTheNextSave)
+{
+    const plat::SecureStore::Query earlier{plat::SecureStore::ItemClass::GenericPassword, "com.ostrel.accounts",
+                                           "CurrentLoginInfo"};
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(plat::writePropertyList(Value::dict({{"token", "tk-old"}, {"randomPwd", "pw-old"}}), &bytes, &error));
+    ASSERT_EQ(plat::SecureStore::standard().add(earlier, bytes, plat::SecureStore::Accessibility::AfterFirstUnlock),
+              plat::SecureStore::Status::Success);
+    defaults().set("CurrentLoginInfo", account("A"));
+    defaults().synchronize();
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserInfo(), account("A", {{"token", "tk-old"}, {"randomPwd", "pw-old"}}));
+
+    BQUserInfoCenter::setCurrentUserInfo(Value::dict({{"token", "tk-new"}}));
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserInfo(), account("A", {{"token", "tk-new"}, {"randomPwd", "pw-old"}}));
+    EXPECT_EQ(plat::SecureStore::standard().load(earlier, &bytes), plat::SecureStore::Status::ItemNotFound);
+    const std::string file = preferencesFile();
+    for (const char* secret : {"tk-old", "tk-new", "pw-old"}) {
+        EXPECT_EQ(file.find(secret), std::string::npos) << secret;
+    }
+    BQUserInfoCenter::cleanCurrentUserInfo();
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserInfo(), std::nullopt);
+    BQUserInfoCenter::setCurrentUserInfo(account("B"));
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserInfo(), account("B")) << "no secrets of A come back";
+}
+
 TEST_F(UserInfoCenterTest, SavingAnAccountWhenTheSecretCannotBeAddedKeepsItsSecrets)
 {
     BQUserInfoCenter::setCurrentUserInfo(account("A", {{"token", "tk-1"}}));
@@ -229,6 +258,70 @@ TEST_F(UserInfoCenterTest, DISABLED_SaveAccountsUntilKilled)
             fwtest::SandboxRoot::write(root + "/saving", "");
         }
     }
+}
+
+// The records an account switch and a field update pass through, each whole:
+// the account with its own session, token and password.
+const Value kFirstAccount = Value::dict({{"showname", "one"},
+                                         {"userid", "u1"},
+                                         {"currentType", "3"},
+                                         {"sessionid", "s1"},
+                                         {"token", "t1"},
+                                         {"randomPwd", "p1"}});
+const Value kSecondAccount = Value::dict({{"showname", "two"},
+                                          {"userid", "u2"},
+                                          {"currentType", "4"},
+                                          {"sessionid", "s2"},
+                                          {"token", "t2"},
+                                          {"randomPwd", "p2"}});
+
+// Killed right after any file it writes, the switch from one account to
+// another (then a field update and a sign-out) leaves the current record as
+// one of the records it passes through, never one account carrying the
+// other's secrets; the secrets never reach the defaults file.
+TEST_F(UserInfoCenterTest, AnAccountSwitchKilledAtAnyWriteLeavesOneAccountWithItsOwnSecrets)
+{
+    Value updated = kSecondAccount;
+    updated.set("kBrisqaRoleLevel", "9");
+    const std::string start = sandbox.path();
+    std::string root;
+    const int kills = fw::test::runKilledAtEachReplacement(
+        "UserInfoCenterTest.DISABLED_SwitchAccountsUntilKilled",
+        [&](int n) {
+            root = start + "/run" + std::to_string(n);
+            return std::vector<std::string>{"CV_SWITCH_SANDBOX=" + root};
+        },
+        [&](int n, bool killed) {
+            // The next run: whatever the kill left.
+            SCOPED_TRACE("killed after write " + std::to_string(n));
+            plat::DeviceDirectories::setRoot(root);
+            const auto current = BQUserInfoCenter::getCurrentUserInfo();
+            if (current) {
+                EXPECT_TRUE(*current == kFirstAccount || *current == kSecondAccount || *current == updated)
+                    << current->description();
+            }
+            EXPECT_TRUE(killed || !current) << "the sign-out ended with a current record";
+            const std::string file = fwtest::SandboxRoot::read(root + "/Documents/Preferences.xml");
+            EXPECT_EQ(file.find("t2"), std::string::npos) << "a secret in the clear";
+        });
+    EXPECT_GE(kills, 6);
+    plat::DeviceDirectories::setRoot(start);
+}
+
+TEST_F(UserInfoCenterTest, DISABLED_SwitchAccountsUntilKilled)
+{
+    const char* root = std::getenv("CV_SWITCH_SANDBOX");
+    ASSERT_TRUE(root);
+    defaults().synchronize();
+    std::filesystem::remove_all(sandbox.path());
+    std::filesystem::create_directories(std::string(root) + "/Documents");
+    plat::DeviceDirectories::setRoot(root);
+    BQUserInfoCenter::setCurrentUserInfo(kFirstAccount);
+    fw::test::armKillAtReplacement();
+    BQUserInfoCenter::setCurrentUserInfo(kSecondAccount);
+    BQUserInfoCenter::setCurrentUserRoleLevel(std::string("9"));
+    BQUserInfoCenter::cleanCurrentUserInfo();
+    EXPECT_EQ(BQUserInfoCenter::getCurrentUserInfo(), std::nullopt);
 }
 
 TEST_F(UserInfoCenterTest, ReadMessagesAreKeptOnce)
@@ -326,6 +419,14 @@ TEST_F(UserInfoCenterTest, MissedOrdersAreKeptOncePerTransaction)
     EXPECT_EQ(*list->arrayItems()[0].findString("productid"), "p1");
     BQUserInfoCenter::deleteReissueinfo(std::string("t1"));
     EXPECT_EQ(*BQUserInfoCenter::getReissueArray()->arrayItems()[0].findString("appleorder"), "t2");
+
+    // A transaction whose confirmation is pending (handed over again after a
+    // run was killed before finishing it) is confirmed by that alone.
+    BQUserInfoCenter::savePaybackInfoOrderNumberAppleOrderAndPriceLocaleAndPayPriceProductIDCurrencyProductPrice(
+        1, std::string("o3"), std::string("t3"), std::nullopt, std::nullopt, std::string("p3"), std::nullopt,
+        std::nullopt);
+    BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(std::string("p3"), 1, std::string("t3"));
+    EXPECT_EQ(BQUserInfoCenter::getReissueArray()->size(), 1u);
 }
 
 } // namespace

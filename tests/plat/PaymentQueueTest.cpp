@@ -7,9 +7,11 @@
 #include <openssl/hmac.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "KillAtReplacement.h"
 #include "SandboxRoot.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
@@ -199,6 +201,53 @@ TEST_F(PaymentQueueTest, ADamagedFileIsKeptAsideWithAClearErrorAndNothingIsLost)
         ASSERT_FALSE(logs.empty());
         EXPECT_NE(logs.back().find("cannot be read"), std::string::npos);
     }
+}
+
+// Purchases killed right after any file they write: the next run finds every
+// charge the receipt lists among its unfinished transactions, so the game
+// hears of it, and the receipt lists every bought transaction it finds.
+TEST_F(PaymentQueueTest, PurchasesKilledAtAnyWriteLeaveEveryChargeInTheQueue)
+{
+    std::string root;
+    const int kills = fw::test::runKilledAtEachReplacement(
+        "PaymentQueueTest.DISABLED_BuyUntilKilled",
+        [&](int n) {
+            root = sandbox.path() + "/run" + std::to_string(n);
+            return std::vector<std::string>{"PLAT_STORE_SANDBOX=" + root};
+        },
+        [&](int n, bool) {
+            SCOPED_TRACE("killed after write " + std::to_string(n));
+            plat::DeviceDirectories::setRoot(root);
+            StoreSimulator::relaunch();
+            std::set<std::string> kept;
+            for (const auto& t : queue().transactions()) {
+                if (t->transactionIdentifier()) {
+                    kept.insert(*t->transactionIdentifier() + " " + t->payment().productIdentifier);
+                }
+            }
+            const auto receipt = StoreSimulator::receiptPurchases();
+            EXPECT_EQ(std::set<std::string>(receipt.begin(), receipt.end()), kept);
+            EXPECT_EQ(receipt.size(), kept.size());
+        });
+    EXPECT_GE(kills, 4);
+}
+
+TEST_F(PaymentQueueTest, DISABLED_BuyUntilKilled)
+{
+    const char* root = std::getenv("PLAT_STORE_SANDBOX");
+    ASSERT_TRUE(root);
+    std::filesystem::remove_all(sandbox.path());
+    std::filesystem::create_directories(std::string(root) + "/Documents");
+    plat::DeviceDirectories::setRoot(root);
+    fw::test::armKillAtReplacement();
+    StoreSimulator::scriptOutcome("b", StoreSimulator::Outcome::Cancelled);
+    buy("a");
+    buy("b");
+    buy("c");
+    MainLoop::advance(0);
+    EXPECT_EQ(queue().transactions().size(), 3u);
+    EXPECT_EQ(StoreSimulator::receiptPurchases().size(), 2u);
+    plat::DeviceDirectories::setRoot(sandbox.path()); // the tear-down's reset stays out of the parent's folder
 }
 
 TEST_F(PaymentQueueTest, APurchasingTransactionCannotBeFinished)

@@ -40,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::filesystem::remove(path + ".damaged", ec);
+    // Loading writes the receipt lines of bought transactions: one input's
+    // receipt at a time.
+    std::filesystem::remove(plat::DeviceDirectories::getAppStoreReceiptPath(), ec);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -1,6 +1,7 @@
 #include "Foundation/BQUserInfoCenter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -28,6 +29,12 @@ const char* const kReissueKey = "ostrel_reissueinfo";
 
 const char* const kSecretFields[] = {"randomPwd", "token", "sessionid"};
 const char* const kSecretService = "com.ostrel.accounts";
+// The current record's secrets are kept by pairing: the stored record names
+// the pairing (kPairingField) whose secrets are its own, so the one record
+// says which account is current and whose secrets those are. Records stored
+// before pairings have none and keep their secrets under the record's key.
+const char* const kCurrentSecretsAccount = "CurrentLoginInfo.pairings";
+const char* const kPairingField = "secretsPairing";
 
 plat::DefaultsStore& defaults()
 {
@@ -122,19 +129,71 @@ void mergeInto(Value* record, const Value* secrets)
 std::optional<Value> readCurrent()
 {
     auto record = stored(kCurrentKey, Value::Type::Dict);
-    if (record) {
-        Value secrets = loadSecrets(kCurrentKey);
-        mergeInto(&*record, &secrets);
+    if (!record) {
+        return record;
     }
+    if (const Value* pairing = record->find(kPairingField)) {
+        const Text name = textOf(pairing);
+        const Value pairings = loadSecrets(kCurrentSecretsAccount);
+        const Value* secrets = name ? pairings.find(*name) : nullptr;
+        record->erase(kPairingField);
+        if (secrets != nullptr && secrets->isDict()) {
+            mergeInto(&*record, secrets);
+        }
+        return record;
+    }
+    Value secrets = loadSecrets(kCurrentKey);
+    mergeInto(&*record, &secrets);
     return record;
 }
 
+// A pairing name the stored record does not use.
+std::string nextPairing(const Text& previous)
+{
+    const unsigned long long number = previous ? std::strtoull(previous->c_str(), nullptr, 10) : 0;
+    std::string next = std::to_string(number + 1);
+    return next == previous ? next + "0" : next;
+}
+
+// Three writes, each leaving a whole pairing: the new secrets go in beside
+// the old ones, the record then names the new pairing, and only then do the
+// old secrets go. A kill at any moment leaves the old record with its own
+// secrets or the new record with its own, never one account with the
+// other's session.
 void writeCurrent(const Value& record)
 {
     Value secrets{Value::Dict()};
     Value open = withoutSecrets(record, &secrets);
-    saveSecrets(kCurrentKey, secrets);
+    open.erase(kPairingField);
+    const auto old = stored(kCurrentKey, Value::Type::Dict);
+    const Text oldPairing = old ? textOf(old->find(kPairingField)) : std::nullopt;
+    const std::string pairing = nextPairing(oldPairing);
+
+    Value both{Value::Dict()};
+    if (oldPairing) {
+        const Value kept = loadSecrets(kCurrentSecretsAccount);
+        if (const Value* oldSecrets = kept.find(*oldPairing)) {
+            both.set(*oldPairing, *oldSecrets);
+        }
+    }
+    const bool hadOld = !both.dictItems().empty();
+    const bool hasSecrets = !secrets.dictItems().empty();
+    if (hasSecrets) {
+        both.set(pairing, secrets);
+        saveSecrets(kCurrentSecretsAccount, both);
+    }
+
+    open.set(kPairingField, pairing);
     store(kCurrentKey, open);
+
+    if (hadOld || !hasSecrets) {
+        Value only{Value::Dict()};
+        if (hasSecrets) {
+            only.set(pairing, secrets);
+        }
+        saveSecrets(kCurrentSecretsAccount, only); // none: removed
+    }
+    plat::SecureStore::standard().remove(secretItem(kCurrentKey)); // from before pairings
 }
 
 std::optional<Value> readList()
@@ -315,8 +374,10 @@ void BQUserInfoCenter::setCurrentUserInfo(const Value& record)
 
 void BQUserInfoCenter::cleanCurrentUserInfo()
 {
-    plat::SecureStore::standard().remove(secretItem(kCurrentKey));
+    // The record first: secrets without a record are never read.
     store(kCurrentKey, std::nullopt);
+    plat::SecureStore::standard().remove(secretItem(kCurrentSecretsAccount));
+    plat::SecureStore::standard().remove(secretItem(kCurrentKey));
 }
 
 Text BQUserInfoCenter::getUserCurrentType()
@@ -593,16 +654,26 @@ void BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(const
 
 void BQUserInfoCenter::addToReissueArray(const Value& entry)
 {
+    // A transaction whose confirmation is pending is confirmed by it: the
+    // same transaction handed over again (a run killed before it was
+    // finished) must not be reported a second time as a missed order.
+    const Text order = entry.isDict() ? textOf(entry.find("appleorder")) : std::nullopt;
+    if (order && !order->empty()) {
+        if (auto pending = stored(kPaybackKey, Value::Type::Array);
+            pending && findByText(*pending, "appleorder", order)) {
+            return;
+        }
+    }
     auto list = stored(kReissueKey, Value::Type::Array);
     if (!list || list->arrayItems().empty()) {
         store(kReissueKey, Value::array({entry}));
         return;
     }
     // One entry per App Store transaction.
-    const Value* order = entry.find("appleorder");
+    const Value* id = entry.find("appleorder");
     for (const Value& item : list->arrayItems()) {
         const Value* other = item.find("appleorder");
-        if (order != nullptr && other != nullptr && *other == *order) {
+        if (id != nullptr && other != nullptr && *other == *id) {
             return;
         }
     }

@@ -8,7 +8,10 @@
 // The password-type fields of login records ("randomPwd", "token",
 // "sessionid") are not written to the defaults: they go to the secure store,
 // keyed by the record's "showname" for the saved accounts, and are merged
-// back into the records on every read.
+// back into the records on every read. The stored current record names the
+// secrets that are its own ("secretsPairing", never shown by a read), so a
+// process killed while switching accounts leaves the old account with its
+// secrets or the new one with its own.
 #pragma once
 
 #include <cstddef>
@@ -89,7 +92,8 @@ public:
     // an entry): no reply can ever remove them. Answers how many.
     static size_t removePaybackInfoWithoutOrderNumber();
 
-    // Missed orders to resend, one per "appleorder": status, appleorder,
+    // Missed orders to resend, one per "appleorder" and none for a
+    // transaction a pending confirmation holds: status, appleorder,
     // productid, token, a missing value leaving out its key.
     static void saveReissueInfoWithProductIdPaymentStatusAppleOrder(const Text& productId, int64_t status,
                                                                     const Text& appleOrder);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "3d/Bundle3D.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace fw {
@@ -24,26 +25,6 @@ namespace {
 constexpr uint32_t kGlFloat = 0x1406;
 constexpr uint32_t kGlClampToEdge = 0x812F;
 constexpr size_t kMaxVertices = 65536;
-
-bool isPlainRelative(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) {
-        return false;
-    }
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") {
-            return false;
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return true;
-}
 
 // Each "mtllib" name is read through FileUtils under the base path.
 class FileMaterialReader : public tinyobj::MaterialReader {
@@ -122,7 +103,8 @@ bool Bundle3D::loadObjFile(MeshDatas& meshdatas, MaterialDatas& materialdatas, N
         MaterialData material;
         material.id = materials[i].name;
         TextureData texture;
-        texture.filename = materials[i].diffuse_texname.empty() ? std::string() : folder + materials[i].diffuse_texname;
+        const std::string& name = materials[i].diffuse_texname;
+        texture.filename = name.empty() || !acceptReferencedName("ObjLoader", name) ? std::string() : folder + name;
         texture.type = TextureData::Diffuse;
         texture.wrapS = kGlClampToEdge;
         texture.wrapT = kGlClampToEdge;

@@ -85,5 +85,17 @@ TEST_F(PhysicsNonFiniteTest, BodyShapeJointAndWorldCallsRefuseThem)
     }
 }
 
+TEST_F(PhysicsNonFiniteTest, APolygonPointPastItsCornersIsRefused)
+{
+    PhysicsShapeBox* box = PhysicsShapeBox::create(Size(2, 2));
+    ASSERT_NE(box, nullptr);
+    LogCapture logs;
+    for (int i : {-1, 4, std::numeric_limits<int>::max()}) {
+        EXPECT_EQ(box->getPoint(i), Vec2::ZERO) << i;
+    }
+    EXPECT_EQ(logs.countContaining("is not one of its 4 points"), 3u);
+    EXPECT_EQ(box->getPoint(2), Vec2(1, 1));
+}
+
 } // namespace
 } // namespace fw::test

@@ -438,6 +438,11 @@ float PhysicsShapePolygon::calculateDefaultMoment()
 
 Vec2 PhysicsShapePolygon::getPoint(int i) const
 {
+    // The library asserts on an index past its corners.
+    if (i < 0 || i >= getPointsCount()) {
+        log("PhysicsShapePolygon::getPoint: the index %d is not one of its %d points", i, getPointsCount());
+        return Vec2::ZERO;
+    }
     return toVec2(cpPolyShapeGetVert(_cpShapes.front(), i));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -926,3 +927,74 @@ TEST(Bundle3DObj, AFaceOfMoreCornersThanTheBoundIsRefusedBeforeItIsCutIntoTriang
     ASSERT_EQ(meshes.meshDatas.size(), 1u);
     EXPECT_EQ(meshes.meshDatas[0]->subMeshIndices[0].size(), 298u * 3u);
 }
+
+namespace fw::test {
+namespace {
+
+// A texture name read from a model file stays inside the game's folders:
+// each reader drops an absolute name or one that climbs with "..", with one
+// log line, and keeps a plain relative one beside the model.
+TEST(Bundle3DNames, TextureNamesThatLeaveTheGameFoldersAreDropped)
+{
+    using Reader = std::function<std::string(const std::string& name)>; // the texture file name it keeps
+    const struct {
+        const char* reader;
+        Reader read;
+    } readers[] = {
+        {"OBJ map_Kd",
+         [](const std::string& name) {
+             writeBundleFile("named.mtl", "newmtl paint\nKd 1 0 0\nmap_Kd " + name + "\n");
+             MeshDatas meshes;
+             MaterialDatas materials;
+             NodeDatas nodes;
+             const std::string path = writeBundleFile("named.obj", cubeObj(false, true, "named.mtl"));
+             EXPECT_TRUE(Bundle3D::loadObjFile(meshes, materials, nodes, path));
+             return materials.materials.empty() ? std::string("?") : materials.materials[0].textures[0].filename;
+         }},
+        {".f3t texture",
+         [](const std::string& name) {
+             F3tWriter writer("0.7");
+             writer.setMaterials({BundleMaterial{"mat", {BundleTexture{"t", name, "DIFFUSE", "CLAMP", "CLAMP"}}}});
+             Bundle3D bundle;
+             EXPECT_TRUE(bundle.load(writeF3t("named.f3t", writer)));
+             MaterialDatas materials;
+             EXPECT_TRUE(bundle.loadMaterials(materials));
+             return materials.materials.empty() ? std::string("?") : materials.materials[0].textures[0].filename;
+         }},
+        {".f3b texture",
+         [](const std::string& name) {
+             F3bWriter writer(0, 7);
+             writer.addMaterials("mat",
+                                 {BundleMaterial{"mat", {BundleTexture{"t", name, "DIFFUSE", "CLAMP", "CLAMP"}}}});
+             Bundle3D bundle;
+             EXPECT_TRUE(bundle.load(writeF3b("named.f3b", writer)));
+             MaterialDatas materials;
+             EXPECT_TRUE(bundle.loadMaterials(materials));
+             return materials.materials.empty() ? std::string("?") : materials.materials[0].textures[0].filename;
+         }},
+    };
+    const struct {
+        const char* name;
+        bool kept;
+    } names[] = {
+        {"skin.png", true},     {"maps/skin.png", true}, {"../skin.png", false},  {"maps/../../skin.png", false},
+        {"/etc/shadow", false}, {"C:\\skin.png", false}, {"..\\skin.png", false},
+    };
+    for (const auto& r : readers) {
+        for (const auto& n : names) {
+            SCOPED_TRACE(std::string(r.reader) + " " + n.name);
+            LogCapture logs;
+            const std::string kept = r.read(n.name);
+            if (n.kept) {
+                EXPECT_EQ(kept.substr(kept.size() - std::strlen(n.name)), n.name);
+                EXPECT_EQ(logs.countContaining("is refused"), 0u);
+            } else {
+                EXPECT_EQ(kept, "");
+                EXPECT_EQ(logs.countContaining("is refused"), 1u);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace fw::test

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "2d/Sprite.h"
+#include "LogCapture.h"
 #include "UiFileTest.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineData.h"
@@ -185,6 +186,28 @@ TEST_F(JsonLayoutTest, ASpriteWithoutItsImageIsEmptyButPlaced)
     EXPECT_EQ(sprite->getPosition(), Vec2(5, 6));
     EXPECT_TRUE(static_cast<Sprite*>(sprite)->isFlippedX());
     EXPECT_FALSE(static_cast<Sprite*>(sprite)->isFlippedY());
+}
+
+TEST_F(JsonLayoutTest, FileNamesThatLeaveTheGameFoldersAreRefused)
+{
+    const char* names[] = {"../up.png", "ui/../../up.png", "/etc/shadow", "C:\\\\up.png"};
+    for (const char* name : names) {
+        const std::string quoted = std::string("\"") + name + "\"";
+        const std::string entries[] = {
+            entry("Sprite", R"("fileName":)" + quoted),
+            entry("SubGraph", R"("fileName":)" + quoted),
+            widget("ImageView", R"("fileNameData":{"resourceType":0,"path":)" + quoted + "}"),
+        };
+        for (const std::string& e : entries) {
+            SCOPED_TRACE(e);
+            LogCapture logs;
+            EXPECT_NE(load(layout(e)), nullptr) << "the node is made without the file";
+            EXPECT_EQ(logs.countContaining("is refused"), 1u);
+        }
+    }
+    LogCapture logs;
+    load(layout(entry("Sprite", R"("fileName":"ui/missing.png")")));
+    EXPECT_EQ(logs.countContaining("is refused"), 0u) << "a plain relative name is looked for";
 }
 
 TEST_F(JsonLayoutTest, PageViewsTakeLayoutsAsPages)

@@ -61,11 +61,12 @@ protected:
 TEST_P(MaterialDrawTest, AMaterialFileDrawsItsShaderUniformsAndSampler)
 {
     writeImage("orange.png", {200, 100, 40, 255});
-    Material* material = load("material m { technique t { pass {\n" +
-                              shader(" u_tint = 0.5, 1, 1, 1\n u_gain = 1\n"
-                                     " sampler u_image {\n  path = " +
-                                     path("orange.png") + "\n  magFilter = NEAREST\n  minFilter = NEAREST\n }\n") +
-                              "} } }\n");
+    Material* material =
+        load("material m { technique t { pass {\n" +
+             shader(" u_tint = 0.5, 1, 1, 1\n u_gain = 1\n"
+                    " sampler u_image {\n  path = " +
+                    std::string("orange.png") + "\n  magFilter = NEAREST\n  minFilter = NEAREST\n }\n") +
+             "} } }\n");
     ASSERT_NE(material, nullptr);
     bindQuad(material);
 
@@ -86,12 +87,12 @@ TEST_P(MaterialDrawTest, EveryPassDrawsWithItsOwnState)
                               " pass red {\n" +
                               shader(" u_tint = 1, 0, 0, 1\n u_gain = 1\n"
                                      " sampler u_image { path = " +
-                                     path("white.png") + " }\n") +
+                                     std::string("white.png") + " }\n") +
                               " }\n"
                               " pass green {\n" +
                               shader(" u_tint = 0, 1, 0, 1\n u_gain = 1\n"
                                      " sampler u_image { path = " +
-                                     path("white.png") + " }\n") +
+                                     std::string("white.png") + " }\n") +
                               "  renderState { blendSrc = ONE\n blendDst = ONE }\n }\n"
                               "} }\n");
     ASSERT_NE(material, nullptr);

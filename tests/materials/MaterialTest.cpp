@@ -148,7 +148,7 @@ TEST_F(MaterialTest, ANamespaceBeforeTheShaderEndsThePass)
                               shader() +
                               "  renderState { cullFace = true }\n }\n"
                               "  pass nopath { shader { vertexShader = " +
-                              path("m.vert") +
+                              std::string("m.vert") +
                               " } }\n"
                               " }\n}\n");
     ASSERT_NE(material, nullptr);
@@ -203,7 +203,7 @@ TEST_P(SamplerTest, NamesAreReadIgnoringCase)
     const SamplerCase& c = GetParam();
     Material* material =
         load("material m { technique t { pass {\n" +
-             shader(" sampler u_image {\n  path = " + path("white.png") + "\n" + c.body + " }\n") + "} } }\n");
+             shader(" sampler u_image {\n  path = " + std::string("white.png") + "\n" + c.body + " }\n") + "} } }\n");
     ASSERT_NE(material, nullptr);
     Texture2D* texture = _director.textureCache->getTextureForKey(path("white.png"));
     ASSERT_NE(texture, nullptr);
@@ -229,7 +229,7 @@ TEST_F(MaterialTest, SamplersWithoutAnImageAreSkipped)
 {
     write("broken.png", "not an image");
     Material* material = load("material m { technique t { pass {\n" +
-                              shader(" sampler u_image { path = " + path("broken.png") +
+                              shader(" sampler u_image { path = " + std::string("broken.png") +
                                      " }\n"
                                      " sampler u_other { mipmap = true }\n") +
                               "} } }\n");
@@ -237,6 +237,41 @@ TEST_F(MaterialTest, SamplersWithoutAnImageAreSkipped)
     EXPECT_NE(material->getTechnique()->getPassByIndex(0)->getGLProgramState(), nullptr);
     EXPECT_TRUE(logged("sampler 'u_other' has no path"));
     EXPECT_TRUE(logged("sampler 'u_image' has no texture"));
+}
+
+TEST_F(MaterialTest, ShaderAndImageNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // A copy outside the searched folder, which the names below would reach.
+    const std::string outside = (_dir.parent_path() / ("outside." + _dir.filename().string())).string();
+    std::filesystem::create_directories(outside);
+    std::filesystem::copy_file(path("m.vert"), outside + "/m.vert");
+    std::filesystem::copy_file(path("white.png"), outside + "/white.png");
+    const std::string up = "../" + std::filesystem::path(outside).filename().string() + "/";
+    const struct {
+        std::string vertex;
+        std::string image;
+        bool program; // the pass gets a program
+        bool texture; // the sampler gets its image
+    } cases[] = {
+        {"m.vert", "white.png", true, true},
+        {up + "m.vert", "white.png", false, false},
+        {outside + "/m.vert", "white.png", false, false},
+        {"m.vert", up + "white.png", true, false},
+        {"m.vert", outside + "/white.png", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vertex + " " + c.image);
+        logLines().clear();
+        Material* material =
+            load("material m { technique t { pass {\n shader {\n vertexShader = " + c.vertex +
+                 "\n fragmentShader = m.frag\n sampler u_image { path = " + c.image + " }\n}\n} } }\n");
+        ASSERT_NE(material, nullptr);
+        GLProgramState* state = material->getTechnique()->getPassByIndex(0)->getGLProgramState();
+        EXPECT_EQ(state != nullptr, c.program);
+        EXPECT_EQ(logged("is refused"), !(c.program && c.texture));
+        EXPECT_EQ(logged("sampler 'u_image' has no texture"), false);
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(MaterialTest, RenderStateKeysLandOnTheirLevel)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/Material.h"
 #include "renderer/MeshVertexIndexData.h"
@@ -90,6 +91,10 @@ protected:
             std::filesystem::temp_directory_path() / ("fwmaterial." + std::to_string(::getpid()) + "." +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(_dir);
+        // Material files name their shaders and images relative to the
+        // game's folders: this one is searched.
+        _searchPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->addSearchPath(_dir.string());
         write("m.vert", kVertexShader);
         write("m.frag", kFragmentShader);
         writeImage("white.png", {255, 255, 255, 255});
@@ -116,6 +121,7 @@ protected:
             PoolManager::getInstance()->getCurrentPool()->clear();
             FW_SAFE_RELEASE_NULL(_director.textureCache);
             std::filesystem::remove_all(_dir);
+            FileUtils::getInstance()->setSearchPaths(_searchPaths);
         }
         RenderTest::TearDown();
     }
@@ -154,8 +160,7 @@ protected:
     // A shader namespace for the test shaders with the given body.
     std::string shader(const std::string& body = "") const
     {
-        return "shader {\n vertexShader = " + path("m.vert") + "\n fragmentShader = " + path("m.frag") + "\n" + body +
-               "}\n";
+        return "shader {\n vertexShader = m.vert\n fragmentShader = m.frag\n" + body + "}\n";
     }
 
     // Fixtures are written compactly, "a { b = c }"; the file format wants
@@ -192,6 +197,7 @@ protected:
 
     MaterialDirector _director;
     std::filesystem::path _dir;
+    std::vector<std::string> _searchPaths;
 };
 
 } // namespace fw::test

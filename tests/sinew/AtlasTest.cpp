@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AtlasTestSupport.h"
+#include "LogCapture.h"
 #include "SkeletonBuilder.h"
 #include "editor-support/sinew/AtlasAttachmentLoader.h"
 #include "editor-support/sinew/AtlasGlue.h"
@@ -302,6 +303,31 @@ TEST_F(SinewAtlas, EverythingAnAtlasAllocatesGoesBackWhenItIsDisposed)
     read(pageText("page.png") + "r\n  rotate: false\n  xy: 1\n");
     EXPECT_GT(hooks.allocations(), 0);
     EXPECT_EQ(hooks.allocations(), hooks.releases());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SinewAtlas, PageNamesThatLeaveTheAtlasFolderFailTheRead)
+{
+    std::filesystem::create_directories(dir + "/skeletons");
+    pageImage("outside.png", 8, 8);
+    pageImage("skeletons/inside.png", 8, 8);
+    const struct {
+        std::string page;
+        bool read;
+    } cases[] = {
+        {"inside.png", true},          {"../outside.png", false},  {"sub/../../outside.png", false},
+        {dir + "/outside.png", false}, {"..\\outside.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        fw::test::LogCapture logs;
+        Atlas atlas = read(pageText(c.page), dir + "/skeletons");
+        EXPECT_EQ(atlas != nullptr, c.read);
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "LogCapture.h"
 #include "TextFieldTestSupport.h"
 
 namespace fw::test {
@@ -131,6 +132,24 @@ TEST_F(TextFieldTest, PasswordModeShowsOneMaskPerCharacterAndNeverTheText)
     field->setPasswordEnabled(false);
     EXPECT_EQ(shown(), "s\xC3\xA9"
                        "c");
+}
+
+TEST_F(TextFieldTest, ALongMaskIsCutSoTheShownTextStaysLinearInTheInput)
+{
+    LogCapture logs;
+    field->setPasswordEnabled(true);
+    field->setString(std::string(1000, 'x'));
+    // Five two-byte characters past the limit: the cut keeps whole characters.
+    std::string mask = "abcdefg";
+    for (int i = 0; i < 5; ++i) {
+        mask += "\xC3\xA9";
+    }
+    field->setPasswordStyleText(mask);
+    EXPECT_EQ(field->getPasswordStyleText(), "abcdefg\xC3\xA9");
+    EXPECT_EQ(logs.countContaining("password style text"), 1u);
+    EXPECT_EQ(shown().size(), 1000u * 9u);
+    field->setPasswordStyleText(mask);
+    EXPECT_EQ(logs.countContaining("password style text"), 2u) << "the same long mask is cut again";
 }
 
 TEST_F(TextFieldTest, ThePlaceholderShowsInItsColourUntilTheFirstCharacter)

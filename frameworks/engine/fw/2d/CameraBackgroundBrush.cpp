@@ -6,6 +6,7 @@
 #include "2d/Camera.h"
 #include "2d/Director.h"
 #include "base/Configuration.h"
+#include "base/NumberCast.h"
 #include "base/fwCreate.h"
 #include "renderer/GLFrameState.h"
 #include "renderer/GLProgram.h"
@@ -21,10 +22,10 @@ namespace fw {
 
 namespace {
 
-// Each component x 255, truncated.
+// Each component x 255, truncated and clamped to a byte.
 Color4B toBytes(const Color4F& c)
 {
-    auto byte = [](float v) { return static_cast<uint8_t>(v * 255.0f); };
+    auto byte = [](float v) { return saturatingCast<uint8_t>(static_cast<double>(v) * 255.0); };
     return Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 

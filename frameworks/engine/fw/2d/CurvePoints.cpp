@@ -106,10 +106,27 @@ Vec2 fwCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Ve
     return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
 }
 
+namespace {
+
+// A curve of more steps than this is refused: scripts pass the count, and
+// 2^32 steps would ask for tens of gigabytes of points.
+constexpr unsigned int kMaxSegments = 65536;
+
+bool tooManySegments(const char* curve, unsigned int segments)
+{
+    if (segments <= kMaxSegments) {
+        return false;
+    }
+    log("%s: %u segments refused, more than %u", curve, segments, kMaxSegments);
+    return true;
+}
+
+} // namespace
+
 size_t circlePoints(std::vector<Vec2>& out, const Vec2& center, float radius, float angle, unsigned int segments,
                     float scaleX, float scaleY, size_t count)
 {
-    if (segments == 0) {
+    if (segments == 0 || tooManySegments("circle", segments)) {
         return 0;
     }
     const float coef = 6.2831855f / static_cast<float>(segments);
@@ -126,6 +143,9 @@ size_t circlePoints(std::vector<Vec2>& out, const Vec2& center, float radius, fl
 size_t quadBezierPoints(std::vector<Vec2>& out, const Vec2& origin, const Vec2& control, const Vec2& destination,
                         unsigned int segments)
 {
+    if (tooManySegments("quadratic Bezier", segments)) {
+        return 0;
+    }
     const size_t count = static_cast<size_t>(segments) + 1;
     if (out.size() < count) {
         out.resize(count);
@@ -143,6 +163,9 @@ size_t quadBezierPoints(std::vector<Vec2>& out, const Vec2& origin, const Vec2& 
 size_t cubicBezierPoints(std::vector<Vec2>& out, const Vec2& origin, const Vec2& control1, const Vec2& control2,
                          const Vec2& destination, unsigned int segments)
 {
+    if (tooManySegments("cubic Bezier", segments)) {
+        return 0;
+    }
     const size_t count = static_cast<size_t>(segments) + 1;
     if (out.size() < count) {
         out.resize(count);
@@ -160,7 +183,7 @@ size_t cubicBezierPoints(std::vector<Vec2>& out, const Vec2& origin, const Vec2&
 
 size_t cardinalSplinePoints(std::vector<Vec2>& out, const PointArray* config, float tension, unsigned int segments)
 {
-    if (!config || config->count() == 0 || segments == 0) {
+    if (!config || config->count() == 0 || segments == 0 || tooManySegments("cardinal spline", segments)) {
         return 0;
     }
     const ptrdiff_t n = config->count();

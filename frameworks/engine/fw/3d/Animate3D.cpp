@@ -123,7 +123,7 @@ bool Animate3D::initWithFrames(Animation3D* animation, int startFrame, int endFr
     _frameRate = frameRate;
     const float perFrame = 1.0f / frameRate;
     return init(animation, static_cast<float>(startFrame) * perFrame,
-                static_cast<float>(endFrame - startFrame) * perFrame);
+                (static_cast<float>(endFrame) - static_cast<float>(startFrame)) * perFrame);
 }
 
 void Animate3D::setSpeed(float speed)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "3d/Bundle3DShared.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace fw {
@@ -385,7 +386,7 @@ bool Bundle3D::loadMaterialsBinaryOld(MaterialDatas& materialdatas, bool single)
     auto addTexture = [&](const std::string& path) {
         MaterialData material;
         TextureData texture;
-        texture.filename = _modelPath + path;
+        texture.filename = acceptReferencedName("Bundle3D", path) ? _modelPath + path : std::string();
         texture.type = TextureData::Diffuse;
         texture.wrapS = kGlClampToEdge;
         texture.wrapT = kGlClampToEdge;
@@ -447,7 +448,7 @@ bool Bundle3D::loadMaterialsBinary(MaterialDatas& materialdatas)
             if (path.empty()) {
                 return false;
             }
-            texture.filename = _modelPath + path;
+            texture.filename = acceptReferencedName("Bundle3D", path) ? _modelPath + path : std::string();
             float values[4];
             r.readExact(values, 4, 4);
             texture.type = TextureData::usageFromName(r.readString());

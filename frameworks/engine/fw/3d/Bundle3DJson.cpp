@@ -8,6 +8,7 @@
 
 #include "3d/Bundle3D.h"
 #include "3d/Bundle3DShared.h"
+#include "platform/AssetName.h"
 
 namespace fw {
 
@@ -203,7 +204,7 @@ bool Bundle3D::loadMaterialsJson(MaterialDatas& materialdatas)
 {
     auto diffuse = [this](const std::string& name) {
         TextureData texture;
-        texture.filename = name.empty() ? std::string() : _modelPath + name;
+        texture.filename = name.empty() || !acceptReferencedName("Bundle3D", name) ? std::string() : _modelPath + name;
         texture.type = TextureData::Diffuse;
         texture.wrapS = kGlClampToEdge;
         texture.wrapT = kGlClampToEdge;
@@ -248,7 +249,8 @@ bool Bundle3D::loadMaterialsJson(MaterialDatas& materialdatas)
             for (const JsonValue& t : textures->GetArray()) {
                 TextureData texture;
                 const std::string name = jsonString(member(t, "filename"));
-                texture.filename = name.empty() ? std::string() : _modelPath + name;
+                texture.filename =
+                    name.empty() || !acceptReferencedName("Bundle3D", name) ? std::string() : _modelPath + name;
                 texture.type = TextureData::usageFromName(jsonString(member(t, "type")));
                 texture.wrapS = glEnumFromName(jsonString(member(t, "wrapModeU")));
                 texture.wrapT = glEnumFromName(jsonString(member(t, "wrapModeV")));

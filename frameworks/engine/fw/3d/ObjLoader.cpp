@@ -17,6 +17,7 @@
 
 #include "3d/Bundle3D.h"
 #include "base/fwLog.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace fw {
@@ -59,26 +60,6 @@ size_t largestFace(const std::string& text)
         at = end + 1;
     }
     return largest;
-}
-
-bool isPlainRelative(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) {
-        return false;
-    }
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") {
-            return false;
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return true;
 }
 
 // Each "mtllib" name is read through FileUtils under the base path.
@@ -164,7 +145,8 @@ bool Bundle3D::loadObjFile(MeshDatas& meshdatas, MaterialDatas& materialdatas, N
         MaterialData material;
         material.id = materials[i].name;
         TextureData texture;
-        texture.filename = materials[i].diffuse_texname.empty() ? std::string() : folder + materials[i].diffuse_texname;
+        const std::string& name = materials[i].diffuse_texname;
+        texture.filename = name.empty() || !acceptReferencedName("ObjLoader", name) ? std::string() : folder + name;
         texture.type = TextureData::Diffuse;
         texture.wrapS = kGlClampToEdge;
         texture.wrapT = kGlClampToEdge;

@@ -11,6 +11,7 @@
 
 namespace fw {
 
+using physics_detail::refusedNotFinite;
 using physics_detail::toCp;
 using physics_detail::toVec2;
 
@@ -165,6 +166,9 @@ PhysicsBody* PhysicsBody::createEdgeChain(const Vec2* points, int count, const P
 
 bool PhysicsBody::init()
 {
+    if (refusedNotFinite("PhysicsBody::create", _mass, _moment)) {
+        return false;
+    }
     _cpBody = cpBodyNew(_mass, _moment);
     if (!_cpBody) {
         return false;
@@ -255,6 +259,9 @@ bool PhysicsBody::simulatedDynamic() const
 
 void PhysicsBody::addMass(float mass)
 {
+    if (refusedNotFinite("PhysicsBody::addMass", mass)) {
+        return;
+    }
     if (mass == PHYSICS_INFINITY) {
         _mass = PHYSICS_INFINITY;
         _massDefault = false;
@@ -281,6 +288,9 @@ void PhysicsBody::addMass(float mass)
 
 void PhysicsBody::addMoment(float moment)
 {
+    if (refusedNotFinite("PhysicsBody::addMoment", moment)) {
+        return;
+    }
     if (moment == PHYSICS_INFINITY) {
         _moment = PHYSICS_INFINITY;
         _momentDefault = false;
@@ -305,6 +315,9 @@ void PhysicsBody::addMoment(float moment)
 
 void PhysicsBody::setMass(float mass)
 {
+    if (refusedNotFinite("PhysicsBody::setMass", mass)) {
+        return;
+    }
     if (!(mass > 0.0f)) {
         return;
     }
@@ -323,6 +336,9 @@ void PhysicsBody::setMass(float mass)
 
 void PhysicsBody::setMoment(float moment)
 {
+    if (refusedNotFinite("PhysicsBody::setMoment", moment)) {
+        return;
+    }
     // The simulation refuses a negative moment outright.
     if (moment < 0.0f) {
         return;
@@ -383,12 +399,18 @@ void PhysicsBody::setRotationEnable(bool enable)
 
 void PhysicsBody::setLinearDamping(float damping)
 {
+    if (refusedNotFinite("PhysicsBody::setLinearDamping", damping)) {
+        return;
+    }
     _linearDamping = damping;
     _isDamping = _linearDamping != 0.0f || _angularDamping != 0.0f;
 }
 
 void PhysicsBody::setAngularDamping(float damping)
 {
+    if (refusedNotFinite("PhysicsBody::setAngularDamping", damping)) {
+        return;
+    }
     _angularDamping = damping;
     _isDamping = _linearDamping != 0.0f || _angularDamping != 0.0f;
 }
@@ -397,6 +419,9 @@ void PhysicsBody::setAngularDamping(float damping)
 
 void PhysicsBody::applyForce(const Vec2& force, const Vec2& offset)
 {
+    if (refusedNotFinite("PhysicsBody::applyForce", force, offset)) {
+        return;
+    }
     if (_dynamic && _mass != PHYSICS_INFINITY) {
         cpBodyApplyForceAtLocalPoint(_cpBody, toCp(force), toCp(offset));
     }
@@ -409,16 +434,25 @@ void PhysicsBody::resetForces()
 
 void PhysicsBody::applyImpulse(const Vec2& impulse, const Vec2& offset)
 {
+    if (refusedNotFinite("PhysicsBody::applyImpulse", impulse, offset)) {
+        return;
+    }
     cpBodyApplyImpulseAtLocalPoint(_cpBody, toCp(impulse), toCp(offset));
 }
 
 void PhysicsBody::applyTorque(float torque)
 {
+    if (refusedNotFinite("PhysicsBody::applyTorque", torque)) {
+        return;
+    }
     cpBodySetTorque(_cpBody, torque);
 }
 
 void PhysicsBody::setVelocity(const Vec2& velocity)
 {
+    if (refusedNotFinite("PhysicsBody::setVelocity", velocity)) {
+        return;
+    }
     if (_dynamic) {
         cpBodySetVelocity(_cpBody, toCp(velocity));
     }
@@ -431,6 +465,9 @@ Vec2 PhysicsBody::getVelocity()
 
 void PhysicsBody::setAngularVelocity(float velocity)
 {
+    if (refusedNotFinite("PhysicsBody::setAngularVelocity", velocity)) {
+        return;
+    }
     if (_dynamic) {
         cpBodySetAngularVelocity(_cpBody, velocity);
     }
@@ -537,6 +574,9 @@ Vec2 PhysicsBody::getPosition() const
 
 void PhysicsBody::setPositionOffset(const Vec2& position)
 {
+    if (refusedNotFinite("PhysicsBody::setPositionOffset", position)) {
+        return;
+    }
     if (position == _positionOffset) {
         return;
     }
@@ -557,6 +597,9 @@ float PhysicsBody::getRotation()
 
 void PhysicsBody::setRotationOffset(float rotation)
 {
+    if (refusedNotFinite("PhysicsBody::setRotationOffset", rotation)) {
+        return;
+    }
     if (std::fabs(rotation - _rotationOffset) > 0.5f) {
         const float kept = getRotation();
         _rotationOffset = rotation;
@@ -564,13 +607,35 @@ void PhysicsBody::setRotationOffset(float rotation)
     }
 }
 
+void PhysicsBody::setVelocityLimit(float limit)
+{
+    if (refusedNotFinite("PhysicsBody::setVelocityLimit", limit)) {
+        return;
+    }
+    _velocityLimit = limit;
+}
+
+void PhysicsBody::setAngularVelocityLimit(float limit)
+{
+    if (refusedNotFinite("PhysicsBody::setAngularVelocityLimit", limit)) {
+        return;
+    }
+    _angularVelocityLimit = limit;
+}
+
 void PhysicsBody::setSimulationPosition(float x, float y)
 {
+    if (refusedNotFinite("PhysicsBody::setSimulationPosition", x, y)) {
+        return;
+    }
     cpBodySetPosition(_cpBody, cpv(x + _positionOffset.x, y + _positionOffset.y));
 }
 
 void PhysicsBody::setSimulationRotation(float rotation)
 {
+    if (refusedNotFinite("PhysicsBody::setSimulationRotation", rotation)) {
+        return;
+    }
     _recordedRotation = rotation;
     _recordedAngle = (static_cast<double>(_rotationOffset) + rotation) * -kPi / 180.0;
     cpBodySetAngle(_cpBody, _recordedAngle);
@@ -578,6 +643,9 @@ void PhysicsBody::setSimulationRotation(float rotation)
 
 void PhysicsBody::setSimulationScale(float scaleX, float scaleY)
 {
+    if (refusedNotFinite("PhysicsBody::setSimulationScale", scaleX, scaleY)) {
+        return;
+    }
     for (PhysicsShape* shape : _shapes) {
         _area -= shape->getArea();
         if (!_massSetByUser) {

@@ -74,9 +74,9 @@ public:
     virtual Vec2 getVelocityAtLocalPoint(const Vec2& point);
     virtual Vec2 getVelocityAtWorldPoint(const Vec2& point);
     virtual float getAngularVelocity();
-    virtual void setVelocityLimit(float limit) { _velocityLimit = limit; }
+    virtual void setVelocityLimit(float limit);
     virtual float getVelocityLimit() { return _velocityLimit; }
-    virtual void setAngularVelocityLimit(float limit) { _angularVelocityLimit = limit; }
+    virtual void setAngularVelocityLimit(float limit);
     virtual float getAngularVelocityLimit() { return _angularVelocityLimit; }
 
     void removeFromWorld();

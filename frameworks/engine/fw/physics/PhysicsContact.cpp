@@ -9,6 +9,7 @@
 
 namespace fw {
 
+using physics_detail::refusedNotFinite;
 using physics_detail::toCp;
 using physics_detail::toVec2;
 
@@ -67,16 +68,25 @@ Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const
 
 void PhysicsContactPreSolve::setRestitution(float restitution)
 {
+    if (refusedNotFinite("PhysicsContactPreSolve::setRestitution", restitution)) {
+        return;
+    }
     cpArbiterSetRestitution(_contactInfo, restitution);
 }
 
 void PhysicsContactPreSolve::setFriction(float friction)
 {
+    if (refusedNotFinite("PhysicsContactPreSolve::setFriction", friction)) {
+        return;
+    }
     cpArbiterSetFriction(_contactInfo, friction);
 }
 
 void PhysicsContactPreSolve::setSurfaceVelocity(const Vec2& velocity)
 {
+    if (refusedNotFinite("PhysicsContactPreSolve::setSurfaceVelocity", velocity)) {
+        return;
+    }
     cpArbiterSetSurfaceVelocity(_contactInfo, toCp(velocity));
 }
 

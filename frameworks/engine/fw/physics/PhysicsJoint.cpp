@@ -119,6 +119,9 @@ void PhysicsJoint::removeFormWorld()
 
 void PhysicsJoint::setMaxForce(float force)
 {
+    if (physics_detail::refusedNotFinite("PhysicsJoint::setMaxForce", force)) {
+        return;
+    }
     _maxForce = force;
     for (cpConstraint* constraint : _cpConstraints) {
         cpConstraintSetMaxForce(constraint, force);
@@ -133,6 +136,7 @@ namespace fw {
 
 namespace {
 
+using physics_detail::refusedNotFinite;
 using physics_detail::toCp;
 using physics_detail::toVec2;
 
@@ -172,6 +176,9 @@ T* PhysicsJoint::make(PhysicsBody* a, PhysicsBody* b)
     }                                                                                                                  \
     void Class::set##Name(SetType value)                                                                               \
     {                                                                                                                  \
+        if (refusedNotFinite(#Class "::set" #Name, value)) {                                                           \
+            return;                                                                                                    \
+        }                                                                                                              \
         field = value;                                                                                                 \
         if (cpConstraint* c = firstConstraint()) {                                                                     \
             cpSet(c, toCpType(value));                                                                                 \
@@ -187,6 +194,9 @@ T* PhysicsJoint::make(PhysicsBody* a, PhysicsBody* b)
 
 PhysicsJointFixed* PhysicsJointFixed::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr)
 {
+    if (refusedNotFinite("PhysicsJointFixed::construct", anchr)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointFixed>(a, b);
     if (joint) {
         joint->_anchr = anchr;
@@ -216,6 +226,9 @@ bool PhysicsJointFixed::createConstraints()
 
 PhysicsJointPin* PhysicsJointPin::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& pivot)
 {
+    if (refusedNotFinite("PhysicsJointPin::construct", pivot)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointPin>(a, b);
     if (joint) {
         joint->_anchr1 = pivot;
@@ -225,6 +238,9 @@ PhysicsJointPin* PhysicsJointPin::construct(PhysicsBody* a, PhysicsBody* b, cons
 
 PhysicsJointPin* PhysicsJointPin::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2)
 {
+    if (refusedNotFinite("PhysicsJointPin::construct", anchr1, anchr2)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointPin>(a, b);
     if (joint) {
         joint->_useSpecificAnchr = true;
@@ -247,6 +263,9 @@ bool PhysicsJointPin::createConstraints()
 PhysicsJointLimit* PhysicsJointLimit::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2,
                                                 float min, float max)
 {
+    if (refusedNotFinite("PhysicsJointLimit::construct", anchr1, anchr2, min, max)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointLimit>(a, b);
     if (joint) {
         joint->_anchr1 = anchr1;
@@ -259,6 +278,9 @@ PhysicsJointLimit* PhysicsJointLimit::construct(PhysicsBody* a, PhysicsBody* b, 
 
 PhysicsJointLimit* PhysicsJointLimit::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2)
 {
+    if (refusedNotFinite("PhysicsJointLimit::construct", anchr1, anchr2)) {
+        return nullptr;
+    }
     if (!a || !b) {
         return nullptr;
     }
@@ -280,6 +302,9 @@ FW_JOINT_FLOAT(PhysicsJointLimit, Max, _max, cpSlideJointGetMax, cpSlideJointSet
 PhysicsJointDistance* PhysicsJointDistance::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1,
                                                       const Vec2& anchr2)
 {
+    if (refusedNotFinite("PhysicsJointDistance::construct", anchr1, anchr2)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointDistance>(a, b);
     if (joint) {
         joint->_anchr1 = anchr1;
@@ -309,6 +334,9 @@ float PhysicsJointDistance::getDistance() const
 
 void PhysicsJointDistance::setDistance(float distance)
 {
+    if (refusedNotFinite("PhysicsJointDistance::setDistance", distance)) {
+        return;
+    }
     _distance = distance;
     _distanceSet = true;
     if (cpConstraint* c = firstConstraint()) {
@@ -321,6 +349,9 @@ void PhysicsJointDistance::setDistance(float distance)
 PhysicsJointSpring* PhysicsJointSpring::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1,
                                                   const Vec2& anchr2, float stiffness, float damping)
 {
+    if (refusedNotFinite("PhysicsJointSpring::construct", anchr1, anchr2, stiffness, damping)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointSpring>(a, b);
     if (joint) {
         joint->_anchr1 = anchr1;
@@ -353,6 +384,9 @@ float PhysicsJointSpring::getRestLength() const
 
 void PhysicsJointSpring::setRestLength(float restLength)
 {
+    if (refusedNotFinite("PhysicsJointSpring::setRestLength", restLength)) {
+        return;
+    }
     _restLength = restLength;
     _restLengthSet = true;
     if (cpConstraint* c = firstConstraint()) {
@@ -365,6 +399,9 @@ void PhysicsJointSpring::setRestLength(float restLength)
 PhysicsJointGroove* PhysicsJointGroove::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA,
                                                   const Vec2& grooveB, const Vec2& anchr2)
 {
+    if (refusedNotFinite("PhysicsJointGroove::construct", grooveA, grooveB, anchr2)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointGroove>(a, b);
     if (joint) {
         joint->_grooveA = grooveA;
@@ -389,6 +426,9 @@ FW_JOINT_VEC2(PhysicsJointGroove, Anchr2, _anchr2, cpGrooveJointGetAnchorB, cpGr
 PhysicsJointRotarySpring* PhysicsJointRotarySpring::construct(PhysicsBody* a, PhysicsBody* b, float stiffness,
                                                               float damping)
 {
+    if (refusedNotFinite("PhysicsJointRotarySpring::construct", stiffness, damping)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointRotarySpring>(a, b);
     if (joint) {
         joint->_stiffness = stiffness;
@@ -423,6 +463,9 @@ float PhysicsJointRotarySpring::getRestAngle() const
 
 void PhysicsJointRotarySpring::setRestAngle(float restAngle)
 {
+    if (refusedNotFinite("PhysicsJointRotarySpring::setRestAngle", restAngle)) {
+        return;
+    }
     _restAngle = restAngle;
     _restAngleSet = true;
     if (cpConstraint* c = firstConstraint()) {
@@ -439,6 +482,9 @@ FW_JOINT_FLOAT(PhysicsJointRotarySpring, Damping, _damping, cpDampedRotarySpring
 
 PhysicsJointRotaryLimit* PhysicsJointRotaryLimit::construct(PhysicsBody* a, PhysicsBody* b, float min, float max)
 {
+    if (refusedNotFinite("PhysicsJointRotaryLimit::construct", min, max)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointRotaryLimit>(a, b);
     if (joint) {
         joint->_min = min;
@@ -464,6 +510,9 @@ FW_JOINT_FLOAT(PhysicsJointRotaryLimit, Max, _max, cpRotaryLimitJointGetMax, cpR
 
 PhysicsJointRatchet* PhysicsJointRatchet::construct(PhysicsBody* a, PhysicsBody* b, float phase, float ratchet)
 {
+    if (refusedNotFinite("PhysicsJointRatchet::construct", phase, ratchet)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointRatchet>(a, b);
     if (joint) {
         joint->_phase = phase;
@@ -493,6 +542,9 @@ float PhysicsJointRatchet::getAngle() const
 
 void PhysicsJointRatchet::setAngle(float angle)
 {
+    if (refusedNotFinite("PhysicsJointRatchet::setAngle", angle)) {
+        return;
+    }
     _angle = angle;
     _angleSet = true;
     if (cpConstraint* c = firstConstraint()) {
@@ -507,6 +559,9 @@ FW_JOINT_FLOAT(PhysicsJointRatchet, Ratchet, _ratchet, cpRatchetJointGetRatchet,
 
 PhysicsJointGear* PhysicsJointGear::construct(PhysicsBody* a, PhysicsBody* b, float phase, float ratio)
 {
+    if (refusedNotFinite("PhysicsJointGear::construct", phase, ratio)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointGear>(a, b);
     if (joint) {
         joint->_phase = phase;
@@ -527,6 +582,9 @@ FW_JOINT_FLOAT(PhysicsJointGear, Ratio, _ratio, cpGearJointGetRatio, cpGearJoint
 
 PhysicsJointMotor* PhysicsJointMotor::construct(PhysicsBody* a, PhysicsBody* b, float rate)
 {
+    if (refusedNotFinite("PhysicsJointMotor::construct", rate)) {
+        return nullptr;
+    }
     auto* joint = make<PhysicsJointMotor>(a, b);
     if (joint) {
         joint->_rate = rate;

@@ -13,6 +13,7 @@
 
 namespace fw {
 
+using physics_detail::refusedNotFinite;
 using physics_detail::toCp;
 using physics_detail::toVec2;
 
@@ -114,6 +115,9 @@ void PhysicsShape::finishInit(const PhysicsMaterial& material)
 
 void PhysicsShape::setMoment(float moment)
 {
+    if (refusedNotFinite("PhysicsShape::setMoment", moment)) {
+        return;
+    }
     if (moment < 0.0f) {
         return;
     }
@@ -126,6 +130,9 @@ void PhysicsShape::setMoment(float moment)
 
 void PhysicsShape::setMass(float mass)
 {
+    if (refusedNotFinite("PhysicsShape::setMass", mass)) {
+        return;
+    }
     if (mass < 0.0f) {
         return;
     }
@@ -138,6 +145,9 @@ void PhysicsShape::setMass(float mass)
 
 void PhysicsShape::setDensity(float density)
 {
+    if (refusedNotFinite("PhysicsShape::setDensity", density)) {
+        return;
+    }
     if (density < 0.0f) {
         return;
     }
@@ -151,6 +161,9 @@ void PhysicsShape::setDensity(float density)
 
 void PhysicsShape::setRestitution(float restitution)
 {
+    if (refusedNotFinite("PhysicsShape::setRestitution", restitution)) {
+        return;
+    }
     _material.restitution = restitution;
     for (cpShape* shape : _cpShapes) {
         cpShapeSetElasticity(shape, restitution);
@@ -159,6 +172,9 @@ void PhysicsShape::setRestitution(float restitution)
 
 void PhysicsShape::setFriction(float friction)
 {
+    if (refusedNotFinite("PhysicsShape::setFriction", friction)) {
+        return;
+    }
     _material.friction = friction;
     for (cpShape* shape : _cpShapes) {
         cpShapeSetFriction(shape, friction);
@@ -167,6 +183,9 @@ void PhysicsShape::setFriction(float friction)
 
 void PhysicsShape::setMaterial(const PhysicsMaterial& material)
 {
+    if (refusedNotFinite("PhysicsShape::setMaterial", material)) {
+        return;
+    }
     setDensity(material.density);
     setRestitution(material.restitution);
     setFriction(material.friction);
@@ -226,6 +245,9 @@ void PhysicsShape::setGroup(int group)
 
 void PhysicsShape::setScale(float scaleX, float scaleY)
 {
+    if (refusedNotFinite("PhysicsShape::setScale", scaleX, scaleY)) {
+        return;
+    }
     if (std::fabs(scaleX - _scaleX) <= FLT_EPSILON && std::fabs(scaleY - _scaleY) <= FLT_EPSILON) {
         return;
     }
@@ -268,6 +290,9 @@ PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMateri
 
 bool PhysicsShapeCircle::init(float radius, const PhysicsMaterial& material, const Vec2& offset)
 {
+    if (refusedNotFinite("PhysicsShapeCircle::create", radius, material, offset)) {
+        return false;
+    }
     PhysicsShape::init(Type::CIRCLE);
     if (!addCPShape(cpCircleShapeNew(sharedStaticBody(), radius, toCp(offset)))) {
         return false;
@@ -342,6 +367,13 @@ bool PhysicsShapePolygon::init(const Vec2* points, int count, const PhysicsMater
 bool PhysicsShapePolygon::initPolygon(Type type, const Vec2* points, int count, const PhysicsMaterial& material,
                                       const Vec2& offset, float radius)
 {
+    if (refusedNotFinite("PhysicsShapePolygon::create", material, offset, radius)) {
+        return false;
+    }
+    if (points && !physics_detail::pointsFinite(points, count)) {
+        log("PhysicsShapePolygon::create: a number that is not finite is refused");
+        return false;
+    }
     PhysicsShape::init(type);
     if (!points || count <= 0) {
         return false;
@@ -406,6 +438,11 @@ float PhysicsShapePolygon::calculateDefaultMoment()
 
 Vec2 PhysicsShapePolygon::getPoint(int i) const
 {
+    // The library asserts on an index past its corners.
+    if (i < 0 || i >= getPointsCount()) {
+        log("PhysicsShapePolygon::getPoint: the index %d is not one of its %d points", i, getPointsCount());
+        return Vec2::ZERO;
+    }
     return toVec2(cpPolyShapeGetVert(_cpShapes.front(), i));
 }
 
@@ -450,6 +487,9 @@ PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial
 
 bool PhysicsShapeBox::init(const Size& size, const PhysicsMaterial& material, const Vec2& offset, float radius)
 {
+    if (refusedNotFinite("PhysicsShapeBox::create", size)) {
+        return false;
+    }
     const float w = size.width / 2.0f;
     const float h = size.height / 2.0f;
     const Vec2 corners[4] = {Vec2(-w, -h), Vec2(-w, h), Vec2(w, h), Vec2(w, -h)};
@@ -505,6 +545,9 @@ PhysicsShapeEdgeSegment* PhysicsShapeEdgeSegment::create(const Vec2& a, const Ve
 
 bool PhysicsShapeEdgeSegment::init(const Vec2& a, const Vec2& b, const PhysicsMaterial& material, float border)
 {
+    if (refusedNotFinite("PhysicsShapeEdgeSegment::create", a, b, material, border)) {
+        return false;
+    }
     PhysicsShape::init(Type::EDGESEGMENT);
     if (!addSegment(a, b, border)) {
         return false;
@@ -543,6 +586,13 @@ PhysicsShapeEdgePolygon* PhysicsShapeEdgePolygon::create(const Vec2* points, int
 bool PhysicsShapeEdgePolygon::initEdgePolygon(Type type, const Vec2* points, int count, const PhysicsMaterial& material,
                                               float border)
 {
+    if (refusedNotFinite("PhysicsShapeEdgePolygon::create", material, border)) {
+        return false;
+    }
+    if (points && !physics_detail::pointsFinite(points, count)) {
+        log("PhysicsShapeEdgePolygon::create: a number that is not finite is refused");
+        return false;
+    }
     PhysicsShape::init(type);
     // Fewer than two points make no side, and an outline without sides has
     // no centre or point list.
@@ -585,6 +635,9 @@ PhysicsShapeEdgeBox* PhysicsShapeEdgeBox::create(const Size& size, const Physics
 
 bool PhysicsShapeEdgeBox::init(const Size& size, const PhysicsMaterial& material, float border, const Vec2& offset)
 {
+    if (refusedNotFinite("PhysicsShapeEdgeBox::create", size, offset)) {
+        return false;
+    }
     const float w = size.width / 2.0f;
     const float h = size.height / 2.0f;
     const Vec2 corners[4] = {offset + Vec2(-w, -h), offset + Vec2(w, -h), offset + Vec2(w, h), offset + Vec2(-w, h)};
@@ -599,6 +652,13 @@ PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int cou
 
 bool PhysicsShapeEdgeChain::init(const Vec2* points, int count, const PhysicsMaterial& material, float border)
 {
+    if (refusedNotFinite("PhysicsShapeEdgeChain::create", material, border)) {
+        return false;
+    }
+    if (points && !physics_detail::pointsFinite(points, count)) {
+        log("PhysicsShapeEdgeChain::create: a number that is not finite is refused");
+        return false;
+    }
     PhysicsShape::init(Type::EDGECHAIN);
     if (!points || count < 2) {
         return false;

@@ -25,6 +25,7 @@ extern "C" {
 
 namespace fw {
 
+using physics_detail::refusedNotFinite;
 using physics_detail::toCp;
 using physics_detail::toVec2;
 
@@ -580,12 +581,18 @@ void PhysicsWorld::applyPendingJoints()
 
 void PhysicsWorld::setGravity(const Vec2& gravity)
 {
+    if (refusedNotFinite("PhysicsWorld::setGravity", gravity)) {
+        return;
+    }
     _gravity = gravity;
     cpSpaceSetGravity(_space, toCp(gravity));
 }
 
 void PhysicsWorld::setSpeed(float speed)
 {
+    if (refusedNotFinite("PhysicsWorld::setSpeed", speed)) {
+        return;
+    }
     if (speed >= 0.0f) {
         _speed = speed;
     }
@@ -628,6 +635,9 @@ void PhysicsWorld::setDebugDrawMask(int mask)
 
 void PhysicsWorld::step(float delta)
 {
+    if (refusedNotFinite("PhysicsWorld::step", delta)) {
+        return;
+    }
     if (_autoStep) {
         return;
     }
@@ -638,6 +648,9 @@ void PhysicsWorld::step(float delta)
 
 void PhysicsWorld::rayCast(const PhysicsQueryRayCallbackFunc& func, const Vec2& point1, const Vec2& point2, void* data)
 {
+    if (refusedNotFinite("PhysicsWorld::rayCast", point1, point2)) {
+        return;
+    }
     if (!func) {
         return;
     }
@@ -649,6 +662,9 @@ void PhysicsWorld::rayCast(const PhysicsQueryRayCallbackFunc& func, const Vec2& 
 
 void PhysicsWorld::queryRect(const PhysicsQueryRectCallbackFunc& func, const Rect& rect, void* data)
 {
+    if (refusedNotFinite("PhysicsWorld::queryRect", rect)) {
+        return;
+    }
     if (!func) {
         return;
     }
@@ -661,6 +677,9 @@ void PhysicsWorld::queryRect(const PhysicsQueryRectCallbackFunc& func, const Rec
 
 void PhysicsWorld::queryPoint(const PhysicsQueryPointCallbackFunc& func, const Vec2& point, void* data)
 {
+    if (refusedNotFinite("PhysicsWorld::queryPoint", point)) {
+        return;
+    }
     if (!func) {
         return;
     }
@@ -672,6 +691,9 @@ void PhysicsWorld::queryPoint(const PhysicsQueryPointCallbackFunc& func, const V
 
 Vector<PhysicsShape*> PhysicsWorld::getShapes(const Vec2& point) const
 {
+    if (refusedNotFinite("PhysicsWorld::getShapes", point)) {
+        return {};
+    }
     Vector<PhysicsShape*> shapes;
     cpSpacePointQuery(_space, toCp(point), 0.0, physics_detail::allPassFilter(), PhysicsWorldCallbacks::collectShape,
                       &shapes);
@@ -680,6 +702,9 @@ Vector<PhysicsShape*> PhysicsWorld::getShapes(const Vec2& point) const
 
 PhysicsShape* PhysicsWorld::getShape(const Vec2& point) const
 {
+    if (refusedNotFinite("PhysicsWorld::getShape", point)) {
+        return nullptr;
+    }
     cpShape* shape = cpSpacePointQueryNearest(_space, toCp(point), 0.0, physics_detail::allPassFilter(), nullptr);
     return PhysicsShape::fromCPShape(shape);
 }

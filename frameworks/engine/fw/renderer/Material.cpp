@@ -14,6 +14,7 @@
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLProgramState.h"
@@ -222,7 +223,8 @@ bool Material::parseShader(Pass* pass, Properties* shaderProperties)
     const char* vertexShader = shaderProperties->getString("vertexShader");
     const char* fragmentShader = shaderProperties->getString("fragmentShader");
     const char* defines = shaderProperties->getString("defines", "");
-    if (!vertexShader || !fragmentShader) {
+    if (!vertexShader || !fragmentShader || !acceptReferencedName("Material", vertexShader) ||
+        !acceptReferencedName("Material", fragmentShader)) {
         return false;
     }
     GLProgramState* glProgramState =
@@ -289,6 +291,9 @@ bool Material::parseSampler(GLProgramState* glProgramState, Properties* samplerP
     const char* path = samplerProperties->getString("path");
     if (!path || path[0] == '\0') {
         log("Material: sampler '%s' has no path", samplerProperties->getId());
+        return false;
+    }
+    if (!acceptReferencedName("Material", path)) {
         return false;
     }
     const DirectorBridge* director = DirectorBridge::get();

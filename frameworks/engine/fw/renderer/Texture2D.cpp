@@ -7,6 +7,7 @@
 
 #include "base/Configuration.h"
 #include "base/Data.h"
+#include "base/NumberCast.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 #include "platform/Device.h"
@@ -483,7 +484,7 @@ bool Texture2D::initWithString(const char* text, const std::string& fontName, fl
 {
     FontDefinition definition;
     definition._fontName = fontName;
-    definition._fontSize = static_cast<int>(fontSize);
+    definition._fontSize = saturatingCast<int>(fontSize);
     definition._dimensions = dimensions;
     definition._alignment = hAlignment;
     definition._vertAlignment = vAlignment;
@@ -506,7 +507,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     // The renderer works in pixels.
     const float scale = contentScaleFactor();
     FontDefinition definition = textDefinition;
-    definition._fontSize = static_cast<int>(static_cast<float>(definition._fontSize) * scale);
+    definition._fontSize = saturatingCast<int>(static_cast<double>(definition._fontSize) * scale);
     definition._dimensions = Size(definition._dimensions.width * scale, definition._dimensions.height * scale);
     definition._stroke._strokeSize *= scale;
     definition._shadow._shadowEnabled = false;

@@ -9,6 +9,7 @@
 
 #include "base/Configuration.h"
 #include "base/fwCreate.h"
+#include "base/fwLog.h"
 #include "base/fwMacros.h"
 #include "renderer/DirectorBridge.h"
 #include "renderer/GLExtensions.h"
@@ -98,8 +99,14 @@ V3F_C4B_T2F_Quad* TextureAtlas::getQuads()
 
 bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
 {
-    // A negative room is taken as none.
+    // A negative room is taken as none. Past 65,536 quads the 16-bit
+    // indices cannot reach them, and a script's 2^31 would ask for hundreds
+    // of gigabytes: refused.
     capacity = std::max<ssize_t>(capacity, 0);
+    if (capacity > 65536) {
+        log("TextureAtlas: a capacity of %zd quads refused, more than 65536", capacity);
+        return false;
+    }
     _totalQuads = 0;
     _capacity = capacity;
     setTexture(texture);

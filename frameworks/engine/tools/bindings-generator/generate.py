@@ -941,9 +941,11 @@ def emit_manifest(module, prefix, groups, ordered):
             kind = "MethodKind::Constructor" if m.constructor else kinds[m.static]
             function = "nullptr" if m.pending else binding
             pending = "nullptr" if not m.pending else '"' + m.pending.replace('"', "'") + '"'
+            # "2:float;float|1:Vec2": each form's required count and words.
+            forms = "" if m.pending else "|".join(f"{f.required}:" + ";".join(f.words) for f in m.forms)
             cpp.append(
                 f'        {{"{m.lua_name}", "{display}", "{binding}", {function}, {kind}, '
-                f'{str(overloaded).lower()}, {mask}ull, {expected}, "{ENDING_TEXT[ending]}", {pending}}},'
+                f'{str(overloaded).lower()}, {mask}ull, {expected}, "{ENDING_TEXT[ending]}", {pending}, "{forms}"}},'
             )
         cpp.append("    };")
     cpp.append("    static const ManifestClass classes[] = {")

@@ -3,13 +3,18 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "2d/particles/ParticleSystem.h"
+
 namespace fw {
 
 bool ParticleData::init(int count)
 {
     release();
     maxCount = count < 0 ? 0u : static_cast<unsigned int>(count);
-    if (count < 0) {
+    // The same bound as a system's total: a script's 2^31 must not become
+    // gigabytes of arrays.
+    if (count < 0 || !ParticleSystem::acceptsTotal(count)) {
+        maxCount = 0;
         return false;
     }
     // One slot at least, so that an empty store still holds its arrays.

@@ -49,6 +49,9 @@ public:
     // 65536 when unset.
     static constexpr const char* kMaxParticlesKey = "fw.particles.max_total";
     static int getMaxParticlesSetting();
+    // False for a negative total, and with a log line naming the setting for
+    // one past the limit: checked before anything is allocated.
+    static bool acceptsTotal(int numberOfParticles);
     // Reads a particle property list; the texture it names is looked for
     // beside it.
     bool initWithFile(const std::string& plistFile);
@@ -201,9 +204,6 @@ protected:
     // Empties the store and the counts after an allocation failure, so that
     // no pass reads arrays that are gone.
     void forgetParticles();
-    // False for a negative total, and with a log line naming the setting for
-    // one past the limit: checked before anything is allocated.
-    static bool acceptsTotal(int numberOfParticles);
 
     bool _isAutoRemoveOnFinish = false;
     std::string _plistFile;

@@ -7,6 +7,7 @@
 #include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "base/fwCreate.h"
+#include "base/fwLog.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -17,6 +18,11 @@ namespace {
 // The cursor is drawn as a backspace byte (no glyph) followed by the cursor
 // character, so that the cursor's letter sits right after the position.
 constexpr char kCursorMark = '\b';
+
+// A mask stands for one typed character, so a few characters are plenty;
+// the shown text is the mask repeated per character, and a long mask would
+// multiply a long input into gigabytes.
+constexpr size_t kMaxPasswordStyleCharacters = 8;
 
 bool isContinuation(char byte)
 {
@@ -397,10 +403,15 @@ void TextFieldTTF::setPasswordEnabled(bool enabled)
 
 void TextFieldTTF::setPasswordStyleText(const std::string& text)
 {
-    if (text.empty() || text == _passwordStyleText) {
+    std::string style = text;
+    if (countCharacters(style) > kMaxPasswordStyleCharacters) {
+        style.resize(byteOfCharacter(style, kMaxPasswordStyleCharacters));
+        log("TextFieldTTF: the password style text is cut to %zu characters", kMaxPasswordStyleCharacters);
+    }
+    if (style.empty() || style == _passwordStyleText) {
         return;
     }
-    _passwordStyleText = text;
+    _passwordStyleText = style;
     setString(_inputText);
 }
 

@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "AtlasGlue.h"
 #include "Extension.h"
+#include "platform/AssetName.h"
 
 namespace sinew {
 
@@ -300,6 +302,11 @@ snAtlas* snAtlas_create(const char* text, int length, const char* directory, voi
             continue;
         }
         if (!page) {
+            // A page names its image beside the atlas.
+            if (!fw::acceptReferencedName("Atlas", std::string(line.begin, static_cast<size_t>(line.length())))) {
+                snAtlas_dispose(self);
+                return nullptr;
+            }
             char* name = copyOf(line);
             page = snAtlasPage_create(self, name);
             SN_FREE(name);

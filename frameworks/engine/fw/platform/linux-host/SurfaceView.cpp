@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/NumberCast.h"
 #include "base/fwLog.h"
 #include "platform/linux-host/FrameDriver.h"
 
@@ -96,12 +97,12 @@ SurfaceView::~SurfaceView()
 
 int SurfaceView::getWidth() const
 {
-    return static_cast<int>(static_cast<int>(_boundsWidth) * _contentScaleFactor);
+    return saturatingCast<int>(static_cast<double>(saturatingCast<int>(_boundsWidth)) * _contentScaleFactor);
 }
 
 int SurfaceView::getHeight() const
 {
-    return static_cast<int>(static_cast<int>(_boundsHeight) * _contentScaleFactor);
+    return saturatingCast<int>(static_cast<double>(saturatingCast<int>(_boundsHeight)) * _contentScaleFactor);
 }
 
 void SurfaceView::setContentScaleFactor(float factor)

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "2d/text/Label.h"
+#include "base/NumberCast.h"
 #include "base/ScriptSupport.h"
 #include "ui/Helper.h"
 #include "ui/nativeviews/EditBoxImpl.h"
@@ -44,7 +45,7 @@ void EditBoxImplCommon::initInactiveLabels(const Size& size)
     _labelPlaceHolder->enableWrap(false);
     _editBox->addChild(_labelPlaceHolder, kLabelZOrder);
 
-    const int fontSize = static_cast<int>(size.height * 2.0f / 3.0f);
+    const int fontSize = saturatingCast<int>(size.height * 2.0f / 3.0f);
     setFont(fontName, fontSize);
     setPlaceholderFont(fontName, fontSize);
 }
@@ -117,7 +118,7 @@ float worldScaleX(Node* node)
 // into a size that means something else.
 int scaledFontSize(int fontSize, float scale)
 {
-    return fontSize == -1 ? -1 : static_cast<int>(static_cast<float>(fontSize) * scale);
+    return fontSize == -1 ? -1 : saturatingCast<int>(static_cast<double>(fontSize) * scale);
 }
 } // namespace
 

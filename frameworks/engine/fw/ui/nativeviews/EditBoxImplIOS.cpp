@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "base/NumberCast.h"
 #include "platform/GLView.h"
 
 namespace fw::ui {
@@ -109,11 +110,11 @@ NativeFont EditBoxImplIOS::constructFont(const std::string& fontName, int fontSi
     const std::string name = deviceFontName(fontName);
     int pointSize = 0;
     if (fontSize == -1) {
-        pointSize = static_cast<int>(_systemControl->frameRect().size.height * 2.0f / 3.0f);
+        pointSize = saturatingCast<int>(_systemControl->frameRect().size.height * 2.0f / 3.0f);
     } else {
         GLView* view = currentGLView();
         const float scaleX = view ? view->getScaleX() : 1.0f;
-        pointSize = static_cast<int>(static_cast<float>(fontSize) * scaleX / eaglContentScale());
+        pointSize = saturatingCast<int>(static_cast<double>(fontSize) * scaleX / eaglContentScale());
     }
     if (!fontName.empty()) {
         if (std::optional<NativeFont> font = NativeFont::named(name, static_cast<float>(pointSize))) {

@@ -197,7 +197,8 @@ protected:
 
 class RichText : public Widget {
 public:
-    enum WrapMode {
+    // Of type int: scripts and saved defaults may hold any integer here.
+    enum WrapMode : int {
         BY_WORD = 0,
         BY_CHARACTER = 1,
     };

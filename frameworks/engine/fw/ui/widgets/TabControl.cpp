@@ -6,6 +6,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/text/Label.h"
+#include "base/NumberCast.h"
 #include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
@@ -524,7 +525,7 @@ void TabControl::initContainers()
 
 void TabControl::setHeaderWidth(float headerWidth)
 {
-    _headerWidth = static_cast<int>(headerWidth);
+    _headerWidth = saturatingCast<int>(headerWidth);
     if (_headerDockPlace == Dock::TOP || _headerDockPlace == Dock::BOTTOM) {
         initTabHeadersPos(0);
     }
@@ -535,7 +536,7 @@ void TabControl::setHeaderWidth(float headerWidth)
 
 void TabControl::setHeaderHeight(float headerHeight)
 {
-    _headerHeight = static_cast<int>(headerHeight);
+    _headerHeight = saturatingCast<int>(headerHeight);
     if (_headerDockPlace == Dock::LEFT || _headerDockPlace == Dock::RIGHT) {
         initTabHeadersPos(0);
     }

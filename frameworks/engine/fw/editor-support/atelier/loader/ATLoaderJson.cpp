@@ -15,6 +15,7 @@
 #include "editor-support/atelier/loader/ATLoader.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0300.h"
 #include "editor-support/atelier/readers/WidgetReaderProtocol.h"
+#include "platform/AssetName.h"
 #include "ui/Layout.h"
 #include "ui/Widget.h"
 #include "ui/scrollviews/ListView.h"
@@ -289,7 +290,7 @@ Node* ATLoader::makeNestedLayoutFromJson(const rapidjson::Value& options)
 {
     const char* fileName = json()->textMember(options, "fileName");
     Node* node = nullptr;
-    if (fileName && fileName[0] != '\0') {
+    if (fileName && fileName[0] != '\0' && acceptReferencedName("ATLoader", fileName)) {
         node = loadNestedJsonLayout(fileName);
         if (!node) {
             return nullptr;
@@ -308,7 +309,7 @@ Node* ATLoader::makeSpriteFromJson(const rapidjson::Value& options)
         SpriteFrameCache* frames = SpriteFrameCache::getInstance();
         if (SpriteFrame* frame = frames ? frames->getSpriteFrameByName(fileName) : nullptr) {
             sprite = Sprite::createWithSpriteFrame(frame);
-        } else {
+        } else if (acceptReferencedName("ATLoader", fileName)) {
             sprite = Sprite::create(_jsonBasePath + fileName);
         }
     }

@@ -13,6 +13,7 @@
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "math/NumberText.h"
+#include "platform/AssetName.h"
 #include "ui/LayoutParameter.h"
 #include "ui/Widget.h"
 
@@ -418,7 +419,9 @@ std::string WidgetReader::resourcePathFromJson(const rapidjson::Value& options, 
     }
     switch (resourceType) {
     case 0:
-        return GUIReader::getInstance()->getFilePath() + text;
+        // A file beside the layout; type 1 names a sprite frame, not a file.
+        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
+                                                              : std::string();
     case 1:
         return text;
     default:

@@ -1,6 +1,7 @@
 // What the binding generator emitted for one set of classes, as data: each
 // class's names, base and registration, and each method's names, binding
-// function and argument counts. The conformance tests walk it.
+// function, argument counts and argument words. The conformance tests and
+// the script-argument sweep walk it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct ManifestMethod {
     int expected;        // the count the wrong-count text names
     const char* ending;  // the wrong-count text's ending
     const char* pending; // why a row is not bound yet; null when bound
+    const char* forms;   // each form's required count and argument words: "2:float;float|1:Vec2"
 };
 
 struct ManifestClass {

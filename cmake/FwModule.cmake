@@ -46,11 +46,13 @@ function(fw_module name)
 endfunction()
 
 # fw_test(<name> SOURCES ... DEPS ... [STANDALONE] [SHARDS n])
-# One GoogleTest executable per module, registered with CTest as one test,
-# or with SHARDS as n tests <name>_1 ... <name>_n that split its cases
-# (GoogleTest's sharding), so a long program runs on several cores.
+# One GoogleTest executable per module, registered with CTest as one test.
 # STANDALONE tests (of plat and the SDK, which stand apart from the engine)
 # get the header-only helpers of tests/support but not the engine's seams.
+# SHARDS n registers a long-running program as n entries, <name>_shard1 to
+# <name>_shard<n>, each running every n-th of its tests (GoogleTest's
+# sharding): together they run every test once, side by side, so no single
+# entry holds the suite back. `ctest -R '^<name>'` runs them all.
 function(fw_test name)
   cmake_parse_arguments(ARG "STANDALONE" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
@@ -60,18 +62,19 @@ function(fw_test name)
     target_link_libraries(test_${name} PRIVATE fw_testsupport)
   endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set(entries ${name})
   if(ARG_SHARDS)
     set(entries "")
-    foreach(number RANGE 1 ${ARG_SHARDS})
-      list(APPEND entries ${name}_${number})
+    foreach(i RANGE 1 ${ARG_SHARDS})
+      list(APPEND entries ${name}_shard${i})
     endforeach()
+  else()
+    set(entries ${name})
   endif()
   set(index 0)
   foreach(entry IN LISTS entries)
     add_test(NAME ${entry} COMMAND test_${name} --gtest_brief=1 --gtest_shuffle)
-    # Each program keeps its documents (with the defaults store) and library
-    # under its own build folder: programs run side by side, and one rewriting
+    # Each entry keeps its documents (with the defaults store) and library
+    # under its own build folder: entries run side by side, and one rewriting
     # the shared defaults file would drop another's keys. The cache folder
     # stays shared, so the GL driver's shader cache serves every program.
     set(home ${CMAKE_CURRENT_BINARY_DIR}/home-${entry})
@@ -81,7 +84,12 @@ function(fw_test name)
     # skips those blocks, which hold no engine objects. The suppressions name
     # system libraries whose caches the checker cannot follow; their use is
     # not printed, as tests read the programs' standard error.
-    set(environment "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_DATA_HOME=${home}/data;XDG_STATE_HOME=${home}/state")
+    set(environment
+      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0:intercept_tls_get_addr=0"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "XDG_DATA_HOME=${home}/data"
+      "XDG_STATE_HOME=${home}/state")
     if(ARG_SHARDS)
       list(APPEND environment "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" "GTEST_SHARD_INDEX=${index}")
       math(EXPR index "${index} + 1")

@@ -109,14 +109,10 @@ fw.Director:getInstance():runWithScene(fw.Scene:create())
 )");
     const Outcome outcome = run({game.string(), "--frames", "1"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    // Full paths in the order they are searched: the hot-update folder, then
-    // the bundle's root (the game folder) and its folders.
-    const std::string downloads = (root / "writable" / "Download").string();
-    const std::string base = game.string();
-    EXPECT_NE(outcome.out.find("first match wins:\n[0]: " + downloads + "/src/\n[1]: " + downloads + "/res/\n[2]: " +
-                               downloads + "/\n[3]: " + base + "/\n[4]: " + base + "/res/\n[5]: " + base + "/src/\n"),
-              std::string::npos)
-        << outcome.out;
+    // Every file was found: the folders are named only when one is not
+    // (see AMissingFirstScriptIsOneClearLine for their order).
+    EXPECT_EQ(outcome.out.find("looked for in"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find((root / "writable" / "Download").string()), std::string::npos) << outcome.out;
 }
 
 TEST_F(LaunchTest, HotUpdatedScriptsRunUntilTheBundleChangesItsVersion)
@@ -356,6 +352,29 @@ TEST_F(LaunchTest, AGameFolderThatIsNotThereIsRefusedBeforeAnyWindow)
     const std::vector<std::string> said = lines(outcome.err);
     ASSERT_EQ(said.size(), 1u) << outcome.err;
     EXPECT_NE(said[0].find("no game folder"), std::string::npos) << said[0];
+}
+
+TEST_F(LaunchTest, ACommandLineTheRunCannotHonourIsRefusedWithItsReason)
+{
+    writeFile("src/main.lua", "fw.Director:getInstance():runWithScene(fw.Scene:create())");
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{(game / "src" / "main.lua").string()}, "main.lua is not a folder"},
+        {{game.string(), "--size", "12000x12000", "--screenshot", (root / "big.png").string()},
+         "a 12000x12000 screenshot is larger than the 256 MB a picture may take"},
+        {{game.string(), "--screenshot", (root / "big.png").string(), "--size", "8193x8192"},
+         "a 8193x8192 screenshot is larger"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 2) << c.said;
+        const std::vector<std::string> said = lines(outcome.err);
+        ASSERT_EQ(said.size(), 1u) << outcome.err;
+        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "big.png"));
 }
 
 // What a test expects at one point of a screenshot; y counts from the top.

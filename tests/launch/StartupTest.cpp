@@ -305,14 +305,9 @@ TEST_F(StartupTest, TheSearchPathsPutTheHotUpdateFolderFirstAndItsMainScriptWins
     const std::string downloads = game.writable() + "Download/";
     const std::vector<std::string> expected = {downloads + "src/", downloads + "res/", downloads, "", "res/", "src/"};
     EXPECT_EQ(fw::FileUtils::getInstance()->getSearchPaths(), expected);
-    // The log names them as full paths under a heading, no entry blank.
-    const std::string bundle = game.root.bundle() + "/";
-    const std::vector<std::string> logged = {downloads + "src/", downloads + "res/", downloads, bundle,
-                                             bundle + "res/",    bundle + "src/"};
-    EXPECT_EQ(LogLines::count("farrowind: the game's files are looked for in these folders, first match wins:"), 1);
-    for (size_t i = 0; i < logged.size(); ++i) {
-        EXPECT_EQ(LogLines::count("[" + std::to_string(i) + "]: " + logged[i]), 1) << i;
-    }
+    // A launch that finds its files does not list the folders.
+    EXPECT_FALSE(LogLines::anyContains("looked for in"));
+    EXPECT_FALSE(LogLines::anyContains("]: " + downloads));
 }
 
 class VersionCheckTest : public ::testing::Test {

@@ -22,7 +22,12 @@ pid_t startFreshProcess(const std::string& filter, const std::vector<std::string
             overridden = overridden || (given.size() > nameLength &&
                                         given.compare(0, nameLength, *e, nameLength) == 0 && given[nameLength] == '=');
         }
-        if (!overridden) {
+        // The child runs the one test it is given: a shard's share of the
+        // program's tests would leave it out in every shard but the first.
+        const bool shardSetting = std::strncmp(*e, "GTEST_TOTAL_SHARDS=", 19) == 0 ||
+                                  std::strncmp(*e, "GTEST_SHARD_INDEX=", 18) == 0 ||
+                                  std::strncmp(*e, "GTEST_SHARD_STATUS_FILE=", 24) == 0;
+        if (!overridden && !shardSetting) {
             entries.emplace_back(*e);
         }
     }

@@ -10,8 +10,9 @@
   "star" (orange, 64 x 64). The layout's own timeline (30 frames, at 60
   frames a second) moves the star from (300, 220) to (520, 220) and fades
   the picture in from alpha 0 to 255.
-- samples/layout-demo/res/button-play.png, button-quit.png, picture.png,
-  star.png: the solid pictures those objects show.
+- samples/layout-demo/res/button-play.png, button-quit.png, picture.png: the
+  solid pictures those objects show; star.png: a five-pointed orange star on
+  a transparent surround.
 
 Run it again after changing it:
 
@@ -25,7 +26,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_sample_art import write_png  # noqa: E402
+from make_sample_art import star, write_png  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 RES = os.path.join(ROOT, "samples", "layout-demo", "res")
@@ -230,7 +231,9 @@ def main():
     write_png(os.path.join(RES, "button-play.png"), 160, 60, solid(160, 60, PLAY_GREEN))
     write_png(os.path.join(RES, "button-quit.png"), 160, 60, solid(160, 60, QUIT_RED))
     write_png(os.path.join(RES, "picture.png"), 80, 80, solid(80, 80, PICTURE_YELLOW))
-    write_png(os.path.join(RES, "star.png"), 64, 64, solid(64, 64, STAR_ORANGE))
+    size, star_rows = star(64)
+    orange_star = [[STAR_ORANGE[:3] + (a,) for (_, _, _, a) in row] for row in star_rows]
+    write_png(os.path.join(RES, "star.png"), size, size, orange_star)
 
 
 if __name__ == "__main__":

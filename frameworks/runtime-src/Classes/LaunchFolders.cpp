@@ -1,9 +1,6 @@
 #include "LaunchFolders.h"
 
-#include <vector>
-
 #include "base/Value.h"
-#include "base/fwLog.h"
 #include "platform/FileUtils.h"
 
 namespace {
@@ -56,9 +53,4 @@ void setLaunchSearchPaths()
     files->addSearchPath(downloads, true);
     files->addSearchPath(downloads + "res", true);
     files->addSearchPath(downloads + "src", true);
-    const std::vector<std::string> folders = files->getSearchFolders();
-    fw::log("farrowind: the game's files are looked for in these folders, first match wins:");
-    for (size_t i = 0; i < folders.size(); ++i) {
-        fw::log("[%d]: %s", static_cast<int>(i), folders[i].c_str());
-    }
 }

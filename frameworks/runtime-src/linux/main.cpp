@@ -36,6 +36,7 @@
 #include "plat/URLSession.h"
 #include "plat/ui/ViewRenderer.h"
 #include "platform/Image.h"
+#include "platform/ImageLimits.h"
 #include "platform/linux-host/FrameDriver.h"
 #include "platform/linux-host/GLContext.h"
 #include "platform/linux-host/ProcessMemory.h"
@@ -138,6 +139,15 @@ int parseOptions(int argc, char** argv, Options* options)
             return 2;
         }
     }
+    // Refused now rather than after every frame has run: the saved picture
+    // is held whole in memory, within the image limit.
+    if (!options->screenshot.empty() && !fw::imageSizeAcceptable(options->width, options->height, 4)) {
+        std::fprintf(stderr,
+                     "farrowind: a %dx%d screenshot is larger than the %lld MB a picture may take "
+                     "(4 bytes a pixel, 8192x8192 at most); use a smaller --size\n",
+                     options->width, options->height, static_cast<long long>(fw::kMaxDecodedImageBytes >> 20));
+        return 2;
+    }
     return 0;
 }
 
@@ -223,7 +233,12 @@ int main(int argc, char** argv)
     // Whether it holds "src/main.lua" is the launch's to say: it looks through
     // the game's search paths, where the compiled form counts too.
     if (error || !fs::is_directory(game, error)) {
-        std::fprintf(stderr, "farrowind: there is no game folder at %s\n", options.gameDir.c_str());
+        if (!error && fs::exists(game, error)) {
+            std::fprintf(stderr, "farrowind: %s is not a folder: the game is a folder holding src/main.lua\n",
+                         options.gameDir.c_str());
+        } else {
+            std::fprintf(stderr, "farrowind: there is no game folder at %s\n", options.gameDir.c_str());
+        }
         return 2;
     }
     plat::DeviceDirectories::setResourceRoot(game.string());

@@ -123,7 +123,8 @@ local pop = SAE:playEffect("sounds/pop.wav")
 lamp(780, 100, 18, pop ~= REFUSED_EFFECT and ACCEPTED or REFUSED)
 local none = SAE:playEffect("sounds/missing.wav")
 lamp(860, 100, 18, none ~= REFUSED_EFFECT and ACCEPTED or REFUSED)
-release_print(string.format("audio-demo: music %s, effect %s, missing effect %d",
-    tostring(SAE:isMusicPlaying()), tostring(pop ~= REFUSED_EFFECT), none))
+release_print(string.format("audio-demo: music %s, effect %s, missing effect %s (playEffect gave %d, its refusal value)",
+    tostring(SAE:isMusicPlaying()), tostring(pop ~= REFUSED_EFFECT), none == REFUSED_EFFECT and "refused" or "played",
+    none))
 
 director:runWithScene(scene)

@@ -789,7 +789,8 @@ std::vector<LayerViolation> unusedAllowances(const LayerTable& table, const Laye
         const auto uses = used.find(layer);
         for (const std::string& other : allowed) {
             if (uses == used.end() || !uses->second.count(other)) {
-                out.push_back({tableFile, table.lineOf(layer), layer + " may use " + other + " but uses nothing of it"});
+                out.push_back(
+                    {tableFile, table.lineOf(layer), layer + " may use " + other + " but uses nothing of it"});
             }
         }
     }

@@ -46,8 +46,8 @@ std::vector<std::string> productIncludeFolders(const LayerTable& table)
 TEST(EngineLayering, EveryIncludePointsDown)
 {
     const LayerTable table = engineTable();
-    const auto violations = checkIncludes(FW_REPOSITORY_ROOT, table, productIncludeFolders(table), nullptr,
-                                          FW_BUILD_FOLDER);
+    const auto violations =
+        checkIncludes(FW_REPOSITORY_ROOT, table, productIncludeFolders(table), nullptr, FW_BUILD_FOLDER);
     EXPECT_TRUE(violations.empty()) << describe(violations);
 }
 
@@ -367,9 +367,10 @@ TEST_F(LayerRulesTest, SymbolsAreJudgedByTheLayerThatDefinesThem)
 TEST_F(LayerRulesTest, AnAllowanceNothingUsesIsReported)
 {
     const LayerUses used = {{"host", {"os", "low"}}, {"mid", {"host"}}, {"kit", {"os"}}};
-    EXPECT_EQ(describe(unusedAllowances(_table, used, "layers.txt")), "layers.txt:5: mid may use low but uses nothing of it\n"
-                                                                       "layers.txt:6: top may use low but uses nothing of it\n"
-                                                                       "layers.txt:6: top may use mid but uses nothing of it\n");
+    EXPECT_EQ(describe(unusedAllowances(_table, used, "layers.txt")),
+              "layers.txt:5: mid may use low but uses nothing of it\n"
+              "layers.txt:6: top may use low but uses nothing of it\n"
+              "layers.txt:6: top may use mid but uses nothing of it\n");
 }
 
 TEST_F(LayerRulesTest, GLCallsAreFoundOutsideComments)

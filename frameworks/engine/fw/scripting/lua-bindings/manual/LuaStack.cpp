@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "base/NumberCast.h"
 #include "base/fwArray.h"
 #include "base/fwBool.h"
 #include "base/fwCreate.h"
@@ -20,7 +21,6 @@
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
-#include "base/NumberCast.h"
 #include "lauxlib.h"
 #include "lualib.h"
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <regex>
@@ -102,20 +103,16 @@ struct Include {
     bool exists;          // a file below the root
 };
 
-// The file an #include line names and whether it is quoted; false for
-// any other line.
-bool parseInclude(const std::string& line, std::string* written, bool* quoted)
+bool isIdentifierChar(char c)
 {
-    size_t at = line.find_first_not_of(" \t");
-    if (at == std::string::npos || line[at] != '#') {
-        return false;
-    }
-    at = line.find_first_not_of(" \t", at + 1);
-    if (at == std::string::npos || line.compare(at, 7, "include") != 0) {
-        return false;
-    }
-    at = line.find_first_not_of(" \t", at + 7);
-    if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// "name" or <name> at `at`: the name and whether it is quoted; false for
+// anything else.
+bool parseHeaderName(const std::string& line, size_t at, std::string* written, bool* quoted)
+{
+    if (at == std::string::npos || at >= line.size() || (line[at] != '"' && line[at] != '<')) {
         return false;
     }
     *quoted = line[at] == '"';
@@ -127,10 +124,77 @@ bool parseInclude(const std::string& line, std::string* written, bool* quoted)
     return true;
 }
 
+// After "#", optional blanks and `directive` on a line: the position of what
+// follows the directive's blanks; npos when the line is no such directive.
+size_t afterDirective(const std::string& line, const char* directive)
+{
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') {
+        return std::string::npos;
+    }
+    at = line.find_first_not_of(" \t", at + 1);
+    const size_t length = std::char_traits<char>::length(directive);
+    if (at == std::string::npos || line.compare(at, length, directive) != 0 ||
+        (at + length < line.size() && isIdentifierChar(line[at + length]))) {
+        return std::string::npos;
+    }
+    return line.find_first_not_of(" \t", at + length);
+}
+
+// A header name a file defines as a macro ("#define NAME <a/b.h>"), so that
+// "#include NAME" is judged as the header it names.
+struct HeaderMacro {
+    std::string written;
+    bool quoted = false;
+};
+
+// The file an #include line names and whether it is quoted, through the
+// file's header-name macros; false for any other line.
+bool parseInclude(const std::string& line, const std::map<std::string, HeaderMacro>& macros, std::string* written,
+                  bool* quoted)
+{
+    const size_t at = afterDirective(line, "include");
+    if (at == std::string::npos) {
+        return false;
+    }
+    if (parseHeaderName(line, at, written, quoted)) {
+        return true;
+    }
+    size_t end = at;
+    while (end < line.size() && isIdentifierChar(line[end])) {
+        ++end;
+    }
+    const auto macro = macros.find(line.substr(at, end - at));
+    if (macro == macros.end()) {
+        return false;
+    }
+    *written = macro->second.written;
+    *quoted = macro->second.quoted;
+    return true;
+}
+
+// Records "#define NAME <header>" or "#define NAME \"header\"".
+void parseHeaderMacro(const std::string& line, std::map<std::string, HeaderMacro>* macros)
+{
+    const size_t at = afterDirective(line, "define");
+    if (at == std::string::npos) {
+        return;
+    }
+    size_t end = at;
+    while (end < line.size() && isIdentifierChar(line[end])) {
+        ++end;
+    }
+    HeaderMacro macro;
+    if (end > at && parseHeaderName(line, line.find_first_not_of(" \t", end), &macro.written, &macro.quoted)) {
+        (*macros)[line.substr(at, end - at)] = macro;
+    }
+}
+
 // The includes of one source, resolved the way the compiler looks for them:
 // a quoted one beside the including file first, then each include folder.
 std::vector<Include> includesOf(const fs::path& root, const std::string& file,
-                                const std::vector<std::string>& includeFolders, std::map<std::string, bool>* isFile)
+                                const std::vector<std::string>& includeFolders, const std::string& buildFolder,
+                                std::map<std::string, bool>* isFile)
 {
     auto exists = [&](const std::string& path) {
         auto found = isFile->find(path);
@@ -145,11 +209,13 @@ std::vector<Include> includesOf(const fs::path& root, const std::string& file,
     std::istringstream in(readFile(root / file));
     const fs::path dir = fs::path(file).parent_path();
     int lineNumber = 0;
+    std::map<std::string, HeaderMacro> macros;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         std::string written;
         bool quoted = false;
-        if (!parseInclude(line, &written, &quoted)) {
+        parseHeaderMacro(line, &macros);
+        if (!parseInclude(line, macros, &written, &quoted)) {
             continue;
         }
         Include inc{lineNumber, written, "", false};
@@ -164,9 +230,12 @@ std::vector<Include> includesOf(const fs::path& root, const std::string& file,
                 candidates.push_back(normalise(fs::path(folder) / inc.written));
             }
         }
+        const std::string generated = buildFolder.empty() ? "" : buildFolder + "/";
         for (const std::string& candidate : candidates) {
             if (!candidate.empty() && exists(candidate)) {
-                inc.resolved = candidate;
+                // A source the build generates belongs to the folder it mirrors.
+                const bool isGenerated = !generated.empty() && candidate.compare(0, generated.size(), generated) == 0;
+                inc.resolved = isGenerated ? candidate.substr(generated.size()) : candidate;
                 inc.exists = true;
                 break;
             }
@@ -222,7 +291,23 @@ std::vector<std::string> declaredIn(const std::string& line)
             break;
         }
         if (line[end] == ';') {
-            const std::vector<std::string> statement = words(line.substr(start, end - start));
+            std::string text = trim(line.substr(start, end - start));
+            // "template <class T> class Name;" declares Name as much as
+            // "class Name;" does.
+            if (text.compare(0, 8, "template") == 0 && (text.size() == 8 || !isIdentifierChar(text[8]))) {
+                const size_t open = text.find('<');
+                int depth = 0;
+                size_t close = std::string::npos;
+                for (size_t i = open; open != std::string::npos && i < text.size(); ++i) {
+                    depth += text[i] == '<' ? 1 : text[i] == '>' ? -1 : 0;
+                    if (depth == 0) {
+                        close = i;
+                        break;
+                    }
+                }
+                text = close == std::string::npos ? "" : text.substr(close + 1);
+            }
+            const std::vector<std::string> statement = words(text);
             if (statement.size() == 2 && (statement[0] == "class" || statement[0] == "struct")) {
                 out.push_back(statement[1]);
             }
@@ -238,6 +323,7 @@ bool LayerTable::parse(const std::string& text, std::string* error, const std::s
 {
     _allowed.clear();
     _folderOf.clear();
+    _lineOf.clear();
     _engineFolder = engineFolder;
     std::istringstream in(text);
     int lineNumber = 0;
@@ -268,6 +354,7 @@ bool LayerTable::parse(const std::string& text, std::string* error, const std::s
             return false;
         }
         _folderOf[layer] = equals != std::string::npos ? folder : joined(engineFolder, layer);
+        _lineOf[layer] = lineNumber;
         std::set<std::string>& allowed = _allowed[layer];
         for (const std::string& other : words(line.substr(colon + 1))) {
             allowed.insert(other);
@@ -308,6 +395,12 @@ bool LayerTable::allows(const std::string& from, const std::string& to) const
     return found != _allowed.end() && found->second.count(to) != 0;
 }
 
+int LayerTable::lineOf(const std::string& layer) const
+{
+    const auto found = _lineOf.find(layer);
+    return found == _lineOf.end() ? 0 : found->second;
+}
+
 std::vector<std::string> LayerTable::checkedFolders() const
 {
     std::vector<std::string> out{_engineFolder};
@@ -321,7 +414,8 @@ std::vector<std::string> LayerTable::checkedFolders() const
 }
 
 std::vector<LayerViolation> checkIncludes(const fs::path& root, const LayerTable& table,
-                                          const std::vector<std::string>& includeFolders)
+                                          const std::vector<std::string>& includeFolders, LayerUses* used,
+                                          const std::string& buildFolder)
 {
     std::vector<LayerViolation> out;
     std::map<std::string, std::vector<Include>> cache;
@@ -329,7 +423,7 @@ std::vector<LayerViolation> checkIncludes(const fs::path& root, const LayerTable
     auto includes = [&](const std::string& file) -> const std::vector<Include>& {
         auto found = cache.find(file);
         if (found == cache.end()) {
-            found = cache.emplace(file, includesOf(root, file, includeFolders, &isFile)).first;
+            found = cache.emplace(file, includesOf(root, file, includeFolders, buildFolder, &isFile)).first;
         }
         return found->second;
     };
@@ -354,15 +448,19 @@ std::vector<LayerViolation> checkIncludes(const fs::path& root, const LayerTable
                     {file, direct.line, "includes " + direct.written + ": " + layer + " may not use " + target});
                 continue;
             }
+            if (used) {
+                (*used)[layer].insert(target);
+            }
             if (!direct.exists) {
                 continue;
             }
             // What the header brings in counts as included here too. The
-            // first header of a forbidden layer on the way is reported.
+            // first header of a forbidden layer on the way is reported; the
+            // walk goes on only to see what else is used.
             std::deque<std::vector<std::string>> paths{{direct.resolved}};
             std::set<std::string> seen{direct.resolved};
             bool reported = false;
-            while (!paths.empty() && !reported) {
+            while (!paths.empty() && (!reported || used)) {
                 const std::vector<std::string> chain = paths.front();
                 paths.pop_front();
                 for (const Include& next : includes(chain.back())) {
@@ -370,7 +468,10 @@ std::vector<LayerViolation> checkIncludes(const fs::path& root, const LayerTable
                         continue;
                     }
                     const std::string reached = table.layerOf(next.resolved);
-                    if (!reached.empty() && !table.allows(layer, reached)) {
+                    if (used && !reached.empty() && table.allows(layer, reached)) {
+                        (*used)[layer].insert(reached);
+                    }
+                    if (!reported && !reached.empty() && !table.allows(layer, reached)) {
                         std::string via;
                         for (const std::string& step : chain) {
                             via += step + " -> ";
@@ -378,7 +479,9 @@ std::vector<LayerViolation> checkIncludes(const fs::path& root, const LayerTable
                         out.push_back({file, direct.line,
                                        "includes " + via + next.resolved + ": " + layer + " may not use " + reached});
                         reported = true;
-                        break;
+                        if (!used) {
+                            break;
+                        }
                     }
                     std::vector<std::string> longer = chain;
                     longer.push_back(next.resolved);
@@ -390,7 +493,7 @@ std::vector<LayerViolation> checkIncludes(const fs::path& root, const LayerTable
     return out;
 }
 
-std::vector<LayerViolation> checkForwardDeclarations(const fs::path& root, const LayerTable& table)
+std::vector<LayerViolation> checkForwardDeclarations(const fs::path& root, const LayerTable& table, LayerUses* used)
 {
     // A definition: "class Name {", "struct Name : Base", "class EXPORT Name final",
     // or the name alone at the end of a line whose brace or base list follows.
@@ -438,6 +541,13 @@ std::vector<LayerViolation> checkForwardDeclarations(const fs::path& root, const
                 const std::set<std::string>& owners = found->second;
                 const bool reachable = std::any_of(
                     owners.begin(), owners.end(), [&](const std::string& owner) { return table.allows(layer, owner); });
+                if (reachable && used && !owners.count(layer)) {
+                    for (const std::string& owner : owners) {
+                        if (table.allows(layer, owner)) {
+                            (*used)[layer].insert(owner);
+                        }
+                    }
+                }
                 if (!reachable) {
                     out.push_back({file, static_cast<int>(i + 1),
                                    "declares " + name + " of " + *owners.begin() + ": " + layer + " may not use " +
@@ -449,13 +559,19 @@ std::vector<LayerViolation> checkForwardDeclarations(const fs::path& root, const
     return out;
 }
 
-std::vector<LayerViolation> checkLinks(const std::string& linkGraph, const LayerTable& table)
+std::map<std::string, LinkTarget> parseLinkGraph(const std::string& linkGraph)
 {
-    struct Target {
-        std::string folder;
-        std::vector<std::string> links;
+    auto split = [](const std::string& list) {
+        std::vector<std::string> out;
+        std::istringstream in(list);
+        for (std::string item; std::getline(in, item, ';');) {
+            if (!item.empty()) {
+                out.push_back(item);
+            }
+        }
+        return out;
     };
-    std::map<std::string, Target> targets;
+    std::map<std::string, LinkTarget> targets;
     std::istringstream in(linkGraph);
     for (std::string line; std::getline(in, line);) {
         std::vector<std::string> fields;
@@ -466,17 +582,38 @@ std::vector<LayerViolation> checkLinks(const std::string& linkGraph, const Layer
         if (fields.size() < 2 || fields[0].empty()) {
             continue;
         }
-        Target& target = targets[fields[0]];
+        LinkTarget& target = targets[fields[0]];
         target.folder = fields[1];
         if (fields.size() > 2) {
-            std::istringstream list(fields[2]);
-            for (std::string link; std::getline(list, link, ';');) {
-                if (!link.empty()) {
-                    target.links.push_back(link);
-                }
+            target.links = split(fields[2]);
+        }
+        if (fields.size() > 3) {
+            target.includeFolders = split(fields[3]);
+        }
+    }
+    return targets;
+}
+
+std::vector<std::string> includeFoldersOf(const std::map<std::string, LinkTarget>& targets, const LayerTable& table)
+{
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const auto& entry : targets) {
+        if (table.layerOf(entry.second.folder).empty()) {
+            continue; // a test's or a benchmark's folders are not the product's
+        }
+        for (const std::string& folder : entry.second.includeFolders) {
+            if (seen.insert(folder).second) {
+                out.push_back(folder);
             }
         }
     }
+    return out;
+}
+
+std::vector<LayerViolation> checkLinks(const std::string& linkGraph, const LayerTable& table, LayerUses* used)
+{
+    const std::map<std::string, LinkTarget> targets = parseLinkGraph(linkGraph);
 
     std::vector<LayerViolation> out;
     for (const auto& [name, target] : targets) {
@@ -505,6 +642,9 @@ std::vector<LayerViolation> checkLinks(const std::string& linkGraph, const Layer
                     continue;
                 }
                 // A library of a layer answers for its own links.
+                if (used && reached != layer && table.allows(layer, reached)) {
+                    (*used)[layer].insert(reached);
+                }
                 if (!table.allows(layer, reached)) {
                     std::string path;
                     for (size_t i = 1; i < longer.size(); ++i) {
@@ -519,16 +659,153 @@ std::vector<LayerViolation> checkLinks(const std::string& linkGraph, const Layer
     return out;
 }
 
+std::vector<LayerViolation> checkSymbols(const std::string& libraries, const std::string& linkGraph,
+                                         const LayerTable& table, const SymbolReader& readSymbols, LayerUses* used)
+{
+    const std::map<std::string, LinkTarget> targets = parseLinkGraph(linkGraph);
+    struct Library {
+        std::string name;
+        std::string folder;
+        std::string layer;
+        std::set<std::string> undefined;
+    };
+    std::vector<Library> layered;
+    std::map<std::string, std::set<std::string>> definers; // symbol -> libraries defining it strongly
+    std::map<std::string, std::string> layerOfLibrary;
+    std::vector<LayerViolation> out;
+    std::istringstream in(libraries);
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, tab);
+        const auto target = targets.find(name);
+        if (target == targets.end()) {
+            continue;
+        }
+        const std::string layer = table.layerOf(target->second.folder);
+        if (layer.empty()) {
+            continue; // a test's or a benchmark's helper library
+        }
+        Library library{name, target->second.folder, layer, {}};
+        std::vector<std::string> defined;
+        std::string error;
+        if (!readSymbols(line.substr(tab + 1), &library.undefined, &defined, &error)) {
+            out.push_back({joined(library.folder, "CMakeLists.txt"), 0, name + ": " + error});
+            continue;
+        }
+        for (const std::string& symbol : defined) {
+            definers[symbol].insert(name);
+            library.undefined.erase(symbol);
+        }
+        layerOfLibrary[name] = layer;
+        layered.push_back(std::move(library));
+    }
+    for (const Library& library : layered) {
+        // Each forbidden layer once per library, by the first symbol that reaches it.
+        std::set<std::string> reported;
+        for (const std::string& symbol : library.undefined) {
+            const auto found = definers.find(symbol);
+            if (found == definers.end()) {
+                continue; // a system library's
+            }
+            std::set<std::string> owners;
+            for (const std::string& definer : found->second) {
+                owners.insert(layerOfLibrary[definer]);
+            }
+            if (owners.count(library.layer)) {
+                continue;
+            }
+            const bool reachable = std::any_of(owners.begin(), owners.end(), [&](const std::string& owner) {
+                return table.allows(library.layer, owner);
+            });
+            if (reachable) {
+                if (used) {
+                    for (const std::string& owner : owners) {
+                        if (table.allows(library.layer, owner)) {
+                            (*used)[library.layer].insert(owner);
+                        }
+                    }
+                }
+                continue;
+            }
+            const std::string& owner = *owners.begin();
+            if (reported.insert(owner).second) {
+                out.push_back({joined(library.folder, "CMakeLists.txt"), 0,
+                               library.name + " calls " + symbol + " of " + *found->second.begin() + ": " +
+                                   library.layer + " may not use " + owner});
+            }
+        }
+    }
+    return out;
+}
+
+bool readSymbolsWithNm(const std::string& library, std::set<std::string>* undefined, std::vector<std::string>* defined,
+                       std::string* error)
+{
+    // POSIX format, external symbols only: "name type [value size]" per
+    // symbol, and "archive[member]:" before each member of an archive.
+    const std::string command = "nm -P -g \"" + library + "\" 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        *error = "could not run nm";
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, n);
+    }
+    if (pclose(pipe) != 0) {
+        *error = "nm failed: " + text.substr(0, 200);
+        return false;
+    }
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || space + 1 >= line.size() ||
+            (space + 2 < line.size() && line[space + 2] != ' ')) {
+            continue;
+        }
+        const char type = line[space + 1];
+        const std::string name = line.substr(0, space);
+        if (type == 'U') {
+            undefined->insert(name);
+        } else if (type == 'T' || type == 'D' || type == 'B' || type == 'R') {
+            // Weak definitions (inline functions, templates, vague-linkage
+            // tables) are every user's own copy and say nothing of who owns them.
+            defined->push_back(name);
+        }
+    }
+    return true;
+}
+
+std::vector<LayerViolation> unusedAllowances(const LayerTable& table, const LayerUses& used,
+                                             const std::string& tableFile)
+{
+    std::vector<LayerViolation> out;
+    for (const auto& [layer, allowed] : table.allowances()) {
+        const auto uses = used.find(layer);
+        for (const std::string& other : allowed) {
+            if (uses == used.end() || !uses->second.count(other)) {
+                out.push_back(
+                    {tableFile, table.lineOf(layer), layer + " may use " + other + " but uses nothing of it"});
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<LayerViolation> findGLCalls(const fs::path& root, const std::string& folder)
 {
-    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::vector<LayerViolation> out;
     for (const std::string& file : sourcesBelow(root, {folder})) {
         const std::vector<std::string> lines = codeLines(root / file);
         for (size_t n = 0; n < lines.size(); ++n) {
             const std::string& line = lines[n];
             for (size_t at = line.find("gl"); at != std::string::npos; at = line.find("gl", at + 1)) {
-                if ((at > 0 && isWord(line[at - 1])) || at + 2 >= line.size() ||
+                if ((at > 0 && isIdentifierChar(line[at - 1])) || at + 2 >= line.size() ||
                     !std::isupper(static_cast<unsigned char>(line[at + 2]))) {
                     continue;
                 }

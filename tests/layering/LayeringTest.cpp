@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -30,20 +31,49 @@ LayerTable engineTable()
     return table;
 }
 
-std::vector<std::string> split(const std::string& text, char separator)
+// Where the product's includes are looked for, as the build says; the
+// engine's folder first, as a quoted include that names no file still names
+// a folder below it.
+std::vector<std::string> productIncludeFolders(const LayerTable& table)
 {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, separator);) {
-        out.push_back(item);
-    }
-    return out;
+    std::vector<std::string> folders = includeFoldersOf(parseLinkGraph(readText(FW_LINK_GRAPH)), table);
+    const auto engine = std::find(folders.begin(), folders.end(), "frameworks/engine/fw");
+    EXPECT_NE(engine, folders.end());
+    std::rotate(folders.begin(), engine, engine == folders.end() ? engine : engine + 1);
+    return folders;
 }
 
 TEST(EngineLayering, EveryIncludePointsDown)
 {
-    const auto violations = checkIncludes(FW_REPOSITORY_ROOT, engineTable(), split(FW_INCLUDE_FOLDERS, ','));
+    const LayerTable table = engineTable();
+    const auto violations =
+        checkIncludes(FW_REPOSITORY_ROOT, table, productIncludeFolders(table), nullptr, FW_BUILD_FOLDER);
     EXPECT_TRUE(violations.empty()) << describe(violations);
+}
+
+TEST(EngineLayering, EveryLibraryCallsDown)
+{
+    // A call into a higher layer through a declaration of its own needs no
+    // include; the library's undefined symbols show it.
+    const std::string libraries = readText(FW_LIBRARIES);
+    ASSERT_NE(libraries.find("fw_2d\t"), std::string::npos) << libraries;
+    const auto violations = checkSymbols(libraries, readText(FW_LINK_GRAPH), engineTable(), readSymbolsWithNm);
+    EXPECT_TRUE(violations.empty()) << describe(violations);
+}
+
+TEST(EngineLayering, TheTableNamesOnlyWhatIsUsed)
+{
+    // An allowance nothing uses would let the next change reach further
+    // down than the design means; the table shrinks to the truth.
+    const LayerTable table = engineTable();
+    const std::string graph = readText(FW_LINK_GRAPH);
+    LayerUses used;
+    checkIncludes(FW_REPOSITORY_ROOT, table, productIncludeFolders(table), &used, FW_BUILD_FOLDER);
+    checkForwardDeclarations(FW_REPOSITORY_ROOT, table, &used);
+    checkLinks(graph, table, &used);
+    checkSymbols(readText(FW_LIBRARIES), graph, table, readSymbolsWithNm, &used);
+    const auto unused = unusedAllowances(table, used, "tests/layering/layers.txt");
+    EXPECT_TRUE(unused.empty()) << describe(unused);
 }
 
 TEST(EngineLayering, NoLowerLayerNamesAHigherLayersClass)
@@ -152,6 +182,10 @@ TEST_F(LayerRulesTest, IncludesAreJudgedByTheLayerTheyReach)
         // A header of an allowed layer that brings in a forbidden one.
         {"engine/top/X.cpp", "#include <mid/Mid.h>\n",
          "engine/top/X.cpp:1: includes engine/mid/Mid.h -> engine/host/Host.h: top may not use host"},
+        // Through a macro that names the header.
+        {"engine/top/X.cpp", "#define HOST_HEADER <host/Host.h>\n#include HOST_HEADER\n",
+         "engine/top/X.cpp:2: includes host/Host.h: top may not use host"},
+        {"engine/top/X.cpp", "#  define H \"low/Low.h\"\n#include H\n", ""},
         {"engine/top/X.cpp", "#include \"stray/Stray.h\"\n",
          "engine/top/X.cpp:1: stray/Stray.h is in a folder the layer table does not name"},
         // Layers outside the engine folder, found through their include folders.
@@ -192,6 +226,9 @@ TEST_F(LayerRulesTest, AForwardDeclarationOfAHigherLayersClassIsReported)
         {"namespace ui {\nclass Spare; class Widget;\n}\n",
          "engine/low/X.h:2: declares Widget of top: low may not use top"},
         {"struct Record;\n", "engine/low/X.h:1: declares Record of kit: low may not use kit"},
+        {"template <class T> class Widget;\n", "engine/low/X.h:1: declares Widget of top: low may not use top"},
+        {"namespace ui { template <typename T, typename U = std::vector<T>> struct Record; }\n",
+         "engine/low/X.h:1: declares Record of kit: low may not use kit"},
         // The layer's own classes, a name a usable layer defines too, and
         // what is no forward declaration.
         {"class Spare;\nclass Texture;\nclass Unknown;\n", ""},
@@ -265,6 +302,75 @@ TEST_F(LayerRulesTest, LinksAreJudgedAsCMakeResolvedThem)
                                                                          << readText(_root / "cmake.log");
         EXPECT_EQ(describe(checkLinks(graph, _table)), c.expected) << c.name << "\n" << graph;
     }
+}
+
+TEST_F(LayerRulesTest, IncludeFoldersComeFromTheLinkGraph)
+{
+    // A folder only one target names (a generated one, a helper's) is where
+    // its includes are found all the same; a test's folders are not the
+    // product's.
+    const std::string graph = "fw_top\tengine/top\tfw_mid\tengine;engine/top/inner\n"
+                              "fw_low\tengine/low\t\tengine\n"
+                              "test_top\ttests/top\tfw_top\ttests/top\n";
+    const std::vector<std::string> folders = includeFoldersOf(parseLinkGraph(graph), _table);
+    EXPECT_EQ(folders, (std::vector<std::string>{"engine", "engine/top/inner"}));
+    write("engine/top/inner/Deep.h", "#pragma once\n");
+    write("engine/low/X.cpp", "#include \"Deep.h\"\n");
+    EXPECT_EQ(about("engine/low/X.cpp", checkIncludes(_root, _table, folders)),
+              "engine/low/X.cpp:1: includes Deep.h: low may not use top\n");
+}
+
+TEST_F(LayerRulesTest, ASourceTheBuildGeneratesBelongsToTheFolderItMirrors)
+{
+    write("out/engine/top/gen/Made.h", "#pragma once\n");
+    write("engine/low/X.cpp", "#include \"Made.h\"\n");
+    EXPECT_EQ(about("engine/low/X.cpp", checkIncludes(_root, _table, {"engine", "out/engine/top/gen"}, nullptr, "out")),
+              "engine/low/X.cpp:1: includes Made.h: low may not use top\n");
+}
+
+TEST_F(LayerRulesTest, SymbolsAreJudgedByTheLayerThatDefinesThem)
+{
+    // Libraries' symbols as nm would list them, by library file.
+    const std::map<std::string, std::pair<std::set<std::string>, std::vector<std::string>>> symbols = {
+        {"low.a", {{"_ZN3top6insideEv", "_ZN3low4selfEv", "malloc"}, {"_ZN3low4selfEv", "_ZN3low4fromEv"}}},
+        {"mid.a", {{"_ZN3low4fromEv"}, {"_ZN3mid4bothEv"}}},
+        {"top.a", {{"_ZN3mid4bothEv"}, {"_ZN3top6insideEv", "_ZN3mid4bothEv"}}},
+        {"kit.so", {{"_ZN3mid4bothEv"}, {}}},
+    };
+    const SymbolReader reader = [&](const std::string& library, std::set<std::string>* undefined,
+                                    std::vector<std::string>* defined, std::string* error) {
+        const auto found = symbols.find(library);
+        if (found == symbols.end()) {
+            *error = "no such library";
+            return false;
+        }
+        *undefined = found->second.first;
+        *defined = found->second.second;
+        return true;
+    };
+    const std::string graph = "fw_low\tengine/low\t\n"
+                              "fw_mid\tengine/mid\tfw_low\n"
+                              "fw_top\tengine/top\tfw_mid\n"
+                              "kit\tkit/sdk\tos\n"
+                              "test_x\ttests/x\tfw_top\n";
+    const std::string libraries = "fw_low\tlow.a\nfw_mid\tmid.a\nfw_top\ttop.a\nkit\tkit.so\n"
+                                  "test_x\tnone.a\nfw_gone\tgone.a\n";
+    LayerUses used;
+    EXPECT_EQ(describe(checkSymbols(libraries, graph, _table, reader, &used)),
+              "engine/low/CMakeLists.txt:0: fw_low calls _ZN3top6insideEv of fw_top: low may not use top\n"
+              "kit/sdk/CMakeLists.txt:0: kit calls _ZN3mid4bothEv of fw_mid: kit may not use mid\n");
+    EXPECT_EQ(used, (LayerUses{{"mid", {"low"}}}));
+    EXPECT_EQ(describe(checkSymbols("fw_low\tmissing.a\n", graph, _table, reader)),
+              "engine/low/CMakeLists.txt:0: fw_low: no such library\n");
+}
+
+TEST_F(LayerRulesTest, AnAllowanceNothingUsesIsReported)
+{
+    const LayerUses used = {{"host", {"os", "low"}}, {"mid", {"host"}}, {"kit", {"os"}}};
+    EXPECT_EQ(describe(unusedAllowances(_table, used, "layers.txt")),
+              "layers.txt:5: mid may use low but uses nothing of it\n"
+              "layers.txt:6: top may use low but uses nothing of it\n"
+              "layers.txt:6: top may use mid but uses nothing of it\n");
 }
 
 TEST_F(LayerRulesTest, GLCallsAreFoundOutsideComments)

@@ -15,9 +15,19 @@ TEST_F(LuaStackTest, ExecuteStringGivesTheChunksIntegerResult)
         int expected;
     };
     const Case cases[] = {
-        {"return true", 1},  {"return false", 0}, {"return 7.9", 7},  {"return -7.9", -7},
-        {"return '12'", 12}, {"return {}", 0},    {"return nil", 0},  {"x = 1", 0},
-        {"return 0/0", 0},   {"return 1e300", 0}, {"return 3, 4", 3}, {"return = 1", 0},
+        {"return true", 1},
+        {"return false", 0},
+        {"return 7.9", 7},
+        {"return -7.9", -7},
+        {"return '12'", 12},
+        {"return {}", 0},
+        {"return nil", 0},
+        {"x = 1", 0},
+        {"return 0/0", 0},
+        {"return 1e300", 2147483647},
+        {"return -1e300", -2147483647 - 1},
+        {"return 3, 4", 3},
+        {"return = 1", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.code), c.expected) << c.code;

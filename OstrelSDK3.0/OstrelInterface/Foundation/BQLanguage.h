@@ -34,6 +34,15 @@ public:
     // times the layout scale.
     static plat::ui::Font fontSizeCHENINTHKO(double ch, double en, double in, double th, double ko);
     static plat::ui::Font font_boldSizeCHENINTHKO(double ch, double en, double in, double th, double ko);
+    // One size for every area, times the layout scale.
+    static plat::ui::Font fontOfSize(double size) { return fontSizeCHENINTHKO(size, size, size, size, size); }
+    static plat::ui::Font boldFontOfSize(double size) { return font_boldSizeCHENINTHKO(size, size, size, size, size); }
 };
+
+// The text of a key in the current area (BQLanguage::languageStringWithKey).
+inline std::string localized(const std::string& key)
+{
+    return BQLanguage::languageStringWithKey(key);
+}
 
 } // namespace cv

@@ -26,7 +26,7 @@ std::shared_ptr<plat::ui::Label> centredLabel(View& parent, View& under, double 
 {
     auto label = std::make_shared<plat::ui::Label>();
     label->setText(text);
-    label->setFont(BQLanguage::fontSizeCHENINTHKO(fontSize, fontSize, fontSize, fontSize, fontSize));
+    label->setFont(BQLanguage::fontOfSize(fontSize));
     label->setTextColor(BQHexColor::colorWithHexString(colour));
     label->setTextAlignment(plat::ui::TextAlignment::Center);
     layout::addConstrained(parent, label);
@@ -57,7 +57,7 @@ void BQAccountBaseView::buildAccountBase(const std::string& title)
     });
     _bottomButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
     _bottomButton->setTitleColor(BQHexColor::colorWithHexString("#ffffff"), Normal);
-    _bottomButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(20, 20, 20, 20, 20));
+    _bottomButton->titleLabel().setFont(BQLanguage::fontOfSize(20));
     _bottomButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("btn-orange-b.png"), Normal);
     _bottomButton->addTarget(
         this,
@@ -147,7 +147,7 @@ std::shared_ptr<BQAccountTypeView> BQAccountTypeView::init()
     auto tab = [&view](const std::string& key, const char* normal, const char* selected, Attribute edge) {
         auto button = Button::buttonWithType(plat::ui::ButtonType::Custom);
         button->setTitle(BQLanguage::languageStringWithKey(key), Normal);
-        button->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(16, 16, 16, 16, 16));
+        button->titleLabel().setFont(BQLanguage::fontOfSize(16));
         button->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle(normal), Normal);
         button->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle(selected), Selected);
         button->setTitleColor(BQHexColor::colorWithHexString("#079dda"), Normal);

@@ -102,7 +102,7 @@ void BQFindAccountView::build(int type)
 
     _codeField = std::make_shared<BQEmailInputView>();
     _codeField->setViews();
-    _codeField->inputField()->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    _codeField->inputField()->setFont(BQLanguage::fontOfSize(14));
     _codeField->inputField()->setPlaceholder(BQLanguage::languageStringWithKey("enterVerificationCode"));
     _codeField->inputField()->setReturnKeyType(plat::ui::ReturnKeyType::Done);
     _codeField->iconView()->setImage(BQImageCenter::imagesNamedFromCustomBundle("icon5.png"));
@@ -120,7 +120,7 @@ void BQFindAccountView::build(int type)
     _codeButton->setBorderColor(blue);
     _codeButton->setCornerRadius(scaled(6));
     _codeButton->setBorderWidth(scaled(0.6));
-    _codeButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(16, 16, 16, 16, 16));
+    _codeButton->titleLabel().setFont(BQLanguage::fontOfSize(16));
     layout::addConstrained(*this, _codeButton);
     addConstraint(equal(*_codeButton, Attribute::Left, _codeField.get(), Attribute::Right, scaled(10)));
     addConstraint(equal(*_codeButton, Attribute::Right, this, Attribute::Right));

@@ -26,11 +26,6 @@ using plat::ui::ControlState::Normal;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 // A message box over the view (the root view when it has none).
 void alertOver(View* view, const std::string& message)
 {
@@ -93,7 +88,7 @@ void BQFindTypeView::build(const std::string& title, int bindActionType)
     // The header: a line with the type label on it.
     _topLine = line(*this, "lin1.png");
     addConstraint(equal(*_topLine, Attribute::Top, _titleBarView.get(), Attribute::Bottom, scaled(49.5)));
-    _typeTitle = text(bindActionType == kBindActionRecover ? "recoverType" : "visitorBindType");
+    _typeTitle = localized(bindActionType == kBindActionRecover ? "recoverType" : "visitorBindType");
     _typeLabel = std::make_shared<plat::ui::Label>();
     _typeLabel->setText(_typeTitle);
     _typeLabel->setBackgroundColor(plat::ui::Color::white());
@@ -110,10 +105,10 @@ void BQFindTypeView::build(const std::string& title, int bindActionType)
     const plat::Size emailIcon = BQImageSize::imageSizeNamed("icon-email.png");
     _phoneButton =
         choice("icon-phone.png", phoneIcon.width, emailIcon.height, _pointArr[3], &BQFindTypeView::phoneButtonAction);
-    _phoneLabel = caption(*_phoneButton, text("Phone"));
+    _phoneLabel = caption(*_phoneButton, localized("Phone"));
     _emailButton =
         choice("icon-email.png", emailIcon.width, emailIcon.height, _pointArr[1], &BQFindTypeView::emailButtionAction);
-    _emailLabel = caption(*_emailButton, text("Email"));
+    _emailLabel = caption(*_emailButton, localized("Email"));
     _FBButton =
         choice("icon-fb.png", phoneIcon.width, emailIcon.height, _pointArr[2], &BQFindTypeView::facebookBindAction);
     _FBLabel = caption(*_FBButton, "Facebook");
@@ -219,7 +214,7 @@ void BQFindTypeView::emailButtionAction()
 void BQFindTypeView::facebookBindAction()
 {
     auto confirm =
-        BQCustomAlertView::initWithTitleContentString(text("bindFacebookTitle"), text("bindFacebookContent"));
+        BQCustomAlertView::initWithTitleContentString(localized("bindFacebookTitle"), localized("bindFacebookContent"));
     std::weak_ptr<View> weakSelf = weak_from_this();
     confirm->setAlertblock([weakSelf](int button) {
         if (button != BQCustomAlertView::kConfirm) {
@@ -230,8 +225,8 @@ void BQFindTypeView::facebookBindAction()
         }
     });
     confirm->initSubViews();
-    confirm->cancelbutton()->setTitle(text("cancel"), Normal);
-    confirm->confirmlbutton()->setTitle(text("confirmBind"), Normal);
+    confirm->cancelbutton()->setTitle(localized("cancel"), Normal);
+    confirm->confirmlbutton()->setTitle(localized("confirmBind"), Normal);
     BQViewLayoutConstraint::addToSuperViewFullScreen(*confirm, superview());
 }
 
@@ -260,7 +255,7 @@ void BQFindTypeView::facebookAnswered(const Value* reply, const plat::Error* err
 {
     if (reply != nullptr) {
         if (textOf(reply->find("code")) == Text("1000")) {
-            alertOver(superview(), text("bindSuccess"));
+            alertOver(superview(), localized("bindSuccess"));
             const Value* data = reply->find("data");
             BQUserInfoCenter::setCurrentUserBindInfo(data ? std::optional<Value>(*data) : std::nullopt);
             BQLogHandle::recordUserActivityType(kActivityFacebookBound);
@@ -277,7 +272,8 @@ void BQFindTypeView::facebookAnswered(const Value* reply, const plat::Error* err
         alertOver(superview(), "Facebook login fail");
         return;
     }
-    auto prompt = BQContactView::initWithTitle("(error:" + std::to_string(error->code) + ")" + text("isNeedService"));
+    auto prompt =
+        BQContactView::initWithTitle("(error:" + std::to_string(error->code) + ")" + localized("isNeedService"));
     std::weak_ptr<View> weakSelf = weak_from_this();
     prompt->showWithRetry([weakSelf](int choice) {
         if (choice != BQContactView::kRetry) {

@@ -28,11 +28,6 @@ using plat::ui::ControlState::Normal;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 void setImageSize(plat::ui::View& view, const std::string& name)
 {
     const plat::Size size = BQImageSize::imageSizeNamed(name);
@@ -77,7 +72,7 @@ void BQLoadingAlertView::build()
     setBackgroundColor(plat::ui::Color::clear());
     _alertLabel = std::make_shared<plat::ui::Label>();
     _alertLabel->setTextColor(plat::ui::Color::white());
-    _alertLabel->setFont(BQLanguage::fontSizeCHENINTHKO(9, 9, 9, 9, 9));
+    _alertLabel->setFont(BQLanguage::fontOfSize(9));
     _alertLabel->setText(_loadingString);
     layout::addConstrained(*this, _alertLabel);
     addConstraint(equal(*_alertLabel, Attribute::CenterX, this, Attribute::CenterX, scaled(5)));
@@ -127,15 +122,15 @@ void BQFreeloginAlert::build()
     if (current == Text("1")) {
         name = "Facebook";
     } else if (current == Text("2")) {
-        name = text("visitor");
+        name = localized("visitor");
     } else {
-        name = text("NotOfficialAccount");
+        name = localized("NotOfficialAccount");
     }
-    const std::string message = formatWithObject(text("visitorLoginAlert"), name);
+    const std::string message = formatWithObject(localized("visitorLoginAlert"), name);
 
     _messageLabel = std::make_shared<plat::ui::Label>();
     _messageLabel->setNumberOfLines(0);
-    _messageLabel->setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    _messageLabel->setFont(BQLanguage::fontOfSize(12));
     _messageLabel->setTextAlignment(plat::ui::TextAlignment::Center);
     const size_t at = name.empty() ? std::string::npos : message.find(name);
     if (!message.empty() && at != std::string::npos) {
@@ -255,7 +250,7 @@ void BQFreeLoginView::build()
     addConstraint(equal(*_backgroundView, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*_backgroundView, Attribute::CenterY, this, Attribute::CenterY));
 
-    const plat::ui::Font font = BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12);
+    const plat::ui::Font font = BQLanguage::fontOfSize(12);
     const std::string name = BQUserInfoCenter::getCurrentUserShowName().value_or("");
     _userIdLabel = std::make_shared<plat::ui::Label>();
     _userIdLabel->setTextColor(plat::ui::Color::white());
@@ -271,7 +266,7 @@ void BQFreeLoginView::build()
 
     _switchButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
     _switchButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("tips-btn.png"), Normal);
-    _switchButton->setTitle(text("SwitchAccount"), Normal);
+    _switchButton->setTitle(localized("SwitchAccount"), Normal);
     _switchButton->setTitleColor(plat::ui::Color::white(), Normal);
     _switchButton->titleLabel().setFont(font);
     layout::addConstrained(*this, _switchButton);
@@ -288,7 +283,7 @@ void BQFreeLoginView::build()
         },
         plat::ui::ControlEvent::TouchUpInside);
 
-    _loadingAlertView = BQLoadingAlertView::initWithTitle(text("Logining"));
+    _loadingAlertView = BQLoadingAlertView::initWithTitle(localized("Logining"));
     _loadingAlertView->alertLabel()->setFont(font);
     layout::addConstrained(*this, _loadingAlertView);
     addConstraint(equal(*_loadingAlertView, Attribute::Top, _userIdLabel.get(), Attribute::Bottom));
@@ -320,7 +315,7 @@ void BQFreeLoginView::freeLoginHandle()
 void BQFreeLoginView::handleResult(const Value* userInfo, const plat::Error*)
 {
     if (userInfo != nullptr && userInfo->find("code") == nullptr) {
-        _loadingAlertView->alertLabel()->setText(text("visitorFreeLoginSuccess"));
+        _loadingAlertView->alertLabel()->setText(localized("visitorFreeLoginSuccess"));
         handleFreeLoginResult(*userInfo);
         return;
     }
@@ -410,9 +405,9 @@ void BQFreeLoginView::visitorBind()
     plat::ui::View* parent = superview();
     removeMaskIn(parent);
     const FindTypeMaker& maker = findTypeMaker();
-    std::shared_ptr<plat::ui::View> chooser = maker
-                                                  ? maker(text("visitorBindType"), kVisitorBindAction)
-                                                  : BQFindTypeView::create(text("visitorBindType"), kVisitorBindAction);
+    std::shared_ptr<plat::ui::View> chooser =
+        maker ? maker(localized("visitorBindType"), kVisitorBindAction)
+              : BQFindTypeView::create(localized("visitorBindType"), kVisitorBindAction);
     if (chooser) {
         BQViewLayoutConstraint::addWithBlackToSupperView(*chooser, parent);
     }

@@ -37,11 +37,6 @@ using plat::ui::ControlState::Selected;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 std::shared_ptr<plat::ui::ImageView> imageView(const std::string& name)
 {
     auto view = std::make_shared<plat::ui::ImageView>();
@@ -90,7 +85,8 @@ void showMessage(const std::string& message)
 
 void showRetryPrompt(const plat::Error& error, std::function<void()> retry)
 {
-    auto prompt = BQContactView::initWithTitle("(error:" + std::to_string(error.code) + ")" + text("isNeedService"));
+    auto prompt =
+        BQContactView::initWithTitle("(error:" + std::to_string(error.code) + ")" + localized("isNeedService"));
     prompt->setWithoutLogin(true);
     prompt->showWithRetry([retry = std::move(retry)](int choice) {
         if (choice == BQContactView::kRetry && retry) {
@@ -101,7 +97,7 @@ void showRetryPrompt(const plat::Error& error, std::function<void()> retry)
 
 void showPage(plat::ui::View& over, const std::string& titleKey, int urlId)
 {
-    BQWebMessageView::init()->showMessageViewTitleAndMessageUrl(&over, text(titleKey),
+    BQWebMessageView::init()->showMessageViewTitleAndMessageUrl(&over, localized(titleKey),
                                                                 BQMatchingURL::matchingURLOfType(urlId));
 }
 
@@ -123,8 +119,8 @@ std::shared_ptr<plat::ui::Label> BQButtonsView::caption(const std::string& key, 
                                                         plat::ui::View* below)
 {
     auto label = std::make_shared<plat::ui::Label>();
-    label->setText(text(key));
-    label->setFont(BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size));
+    label->setText(localized(key));
+    label->setFont(BQLanguage::fontOfSize(size));
     label->setTextColor(BQHexColor::colorWithHexString("#666666"));
     label->setTextAlignment(plat::ui::TextAlignment::Center);
     layout::addConstrained(*this, label);
@@ -213,7 +209,7 @@ void BQLoginBottomView::build()
         layout::addConstrained(*this, l);
         return l;
     };
-    auto agreement = label(text("agreement"));
+    auto agreement = label(localized("agreement"));
     agreement->setNumberOfLines(lines);
     addConstraint(equal(*agreement, Attribute::Left, this, Attribute::Left));
     addConstraint(equal(*agreement, Attribute::Top, this, Attribute::Top, scaled(10)));
@@ -221,7 +217,7 @@ void BQLoginBottomView::build()
 
     auto link = [&](const std::string& key, int tag, plat::ui::View& after, double gap) {
         auto button = Button::buttonWithType(plat::ui::ButtonType::Custom);
-        const std::string shown = text(key);
+        const std::string shown = localized(key);
         button->setTitle(shown, Normal);
         button->setTitleColor(grey, Normal);
         button->titleLabel().setFont(font);
@@ -245,7 +241,7 @@ void BQLoginBottomView::build()
     _standingRules->setHidden(BQParameters::getSDK_area().value_or("") == "KR");
 
     auto pair = [&](const std::string& captionKey, const std::string& value, plat::ui::View& above) {
-        auto caption = label(text(captionKey));
+        auto caption = label(localized(captionKey));
         addConstraint(equal(*caption, Attribute::Left, this, Attribute::Left));
         addConstraint(equal(*caption, Attribute::Top, &above, Attribute::Bottom, scaled(3)));
         addConstraint(equal(*caption, Attribute::Height, agreement.get(), Attribute::Height));
@@ -256,7 +252,7 @@ void BQLoginBottomView::build()
         return caption;
     };
     auto versionCaption = pair("versionnumber", _version, *agreement);
-    pair("copyrightowner", text("CorvanelCopyRight"), *versionCaption);
+    pair("copyrightowner", localized("CorvanelCopyRight"), *versionCaption);
 
     _serviceCenterButton = imageButton("icon-kf.png");
     layout::addConstrained(*this, _serviceCenterButton);
@@ -264,7 +260,7 @@ void BQLoginBottomView::build()
     addConstraint(equal(*_serviceCenterButton, Attribute::Right, this, Attribute::Right));
     addConstraint(equal(*_serviceCenterButton, Attribute::CenterY, this, Attribute::CenterY, -scaled(5)));
     auto service = std::make_shared<plat::ui::Label>();
-    service->setText(text("CustomerService"));
+    service->setText(localized("CustomerService"));
     service->setTextColor(plat::ui::Color::white());
     service->setTextAlignment(plat::ui::TextAlignment::Center);
     service->setFont(BQLanguage::fontSizeCHENINTHKO(10, 8.5, 10, 10, 10));
@@ -317,7 +313,7 @@ void BQSelectLoginView::build()
     addConstraint(equal(*_panel, Attribute::CenterY, this, Attribute::CenterY, scaled(10)));
 
     auto title = std::make_shared<plat::ui::Label>();
-    title->setText(text("alreadyBindToLogin"));
+    title->setText(localized("alreadyBindToLogin"));
     title->setTextColor(BQHexColor::colorWithHexString("#FFFFFF"));
     title->setTextAlignment(plat::ui::TextAlignment::Center);
     title->setNumberOfLines(0);
@@ -367,7 +363,7 @@ void BQSelectLoginView::build()
 
     _visitorButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
     _visitorButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("btn-acc.png"), Normal);
-    _visitorButton->setTitle(text("continueVisitorLogin"), Normal);
+    _visitorButton->setTitle(localized("continueVisitorLogin"), Normal);
     _visitorButton->setTitleColor(plat::ui::Color::white(), Normal);
     _visitorButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 10, 12, 12));
     _visitorButton->addTarget(
@@ -411,7 +407,7 @@ void BQSelectLoginView::updateButtonTime()
         continuteVisitorLogin();
         return;
     }
-    _visitorButton->setTitle(text("continueVisitorLogin") + std::to_string(_inverseTime) + "s", Normal);
+    _visitorButton->setTitle(localized("continueVisitorLogin") + std::to_string(_inverseTime) + "s", Normal);
     --_inverseTime;
 }
 
@@ -493,9 +489,9 @@ void BQLoginView::build()
     addConstraint(equal(*logo, Attribute::Top, this, Attribute::Top, scaled(10)));
 
     _loginLabel = std::make_shared<plat::ui::Label>();
-    _loginLabel->setText(text("chooseloginway"));
+    _loginLabel->setText(localized("chooseloginway"));
     _loginLabel->setTextColor(BQHexColor::colorWithHexString("#666666"));
-    _loginLabel->setFont(BQLanguage::fontSizeCHENINTHKO(18, 18, 18, 18, 18));
+    _loginLabel->setFont(BQLanguage::fontOfSize(18));
     _loginLabel->setBackgroundColor(plat::ui::Color::white());
 
     _buttonsView = BQButtonsView::initWithEnableFacebook(_enableFacebook);
@@ -515,10 +511,10 @@ void BQLoginView::build()
     _selectedButton->setSelected(true);
     layout::addConstrained(*this, _selectedButton);
     _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _provisionButton->setTitle(text("agreeMemgerProvision"), Normal);
+    _provisionButton->setTitle(localized("agreeMemgerProvision"), Normal);
     _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
     _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
-    _provisionButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
     layout::addConstrained(*this, _provisionButton);
 
     addConstraint(equal(*_loginLabel, Attribute::CenterX, this, Attribute::CenterX));
@@ -630,7 +626,7 @@ void BQLoginView::imageDidFinishSavingWithError(const plat::Error* error)
 {
     BQUserInfoCenter::visitorAccountInfoSaveSuccess(error == nullptr);
     auto prompt =
-        BQPromptLabel::initWithTitle(text(error == nullptr ? "visitorRecoverSaving" : "visitorRecoverSavingFail"));
+        BQPromptLabel::initWithTitle(localized(error == nullptr ? "visitorRecoverSaving" : "visitorRecoverSavingFail"));
     prompt->showInView(nullptr);
     std::weak_ptr<BQPromptLabel> weakPrompt = prompt;
     plat::MainLoop::postDelayed(1.5, [weakPrompt]() {
@@ -663,7 +659,7 @@ void BQLoginView::showBindLoginViewWithResult(const Value& record)
 
 void BQLoginView::showMemberLoginViewWithAccount(const Text& account)
 {
-    auto form = BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), account);
+    auto form = BQMemberLoginView::initWithTitleAndAccount(localized("memberlogin"), account);
     form->setMemberLoginCallback(_callback);
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, this);
 }

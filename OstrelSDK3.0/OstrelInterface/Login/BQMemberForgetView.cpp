@@ -19,15 +19,6 @@ using plat::ui::Attribute;
 using plat::ui::View;
 using plat::ui::ControlState::Normal;
 
-namespace {
-
-std::string text(const char* key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
-} // namespace
-
 std::shared_ptr<BQMemberForgetView> BQMemberForgetView::initWithTitle(const std::string& title)
 {
     auto window = std::make_shared<BQMemberForgetView>();
@@ -68,7 +59,7 @@ std::shared_ptr<BQFindAccountView> BQMemberForgetView::panel(int type)
 void BQMemberForgetView::build(const std::string& title)
 {
     buildPasswordFind(title);
-    _bottomButton->setTitle(text("Next"), Normal);
+    _bottomButton->setTitle(localized("Next"), Normal);
     setUserInteractionEnabled(true);
     setClipsToBounds(true);
     _selectedPhone = true;
@@ -186,7 +177,7 @@ void BQMemberForgetView::codeButtonAction()
         const std::string number = phone.phoneField()->text();
         if (!BQPublicFunction::isPhoneNumber(number)) {
             BQLoading::sharedManager().hideLoading();
-            return showAlert(text("enterRightPhoneNumber"));
+            return showAlert(localized("enterRightPhoneNumber"));
         }
         // Before the areas arrive the code goes without one.
         _accountHandle->getPhoneVerifyCoedeWithPhoneNumberAreacode(number, phone.areaCode().value_or(""), answered);
@@ -195,7 +186,7 @@ void BQMemberForgetView::codeButtonAction()
     const std::string email = _emailAccountView->emailAccount()->inputField()->text();
     if (!BQPublicFunction::validateEmail(email)) {
         BQLoading::sharedManager().hideLoading();
-        return showAlert(text("enterRightEmail"));
+        return showAlert(localized("enterRightEmail"));
     }
     _accountHandle->verifyCodeWithForgetEmail(email, answered);
 }
@@ -217,7 +208,7 @@ void BQMemberForgetView::handleVerifyCodeResult(const Value* reply, const plat::
         return showAlert(cv::describe(textOf(reply->find("message"))));
     }
     // The tab shown now, whichever asked.
-    showAlert(text(_selectedPhone ? "checkPhoneVerifyCode" : "checkEmailVerifyCode"));
+    showAlert(localized(_selectedPhone ? "checkPhoneVerifyCode" : "checkEmailVerifyCode"));
     (_selectedPhone ? _phoneTimer : _emailTimer)->start();
 }
 
@@ -237,10 +228,10 @@ void BQMemberForgetView::bottomButtonAction()
         const std::string area = phone.areaCode().value_or("");
         const std::string code = _phoneAccountView->codeField()->inputField()->text();
         if (area.empty() || number.empty()) {
-            return showAlert(text("enterRightPhoneNumber"));
+            return showAlert(localized("enterRightPhoneNumber"));
         }
         if (code.empty()) {
-            return showAlert(text("enterVerifyCode"));
+            return showAlert(localized("enterVerifyCode"));
         }
         _accountHandle->checkPhoneVerifyCodeWithPhoneAndAreaCode(code, number, area, answered);
         return;
@@ -248,10 +239,10 @@ void BQMemberForgetView::bottomButtonAction()
     const std::string email = _emailAccountView->emailAccount()->inputField()->text();
     const std::string code = _emailAccountView->codeField()->inputField()->text();
     if (!BQPublicFunction::validateEmail(email)) {
-        return showAlert(text("enterRightEmail"));
+        return showAlert(localized("enterRightEmail"));
     }
     if (code.empty()) {
-        return showAlert(text("enterVerifyCode"));
+        return showAlert(localized("enterVerifyCode"));
     }
     _accountHandle->checkEmailVerifyCodeWithEmail(code, email, answered);
 }
@@ -272,7 +263,7 @@ void BQMemberForgetView::handleCheckVerifyCodeResult(const Value* reply, const p
     if (!isSuccess(*reply)) {
         return showAlert(cv::describe(textOf(reply->find("message"))));
     }
-    auto window = BQNewPasswordView::initWithTitle(text("forgetPassword"));
+    auto window = BQNewPasswordView::initWithTitle(localized("forgetPassword"));
     const BQFindAccountView& active = _selectedPhone ? *_phoneAccountView : *_emailAccountView;
     if (_selectedPhone) {
         window->setPhoneNumber(_phoneAccountView->phoneAccount()->phoneField()->text());

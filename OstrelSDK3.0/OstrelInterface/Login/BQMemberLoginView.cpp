@@ -34,11 +34,6 @@ BQMemberLoginView::WindowMakers& makers()
     return m;
 }
 
-std::string text(const char* key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 // The length the account rules count: UTF-16 units, as the device's texts
 // are measured.
 size_t textLength(const std::string& utf8)
@@ -79,7 +74,7 @@ std::shared_ptr<BQMemberLoginView> BQMemberLoginView::initWithTitleAndAccount(co
 std::shared_ptr<BQMemberLoginView> BQMemberLoginView::initWithTitle(const std::string& title)
 {
     auto form = std::make_shared<BQMemberLoginView>();
-    form->build(title, std::nullopt, title != text("retrieveGuestAccount"), true);
+    form->build(title, std::nullopt, title != localized("retrieveGuestAccount"), true);
     return form;
 }
 
@@ -101,7 +96,7 @@ void BQMemberLoginView::build(const std::string& title, const Text& account, boo
     double gap = 20;
     if (withTip) {
         _tiplabel = std::make_shared<plat::ui::Label>();
-        _tiplabel->setText(text("logintips"));
+        _tiplabel->setText(localized("logintips"));
         _tiplabel->setTextColor(plat::ui::Color::white());
         _tiplabel->setBackgroundColor(plat::ui::Color::rgb255(239, 128, 128));
         _tiplabel->setNumberOfLines(0);
@@ -114,7 +109,7 @@ void BQMemberLoginView::build(const std::string& title, const Text& account, boo
     _inputView = BQDoubleInputView::init();
     plat::ui::TextField& accountField = *_inputView->accountView()->inputField();
     plat::ui::TextField& passwordField = *_inputView->passwordView()->inputField();
-    accountField.setPlaceholder(text("account"));
+    accountField.setPlaceholder(localized("account"));
     if (account) {
         accountField.setText(*account);
     }
@@ -129,7 +124,7 @@ void BQMemberLoginView::build(const std::string& title, const Text& account, boo
     addConstraint(equal(*_inputView, Attribute::Top, above, Attribute::Bottom, scaled(gap)));
     _inputView->addConstraint(equalTo(*_inputView, Attribute::Height, scaled(110)));
 
-    _bottomButton->setTitle(text("login"), Normal);
+    _bottomButton->setTitle(localized("login"), Normal);
 
     if (!withSignInExtras) {
         // Only the form and its button: no agreement line and no links.
@@ -160,10 +155,10 @@ void BQMemberLoginView::build(const std::string& title, const Text& account, boo
     layout::setSize(*_selectedButton, box.width, box.height);
 
     _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _provisionButton->setTitle(text("agreeMemgerProvision"), Normal);
+    _provisionButton->setTitle(localized("agreeMemgerProvision"), Normal);
     _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
     _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
-    _provisionButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
     _provisionButton->addTarget(
         this,
         [weakSelf]() {
@@ -243,14 +238,14 @@ void BQMemberLoginView::bottomButtonAction()
         return;
     }
     if (textLength(account) <= 5) {
-        showAlert(text("accountOrPasswordWrong"));
+        showAlert(localized("accountOrPasswordWrong"));
         return;
     }
     if (BQPublicFunction::validateEmail(account) || BQPublicFunction::isPhoneNumber(account)) {
         memberLoginAccountAndPassword(account, password);
         return;
     }
-    showAlert(text("illegalAccount"));
+    showAlert(localized("illegalAccount"));
 }
 
 void BQMemberLoginView::memberLoginAccountAndPassword(const std::string& account, const std::string& password)
@@ -288,7 +283,8 @@ void BQMemberLoginView::handLoginResultAndError(const Value* result, const plat:
     if (error == nullptr) {
         return;
     }
-    auto prompt = BQContactView::initWithTitle("(error:" + std::to_string(error->code) + ")" + text("isNeedService"));
+    auto prompt =
+        BQContactView::initWithTitle("(error:" + std::to_string(error->code) + ")" + localized("isNeedService"));
     prompt->setWithoutLogin(true);
     std::weak_ptr<BQMemberLoginView> weakSelf = std::static_pointer_cast<BQMemberLoginView>(shared_from_this());
     prompt->showWithRetry([weakSelf](int choice) {
@@ -318,7 +314,7 @@ void BQMemberLoginView::forgetPasswordAction()
         plat::log("BQMemberLoginView: no password reset window is installed; nothing opens");
         return;
     }
-    if (auto window = makers().forgetPassword(text("forgetPassword"))) {
+    if (auto window = makers().forgetPassword(localized("forgetPassword"))) {
         BQViewLayoutConstraint::addToSuperViewWithContentSize(*window, this);
     }
 }
@@ -332,7 +328,7 @@ void BQMemberLoginView::visitorFindAction()
     }
     std::weak_ptr<BQMemberLoginView> weakSelf = std::static_pointer_cast<BQMemberLoginView>(shared_from_this());
     auto window =
-        makers().visitorRecover(text("retrieveGuestAccount"), [weakSelf](const Value* result, const plat::Error*) {
+        makers().visitorRecover(localized("retrieveGuestAccount"), [weakSelf](const Value* result, const plat::Error*) {
             auto self = weakSelf.lock();
             if (!self) {
                 return;
@@ -359,7 +355,7 @@ void BQMemberLoginView::selectedState()
 void BQMemberLoginView::jumpToProvision()
 {
     endEditing(true);
-    BQWebMessageView::init()->showMessageViewTitleAndMessageUrl(this, text("serviceterm"),
+    BQWebMessageView::init()->showMessageViewTitleAndMessageUrl(this, localized("serviceterm"),
                                                                 BQMatchingURL::matchingURLOfType(802));
 }
 

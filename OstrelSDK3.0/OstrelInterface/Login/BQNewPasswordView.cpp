@@ -20,11 +20,6 @@ using plat::ui::ControlState::Normal;
 
 namespace {
 
-std::string text(const char* key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 bool onPad()
 {
     return plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad;
@@ -74,14 +69,14 @@ void BQNewPasswordView::initSubViews()
     auto field = [&self](plat::ui::ReturnKeyType key) {
         auto input = std::make_shared<BQPasswordInputView>();
         input->setViews();
-        input->inputField()->setPlaceholder(text("enterNewpassword"));
+        input->inputField()->setPlaceholder(localized("enterNewpassword"));
         input->inputField()->setReturnKeyType(key);
         input->inputField()->setDelegate(std::weak_ptr<plat::ui::TextFieldDelegate>(self));
         return input;
     };
     _updatePasswordView = field(plat::ui::ReturnKeyType::Next);
     _againPasswordView = field(plat::ui::ReturnKeyType::Done);
-    _bottomButton->setTitle(text("Confirm"), Normal);
+    _bottomButton->setTitle(localized("Confirm"), Normal);
     _accountType->setHidden(_accountTypeHiden);
 
     plat::ui::View& top = _accountTypeHiden ? static_cast<plat::ui::View&>(*_titleBarView) : *_accountType;
@@ -120,10 +115,10 @@ void BQNewPasswordView::bottomButtonAction()
     const std::string password = _updatePasswordView->inputField()->text();
     const std::string again = _againPasswordView->inputField()->text();
     if (password.empty() || again.empty()) {
-        return showAlert(text("passwordIsNull"));
+        return showAlert(localized("passwordIsNull"));
     }
     if (password != again) {
-        return showAlert(text("passwordNotSame"));
+        return showAlert(localized("passwordNotSame"));
     }
     switch (_passwordType) {
     case kTypeGuestRecovery:
@@ -231,7 +226,7 @@ void BQNewPasswordView::handleVisitorRecoverandBindResult(const Value* reply, co
 
 void BQNewPasswordView::imageSaved(const plat::Error* error)
 {
-    auto prompt = BQPromptLabel::initWithTitle(text(error ? "bindAccountSavingFail" : "bindAccountSaving"));
+    auto prompt = BQPromptLabel::initWithTitle(localized(error ? "bindAccountSavingFail" : "bindAccountSaving"));
     prompt->showInView(superview());
     std::weak_ptr<BQPromptLabel> weakPrompt = prompt;
     plat::Timer::schedule(kPromptDuration, false, [weakPrompt](plat::Timer&) {
@@ -266,7 +261,7 @@ void BQNewPasswordView::handleFindAccountPasswordResult(const Value* reply, cons
         return;
     }
     _accountResult = *reply;
-    auto alert = BQAlertView::initWithTitle(text("passwordFindSuccess"));
+    auto alert = BQAlertView::initWithTitle(localized("passwordFindSuccess"));
     alert->setAlertblock([weakSelf](int) {
         if (auto self = std::dynamic_pointer_cast<BQNewPasswordView>(weakSelf.lock())) {
             self->backToMemberLoginView();

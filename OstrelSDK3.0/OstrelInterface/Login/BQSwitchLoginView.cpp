@@ -28,11 +28,6 @@ using plat::ui::ControlState::Selected;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 std::optional<plat::ui::Image> bundleImage(const std::string& name)
 {
     return BQImageCenter::imagesNamedFromCustomBundle(name);
@@ -116,7 +111,7 @@ void BQSwitchAccount::build()
 
     _accountLabel = std::make_shared<plat::ui::Label>();
     _accountLabel->setTextColor(plat::ui::Color::black());
-    _accountLabel->setFont(BQLanguage::fontSizeCHENINTHKO(18, 18, 18, 18, 18));
+    _accountLabel->setFont(BQLanguage::fontOfSize(18));
     _accountLabel->setUserInteractionEnabled(true);
     layout::addConstrained(*this, _accountLabel);
     addConstraint(equal(*_accountLabel, Attribute::Left, _leftView.get(), Attribute::Right, scaled(15)));
@@ -185,7 +180,7 @@ BQAccountCell::BQAccountCell(const std::string& reuseIdentifier)
     content.addConstraint(equal(*_leftView, Attribute::CenterY, &content, Attribute::CenterY));
 
     _accountLabel = std::make_shared<plat::ui::Label>();
-    _accountLabel->setFont(BQLanguage::fontSizeCHENINTHKO(17, 17, 17, 17, 17));
+    _accountLabel->setFont(BQLanguage::fontOfSize(17));
     layout::addConstrained(content, _accountLabel);
     content.addConstraint(equal(*_accountLabel, Attribute::Left, _leftView.get(), Attribute::Right, scaled(15)));
     content.addConstraint(equal(*_accountLabel, Attribute::CenterY, &content, Attribute::CenterY));
@@ -286,9 +281,9 @@ void BQSwitchLoginView::initSubViews()
 
     const auto touch = ControlEvent::TouchUpInside;
     _gameButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _gameButton->setTitle(text("Entergame"), Normal);
+    _gameButton->setTitle(localized("Entergame"), Normal);
     _gameButton->setTitleColor(BQHexColor::colorWithHexString("#ffffff"), Normal);
-    _gameButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(20, 20, 20, 20, 20));
+    _gameButton->titleLabel().setFont(BQLanguage::fontOfSize(20));
     _gameButton->setBackgroundImage(bundleImage("btn-orange-b.png"), Normal);
     _gameButton->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.enterGameAction(); }), touch);
     layout::addConstrained(*this, _gameButton);
@@ -305,9 +300,9 @@ void BQSwitchLoginView::initSubViews()
     addConstraint(equal(*_bottomLine, Attribute::Top, _gameButton.get(), Attribute::Bottom, scaled(15)));
     _bottomLine->addConstraint(equalTo(*_bottomLine, Attribute::Height, scaled(1)));
     _switchTypeLabel = std::make_shared<plat::ui::Label>();
-    _switchTypeLabel->setText(text("Switchwaytologin"));
+    _switchTypeLabel->setText(localized("Switchwaytologin"));
     _switchTypeLabel->setTextColor(BQHexColor::colorWithHexString("#666666"));
-    _switchTypeLabel->setFont(BQLanguage::fontSizeCHENINTHKO(17, 17, 17, 17, 17));
+    _switchTypeLabel->setFont(BQLanguage::fontOfSize(17));
     _switchTypeLabel->setBackgroundColor(plat::ui::Color::white());
     layout::addConstrained(*this, _switchTypeLabel);
     addConstraint(equal(*_switchTypeLabel, Attribute::CenterX, this, Attribute::CenterX));
@@ -339,10 +334,10 @@ void BQSwitchLoginView::initSubViews()
     addConstraint(equal(*_selectedButton, Attribute::Left, _buttonsView.get(), Attribute::Left, scaled(10)));
 
     _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _provisionButton->setTitle(text("agreeMemgerProvision"), Normal);
+    _provisionButton->setTitle(localized("agreeMemgerProvision"), Normal);
     _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
     _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
-    _provisionButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
     _provisionButton->addTarget(this, weakAction([](BQSwitchLoginView& v) {
                                     v.endEditing(true);
                                     signin::showPage(v, "serviceterm", 802);
@@ -438,7 +433,7 @@ void BQSwitchLoginView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView&, c
 
 void BQSwitchLoginView::deleteLocalUserInfo(const std::string& name)
 {
-    auto box = BQCustomAlertView::initWithTitle(text("deleteSwitchAccount"));
+    auto box = BQCustomAlertView::initWithTitle(localized("deleteSwitchAccount"));
     std::weak_ptr<BQSwitchLoginView> weakSelf = self();
     box->setAlertblock([weakSelf, name](int button) {
         auto view = weakSelf.lock();
@@ -448,10 +443,10 @@ void BQSwitchLoginView::deleteLocalUserInfo(const std::string& name)
     });
     box->initSubViews();
     box->cancelbutton()->setBackgroundImage(bundleImage("btn-orange2.png"), Normal);
-    box->cancelbutton()->setTitle(text("cancelButton"), Normal);
+    box->cancelbutton()->setTitle(localized("cancelButton"), Normal);
     box->cancelbutton()->setTitleColor(plat::ui::Color::white(), Normal);
     box->confirmlbutton()->setBackgroundImage(bundleImage("btn-gray.png"), Normal);
-    box->confirmlbutton()->setTitle(text("deleteButton"), Normal);
+    box->confirmlbutton()->setTitle(localized("deleteButton"), Normal);
     box->confirmlbutton()->setTitleColor(plat::ui::Color::gray(), Normal);
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*box, this);
 }
@@ -518,7 +513,7 @@ void BQSwitchLoginView::enterGameAction()
         return;
     }
     if (!_selectedUserInfo) {
-        signin::showMessage(text("nullSwitchAccount"));
+        signin::showMessage(localized("nullSwitchAccount"));
         return;
     }
     setHandler(&BQSwitchLoginView::handleEnterGameLoginResultAndError, false);
@@ -597,7 +592,7 @@ void BQSwitchLoginView::handleVisitorLoginResult(const Value* result, const plat
             return;
         }
         if (account && !account->empty()) {
-            auto form = BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), account);
+            auto form = BQMemberLoginView::initWithTitleAndAccount(localized("memberlogin"), account);
             if (view->_switchCallback) {
                 form->setMemberLoginCallback(view->_switchCallback);
             }
@@ -613,7 +608,7 @@ void BQSwitchLoginView::accountLoginAction()
     if (!agreed()) {
         return;
     }
-    auto form = BQMemberLoginView::initWithTitle(text("memberlogin"));
+    auto form = BQMemberLoginView::initWithTitle(localized("memberlogin"));
     form->setMemberLoginCallback(_switchCallback);
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, this);
 }

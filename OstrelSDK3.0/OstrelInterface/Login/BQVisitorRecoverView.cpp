@@ -13,15 +13,6 @@ namespace cv {
 
 using plat::ui::ControlState::Normal;
 
-namespace {
-
-std::string text(const char* key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
-} // namespace
-
 bool BQVisitorRecoverView::isDigits(const std::string& text)
 {
     for (const char c : text) {
@@ -35,12 +26,12 @@ bool BQVisitorRecoverView::isDigits(const std::string& text)
 std::shared_ptr<BQVisitorRecoverView> BQVisitorRecoverView::initWithTitle(const std::string& title)
 {
     auto window = std::make_shared<BQVisitorRecoverView>();
-    window->build(title, std::nullopt, title != text("retrieveGuestAccount"), false);
+    window->build(title, std::nullopt, title != localized("retrieveGuestAccount"), false);
     window->_recoverHandle = BQFindAccountHandle::create();
-    window->_bottomButton->setTitle(text("Next"), Normal);
-    window->inputView()->accountView()->inputField()->setPlaceholder(text("GuestAccount") + "UID");
+    window->_bottomButton->setTitle(localized("Next"), Normal);
+    window->inputView()->accountView()->inputField()->setPlaceholder(localized("GuestAccount") + "UID");
     BQPasswordInputView& code = *window->inputView()->passwordView();
-    code.inputField()->setPlaceholder(text("RecoveryCode"));
+    code.inputField()->setPlaceholder(localized("RecoveryCode"));
     code.iconView()->setImage(BQImageCenter::imagesNamedFromCustomBundle("icon5.png"));
     code.showButton()->setHidden(true);
     code.inputField()->setSecureTextEntry(false);
@@ -71,7 +62,7 @@ void BQVisitorRecoverView::bottomButtonAction()
         refusal = "enterRightRandomPwd";
     }
     if (refusal != nullptr) {
-        BQPasswordFindView::showAlert(text(refusal));
+        BQPasswordFindView::showAlert(localized(refusal));
         return;
     }
     BQLoading::sharedManager().showLoading();
@@ -106,7 +97,7 @@ void BQVisitorRecoverView::checked(const Value* reply, const plat::Error* error)
 
 void BQVisitorRecoverView::nextToNewPassword()
 {
-    auto type = BQFindTypeView::create(text("retrieveGuestAccount"), BQFindTypeView::kBindActionRecover);
+    auto type = BQFindTypeView::create(localized("retrieveGuestAccount"), BQFindTypeView::kBindActionRecover);
     type->setUID(inputView()->accountView()->inputField()->text());
     type->setRandomCode(inputView()->passwordView()->inputField()->text());
     std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();

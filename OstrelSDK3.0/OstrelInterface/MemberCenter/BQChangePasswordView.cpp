@@ -95,7 +95,7 @@ void BQChangePasswordView::initSubViews()
     _confirmButton->setBackgroundImage(std::move(image), Normal);
     _confirmButton->setTitle(text("Confirm"), Normal);
     _confirmButton->setTitleColor(plat::ui::Color::white(), Normal);
-    _confirmButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(16, 16, 16, 16, 16));
+    _confirmButton->titleLabel().setFont(BQLanguage::fontOfSize(16));
     layout::addConstrained(*this, _confirmButton);
     addConstraint(equal(*_confirmButton, Attribute::Left, this, Attribute::Left, _margin));
     addConstraint(equal(*_confirmButton, Attribute::Right, this, Attribute::Right, -_margin));

@@ -36,7 +36,7 @@ void BQContactServiceView::build()
     _contactButton->setBackgroundImage(std::move(icon), plat::ui::ControlState::Normal);
 
     _serviceLabel = std::make_shared<plat::ui::Label>();
-    _serviceLabel->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    _serviceLabel->setFont(BQLanguage::fontOfSize(14));
     _serviceLabel->setText(BQLanguage::languageStringWithKey("contactService"));
     _serviceLabel->setTextColor(BQHexColor::cvStringTOColor(std::string("#686868")));
 

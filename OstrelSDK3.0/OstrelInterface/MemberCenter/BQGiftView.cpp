@@ -53,7 +53,7 @@ std::string textOfValue(const Value* value)
 std::shared_ptr<plat::ui::Label> rowLabel(plat::ui::View& parent, double fontSize, const Color& colour)
 {
     auto label = std::make_shared<plat::ui::Label>();
-    const plat::ui::Font font = BQLanguage::fontSizeCHENINTHKO(fontSize, fontSize, fontSize, fontSize, fontSize);
+    const plat::ui::Font font = BQLanguage::fontOfSize(fontSize);
     label->setFont(font);
     label->setTextColor(colour);
     label->setNumberOfLines(1);
@@ -80,7 +80,7 @@ std::shared_ptr<BQGiftButton> BQGiftButton::create()
     layout::setSize(*button->_iconView, side, side);
 
     button->_nameLabel = std::make_shared<plat::ui::Label>();
-    button->_nameLabel->setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    button->_nameLabel->setFont(BQLanguage::fontOfSize(12));
     button->_nameLabel->setTextColor(Color::rgb255(81, 79, 80));
     button->_nameLabel->setNumberOfLines(0);
     layout::addConstrained(*button, button->_nameLabel);
@@ -117,7 +117,7 @@ std::shared_ptr<BQGiftView> BQGiftView::create()
     addTapAbsorber(*view);
     view->_titleLabel = std::make_shared<plat::ui::Label>();
     view->_titleLabel->setText(BQLanguage::languageStringWithKey("gamegift"));
-    view->_titleLabel->setFont(BQLanguage::fontSizeCHENINTHKO(13, 13, 13, 13, 13));
+    view->_titleLabel->setFont(BQLanguage::fontOfSize(13));
     layout::addConstrained(*view, view->_titleLabel);
     view->addConstraint(equal(*view->_titleLabel, Attribute::Top, view.get(), Attribute::Top));
     view->addConstraint(equal(*view->_titleLabel, Attribute::Left, view.get(), Attribute::Left));
@@ -197,7 +197,7 @@ BQReceiveCell::BQReceiveCell(std::string reuseIdentifier)
     _copyButton->setBackgroundImage(std::move(picture), plat::ui::ControlState::Normal);
     _copyButton->setTitle(BQLanguage::languageStringWithKey("Copy"), plat::ui::ControlState::Normal);
     _copyButton->setTitleColor(Color::white(), plat::ui::ControlState::Normal);
-    _copyButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    _copyButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
     layout::addConstrained(content, _copyButton);
     layout::setSize(*_copyButton, copyWidth, copyHeight);
     content.addConstraint(equal(*_copyButton, Attribute::Right, &content, Attribute::Right));

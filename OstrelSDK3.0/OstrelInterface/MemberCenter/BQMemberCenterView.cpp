@@ -222,7 +222,7 @@ void BQMemberCenterView::addNewsButton()
     const bool debug = BQDebugLog::isOn();
     _newsButton = stripButton<BQNewsButton>(
         *_userView, "mem-inf.png", debug ? std::string("Debug") : BQLanguage::languageStringWithKey("message"),
-        debug ? BQLanguage::fontSizeCHENINTHKO(8, 8, 8, 8, 8) : BQLanguage::fontSizeCHENINTHKO(10, 10, 10, 8, 10));
+        debug ? BQLanguage::fontOfSize(8) : BQLanguage::fontSizeCHENINTHKO(10, 10, 10, 8, 10));
     _userView->addConstraint(equal(*_newsButton, Attribute::Right, _logoutButton.get(), Attribute::Left, -_margin));
     auto weak = weakSelf();
     _newsButton->addTarget(
@@ -238,7 +238,7 @@ void BQMemberCenterView::addNewsButton()
 void BQMemberCenterView::addUserIdLabel()
 {
     _userIdLabel = std::make_shared<plat::ui::Label>();
-    _userIdLabel->setFont(BQLanguage::fontSizeCHENINTHKO(13, 13, 13, 13, 13));
+    _userIdLabel->setFont(BQLanguage::fontOfSize(13));
     _userIdLabel->setText(BQUserInfoCenter::getCurrentUserShowName().value_or(""));
     _userIdLabel->setNumberOfLines(1);
     layout::addConstrained(*_userView, _userIdLabel);
@@ -262,7 +262,7 @@ void BQMemberCenterView::addFunctionTitle()
 {
     auto title = std::make_shared<plat::ui::Label>();
     title->setText(BQLanguage::languageStringWithKey("otherfunction"));
-    title->setFont(BQLanguage::fontSizeCHENINTHKO(13, 13, 13, 13, 13));
+    title->setFont(BQLanguage::fontOfSize(13));
     layout::addConstrained(*_otherFunctionView, title);
     _otherFunctionView->addConstraint(
         equal(*title, Attribute::Left, _otherFunctionView.get(), Attribute::Left, _margin));

@@ -45,7 +45,7 @@ void BQNewsButton::setNumString(std::string num)
     if (!_numLabel) {
         _numLabel = std::make_shared<plat::ui::Label>();
         _numLabel->setTextColor(plat::ui::Color::white());
-        _numLabel->setFont(BQLanguage::fontSizeCHENINTHKO(9, 9, 9, 9, 9));
+        _numLabel->setFont(BQLanguage::fontOfSize(9));
         _numLabel->setTextAlignment(plat::ui::TextAlignment::Center);
         layout::addConstrained(*_bg, _numLabel);
         layout::pinEdges(*_numLabel, *_bg, *_bg);

@@ -20,20 +20,15 @@ using plat::ui::Color;
 
 namespace {
 
-std::string text(const char* key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 plat::ui::Font fontOf(double size)
 {
-    return BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size);
+    return BQLanguage::fontOfSize(size);
 }
 
 // One line of the font, measured with the same sample text everywhere.
 double lineHeight(const plat::ui::Font& font)
 {
-    return plat::ui::TextMetrics::current().measure(text("systemMessage"), font).height;
+    return plat::ui::TextMetrics::current().measure(localized("systemMessage"), font).height;
 }
 
 std::string timeText(const Text& milliseconds)
@@ -104,7 +99,7 @@ void BQMessageListCell::build()
     _markTitleLabel->setFont(fontOf(10));
     _markTitleLabel->setTextColor(Color::white());
     _markTitleLabel->setTextAlignment(plat::ui::TextAlignment::Center);
-    _markTitleLabel->setText(text("unread"));
+    _markTitleLabel->setText(localized("unread"));
     layout::addConstrained(*_markView, _markTitleLabel);
     _markView->addConstraint(equal(*_markTitleLabel, Attribute::CenterX, _markView.get(), Attribute::CenterX));
     _markView->addConstraint(equal(*_markTitleLabel, Attribute::CenterY, _markView.get(), Attribute::CenterY));
@@ -176,7 +171,7 @@ void BQMessageListCell::setIsReaded(bool readed)
 {
     _isReaded = readed;
     _markView->setImage(BQImageCenter::imagesNamedFromCustomBundle(readed ? "kefu-4.png" : "kefu-1.png"));
-    _markTitleLabel->setText(text(readed ? "read" : "unread"));
+    _markTitleLabel->setText(localized(readed ? "read" : "unread"));
 }
 
 // ---- one message
@@ -190,7 +185,7 @@ void BQMessageDetailView::initSubViewsWithNews(const Value& news)
 {
     _margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*this);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*this, text("systemmessage"));
+    BQViewLayoutConstraint::addTitleBarWithTitle(*this, localized("systemmessage"));
     std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
     _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
         if (auto self = std::static_pointer_cast<BQMessageDetailView>(weakSelf.lock())) {
@@ -259,7 +254,7 @@ void BQSystemMessageView::initSubViewsWithArray(const Value& news)
     _newsArray = news;
     _margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*this);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*this, text("systemmessage"));
+    BQViewLayoutConstraint::addTitleBarWithTitle(*this, localized("systemmessage"));
     std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
     _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
         if (auto self = std::static_pointer_cast<BQSystemMessageView>(weakSelf.lock())) {

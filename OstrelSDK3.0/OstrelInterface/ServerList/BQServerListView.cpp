@@ -30,7 +30,7 @@ namespace {
 
 plat::ui::Font twelvePoints()
 {
-    return BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12);
+    return BQLanguage::fontOfSize(12);
 }
 
 Color borderGrey()

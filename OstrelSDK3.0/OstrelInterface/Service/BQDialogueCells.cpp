@@ -74,7 +74,7 @@ BQDialogueCell::BQDialogueCell(const Look& look, std::string reuseIdentifier)
     : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, std::move(reuseIdentifier)), _look(look)
 {
     _margin = scaled(10);
-    _messageFont = BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12);
+    _messageFont = BQLanguage::fontOfSize(12);
 }
 
 void BQDialogueCell::addSubViews()

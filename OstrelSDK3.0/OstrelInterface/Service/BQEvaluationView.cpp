@@ -30,7 +30,7 @@ std::shared_ptr<BQEvaluationView> BQEvaluationView::create()
 
 void BQEvaluationView::initSubViews()
 {
-    const plat::ui::Font font = BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14);
+    const plat::ui::Font font = BQLanguage::fontOfSize(14);
     _background = std::make_shared<plat::ui::View>();
     _background->setBackgroundColor(Color::white());
     _background->setCornerRadius(4);

@@ -39,7 +39,7 @@ Color inputGrey()
 
 plat::ui::Font fontOf(double size)
 {
-    return BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size);
+    return BQLanguage::fontOfSize(size);
 }
 
 std::string textOfValue(const Value* value)

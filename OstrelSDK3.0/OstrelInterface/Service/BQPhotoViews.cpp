@@ -57,7 +57,7 @@ std::shared_ptr<plat::ui::Button> textButton(const std::string& title, double fo
     button->setTitle(title, plat::ui::ControlState::Normal);
     button->setTitleColor(Color::white(), plat::ui::ControlState::Normal);
     button->setTitleColor(Color::black(), plat::ui::ControlState::Highlighted);
-    button->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(fontSize, fontSize, fontSize, fontSize, fontSize));
+    button->titleLabel().setFont(BQLanguage::fontOfSize(fontSize));
     return button;
 }
 

@@ -59,7 +59,7 @@ Text errorText(const plat::Error* error)
 
 plat::ui::Font fontOf(double size)
 {
-    return BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size);
+    return BQLanguage::fontOfSize(size);
 }
 
 bool validUTF8(const std::string& bytes)

@@ -56,7 +56,7 @@ BQServiceEmailCell::BQServiceEmailCell(std::string reuseIdentifier)
     _copyButton->setBackgroundImage(std::move(picture), plat::ui::ControlState::Normal);
     _copyButton->setTitle(BQLanguage::languageStringWithKey("Copy"), plat::ui::ControlState::Normal);
     _copyButton->setTitleColor(Color::white(), plat::ui::ControlState::Normal);
-    _copyButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    _copyButton->titleLabel().setFont(BQLanguage::fontOfSize(14));
     layout::addConstrained(content, _copyButton);
     layout::setSize(*_copyButton, copyWidth, copyHeight);
     content.addConstraint(equal(*_copyButton, Attribute::Right, &content, Attribute::Right));
@@ -66,7 +66,7 @@ BQServiceEmailCell::BQServiceEmailCell(std::string reuseIdentifier)
 
     _titleLabel = std::make_shared<plat::ui::Label>();
     _titleLabel->setNumberOfLines(2);
-    _titleLabel->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    _titleLabel->setFont(BQLanguage::fontOfSize(14));
     _titleLabel->setTextColor(Color::rgb255(148, 150, 149));
     layout::addConstrained(content, _titleLabel);
     content.addConstraint(equal(*_titleLabel, Attribute::Left, _iconView.get(), Attribute::Right, _margin));

@@ -41,7 +41,7 @@ std::string textOfValue(const Value* value)
 std::shared_ptr<plat::ui::Label> cellLabel(plat::ui::View& parent, double fontSize, const Color& colour)
 {
     auto label = std::make_shared<plat::ui::Label>();
-    label->setFont(BQLanguage::fontSizeCHENINTHKO(fontSize, fontSize, fontSize, fontSize, fontSize));
+    label->setFont(BQLanguage::fontOfSize(fontSize));
     label->setTextColor(colour);
     layout::addConstrained(parent, label);
     return label;

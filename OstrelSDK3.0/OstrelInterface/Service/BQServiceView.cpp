@@ -41,7 +41,7 @@ std::shared_ptr<plat::ui::Label> caption(View& window, View& button, const std::
 {
     auto label = std::make_shared<plat::ui::Label>();
     label->setText(BQLanguage::languageStringWithKey(key));
-    label->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    label->setFont(BQLanguage::fontOfSize(14));
     label->setTextColor(Color::rgb255(103, 103, 103));
     label->setTextAlignment(plat::ui::TextAlignment::Center);
     layout::addConstrained(window, label);
@@ -156,7 +156,7 @@ void BQServiceView::initSubViews()
     addConstraint(equal(*upper, Attribute::Bottom, _emailButton.get(), Attribute::Top, -scaled(40)));
     auto choose = std::make_shared<plat::ui::Label>();
     choose->setText(BQLanguage::languageStringWithKey("chooseWayContactCS"));
-    choose->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    choose->setFont(BQLanguage::fontOfSize(14));
     choose->setTextColor(Color::rgb255(81, 179, 218));
     choose->setBackgroundColor(Color::white());
     layout::addConstrained(*this, choose);

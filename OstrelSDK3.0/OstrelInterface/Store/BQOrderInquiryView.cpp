@@ -48,7 +48,7 @@ std::shared_ptr<plat::ui::Label> greyLabel(plat::ui::View& parent, double size)
 {
     auto label = std::make_shared<plat::ui::Label>();
     label->setTextColor(Color::gray());
-    label->setFont(BQLanguage::fontSizeCHENINTHKO(size, size, size, size, size));
+    label->setFont(BQLanguage::fontOfSize(size));
     label->setNumberOfLines(1);
     layout::addConstrained(parent, label);
     return label;
@@ -183,7 +183,7 @@ std::shared_ptr<BQQueryButtonView> BQQueryButtonView::initWithCompletion(std::fu
     view->_showDateButton->setTag(kShowDateTag);
     view->_showDateButton->setUserInteractionEnabled(false);
     view->_showDateButton->setTitleColor(Color::black(), Normal);
-    view->_showDateButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(15, 15, 15, 15, 15));
+    view->_showDateButton->titleLabel().setFont(BQLanguage::fontOfSize(15));
     view->_showDateButton->setBackgroundColor(Color::clear());
     layout::addConstrained(*view, view->_showDateButton);
     view->addConstraint(
@@ -358,7 +358,7 @@ BQOrderDetailCell::BQOrderDetailCell() : plat::ui::TableViewCell(plat::ui::Table
 
     _labelNames = {BQLanguage::languageStringWithKey("orderid"), BQLanguage::languageStringWithKey("amount"),
                    BQLanguage::languageStringWithKey("status")};
-    const plat::ui::Font font = BQLanguage::fontSizeCHENINTHKO(11.5, 11.5, 11.5, 11.5, 11.5);
+    const plat::ui::Font font = BQLanguage::fontOfSize(11.5);
     double widest = 0;
     for (const std::string& name : _labelNames) {
         plat::ui::Label measure;
@@ -393,7 +393,7 @@ BQOrderDetailCell::BQOrderDetailCell() : plat::ui::TableViewCell(plat::ui::Table
     _copyButton->setBackgroundImage(std::move(copyPicture), Normal);
     _copyButton->setTitle(BQLanguage::languageStringWithKey("Copy"), Normal);
     _copyButton->setTitleColor(Color::white(), Normal);
-    _copyButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    _copyButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
     layout::addConstrained(content, _copyButton);
     layout::setSize(*_copyButton, copyWidth, copyHeight);
     content.addConstraint(equal(*_copyButton, Attribute::CenterY, &content, Attribute::CenterY));
@@ -415,7 +415,7 @@ void BQOrderDetailCell::changeFontSizeAndColorAndContent(plat::ui::Label& label,
     run.location = 0;
     run.length = std::min(text.size(), content.size());
     run.color = BQHexColor::cvStringTOColor(std::string("#f75546"));
-    run.font = BQLanguage::font_boldSizeCHENINTHKO(14, 14, 14, 14, 14);
+    run.font = BQLanguage::boldFontOfSize(14);
     label.setAttributedText(content, {run});
 }
 

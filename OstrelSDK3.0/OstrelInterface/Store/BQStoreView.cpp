@@ -79,7 +79,7 @@ BQProductCell::BQProductCell() : plat::ui::TableViewCell(plat::ui::TableViewCell
     const double buttonHeight = BQImageSize::getImageHeight(buttonPicture);
     _buyButton = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
     _buyButton->setBackgroundImage(std::move(buttonPicture), Normal);
-    _buyButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(11.5, 11.5, 11.5, 11.5, 11.5));
+    _buyButton->titleLabel().setFont(BQLanguage::fontOfSize(11.5));
     layout::addConstrained(content, _buyButton);
     layout::setSize(*_buyButton, buttonWidth, buttonHeight);
     content.addConstraint(equal(*_buyButton, Attribute::Right, &content, Attribute::Right));
@@ -178,7 +178,7 @@ void BQProductCell::setAmount(const std::string& amount)
     _amount = amount;
     // The store's prices are dollars whatever the item's own currency.
     const std::string title = amount + "  USD";
-    const plat::ui::Font font = BQLanguage::fontSizeCHENINTHKO(11.5, 11.5, 11.5, 11.5, 11.5);
+    const plat::ui::Font font = BQLanguage::fontOfSize(11.5);
     const Color red = BQHexColor::cvStringTOColor(std::string("#f75546"));
     _buyButton->setAttributedTitle(
         title, changeFontSizeAndColorWithText1AndText2AndContent(amount, "", title, font, font, red, red), Normal);

@@ -39,7 +39,7 @@ std::shared_ptr<plat::ui::Button> BQContactView::choiceButton(const Color& colou
     button->setBackgroundColor(colour);
     button->setTitle(BQLanguage::languageStringWithKey(key), plat::ui::ControlState::Normal);
     button->setTitleColor(Color::white(), plat::ui::ControlState::Normal);
-    button->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 12, 12, 12));
+    button->titleLabel().setFont(BQLanguage::fontOfSize(12));
     button->setClipsToBounds(true);
     button->setCornerRadius(scaled(5));
     std::weak_ptr<View> weakSelf = weak_from_this();
@@ -71,7 +71,7 @@ void BQContactView::build(Text title)
     _titleLabel = std::make_shared<plat::ui::Label>();
     _titleLabel->setText(_viewTitle.value_or(""));
     _titleLabel->setNumberOfLines(0);
-    _titleLabel->setFont(BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14));
+    _titleLabel->setFont(BQLanguage::fontOfSize(14));
     _titleLabel->setTextColor(BQHexColor::cvStringTOColor(std::string("#333333")));
     layout::addConstrained(*_contentView, _titleLabel);
 

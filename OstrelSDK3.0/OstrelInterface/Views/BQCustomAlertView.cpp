@@ -43,8 +43,8 @@ double BQCustomAlertView::scaled(double points)
 
 void BQCustomAlertView::initSubViews()
 {
-    const Font font16 = BQLanguage::fontSizeCHENINTHKO(16, 16, 16, 16, 16);
-    const Font font14 = BQLanguage::fontSizeCHENINTHKO(14, 14, 14, 14, 14);
+    const Font font16 = BQLanguage::fontOfSize(16);
+    const Font font14 = BQLanguage::fontOfSize(14);
     addBackground();
     addTitleLabel(font16);
     addContentLabel(font14);

@@ -26,7 +26,7 @@ void placeIconAndField(View& self, plat::ui::ImageView& icon, const std::string&
     self.addConstraint(equal(icon, Attribute::CenterY, &self, Attribute::CenterY));
     layout::setSize(icon, size.width, size.height);
 
-    field.setFont(BQLanguage::fontSizeCHENINTHKO(16, 16, 16, 16, 16));
+    field.setFont(BQLanguage::fontOfSize(16));
     self.addConstraint(equal(field, Attribute::Left, &icon, Attribute::Right, margin));
     self.addConstraint(equal(field, Attribute::Top, &self, Attribute::Top));
     self.addConstraint(equal(field, Attribute::Bottom, &self, Attribute::Bottom));

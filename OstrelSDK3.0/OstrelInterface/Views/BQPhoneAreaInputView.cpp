@@ -26,7 +26,7 @@ namespace {
 
 plat::ui::Font font16()
 {
-    return BQLanguage::fontSizeCHENINTHKO(16, 16, 16, 16, 16);
+    return BQLanguage::fontOfSize(16);
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "2d/CameraBackgroundBrush.h"
 #include "2d/Director.h"
 #include "2d/Scene.h"
+#include "base/fwCreate.h"
 #include "math/Quaternion.h"
 #include "platform/GLView.h"
 #include "renderer/FrameBuffer.h"
@@ -20,36 +20,21 @@ CameraViewport Camera::s_defaultViewport;
 
 Camera* Camera::create()
 {
-    auto* camera = new (std::nothrow) Camera();
-    if (!camera) {
-        return nullptr;
+    Camera* camera = createInitialized<Camera>(&Camera::initDefault);
+    if (camera) {
+        camera->setDepth(0);
     }
-    camera->initDefault();
-    camera->autorelease();
-    camera->setDepth(0);
     return camera;
 }
 
 Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane)
 {
-    auto* camera = new (std::nothrow) Camera();
-    if (!camera) {
-        return nullptr;
-    }
-    camera->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane);
-    camera->autorelease();
-    return camera;
+    return createInitialized<Camera>(&Camera::initPerspective, fieldOfView, aspectRatio, nearPlane, farPlane);
 }
 
 Camera* Camera::createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane)
 {
-    auto* camera = new (std::nothrow) Camera();
-    if (!camera) {
-        return nullptr;
-    }
-    camera->initOrthographic(zoomX, zoomY, nearPlane, farPlane);
-    camera->autorelease();
-    return camera;
+    return createInitialized<Camera>(&Camera::initOrthographic, zoomX, zoomY, nearPlane, farPlane);
 }
 
 namespace {

@@ -28,13 +28,8 @@ Rect scaled(const Rect& r, float factor)
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect)
 {
-    auto* frame = new (std::nothrow) SpriteFrame();
-    if (frame == nullptr) {
-        return nullptr;
-    }
-    frame->initWithTextureFilename(filename, rect);
-    frame->autorelease();
-    return frame;
+    return createInitialized<SpriteFrame>(
+        [&](SpriteFrame* object) { return object->initWithTextureFilename(filename, rect); });
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rectInPixels, bool rotated,
@@ -47,25 +42,15 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rectIn
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect)
 {
-    auto* frame = new (std::nothrow) SpriteFrame();
-    if (frame == nullptr) {
-        return nullptr;
-    }
-    frame->initWithTexture(texture, rect);
-    frame->autorelease();
-    return frame;
+    return createInitialized<SpriteFrame>([&](SpriteFrame* object) { return object->initWithTexture(texture, rect); });
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
                                             const Vec2& offsetInPixels, const Size& originalSizeInPixels)
 {
-    auto* frame = new (std::nothrow) SpriteFrame();
-    if (frame == nullptr) {
-        return nullptr;
-    }
-    frame->initWithTexture(texture, rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
-    frame->autorelease();
-    return frame;
+    return createInitialized<SpriteFrame>([&](SpriteFrame* object) {
+        return object->initWithTexture(texture, rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
+    });
 }
 
 SpriteFrame::~SpriteFrame()

@@ -9,6 +9,7 @@
 #include "Extension.h"
 #include "MeshAttachment.h"
 #include "Skeleton.h"
+#include "base/NumberCast.h"
 
 namespace sinew {
 
@@ -59,21 +60,6 @@ float wrapDegrees(float degrees)
         degrees += 360.0f;
     }
     return degrees;
-}
-
-// Truncation toward zero that saturates instead of overflowing.
-int toInt(float value)
-{
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
 }
 
 // The float index of the first frame whose time is above `target`, for
@@ -269,7 +255,7 @@ void applyIk(const snTimeline* timeline, snSkeleton* skeleton, float, float time
     }
     snIkConstraint* constraint = skeleton->ikConstraints[self->targetIndex];
     constraint->mix += (frameValue(self->frames, frame, 3, 1, percent) - constraint->mix) * alpha;
-    constraint->bendDirection = toInt(self->frames[frame + 2]);
+    constraint->bendDirection = fw::saturatingCast<int>(self->frames[frame + 2]);
 }
 
 void applyTransform(const snTimeline* timeline, snSkeleton* skeleton, float, float time, snEvent**, int*, float alpha)

@@ -4,28 +4,13 @@
 #include <cmath>
 
 #include "2d/Node.h"
+#include "base/NumberCast.h"
 #include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "platform/ios/UIVideoViewWrapperIos.h"
 #include "ui/nativeviews/NativeViewPlacement.h"
 
 namespace fw::experimental::ui {
-
-namespace {
-
-// Truncated toward zero like a plain cast, held inside int's range.
-int truncated(double value)
-{
-    if (!(value > static_cast<double>(INT_MIN))) {
-        return std::isnan(value) ? 0 : INT_MIN;
-    }
-    if (!(value < static_cast<double>(INT_MAX))) {
-        return INT_MAX;
-    }
-    return static_cast<int>(value);
-}
-
-} // namespace
 
 VideoPlayer* VideoPlayer::create()
 {
@@ -163,7 +148,8 @@ void VideoPlayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
     }
     fw::ui::NativeViewFrame frame;
     if (fw::ui::nativeViewFrameOf(*this, &frame)) {
-        _videoView->setFrame(truncated(frame.x), truncated(frame.y), truncated(frame.width), truncated(frame.height));
+        _videoView->setFrame(fw::saturatingCast<int>(frame.x), fw::saturatingCast<int>(frame.y),
+                             fw::saturatingCast<int>(frame.width), fw::saturatingCast<int>(frame.height));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 
+#include "base/NumberCast.h"
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,20 +15,6 @@ const rapidjson::Value& nullValue()
 {
     static const rapidjson::Value value;
     return value;
-}
-
-int clampToInt(double value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(value);
 }
 
 } // namespace
@@ -88,7 +75,7 @@ int JsonValueAccess::intMember(const rapidjson::Value& root, const char* key, in
     if (!value || !value->IsNumber()) {
         return defaultValue;
     }
-    return value->IsInt() ? value->GetInt() : clampToInt(value->GetDouble());
+    return value->IsInt() ? value->GetInt() : fw::saturatingCast<int>(value->GetDouble());
 }
 
 float JsonValueAccess::floatMember(const rapidjson::Value& root, const char* key, float defaultValue) const
@@ -118,7 +105,7 @@ int JsonValueAccess::arrayLength(const rapidjson::Value& root, const char* key, 
     if (!value || !value->IsArray()) {
         return defaultValue;
     }
-    return clampToInt(static_cast<double>(value->Size()));
+    return fw::saturatingCast<int>(static_cast<double>(value->Size()));
 }
 
 float JsonValueAccess::floatElement(const rapidjson::Value& root, const char* key, int index, float defaultValue) const

@@ -61,7 +61,7 @@ void ListViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidj
     }
     ScrollViewReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
-    list->setDirection(scrollDirection(truncatedInt(json->floatMember(options, "direction", 2.0f))));
+    list->setDirection(scrollDirection(fw::saturatingCast<int>(json->floatMember(options, "direction", 2.0f))));
     setGravity(list, json->intMember(options, "gravity", 3));
     list->setItemsMargin(json->floatMember(options, "itemMargin", 0.0f));
 }

@@ -6,27 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/NumberCast.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/scrollviews/ScrollView.h"
 
 namespace atelier {
-
-// A stored number truncated toward zero; beyond the integers (or NaN) it
-// saturates rather than overflow.
-inline int truncatedInt(float value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return 2147483647;
-    }
-    if (value <= -2147483648.0f) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(value);
-}
 
 // A direction the view does not know scrolls neither way.
 inline fw::ui::ScrollView::Direction scrollDirection(int value)

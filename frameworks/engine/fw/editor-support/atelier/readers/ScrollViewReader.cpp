@@ -50,7 +50,7 @@ void ScrollViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapi
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     view->setInnerContainerSize(
         fw::Size(json->floatMember(options, "innerWidth", 200.0f), json->floatMember(options, "innerHeight", 200.0f)));
-    view->setDirection(scrollDirection(truncatedInt(json->floatMember(options, "direction", 1.0f))));
+    view->setDirection(scrollDirection(fw::saturatingCast<int>(json->floatMember(options, "direction", 1.0f))));
     view->setBounceEnabled(json->boolMember(options, "bounceEnable", false));
     readColorPropertiesFromJson(widget, options);
 }

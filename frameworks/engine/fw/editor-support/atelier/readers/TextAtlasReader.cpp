@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "base/NumberCast.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"
@@ -27,13 +28,6 @@ bool is(const char* a, const char* b)
 std::string textOf(const flatbuffers::String* s)
 {
     return s ? s->str() : std::string();
-}
-
-// Cell sizes are truncated; text that is no number, or one out of range,
-// gives 0 rather than an undefined conversion.
-int truncated(float value)
-{
-    return value > -2147483648.0f && value < 2147483647.0f ? static_cast<int>(value) : 0;
 }
 
 } // namespace
@@ -112,7 +106,8 @@ void TextAtlasReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
         }
     }
     if (resourceType == 0) {
-        atlas->setProperty(string, image, truncated(cellWidth), truncated(cellHeight), start);
+        atlas->setProperty(string, image, fw::saturatingCast<int>(cellWidth), fw::saturatingCast<int>(cellHeight),
+                           start);
     }
     endBinaryProperties(widget);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "2d/Director.h"
+#include "base/NumberCast.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "ui/Layout.h"
@@ -76,18 +77,6 @@ fw::TextVAlignment vAlignment(int value)
 const char* fontName(const rapidjson::Value& options)
 {
     return json()->textMember(options, "fontName", "");
-}
-
-// An integer of a quotient, as a C conversion truncates it, kept in range.
-int truncated(float value)
-{
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483520.0f) {
-        return 2147483520;
-    }
-    return value <= -2147483520.0f ? -2147483520 : static_cast<int>(value);
 }
 
 struct ClassEntry {
@@ -323,8 +312,8 @@ void WidgetPropertiesReader0250::readLabelAtlasOptions(fw::ui::Widget* widget, c
         has(options, "itemHeight") && has(options, "startCharMap") && charMap[0] != '\0') {
         const float scale = fw::Director::getInstance()->getContentScaleFactor();
         atlas->setProperty(json()->textMember(options, "stringValue", ""), _fileDirectory + charMap,
-                           truncated(json()->floatMember(options, "itemWidth") / scale),
-                           truncated(json()->floatMember(options, "itemHeight") / scale),
+                           fw::saturatingCast<int>(json()->floatMember(options, "itemWidth") / scale),
+                           fw::saturatingCast<int>(json()->floatMember(options, "itemHeight") / scale),
                            json()->textMember(options, "startCharMap", ""));
     }
     readColorOptions(widget, options);
@@ -459,7 +448,7 @@ void WidgetPropertiesReader0250::readScrollViewOptions(fw::ui::Widget* widget, c
     scroll->setInnerContainerSize(
         fw::Size(json()->floatMember(options, "innerWidth"), json()->floatMember(options, "innerHeight")));
     scroll->setDirection(
-        static_cast<fw::ui::ScrollView::Direction>(truncated(json()->floatMember(options, "direction"))));
+        static_cast<fw::ui::ScrollView::Direction>(fw::saturatingCast<int>(json()->floatMember(options, "direction"))));
     scroll->setBounceEnabled(json()->boolMember(options, "bounceEnable"));
     readColorOptions(widget, options);
 }

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "base/NumberCast.h"
 #include "base/fwArray.h"
 #include "base/fwBool.h"
 #include "base/fwCreate.h"
@@ -76,16 +77,6 @@ const luaL_Reg kPrintFunctions[] = {
     {"release_print", luaReleasePrint},
     {nullptr, nullptr},
 };
-
-// The integer part of a script's number as a signed 32-bit value; a number
-// with no integer form (NaN, out of range) gives 0.
-int integerResult(double value)
-{
-    if (!(value > -9.0e18 && value < 9.0e18)) {
-        return 0;
-    }
-    return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(value))));
-}
 
 // Key bytes are wiped before their memory goes back to the allocator.
 void wipeAndFree(char*& block, int length)
@@ -515,7 +506,7 @@ int LuaStack::executeFunction(int numArgs)
 
     int ret = 0;
     if (lua_isnumber(_state, -1)) {
-        ret = integerResult(lua_tonumber(_state, -1));
+        ret = fw::saturatingCast<int>(lua_tonumber(_state, -1));
     } else if (lua_isboolean(_state, -1)) {
         ret = lua_toboolean(_state, -1);
     }

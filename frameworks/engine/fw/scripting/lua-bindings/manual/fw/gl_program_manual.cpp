@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "base/NumberCast.h"
 #include "renderer/GLProgram.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
@@ -26,22 +27,6 @@ namespace {
 // More elements than any program's uniforms can hold: a count that asks for
 // them is refused like an allocation that failed.
 constexpr uint64_t kMaxUniformElements = uint64_t{1} << 20;
-
-// A table element as a GL integer: truncated towards zero, saturating, 0
-// for NaN.
-GLint truncated(double value)
-{
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    if (value <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    return static_cast<GLint>(value);
-}
 
 // Reads k x count numbers of the table at index 3 (a missing element is 0)
 // and hands them to set; the texts are the uniform setters' own.
@@ -74,7 +59,7 @@ int setUniformArray(lua_State* L, const char* method, const char* arrayName, uns
         const double number = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
         lua_pop(L, 1);
         if constexpr (std::is_integral<Element>::value) {
-            values[j] = truncated(number);
+            values[j] = fw::saturatingCast<GLint>(number);
         } else {
             values[j] = static_cast<Element>(number);
         }

@@ -1,12 +1,11 @@
-#Helpers shared by every engine module, test folder and benchmark.
+# Helpers shared by every engine module, test folder and benchmark.
 
-#Adds every folder below ROOT that holds a CMakeLists.txt, shallowest first,
-#skipping folders whose ancestor(below ROOT) already has one : that ancestor
-#owns its subfolders.
+# Adds every folder below ROOT that holds a CMakeLists.txt, shallowest first,
+# skipping folders whose ancestor (below ROOT) already has one: that ancestor
+# owns its subfolders.
 function(fw_add_subdirectories_under root)
   cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${root} ${
-    root}/*/CMakeLists.txt)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${root} ${root}/*/CMakeLists.txt)
   list(SORT lists)
   set(taken "")
   foreach(f IN LISTS lists)

@@ -138,7 +138,7 @@ TEST_F(TextWidgetReadersTest, BinaryJsonAtlasTextTruncatesCellsAndNeedsAFileMap)
           BinValue::number("itemWidth", "24.9"), BinValue::number("itemHeight", "1e30"),
           BinValue::text("startCharMap", "/")},
          "77",
-         Size(24, 0),
+         Size(24, 2147483647.0f), // a height past the integers saturates
          "ui/map.png"},
         {{BinValue::text("stringValue", "77"), resource("charMapFileData", "map.png", "1"),
           BinValue::number("itemWidth", "8")},

@@ -28,8 +28,12 @@ Rect scaled(const Rect& r, float factor)
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect)
 {
-    return createInitialized<SpriteFrame>(
-        [&](SpriteFrame* object) { return object->initWithTextureFilename(filename, rect); });
+    // A frame of a file that is not there is still made (it shows nothing):
+    // callers put it in the frame cache under a name before its file exists.
+    return createInitialized<SpriteFrame>([&](SpriteFrame* object) {
+        object->initWithTextureFilename(filename, rect);
+        return true;
+    });
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rectInPixels, bool rotated,

@@ -199,15 +199,13 @@ bool TextRasterizer::init()
         log("TextRasterizer: fontconfig could not start");
         return false;
     }
-    // fontconfig keeps part of its set-up unreachable until FcFini; release
-    // it (after the faces) when the process ends.
+    // The faces go when the process ends. fontconfig itself is not shut
+    // down: other users in the process (the text layout of the publisher's
+    // screens) may still hold its caches, and shutting it under them aborts.
     static bool s_atExitSet = false;
     if (!s_atExitSet) {
         s_atExitSet = true;
-        std::atexit([] {
-            TextRasterizer::destroyInstance();
-            FcFini();
-        });
+        std::atexit([] { TextRasterizer::destroyInstance(); });
     }
     return true;
 }

@@ -19,6 +19,17 @@ namespace fw {
 
 namespace {
 
+// Moves touch `from` of a batch to place `to` (at or before it), as a filter
+// keeps it.
+void moveTouch(host::TouchBatch& batch, int from, int to)
+{
+    batch.ids[to] = batch.ids[from];
+    batch.xs[to] = batch.xs[from];
+    batch.ys[to] = batch.ys[from];
+    batch.forces[to] = batch.forces[from];
+    batch.maxForces[to] = batch.maxForces[from];
+}
+
 FWEAGLView::HostOptions& hostOptions()
 {
     static FWEAGLView::HostOptions options;
@@ -275,12 +286,7 @@ bool FWEAGLView::filterSingleTouch(host::TouchPhase phase, host::TouchBatch& bat
             continue;
         }
         present = true;
-        batch.ids[kept] = batch.ids[i];
-        batch.xs[kept] = batch.xs[i];
-        batch.ys[kept] = batch.ys[i];
-        batch.forces[kept] = batch.forces[i];
-        batch.maxForces[kept] = batch.maxForces[i];
-        ++kept;
+        moveTouch(batch, i, kept++);
     }
     batch.count = kept;
     if (present && (phase == host::TouchPhase::Ended || phase == host::TouchPhase::Cancelled)) {
@@ -314,12 +320,7 @@ void FWEAGLView::offerToPlatformViews(host::TouchPhase phase, host::TouchBatch& 
         if (taken) {
             continue;
         }
-        batch.ids[kept] = batch.ids[i];
-        batch.xs[kept] = batch.xs[i];
-        batch.ys[kept] = batch.ys[i];
-        batch.forces[kept] = batch.forces[i];
-        batch.maxForces[kept] = batch.maxForces[i];
-        ++kept;
+        moveTouch(batch, i, kept++);
     }
     batch.count = kept;
 }

@@ -1,5 +1,9 @@
 #include "platform/linux-host/ProcessMemory.h"
 
+// Any C library header defines __GLIBC__ where glibc is the library; before
+// one, the test below would take every machine for one without it.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -117,7 +117,10 @@ function(fw_fuzz name)
     list(APPEND seed_arg ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
   endif()
   add_test(NAME fuzz_${name} COMMAND fuzzreplay_${name} ${seed_arg})
-  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300)
+  # The same leak suppressions as the test programs: fontconfig's caches,
+  # kept for the whole run, look lost to the leak checker at exit.
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(fuzz_${name} ${ARG_SOURCES})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)

@@ -1,4 +1,4 @@
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +10,14 @@
 #include "2d/ActionManager.h"
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
-#include "2d/ConsoleCommands.h"
 #include "2d/DrawPrimitives.h"
-#include "2d/EventDispatcher.h"
 #include "2d/LabelAtlas.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
-#include "2d/StatsFont.h"
+#include "2d/core/ConsoleCommands.h"
+#include "2d/core/EventDispatcher.h"
+#include "2d/core/StatsFont.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"

@@ -1,13 +1,13 @@
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 
 #include <algorithm>
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "base/Event.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerAcceleration.h"

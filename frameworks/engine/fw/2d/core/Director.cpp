@@ -17,6 +17,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "2d/core/ConsoleCommands.h"
 #include "2d/core/EventDispatcher.h"
+#include "2d/core/FrameServices.h"
 #include "2d/core/StatsFont.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
@@ -184,6 +185,10 @@ bool Director::init()
     }
 
     _eventDispatcher = new (std::nothrow) EventDispatcher();
+    if (_eventDispatcher) {
+        _eventDispatcher->setRunningSceneSource(&_runningScene);
+    }
+    publishServices();
     // Accelerometer samples arrive on the main thread; this director's
     // dispatcher delivers them until the director goes.
     Device::setAccelerometerEventDispatch([this](Event* event) {
@@ -221,6 +226,13 @@ bool Director::init()
 Director::~Director()
 {
     Device::setAccelerometerEventDispatch(nullptr);
+    if (FrameServices::published().director == this) {
+        FrameServices::publish({});
+    }
+    // Nodes may keep the dispatcher past this director.
+    if (_eventDispatcher) {
+        _eventDispatcher->setRunningSceneSource(nullptr);
+    }
     FW_SAFE_RELEASE(_FPSLabel);
     FW_SAFE_RELEASE(_drawnVerticesLabel);
     FW_SAFE_RELEASE(_drawnBatchesLabel);
@@ -703,6 +715,7 @@ void Director::setScheduler(Scheduler* scheduler)
         if (_console) {
             _console->setScheduler(scheduler);
         }
+        publishServices();
     }
 }
 
@@ -712,6 +725,7 @@ void Director::setActionManager(ActionManager* actionManager)
         FW_SAFE_RETAIN(actionManager);
         FW_SAFE_RELEASE(_actionManager);
         _actionManager = actionManager;
+        publishServices();
     }
 }
 
@@ -719,9 +733,21 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher)
 {
     if (_eventDispatcher != dispatcher) {
         FW_SAFE_RETAIN(dispatcher);
+        if (_eventDispatcher) {
+            _eventDispatcher->setRunningSceneSource(nullptr);
+        }
         FW_SAFE_RELEASE(_eventDispatcher);
         _eventDispatcher = dispatcher;
+        if (_eventDispatcher) {
+            _eventDispatcher->setRunningSceneSource(&_runningScene);
+        }
+        publishServices();
     }
+}
+
+void Director::publishServices()
+{
+    FrameServices::publish({this, _scheduler, _actionManager, _eventDispatcher});
 }
 
 // ---- Reset, purge, restart ----

@@ -7,7 +7,6 @@
 #include "2d/Node.h"
 #include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
-#include "2d/core/Director.h"
 #include "base/Event.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerAcceleration.h"
@@ -678,7 +677,7 @@ void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listen
         sortEventListenersOfFixedPriority(listenerID);
     }
     if (hasFlag(flags, static_cast<int>(DirtyFlag::SCENE_GRAPH_PRIORITY))) {
-        Scene* scene = Director::getInstance()->getRunningScene();
+        Scene* scene = getRunningScene();
         if (scene) {
             sortEventListenersOfSceneGraphPriority(listenerID, scene);
         } else {
@@ -855,7 +854,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
         }
     }
 
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = getRunningScene();
     if (sceneGraph && !sceneGraph->empty() && scene) {
         // Eligibility is decided once for the whole band: pausing or
         // disabling during the band does not take effect until the next

@@ -22,6 +22,7 @@ class EventCustom;
 class EventListenerCustom;
 class EventTouch;
 class Node;
+class Scene;
 
 class EventDispatcher : public Ref {
 public:
@@ -70,6 +71,13 @@ public:
     // The node's (and its descendants') order among scene-graph listeners
     // must be rebuilt: their Z order or running state changed.
     void setDirtyForNode(Node* node);
+
+    // Where the running scene is read, which orders the scene-graph
+    // listeners and gives touches their cameras: the director hands its own
+    // dispatcher its running-scene slot and takes it back before it goes.
+    // Without one (null) the dispatcher sees no running scene.
+    void setRunningSceneSource(Scene* const* runningScene) { _runningSceneSource = runningScene; }
+    Scene* getRunningScene() const { return _runningSceneSource ? *_runningSceneSource : nullptr; }
 
 protected:
     // Pausing and resuming share one walk; a resumed node's listeners are
@@ -149,6 +157,7 @@ protected:
     bool _isEnabled = false;
     int _nodePriorityIndex = 0;
     std::set<std::string> _internalCustomListenerIDs;
+    Scene* const* _runningSceneSource = nullptr;
 };
 
 } // namespace fw

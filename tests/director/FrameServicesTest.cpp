@@ -1,5 +1,5 @@
 // What the director hands the scene graph: the services every new node takes,
-// and the running scene its dispatcher orders listeners and touches by.
+// and the running scene the dispatchers order listeners and touches by.
 #include <gtest/gtest.h>
 
 #include "2d/ActionManager.h"
@@ -52,32 +52,24 @@ TEST_F(FrameServicesTest, ANodeMadeWithoutADirectorStartsOne)
     EXPECT_EQ(node->getEventDispatcher(), director->getEventDispatcher());
 }
 
-TEST_F(FrameServicesTest, TheDispatcherSeesTheDirectorsRunningSceneWhileItIsTheDirectors)
+TEST_F(FrameServicesTest, DispatchersSeeTheRunningSceneUntilTheDirectorGoes)
 {
-    EventDispatcher* own = director->getEventDispatcher();
-    own->retain();
-    EXPECT_EQ(own->getRunningScene(), nullptr);
+    EXPECT_EQ(EventDispatcher::getRunningScene(), nullptr);
     Scene* first = Scene::create();
     director->runWithScene(first);
     frame();
-    EXPECT_EQ(own->getRunningScene(), first);
-
-    auto* other = new EventDispatcher();
-    director->setEventDispatcher(other);
-    EXPECT_EQ(own->getRunningScene(), nullptr) << "a dispatcher taken away no longer sees the scene";
-    EXPECT_EQ(other->getRunningScene(), first);
+    EXPECT_EQ(EventDispatcher::getRunningScene(), first);
     Scene* second = Scene::create();
     director->replaceScene(second);
     frame();
-    EXPECT_EQ(other->getRunningScene(), second) << "follows the scene without being told";
+    EXPECT_EQ(EventDispatcher::getRunningScene(), second) << "follows the scene without being told";
 
-    // Kept past the director's end, it reads nothing of the director.
+    // Dispatchers outlive the director (nodes hold them): none reads its slot after it goes.
     purgeDirector();
-    EXPECT_EQ(other->getRunningScene(), nullptr);
+    EXPECT_EQ(EventDispatcher::getRunningScene(), nullptr);
     director = Director::getInstance();
     director->getEventDispatcher()->setEnabled(true);
-    other->release();
-    own->release();
+    EXPECT_EQ(EventDispatcher::getRunningScene(), nullptr) << "the new director runs no scene yet";
 }
 
 } // namespace

@@ -185,9 +185,7 @@ bool Director::init()
     }
 
     _eventDispatcher = new (std::nothrow) EventDispatcher();
-    if (_eventDispatcher) {
-        _eventDispatcher->setRunningSceneSource(&_runningScene);
-    }
+    EventDispatcher::setRunningSceneSource(&_runningScene);
     publishServices();
     // Accelerometer samples arrive on the main thread; this director's
     // dispatcher delivers them until the director goes.
@@ -229,9 +227,9 @@ Director::~Director()
     if (FrameServices::published().director == this) {
         FrameServices::publish({});
     }
-    // Nodes may keep the dispatcher past this director.
-    if (_eventDispatcher) {
-        _eventDispatcher->setRunningSceneSource(nullptr);
+    // Nodes may keep dispatchers past this director.
+    if (EventDispatcher::getRunningSceneSource() == &_runningScene) {
+        EventDispatcher::setRunningSceneSource(nullptr);
     }
     FW_SAFE_RELEASE(_FPSLabel);
     FW_SAFE_RELEASE(_drawnVerticesLabel);
@@ -733,14 +731,8 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher)
 {
     if (_eventDispatcher != dispatcher) {
         FW_SAFE_RETAIN(dispatcher);
-        if (_eventDispatcher) {
-            _eventDispatcher->setRunningSceneSource(nullptr);
-        }
         FW_SAFE_RELEASE(_eventDispatcher);
         _eventDispatcher = dispatcher;
-        if (_eventDispatcher) {
-            _eventDispatcher->setRunningSceneSource(&_runningScene);
-        }
         publishServices();
     }
 }

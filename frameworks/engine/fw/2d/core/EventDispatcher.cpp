@@ -139,7 +139,26 @@ private:
     std::vector<EventListener*> _listeners;
 };
 
+Scene* const* s_runningSceneSource = nullptr;
+
 } // namespace
+
+// ---- the running scene ----
+
+void EventDispatcher::setRunningSceneSource(Scene* const* runningScene)
+{
+    s_runningSceneSource = runningScene;
+}
+
+Scene* const* EventDispatcher::getRunningSceneSource()
+{
+    return s_runningSceneSource;
+}
+
+Scene* EventDispatcher::getRunningScene()
+{
+    return s_runningSceneSource ? *s_runningSceneSource : nullptr;
+}
 
 // ---- EventListenerVector ----
 

@@ -72,12 +72,13 @@ public:
     // must be rebuilt: their Z order or running state changed.
     void setDirtyForNode(Node* node);
 
-    // Where the running scene is read, which orders the scene-graph
-    // listeners and gives touches their cameras: the director hands its own
-    // dispatcher its running-scene slot and takes it back before it goes.
-    // Without one (null) the dispatcher sees no running scene.
-    void setRunningSceneSource(Scene* const* runningScene) { _runningSceneSource = runningScene; }
-    Scene* getRunningScene() const { return _runningSceneSource ? *_runningSceneSource : nullptr; }
+    // Where the dispatchers read the running scene, which orders the
+    // scene-graph listeners and gives touches their cameras: the director
+    // hands its running-scene slot when it starts and takes it back before
+    // it goes. Without one (null) no dispatcher sees a running scene.
+    static void setRunningSceneSource(Scene* const* runningScene);
+    static Scene* const* getRunningSceneSource();
+    static Scene* getRunningScene();
 
 protected:
     // Pausing and resuming share one walk; a resumed node's listeners are
@@ -157,7 +158,6 @@ protected:
     bool _isEnabled = false;
     int _nodePriorityIndex = 0;
     std::set<std::string> _internalCustomListenerIDs;
-    Scene* const* _runningSceneSource = nullptr;
 };
 
 } // namespace fw

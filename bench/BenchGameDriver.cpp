@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "AllocationCounter.h"
 #include "AppDelegate.h"
 #include "AppHost.h"

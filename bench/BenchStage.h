@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "AllocationCounter.h"
 #include "BenchGLView.h"
 #include "base/AutoreleasePool.h"

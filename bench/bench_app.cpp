@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "app/Application.h"
 #include "app/FWEAGLView-ios.h"
 #include "app/GLViewImpl-ios.h"

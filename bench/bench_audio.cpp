@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "AllocationCounter.h"
 #include "SoundFiles.h"
 #include "audio/AudioEngine.h"

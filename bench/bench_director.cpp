@@ -12,9 +12,9 @@
 #include <new>
 #include <string>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "BenchGLView.h"
 #include "base/AutoreleasePool.h"
 #include "platform/linux-host/GLContext.h"

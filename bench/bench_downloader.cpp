@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "LoopbackServer.h"
 #include "base/Scheduler.h"
 #include "network/Downloader.h"

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "2d/Director.h"
 #include "2d/DrawNode.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "BenchStage.h"
 #include "base/AutoreleasePool.h"
 

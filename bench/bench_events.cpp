@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventListenerTouch.h"
 #include "base/EventTouch.h"

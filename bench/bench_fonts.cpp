@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontFreeType.h"
 #include "2d/text/GlyphDistanceField.h"

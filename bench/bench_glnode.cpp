@@ -6,8 +6,8 @@
 // handlers live in Lua's own memory.
 #include <benchmark/benchmark.h>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "AllocationCounter.h"
 #include "BenchStage.h"
 #include "base/ScriptSupport.h"

@@ -9,12 +9,12 @@
 
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/actions/ActionGrid3D.h"
 #include "2d/actions/ActionTiledGrid.h"
 #include "2d/actions/NodeGrid.h"
+#include "2d/core/Director.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"
 #include "renderer/Renderer.h"

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "LoopbackServer.h"
 #include "TestCertificates.h"
 #include "base/Scheduler.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "LoopbackServer.h"
 #include "base/Scheduler.h"
 #include "network/HttpClient.h"

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "2d/text/Label.h"
 #include "AllocationCounter.h"
 #include "BenchStage.h"

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "2d/Director.h"
 #include "2d/LabelAtlas.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "2d/menus/LayerColor.h"
 #include "2d/nodes/ParallaxNode.h"
 #include "BenchStage.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "3d/Bundle3D.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventListenerCustom.h"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventTouch.h"

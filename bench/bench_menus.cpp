@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "2d/menus/Menu.h"
 #include "2d/menus/MenuItem.h"
 #include "2d/text/TextFieldTTF.h"

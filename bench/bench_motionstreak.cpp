@@ -13,8 +13,8 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "2d/nodes/MotionStreak.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"

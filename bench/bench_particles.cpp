@@ -13,8 +13,8 @@
 
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "2d/particles/ParticleBatchNode.h"
 #include "2d/particles/ParticleExamples.h"
 #include "2d/particles/ParticleSystemQuad.h"

@@ -10,10 +10,10 @@ extern "C" {
 #include <chipmunk/cpHastySpace.h>
 }
 
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/ScenePhysics.h"
+#include "2d/core/Director.h"
 #include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
 #include "physics/PhysicsBody.h"

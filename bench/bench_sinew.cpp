@@ -22,7 +22,7 @@
 
 #include <memory>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "BenchGLView.h"
 #include "base/AutoreleasePool.h"
 #include "editor-support/sinew/Atlas.h"

@@ -13,8 +13,8 @@
 #include <new>
 #include <string>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "3d/Light.h"
 #include "3d/Sprite3D.h"
 #include "BenchGLView.h"

@@ -9,9 +9,9 @@
 
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/core/Director.h"
 #include "BenchStage.h"
 #include "platform/Image.h"
 #include "renderer/Renderer.h"

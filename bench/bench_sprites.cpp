@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "BenchGLView.h"
 #include "base/AutoreleasePool.h"
 #include "platform/Image.h"

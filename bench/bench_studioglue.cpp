@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "AllocationCounter.h"
 #include "CommunicationDataEncodeClass.h"
 #include "SocketFrameBuffer.h"

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "2d/menus/LayerColor.h"
 #include "BenchStage.h"
 #include "extensions/views/TableView.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "3d/Terrain.h"
 #include "BenchStage.h"
 #include "base/AutoreleasePool.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/tilemaps/FastTMXLayer.h"
 #include "2d/tilemaps/TMXLayer.h"
 #include "2d/tilemaps/TMXMapInfo.h"

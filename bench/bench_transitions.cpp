@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/actions/ActionPageTurn3D.h"
 #include "2d/actions/NodeGrid.h"
+#include "2d/core/Director.h"
 #include "2d/transitions/TransitionFlip.h"
 #include "2d/transitions/TransitionMoving.h"
 #include "BenchStage.h"

@@ -13,9 +13,9 @@
 
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrame.h"
+#include "2d/core/Director.h"
 #include "BenchStage.h"
 #include "BenchTexture.h"
 #include "renderer/Renderer.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "WebSocketTestServer.h"
 #include "base/Scheduler.h"
 #include "network/WebSocket.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "3d/Animate3D.h"
 #include "3d/Skeleton3D.h"
 #include "Sprite3DTestSupport.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
 #include "3d/AttachNode.h"
 #include "3d/Bundle3DData.h"
 #include "3d/MeshSkin.h"

@@ -13,9 +13,9 @@
 
 #include "2d/Action.h"
 #include "2d/ActionManager.h"
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/actions/ActionInterval.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "LogCapture.h"
 #include "base/AutoreleasePool.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
 #include "ActionsTestSupport.h"
 
 namespace fw::test {

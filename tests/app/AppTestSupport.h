@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "LogCapture.h"
 #include "app/Application.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "AppTestSupport.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"

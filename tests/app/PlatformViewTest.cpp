@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "AppTestSupport.h"
 #include "base/EventListenerTouch.h"
 #include "plat/ScreenSettings.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "AppTestSupport.h"
 #include "base/EventListenerTouch.h"
 #include "base/EventTouch.h"

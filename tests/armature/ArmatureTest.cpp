@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
+#include "2d/core/EventDispatcher.h"
 #include "ArmatureTestSupport.h"
 #include "base/EventListenerCustom.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"

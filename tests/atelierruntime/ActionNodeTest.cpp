@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "2d/ActionManager.h"
-#include "2d/Director.h"
 #include "2d/actions/ActionInterval.h"
+#include "2d/core/Director.h"
 #include "AtbWriter.h"
 #include "base/AutoreleasePool.h"
 #include "editor-support/atelier/action/ActionFadeFrame.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/actions/ActionInstant.h"
+#include "2d/core/Director.h"
 #include "AtbWriter.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"

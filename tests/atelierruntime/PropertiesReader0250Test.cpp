@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "UiFileTest.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0250.h"
 #include "ui/Layout.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "AtbWriter.h"
 #include "FakeScriptEngine.h"
 #include "base/AutoreleasePool.h"

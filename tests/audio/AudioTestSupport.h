@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "LogCapture.h"
 #include "SoundFiles.h"
 #include "audio/AudioEngine.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/autopolygon/fwAutoPolygon.h"
+#include "2d/core/Director.h"
 #include "FuzzSeeds.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"

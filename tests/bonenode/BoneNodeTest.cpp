@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "BoneTestSupport.h"
 #include "GLCallRecorder.h"
 #include "base/AutoreleasePool.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"

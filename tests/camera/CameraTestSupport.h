@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "DirectorFixture.h"
 #include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"

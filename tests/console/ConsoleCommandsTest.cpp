@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/ConsoleCommands.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/core/ConsoleCommands.h"
 #include "ConsoleTestSupport.h"
 #include "base/Configuration.h"
 #include "platform/FileUtils.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"

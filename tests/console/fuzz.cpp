@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/ConsoleCommands.h"
+#include "2d/core/ConsoleCommands.h"
 #include "FuzzSeeds.h"
 #include "base/Console.h"
 

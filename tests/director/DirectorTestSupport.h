@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "2d/transitions/TransitionScene.h"
 #include "DirectorFixture.h"
 #include "HeadlessGL.h"

@@ -2,7 +2,7 @@
 // changes callbacks make while a delivery runs.
 #include <gtest/gtest.h>
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "DirectorTestSupport.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"

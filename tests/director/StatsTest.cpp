@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/LabelAtlas.h"
-#include "2d/StatsFont.h"
+#include "2d/core/StatsFont.h"
 #include "DirectorTestSupport.h"
 #include "platform/Image.h"
 #include "renderer/Renderer.h"

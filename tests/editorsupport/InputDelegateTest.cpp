@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../director/DirectorTestSupport.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/Acceleration.h"
 #include "base/EventKeyboard.h"
 #include "base/EventListenerTouch.h"

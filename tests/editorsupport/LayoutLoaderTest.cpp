@@ -3,8 +3,8 @@
 // handler stack that binds widget callbacks, and layouts that are not whole.
 #include <algorithm>
 
-#include "2d/Director.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "LayoutTestSupport.h"
 #include "editor-support/atelier/ComExtensionData.h"
 #include "ui/scrollviews/ListView.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "AtelierWriter.h"
 #include "LayoutTestSupport.h"
 #include "base/ObjectFactory.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "DirectorFixture.h"
 #include "LogCapture.h"
 #include "ManualClock.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventCustom.h"
 #include "extensions/assets-manager/EventAssetsManagerEx.h"
 #include "extensions/assets-manager/EventListenerAssetsManagerEx.h"

@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "MainThreadPump.h"

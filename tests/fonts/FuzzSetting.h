@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/LabelAtlas.h"
+#include "2d/core/Director.h"
 #include "FuzzSeeds.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "2d/ActionManager.h"
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionSpline.h"
+#include "2d/core/Director.h"
 #include "BindingTestSupport.h"
 #include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "2d/Component.h"
-#include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
 #include "BindingTestSupport.h"
 #include "DirectorFixture.h"
 #include "app/HostGLExtensions.h"

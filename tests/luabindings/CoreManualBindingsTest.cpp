@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "LuaEngineTestSupport.h"
 #include "base/AsyncTaskPool.h"
 #include "base/Scheduler.h"

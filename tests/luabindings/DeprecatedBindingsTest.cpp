@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "2d/text/Label.h"
 #include "2d/text/LabelTTF.h"
 #include "GLBindingTestSupport.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "BindingTestSupport.h"
 #include "DirectorFixture.h"
 #include "app/FWEAGLView-ios.h"

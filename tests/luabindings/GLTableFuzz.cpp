@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "FuzzSeeds.h"
 #include "HeadlessGL.h"
 #include "base/AutoreleasePool.h"

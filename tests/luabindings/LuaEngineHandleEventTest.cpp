@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaEngineTestSupport.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <new>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "platform/FileUtils.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/LabelAtlas.h"
+#include "2d/core/Director.h"
 #include "2d/menus/LayerMultiplex.h"
 #include "2d/menus/Menu.h"
 #include "2d/menus/MenuItem.h"

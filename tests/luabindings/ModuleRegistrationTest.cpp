@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "BindingTestSupport.h"
 #include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"

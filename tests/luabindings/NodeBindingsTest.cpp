@@ -3,9 +3,9 @@
 // the bindings refuse.
 #include <string>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/actions/ActionInterval.h"
+#include "2d/core/Director.h"
 #include "BindingTestSupport.h"
 #include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"

@@ -4,9 +4,9 @@
 // the listeners scripts add.
 #pragma once
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/ScenePhysics.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "physics/PhysicsWorld.h"
 
 namespace fw::test {

@@ -8,8 +8,8 @@
 
 #include "../fonts/FontTestSupport.h"
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/autopolygon/fwAutoPolygon.h"
+#include "2d/core/Director.h"
 #include "2d/text/Label.h"
 #include "GLBindingTestSupport.h"
 #include "SandboxRoot.h"

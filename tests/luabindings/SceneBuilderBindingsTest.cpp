@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/actions/ActionInstant.h"
+#include "2d/core/Director.h"
 #include "2d/menus/LayerColor.h"
 #include "2d/menus/Menu.h"
 #include "2d/menus/MenuItem.h"

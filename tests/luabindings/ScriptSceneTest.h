@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
+#include "2d/core/EventDispatcher.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaScriptTest.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "2d/Director.h"
 #include "2d/RenderTexture.h"
+#include "2d/core/Director.h"
 #include "2d/nodes/MotionStreak.h"
 #include "3d/MotionStreak3D.h"
 #include "GLBindingTestSupport.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/autopolygon/fwAutoPolygon.h"
+#include "2d/core/Director.h"
 #include "GLBindingTestSupport.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"

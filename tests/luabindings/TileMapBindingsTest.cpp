@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/tilemaps/TMXCells.h"
 #include "2d/tilemaps/TMXLayer.h"
 #include "LuaTestHelpers.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../console/ConsoleTestSupport.h"
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/actions/ActionInterval.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "LuaEngineTestSupport.h"
 #include "base/Console.h"
 #include "base/Scheduler.h"

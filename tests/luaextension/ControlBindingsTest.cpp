@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaScriptTest.h"

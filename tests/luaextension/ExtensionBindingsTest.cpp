@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaScriptTest.h"

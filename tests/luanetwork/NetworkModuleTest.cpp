@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
 
 extern "C" {

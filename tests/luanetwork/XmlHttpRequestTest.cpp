@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "LoopbackServer.h"
 #include "LuaScriptTest.h"
 #include "base/AutoreleasePool.h"

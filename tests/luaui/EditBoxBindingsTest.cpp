@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "HeadlessGL.h"
 #include "NativeHostGLView.h"
 #include "UiScriptTest.h"

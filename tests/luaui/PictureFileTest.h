@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "UiScriptTest.h"

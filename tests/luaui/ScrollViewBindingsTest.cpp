@@ -1,6 +1,6 @@
 // A scroll view built and moved from Lua: its class, what the setters reach,
 // the container's geometry coming back, and jumps and scrolls.
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "UiScriptTest.h"

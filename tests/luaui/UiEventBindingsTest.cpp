@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "UiScriptTest.h"

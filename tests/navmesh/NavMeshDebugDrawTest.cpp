@@ -7,7 +7,7 @@
 
 #include <numeric>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "GLCallRecorder.h"
 #include "HeadlessGL.h"

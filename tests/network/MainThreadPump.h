@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/Scheduler.h"
 
 namespace fw::network::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "WebSocketTestSupport.h"
 #include "base/AutoreleasePool.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/particles/ParticleExamples.h"
 #include "ParticleTestSupport.h"
 #include "renderer/Texture2D.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/particles/ParticleSystemQuad.h"
 #include "FuzzSeeds.h"
 #include "HeadlessGL.h"

@@ -10,7 +10,7 @@
 #include <zlib.h>
 
 #include "../sprite/SpriteTestSupport.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/particles/ParticleBatchNode.h"
 #include "ParticleTestSupport.h"
 #include "base/Configuration.h"

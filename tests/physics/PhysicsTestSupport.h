@@ -12,11 +12,11 @@ extern "C" {
 }
 #include <gtest/gtest.h>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/ScenePhysics.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/ScenePhysics.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "Physics3DTestSupport.h"
 #include "physics3d/Physics3DComponent.h"

@@ -7,9 +7,9 @@
 
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
-#include "2d/Director.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "FuzzSeeds.h"
 #include "base/AutoreleasePool.h"
 #include "platform/FileUtils.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/AutoreleasePool.h"
 #include "base/ScriptSupport.h"
 

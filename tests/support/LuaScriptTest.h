@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"

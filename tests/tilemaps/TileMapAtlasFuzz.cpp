@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/tilemaps/TileMapAtlas.h"
 #include "FuzzSeeds.h"
 #include "TMXWriter.h"

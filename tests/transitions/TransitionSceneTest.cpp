@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/actions/ActionTransform.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "2d/transitions/TransitionFade.h"
 #include "2d/transitions/TransitionFlip.h"
 #include "2d/transitions/TransitionGrid.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "RichTextTestSupport.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "SocketManager.h"
 #include "base/Scheduler.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"

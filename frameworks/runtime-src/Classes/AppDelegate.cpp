@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/text/FontAtlasCache.h"
 #include "AppBuildSettings.h"
 #include "CrashReportLua.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "Manager/BQRealManager.h"
 #include "Manager/CorvanelManager.h"
 #include "app/Application.h"

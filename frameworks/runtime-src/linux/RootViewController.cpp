@@ -1,6 +1,6 @@
 #include "RootViewController.h"
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "LaunchConfigReader.h"
 #include "app/Application.h"
 #include "app/FWEAGLView-ios.h"

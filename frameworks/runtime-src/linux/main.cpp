@@ -18,7 +18,7 @@
 #include <system_error>
 #include <thread>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "AppDelegate.h"
 #include "AppHost.h"
 #include "CommandLineValues.h"

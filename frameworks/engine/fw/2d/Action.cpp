@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 

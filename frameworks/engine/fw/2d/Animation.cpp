@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "2d/Director.h"
 #include "2d/SpriteFrame.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/Texture2D.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "2d/CameraBackgroundBrush.h"
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "math/Quaternion.h"
 #include "platform/GLView.h"

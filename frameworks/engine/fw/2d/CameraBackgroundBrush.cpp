@@ -4,7 +4,7 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/Configuration.h"
 #include "base/NumberCast.h"
 #include "base/fwCreate.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "2d/CharMapPlist.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/Texture2D.h"

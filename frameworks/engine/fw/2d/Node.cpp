@@ -12,9 +12,10 @@
 #include "2d/Camera.h"
 #include "2d/Component.h"
 #include "2d/ComponentContainer.h"
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
+#include "2d/core/FrameServices.h"
 #include "base/ScriptSupport.h"
 #include "base/Touch.h"
 #include "base/fwCreate.h"
@@ -108,12 +109,13 @@ bool Node::usesNodesLocalTransform() const
 Node::Node()
 {
     nodesLocalTransform(this);
-    _director = Director::getInstance();
-    _scheduler = _director->getScheduler();
+    const FrameServices& services = FrameServices::current();
+    _director = services.director;
+    _scheduler = services.scheduler;
     FW_SAFE_RETAIN(_scheduler);
-    _actionManager = _director->getActionManager();
+    _actionManager = services.actionManager;
     FW_SAFE_RETAIN(_actionManager);
-    _eventDispatcher = _director->getEventDispatcher();
+    _eventDispatcher = services.eventDispatcher;
     FW_SAFE_RETAIN(_eventDispatcher);
 
     ScriptEngineProtocol* engine = ScriptEngineManager::peekScriptEngine();

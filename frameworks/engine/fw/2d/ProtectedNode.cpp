@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 
 namespace fw {

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "base/Configuration.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "base/fwCreate.h"
 #include "renderer/RenderPassView.h"

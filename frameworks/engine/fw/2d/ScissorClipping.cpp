@@ -1,7 +1,7 @@
 #include "2d/ScissorClipping.h"
 
-#include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
 #include "math/AffineTransform.h"
 #include "platform/GLView.h"
 #include "renderer/GLFrameState.h"

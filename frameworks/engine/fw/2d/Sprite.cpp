@@ -9,10 +9,10 @@
 
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
-#include "2d/Director.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"

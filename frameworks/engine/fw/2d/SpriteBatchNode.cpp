@@ -5,8 +5,8 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"

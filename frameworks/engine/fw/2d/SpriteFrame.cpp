@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"

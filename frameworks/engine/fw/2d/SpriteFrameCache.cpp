@@ -7,9 +7,9 @@
 #include <new>
 #include <unordered_map>
 
-#include "2d/Director.h"
 #include "2d/PolygonInfo.h"
 #include "2d/SpriteFrame.h"
+#include "2d/core/Director.h"
 #include "base/ValueLookup.h"
 #include "base/fwMacros.h"
 #include "math/GeometryFromString.h"

@@ -1,7 +1,7 @@
 // The GL-coordinate views of touch and mouse points. They read the
 // director's projection, which belongs to the scene graph, so they are built
 // here rather than with the event data.
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/EventMouse.h"
 #include "base/Touch.h"
 

@@ -10,10 +10,10 @@
 #include <new>
 #include <vector>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/AsyncTaskPool.h"
 #include "base/EventListenerCustom.h"
 #include "platform/FileUtils.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "3d/Skeleton3D.h"
 #include "3d/Sprite3D.h"
 #include "base/Configuration.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "3d/Light.h"
 #include "3d/MeshSkin.h"
 #include "3d/Skeleton3D.h"

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "3d/AttachNode.h"
 #include "3d/Bundle3D.h"
 #include "3d/Light.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "app/FWEAGLView-ios.h"
 #include "base/Value.h"
 #include "base/fwLog.h"

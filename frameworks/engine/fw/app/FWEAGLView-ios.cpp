@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "app/Application.h"
 #include "app/HostGLExtensions.h"
 #include "base/IMEDelegate.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwLog.h"
 #include "plat/ui/AlertView.h"
 #include "plat/ui/ViewRenderer.h"

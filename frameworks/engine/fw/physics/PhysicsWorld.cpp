@@ -11,11 +11,11 @@ extern "C" {
 #include <cfloat>
 #include <cmath>
 
-#include "2d/Director.h"
 #include "2d/DrawNode.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "math/Color.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"

@@ -1,6 +1,6 @@
 #include "ui/Helper.h"
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwUTF8.h"
 #include "platform/GLView.h"
 #include "ui/LayoutComponent.h"

@@ -4,8 +4,8 @@
 // user) or through the GL view's scissor box (cut to the nearest clipping
 // layout above and put back afterwards).
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/DrawNode.h"
+#include "2d/core/Director.h"
 #include "base/fwLog.h"
 #include "renderer/Renderer.h"
 #include "renderer/StencilStateManager.h"

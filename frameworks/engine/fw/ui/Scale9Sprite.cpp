@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "2d/Director.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"

@@ -2,8 +2,8 @@
 // and the controller that turns released direction keys into focus moves.
 #include <new>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventFocus.h"
 #include "base/EventKeyboard.h"
 #include "base/EventListenerKeyboard.h"

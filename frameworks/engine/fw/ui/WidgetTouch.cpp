@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "2d/Camera.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
 #include "base/Touch.h"
 #include "ui/Layout.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "ScriptKey.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <utility>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 
 namespace fw {

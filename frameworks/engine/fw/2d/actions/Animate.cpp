@@ -4,9 +4,9 @@
 #include <new>
 
 #include "2d/Animation.h"
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventCustom.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"

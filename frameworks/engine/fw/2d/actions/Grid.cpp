@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/actions/Grabber.h"
+#include "2d/core/Director.h"
 #include "base/Configuration.h"
 #include "base/fwCreate.h"
 #include "base/fwMacros.h"

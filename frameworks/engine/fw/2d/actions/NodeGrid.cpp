@@ -1,8 +1,8 @@
 #include "2d/actions/NodeGrid.h"
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/actions/Grid.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/Renderer.h"

@@ -10,8 +10,8 @@
 
 #include <polyclipping/clipper.hpp>
 
-#include "2d/Director.h"
 #include "2d/PolygonTriangulator.h"
+#include "2d/core/Director.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
 

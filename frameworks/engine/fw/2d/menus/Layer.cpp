@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
-#include "2d/InputListeners.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
+#include "2d/core/InputListeners.h"
 #include "base/ScriptSupport.h"
 #include "base/fwCreate.h"
 #include "platform/Device.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"

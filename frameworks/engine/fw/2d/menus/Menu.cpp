@@ -1,8 +1,8 @@
 #include "2d/menus/Menu.h"
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
 #include "base/Touch.h"
 #include "base/fwCreate.h"

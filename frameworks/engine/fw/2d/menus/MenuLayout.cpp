@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/menus/Menu.h"
 
 namespace fw {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "math/VertexLine.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/particles/ParticleSystem.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/particles/ParticleSpotImage.h"
 #include "platform/Image.h"
 #include "renderer/TextureCache.h"

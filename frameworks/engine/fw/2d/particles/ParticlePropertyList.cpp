@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/particles/ParticleSystem.h"
 #include "base/ZipUtils.h"
 #include "platform/FileUtils.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "2d/Director.h"
 #include "2d/SpriteFrame.h"
+#include "2d/core/Director.h"
 #include "2d/particles/ParticleBatchNode.h"
 #include "base/fwCreate.h"
 #include "renderer/GLProgram.h"

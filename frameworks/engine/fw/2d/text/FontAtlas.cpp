@@ -7,8 +7,8 @@
 #include <new>
 #include <unordered_set>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "2d/text/Font.h"
 #include "2d/text/FontFreeType.h"
 #include "renderer/Texture2D.h"

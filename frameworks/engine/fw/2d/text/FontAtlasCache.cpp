@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontCharMap.h"
 #include "2d/text/FontFNT.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "2d/CharMapPlist.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/text/FontAtlas.h"
 #include "base/fwCreate.h"
 #include "platform/FileUtils.h"

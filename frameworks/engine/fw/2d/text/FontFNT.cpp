@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/text/FontAtlas.h"
 #include "base/fwCreate.h"
 #include "renderer/Texture2D.h"

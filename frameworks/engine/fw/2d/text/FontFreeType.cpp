@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontAtlasCache.h"
 #include "2d/text/GlyphDistanceField.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <new>
 
-#include "2d/Director.h"
 #include "2d/DrawNode.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontAtlasCache.h"
 #include "2d/text/FontFNT.h"

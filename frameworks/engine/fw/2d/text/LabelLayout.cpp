@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/core/Director.h"
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontFNT.h"
 #include "2d/text/FontFreeType.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/core/Director.h"
 #include "2d/text/FontAtlas.h"
 #include "2d/text/Label.h"
 #include "base/NumberCast.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"

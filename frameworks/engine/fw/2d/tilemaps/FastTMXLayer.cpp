@@ -8,8 +8,8 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"

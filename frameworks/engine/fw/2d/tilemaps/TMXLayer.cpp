@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "2d/Director.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <sstream>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/Configuration.h"
 #include "base/ZipUtils.h"
 #include "base/fwCreate.h"

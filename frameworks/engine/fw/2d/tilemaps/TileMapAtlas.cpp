@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/FileUtils.h"

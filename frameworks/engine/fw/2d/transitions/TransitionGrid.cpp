@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "2d/Director.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionGrid.h"
 #include "2d/actions/ActionInstant.h"
@@ -11,6 +10,7 @@
 #include "2d/actions/ActionTiledGrid.h"
 #include "2d/actions/ActionWrappers.h"
 #include "2d/actions/NodeGrid.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 
 namespace fw {

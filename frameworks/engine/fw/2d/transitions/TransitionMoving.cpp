@@ -1,10 +1,10 @@
 #include "2d/transitions/TransitionMoving.h"
 
-#include "2d/Director.h"
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 
 namespace fw {

@@ -1,11 +1,11 @@
 #include "2d/transitions/TransitionProgress.h"
 
-#include "2d/Director.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionProgressTimer.h"
+#include "2d/core/Director.h"
 #include "2d/nodes/ProgressTimer.h"
 #include "base/fwCreate.h"
 

@@ -3,11 +3,11 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "2d/actions/ActionInstant.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/ScriptSupport.h"
 #include "base/fwCreate.h"
 

@@ -1,8 +1,8 @@
 #include "editor-support/atelier/InputDelegate.h"
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
-#include "2d/InputListeners.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
+#include "2d/core/InputListeners.h"
 #include "platform/Device.h"
 
 namespace atelier {

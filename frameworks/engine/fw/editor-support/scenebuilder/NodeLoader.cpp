@@ -5,10 +5,10 @@
 
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "base/fwArray.h"
 #include "base/fwLog.h"
 #include "base/fwString.h"

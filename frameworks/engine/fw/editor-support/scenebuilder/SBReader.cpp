@@ -5,10 +5,10 @@
 #include <map>
 #include <utility>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "base/fwLog.h"
 #include "editor-support/scenebuilder/NodeLoader.h"
 #include "editor-support/scenebuilder/NodeLoaderLibrary.h"

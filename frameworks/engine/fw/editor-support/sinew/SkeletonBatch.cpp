@@ -1,7 +1,7 @@
 #include "SkeletonBatch.h"
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "renderer/Renderer.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <new>
 
-#include "2d/Director.h"
 #include "2d/DrawNode.h"
+#include "2d/core/Director.h"
 #include "AttachmentVertices.h"
 #include "Bone.h"
 #include "BoneData.h"

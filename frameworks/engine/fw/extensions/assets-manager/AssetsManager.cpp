@@ -10,7 +10,7 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/Scheduler.h"
 #include "base/fwLog.h"
 #include "extensions/assets-manager/HttpsUrl.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwUtils.h"

@@ -1,6 +1,6 @@
 #include "extensions/controls/Control.h"
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
 #include "base/ScriptSupport.h"
 #include "base/Touch.h"

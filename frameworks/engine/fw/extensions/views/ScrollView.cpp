@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "2d/Director.h"
 #include "2d/actions/ActionInstant.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
+#include "2d/core/Director.h"
 #include "base/Touch.h"
 #include "base/fwCreate.h"
 #include "platform/Device.h"

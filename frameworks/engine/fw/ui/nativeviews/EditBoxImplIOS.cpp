@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/NumberCast.h"
 #include "platform/GLView.h"
 

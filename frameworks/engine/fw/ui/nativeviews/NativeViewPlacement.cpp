@@ -1,7 +1,7 @@
 #include "ui/nativeviews/NativeViewPlacement.h"
 
-#include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
 #include "platform/GLView.h"
 
 namespace fw::ui {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <new>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
 #include "base/Touch.h"
 #include "base/fwCreate.h"

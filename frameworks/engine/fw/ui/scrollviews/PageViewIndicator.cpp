@@ -1,8 +1,8 @@
 #include "ui/scrollviews/PageViewIndicator.h"
 
-#include "2d/Director.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "2d/fwUtils2d.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"

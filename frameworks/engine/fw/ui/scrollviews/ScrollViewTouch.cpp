@@ -3,7 +3,7 @@
 // the release that hands over to inertia or a spring back.
 #include <cmath>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/Touch.h"
 #include "base/fwClock.h"
 #include "platform/Device.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "editor-support/atelier/ActionTimeline/SkeletonNode.h"
 #include "math/AffineTransform.h"

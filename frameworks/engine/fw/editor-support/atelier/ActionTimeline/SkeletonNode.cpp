@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "math/AffineTransform.h"
 #include "renderer/GLProgram.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/DrawPrimitives.h"
+#include "2d/core/Director.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"

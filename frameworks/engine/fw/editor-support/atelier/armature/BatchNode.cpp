@@ -3,7 +3,7 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "renderer/GLProgram.h"

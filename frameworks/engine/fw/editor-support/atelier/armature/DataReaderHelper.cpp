@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "editor-support/atelier/armature/AnimationData.h"
 #include "editor-support/atelier/armature/ArmatureData.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"

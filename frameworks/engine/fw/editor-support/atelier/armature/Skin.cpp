@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "2d/Director.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/Bone.h"
 #include "renderer/Renderer.h"

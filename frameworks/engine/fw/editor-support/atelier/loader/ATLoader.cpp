@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 #include "editor-support/atelier/ActionTimeline/PlayableFrame.h"

@@ -7,7 +7,7 @@
 
 #include "2d/Camera.h"
 #include "2d/CameraBackgroundBrush.h"
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "editor-support/atelier/readers/GameNode3DReader.h"
 #include "editor-support/atelier/readers/Node3DReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"

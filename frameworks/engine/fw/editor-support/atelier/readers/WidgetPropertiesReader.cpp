@@ -1,7 +1,7 @@
 #include "editor-support/atelier/readers/WidgetPropertiesReader.h"
 
-#include "2d/Director.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"

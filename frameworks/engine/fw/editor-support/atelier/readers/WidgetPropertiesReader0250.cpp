@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/NumberCast.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/TextReader.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "2d/Director.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/core/Director.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"

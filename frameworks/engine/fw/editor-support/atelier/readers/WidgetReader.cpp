@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"

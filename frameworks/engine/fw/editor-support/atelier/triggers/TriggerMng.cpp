@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "2d/Director.h"
-#include "2d/EventDispatcher.h"
+#include "2d/core/Director.h"
+#include "2d/core/EventDispatcher.h"
 #include "base/ScriptSupport.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/triggers/TriggerObj.h"

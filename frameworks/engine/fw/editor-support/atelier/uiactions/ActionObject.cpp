@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "2d/Director.h"
 #include "2d/actions/ActionInstant.h"
+#include "2d/core/Director.h"
 #include "base/Scheduler.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/DictionaryHelper.h"

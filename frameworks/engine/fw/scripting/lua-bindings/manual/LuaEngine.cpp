@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
 #include "base/Acceleration.h"
 #include "base/Event.h"
 #include "base/EventCustom.h"

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 #include "2d/menus/Layer.h"
 #include "2d/menus/LayerColor.h"
 #include "2d/menus/LayerMultiplex.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "2d/Director.h"
 #include "2d/actions/ActionInstant.h"
+#include "2d/core/Director.h"
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 #include "editor-support/scenebuilder/SBReader.h"
 #include "scripting/lua-bindings/auto/fw/scenebuilder/lua_fw_scenebuilder_auto.hpp"

@@ -1,4 +1,4 @@
-#include "2d/ConsoleCommands.h"
+#include "2d/core/ConsoleCommands.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/core/Director.h"
 #include "base/Configuration.h"
 #include "base/Console.h"
 #include "base/fwUtils.h"

@@ -1,10 +1,9 @@
-#include "2d/EventDispatcher.h"
+#include "2d/core/EventDispatcher.h"
 
 #include <algorithm>
 #include <new>
 
 #include "2d/Camera.h"
-#include "2d/Director.h"
 #include "2d/Node.h"
 #include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
@@ -140,7 +139,26 @@ private:
     std::vector<EventListener*> _listeners;
 };
 
+Scene* const* s_runningSceneSource = nullptr;
+
 } // namespace
+
+// ---- the running scene ----
+
+void EventDispatcher::setRunningSceneSource(Scene* const* runningScene)
+{
+    s_runningSceneSource = runningScene;
+}
+
+Scene* const* EventDispatcher::getRunningSceneSource()
+{
+    return s_runningSceneSource;
+}
+
+Scene* EventDispatcher::getRunningScene()
+{
+    return s_runningSceneSource ? *s_runningSceneSource : nullptr;
+}
 
 // ---- EventListenerVector ----
 
@@ -678,7 +696,7 @@ void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listen
         sortEventListenersOfFixedPriority(listenerID);
     }
     if (hasFlag(flags, static_cast<int>(DirtyFlag::SCENE_GRAPH_PRIORITY))) {
-        Scene* scene = Director::getInstance()->getRunningScene();
+        Scene* scene = getRunningScene();
         if (scene) {
             sortEventListenersOfSceneGraphPriority(listenerID, scene);
         } else {
@@ -855,7 +873,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
         }
     }
 
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = getRunningScene();
     if (sceneGraph && !sceneGraph->empty() && scene) {
         // Eligibility is decided once for the whole band: pausing or
         // disabling during the band does not take effect until the next

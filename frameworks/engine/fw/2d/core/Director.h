@@ -1,7 +1,9 @@
 // The singleton that drives the engine: it owns the scene stack and the
 // running scene, the GL view, the scheduler, the action manager, the event
 // dispatcher, the renderer, the texture cache and the debug console, keeps
-// the matrix stacks that drawing reads, and draws one frame per mainLoop.
+// the matrix stacks that drawing reads, and draws one frame per mainLoop. It
+// publishes the services nodes take (FrameServices) and hands its dispatcher
+// the running scene.
 #pragma once
 
 #include <chrono>
@@ -229,6 +231,8 @@ protected:
     void reset();
     void purgeDirector();
     void restartDirector();
+    // What nodes made from now on take (FrameServices).
+    void publishServices();
     void setNextScene();
     // Copies the visits' pending model-view matrices onto the stack, before
     // anything changes it.

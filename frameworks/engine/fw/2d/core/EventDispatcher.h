@@ -22,6 +22,7 @@ class EventCustom;
 class EventListenerCustom;
 class EventTouch;
 class Node;
+class Scene;
 
 class EventDispatcher : public Ref {
 public:
@@ -70,6 +71,14 @@ public:
     // The node's (and its descendants') order among scene-graph listeners
     // must be rebuilt: their Z order or running state changed.
     void setDirtyForNode(Node* node);
+
+    // Where the dispatchers read the running scene, which orders the
+    // scene-graph listeners and gives touches their cameras: the director
+    // hands its running-scene slot when it starts and takes it back before
+    // it goes. Without one (null) no dispatcher sees a running scene.
+    static void setRunningSceneSource(Scene* const* runningScene);
+    static Scene* const* getRunningSceneSource();
+    static Scene* getRunningScene();
 
 protected:
     // Pausing and resuming share one walk; a resumed node's listeners are

@@ -1,4 +1,4 @@
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +10,15 @@
 #include "2d/ActionManager.h"
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
-#include "2d/ConsoleCommands.h"
 #include "2d/DrawPrimitives.h"
-#include "2d/EventDispatcher.h"
 #include "2d/LabelAtlas.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
-#include "2d/StatsFont.h"
+#include "2d/core/ConsoleCommands.h"
+#include "2d/core/EventDispatcher.h"
+#include "2d/core/FrameServices.h"
+#include "2d/core/StatsFont.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
@@ -184,6 +185,8 @@ bool Director::init()
     }
 
     _eventDispatcher = new (std::nothrow) EventDispatcher();
+    EventDispatcher::setRunningSceneSource(&_runningScene);
+    publishServices();
     // Accelerometer samples arrive on the main thread; this director's
     // dispatcher delivers them until the director goes.
     Device::setAccelerometerEventDispatch([this](Event* event) {
@@ -221,6 +224,13 @@ bool Director::init()
 Director::~Director()
 {
     Device::setAccelerometerEventDispatch(nullptr);
+    if (FrameServices::published().director == this) {
+        FrameServices::publish({});
+    }
+    // Nodes may keep dispatchers past this director.
+    if (EventDispatcher::getRunningSceneSource() == &_runningScene) {
+        EventDispatcher::setRunningSceneSource(nullptr);
+    }
     FW_SAFE_RELEASE(_FPSLabel);
     FW_SAFE_RELEASE(_drawnVerticesLabel);
     FW_SAFE_RELEASE(_drawnBatchesLabel);
@@ -703,6 +713,7 @@ void Director::setScheduler(Scheduler* scheduler)
         if (_console) {
             _console->setScheduler(scheduler);
         }
+        publishServices();
     }
 }
 
@@ -712,6 +723,7 @@ void Director::setActionManager(ActionManager* actionManager)
         FW_SAFE_RETAIN(actionManager);
         FW_SAFE_RELEASE(_actionManager);
         _actionManager = actionManager;
+        publishServices();
     }
 }
 
@@ -721,7 +733,13 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher)
         FW_SAFE_RETAIN(dispatcher);
         FW_SAFE_RELEASE(_eventDispatcher);
         _eventDispatcher = dispatcher;
+        publishServices();
     }
+}
+
+void Director::publishServices()
+{
+    FrameServices::publish({this, _scheduler, _actionManager, _eventDispatcher});
 }
 
 // ---- Reset, purge, restart ----

@@ -3,7 +3,7 @@
 // immediate drawing reaches them.
 #include <vector>
 
-#include "2d/Director.h"
+#include "2d/core/Director.h"
 #include "base/fwLog.h"
 
 namespace fw {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ArmatureTestSupport.h"
+#include "LogCapture.h"
 #include "editor-support/atelier/armature/DataReaderHelper.h"
 
 namespace {
@@ -342,6 +343,61 @@ TEST_F(LoaderTest, JsonSheetsSkipMissingFilesAndParticleListsAndGoOn)
     manager()->addArmatureFileInfo("art/hero.json");
     // A non-text entry ends the list.
     EXPECT_EQ(manager()->getRelativeData("art/hero.json")->plistFiles, std::vector<std::string>{"art/parts.plist"});
+}
+
+TEST_F(LoaderTest, SheetAndListNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The sheet exists, so only the refusal keeps it from being read.
+    writePlist("parts.plist", fw::ValueMap());
+    writeFile("parts.png", "not a picture");
+    writePlist("art/parts.plist", fw::ValueMap());
+    writeFile("art/parts.png", "not a picture");
+    manager()->addArmatureFileInfo("none"); // turns automatic sheets on
+    const std::string climbing = "../../" + std::filesystem::path(folder).filename().string() + "/parts";
+    // The names are JSON text too: "\\\\" is one backslash there.
+    const struct {
+        std::string named;
+        bool read;
+    } cases[] = {
+        {climbing, false}, {"sub/../" + climbing, false}, {full("parts"), false}, {"..\\\\parts", false},
+        {"parts", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        // The JSON reader's sheet list, and the sheets every reader hands on.
+        const std::string json = "art/json" + std::to_string(n) + ".json";
+        const std::string lines = "art/lines" + std::to_string(n) + ".json";
+        ++n;
+        writeFile(json, "{\"config_file_path\":[\"" + c.named + ".png\"]}");
+        writeFile(lines, "sheet " + c.named + ".png armature a" + std::to_string(n));
+        fw::test::LogCapture logs;
+        loader()->setDecoder(ArmatureFileKind::Json, &DataReaderHelper::readJsonData);
+        manager()->addArmatureFileInfo(json);
+        loader()->setDecoder(ArmatureFileKind::Json, lineDecoder(ArmatureFileKind::Json, &log));
+        manager()->addArmatureFileInfo(lines);
+        const std::vector<std::string> read =
+            c.read ? std::vector<std::string>{"art/parts.plist"} : std::vector<std::string>{};
+        EXPECT_EQ(manager()->getRelativeData(json)->plistFiles, read);
+        EXPECT_EQ(manager()->getRelativeData(lines)->plistFiles, read);
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 2u);
+
+        // A particle display's list.
+        fw::test::LogCapture::clear();
+        ArmatureLoadContext context;
+        context.fileName = "art/hero.json";
+        context.basePath = "art/";
+        DataReaderHelper::readJsonData("{\"armature_data\":[{\"name\":\"p" + std::to_string(n) +
+                                           "\",\"bone_data\":[{\"name\":\"body\",\"display_data\":"
+                                           "[{\"displayType\":2,\"plist\":\"" +
+                                           c.named + ".plist\"}]}]}]}",
+                                       context);
+        ArmatureData* armature = manager()->getArmatureData("p" + std::to_string(n));
+        ASSERT_NE(armature, nullptr);
+        ASSERT_NE(armature->getBoneData("body"), nullptr);
+        EXPECT_EQ(armature->getBoneData("body")->getDisplayData(0)->displayName, c.read ? "art/parts.plist" : "");
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
+    }
 }
 
 TEST_F(LoaderTest, AnAnimationFindsItsArmatureFromAnEarlierFileOfTheBatch)

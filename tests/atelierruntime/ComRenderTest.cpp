@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "2d/SpriteFrameCache.h"
 #include "2d/particles/ParticleSystemQuad.h"
 #include "AtbWriter.h"
+#include "LogCapture.h"
 #include "SceneTestSupport.h"
+#include "editor-support/atelier/ComAttribute.h"
 #include "editor-support/atelier/ComRender.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
@@ -76,6 +79,38 @@ TEST_F(ComRenderTest, JsonEntriesMakeARenderNodeOnlyFromWhatTheirClassTakes)
     ComRender* sprite = ComRender::create();
     ASSERT_TRUE(readJson(sprite, R"({"classname": "FWSprite", "fileData": {"path": "hero.png", "resourceType": 0}})"));
     EXPECT_NE(dynamic_cast<Sprite*>(sprite->getNode()), nullptr);
+}
+
+TEST_F(ComRenderTest, FileNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The files exist, so only the refusal keeps them from being read.
+    writePng("hero.png");
+    writeFile("attributes.json", "{\"lives\": 3}");
+    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/";
+    const struct {
+        std::string named;
+        bool read;
+    } cases[] = {
+        {climbing, false},
+        {"ui/../" + climbing, false},
+        {folder + "/", false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const std::string sprite =
+            R"({"classname": "FWSprite", "fileData": {"path": ")" + c.named + R"(hero.png", "resourceType": 0}})";
+        const std::string attributes = R"({"classname": "ComAttribute", "fileData": {"path": ")" + c.named +
+                                       R"(attributes.json", "resourceType": 0}})";
+        LogCapture logs;
+        EXPECT_EQ(readJson(ComRender::create(), sprite.c_str()), c.read);
+        rapidjson::Document doc;
+        doc.Parse(attributes.c_str());
+        SceneComponentData data;
+        data.json = &doc;
+        EXPECT_EQ(atelier::ComAttribute::create()->serialize(&data), c.read);
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 2u);
+    }
 }
 
 TEST_F(ComRenderTest, AUiComponentLoadsItsWidgetTreeByTheFileExtension)

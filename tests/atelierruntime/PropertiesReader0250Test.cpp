@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "2d/core/Director.h"
+#include "LogCapture.h"
 #include "UiFileTest.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0250.h"
 #include "ui/Layout.h"
@@ -111,6 +112,31 @@ TEST_F(PropertiesReader0250Test, MergedTexturesAreFramesOtherwiseFilesBesideTheU
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->getNormalFile().type, c.expected.type) << c.merged;
         EXPECT_EQ(button->getNormalFile().file, c.expected.file) << c.merged;
+    }
+}
+
+TEST_F(PropertiesReader0250Test, FileNamesThatLeaveTheGameFoldersAreRefused)
+{
+    const struct {
+        std::string named;
+        bool read;
+    } cases[] = {
+        {"../../secret.png", false}, {"art/../../../secret.png", false},
+        {full("secret.png"), false}, {"..\\\\secret.png", false},
+        {"secret.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        LogCapture logs;
+        auto* button = dynamic_cast<ui::Button*>(
+            build(R"({"classname":"Button","options":{"useMergedTexture":false,"normal":")" + c.named + R"("}})"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getNormalFile().file, c.read ? "ui/" + c.named : "");
+        ProbeAtlas* atlas = ProbeAtlas::create();
+        reader.readLabelAtlasOptions(atlas, parse(R"({"stringValue":"12","charMapFile":")" + c.named +
+                                                  R"(","itemWidth":25,"itemHeight":33,"startCharMap":"0"})"));
+        EXPECT_EQ(atlas->cell() != Size(0, 0), c.read);
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 2u);
     }
 }
 

@@ -2,6 +2,8 @@
 // and the 3D scene's sky box, which cameras built in later frames still take
 // and which draws behind them.
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "2d/Camera.h"
 #include "2d/CameraBackgroundBrush.h"
@@ -13,6 +15,7 @@
 #include "editor-support/atelier/readers/GameNode3DReader.h"
 #include "editor-support/atelier/readers/Sprite3DReader.h"
 #include "editor-support/atelier/readers/UserCameraReader.h"
+#include "platform/FileUtils.h"
 #include "renderer/Material.h"
 
 namespace fw::test {
@@ -27,8 +30,17 @@ const char* const kSquareObj = "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nf 1 2 3 
 
 class Reader3DDrawTest : public UiSceneTest {
 protected:
+    void SetUp() override
+    {
+        UiSceneTest::SetUp();
+        // Names in layouts are relative to the game's folders.
+        savedSearchPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->addSearchPath(folder.path(), true);
+    }
     void TearDown() override
     {
+        FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
         // No scene's sky box outlives the GL context.
         XmlBuilt(GameNode3DReader::getInstance(), "<O/>").create();
         UiSceneTest::TearDown();
@@ -40,15 +52,16 @@ protected:
     {
         std::string xml;
         for (const char* face : {"Left", "Right", "Up", "Down", "Forward", "Back"}) {
-            const std::string path = folder.png(std::string(face) + ".png", 4, 4, Color4B(255, 0, 0, 255));
+            folder.png(std::string(face) + ".png", 4, 4, Color4B(255, 0, 0, 255));
             if (std::string(face) != missing) {
-                xml += std::string("<") + face + "Image Path=\"" + path + "\"/>";
+                xml += std::string("<") + face + "Image Path=\"" + face + ".png\"/>";
             }
         }
         return xml;
     }
 
     ScratchFolder folder;
+    std::vector<std::string> savedSearchPaths;
 };
 
 TEST(Reader3DDraw, AModelIsLoadedFromItsFileAndDrawn)
@@ -58,8 +71,8 @@ TEST(Reader3DDraw, AModelIsLoadedFromItsFileAndDrawn)
 
 TEST_F(Reader3DDrawTest, DISABLED_ModelDrawn)
 {
-    const std::string model = folder.path() + "/square.obj";
-    std::ofstream(model) << kSquareObj;
+    const std::string model = "square.obj";
+    std::ofstream(folder.path() + "/" + model) << kSquareObj;
     XmlBuilt options(Sprite3DReader::getInstance(), "<O Name=\"m\" IsFlipped=\"True\" CameraFlagMode=\"1\"><Position3D "
                                                     "X=\"32\" Y=\"32\"/><Scale3D X=\"20\" Y=\"20\" "
                                                     "Z=\"1\"/><CColor R=\"0\" G=\"255\" B=\"0\"/><FileData Path=\"" +

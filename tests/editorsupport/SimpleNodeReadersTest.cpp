@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "2d/text/Label.h"
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "LayoutWriter.h"
+#include "LogCapture.h"
 #include "RecordingAudioEngine.h"
 #include "TimelineWriter.h"
 #include "base/AutoreleasePool.h"
@@ -314,6 +317,83 @@ TEST_F(SimpleReadersTest, ClassNamesReachTheirReadersThroughTheLoader)
     });
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getName(), "single");
+}
+
+TEST_F(SimpleReadersTest, FileNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // Every file exists, so only the refusal keeps it from being read.
+    writePng("secret.png", 6, 5);
+    writePng("secret-sheet.png", 8, 8);
+    writePlist("secret-sheet.plist", sheet({{"secret-frame", frame1(0, 0, 4, 4)}}, metadata(1)));
+    writePlist("secret.plist",
+               ValueMap{{"maxParticles", Value(10)}, {"emitterType", Value(0)}, {"particleLifespan", Value(1.0f)}});
+    writeTilePicture();
+    writeText("secret.tmx", mapOf("orthogonal", 2, 2, tmxLayer("ground", 2, 2, {1, 2, 3, 4})));
+    const std::vector<uint8_t> inner =
+        writeLayout(LayoutEntry::named("Node", "inner", {LayoutEntry::named("Node", "leaf")}));
+    {
+        std::ofstream out(full("secret.atb"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(inner.data()), static_cast<std::streamsize>(inner.size()));
+    }
+    auto fromData = [](const std::vector<uint8_t>& bytes) {
+        Data data;
+        data.copy(bytes.data(), static_cast<ssize_t>(bytes.size()));
+        return ATLoader::createNodeFromData(data, nullptr);
+    };
+    // Each use reads a name (with its own ending) and says whether the file was read.
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> read;
+    } uses[] = {
+        {"sprite",
+         [&](const std::string& n) {
+             Node* sprite =
+                 build(atelier::SpriteReader::getInstance(), R"(<O><FileData Type="Normal" Path=")" + n + R"("/></O>)");
+             return sprite && sprite->getContentSize() == Size(6, 5);
+         }},
+        {"particles",
+         [&](const std::string& n) {
+             return dynamic_cast<ParticleSystemQuad*>(
+                        build(atelier::ParticleReader::getInstance(),
+                              R"(<O><FileData Type="Normal" Path=")" + n + R"(.plist"/></O>)")) != nullptr;
+         }},
+        {"tile map",
+         [&](const std::string& n) {
+             return dynamic_cast<TMXTiledMap*>(build(atelier::GameMapReader::getInstance(),
+                                                     R"(<O><FileData Path=")" + n + R"(.tmx"/></O>)")) != nullptr;
+         }},
+        {"sheet",
+         [&](const std::string& n) {
+             SpriteFrameCache::getInstance()->removeSpriteFrames();
+             fromData(writeLayout(LayoutEntry::named("Node", "root"), {n + "-sheet.plist"}));
+             return SpriteFrameCache::getInstance()->getSpriteFrameByName("secret-frame") != nullptr;
+         }},
+        {"nested layout",
+         [&](const std::string& n) {
+             LayoutEntry entry = LayoutEntry::named("ProjectNode", "nested");
+             entry.nestedFile = n + ".atb";
+             Node* root = fromData(writeLayout(LayoutEntry::named("Node", "root", {entry})));
+             Node* nested = root ? root->getChildByName("nested") : nullptr;
+             return nested && nested->getChildByName("leaf") != nullptr;
+         }},
+    };
+    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret";
+    const struct {
+        std::string named;
+        bool read;
+    } names[] = {{climbing, false}, {"sub/../" + climbing, false}, {full("secret"), false}, {"secret", true}};
+    for (const auto& use : uses) {
+        for (const auto& name : names) {
+            SCOPED_TRACE(std::string(use.what) + " naming " + name.named);
+            LogCapture logs;
+            std::string n = name.named;
+            if (std::string(use.what) == "sprite") {
+                n += ".png";
+            }
+            EXPECT_EQ(use.read(n), name.read);
+            EXPECT_EQ(logs.countContaining("is refused"), name.read ? 0u : 1u);
+        }
+    }
 }
 
 TEST_F(SimpleReadersTest, NestedLayoutTimelineWaitsOnFrameZeroAtTheEntrysSpeed)

@@ -181,13 +181,12 @@ TEST_F(TextWidgetReadersTest, XmlAtlasTextStoresItsDefaultsAndAMissingMapSetsNot
     writeFile("map.png", std::string("not an image"));
     flatbuffers::FlatBufferBuilder second;
     const std::string xml = R"(<AbstractNodeData LabelText="12" CharWidth="6" CharHeight="9" StartChar="0">)"
-                            R"(<LabelAtlasFileImage_CNB Path=")" +
-                            full("map.png") + R"(" Plist=""/></AbstractNodeData>)";
+                            R"(<LabelAtlasFileImage_CNB Path="map.png" Plist=""/></AbstractNodeData>)";
     AtlasProbe* probe = AtlasProbe::create();
     TextAtlasReader::getInstance()->applyBinaryOptions(probe,
                                                        fromXml(TextAtlasReader::getInstance(), xml.c_str(), &second));
     EXPECT_EQ(probe->cells(), Size(6, 9));
-    EXPECT_EQ(probe->map(), full("map.png"));
+    EXPECT_EQ(probe->map(), "map.png");
     EXPECT_EQ(probe->start(), "0");
 }
 

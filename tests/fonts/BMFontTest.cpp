@@ -2,6 +2,7 @@
 // and the atlas a bitmap font fills from its configuration and page image.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "2d/text/FontAtlasCache.h"
 #include "2d/text/FontFNT.h"
 #include "FontTestSupport.h"
+#include "LogCapture.h"
 #include "renderer/Texture2D.h"
 
 namespace fw::test {
@@ -247,6 +249,41 @@ TEST_F(FontFNTTest, TwoImageOffsetsShareOneConfiguration)
               static_cast<FontFNT*>(second->font())->configuration());
     FontAtlasCache::giveBackAtlas(first);
     FontAtlasCache::giveBackAtlas(second);
+}
+
+TEST_F(FontFNTTest, PageNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The page exists, so only the refusal keeps it from being loaded.
+    const std::string base = std::filesystem::path(dir.path()).filename().string();
+    const struct {
+        std::string page;
+        bool loaded;
+    } cases[] = {
+        {"../" + base + "/page.png", false},
+        {"sub/../../" + base + "/page.png", false},
+        {dir / "page.png", false},
+        {"..\\page.png", false},
+        {"page.png", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string text = "common lineHeight=36 base=29\npage id=0 file=\"" + c.page +
+                                 "\"\nchar id=65 x=0 y=0 " + "width=4 height=4 xoffset=0 yoffset=0 xadvance=4 page=0\n";
+        const std::string files[] = {"text" + std::to_string(n) + ".fnt", "binary" + std::to_string(n) + ".fnt"};
+        ++n;
+        writeBytes(dir / files[0], text);
+        writeBytes(dir / files[1], binaryFont(c.page));
+        for (const std::string& file : files) {
+            SCOPED_TRACE(file + " naming " + c.page);
+            LogCapture logs;
+            FontAtlas* atlas = FontAtlasCache::atlasForFNT(dir / file);
+            EXPECT_EQ(atlas != nullptr, c.loaded);
+            if (atlas) {
+                FontAtlasCache::giveBackAtlas(atlas);
+            }
+            EXPECT_EQ(logs.countContaining("is refused"), c.loaded ? 0u : 1u);
+        }
+    }
 }
 
 TEST_F(FontFNTTest, FontsWithoutCharactersOrPageGiveNoAtlas)

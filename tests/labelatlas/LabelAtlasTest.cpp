@@ -2,6 +2,8 @@
 // content size, growth, colour with opacity, blending and property lists.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <GLES2/gl2.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "2d/LabelAtlas.h"
 #include "LabelAtlasSupport.h"
+#include "LogCapture.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
 
@@ -295,6 +298,33 @@ TEST_F(LabelAtlasTest, PropertyListWithoutAMapGivesALabelThatShowsNothing)
         label->setString("123");
         EXPECT_EQ(label->getString(), "");
         label->visit(director->getRenderer(), Mat4::IDENTITY, 0);
+    }
+}
+
+TEST_F(LabelAtlasTest, ImageNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The image exists, so only the refusal keeps it from being loaded.
+    CharMapFiles elsewhere("");
+    const std::filesystem::path image = std::filesystem::path(elsewhere.plist()).parent_path() / "digits.png";
+    const struct {
+        std::string named;
+        bool loaded;
+    } cases[] = {
+        {"../" + image.parent_path().filename().string() + "/digits.png", false},
+        {image.string(), false},
+        {"..\\digits.png", false},
+        {"digits.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        CharMapFiles files("<key>textureFilename</key><string>" + c.named +
+                           "</string><key>itemWidth</key><integer>32</integer><key>itemHeight</key>"
+                           "<integer>32</integer><key>firstChar</key><integer>48</integer>");
+        LogCapture logs;
+        LabelAtlas* label = LabelAtlas::create("01", files.plist());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getTextureAtlas() != nullptr, c.loaded);
+        EXPECT_EQ(logs.countContaining("is refused"), c.loaded ? 0u : 1u);
     }
 }
 

@@ -3,10 +3,12 @@
 // layout that names itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "2d/Node.h"
 #include "LayoutXmlTestSupport.h"
+#include "LogCapture.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
 
@@ -73,6 +75,37 @@ TEST_F(SimulatorLoadTest, NestedLayoutsStayXmlAndWaitOnTheirFirstFrame)
     ASSERT_EQ(action->getTimelines().size(), 1);
     EXPECT_EQ(action->getTimelines().at(0)->getFrames().size(), 2);
     EXPECT_NE(ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator("inner.csd"), action);
+}
+
+TEST_F(SimulatorLoadTest, NestedNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The nested file exists, so only the refusal keeps it from being read.
+    writeFile("secret.csd", editorFile(R"(<ObjectData Name="innerRoot" ctype="GameNodeObjectData"><Children>)"
+                                       R"(<AbstractNodeData Name="leaf" ctype="SingleNodeObjectData"/>)"
+                                       R"(</Children></ObjectData>)"));
+    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret.csd";
+    const struct {
+        std::string named;
+        bool read;
+    } cases[] = {
+        {climbing, false},
+        {"parts/../" + climbing, false},
+        {folder + "/secret.csd", false},
+        {"..\\secret.csd", false},
+        {"secret.csd", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        writeFile("outer.csd", editorFile(R"(<ObjectData Name="outer" ctype="GameLayerObjectData"><Children>)"
+                                          R"(<AbstractNodeData Name="door" ctype="ProjectNodeObjectData">)"
+                                          R"(<FileData Type="Normal" Path=")" +
+                                          c.named + R"("/></AbstractNodeData></Children></ObjectData>)"));
+        LogCapture logs;
+        Node* root = ATLoader::getInstance()->createNodeWithFlatBuffersForSimulator("outer.csd");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(shape(root), c.read ? "outer(door(leaf))" : "outer(door)");
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
+    }
 }
 
 TEST_F(SimulatorLoadTest, FilesWithoutLayoutGiveNothing)

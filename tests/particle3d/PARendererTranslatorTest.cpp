@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "PARenderTestSupport.h"
 #include "extensions/Particle3D/PA/renderers/PABeamRender.h"
 #include "extensions/Particle3D/PA/renderers/PAParticle3DBoxRender.h"
@@ -192,6 +193,37 @@ TEST_F(PARendererTranslatorTest, AMeshNameNamesTheModelFileOfTheEntity)
     auto* last = renderOf<PAParticle3DModelRender>("renderer Entity\n{\n mesh_name a.mesh\n mesh_name b.mesh\n}");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->getModelFile(), "b.f3b") << "a later mesh name replaces the render";
+}
+
+TEST_F(PARendererTranslatorTest, TextureAndMeshNamesThatLeaveTheGameFoldersAreRefused)
+{
+    const struct {
+        std::string named;
+        bool read;
+    } cases[] = {
+        {"../../../secret", false},
+        {"sub/../../secret", false},
+        {(dir / "secret").string(), false},
+        {"..\\secret", false},
+        {"secret", true},
+    };
+    std::string materials;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        materials += "material m" + std::to_string(i) + "\n{\n technique\n {\n  pass\n  {\n   texture_unit\n   {\n" +
+                     "    texture " + cases[i].named + ".png\n   }\n  }\n }\n}\n";
+    }
+    write("effects/materials/names.material", materials);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.named);
+        LogCapture logs;
+        Quad* render = renderOf<Quad>("material m" + std::to_string(i) + "\nrenderer Billboard\n{\n}");
+        ASSERT_NE(render, nullptr);
+        EXPECT_EQ(render->getTexFile(), c.read ? (dir / "effects/textures/secret.png").string() : "");
+        auto* model = renderOf<PAParticle3DModelRender>("renderer Entity\n{\n mesh_name " + c.named + ".mesh\n}");
+        EXPECT_EQ(model != nullptr, c.read);
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 2u);
+    }
 }
 
 TEST_F(PARendererTranslatorTest, BeamPropertiesSetTheirValueOrNothing)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "../sprite/SpriteTestSupport.h"
 #include "2d/core/Director.h"
 #include "2d/particles/ParticleBatchNode.h"
+#include "LogCapture.h"
 #include "ParticleTestSupport.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"
@@ -178,6 +180,33 @@ TEST_F(ParticlePropertyListTest, TheTextureIsLookedForBesideTheList)
         EXPECT_EQ(system->getTexture()->getPixelsWide(), c.width) << c.list << " naming " << c.named;
         EXPECT_EQ(director->getTextureCache()->getTextureForKey(full(c.loaded)), system->getTexture());
     }
+}
+
+TEST_F(ParticlePropertyListTest, PictureNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The picture exists, so only the refusal keeps it from being loaded.
+    writePng("secret.png", 6, 2);
+    writePng("textures/fire.png", 4, 2);
+    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret.png";
+    const struct {
+        std::string named;
+        bool loaded;
+    } cases[] = {
+        {climbing, false},         {"textures/../" + climbing, false}, {full("secret.png"), false},
+        {"..\\secret.png", false}, {"textures/fire.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        ValueMap map = effect();
+        map["textureFileName"] = Value(c.named);
+        writePlist("fire.plist", map);
+        LogCapture logs;
+        ParticleSystemQuad* system = ParticleSystemQuad::create("fire.plist");
+        ASSERT_NE(system, nullptr) << "the system is made without its picture";
+        EXPECT_EQ(system->getTexture() != nullptr, c.loaded);
+        EXPECT_EQ(logs.countContaining("is refused"), c.loaded ? 0u : 1u);
+    }
+    EXPECT_EQ(director->getTextureCache()->getTextureForKey(full("secret.png")), nullptr);
 }
 
 TEST_F(ParticlePropertyListTest, TheBlendFunctionFollowsThePremultipliedStateOfThePicture)

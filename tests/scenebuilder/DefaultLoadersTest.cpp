@@ -181,16 +181,16 @@ TEST_F(DefaultLoadersTest, NestedDocumentsReplaceTheirStandInAndFillScrollContai
 {
     SbiDocument inner;
     inner.root.className = "FWSprite";
-    const std::string innerPath = writeFile("inner.sbi", inner);
+    writeFile("inner.sbi", inner);
 
     SbiDocument outer;
     outer.root.className = "FWNode";
     SbiNode file;
     file.className = "SBFile";
-    file.properties = {{SubFile, "sbFile", sbiStrings({innerPath})}};
+    file.properties = {{SubFile, "sbFile", sbiStrings({"inner.sbi"})}};
     SbiNode view;
     view.className = "FWScrollView";
-    view.properties = {{SubFile, "container", sbiStrings({innerPath})}};
+    view.properties = {{SubFile, "container", sbiStrings({"inner.sbi"})}};
     outer.root.children = {file, view};
     Node* root = read(outer);
     ASSERT_NE(root, nullptr);
@@ -220,7 +220,7 @@ TEST_F(DefaultLoadersTest, ParticlesTurnAdditiveOnlyWithATexture)
     HeadlessGL gl; // a texture needs a context and its limits
     ASSERT_TRUE(gl.open(16, 16));
     Configuration::getInstance()->gatherGPUInfo();
-    const std::string image = writeImage("spark.png");
+    writeImage("spark.png");
     auto* bare = dynamic_cast<ParticleSystemQuad*>(readRoot("FWParticleSystemQuad", {}));
     ASSERT_NE(bare, nullptr);
     const BlendFunc before = bare->getBlendFunc();
@@ -230,7 +230,7 @@ TEST_F(DefaultLoadersTest, ParticlesTurnAdditiveOnlyWithATexture)
     EXPECT_EQ(missing->getBlendFunc().src, before.src);
     EXPECT_EQ(missing->getBlendFunc().dst, before.dst);
     auto* textured = dynamic_cast<ParticleSystemQuad*>(
-        readRoot("FWParticleSystemQuad", {{Texture, "texture", sbiStrings({image})}}));
+        readRoot("FWParticleSystemQuad", {{Texture, "texture", sbiStrings({"spark.png"})}}));
     ASSERT_NE(textured, nullptr);
     EXPECT_NE(textured->getTexture(), nullptr);
     EXPECT_TRUE(textured->isBlendAdditive());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../support/LogCapture.h"
 #include "SbiTestSupport.h"
 #include "editor-support/scenebuilder/SBAnimationManager.h"
@@ -168,12 +170,12 @@ TEST_F(NodeLoaderTest, RootExtraPropertiesAreAppliedAndOnlyExposedOnesReachANest
 {
     SbiDocument inner;
     inner.root.extras = {{Byte, "opacity", sbiByte(200)}};
-    const std::string innerPath = writeFile("inner.sbi", inner);
+    writeFile("inner.sbi", inner);
 
     SbiDocument outer;
     SbiNode file;
     file.className = "SBFile";
-    file.properties = {{23, "sbiFile", sbiStrings({innerPath})}};
+    file.properties = {{23, "sbiFile", sbiStrings({"inner.sbi"})}};
     file.extras = {{Byte, "opacity", sbiByte(50)}, {Point, "anchorPoint", sbiFloats({1.0f, 1.0f})}};
     outer.root.children = {file};
     Node* root = read(outer);
@@ -187,7 +189,7 @@ TEST_F(NodeLoaderTest, NestedRootTakesTheStandInsPlaceAndTransform)
 {
     SbiDocument inner;
     inner.root.properties = {{Integer, "tag", sbiSint(3)}, {Bool, "visible", sbiBool(false)}};
-    const std::string innerPath = writeFile("dir/inner.sbi", inner);
+    writeFile("dir/inner.sbi", inner);
 
     SbiDocument outer;
     SbiNode file;
@@ -196,7 +198,7 @@ TEST_F(NodeLoaderTest, NestedRootTakesTheStandInsPlaceAndTransform)
                        {Scale, "scale", sbiFloats({2.0f, 3.0f}, {0})},
                        {Degrees, "rotation", sbiFloats({90.0f})},
                        {Integer, "tag", sbiSint(8)},
-                       {23, "sbiFile", sbiStrings({folder + "/dir/inner.layout"})}};
+                       {23, "sbiFile", sbiStrings({"dir/inner.layout"})}};
     outer.root.children = {file};
     Node* root = read(outer);
     ASSERT_NE(root, nullptr);
@@ -214,11 +216,11 @@ TEST_F(NodeLoaderTest, SubFileAtADocumentRootUsesTheRootContainer)
 {
     SbiDocument inner;
     inner.root.properties = {{SizeKind, "contentSize", sbiFloats({50.0f, 50.0f}, {1})}};
-    const std::string innerPath = writeFile("inner.sbi", inner);
+    writeFile("inner.sbi", inner);
 
     SbiDocument outer;
     outer.root.className = "SBFile";
-    outer.root.properties = {{23, "sbiFile", sbiStrings({innerPath})}};
+    outer.root.properties = {{23, "sbiFile", sbiStrings({"inner.sbi"})}};
     Node* root = read(outer, nullptr, Size(200.0f, 80.0f));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(dynamic_cast<scenebuilder::SBFile*>(root), nullptr);
@@ -234,6 +236,43 @@ TEST_F(NodeLoaderTest, ASheetNamedTwiceIsLoadedOnce)
                             {SpriteFrame, "spriteFrame", sbiStrings({"sheets/ui.plist", ""})}});
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(reader->getLoadedSpriteSheets(), std::set<std::string>{"sheets/ui.plist"});
+}
+
+TEST_F(NodeLoaderTest, FileNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The nested document exists, so only the refusal keeps it from being read.
+    SbiDocument inner;
+    inner.root.children = {SbiNode()};
+    writeFile("inner.sbi", inner);
+    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/inner";
+    const struct {
+        std::string named;
+        bool read;
+    } cases[] = {
+        {climbing, false}, {"dir/../" + climbing, false}, {folder + "/inner", false}, {"..\\inner", false},
+        {"inner", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        SbiDocument outer;
+        SbiNode file;
+        file.className = "SBFile";
+        file.properties = {{23, "sbiFile", sbiStrings({c.named + ".sbi"})}};
+        outer.root.children = {file};
+        LogCapture logs;
+        Node* root = read(outer);
+        ASSERT_NE(root, nullptr);
+        const bool nested = root->getChildrenCount() == 1 && root->getChildren().at(0)->getChildrenCount() == 1;
+        EXPECT_EQ(nested, c.read);
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
+
+        // A sheet of sprite frames is a file too.
+        LogCapture::clear();
+        reader->getLoadedSpriteSheets().clear();
+        ASSERT_NE(readChild({{SpriteFrame, "spriteFrame", sbiStrings({c.named + ".plist", "a.png"})}}), nullptr);
+        EXPECT_EQ(reader->getLoadedSpriteSheets().size(), c.read ? 1u : 0u);
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
+    }
 }
 
 TEST_F(NodeLoaderTest, ScriptControlledCallbacksAreListedNotResolved)

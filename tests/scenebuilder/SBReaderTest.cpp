@@ -387,13 +387,13 @@ TEST_F(SBReaderTest, OnlyNodesOwningAManagerCarryAUserObjectAfterTheRead)
 {
     SbiDocument inner = plainDocument();
     inner.root.extras = {{12, "opacity", sbiByte(200)}};
-    const std::string innerPath = writeFile("inner.sbi", inner);
+    writeFile("inner.sbi", inner);
 
     SbiDocument outer = plainDocument();
     outer.root.extras = {{12, "opacity", sbiByte(100)}};
     SbiNode file;
     file.className = "SBFile";
-    file.properties = {{23, "sbiFile", sbiStrings({innerPath})}};
+    file.properties = {{23, "sbiFile", sbiStrings({"inner.sbi"})}};
     SbiNode plain;
     outer.root.children = {file, plain};
     Node* root = read(outer);
@@ -441,7 +441,7 @@ TEST_F(SBReaderTest, NestedDocumentsAreReadToABoundedDepth)
     SbiDocument doc = plainDocument();
     SbiNode file;
     file.className = "SBFile";
-    file.properties = {{23, "sbiFile", sbiStrings({path})}};
+    file.properties = {{23, "sbiFile", sbiStrings({"loop.sbi"})}};
     doc.root.children = {file};
     writeFile("loop.sbi", doc);
     Node* root = reader->loadFile(path.c_str());

@@ -21,6 +21,7 @@
 #include "editor-support/scenebuilder/SBFile.h"
 #include "editor-support/scenebuilder/SBMemberVariableAssigner.h"
 #include "editor-support/scenebuilder/SBReader.h"
+#include "platform/FileUtils.h"
 
 namespace fw::test {
 
@@ -133,11 +134,16 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "sbi.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
+        // Names inside documents are relative to the game's folders.
+        savedSearchPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->addSearchPath(folder, true);
     }
     void TearDown() override
     {
         reader->release();
         library->release();
+        FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         SceneBuilderTest::TearDown();
@@ -166,6 +172,7 @@ protected:
     scenebuilder::SBReader* reader = nullptr;
     RecordingAssigner readerAssigner;
     std::string folder;
+    std::vector<std::string> savedSearchPaths;
 };
 
 } // namespace fw::test

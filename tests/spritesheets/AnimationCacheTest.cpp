@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
@@ -165,6 +166,32 @@ TEST_F(AnimationCacheSheetTest, SheetsNamedByTheFileAreLoadedFirst)
     animations()->addAnimationsWithFile(full("anim/hero-anims.plist"));
     ASSERT_NE(animations()->getAnimation("hero"), nullptr);
     EXPECT_EQ(animations()->getAnimation("hero")->getFrames().size(), 1);
+}
+
+TEST_F(AnimationCacheSheetTest, SheetNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The sheet exists, so only the refusal keeps it from being loaded.
+    writePng("secret.png", 4, 4);
+    writePlist("secret.plist", sheet({{"secret-1", frame1(0, 0, 2, 2)}}, metadata(1)));
+    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret.plist";
+    const struct {
+        std::string named;
+        bool loaded;
+    } cases[] = {
+        {climbing, false},
+        {full("secret.plist"), false},
+        {"..\\secret.plist", false},
+        {"secret.plist", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        writePlist("anims.plist", format2({}, 3, texts({c.named.c_str()})));
+        LogCapture logs;
+        animations()->addAnimationsWithFile("anims.plist");
+        EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("secret-1") != nullptr, c.loaded);
+        EXPECT_EQ(logs.countContaining("is refused"), c.loaded ? 0u : 1u);
+    }
 }
 
 TEST_F(AnimationCacheTest, DirectorResetDropsTheCache)

@@ -6,6 +6,7 @@
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "LogCapture.h"
 #include "NinePatchFixture.h"
 #include "SheetTestSupport.h"
 #include "renderer/NinePatchImageParser.h"
@@ -191,6 +192,31 @@ TEST_F(SpriteFrameCacheTest, TexturePathComesFromTheSheetNameOrItsMetadata)
     EXPECT_NE(cache->getTextureForKey("ui/icons.png"), nullptr);
     ASSERT_NE(frames()->getSpriteFrameByName("named"), nullptr);
     EXPECT_EQ(frames()->getSpriteFrameByName("named")->getTexture(), cache->getTextureForKey(full("ui/art/pics.png")));
+}
+
+TEST_F(SpriteFrameCacheTest, TextureNamesThatLeaveTheGameFoldersAreRefused)
+{
+    // The picture exists, so only the refusal keeps it from being loaded.
+    writePng("secret.png", 4, 4);
+    writePng("art/pics.png", 4, 4);
+    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/secret.png";
+    const struct {
+        std::string named;
+        bool loaded;
+    } cases[] = {
+        {climbing, false},         {"art/../" + climbing, false}, {full("secret.png"), false},
+        {"..\\secret.png", false}, {"art/pics.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        frames()->removeSpriteFrames();
+        writePlist("sheet.plist", sheet({{"framed", frame1(0, 0, 2, 2)}}, metadata(1, c.named)));
+        LogCapture logs;
+        frames()->addSpriteFramesWithFile("sheet.plist");
+        EXPECT_EQ(frames()->getSpriteFrameByName("framed") != nullptr, c.loaded);
+        EXPECT_EQ(logs.countContaining("is refused"), c.loaded ? 0u : 1u);
+    }
+    EXPECT_EQ(director->getTextureCache()->getTextureForKey(full("secret.png")), nullptr);
 }
 
 TEST_F(SpriteFrameCacheTest, SheetPixelFormatDecodesItsTextureAndRestoresTheDefault)

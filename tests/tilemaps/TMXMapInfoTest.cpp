@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "2d/tilemaps/TMXMapInfo.h"
+#include "LogCapture.h"
 #include "TileMapTestSupport.h"
 #include "base/Configuration.h"
 #include "base/fwLog.h"
@@ -276,6 +278,45 @@ TEST_F(TMXMapInfoTest, ATilesetFileNamingItselfIsReadOnce)
     TMXMapInfo* info = TMXMapInfo::create("loop.tmx");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getTilesets().size(), 1);
+}
+
+TEST_F(TMXMapInfoTest, NamesThatLeaveTheGameFoldersAreRefused)
+{
+    // Both files exist, so only the refusal keeps them from being read.
+    writeTilePicture("secret.png");
+    writeText("secret.tsx", "<tileset name=\"secret\" tilewidth=\"8\" tileheight=\"8\">"
+                            "<image source=\"secret.png\"/></tileset>");
+    const std::string climbing = "../" + std::filesystem::path(folder).filename().string() + "/";
+    const struct {
+        bool tileset;
+        std::string named;
+        bool read;
+    } cases[] = {
+        {false, climbing + "secret.png", false},
+        {false, "maps/../" + climbing + "secret.png", false},
+        {false, full("secret.png"), false},
+        {false, "..\\secret.png", false},
+        {false, "secret.png", true},
+        {true, climbing + "secret.tsx", false},
+        {true, full("secret.tsx"), false},
+        {true, "secret.tsx", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const std::string tileset =
+            c.tileset ? "<tileset firstgid=\"1\" source=\"" + c.named + "\"/>" : tmxTileset(1, 8, 8, c.named, 32, 8);
+        writeText("level.tmx", tmxMap("orthogonal", 1, 1, 8, 8, tileset));
+        LogCapture logs;
+        TMXMapInfo* info = TMXMapInfo::create("level.tmx");
+        ASSERT_NE(info, nullptr);
+        if (c.tileset) {
+            EXPECT_EQ(info->getTilesets().size(), c.read ? 1u : 0u);
+        } else {
+            ASSERT_EQ(info->getTilesets().size(), 1u);
+            EXPECT_EQ(info->getTilesets().at(0)->_sourceImage.empty(), !c.read);
+        }
+        EXPECT_EQ(logs.countContaining("is refused"), c.read ? 0u : 1u);
+    }
 }
 
 TEST_F(TMXMapInfoTest, NamesInATextResolveAgainstTheResourcePath)

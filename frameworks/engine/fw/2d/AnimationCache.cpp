@@ -7,6 +7,7 @@
 #include "base/ValueLookup.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace fw {
@@ -93,7 +94,7 @@ void AnimationCache::addAnimationsWithDictionary(const ValueMap& dictionary, con
         if (const ValueVector* sheets = findVector(*properties, "spritesheets")) {
             FileUtils* fileUtils = FileUtils::getInstance();
             for (const Value& sheet : *sheets) {
-                if (isScalar(&sheet)) {
+                if (isScalar(&sheet) && acceptReferencedName("AnimationCache", sheet.asString())) {
                     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
                         fileUtils->fullPathFromRelativeFile(sheet.asString(), plist));
                 }

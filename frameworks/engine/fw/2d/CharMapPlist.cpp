@@ -2,6 +2,7 @@
 
 #include "base/ValueLookup.h"
 #include "base/fwLog.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace fw {
@@ -16,6 +17,9 @@ bool CharMapPlist::read(const std::string& plistFile)
     const Value* texture = findValue(dict, "textureFilename");
     if (!isScalar(texture)) {
         log("CharMapPlist: no character map in '%s'", plistFile.c_str());
+        return false;
+    }
+    if (!acceptReferencedName("CharMapPlist", texture->asString())) {
         return false;
     }
     const size_t slash = path.rfind('/');

@@ -13,6 +13,7 @@
 #include "base/ValueLookup.h"
 #include "base/fwMacros.h"
 #include "math/GeometryFromString.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/NinePatchImageParser.h"
@@ -96,7 +97,10 @@ std::string SpriteFrameCache::texturePathForSheet(const ValueMap& dictionary, co
     if (const ValueMap* metadata = findMap(dictionary, "metadata")) {
         std::string texturePath = stringAt(*metadata, "textureFileName");
         if (!texturePath.empty()) {
-            return FileUtils::getInstance()->fullPathFromRelativeFile(texturePath, plist);
+            // A picture outside the game's folders is read as a missing one.
+            return acceptReferencedName("SpriteFrameCache", texturePath)
+                       ? FileUtils::getInstance()->fullPathFromRelativeFile(texturePath, plist)
+                       : std::string();
         }
     }
     // The picture sits next to the sheet under the same name. Only a dot in
@@ -289,6 +293,9 @@ void SpriteFrameCache::loadFramesWithTexturePath(ValueMap& dictionary, const std
 {
     TextureCache* cache = textureCache();
     if (!cache) {
+        return;
+    }
+    if (texturePath.empty()) {
         return;
     }
     Texture2D* texture = nullptr;

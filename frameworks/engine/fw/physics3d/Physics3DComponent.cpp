@@ -11,6 +11,7 @@
 #include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
+#include "physics3d/Physics3DFinite.h"
 #include "physics3d/Physics3DObject.h"
 #include "physics3d/Physics3DWorld.h"
 
@@ -48,6 +49,9 @@ Physics3DComponent* Physics3DComponent::create()
 Physics3DComponent* Physics3DComponent::create(Physics3DObject* physicsObj, const Vec3& translateInPhysics,
                                                const Quaternion& rotInPhysics)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DComponent::create", translateInPhysics, rotInPhysics)) {
+        return nullptr;
+    }
     Physics3DComponent* ret = create();
     if (ret) {
         ret->setPhysics3DObject(physicsObj);
@@ -82,6 +86,9 @@ void Physics3DComponent::setPhysics3DObject(Physics3DObject* physicsObj)
 
 void Physics3DComponent::setPhysicsOffset(const Vec3& translateInPhysics, const Quaternion& rotInPhysics)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DComponent::setPhysicsOffset", translateInPhysics, rotInPhysics)) {
+        return;
+    }
     Mat4::createRotation(rotInPhysics, &_physicsOffset);
     _physicsOffset.m[12] = translateInPhysics.x;
     _physicsOffset.m[13] = translateInPhysics.y;
@@ -109,6 +116,15 @@ void Physics3DComponent::syncNodeToPhysics()
         return;
     }
     Mat4 world = _owner->getNodeToWorldTransform();
+    // A node placed with a NaN or infinite number keeps its body where it was.
+    if (!physics3d_detail::isFinite(world)) {
+        if (!_refusedTransform) {
+            log("Physics3DComponent: a node transform that is not finite is refused");
+        }
+        _refusedTransform = true;
+        return;
+    }
+    _refusedTransform = false;
     normalizeAxes(&world);
     const btTransform transform = convertMat4TobtTransform(world * _inversePhysicsOffset);
     if (type == Physics3DObject::ObjectType::RIGID_BODY) {

@@ -72,6 +72,8 @@ private:
     Mat4 _inversePhysicsOffset = Mat4::IDENTITY;
     Physics3DObject* _physics3DObject = nullptr;
     SyncFlag _syncFlag = SyncFlag::BOTH;
+    // A node transform that was not finite was logged; said again only after a good one.
+    bool _refusedTransform = false;
     Physics3DWorld* _listingWorld = nullptr;
 };
 

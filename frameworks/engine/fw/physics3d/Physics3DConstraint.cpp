@@ -7,6 +7,7 @@
 #include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
+#include "physics3d/Physics3DFinite.h"
 #include "physics3d/Physics3DObject.h"
 #include "physics3d/Physics3DWorld.h"
 
@@ -70,6 +71,9 @@ float Physics3DConstraint::getBreakingImpulse() const
 
 void Physics3DConstraint::setBreakingImpulse(float impulse)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConstraint::setBreakingImpulse", impulse)) {
+        return;
+    }
     if (_btConstraint) {
         _btConstraint->setBreakingImpulseThreshold(impulse);
     }
@@ -107,6 +111,9 @@ Physics3DPointToPointConstraint::Physics3DPointToPointConstraint()
 Physics3DPointToPointConstraint* Physics3DPointToPointConstraint::create(Physics3DRigidBody* rbA,
                                                                          const Vec3& pivotPointInA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DPointToPointConstraint::create", pivotPointInA)) {
+        return nullptr;
+    }
     return createInitialized<Physics3DPointToPointConstraint>(
         [&](Physics3DPointToPointConstraint* object) { return object->init(rbA, pivotPointInA); });
 }
@@ -116,12 +123,18 @@ Physics3DPointToPointConstraint* Physics3DPointToPointConstraint::create(Physics
                                                                          const Vec3& pivotPointInA,
                                                                          const Vec3& pivotPointInB)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DPointToPointConstraint::create", pivotPointInA, pivotPointInB)) {
+        return nullptr;
+    }
     return createInitialized<Physics3DPointToPointConstraint>(
         [&](Physics3DPointToPointConstraint* object) { return object->init(rbA, rbB, pivotPointInA, pivotPointInB); });
 }
 
 bool Physics3DPointToPointConstraint::init(Physics3DRigidBody* rbA, const Vec3& pivotPointInA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DPointToPointConstraint::init", pivotPointInA)) {
+        return false;
+    }
     if (_btConstraint || !rbA || !rbA->getRigidBody()) {
         return false;
     }
@@ -132,6 +145,9 @@ bool Physics3DPointToPointConstraint::init(Physics3DRigidBody* rbA, const Vec3& 
 bool Physics3DPointToPointConstraint::init(Physics3DRigidBody* rbA, Physics3DRigidBody* rbB, const Vec3& pivotPointInA,
                                            const Vec3& pivotPointInB)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DPointToPointConstraint::init", pivotPointInA, pivotPointInB)) {
+        return false;
+    }
     if (_btConstraint || !rbA || !rbA->getRigidBody() || !rbB || !rbB->getRigidBody()) {
         return false;
     }
@@ -143,6 +159,9 @@ bool Physics3DPointToPointConstraint::init(Physics3DRigidBody* rbA, Physics3DRig
 
 void Physics3DPointToPointConstraint::setPivotPointInA(const Vec3& pivotA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DPointToPointConstraint::setPivotPointInA", pivotA)) {
+        return;
+    }
     if (_btConstraint) {
         static_cast<btPoint2PointConstraint*>(_btConstraint)->setPivotA(convertVec3TobtVector3(pivotA));
     }
@@ -150,6 +169,9 @@ void Physics3DPointToPointConstraint::setPivotPointInA(const Vec3& pivotA)
 
 void Physics3DPointToPointConstraint::setPivotPointInB(const Vec3& pivotB)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DPointToPointConstraint::setPivotPointInB", pivotB)) {
+        return;
+    }
     if (_btConstraint) {
         static_cast<btPoint2PointConstraint*>(_btConstraint)->setPivotB(convertVec3TobtVector3(pivotB));
     }
@@ -177,6 +199,9 @@ Physics3DHingeConstraint::Physics3DHingeConstraint()
 Physics3DHingeConstraint* Physics3DHingeConstraint::create(Physics3DRigidBody* rbA, const Mat4& rbAFrame,
                                                            bool useReferenceFrameA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::create", rbAFrame)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbA)) {
         return nullptr;
     }
@@ -187,6 +212,9 @@ Physics3DHingeConstraint* Physics3DHingeConstraint::create(Physics3DRigidBody* r
 Physics3DHingeConstraint* Physics3DHingeConstraint::create(Physics3DRigidBody* rbA, const Vec3& pivotInA,
                                                            const Vec3& axisInA, bool useReferenceFrameA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::create", pivotInA, axisInA)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbA)) {
         return nullptr;
     }
@@ -199,6 +227,9 @@ Physics3DHingeConstraint* Physics3DHingeConstraint::create(Physics3DRigidBody* r
                                                            const Vec3& axisInA, const Vec3& axisInB,
                                                            bool useReferenceFrameA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::create", pivotInA, pivotInB, axisInA, axisInB)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbA) || !hasPhysicsBody(rbB)) {
         return nullptr;
     }
@@ -212,6 +243,9 @@ Physics3DHingeConstraint* Physics3DHingeConstraint::create(Physics3DRigidBody* r
                                                            const Mat4& rbAFrame, const Mat4& rbBFrame,
                                                            bool useReferenceFrameA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::create", rbAFrame, rbBFrame)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbA) || !hasPhysicsBody(rbB)) {
         return nullptr;
     }
@@ -234,6 +268,9 @@ Mat4 Physics3DHingeConstraint::getFrameOffsetB() const
 
 void Physics3DHingeConstraint::setFrames(const Mat4& frameA, const Mat4& frameB)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::setFrames", frameA, frameB)) {
+        return;
+    }
     if (auto* hinge = typed<btHingeConstraint>()) {
         hinge->setFrames(toBt(frameA), toBt(frameB));
     }
@@ -254,6 +291,10 @@ bool Physics3DHingeConstraint::getAngularOnly() const
 
 void Physics3DHingeConstraint::enableAngularMotor(bool enableMotor, float targetVelocity, float maxMotorImpulse)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::enableAngularMotor", targetVelocity,
+                                           maxMotorImpulse)) {
+        return;
+    }
     if (auto* hinge = typed<btHingeConstraint>()) {
         hinge->enableAngularMotor(enableMotor, targetVelocity, maxMotorImpulse);
     }
@@ -274,6 +315,9 @@ bool Physics3DHingeConstraint::getEnableAngularMotor() const
 
 void Physics3DHingeConstraint::setMaxMotorImpulse(float maxMotorImpulse)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::setMaxMotorImpulse", maxMotorImpulse)) {
+        return;
+    }
     if (auto* hinge = typed<btHingeConstraint>()) {
         hinge->setMaxMotorImpulse(maxMotorImpulse);
     }
@@ -293,6 +337,10 @@ float Physics3DHingeConstraint::getMotorTargetVelosity() const
 
 void Physics3DHingeConstraint::setLimit(float low, float high, float softness, float biasFactor, float relaxationFactor)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::setLimit", low, high, softness, biasFactor,
+                                           relaxationFactor)) {
+        return;
+    }
     if (auto* hinge = typed<btHingeConstraint>()) {
         hinge->setLimit(low, high, softness, biasFactor, relaxationFactor);
     }
@@ -312,6 +360,9 @@ float Physics3DHingeConstraint::getUpperLimit() const
 
 void Physics3DHingeConstraint::setAxis(const Vec3& axisInA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DHingeConstraint::setAxis", axisInA)) {
+        return;
+    }
     if (auto* hinge = typed<btHingeConstraint>()) {
         btVector3 axis = toBt(axisInA);
         hinge->setAxis(axis);
@@ -354,6 +405,9 @@ Physics3DSliderConstraint* Physics3DSliderConstraint::create(Physics3DRigidBody*
                                                              const Mat4& frameInA, const Mat4& frameInB,
                                                              bool useLinearReferenceFrameA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DSliderConstraint::create", frameInA, frameInB)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbA) || !hasPhysicsBody(rbB)) {
         return nullptr;
     }
@@ -377,6 +431,9 @@ Mat4 Physics3DSliderConstraint::getFrameOffsetB() const
 
 void Physics3DSliderConstraint::setFrames(const Mat4& frameA, const Mat4& frameB)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DSliderConstraint::setFrames", frameA, frameB)) {
+        return;
+    }
     // The slider's own setFrames recomputes from the bodies' current world
     // transforms.
     if (auto* slider = typed<btSliderConstraint>()) {
@@ -393,6 +450,9 @@ void Physics3DSliderConstraint::setFrames(const Mat4& frameA, const Mat4& frameB
     }                                                                                                                  \
     void Physics3DSliderConstraint::set##Name(Type value)                                                              \
     {                                                                                                                  \
+        if (physics3d_detail::refusedNotFinite("Physics3DSliderConstraint::set" #Name, value)) {                       \
+            return;                                                                                                    \
+        }                                                                                                              \
         if (auto* slider = typed<btSliderConstraint>()) {                                                              \
             slider->set##Name(value);                                                                                  \
         }                                                                                                              \
@@ -457,6 +517,9 @@ Physics3DConeTwistConstraint::Physics3DConeTwistConstraint()
 
 Physics3DConeTwistConstraint* Physics3DConeTwistConstraint::create(Physics3DRigidBody* rbA, const Mat4& frameA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConeTwistConstraint::create", frameA)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbA)) {
         return nullptr;
     }
@@ -467,6 +530,9 @@ Physics3DConeTwistConstraint* Physics3DConeTwistConstraint::create(Physics3DRigi
 Physics3DConeTwistConstraint* Physics3DConeTwistConstraint::create(Physics3DRigidBody* rbA, Physics3DRigidBody* rbB,
                                                                    const Mat4& frameA, const Mat4& frameB)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConeTwistConstraint::create", frameA, frameB)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbA) || !hasPhysicsBody(rbB)) {
         return nullptr;
     }
@@ -477,6 +543,10 @@ Physics3DConeTwistConstraint* Physics3DConeTwistConstraint::create(Physics3DRigi
 void Physics3DConeTwistConstraint::setLimit(float swingSpan1, float swingSpan2, float twistSpan, float softness,
                                             float biasFactor, float relaxationFactor)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConeTwistConstraint::setLimit", swingSpan1, swingSpan2, twistSpan,
+                                           softness, biasFactor, relaxationFactor)) {
+        return;
+    }
     if (auto* cone = typed<btConeTwistConstraint>()) {
         cone->setLimit(swingSpan1, swingSpan2, twistSpan, softness, biasFactor, relaxationFactor);
     }
@@ -520,6 +590,9 @@ Mat4 Physics3DConeTwistConstraint::getBFrame() const
 
 void Physics3DConeTwistConstraint::setFrames(const Mat4& frameA, const Mat4& frameB)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConeTwistConstraint::setFrames", frameA, frameB)) {
+        return;
+    }
     if (auto* cone = typed<btConeTwistConstraint>()) {
         cone->setFrames(toBt(frameA), toBt(frameB));
     }
@@ -527,6 +600,9 @@ void Physics3DConeTwistConstraint::setFrames(const Mat4& frameA, const Mat4& fra
 
 void Physics3DConeTwistConstraint::setDamping(float damping)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConeTwistConstraint::setDamping", damping)) {
+        return;
+    }
     if (auto* cone = typed<btConeTwistConstraint>()) {
         cone->setDamping(damping);
     }
@@ -541,6 +617,9 @@ void Physics3DConeTwistConstraint::enableMotor(bool b)
 
 void Physics3DConeTwistConstraint::setMaxMotorImpulse(float maxMotorImpulse)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConeTwistConstraint::setMaxMotorImpulse", maxMotorImpulse)) {
+        return;
+    }
     if (auto* cone = typed<btConeTwistConstraint>()) {
         cone->setMaxMotorImpulse(maxMotorImpulse);
     }
@@ -548,6 +627,10 @@ void Physics3DConeTwistConstraint::setMaxMotorImpulse(float maxMotorImpulse)
 
 void Physics3DConeTwistConstraint::setMaxMotorImpulseNormalized(float maxMotorImpulse)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConeTwistConstraint::setMaxMotorImpulseNormalized",
+                                           maxMotorImpulse)) {
+        return;
+    }
     if (auto* cone = typed<btConeTwistConstraint>()) {
         cone->setMaxMotorImpulseNormalized(maxMotorImpulse);
     }
@@ -561,6 +644,9 @@ float Physics3DConeTwistConstraint::getFixThresh() const
 
 void Physics3DConeTwistConstraint::setFixThresh(float fixThresh)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DConeTwistConstraint::setFixThresh", fixThresh)) {
+        return;
+    }
     if (auto* cone = typed<btConeTwistConstraint>()) {
         cone->setFixThresh(fixThresh);
     }
@@ -582,6 +668,9 @@ Physics3D6DofConstraint::Physics3D6DofConstraint()
 Physics3D6DofConstraint* Physics3D6DofConstraint::create(Physics3DRigidBody* rbB, const Mat4& frameInB,
                                                          bool useLinearReferenceFrameB)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3D6DofConstraint::create", frameInB)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbB)) {
         return nullptr;
     }
@@ -593,6 +682,9 @@ Physics3D6DofConstraint* Physics3D6DofConstraint::create(Physics3DRigidBody* rbA
                                                          const Mat4& frameInA, const Mat4& frameInB,
                                                          bool useLinearReferenceFrameA)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3D6DofConstraint::create", frameInA, frameInB)) {
+        return nullptr;
+    }
     if (!hasPhysicsBody(rbA) || !hasPhysicsBody(rbB)) {
         return nullptr;
     }
@@ -604,6 +696,9 @@ Physics3D6DofConstraint* Physics3D6DofConstraint::create(Physics3DRigidBody* rbA
 
 void Physics3D6DofConstraint::setLinearLowerLimit(const Vec3& linearLower)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3D6DofConstraint::setLinearLowerLimit", linearLower)) {
+        return;
+    }
     if (auto* dof = typed<btGeneric6DofConstraint>()) {
         dof->setLinearLowerLimit(toBt(linearLower));
     }
@@ -620,6 +715,9 @@ Vec3 Physics3D6DofConstraint::getLinearLowerLimit() const
 
 void Physics3D6DofConstraint::setLinearUpperLimit(const Vec3& linearUpper)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3D6DofConstraint::setLinearUpperLimit", linearUpper)) {
+        return;
+    }
     if (auto* dof = typed<btGeneric6DofConstraint>()) {
         dof->setLinearUpperLimit(toBt(linearUpper));
     }
@@ -636,6 +734,9 @@ Vec3 Physics3D6DofConstraint::getLinearUpperLimit() const
 
 void Physics3D6DofConstraint::setAngularLowerLimit(const Vec3& angularLower)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3D6DofConstraint::setAngularLowerLimit", angularLower)) {
+        return;
+    }
     // The physics constraint normalises each angle into [-pi, pi].
     if (auto* dof = typed<btGeneric6DofConstraint>()) {
         dof->setAngularLowerLimit(toBt(angularLower));
@@ -653,6 +754,9 @@ Vec3 Physics3D6DofConstraint::getAngularLowerLimit() const
 
 void Physics3D6DofConstraint::setAngularUpperLimit(const Vec3& angularUpper)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3D6DofConstraint::setAngularUpperLimit", angularUpper)) {
+        return;
+    }
     if (auto* dof = typed<btGeneric6DofConstraint>()) {
         dof->setAngularUpperLimit(toBt(angularUpper));
     }

@@ -10,6 +10,7 @@
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
 #include "physics3d/Physics3DConstraint.h"
+#include "physics3d/Physics3DFinite.h"
 #include "physics3d/Physics3DShape.h"
 #include "physics3d/Physics3DWorld.h"
 
@@ -68,6 +69,10 @@ Physics3DRigidBody::~Physics3DRigidBody()
 bool Physics3DRigidBody::init(Physics3DRigidBodyDescriptor* info)
 {
     if (_btRigidBody || !info || !info->shape || !info->shape->getbtShape()) {
+        return false;
+    }
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::init", info->mass, info->localInertia,
+                                           info->originalTransform)) {
         return false;
     }
     btCollisionShape* shape = info->shape->getbtShape();
@@ -129,36 +134,57 @@ bool Physics3DRigidBody::isKinematic() const
 
 void Physics3DRigidBody::applyForce(const Vec3& force, const Vec3& relPos)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::applyForce", force, relPos)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->applyForce(convertVec3TobtVector3(force), convertVec3TobtVector3(relPos)));
 }
 
 void Physics3DRigidBody::applyCentralForce(const Vec3& force)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::applyCentralForce", force)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->applyCentralForce(convertVec3TobtVector3(force)));
 }
 
 void Physics3DRigidBody::applyTorque(const Vec3& torque)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::applyTorque", torque)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->applyTorque(convertVec3TobtVector3(torque)));
 }
 
 void Physics3DRigidBody::applyImpulse(const Vec3& impulse, const Vec3& relPos)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::applyImpulse", impulse, relPos)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->applyImpulse(convertVec3TobtVector3(impulse), convertVec3TobtVector3(relPos)));
 }
 
 void Physics3DRigidBody::applyCentralImpulse(const Vec3& impulse)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::applyCentralImpulse", impulse)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->applyCentralImpulse(convertVec3TobtVector3(impulse)));
 }
 
 void Physics3DRigidBody::applyTorqueImpulse(const Vec3& torque)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::applyTorqueImpulse", torque)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->applyTorqueImpulse(convertVec3TobtVector3(torque)));
 }
 
 void Physics3DRigidBody::applyDamping(float timeStep)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::applyDamping", timeStep)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->applyDamping(timeStep));
 }
 
@@ -174,6 +200,9 @@ Vec3 Physics3DRigidBody::getTotalTorque() const
 
 void Physics3DRigidBody::setLinearVelocity(const Vec3& linVel)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setLinearVelocity", linVel)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setLinearVelocity(convertVec3TobtVector3(linVel)));
 }
 
@@ -184,6 +213,9 @@ Vec3 Physics3DRigidBody::getLinearVelocity() const
 
 void Physics3DRigidBody::setAngularVelocity(const Vec3& angVel)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setAngularVelocity", angVel)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setAngularVelocity(convertVec3TobtVector3(angVel)));
 }
 
@@ -194,6 +226,9 @@ Vec3 Physics3DRigidBody::getAngularVelocity() const
 
 void Physics3DRigidBody::setLinearFactor(const Vec3& linearFactor)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setLinearFactor", linearFactor)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setLinearFactor(convertVec3TobtVector3(linearFactor)));
 }
 
@@ -204,11 +239,17 @@ Vec3 Physics3DRigidBody::getLinearFactor() const
 
 void Physics3DRigidBody::setAngularFactor(const Vec3& angFac)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setAngularFactor", angFac)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setAngularFactor(convertVec3TobtVector3(angFac)));
 }
 
 void Physics3DRigidBody::setAngularFactor(float angFac)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setAngularFactor", angFac)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setAngularFactor(angFac));
 }
 
@@ -219,6 +260,9 @@ Vec3 Physics3DRigidBody::getAngularFactor() const
 
 void Physics3DRigidBody::setDamping(float linDamping, float angDamping)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setDamping", linDamping, angDamping)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setDamping(linDamping, angDamping));
 }
 
@@ -234,6 +278,9 @@ float Physics3DRigidBody::getAngularDamping() const
 
 void Physics3DRigidBody::setMassProps(float mass, const Vec3& inertia)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setMassProps", mass, inertia)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setMassProps(mass, convertVec3TobtVector3(inertia)));
 }
 
@@ -244,6 +291,9 @@ float Physics3DRigidBody::getInvMass() const
 
 void Physics3DRigidBody::setInvInertiaDiagLocal(const Vec3& diagInvInertia)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setInvInertiaDiagLocal", diagInvInertia)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setInvInertiaDiagLocal(convertVec3TobtVector3(diagInvInertia)));
 }
 
@@ -254,6 +304,9 @@ Vec3 Physics3DRigidBody::getInvInertiaDiagLocal() const
 
 void Physics3DRigidBody::setGravity(const Vec3& acceleration)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setGravity", acceleration)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setGravity(convertVec3TobtVector3(acceleration)));
 }
 
@@ -264,6 +317,9 @@ Vec3 Physics3DRigidBody::getGravity() const
 
 void Physics3DRigidBody::setCenterOfMassTransform(const Mat4& xform)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setCenterOfMassTransform", xform)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setCenterOfMassTransform(convertMat4TobtTransform(xform)));
 }
 
@@ -274,6 +330,9 @@ Mat4 Physics3DRigidBody::getCenterOfMassTransform() const
 
 void Physics3DRigidBody::setRestitution(float rest)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setRestitution", rest)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setRestitution(rest));
 }
 
@@ -284,6 +343,9 @@ float Physics3DRigidBody::getRestitution() const
 
 void Physics3DRigidBody::setFriction(float frict)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setFriction", frict)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setFriction(frict));
 }
 
@@ -294,6 +356,9 @@ float Physics3DRigidBody::getFriction() const
 
 void Physics3DRigidBody::setRollingFriction(float frict)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setRollingFriction", frict)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setRollingFriction(frict));
 }
 
@@ -304,6 +369,9 @@ float Physics3DRigidBody::getRollingFriction() const
 
 void Physics3DRigidBody::setHitFraction(float hitFraction)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setHitFraction", hitFraction)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setHitFraction(hitFraction));
 }
 
@@ -314,6 +382,9 @@ float Physics3DRigidBody::getHitFraction() const
 
 void Physics3DRigidBody::setCcdMotionThreshold(float ccdMotionThreshold)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setCcdMotionThreshold", ccdMotionThreshold)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setCcdMotionThreshold(ccdMotionThreshold));
 }
 
@@ -324,6 +395,9 @@ float Physics3DRigidBody::getCcdMotionThreshold() const
 
 void Physics3DRigidBody::setCcdSweptSphereRadius(float radius)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DRigidBody::setCcdSweptSphereRadius", radius)) {
+        return;
+    }
     FW_BODY_DO(_btRigidBody->setCcdSweptSphereRadius(radius));
 }
 
@@ -369,12 +443,18 @@ Physics3DConstraint* Physics3DRigidBody::getConstraint(unsigned int idx) const
 
 Physics3DCollider* Physics3DCollider::create(Physics3DShape* shape, const Mat4& transform)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DCollider::create", transform)) {
+        return nullptr;
+    }
     return initAutoreleased(new (std::nothrow) Physics3DCollider(),
                             [&](Physics3DCollider* object) { return object->init(shape, transform); });
 }
 
 bool Physics3DCollider::init(Physics3DShape* shape, const Mat4& transform)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DCollider::init", transform)) {
+        return false;
+    }
     if (!shape || !shape->getbtShape()) {
         return false;
     }
@@ -402,6 +482,9 @@ Mat4 Physics3DCollider::getWorldTransform() const
 
 void Physics3DCollider::setWorldTransform(const Mat4& transform)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DCollider::setWorldTransform", transform)) {
+        return;
+    }
     if (_btGhostObject) {
         // Also moves its update revision on, so the broadphase sees the move.
         _btGhostObject->setWorldTransform(convertMat4TobtTransform(transform));

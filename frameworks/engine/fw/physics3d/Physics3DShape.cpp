@@ -10,6 +10,7 @@
 #include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "math/BulletConversion.h"
+#include "physics3d/Physics3DFinite.h"
 
 namespace fw {
 
@@ -26,21 +27,33 @@ Physics3DShape* build(Init init)
 
 Physics3DShape* Physics3DShape::createBox(const Vec3& extent)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::createBox", extent)) {
+        return nullptr;
+    }
     return build([&](Physics3DShape* s) { return s->initBox(extent); });
 }
 
 Physics3DShape* Physics3DShape::createSphere(float radius)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::createSphere", radius)) {
+        return nullptr;
+    }
     return build([&](Physics3DShape* s) { return s->initSphere(radius); });
 }
 
 Physics3DShape* Physics3DShape::createCylinder(float width, float height)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::createCylinder", width, height)) {
+        return nullptr;
+    }
     return build([&](Physics3DShape* s) { return s->initCylinder(width, height); });
 }
 
 Physics3DShape* Physics3DShape::createCapsule(float radius, float height)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::createCapsule", radius, height)) {
+        return nullptr;
+    }
     return build([&](Physics3DShape* s) { return s->initCapsule(radius, height); });
 }
 
@@ -59,6 +72,9 @@ Physics3DShape* Physics3DShape::createHeightfield(int heightStickWidth, int heig
                                                   float maxHeight, bool useFloatDatas, bool flipQuadEdges,
                                                   bool useDiamondSubdivision)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::createHeightfield", heightScale, minHeight, maxHeight)) {
+        return nullptr;
+    }
     return build([&](Physics3DShape* s) {
         return s->initHeightfield(heightStickWidth, heightStickLength, heightfieldData, heightScale, minHeight,
                                   maxHeight, useFloatDatas, flipQuadEdges, useDiamondSubdivision);
@@ -87,6 +103,9 @@ Physics3DShape::~Physics3DShape()
 
 bool Physics3DShape::initBox(const Vec3& ext)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::initBox", ext)) {
+        return false;
+    }
     if (_btShape) {
         return false;
     }
@@ -97,6 +116,9 @@ bool Physics3DShape::initBox(const Vec3& ext)
 
 bool Physics3DShape::initSphere(float radius)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::initSphere", radius)) {
+        return false;
+    }
     if (_btShape) {
         return false;
     }
@@ -107,6 +129,9 @@ bool Physics3DShape::initSphere(float radius)
 
 bool Physics3DShape::initCylinder(float width, float height)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::initCylinder", width, height)) {
+        return false;
+    }
     if (_btShape) {
         return false;
     }
@@ -117,6 +142,9 @@ bool Physics3DShape::initCylinder(float width, float height)
 
 bool Physics3DShape::initCapsule(float radius, float height)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::initCapsule", radius, height)) {
+        return false;
+    }
     if (_btShape) {
         return false;
     }
@@ -127,7 +155,8 @@ bool Physics3DShape::initCapsule(float radius, float height)
 
 bool Physics3DShape::initConvexHull(const Vec3* points, int numPoints)
 {
-    if (_btShape || numPoints < 0 || (numPoints > 0 && !points)) {
+    if (_btShape || numPoints < 0 || (numPoints > 0 && !points) ||
+        physics3d_detail::refusedNotFinite("Physics3DShape::initConvexHull", points, numPoints)) {
         return false;
     }
     _shapeType = ShapeType::CONVEX_HULL;
@@ -139,7 +168,8 @@ bool Physics3DShape::initMesh(const Vec3* triangles, int numTriangles)
 {
     // An empty hierarchy has no bounds to build; more triangles than 16-bit
     // indices reach would wrap onto the wrong vertices.
-    if (_btShape || !triangles || numTriangles <= 0 || numTriangles > MAX_MESH_TRIANGLES) {
+    if (_btShape || !triangles || numTriangles <= 0 || numTriangles > MAX_MESH_TRIANGLES ||
+        physics3d_detail::refusedNotFinite("Physics3DShape::initMesh", triangles, numTriangles * 3)) {
         return false;
     }
     auto* mesh = new btTriangleMesh(false, true);
@@ -156,6 +186,9 @@ bool Physics3DShape::initHeightfield(int heightStickWidth, int heightStickLength
                                      float heightScale, float minHeight, float maxHeight, bool useFloatDatas,
                                      bool flipQuadEdges, bool useDiamondSubdivision)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DShape::initHeightfield", heightScale, minHeight, maxHeight)) {
+        return false;
+    }
     // A grid needs two posts each way; a size past what the copy can hold
     // would wrap to a smaller buffer than the shape reads.
     if (_btShape || !heightfieldData || heightStickWidth < 2 || heightStickLength < 2) {
@@ -165,6 +198,16 @@ bool Physics3DShape::initHeightfield(int heightStickWidth, int heightStickLength
     const long long bytes = static_cast<long long>(heightStickWidth) * heightStickLength * valueSize;
     if (bytes > INT_MAX) {
         return false;
+    }
+    if (useFloatDatas) {
+        const auto* heights = static_cast<const unsigned char*>(heightfieldData);
+        for (long long i = 0; i < bytes; i += 4) {
+            float height;
+            std::memcpy(&height, heights + i, sizeof height);
+            if (physics3d_detail::refusedNotFinite("Physics3DShape::initHeightfield", height)) {
+                return false;
+            }
+        }
     }
     _heightfieldData.assign(static_cast<const unsigned char*>(heightfieldData),
                             static_cast<const unsigned char*>(heightfieldData) + bytes);
@@ -183,7 +226,8 @@ bool Physics3DShape::initCompoundShape(const std::vector<std::pair<Physics3DShap
         return false;
     }
     for (const auto& child : shapes) {
-        if (!child.first || !child.first->getbtShape()) {
+        if (!child.first || !child.first->getbtShape() ||
+            physics3d_detail::refusedNotFinite("Physics3DShape::initCompoundShape", child.second)) {
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include "physics3d/Physics3DComponent.h"
 #include "physics3d/Physics3DConstraint.h"
 #include "physics3d/Physics3DDebugDrawer.h"
+#include "physics3d/Physics3DFinite.h"
 
 namespace fw {
 
@@ -88,6 +89,9 @@ bool Physics3DWorld::init(Physics3DWorldDes* info)
     }
     Physics3DWorldDes defaults;
     const Physics3DWorldDes& des = info ? *info : defaults;
+    if (physics3d_detail::refusedNotFinite("Physics3DWorld::init", des.gravity)) {
+        return false;
+    }
     _collisionConfiguration = new btDefaultCollisionConfiguration();
     _dispatcher = new btCollisionDispatcher(_collisionConfiguration);
     _broadphase = new btDbvtBroadphase();
@@ -105,6 +109,9 @@ bool Physics3DWorld::init(Physics3DWorldDes* info)
 
 void Physics3DWorld::setGravity(const Vec3& gravity)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DWorld::setGravity", gravity)) {
+        return;
+    }
     if (_btWorld) {
         _btWorld->setGravity(convertVec3TobtVector3(gravity));
     }
@@ -328,6 +335,9 @@ void Physics3DWorld::removePhysics3DComponent(Physics3DComponent* component)
 
 void Physics3DWorld::stepSimulate(float dt)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DWorld::stepSimulate", dt)) {
+        return;
+    }
     if (!_btWorld) {
         return;
     }
@@ -429,6 +439,9 @@ void Physics3DWorld::collisionChecking()
 
 bool Physics3DWorld::rayCast(const Vec3& startPos, const Vec3& endPos, HitResult* result)
 {
+    if (physics3d_detail::refusedNotFinite("Physics3DWorld::rayCast", startPos, endPos)) {
+        return false;
+    }
     if (!_btWorld) {
         if (result) {
             result->hitObj = nullptr;

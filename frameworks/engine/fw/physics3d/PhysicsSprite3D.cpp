@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/fwCreate.h"
+#include "physics3d/Physics3DFinite.h"
 #include "physics3d/Physics3DObject.h"
 
 namespace fw {
@@ -10,6 +11,9 @@ namespace fw {
 PhysicsSprite3D* PhysicsSprite3D::create(const std::string& modelPath, Physics3DRigidBodyDescriptor* rigidDes,
                                          const Vec3& translateInPhysics, const Quaternion& rotInPhysics)
 {
+    if (physics3d_detail::refusedNotFinite("PhysicsSprite3D::create", translateInPhysics, rotInPhysics)) {
+        return nullptr;
+    }
     return createInitialized<PhysicsSprite3D>([&](PhysicsSprite3D* sprite) {
         if (!sprite->init() || !sprite->initWithFile(modelPath)) {
             return false;

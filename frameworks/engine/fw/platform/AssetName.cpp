@@ -32,4 +32,9 @@ bool acceptReferencedName(const char* reader, const std::string& name)
     return false;
 }
 
+std::string referencedFileName(const char* reader, const std::string& name)
+{
+    return !name.empty() && acceptReferencedName(reader, name) ? name : std::string();
+}
+
 } // namespace fw

@@ -18,4 +18,9 @@ bool isPlainRelative(const std::string& name);
 // reader then treats the name as missing).
 bool acceptReferencedName(const char* reader, const std::string& name);
 
+// The same check for readers that go on with a name: the name itself when it
+// is accepted, otherwise "" (what the reader does for a name it did not find).
+// An empty name gives "" without a log line.
+std::string referencedFileName(const char* reader, const std::string& name);
+
 } // namespace fw

@@ -9,6 +9,7 @@
 #include "2d/core/Director.h"
 #include "2d/particles/ParticleSystem.h"
 #include "base/ZipUtils.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "platform/ImageLimits.h"
@@ -178,7 +179,9 @@ bool ParticleSystem::initWithDictionary(ValueMap& dictionary, const std::string&
     }
     _opacityModifyRGB = false;
 
-    const std::string textureName = textureBesideList(dictionary["textureFileName"].asString(), dirname);
+    // A picture outside the game's folders is read as a missing one.
+    const std::string textureName =
+        textureBesideList(fw::referencedFileName("ParticleSystem", dictionary["textureFileName"].asString()), dirname);
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* texture = nullptr;
     if (!textureName.empty() && cache) {

@@ -10,6 +10,7 @@
 
 #include "2d/text/FontAtlasCache.h"
 #include "base/fwLog.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace fw {
@@ -176,7 +177,9 @@ bool BMFontConfiguration::parse(const std::string& contents, const std::string& 
 
 void BMFontConfiguration::setPageName(const std::string& name, const std::string& fntFile)
 {
-    _atlasName = FileUtils::getInstance()->fullPathFromRelativeFile(name, fntFile);
+    // A page outside the game's folders is read as a missing one.
+    _atlasName =
+        acceptReferencedName("BMFont", name) ? FileUtils::getInstance()->fullPathFromRelativeFile(name, fntFile) : "";
 }
 
 void BMFontConfiguration::parseText(const std::string& contents, const std::string& fntFile)

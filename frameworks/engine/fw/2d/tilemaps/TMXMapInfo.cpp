@@ -13,6 +13,7 @@
 #include "base/ZipUtils.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "platform/TextCodec.h"
 
@@ -286,6 +287,10 @@ void TMXMapInfo::startTileset(const ValueMap& attributes)
             log("TMXMapInfo: a tileset file refers to another tileset file (%s); not followed", source.c_str());
             return;
         }
+        // A tileset file outside the game's folders is read as a missing one.
+        if (!acceptReferencedName("TMXMapInfo", source)) {
+            return;
+        }
         _externalTilesetFilename = source;
         const std::string path = FileUtils::getInstance()->fullPathForFilename(resolveRelative(source, true));
         const int firstGid = attribute(attributes, "firstgid").asInt();
@@ -388,7 +393,8 @@ void TMXMapInfo::startImage(const ValueMap& attributes)
     }
     const std::string source = attribute(attributes, "source").asString();
     tileset->_originSourceImage = source;
-    tileset->_sourceImage = resolveRelative(source, false);
+    // An image outside the game's folders is read as a missing one.
+    tileset->_sourceImage = acceptReferencedName("TMXMapInfo", source) ? resolveRelative(source, false) : "";
 }
 
 void TMXMapInfo::startData(const ValueMap& attributes)

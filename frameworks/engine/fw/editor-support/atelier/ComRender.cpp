@@ -20,6 +20,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/scene/SceneComponentData.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/Widget.h"
 
@@ -356,6 +357,14 @@ bool ComRender::serialize(void* data)
         read = readBinaryEntry(record, &entry);
     }
     if (!read || !entry.hasFileData || (!entry.hasPath && !entry.hasPlist)) {
+        return false;
+    }
+    // Files outside the game's folders are read as missing ones; a sheet's
+    // frame name is no file.
+    const bool pathRefused = entry.hasPath && entry.resourceType != 1 && !entry.path.empty() &&
+                             !fw::acceptReferencedName("SceneReader", entry.path);
+    if (pathRefused ||
+        (entry.hasPlist && !entry.plist.empty() && !fw::acceptReferencedName("SceneReader", entry.plist))) {
         return false;
     }
     setName(entry.hasName ? entry.name : entry.className);

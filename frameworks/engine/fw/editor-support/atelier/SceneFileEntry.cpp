@@ -3,6 +3,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/scene/SceneComponentData.h"
+#include "platform/AssetName.h"
 
 namespace atelier {
 
@@ -29,7 +30,8 @@ bool readJson(const rapidjson::Value& value, SceneFileEntry* out)
     }
     out->className = className;
     out->name = name ? name : "";
-    out->path = path;
+    // A file outside the game's folders is read as a missing one.
+    out->path = fw::referencedFileName("SceneReader", path);
     out->binary = false;
     out->loop = json->intMember(value, "loop", 0) != 0;
     return true;
@@ -53,7 +55,7 @@ bool readBinary(AtelierLoader* loader, stExpAtelierNode* members, int count, int
     }
     out->className = members[1].getValue(loader);
     out->name = count > 2 ? members[2].getValue(loader) : "";
-    out->path = fileMembers[0].getValue(loader);
+    out->path = fw::referencedFileName("SceneReader", fileMembers[0].getValue(loader));
     out->binary = true;
     out->loop = count > 5 && containerInt(members[5].getValue(loader)) != 0;
     return true;

@@ -16,6 +16,7 @@
 #include "editor-support/scenebuilder/SBDefinitions.h"
 #include "editor-support/scenebuilder/SBFile.h"
 #include "editor-support/scenebuilder/SBReader.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -205,8 +206,9 @@ bool NodeLoader::readProperty(int kind, const std::string& name, bool applies, f
         return true;
     }
     case PropertyKind::FontFile: {
-        const std::string v = decodeFontFile(target, parent, reader);
-        FW_SB_APPLY(applyFontFile(target, parent, name, reader->getSBRootPath() + v, reader));
+        // A font outside the game's folders is read as a missing one.
+        const std::string v = fw::referencedFileName("SBReader", decodeFontFile(target, parent, reader));
+        FW_SB_APPLY(applyFontFile(target, parent, name, v.empty() ? v : reader->getSBRootPath() + v, reader));
         return true;
     }
     case PropertyKind::Text: {
@@ -413,6 +415,10 @@ fw::SpriteFrame* NodeLoader::decodeSpriteFrame(fw::Node* node, fw::Node* /*paren
     if (reader->hasFailed() || file.empty()) {
         return nullptr;
     }
+    // Without a sheet the name is an image file; in a sheet it is a frame's.
+    if (!fw::acceptReferencedName("SBReader", sheet.empty() ? file : sheet)) {
+        return nullptr;
+    }
     fw::SpriteFrame* frame = nullptr;
     if (!sheet.empty()) {
         sheet = reader->getSBRootPath() + sheet;
@@ -437,9 +443,10 @@ fw::SpriteFrame* NodeLoader::decodeSpriteFrame(fw::Node* node, fw::Node* /*paren
 
 fw::Animation* NodeLoader::decodeAnimation(fw::Node* /*node*/, fw::Node* /*parent*/, SBReader* reader)
 {
-    const std::string file = SBReader::fileNamePart(reader->getSBRootPath() + reader->readIndexedString());
+    const std::string name = reader->readIndexedString();
+    const std::string file = SBReader::fileNamePart(reader->getSBRootPath() + name);
     const std::string animation = SBReader::fileNamePart(reader->readIndexedString());
-    if (reader->hasFailed() || animation.empty()) {
+    if (reader->hasFailed() || animation.empty() || !fw::acceptReferencedName("SBReader", name)) {
         return nullptr;
     }
     auto* cache = fw::AnimationCache::getInstance();
@@ -449,10 +456,11 @@ fw::Animation* NodeLoader::decodeAnimation(fw::Node* /*node*/, fw::Node* /*paren
 
 fw::Texture2D* NodeLoader::decodeTexture(fw::Node* /*node*/, fw::Node* /*parent*/, SBReader* reader)
 {
-    const std::string path = reader->getSBRootPath() + reader->readIndexedString();
-    if (reader->hasFailed() || path.empty()) {
+    const std::string name = reader->readIndexedString();
+    if (reader->hasFailed() || name.empty() || !fw::acceptReferencedName("SBReader", name)) {
         return nullptr;
     }
+    const std::string path = reader->getSBRootPath() + name;
     return fw::Director::getInstance()->getTextureCache()->addImage(path);
 }
 
@@ -607,7 +615,7 @@ std::optional<ControlCallbackBlock> NodeLoader::decodeControlCallback(fw::Node* 
 fw::Node* NodeLoader::decodeSubFile(fw::Node* /*node*/, fw::Node* parent, SBReader* reader)
 {
     const std::string file = reader->readIndexedString();
-    if (reader->hasFailed()) {
+    if (reader->hasFailed() || (!file.empty() && !fw::acceptReferencedName("SBReader", file))) {
         return nullptr;
     }
     // A document that embeds itself, directly or through others, would

@@ -23,6 +23,7 @@
 #include "editor-support/scenebuilder/SBSelectorResolver.h"
 #include "editor-support/scenebuilder/SBSetSpriteFrame.h"
 #include "editor-support/scenebuilder/SBSoundEffect.h"
+#include "platform/AssetName.h"
 
 namespace scenebuilder {
 
@@ -818,7 +819,7 @@ fw::Sequence* SBAnimationManager::actionForSoundChannel(SBSequenceProperty* chan
         float pan = 0.0f;
         float gain = 0.0f;
         const fw::Value& value = keyframe->getValue();
-        if (readText(value, 0, file) && readNumber(value, 1, pitch) && readNumber(value, 2, pan) &&
+        if (readText(value, 0, file) && !file.empty() && readNumber(value, 1, pitch) && readNumber(value, 2, pan) &&
             readNumber(value, 3, gain)) {
             if (SBSoundEffect* sound = SBSoundEffect::create(file, pitch, pan, gain)) {
                 actions.pushBack(sound);

@@ -20,6 +20,7 @@
 #include "editor-support/scenebuilder/SBSelectorResolver.h"
 #include "editor-support/scenebuilder/SBSequence.h"
 #include "editor-support/scenebuilder/SBSequenceProperty.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -492,7 +493,8 @@ bool SBReader::readSoundKeyframesForSeq(SBSequence* sequence)
     SBSequenceProperty* channel = SBSequenceProperty::create();
     for (uint32_t i = 0; i < count && !_failed; ++i) {
         const float time = readFloat();
-        const std::string file = readIndexedString();
+        // A sound outside the game's folders is kept as no sound.
+        const std::string file = fw::referencedFileName("SBReader", readIndexedString());
         const float pitch = readFloat();
         const float pan = readFloat();
         const float gain = readFloat();
@@ -556,6 +558,11 @@ SBKeyframe* SBReader::readKeyframe(int propertyKind)
             break;
         }
         fw::SpriteFrame* frame = nullptr;
+        // Without a sheet the name is an image file; in a sheet it is a frame's.
+        if (file.empty() || !fw::acceptReferencedName("SBReader", sheet.empty() ? file : sheet)) {
+            keyframe->setObject(frame);
+            break;
+        }
         if (!sheet.empty()) {
             sheet = _sbRootPath + sheet;
             auto* cache = fw::SpriteFrameCache::getInstance();

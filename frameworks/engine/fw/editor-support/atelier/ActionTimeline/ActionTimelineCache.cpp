@@ -21,6 +21,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
@@ -82,10 +83,16 @@ std::string textureName(const ResourceRefTable* resource)
     const std::string path = resource->path()->str();
     switch (resource->resource_type()) {
     case 0:
-        return files->isFileExist(path) ? files->fullPathForFilename(path) : std::string();
-    case 1:
+        return !path.empty() && fw::acceptReferencedName("ATLoader", path) && files->isFileExist(path)
+                   ? files->fullPathForFilename(path)
+                   : std::string();
+    case 1: {
         // A sprite frame's name; the sheet is loaded by whoever shows it.
-        return files->isFileExist(resource->plist_file()->str()) ? path : std::string();
+        const std::string sheet = resource->plist_file()->str();
+        return !sheet.empty() && fw::acceptReferencedName("ATLoader", sheet) && files->isFileExist(sheet)
+                   ? path
+                   : std::string();
+    }
     default:
         return std::string();
     }

@@ -9,6 +9,7 @@
 #include "editor-support/atelier/armature/ArmatureData.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/armature/TextureData.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
@@ -94,7 +95,7 @@ void ArmatureLoadContext::addTextureData(const std::string& name, TextureData* d
 
 void ArmatureLoadContext::addSpriteSheet(const std::string& path)
 {
-    if (!autoLoadSpriteFiles) {
+    if (!autoLoadSpriteFiles || !fw::acceptReferencedName("DataReaderHelper", path)) {
         return;
     }
     const size_t dot = path.find_last_of('.');

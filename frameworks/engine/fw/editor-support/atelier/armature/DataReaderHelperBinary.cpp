@@ -17,6 +17,7 @@
 #include "editor-support/atelier/armature/SpriteDisplayData.h"
 #include "editor-support/atelier/armature/TextureData.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
+#include "platform/AssetName.h"
 
 namespace atelier {
 
@@ -251,7 +252,9 @@ private:
             auto* display = new ParticleDisplayData();
             for (stExpAtelierNode& member : members) {
                 if (is(keyOf(member), "plist")) {
-                    display->displayName = _context.basePath + text(member);
+                    // A list outside the game's folders is read as a missing one.
+                    const std::string plist = fw::referencedFileName("DataReaderHelper", text(member));
+                    display->displayName = plist.empty() ? plist : _context.basePath + plist;
                 }
             }
             return display;

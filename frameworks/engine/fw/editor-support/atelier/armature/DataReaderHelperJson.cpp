@@ -15,6 +15,7 @@
 #include "editor-support/atelier/armature/ParticleDisplayData.h"
 #include "editor-support/atelier/armature/SpriteDisplayData.h"
 #include "editor-support/atelier/armature/TextureData.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
@@ -134,7 +135,8 @@ struct JsonReader {
         } else if (type == PARTICLE_DISPLAY) {
             display = new ParticleDisplayData();
             if (const Value* plist = member(value, "plist")) {
-                if (plist->IsString()) {
+                // A list outside the game's folders is read as a missing one.
+                if (plist->IsString() && fw::acceptReferencedName("DataReaderHelper", plist->GetString())) {
                     display->displayName = context.basePath + plist->GetString();
                 }
             }
@@ -306,6 +308,9 @@ struct JsonReader {
                 return;
             }
             std::string stem = path.GetString();
+            if (!fw::acceptReferencedName("DataReaderHelper", stem)) {
+                continue;
+            }
             const size_t dot = stem.find_last_of('.');
             if (dot != std::string::npos) {
                 stem.erase(dot);

@@ -46,6 +46,7 @@
 #include "editor-support/atelier/readers/UserCameraReader.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/Helper.h"
 #include "ui/Layout.h"
@@ -424,7 +425,9 @@ Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const No
     }
     if (SpriteFrameCache* sheets = SpriteFrameCache::getInstance()) {
         for (const flatbuffers::String* sheet : *root->textures()) {
-            sheets->addSpriteFramesWithFile(sheet->str());
+            if (acceptReferencedName("ATLoader", sheet->str())) {
+                sheets->addSpriteFramesWithFile(sheet->str());
+            }
         }
     }
     return buildNodeFromTree(root->node_tree(), callback);
@@ -432,7 +435,8 @@ Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const No
 
 Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const NodeLoadCallback& callback)
 {
-    const std::string fileName = options && options->file_name() ? options->file_name()->str() : std::string();
+    const std::string fileName =
+        referencedFileName("ATLoader", options && options->file_name() ? options->file_name()->str() : std::string());
     FileUtils* files = FileUtils::getInstance();
     Node* node = nullptr;
     atelier::timeline::ActionTimeline* timeline = nullptr;
@@ -548,7 +552,9 @@ Node* ATLoader::createNodeWithFlatBuffersForSimulator(const std::string& fileNam
     }
     if (SpriteFrameCache* sheets = SpriteFrameCache::getInstance()) {
         for (const flatbuffers::String* sheet : *root->textures()) {
-            sheets->addSpriteFramesWithFile(sheet->str());
+            if (acceptReferencedName("ATLoader", sheet->str())) {
+                sheets->addSpriteFramesWithFile(sheet->str());
+            }
         }
     }
     Node* node = buildNodeFromTreeForSimulator(root->node_tree());
@@ -558,7 +564,8 @@ Node* ATLoader::createNodeWithFlatBuffersForSimulator(const std::string& fileNam
 
 Node* ATLoader::buildNestedLayoutForSimulator(const ProjectNodeOptionsTable* options)
 {
-    const std::string fileName = options && options->file_name() ? options->file_name()->str() : std::string();
+    const std::string fileName =
+        referencedFileName("ATLoader", options && options->file_name() ? options->file_name()->str() : std::string());
     FileUtils* files = FileUtils::getInstance();
     Node* node = nullptr;
     atelier::timeline::ActionTimeline* timeline = nullptr;

@@ -10,6 +10,7 @@
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
@@ -89,7 +90,8 @@ void ArmatureNodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::T
         return;
     }
     const ResourceRefTable* fileData = options->file_data();
-    const std::string path = fileData && fileData->path() ? fileData->path()->str() : std::string();
+    const std::string path =
+        fw::referencedFileName("ATLoader", fileData && fileData->path() ? fileData->path()->str() : std::string());
     fw::FileUtils* files = fw::FileUtils::getInstance();
     if (path.empty() || !files->isFileExist(path)) {
         return;

@@ -12,6 +12,7 @@
 #include "editor-support/atelier/localization/ILocalizationManager.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/widgets/Button.h"
 
@@ -350,7 +351,8 @@ void ButtonReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
                                      : fw::Color3B::WHITE);
     button->setTitleFontSize(fontSize(static_cast<float>(options->font_size())));
     button->setTitleFontName(textOf(options->font_name()));
-    const std::string fontPath = options->font_resource() ? textOf(options->font_resource()->path()) : std::string();
+    const std::string fontPath = fw::referencedFileName(
+        "ATLoader", options->font_resource() ? textOf(options->font_resource()->path()) : std::string());
     if (!fontPath.empty() && fw::FileUtils::getInstance()->isFileExist(fontPath)) {
         button->setTitleFontName(fontPath);
     }

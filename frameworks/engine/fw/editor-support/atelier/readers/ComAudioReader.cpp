@@ -10,6 +10,7 @@
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 
 namespace atelier {
 
@@ -97,7 +98,7 @@ ComAudio* ComAudioReader::createComponentFromBinaryOptions(const flatbuffers::Ta
     }
     const ResourceRefTable* file = options->file_name_data();
     if (file && file->resource_type() == 0) {
-        audio->setFile(file->path() ? file->path()->c_str() : "");
+        audio->setFile(fw::referencedFileName("ATLoader", file->path() ? file->path()->str() : std::string()).c_str());
     }
     audio->setLoop(options->loop());
     audio->setName(options->name() ? options->name()->str() : std::string());

@@ -10,6 +10,7 @@
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
@@ -94,7 +95,8 @@ fw::Node* GameMapReader::createNodeFromBinaryOptions(const flatbuffers::Table* t
 {
     const auto* options = reinterpret_cast<const GameMapOptionsTable*>(table);
     const ResourceRefTable* file = options ? options->file_name_data() : nullptr;
-    const std::string path = file && file->path() ? file->path()->str() : std::string();
+    const std::string path =
+        fw::referencedFileName("ATLoader", file && file->path() ? file->path()->str() : std::string());
     if (!file || file->resource_type() != 0 || !fw::FileUtils::getInstance()->isFileExist(path)) {
         fw::Node* node = fw::Node::create();
         if (node) {

@@ -12,6 +12,7 @@
 #include "editor-support/atelier/readers/Node3DReader.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 
 namespace atelier {
 
@@ -81,7 +82,7 @@ fw::CameraBackgroundSkyBoxBrush* GameNode3DReader::createSkyBoxBrush(const SkyBo
 {
     std::string paths[6];
     for (size_t i = 0; i < faces.size(); ++i) {
-        paths[i] = faces[i] ? textOf(faces[i]->path()) : std::string();
+        paths[i] = fw::referencedFileName("ATLoader", faces[i] ? textOf(faces[i]->path()) : std::string());
         if (!Node3DReader::isFile(paths[i])) {
             return nullptr;
         }

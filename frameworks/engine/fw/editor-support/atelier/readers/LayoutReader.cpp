@@ -11,6 +11,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
 #include "ui/scrollviews/ListView.h"
@@ -379,8 +380,10 @@ void LayoutReader::applyLayoutBackground(Layout* layout, const LayoutOptionsTabl
     if (const ResourceRefTable* image = options->background_image()) {
         const std::string path = image->path() ? image->path()->str() : std::string();
         if (!path.empty()) {
-            if (image->resource_type() == 0 && fw::FileUtils::getInstance()->isFileExist(path)) {
-                layout->setBackGroundImage(path, fw::ui::TextureSource::LOCAL_FILE);
+            if (image->resource_type() == 0) {
+                if (fw::acceptReferencedName("ATLoader", path) && fw::FileUtils::getInstance()->isFileExist(path)) {
+                    layout->setBackGroundImage(path, fw::ui::TextureSource::LOCAL_FILE);
+                }
             } else if (image->resource_type() == 1 && fw::SpriteFrameCache::getInstance()->getSpriteFrameByName(path)) {
                 layout->setBackGroundImage(path, fw::ui::TextureSource::SPRITE_FRAME);
             }

@@ -5,6 +5,7 @@
 
 #include "editor-support/atelier/readers/Node3DReader.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+#include "platform/AssetName.h"
 
 namespace atelier {
 
@@ -64,7 +65,8 @@ fw::Node* Particle3DReader::createNodeFromBinaryOptions(const flatbuffers::Table
     if (options) {
         // A script that is missing or unreadable leaves an empty effect.
         const ResourceRefTable* file = options->file_data();
-        const std::string path = file && file->path() ? file->path()->str() : std::string();
+        const std::string path =
+            fw::referencedFileName("ATLoader", file && file->path() ? file->path()->str() : std::string());
         if (Node3DReader::isFile(path)) {
             system->initWithFilePath(path);
         }

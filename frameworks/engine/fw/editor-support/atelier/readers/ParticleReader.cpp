@@ -6,6 +6,7 @@
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
@@ -62,7 +63,8 @@ fw::Node* ParticleReader::createNodeFromBinaryOptions(const flatbuffers::Table* 
 {
     const auto* options = reinterpret_cast<const ParticleOptionsTable*>(table);
     const ResourceRefTable* file = options ? options->file_name_data() : nullptr;
-    const std::string path = file && file->path() ? file->path()->str() : std::string();
+    const std::string path = fw::referencedFileName(
+        "ATLoader", file && file->resource_type() == 0 && file->path() ? file->path()->str() : std::string());
     if (file && file->resource_type() == 0 && fw::FileUtils::getInstance()->isFileExist(path)) {
         fw::ParticleSystemQuad* particles = fw::ParticleSystemQuad::create(path);
         if (particles) {

@@ -12,6 +12,7 @@
 #include "3d/Sprite3D.h"
 #include "editor-support/atelier/readers/Node3DReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 
 namespace atelier {
 
@@ -25,7 +26,7 @@ constexpr GLenum kCullFront = 1028;
 std::string modelPathOf(const Sprite3DOptionsTable* options)
 {
     const ResourceRefTable* file = options->file_data();
-    return file && file->path() ? file->path()->str() : std::string();
+    return fw::referencedFileName("ATLoader", file && file->path() ? file->path()->str() : std::string());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
@@ -57,7 +58,8 @@ void SpriteReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
     if (const ResourceRefTable* image = options->file_name_data()) {
         const std::string path = image->path() ? image->path()->str() : std::string();
         if (image->resource_type() == 0) {
-            if (fw::FileUtils::getInstance()->isFileExist(path)) {
+            if (!path.empty() && fw::acceptReferencedName("ATLoader", path) &&
+                fw::FileUtils::getInstance()->isFileExist(path)) {
                 sprite->setTexture(path);
             }
         } else if (image->resource_type() == 1) {

@@ -9,6 +9,7 @@
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/widgets/TabControl.h"
 
@@ -96,7 +97,7 @@ void TabHeaderReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
         header->setTitleColor(fw::Color4B(c->r(), c->g(), c->b(), c->a()));
     }
     if (const ResourceRefTable* font = options->font_res()) {
-        const std::string path = font->path() ? font->path()->str() : std::string();
+        const std::string path = fw::referencedFileName("ATLoader", font->path() ? font->path()->str() : std::string());
         if (!path.empty() && fw::FileUtils::getInstance()->isFileExist(path)) {
             header->setTitleFontName(path);
         }

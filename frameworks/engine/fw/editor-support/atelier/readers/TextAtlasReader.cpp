@@ -11,6 +11,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/widgets/TextBMFont.h"
 
@@ -57,7 +58,9 @@ void TextAtlasReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapid
     if (json->intMember(map, "resourceType", 0) == 0) {
         // A map without a path still gets its text and cells, but no image.
         const char* path = json->textMember(map, "path", nullptr);
-        const std::string image = path ? GUIReader::getInstance()->getFilePath() + path : std::string();
+        const std::string image = path && fw::acceptReferencedName("GUIReader", path)
+                                      ? GUIReader::getInstance()->getFilePath() + path
+                                      : std::string();
         atlas->setProperty(json->textMember(options, "stringValue", "12345678"), image,
                            json->intMember(options, "itemWidth", 24), json->intMember(options, "itemHeight", 32),
                            json->textMember(options, "startCharMap", ""));
@@ -167,7 +170,7 @@ void TextAtlasReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
         return;
     }
     const ResourceRefTable* image = options->char_map_file();
-    const std::string path = image ? textOf(image->path()) : std::string();
+    const std::string path = fw::referencedFileName("ATLoader", image ? textOf(image->path()) : std::string());
     const int type = image ? image->resource_type() : 0;
     if (type == 0 && fw::FileUtils::getInstance()->isFileExist(path)) {
         atlas->setProperty(textOf(options->string_value()), path, options->item_width(), options->item_height(),

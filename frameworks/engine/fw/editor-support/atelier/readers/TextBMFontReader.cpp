@@ -12,6 +12,7 @@
 #include "editor-support/atelier/localization/ILocalizationManager.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/widgets/TextBMFont.h"
 
@@ -69,7 +70,7 @@ void TextBMFontReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapi
     const rapidjson::Value& font = json->objectMember(options, "fileNameData");
     // A font entry without a path keeps the font the widget has.
     const char* path = json->textMember(font, "path", nullptr);
-    if (json->intMember(font, "resourceType", 0) == 0 && path) {
+    if (json->intMember(font, "resourceType", 0) == 0 && path && fw::acceptReferencedName("GUIReader", path)) {
         label->setFntFile(GUIReader::getInstance()->getFilePath() + path);
     }
     label->setString(json->textMember(options, "text", "Text Label"));
@@ -158,7 +159,7 @@ void TextBMFontReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
         return;
     }
     const ResourceRefTable* font = options->file_name_data();
-    const std::string path = font ? textOf(font->path()) : std::string();
+    const std::string path = fw::referencedFileName("ATLoader", font ? textOf(font->path()) : std::string());
     const int type = font ? font->resource_type() : 0;
     if (type == 0 && fw::FileUtils::getInstance()->isFileExist(path) && makesAtlas(path)) {
         label->setFntFile(path);

@@ -13,6 +13,7 @@
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/widgets/TextField.h"
 
@@ -35,6 +36,10 @@ std::string textOf(const flatbuffers::String* s)
 // A font beside the UI file is used as a file; otherwise the name is a family.
 std::string chooseFont(const std::string& name)
 {
+    // A name that leaves the game's folders is neither a file nor a family.
+    if (name.empty() || !fw::acceptReferencedName("GUIReader", name)) {
+        return std::string();
+    }
     const std::string candidate = GUIReader::getInstance()->getFilePath() + name;
     return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
 }
@@ -228,7 +233,8 @@ void TextFieldReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
     if (options->password_enabled()) {
         field->setPasswordStyleText(textOf(options->password_style_text()));
     }
-    const std::string fontPath = options->font_resource() ? textOf(options->font_resource()->path()) : std::string();
+    const std::string fontPath = fw::referencedFileName(
+        "ATLoader", options->font_resource() ? textOf(options->font_resource()->path()) : std::string());
     if (!fontPath.empty() && fw::FileUtils::getInstance()->isFileExist(fontPath)) {
         field->setFontName(fontPath);
     }

@@ -14,6 +14,7 @@
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/widgets/Text.h"
 
@@ -62,6 +63,10 @@ std::string chooseFont(const std::string& name)
     // No name is the default font, not the UI file's folder.
     if (name.empty()) {
         return name;
+    }
+    // A name that leaves the game's folders is neither a file nor a family.
+    if (!fw::acceptReferencedName("GUIReader", name)) {
+        return std::string();
     }
     const std::string candidate = GUIReader::getInstance()->getFilePath() + name;
     return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
@@ -267,7 +272,8 @@ void TextReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* ta
         text->setTextAreaSize(fw::Size(areaWidth, areaHeight));
     }
 
-    const std::string fontPath = options->font_resource() ? textOf(options->font_resource()->path()) : std::string();
+    const std::string fontPath = fw::referencedFileName(
+        "ATLoader", options->font_resource() ? textOf(options->font_resource()->path()) : std::string());
     if (!fontPath.empty() && fw::FileUtils::getInstance()->isFileExist(fontPath)) {
         text->setFontName(fontPath);
     } else {

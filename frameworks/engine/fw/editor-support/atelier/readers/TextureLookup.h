@@ -11,6 +11,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/Widget.h"
 
@@ -26,7 +27,10 @@ void loadBinaryTexture(const ResourceRefTable* resource, bool frameFallback, Loa
     fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
     switch (resource->resource_type()) {
     case 0:
-        if (fw::FileUtils::getInstance()->isFileExist(path)) {
+        // A file outside the game's folders is refused; a frame of that name
+        // is only a cache key.
+        if (!path.empty() && fw::acceptReferencedName("ATLoader", path) &&
+            fw::FileUtils::getInstance()->isFileExist(path)) {
             load(path, fw::ui::TextureSource::LOCAL_FILE);
         } else if (frameFallback && frames->getSpriteFrameByName(path)) {
             load(path, fw::ui::TextureSource::SPRITE_FRAME);

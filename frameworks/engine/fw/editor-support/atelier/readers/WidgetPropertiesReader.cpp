@@ -7,6 +7,7 @@
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/WidgetReaderProtocol.h"
 #include "editor-support/atelier/uiactions/ActionManagerEx.h"
+#include "platform/AssetName.h"
 #include "ui/Layout.h"
 #include "ui/scrollviews/ListView.h"
 #include "ui/scrollviews/PageView.h"
@@ -44,7 +45,8 @@ fw::ui::Widget* WidgetPropertiesReader::loadJsonLayout(const rapidjson::Value& d
     if (fw::SpriteFrameCache* sheets = fw::SpriteFrameCache::getInstance()) {
         const int count = json->arrayLength(document, "textures");
         for (int i = 0; i < count; ++i) {
-            if (const char* sheet = json->textElement(document, "textures", i)) {
+            const char* sheet = json->textElement(document, "textures", i);
+            if (sheet && fw::acceptReferencedName("GUIReader", sheet)) {
                 sheets->addSpriteFramesWithFile(_fileDirectory + sheet);
             }
         }

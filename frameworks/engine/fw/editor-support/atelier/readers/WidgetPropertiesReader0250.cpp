@@ -6,6 +6,7 @@
 #include "base/NumberCast.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/TextReader.h"
+#include "platform/AssetName.h"
 #include "ui/Layout.h"
 #include "ui/scrollviews/ListView.h"
 #include "ui/scrollviews/ScrollView.h"
@@ -160,7 +161,10 @@ std::string WidgetPropertiesReader0250::textureName(const rapidjson::Value& opti
     if (name[0] == '\0') {
         return std::string();
     }
-    return json()->boolMember(options, "useMergedTexture") ? std::string(name) : _fileDirectory + name;
+    if (json()->boolMember(options, "useMergedTexture")) {
+        return std::string(name);
+    }
+    return fw::acceptReferencedName("GUIReader", name) ? _fileDirectory + name : std::string();
 }
 
 void WidgetPropertiesReader0250::readCommonOptions(fw::ui::Widget* widget, const rapidjson::Value& options)
@@ -309,7 +313,8 @@ void WidgetPropertiesReader0250::readLabelAtlasOptions(fw::ui::Widget* widget, c
     readCommonOptions(widget, options);
     const char* charMap = json()->textMember(options, "charMapFile", "");
     if (has(options, "stringValue") && has(options, "charMapFile") && has(options, "itemWidth") &&
-        has(options, "itemHeight") && has(options, "startCharMap") && charMap[0] != '\0') {
+        has(options, "itemHeight") && has(options, "startCharMap") && charMap[0] != '\0' &&
+        fw::acceptReferencedName("GUIReader", charMap)) {
         const float scale = fw::Director::getInstance()->getContentScaleFactor();
         atlas->setProperty(json()->textMember(options, "stringValue", ""), _fileDirectory + charMap,
                            fw::saturatingCast<int>(json()->floatMember(options, "itemWidth") / scale),
@@ -326,7 +331,10 @@ void WidgetPropertiesReader0250::readLabelBMFontOptions(fw::ui::Widget* widget, 
         return;
     }
     readCommonOptions(widget, options);
-    font->setFntFile(_fileDirectory + json()->textMember(options, "fileName", ""));
+    const std::string fntFile = fw::referencedFileName("GUIReader", json()->textMember(options, "fileName", ""));
+    if (!fntFile.empty()) {
+        font->setFntFile(_fileDirectory + fntFile);
+    }
     font->setString(json()->textMember(options, "text", ""));
     readColorOptions(widget, options);
 }

@@ -441,7 +441,8 @@ std::string WidgetReader::resourcePathFromAtelierBinary(AtelierLoader* loader, s
     }
     switch (resourceType) {
     case 0:
-        return GUIReader::getInstance()->getFilePath() + text;
+        return fw::acceptReferencedName("WidgetReader", text) ? GUIReader::getInstance()->getFilePath() + text
+                                                              : std::string();
     case 1:
         return text;
     default:

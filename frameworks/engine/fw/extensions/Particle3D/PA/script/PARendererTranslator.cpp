@@ -11,6 +11,7 @@
 #include "extensions/Particle3D/PA/script/PAMaterial.h"
 #include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+#include "platform/AssetName.h"
 
 namespace fw {
 
@@ -264,8 +265,10 @@ void PARendererTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode*
     auto* technique = static_cast<PAParticleSystem3D*>(object->parent->context);
     const std::string& type = object->name;
     PAMaterial* material = PAMaterialLibrary::getInstance()->findMaterial(technique->getMaterialName());
-    const std::string texturePath =
-        material ? textureFolderFor(object->file) + material->getTextureFile() : std::string();
+    // A texture outside the game's folders is read as a missing one.
+    const std::string textureFile =
+        material ? referencedFileName("PARendererTranslator", material->getTextureFile()) : std::string();
+    const std::string texturePath = textureFile.empty() ? std::string() : textureFolderFor(object->file) + textureFile;
 
     PAParticle3DQuadRender* quad = nullptr;
     PABeamRender* beam = nullptr;
@@ -299,7 +302,7 @@ void PARendererTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode*
             readRibbonTrail(trail, prop->name, read);
         } else if (entity && prop->name == "mesh_name") {
             std::string meshName;
-            if (read.string(&meshName)) {
+            if (read.string(&meshName) && acceptReferencedName("PARendererTranslator", meshName)) {
                 // A later mesh name makes another model render in its place.
                 _render = PAParticle3DModelRender::create(modelPathFor(meshName), texturePath);
             }

@@ -26,7 +26,7 @@ endfunction()
 
 # fw_module(<name> SOURCES ... [DEPS ...] [PKG ...])
 # One library per engine module, named fw_<name>: static, or shared with
-# FW_SHARED_MODULES (the sanitizer test tree). Headers are included relative
+# FW_SHARED_MODULES (for test trees). Headers are included relative
 # to frameworks/engine/fw (for example "base/Ref.h").
 function(fw_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})

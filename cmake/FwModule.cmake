@@ -25,8 +25,9 @@ function(fw_add_subdirectories_under root)
 endfunction()
 
 # fw_module(<name> SOURCES ... [DEPS ...] [PKG ...])
-# One static library per engine module, named fw_<name>. Headers are included
-# relative to frameworks/engine/fw (for example "base/Ref.h").
+# One library per engine module, named fw_<name>: static, or shared with
+# FW_SHARED_MODULES (for test trees). Headers are included relative
+# to frameworks/engine/fw (for example "base/Ref.h").
 function(fw_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -34,7 +35,11 @@ function(fw_module name)
     set(ARG_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/fw_${name}_empty.cpp)
     file(WRITE ${ARG_SOURCES} "// no sources yet\n")
   endif()
-  add_library(fw_${name} STATIC ${ARG_SOURCES})
+  if(FW_SHARED_MODULES)
+    add_library(fw_${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(fw_${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(fw_${name} PUBLIC ${FW_ENGINE_ROOT})
   if(ARG_DEPS)
     target_link_libraries(fw_${name} PUBLIC ${ARG_DEPS})

@@ -32,6 +32,11 @@ protected:
         SessionTest::SetUp();
         plat::ScreenSettings::setIdiom(plat::DeviceIdiom::Phone);
         driver.emplace();
+        // The loading overlay is made, shown, by its first use: made here and
+        // hidden, every test starts with it hidden whichever tests ran before
+        // (a test asking whether it is shown would otherwise be the one to
+        // make it, and find it shown).
+        cv::BQLoading::sharedManager().hideLoading();
         const std::string area = std::string("_") + kLanguage;
         writePlist(downloadedBundle() + "/LanguageKit.strings",
                    cv::Value::dict({{"serverWrong" + area, "wrong %@"},

@@ -84,10 +84,8 @@ long long GLCallRecorder::uploadedBytes()
 using fw::test::floatsOf;
 using fw::test::recordGLCall;
 
-// The linker sends the engine's calls here (--wrap) and __real_ to the GL.
+// The engine's calls come here, and go on to the GL.
 extern "C" {
-
-void __real_glShaderSource(GLuint, GLsizei, const GLchar* const*, const GLint*);
 
 FW_GL_WRAP(glUseProgram, (GLuint program), (program), {program})
 
@@ -110,7 +108,7 @@ FW_GL_WRAP(glBindAttribLocation, (GLuint program, GLuint index, const GLchar* na
 
 FW_GL_WRAP(glLinkProgram, (GLuint program), (program), {program})
 
-void __wrap_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths)
+void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths)
 {
     std::string text;
     for (GLsizei i = 0; i < count; ++i) {
@@ -121,7 +119,7 @@ void __wrap_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* st
         }
     }
     recordGLCall("glShaderSource", {shader, count}, {}, text);
-    __real_glShaderSource(shader, count, strings, lengths);
+    FW_GL_REAL(glShaderSource)(shader, count, strings, lengths);
 }
 
 FW_GL_WRAP(glCompileShader, (GLuint shader), (shader), {shader})

@@ -1,6 +1,6 @@
 // Records the GL calls the engine makes: a test executable that links the
-// recorder (fw_record_gl_calls in CMake) wraps each entry point at link time
-// (--wrap), so calls note themselves and go on to the GL.
+// recorder (fw_record_gl_calls in CMake) defines each recorded entry point
+// itself, so calls note themselves and go on to the GL's own.
 #pragma once
 
 #include <GLES2/gl2.h>

@@ -38,8 +38,6 @@ long long address(const void* pointer)
 
 extern "C" {
 
-void __real_glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
-
 FW_GL_WRAP(glDepthMask, (GLboolean flag), (flag), {flag})
 
 FW_GL_WRAP(glDepthFunc, (GLenum func), (func), {func})
@@ -73,8 +71,8 @@ FW_GL_WRAP(glTexImage2D,
 
 // ints: target, level, x, y, width, height, format, type; the pixels are
 // kept as bytes.
-void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
-                            GLenum type, const void* pixels)
+void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                     GLenum type, const void* pixels)
 {
     std::vector<unsigned char> bytes;
     if (pixels && width > 0 && height > 0) {
@@ -83,13 +81,13 @@ void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsize
     }
     fw::test::GLCallRecorder::add(fw::test::GLCall{
         "glTexSubImage2D", {target, level, x, y, width, height, format, type}, {}, {}, std::move(bytes)});
-    __real_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+    FW_GL_REAL(glTexSubImage2D)(target, level, x, y, width, height, format, type, pixels);
 }
 
 // Only recorded: the GL here has none of the compressed formats the engine
 // ships. ints: target, level, internal format, width, height, size in bytes.
-void __wrap_glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
-                                   GLint /*border*/, GLsizei imageSize, const void* /*data*/)
+void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+                            GLint /*border*/, GLsizei imageSize, const void* /*data*/)
 {
     fw::test::recordGLCall("glCompressedTexImage2D", {target, level, internalFormat, width, height, imageSize});
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "2d/Director.h"
 #include "2d/Node.h"
+#include "2d/core/Director.h"
 #include "DirectorFixture.h"
 #include "LogCapture.h"
 #include "Physics3DTestSupport.h"

@@ -70,6 +70,9 @@ ninja -C "$build" -j "$jobs" "${buildTargets[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The leak suppressions of the test programs and the replays: fontconfig's
+# caches, kept for the whole run, look lost to the leak checker at exit.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp:print_suppressions=0}"
 export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 

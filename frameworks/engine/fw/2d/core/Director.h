@@ -2,7 +2,7 @@
 // running scene, the GL view, the scheduler, the action manager, the event
 // dispatcher, the renderer, the texture cache and the debug console, keeps
 // the matrix stacks that drawing reads, and draws one frame per mainLoop. It
-// publishes the services nodes take (FrameServices) and hands its dispatcher
+// publishes the services nodes take (FrameServices) and hands the dispatchers
 // the running scene.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "2d/Director.h"
 #include "SocketManager.h"
 #include "base/Scheduler.h"
+#include "base/fwCreate.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 namespace {
@@ -21,11 +22,7 @@ fw::LuaStack* mainStack()
 
 SocketListener* SocketListener::create()
 {
-    auto* listener = new (std::nothrow) SocketListener();
-    if (listener) {
-        listener->autorelease();
-    }
-    return listener;
+    return fw::createAutoreleased<SocketListener>();
 }
 
 SocketListener::SocketListener() : _scheduler(fw::Director::getInstance()->getScheduler())

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "2d/Director.h"
+#include "base/NumberCast.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
@@ -47,13 +48,7 @@ int leadingInt(const char* text)
     if (end == text) {
         return 0;
     }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return fw::saturatingCast<int>(value);
 }
 
 uint8_t lowByte(int value)

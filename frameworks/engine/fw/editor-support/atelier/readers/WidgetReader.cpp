@@ -13,6 +13,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "math/NumberText.h"
 #include "platform/AssetName.h"
 #include "ui/LayoutParameter.h"
@@ -22,19 +23,7 @@ namespace atelier {
 
 namespace {
 
-WidgetReader* s_widgetReader = nullptr;
-
 fw::ObjectFactory::TInfo s_widgetReaderType("WidgetReader", &WidgetReader::createInstance);
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
 
 // The text's leading decimal integer, clamped to int; 0 when there is none.
 int leadingInt(const char* text)
@@ -62,19 +51,6 @@ WidgetReader::WidgetReader()
     : textToInt(leadingInt), textToBool([](const char* text) { return leadingInt(text) == 1; }),
       textToFloat([](const char* text) { return static_cast<float>(fw::utils::atof(text)); })
 {
-}
-
-WidgetReader* WidgetReader::getInstance()
-{
-    if (!s_widgetReader) {
-        s_widgetReader = new (std::nothrow) WidgetReader();
-    }
-    return s_widgetReader;
-}
-
-fw::Ref* WidgetReader::createInstance()
-{
-    return getInstance();
 }
 
 void WidgetReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)

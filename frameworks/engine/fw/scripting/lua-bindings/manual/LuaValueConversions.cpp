@@ -27,7 +27,7 @@ int leadingInt(const std::string& text)
             value = value * 10 + (text[i] - '0');
         }
     }
-    return saturatingCast<int>(negative ? -value : value);
+    return fw::saturatingCast<int>(negative ? -value : value);
 }
 
 // Reads Lua values into the engine's Value tree. Tables on the path being read

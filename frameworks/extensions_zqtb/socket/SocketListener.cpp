@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "2d/Director.h"
-#include "SocketManager.h"
+#include "SocketMessage.h"
 #include "base/Scheduler.h"
 #include "base/fwCreate.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
@@ -59,14 +59,14 @@ void SocketListener::setExtFuncID(int id)
     replaceHandler(_extFuncID, id);
 }
 
-void SocketListener::setManager(SocketManager* manager)
+void SocketListener::setManager(SocketReceiveQueue* manager)
 {
     _manager.store(manager);
 }
 
 void SocketListener::callbackLua(int code, std::string text)
 {
-    if (SocketManager* manager = _manager.load()) {
+    if (SocketReceiveQueue* manager = _manager.load()) {
         manager->addMessageToReceiveQueue(SocketMessage{code, std::move(text)});
     }
 }
@@ -108,7 +108,7 @@ void SocketListener::onClose()
 
 void SocketListener::dispatchResponseCallbacks(float)
 {
-    SocketManager* manager = _manager.load();
+    SocketReceiveQueue* manager = _manager.load();
     if (!manager) {
         return;
     }

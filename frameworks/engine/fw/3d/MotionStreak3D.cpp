@@ -3,7 +3,7 @@
 #include <new>
 
 #include "2d/Director.h"
-#include "2d/nodes/StreakRibbon.h"
+#include "2d/StreakRibbon.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"

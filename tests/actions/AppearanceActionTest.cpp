@@ -2,6 +2,8 @@
 // the fade partners that reverses create.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "2d/Node.h"
 #include "2d/actions/ActionAppearance.h"
 #include "2d/actions/ActionInterval.h"
@@ -148,6 +150,25 @@ TEST_F(AppearanceActionTest, TintsInterpolateChannelsAndWrapModulo256)
     copy->startWithTarget(node);
     copy->update(1.0f);
     EXPECT_EQ(node->getColor(), Color3B(255, 0, 55));
+}
+
+// A progress far outside 0..1 (a script's or a broken ease's) saturates the
+// channel before its low byte is taken, and NaN gives 0, like every other
+// number-to-integer conversion.
+TEST_F(AppearanceActionTest, ARunawayTintSaturatesBeforeWrapping)
+{
+    struct Case {
+        float time;
+        uint8_t red;
+    } cases[] = {{1e30f, 255}, {-1e30f, 0}, {NAN, 0}, {2.0f, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        node->setColor(Color3B(0, 10, 0));
+        TintBy* by = TintBy::create(1, 100, 0, 0);
+        by->startWithTarget(node);
+        by->update(c.time);
+        EXPECT_EQ(node->getColor().r, c.red);
+    }
 }
 
 } // namespace

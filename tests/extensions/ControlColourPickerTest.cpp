@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "2d/SpriteFrameCache.h"
 #include "ControlTestSupport.h"
@@ -104,6 +105,31 @@ TEST_F(ColourPickerTest, TheHueRingTakesTouchesStrictlyBetweenItsRadii)
         EXPECT_EQ(reading.values.size(), c.claimed ? 1u : 0u);
         picker->handleTouchMoved(at(finger, Vec2(100, 100)), nullptr); // off the ring
         EXPECT_NEAR(picker->getHue(), c.hue, 1e-3);
+    }
+}
+
+// Without the sheet a ring or disc picker cannot place its parts: create
+// gives nothing and leaves nothing on the target, rather than a picker whose
+// slider is missing.
+TEST_F(ColourPickerTest, PickersWithoutTheirImagesAreNotMade)
+{
+    Node* target = Node::create();
+    struct Case {
+        const char* name;
+        std::function<Control*()> create;
+    } cases[] = {
+        {"hue ring", [&] { return ControlHuePicker::create(target, kRingStart); }},
+        {"saturation disc", [&] { return ControlSaturationBrightnessPicker::create(target, kDiscStart); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.create(), nullptr);
+        EXPECT_TRUE(target->getChildren().empty());
+    }
+    loadSheet();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(c.create(), nullptr);
     }
 }
 

@@ -50,6 +50,9 @@ TEST_F(ControlSwitchTest, SetOnMovesTheStripAndAlwaysSends)
     EXPECT_EQ(reading.values, (std::vector<double>{1, 0, 0}));
     EXPECT_EQ(ControlSwitch::create(nullptr, solidSprite(4, 4, kOn), solidSprite(4, 4, kOff), solidSprite(4, 4, kOn)),
               nullptr);
+    EXPECT_EQ(ControlSwitchSprite::create(nullptr, solidSprite(4, 4, kOn), solidSprite(4, 4, kOff),
+                                          solidSprite(4, 4, kOn), nullptr, nullptr),
+              nullptr);
 }
 
 TEST_F(ControlSwitchTest, TheStripStopsAtItsEnds)

@@ -245,6 +245,22 @@ TEST_F(PlatformBridgeLuaTest, DumpJoinsStringsBooleansAndNilsWithTabs)
 }
 
 // The device's bridge, on its own, in a fresh sandbox.
+// The interface never names its implementation: the bridge is made by the
+// maker the edition installs, and without one it is a plain bridge.
+TEST(PlatformMakerTest, TheBridgeIsMadeByTheInstalledMaker)
+{
+    ShellSandbox sandbox; // installs the edition's maker
+    EXPECT_NE(dynamic_cast<RQPlatform*>(IPlatform::getInstance()), nullptr);
+    IPlatform::destroyInstance();
+    IPlatform::setMaker(nullptr);
+    IPlatform* plain = IPlatform::getInstance();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(dynamic_cast<RQPlatform*>(plain), nullptr);
+    EXPECT_EQ(plain->getConfigItem("PartnerID"), "");
+    IPlatform::destroyInstance();
+    installEditionPlatform();
+}
+
 class DevicePlatformTest : public ::testing::Test {
 protected:
     void SetUp() override { platform = new IOSPlatform(); }

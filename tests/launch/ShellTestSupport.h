@@ -199,6 +199,7 @@ private:
         DebugFileStore::destroyInstance();
         LaunchConfigReader::destroyInstance();
         IPlatform::destroyInstance();
+        installEditionPlatform();
         RQPlatform::resetAdapter();
         YKSDK::reset();
         YKStudioRequest::setBaseAddress(AppBuildSettings::studioApiBase());

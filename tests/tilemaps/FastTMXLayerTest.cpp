@@ -9,6 +9,7 @@
 #include "2d/Sprite.h"
 #include "2d/tilemaps/FastTMXLayer.h"
 #include "2d/tilemaps/FastTMXTiledMap.h"
+#include "2d/tilemaps/TMXMapInfo.h"
 #include "TileMapTestSupport.h"
 #include "base/Configuration.h"
 #include "renderer/Renderer.h"
@@ -240,6 +241,20 @@ TEST_F(FastTMXLayerTest, CellsOutsideTheLayerAreIgnored)
     drawAt(layer, Vec2::ZERO);
     EXPECT_EQ(layer->cellsInView().size(), 12u);
     EXPECT_EQ(layer->getPositionAt(Vec2(0, 0)), Vec2(0, 64));
+}
+
+TEST_F(FastTMXLayerTest, ALayerWithoutItsLayerOrMapRecordIsNotMade)
+{
+    auto* map = TMXMapInfo::createWithXML(
+        "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<layer name=\"ground\" width=\"1\" height=\"1\"><data encoding=\"csv\">0</data></layer></map>",
+        "");
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(map->getLayers().empty());
+    TMXLayerInfo* info = map->getLayers().at(0);
+    EXPECT_EQ(experimental::TMXLayer::create(nullptr, nullptr, map), nullptr);
+    EXPECT_EQ(experimental::TMXLayer::create(nullptr, info, nullptr), nullptr);
+    EXPECT_NE(experimental::TMXLayer::create(nullptr, info, map), nullptr);
 }
 
 TEST_F(FastTMXLayerTest, RemovingEveryChildForgetsTheTileSprites)

@@ -6,7 +6,9 @@
 
 #include "2d/core/Director.h"
 #include "SocketManager.h"
+#include "SocketMessage.h"
 #include "base/Scheduler.h"
+#include "base/fwCreate.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 namespace {
@@ -21,11 +23,7 @@ fw::LuaStack* mainStack()
 
 SocketListener* SocketListener::create()
 {
-    auto* listener = new (std::nothrow) SocketListener();
-    if (listener) {
-        listener->autorelease();
-    }
-    return listener;
+    return fw::createAutoreleased<SocketListener>();
 }
 
 SocketListener::SocketListener() : _scheduler(fw::Director::getInstance()->getScheduler())
@@ -62,14 +60,14 @@ void SocketListener::setExtFuncID(int id)
     replaceHandler(_extFuncID, id);
 }
 
-void SocketListener::setManager(SocketManager* manager)
+void SocketListener::setManager(SocketReceiveQueue* manager)
 {
     _manager.store(manager);
 }
 
 void SocketListener::callbackLua(int code, std::string text)
 {
-    if (SocketManager* manager = _manager.load()) {
+    if (SocketReceiveQueue* manager = _manager.load()) {
         manager->addMessageToReceiveQueue(SocketMessage{code, std::move(text)});
     }
 }
@@ -111,7 +109,7 @@ void SocketListener::onClose()
 
 void SocketListener::dispatchResponseCallbacks(float)
 {
-    SocketManager* manager = _manager.load();
+    SocketReceiveQueue* manager = _manager.load();
     if (!manager) {
         return;
     }

@@ -11,7 +11,7 @@
 namespace fw {
 class Scheduler;
 }
-class SocketManager;
+class SocketReceiveQueue;
 
 class SocketListener : public fw::Ref {
 public:
@@ -20,7 +20,7 @@ public:
     ~SocketListener() override;
 
     // None detaches: the listener then drops events and delivers nothing.
-    virtual void setManager(SocketManager* manager);
+    virtual void setManager(SocketReceiveQueue* manager);
     virtual void onOpen();
     virtual void onReconnectOpen();
     virtual void onReceiveNewData(std::string payload);
@@ -48,5 +48,5 @@ private:
     fw::Scheduler* _scheduler = nullptr;
     int _funcID = 0;
     int _extFuncID = 0;
-    std::atomic<SocketManager*> _manager{nullptr};
+    std::atomic<SocketReceiveQueue*> _manager{nullptr};
 };

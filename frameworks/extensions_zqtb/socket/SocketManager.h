@@ -37,7 +37,7 @@ private:
     int _counter = 0;
 };
 
-class SocketManager {
+class SocketManager : public SocketReceiveQueue {
 public:
     // Error codes of events 3 and 7.
     enum ErrorCode {
@@ -67,9 +67,9 @@ public:
     // The payload is the id ("%u"; 0 when it is no number) as 4 bytes
     // little-endian, then the data.
     void addIdMessageToSendQueue(const std::string& id, const std::string& data);
-    void addMessageToReceiveQueue(SocketMessage message);
+    void addMessageToReceiveQueue(SocketMessage message) override;
     // The oldest event, or the empty entry.
-    SocketMessage getAndRemoveMessageFromReceiveQueue();
+    SocketMessage getAndRemoveMessageFromReceiveQueue() override;
 
     SocketListener* getListener() const { return _listener; }
     // Payloads from the server are zlib or gzip streams.

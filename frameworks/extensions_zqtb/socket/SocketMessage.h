@@ -10,3 +10,15 @@ struct SocketMessage {
     int code = 0;
     std::string text;
 };
+
+// Where a listener leaves the events it hears and takes the next one to
+// deliver. The client (SocketManager) is one; the listener knows only this.
+class SocketReceiveQueue {
+public:
+    virtual void addMessageToReceiveQueue(SocketMessage message) = 0;
+    // The oldest event, or the empty entry.
+    virtual SocketMessage getAndRemoveMessageFromReceiveQueue() = 0;
+
+protected:
+    ~SocketReceiveQueue() = default;
+};

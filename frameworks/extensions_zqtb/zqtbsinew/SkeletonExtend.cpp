@@ -6,6 +6,7 @@
 
 #include "SinewExtention.h"
 #include "SkeletonCache.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "editor-support/sinew/Animation.h"
 #include "editor-support/sinew/AnimationState.h"
@@ -146,9 +147,7 @@ SkeletonExtend* SkeletonExtend::createWithData(sinewSkeletonData* data)
     if (!data || !data->skeletonData) {
         return nullptr;
     }
-    auto* node = new SkeletonExtend(data);
-    node->autorelease();
-    return node;
+    return fw::autoreleased(new (std::nothrow) SkeletonExtend(data));
 }
 
 SkeletonExtend::SkeletonExtend(sinewSkeletonData* data) : _sharedData(data)

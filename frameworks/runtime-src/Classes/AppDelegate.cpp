@@ -19,6 +19,7 @@
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/IPlatform.h"
+#include "platform/RQPlatform.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 
 extern "C" {
@@ -203,6 +204,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     // modules (the scene graph cannot link them itself).
     fw::PhysicsWorld::installSceneFactory();
     fw::Physics3DWorld::installSceneFactory();
+    // The platform bridge is this edition's class.
+    installEditionPlatform();
     fw::Director* director = fw::Director::getInstance();
     director->setAnimationInterval(1.0f / 30.0f);
     // The design resolution is what gives GL its viewport; until the game's

@@ -40,17 +40,14 @@ LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& cha
 
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& fntFile)
 {
-    auto* ret = new (std::nothrow) LabelAtlas();
-    if (!ret) {
-        return nullptr;
-    }
     // Callers get a label whatever the list held; without a map it shows
     // nothing and ignores its texts.
-    if (!ret->initWithString(string, fntFile)) {
-        log("LabelAtlas: no character map from '%s'", fntFile.c_str());
-    }
-    ret->autorelease();
-    return ret;
+    return createInitialized<LabelAtlas>([&](LabelAtlas* label) {
+        if (!label->initWithString(string, fntFile)) {
+            log("LabelAtlas: no character map from '%s'", fntFile.c_str());
+        }
+        return true;
+    });
 }
 
 bool LabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,

@@ -10,6 +10,7 @@
 #include "2d/PolygonInfo.h"
 #include "2d/SpriteFrame.h"
 #include "2d/core/Director.h"
+#include "base/NumberCast.h"
 #include "base/ValueLookup.h"
 #include "base/fwMacros.h"
 #include "math/GeometryFromString.h"
@@ -458,9 +459,7 @@ void SpriteFrameCache::parseIntList(const std::string& text, std::vector<int>& o
         size_t space = text.find(' ', start);
         std::string piece = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
         // As atoi reads it, but values beyond int saturate instead of being undefined.
-        long value = std::strtol(piece.c_str(), nullptr, 10);
-        value = std::min<long>(std::max<long>(value, INT_MIN), INT_MAX);
-        out.push_back(static_cast<int>(value));
+        out.push_back(saturatingCast<int>(std::strtol(piece.c_str(), nullptr, 10)));
         if (space == std::string::npos) {
             break;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/fwCreate.h"
 #include "math/Quaternion.h"
 
 namespace fw {
@@ -31,14 +32,11 @@ public:
         if (count <= 0 || !keytime || !value) {
             return nullptr;
         }
-        auto* curve = new (std::nothrow) AnimationCurve();
-        if (!curve) {
-            return nullptr;
-        }
-        curve->_keytime.assign(keytime, keytime + count);
-        curve->_value.assign(value, value + static_cast<size_t>(count) * N);
-        curve->autorelease();
-        return curve;
+        return initAutoreleased(new (std::nothrow) AnimationCurve(), [&](AnimationCurve* curve) {
+            curve->_keytime.assign(keytime, keytime + count);
+            curve->_value.assign(value, value + static_cast<size_t>(count) * N);
+            return true;
+        });
     }
 
     // Writes N floats: the first key's value at or before the first time, the

@@ -8,6 +8,7 @@
 #include "3d/MeshSkin.h"
 #include "3d/Skeleton3D.h"
 #include "base/Configuration.h"
+#include "base/fwCreate.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -71,16 +72,13 @@ bool actsOn(const BaseLight* light, uint32_t lightMask)
 
 Mesh* Mesh::create(const std::string& name, MeshIndexData* indexData, MeshSkin* skin)
 {
-    auto* mesh = new (std::nothrow) Mesh();
-    if (!mesh) {
-        return nullptr;
-    }
-    mesh->refreshMeshCommand();
-    mesh->_name = name;
-    mesh->setMeshIndexData(indexData);
-    mesh->setSkin(skin);
-    mesh->autorelease();
-    return mesh;
+    return createInitialized<Mesh>([&](Mesh* mesh) {
+        mesh->refreshMeshCommand();
+        mesh->_name = name;
+        mesh->setMeshIndexData(indexData);
+        mesh->setSkin(skin);
+        return true;
+    });
 }
 
 Mesh::~Mesh()

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "3d/Skeleton3D.h"
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 
 namespace fw {
@@ -13,22 +14,19 @@ MeshSkin* MeshSkin::create(Skeleton3D* skeleton, const std::vector<std::string>&
     if (!skeleton) {
         return nullptr;
     }
-    auto* skin = new (std::nothrow) MeshSkin();
-    if (!skin) {
-        return nullptr;
-    }
-    skeleton->retain();
-    skin->_skeleton = skeleton;
-    skin->_skinBones.reserve(boneNames.size());
-    for (const std::string& name : boneNames) {
-        Bone3D* bone = skeleton->getBoneByName(name);
-        FW_SAFE_RETAIN(bone);
-        skin->_skinBones.push_back(bone);
-    }
-    skin->_invBindPoses = invBindPose;
-    skin->_invBindPoses.resize(boneNames.size(), Mat4::IDENTITY);
-    skin->autorelease();
-    return skin;
+    return initAutoreleased(new (std::nothrow) MeshSkin(), [&](MeshSkin* skin) {
+        skeleton->retain();
+        skin->_skeleton = skeleton;
+        skin->_skinBones.reserve(boneNames.size());
+        for (const std::string& name : boneNames) {
+            Bone3D* bone = skeleton->getBoneByName(name);
+            FW_SAFE_RETAIN(bone);
+            skin->_skinBones.push_back(bone);
+        }
+        skin->_invBindPoses = invBindPose;
+        skin->_invBindPoses.resize(boneNames.size(), Mat4::IDENTITY);
+        return true;
+    });
 }
 
 MeshSkin::~MeshSkin()

@@ -1,5 +1,7 @@
 #include "3d/Skeleton3D.h"
 
+#include "base/fwCreate.h"
+
 #include <new>
 
 namespace fw {
@@ -16,11 +18,7 @@ constexpr int kMaxBoneDepth = 256;
 
 Bone3D* Bone3D::create(const std::string& id)
 {
-    auto* bone = new (std::nothrow) Bone3D(id);
-    if (bone) {
-        bone->autorelease();
-    }
-    return bone;
+    return autoreleased(new (std::nothrow) Bone3D(id));
 }
 
 Bone3D::~Bone3D()
@@ -163,18 +161,15 @@ void Bone3D::blendLocalMatrix()
 
 Skeleton3D* Skeleton3D::create(const std::vector<std::unique_ptr<NodeData>>& skeletondata)
 {
-    auto* skeleton = new (std::nothrow) Skeleton3D();
-    if (!skeleton) {
-        return nullptr;
-    }
-    for (const auto& record : skeletondata) {
-        if (Bone3D* root = skeleton->createBoneTree(record.get(), 0)) {
-            root->resetToRestPose();
-            skeleton->_roots.pushBack(root);
+    return createInitialized<Skeleton3D>([&](Skeleton3D* skeleton) {
+        for (const auto& record : skeletondata) {
+            if (Bone3D* root = skeleton->createBoneTree(record.get(), 0)) {
+                root->resetToRestPose();
+                skeleton->_roots.pushBack(root);
+            }
         }
-    }
-    skeleton->autorelease();
-    return skeleton;
+        return true;
+    });
 }
 
 Bone3D* Skeleton3D::createBoneTree(const NodeData* nodedata, int depth)

@@ -18,17 +18,14 @@ Skybox* Skybox::create()
 Skybox* Skybox::create(const std::string& positiveX, const std::string& negativeX, const std::string& positiveY,
                        const std::string& negativeY, const std::string& positiveZ, const std::string& negativeZ)
 {
-    auto* skybox = new (std::nothrow) Skybox();
-    if (!skybox) {
-        return nullptr;
-    }
     // A sky whose faces cannot be read is still a sky box: it draws untextured.
-    if (!skybox->init(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ) &&
-        !skybox->getGLProgramState()) {
-        skybox->init();
-    }
-    skybox->autorelease();
-    return skybox;
+    return createInitialized<Skybox>([&](Skybox* skybox) {
+        if (!skybox->init(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ) &&
+            !skybox->getGLProgramState()) {
+            skybox->init();
+        }
+        return true;
+    });
 }
 
 Skybox::~Skybox()

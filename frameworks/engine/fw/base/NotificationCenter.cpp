@@ -3,16 +3,13 @@
 #include <new>
 
 #include "base/fwArray.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
 NotificationObserver* NotificationObserver::create(const std::string& name, int handler)
 {
-    auto* ret = new (std::nothrow) NotificationObserver(name, handler);
-    if (ret != nullptr) {
-        ret->autorelease();
-    }
-    return ret;
+    return createAutoreleased<NotificationObserver>(name, handler);
 }
 
 __NotificationCenter::~__NotificationCenter()
@@ -24,11 +21,7 @@ __NotificationCenter::~__NotificationCenter()
 
 __NotificationCenter* __NotificationCenter::create()
 {
-    auto* ret = new (std::nothrow) __NotificationCenter();
-    if (ret != nullptr) {
-        ret->autorelease();
-    }
-    return ret;
+    return createAutoreleased<__NotificationCenter>();
 }
 
 void __NotificationCenter::addObserver(NotificationObserver* observer)

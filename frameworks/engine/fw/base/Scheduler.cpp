@@ -183,11 +183,7 @@ ScriptHandlerEntry::ScriptHandlerEntry(int handler) : _handler(handler), _entryI
 
 ScriptHandlerEntry* ScriptHandlerEntry::create(int handler)
 {
-    auto* entry = new (std::nothrow) ScriptHandlerEntry(handler);
-    if (entry) {
-        entry->autorelease();
-    }
-    return entry;
+    return autoreleased(new (std::nothrow) ScriptHandlerEntry(handler));
 }
 
 ScriptHandlerEntry::~ScriptHandlerEntry()

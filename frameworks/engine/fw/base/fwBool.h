@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/Ref.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -13,14 +14,7 @@ public:
     explicit __Bool(bool value) : _value(value) {}
 
     // Autoreleased; null only when allocation fails.
-    static __Bool* create(bool value)
-    {
-        __Bool* box = new (std::nothrow) __Bool(value);
-        if (box) {
-            box->autorelease();
-        }
-        return box;
-    }
+    static __Bool* create(bool value) { return createAutoreleased<__Bool>(value); }
 
     bool getValue() const { return _value; }
 

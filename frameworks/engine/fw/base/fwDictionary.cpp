@@ -1,5 +1,7 @@
 #include "base/fwDictionary.h"
 
+#include "base/fwCreate.h"
+
 #include <cstring>
 #include <new>
 
@@ -32,11 +34,7 @@ __Dictionary::~__Dictionary()
 
 __Dictionary* __Dictionary::create()
 {
-    auto* ret = new (std::nothrow) __Dictionary();
-    if (ret != nullptr) {
-        ret->autorelease();
-    }
-    return ret;
+    return createAutoreleased<__Dictionary>();
 }
 
 DictElement* __Dictionary::findString(const std::string& key) const

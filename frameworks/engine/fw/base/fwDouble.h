@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/Ref.h"
+#include "base/fwCreate.h"
 
 namespace fw {
 
@@ -13,14 +14,7 @@ public:
     explicit __Double(double value) : _value(value) {}
 
     // Autoreleased; null only when allocation fails.
-    static __Double* create(double value)
-    {
-        __Double* box = new (std::nothrow) __Double(value);
-        if (box) {
-            box->autorelease();
-        }
-        return box;
-    }
+    static __Double* create(double value) { return createAutoreleased<__Double>(value); }
 
     double getValue() const { return _value; }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/FileReaders.h"
+#include "base/fwCreate.h"
 #include "base/fwUtils.h"
 
 namespace fw {
@@ -78,11 +79,7 @@ __String* __String::clone() const
 
 __String* __String::create(const std::string& str)
 {
-    auto* ret = new (std::nothrow) __String(str);
-    if (ret != nullptr) {
-        ret->autorelease();
-    }
-    return ret;
+    return createAutoreleased<__String>(str);
 }
 
 __String* __String::createWithData(const unsigned char* data, size_t length)

@@ -13,6 +13,7 @@
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
+#include "base/fwCreate.h"
 #include "navmesh/FastLZ.h"
 #include "navmesh/NavMeshAgent.h"
 #include "navmesh/NavMeshObstacle.h"
@@ -176,24 +177,12 @@ NavMesh::NavMesh() = default;
 
 NavMesh* NavMesh::create(const std::string& navFilePath, const std::string& geomFilePath)
 {
-    auto* mesh = new NavMesh();
-    if (mesh->initWithFilePaths(navFilePath, geomFilePath)) {
-        mesh->autorelease();
-        return mesh;
-    }
-    delete mesh;
-    return nullptr;
+    return createInitialized<NavMesh>(&NavMesh::initWithFilePaths, navFilePath, geomFilePath);
 }
 
 NavMesh* NavMesh::createWithData(const uint8_t* navData, size_t navSize, const uint8_t* geomData, size_t geomSize)
 {
-    auto* mesh = new NavMesh();
-    if (mesh->initWithData(navData, navSize, geomData, geomSize)) {
-        mesh->autorelease();
-        return mesh;
-    }
-    delete mesh;
-    return nullptr;
+    return createInitialized<NavMesh>(&NavMesh::initWithData, navData, navSize, geomData, geomSize);
 }
 
 NavMesh::~NavMesh()

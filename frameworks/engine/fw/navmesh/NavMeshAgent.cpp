@@ -8,6 +8,7 @@
 
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "base/fwCreate.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
 #include "navmesh/NavMesh.h"
@@ -77,11 +78,11 @@ const std::string& NavMeshAgent::getNavMeshAgentComponentName()
 
 NavMeshAgent* NavMeshAgent::create(const NavMeshAgentParameters& param)
 {
-    auto* agent = new NavMeshAgent();
-    agent->_param = param;
-    agent->setName(getNavMeshAgentComponentName());
-    agent->autorelease();
-    return agent;
+    return createInitialized<NavMeshAgent>([&](NavMeshAgent* agent) {
+        agent->_param = param;
+        agent->setName(getNavMeshAgentComponentName());
+        return true;
+    });
 }
 
 void NavMeshAgent::onEnter()

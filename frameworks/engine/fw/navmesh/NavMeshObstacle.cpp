@@ -4,6 +4,7 @@
 
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "base/fwCreate.h"
 #include "math/Mat4.h"
 #include "navmesh/NavMesh.h"
 
@@ -32,10 +33,7 @@ const std::string& NavMeshObstacle::getNavMeshObstacleComponentName()
 
 NavMeshObstacle* NavMeshObstacle::create(float radius, float height)
 {
-    auto* obstacle = new NavMeshObstacle();
-    obstacle->initWith(radius, height);
-    obstacle->autorelease();
-    return obstacle;
+    return createInitialized<NavMeshObstacle>(&NavMeshObstacle::initWith, radius, height);
 }
 
 bool NavMeshObstacle::initWith(float radius, float height)

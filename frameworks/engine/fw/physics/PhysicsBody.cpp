@@ -5,6 +5,7 @@
 
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "base/fwCreate.h"
 #include "physics/PhysicsHelper.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -73,41 +74,27 @@ PhysicsBody::~PhysicsBody()
 
 PhysicsBody* PhysicsBody::create()
 {
-    auto* body = new PhysicsBody();
-    if (body->init()) {
-        body->autorelease();
-        return body;
-    }
-    delete body;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) PhysicsBody(), &PhysicsBody::init);
 }
 
 PhysicsBody* PhysicsBody::create(float mass)
 {
-    auto* body = new PhysicsBody();
-    body->_mass = mass;
-    body->_massDefault = false;
-    if (body->init()) {
-        body->autorelease();
-        return body;
-    }
-    delete body;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) PhysicsBody(), [&](PhysicsBody* body) {
+        body->_mass = mass;
+        body->_massDefault = false;
+        return body->init();
+    });
 }
 
 PhysicsBody* PhysicsBody::create(float mass, float moment)
 {
-    auto* body = new PhysicsBody();
-    body->_mass = mass;
-    body->_massDefault = false;
-    body->_moment = moment;
-    body->_momentDefault = false;
-    if (body->init()) {
-        body->autorelease();
-        return body;
-    }
-    delete body;
-    return nullptr;
+    return initAutoreleased(new (std::nothrow) PhysicsBody(), [&](PhysicsBody* body) {
+        body->_mass = mass;
+        body->_massDefault = false;
+        body->_moment = moment;
+        body->_momentDefault = false;
+        return body->init();
+    });
 }
 
 PhysicsBody* PhysicsBody::createWithShape(PhysicsShape* shape, bool edge)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/fwCreate.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsHelper.h"
 #include "physics/PhysicsWorld.h"
@@ -49,13 +50,8 @@ Vec2 centroidOf(const Vec2* points, int count)
 template <typename T, typename... Args>
 T* createShape(Args&&... args)
 {
-    auto* shape = new T();
-    if (shape->init(std::forward<Args>(args)...)) {
-        shape->autorelease();
-        return shape;
-    }
-    delete shape;
-    return nullptr;
+    return createInitialized<T>([](T* shape, auto&&... values) { return shape->init(values...); },
+                                std::forward<Args>(args)...);
 }
 
 } // namespace
@@ -574,13 +570,9 @@ Vec2 PhysicsShapeEdgeSegment::getCenter()
 PhysicsShapeEdgePolygon* PhysicsShapeEdgePolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
                                                          float border)
 {
-    auto* shape = new PhysicsShapeEdgePolygon();
-    if (shape->initEdgePolygon(Type::EDGEPOLYGON, points, count, material, border)) {
-        shape->autorelease();
-        return shape;
-    }
-    delete shape;
-    return nullptr;
+    return createInitialized<PhysicsShapeEdgePolygon>([&](PhysicsShapeEdgePolygon* shape) {
+        return shape->initEdgePolygon(Type::EDGEPOLYGON, points, count, material, border);
+    });
 }
 
 bool PhysicsShapeEdgePolygon::initEdgePolygon(Type type, const Vec2* points, int count, const PhysicsMaterial& material,

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "math/BulletConversion.h"
 #include "physics3d/Physics3DComponent.h"
 #include "physics3d/Physics3DConstraint.h"
@@ -37,11 +38,8 @@ const btCollisionObject* bulletSide(const Physics3DObject* object)
 
 Physics3DWorld* Physics3DWorld::create(Physics3DWorldDes* info)
 {
-    auto* world = new Physics3DWorld();
     Physics3DWorldDes defaults;
-    world->init(info ? info : &defaults);
-    world->autorelease();
-    return world;
+    return createInitialized<Physics3DWorld>(&Physics3DWorld::init, info ? info : &defaults);
 }
 
 void Physics3DWorld::installSceneFactory()

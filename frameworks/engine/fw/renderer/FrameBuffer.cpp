@@ -1,5 +1,7 @@
 #include "renderer/FrameBuffer.h"
 
+#include "base/fwCreate.h"
+
 #include <new>
 #include <set>
 
@@ -34,20 +36,16 @@ FrameBuffer* FrameBuffer::getOrCreateDefaultFBO(GLView* view)
 
 FrameBuffer* FrameBuffer::create(uint8_t fid, unsigned width, unsigned height)
 {
-    auto* fbo = new (std::nothrow) FrameBuffer();
-    if (fbo == nullptr) {
-        return nullptr;
-    }
-    glGenFramebuffers(1, &fbo->_fbo);
-    if (fbo->_fbo == 0) {
-        delete fbo;
-        return nullptr;
-    }
-    fbo->_fid = fid;
-    fbo->_width = width;
-    fbo->_height = height;
-    fbo->autorelease();
-    return fbo;
+    return initAutoreleased(new (std::nothrow) FrameBuffer(), [&](FrameBuffer* fbo) {
+        glGenFramebuffers(1, &fbo->_fbo);
+        if (fbo->_fbo == 0) {
+            return false;
+        }
+        fbo->_fid = fid;
+        fbo->_width = width;
+        fbo->_height = height;
+        return true;
+    });
 }
 
 FrameBuffer* FrameBuffer::getDefaultFBO()

@@ -1,5 +1,7 @@
 #include "renderer/MeshVertexIndexData.h"
 
+#include "base/fwCreate.h"
+
 #include <new>
 
 namespace fw {
@@ -7,17 +9,14 @@ namespace fw {
 MeshIndexData* MeshIndexData::create(const std::string& id, MeshVertexData* vertexData, IndexBuffer* indexBuffer,
                                      const AABB& aabb)
 {
-    auto* indexData = new (std::nothrow) MeshIndexData();
-    if (!indexData) {
-        return nullptr;
-    }
-    indexData->_id = id;
-    indexData->_vertexData = vertexData;
-    FW_SAFE_RETAIN(indexBuffer);
-    indexData->_indexBuffer = indexBuffer;
-    indexData->_aabb = aabb;
-    indexData->autorelease();
-    return indexData;
+    return initAutoreleased(new (std::nothrow) MeshIndexData(), [&](MeshIndexData* indexData) {
+        indexData->_id = id;
+        indexData->_vertexData = vertexData;
+        FW_SAFE_RETAIN(indexBuffer);
+        indexData->_indexBuffer = indexBuffer;
+        indexData->_aabb = aabb;
+        return true;
+    });
 }
 
 VertexBuffer* MeshIndexData::getVertexBuffer() const

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Pass.h"
@@ -247,11 +248,7 @@ void RenderState::finalize()
 
 RenderState::StateBlock* RenderState::StateBlock::create()
 {
-    auto* block = new (std::nothrow) StateBlock();
-    if (block) {
-        block->autorelease();
-    }
-    return block;
+    return autoreleased(new (std::nothrow) StateBlock());
 }
 
 void RenderState::StateBlock::bind()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Configuration.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
 #include "renderer/GLExtensions.h"
@@ -84,20 +85,17 @@ VertexAttribBinding* VertexAttribBinding::create(MeshIndexData* meshIndexData, G
             return binding;
         }
     }
-    auto* binding = new (std::nothrow) VertexAttribBinding();
-    if (!binding) {
-        return nullptr;
-    }
     // A binding that failed to set up is still handed out (its bind and
     // unbind stay harmless), but autoreleased like any other so that it
     // cannot leak, and kept off the shared list so the next request retries.
-    if (binding->init(meshIndexData, glProgramState)) {
-        liveBindings().push_back(binding);
-    } else {
-        log("VertexAttribBinding::create: the binding could not be set up");
-    }
-    binding->autorelease();
-    return binding;
+    return initAutoreleased(new (std::nothrow) VertexAttribBinding(), [&](VertexAttribBinding* binding) {
+        if (binding->init(meshIndexData, glProgramState)) {
+            liveBindings().push_back(binding);
+        } else {
+            log("VertexAttribBinding::create: the binding could not be set up");
+        }
+        return true;
+    });
 }
 
 VertexAttribBinding::~VertexAttribBinding()

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/VertexIndexBuffer.h"
@@ -10,11 +11,7 @@ namespace fw {
 
 VertexData* VertexData::create()
 {
-    auto* data = new (std::nothrow) VertexData();
-    if (data) {
-        data->autorelease();
-    }
-    return data;
+    return autoreleased(new (std::nothrow) VertexData());
 }
 
 VertexData::~VertexData()

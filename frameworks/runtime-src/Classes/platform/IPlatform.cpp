@@ -1,12 +1,14 @@
 #include "IPlatform.h"
 
-#include "RQPlatform.h"
+#include <new>
+
 #include "ZQHandlerHelper.h"
 #include "base/fwLog.h"
 
 namespace {
 
 IPlatform* s_instance = nullptr;
+IPlatform::Maker s_maker = nullptr;
 
 constexpr const char* kBlanks = " \t\n\v\f\r";
 
@@ -26,9 +28,14 @@ std::string trim(const std::string& text)
 IPlatform* IPlatform::getInstance()
 {
     if (!s_instance) {
-        s_instance = new RQPlatform();
+        s_instance = s_maker ? s_maker() : new (std::nothrow) IPlatform();
     }
     return s_instance;
+}
+
+void IPlatform::setMaker(Maker maker)
+{
+    s_maker = maker;
 }
 
 IPlatform* IPlatform::peekInstance()

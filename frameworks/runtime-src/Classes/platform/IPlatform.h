@@ -5,7 +5,7 @@
 // batches ("name=value" pieces joined by "|") and the scripts read. Every
 // operation has a harmless default here; the platform classes override what
 // they support. The process-wide bridge is the edition's class, made on first
-// use. Main thread only.
+// use by the maker the edition installs at start-up. Main thread only.
 #pragma once
 
 #include <functional>
@@ -18,9 +18,14 @@
 
 class IPlatform : public fw::Ref {
 public:
-    // The process-wide bridge: an RQPlatform, made on first use (reference
-    // count 1, never autoreleased) and kept for the process's life.
+    // The process-wide bridge, made on first use by the installed maker (a
+    // plain IPlatform, every operation its default, when none is installed;
+    // reference count 1, never autoreleased) and kept for the process's life.
     static IPlatform* getInstance();
+    // How getInstance makes the bridge: the edition installs its own class
+    // here at start-up, so this interface never names its implementation.
+    using Maker = IPlatform* (*)();
+    static void setMaker(Maker maker);
     // The bridge when it exists; never makes it.
     static IPlatform* peekInstance();
     // Releases the bridge, so the next getInstance makes a new one (tests).

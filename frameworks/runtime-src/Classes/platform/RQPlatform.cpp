@@ -1,6 +1,7 @@
 #include "RQPlatform.h"
 
 #include <memory>
+#include <new>
 
 #include "NV_Adapter.h"
 #include "ZQHandlerHelper.h"
@@ -143,4 +144,9 @@ void RQPlatform::invoke(const std::string& command, const std::string& arguments
                                                 });
     }
     // "FBInviteFriends" and every other command: nothing.
+}
+
+void installEditionPlatform()
+{
+    IPlatform::setMaker([]() -> IPlatform* { return new (std::nothrow) RQPlatform(); });
 }

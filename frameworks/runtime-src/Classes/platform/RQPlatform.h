@@ -31,3 +31,7 @@ public:
     // Forgets the adapter (tests).
     static void resetAdapter();
 };
+
+// Makes RQPlatform the class of the process-wide bridge (IPlatform::setMaker);
+// the start-up calls it before anything asks for the bridge.
+void installEditionPlatform();

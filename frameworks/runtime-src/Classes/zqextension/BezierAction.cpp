@@ -4,20 +4,17 @@
 #include <new>
 
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 
 BezierAction* BezierAction::create(const fw::Vec3& endPosition, const fw::Vec3& controlPoint1,
                                    const fw::Vec3& controlPoint2, float duration)
 {
-    auto* action = new (std::nothrow) BezierAction();
-    if (action == nullptr) {
-        return nullptr;
-    }
-    action->initWithDuration(duration);
-    action->_endPosition = endPosition;
-    action->_controlPoint1 = controlPoint1;
-    action->_controlPoint2 = controlPoint2;
-    action->autorelease();
-    return action;
+    return fw::initAutoreleased(new (std::nothrow) BezierAction(), [&](BezierAction* action) {
+        action->_endPosition = endPosition;
+        action->_controlPoint1 = controlPoint1;
+        action->_controlPoint2 = controlPoint2;
+        return action->initWithDuration(duration);
+    });
 }
 
 BezierAction* BezierAction::clone() const

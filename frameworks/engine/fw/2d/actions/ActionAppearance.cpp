@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "2d/Node.h"
+#include "base/NumberCast.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
@@ -12,15 +13,11 @@ namespace fw {
 
 namespace {
 
-// A channel or opacity value: truncated towards zero, then its low 8 bits.
+// A channel or opacity value: truncated towards zero, then its low 8 bits
+// (a runaway progress saturates first).
 uint8_t wrapByte(float value)
 {
-    // Only a runaway progress leaves the int range; the cast would then be
-    // undefined.
-    if (!(std::fabs(value) < 2147483520.0f)) {
-        return 0;
-    }
-    return static_cast<uint8_t>(static_cast<int>(value));
+    return static_cast<uint8_t>(saturatingCast<int>(value));
 }
 
 // The reverse partner of a fade, if it is a FadeIn or FadeOut that has one.

@@ -206,13 +206,10 @@ Place* Place::reverse() const
 
 CallFunc* CallFunc::create(const std::function<void()>& func)
 {
-    auto* ret = new (std::nothrow) CallFunc();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->_function = func;
-    ret->autorelease();
-    return ret;
+    return createInitialized<CallFunc>([&](CallFunc* action) {
+        action->_function = func;
+        return true;
+    });
 }
 
 CallFunc::~CallFunc()
@@ -273,13 +270,10 @@ CallFunc* CallFunc::clone() const
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func)
 {
-    auto* ret = new (std::nothrow) CallFuncN();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->_functionN = func;
-    ret->autorelease();
-    return ret;
+    return initAutoreleased(new (std::nothrow) CallFuncN(), [&](CallFuncN* action) {
+        action->_functionN = func;
+        return true;
+    });
 }
 
 void CallFuncN::execute()

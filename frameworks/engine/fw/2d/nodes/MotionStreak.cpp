@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "2d/StreakRibbon.h"
 #include "2d/core/Director.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
@@ -17,24 +18,6 @@
 #include "renderer/VertexStreams.h"
 
 namespace fw {
-
-namespace {
-
-// Far beyond any trail (over eighteen minutes of points at 60 frames a
-// second), and small enough that the arrays stay a few megabytes.
-constexpr double kMostPoints = 65536.0;
-
-// A life in (0, 1] as an alpha byte; anything else (a stray delta that
-// pushed it past 1, or not a number) is clamped instead of converted.
-uint8_t alphaOf(float life)
-{
-    if (!(life > 0.0f)) {
-        return 0;
-    }
-    return life < 1.0f ? static_cast<uint8_t>(life * 255.0f) : 255;
-}
-
-} // namespace
 
 MotionStreak::MotionStreak()
 {
@@ -63,12 +46,8 @@ MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const
 
 bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path)
 {
-    Texture2D* texture = _director->getTextureCache()->addImage(path);
-    if (texture == nullptr) {
-        log("MotionStreak: the texture \"%s\" could not be loaded", path.c_str());
-        return false;
-    }
-    return initWithFade(fade, minSeg, stroke, color, texture);
+    Texture2D* texture = streak::loadTexture(_director->getTextureCache(), path, "MotionStreak");
+    return texture != nullptr && initWithFade(fade, minSeg, stroke, color, texture);
 }
 
 bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture)
@@ -77,19 +56,13 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
     // with 1/30 s frames, one second of fade holds 29 + 2 points, not 32.
     const float framesPerSecond = 1.0f / _director->getAnimationInterval();
     const double points = static_cast<double>(fade) * framesPerSecond;
-    if (!(fade > 0.0f) || !(points >= 0.0 && points < kMostPoints)) {
+    if (!(fade > 0.0f) || !(points >= 0.0 && points < streak::kMostPoints)) {
         log("MotionStreak: a fade of %g s gives no usable number of points", static_cast<double>(fade));
         return false;
     }
     const auto maxPoints = static_cast<unsigned int>(static_cast<int>(points)) + 2;
-    const size_t strip = static_cast<size_t>(maxPoints) * 2;
-    std::unique_ptr<Vec2[]> pointVertexes(new (std::nothrow) Vec2[maxPoints]);
-    std::unique_ptr<float[]> pointState(new (std::nothrow) float[maxPoints]());
-    std::unique_ptr<Vec2[]> vertices(new (std::nothrow) Vec2[strip]);
-    std::unique_ptr<Color4B[]> colors(new (std::nothrow) Color4B[strip]);
-    std::unique_ptr<Tex2F[]> texCoords(new (std::nothrow) Tex2F[strip]);
-    if (!pointVertexes || !pointState || !vertices || !colors || !texCoords) {
-        log("MotionStreak: no memory for %u points", maxPoints);
+    streak::RibbonArrays<Vec2> arrays;
+    if (!arrays.allocate(maxPoints, "MotionStreak")) {
         return false;
     }
 
@@ -109,11 +82,11 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
     _maxPoints = maxPoints;
     _nuPoints = 0;
     _previousNuPoints = 0;
-    _pointVertexes = std::move(pointVertexes);
-    _pointState = std::move(pointState);
-    _vertices = std::move(vertices);
-    _colorPointer = std::move(colors);
-    _texCoords = std::move(texCoords);
+    _pointVertexes = std::move(arrays.points);
+    _pointState = std::move(arrays.states);
+    _vertices = std::move(arrays.vertices);
+    _colorPointer = std::move(arrays.colors);
+    _texCoords = std::move(arrays.texCoords);
 
     _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     setGLProgramState(
@@ -216,7 +189,7 @@ void MotionStreak::update(float delta)
                 to.b = from.b;
             }
         }
-        const uint8_t alpha = alphaOf(_pointState[k]);
+        const uint8_t alpha = streak::alphaOf(_pointState[k]);
         _colorPointer[k * 2].a = alpha;
         _colorPointer[k * 2 + 1].a = alpha;
     }

@@ -6,6 +6,7 @@
 #include "2d/Camera.h"
 #include "2d/core/Director.h"
 #include "2d/particles/ParticleSystem.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -18,24 +19,12 @@ namespace fw {
 
 ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* texture, int capacity)
 {
-    auto* batch = new (std::nothrow) ParticleBatchNode();
-    if (!batch) {
-        return nullptr;
-    }
-    batch->initWithTexture(texture, capacity);
-    batch->autorelease();
-    return batch;
+    return createInitialized<ParticleBatchNode>(&ParticleBatchNode::initWithTexture, texture, capacity);
 }
 
 ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int capacity)
 {
-    auto* batch = new (std::nothrow) ParticleBatchNode();
-    if (!batch) {
-        return nullptr;
-    }
-    batch->initWithFile(imageFile, capacity);
-    batch->autorelease();
-    return batch;
+    return createInitialized<ParticleBatchNode>(&ParticleBatchNode::initWithFile, imageFile, capacity);
 }
 
 ParticleBatchNode::ParticleBatchNode() = default;

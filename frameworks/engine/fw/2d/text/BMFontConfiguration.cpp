@@ -9,6 +9,7 @@
 #include <new>
 
 #include "2d/text/FontAtlasCache.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -106,16 +107,11 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile)
         log("BMFontConfiguration: cannot read '%s'", fntFile.c_str());
         return nullptr;
     }
-    auto* configuration = new (std::nothrow) BMFontConfiguration();
+    auto* configuration =
+        initAutoreleased(new (std::nothrow) BMFontConfiguration(), &BMFontConfiguration::parse, contents, fntFile);
     if (!configuration) {
-        return nullptr;
-    }
-    if (!configuration->parse(contents, fntFile)) {
         log("BMFontConfiguration: '%s' is not a bitmap-font file", fntFile.c_str());
-        configuration->release();
-        return nullptr;
     }
-    configuration->autorelease();
     return configuration;
 }
 

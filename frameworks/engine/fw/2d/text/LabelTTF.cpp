@@ -1,7 +1,9 @@
 #include "2d/text/LabelTTF.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "base/NumberCast.h"
 #include "base/fwCreate.h"
 #include "base/fwUTF8.h"
 
@@ -9,17 +11,11 @@ namespace fw {
 
 namespace {
 
-// Truncates toward zero into [low, high]; NaN gives low. Script numbers can
-// be anything, and an out-of-range float-to-int conversion is undefined.
+// Truncates toward zero into [low, high]; NaN gives 0 (every range here holds
+// it). Script numbers can be anything.
 int truncatedInto(float value, int low, int high)
 {
-    if (std::isnan(value) || value <= static_cast<float>(low)) {
-        return low;
-    }
-    if (value >= static_cast<float>(high)) {
-        return high;
-    }
-    return static_cast<int>(value);
+    return std::clamp(saturatingCast<int>(value), low, high);
 }
 
 constexpr int kIntLimit = 1 << 30;

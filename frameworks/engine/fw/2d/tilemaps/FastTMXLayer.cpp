@@ -12,6 +12,7 @@
 #include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
 #include "base/Configuration.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "math/AffineTransform.h"
 #include "renderer/GLProgram.h"
@@ -58,13 +59,7 @@ Mat4 tileTransform(float a, float b, float tx, float c, float d, float ty)
 
 TMXLayer* TMXLayer::create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
 {
-    auto* layer = new (std::nothrow) TMXLayer();
-    if (!layer) {
-        return nullptr;
-    }
-    layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo);
-    layer->autorelease();
-    return layer;
+    return createInitialized<TMXLayer>(&TMXLayer::initWithTilesetInfo, tilesetInfo, layerInfo, mapInfo);
 }
 
 TMXLayer::TMXLayer() = default;

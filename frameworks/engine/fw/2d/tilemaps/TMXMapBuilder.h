@@ -72,13 +72,7 @@ Map* TiledMap<Map, Layer>::create(const std::string& tmxFile)
 template <class Map, class Layer>
 Map* TiledMap<Map, Layer>::createWithXML(const std::string& tmxString, const std::string& resourcePath)
 {
-    auto* map = new (std::nothrow) Map();
-    if (!map) {
-        return nullptr;
-    }
-    map->initWithXML(tmxString, resourcePath);
-    map->autorelease();
-    return map;
+    return createInitialized<Map>(&TiledMap::initWithXML, tmxString, resourcePath);
 }
 
 template <class Map, class Layer>

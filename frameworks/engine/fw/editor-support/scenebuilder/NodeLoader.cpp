@@ -64,6 +64,46 @@ void expose(fw::Node* root, const std::string& name)
     names->addObject(fw::__String::create(name));
 }
 
+// A callback a script resolves later: kept with the document root's, or else
+// with the owner's.
+void recordScriptCallback(SBReader* reader, fw::Node* node, int kind, const std::string& selector, int events)
+{
+    if (kind == static_cast<int>(TargetKind::DocumentRoot)) {
+        reader->addDocumentCallbackNode(node);
+        reader->addDocumentCallbackName(selector);
+        reader->addDocumentCallbackControlEvents(events);
+    } else {
+        reader->addOwnerCallbackNode(node);
+        reader->addOwnerCallbackName(selector);
+        reader->addOwnerCallbackControlEvents(events);
+    }
+}
+
+// The handler a callback names, asked of its target first and then of the
+// reader's resolver; null when there is no target, name or handler.
+template <class Handler>
+Handler resolveCallback(SBReader* reader, int kind, const std::string& selector,
+                        Handler (SBSelectorResolver::*resolve)(fw::Ref*, const char*), fw::Ref** target)
+{
+    *target = nullptr;
+    if (kind == static_cast<int>(TargetKind::DocumentRoot)) {
+        *target = reader->getAnimationManager()->getRootNode();
+    } else if (kind == static_cast<int>(TargetKind::Owner)) {
+        *target = reader->getOwner();
+    }
+    if (*target == nullptr || selector.empty()) {
+        return nullptr;
+    }
+    Handler handler = nullptr;
+    if (auto* own = dynamic_cast<SBSelectorResolver*>(*target)) {
+        handler = (own->*resolve)(*target, selector.c_str());
+    }
+    if (handler == nullptr && reader->getSelectorResolver() != nullptr) {
+        handler = (reader->getSelectorResolver()->*resolve)(*target, selector.c_str());
+    }
+    return handler;
+}
+
 } // namespace
 
 fw::Node* NodeLoader::buildNode(fw::Node* parent, SBReader* reader)
@@ -536,33 +576,14 @@ std::optional<CallbackBlock> NodeLoader::decodeCallback(fw::Node* node, fw::Node
         return std::nullopt;
     }
     if (reader->isScriptControlled()) {
-        if (kind == static_cast<int>(TargetKind::DocumentRoot)) {
-            reader->addDocumentCallbackNode(node);
-            reader->addDocumentCallbackName(selector);
-            reader->addDocumentCallbackControlEvents(1);
-        } else if (kind == static_cast<int>(TargetKind::Owner)) {
-            reader->addOwnerCallbackNode(node);
-            reader->addOwnerCallbackName(selector);
-            reader->addOwnerCallbackControlEvents(1);
+        if (kind == static_cast<int>(TargetKind::DocumentRoot) || kind == static_cast<int>(TargetKind::Owner)) {
+            recordScriptCallback(reader, node, kind, selector, 1);
         }
         return std::nullopt;
     }
     fw::Ref* target = nullptr;
-    if (kind == static_cast<int>(TargetKind::DocumentRoot)) {
-        target = reader->getAnimationManager()->getRootNode();
-    } else if (kind == static_cast<int>(TargetKind::Owner)) {
-        target = reader->getOwner();
-    }
-    if (target == nullptr || selector.empty()) {
-        return std::nullopt;
-    }
-    SEL_MenuHandler handler = nullptr;
-    if (auto* own = dynamic_cast<SBSelectorResolver*>(target)) {
-        handler = own->resolveMenuItemSelector(target, selector.c_str());
-    }
-    if (handler == nullptr && reader->getSelectorResolver() != nullptr) {
-        handler = reader->getSelectorResolver()->resolveMenuItemSelector(target, selector.c_str());
-    }
+    const SEL_MenuHandler handler =
+        resolveCallback(reader, kind, selector, &SBSelectorResolver::resolveMenuItemSelector, &target);
     if (handler == nullptr) {
         return std::nullopt;
     }
@@ -579,33 +600,13 @@ std::optional<ControlCallbackBlock> NodeLoader::decodeControlCallback(fw::Node* 
         return std::nullopt;
     }
     if (reader->isScriptControlled()) {
-        if (kind == static_cast<int>(TargetKind::DocumentRoot)) {
-            reader->addDocumentCallbackNode(node);
-            reader->addDocumentCallbackName(selector);
-            reader->addDocumentCallbackControlEvents(events);
-        } else {
-            reader->addOwnerCallbackNode(node);
-            reader->addOwnerCallbackName(selector);
-            reader->addOwnerCallbackControlEvents(events);
-        }
+        // Every kind but the document root's goes to the owner here.
+        recordScriptCallback(reader, node, kind, selector, events);
         return std::nullopt;
     }
     fw::Ref* target = nullptr;
-    if (kind == static_cast<int>(TargetKind::DocumentRoot)) {
-        target = reader->getAnimationManager()->getRootNode();
-    } else if (kind == static_cast<int>(TargetKind::Owner)) {
-        target = reader->getOwner();
-    }
-    if (target == nullptr || selector.empty()) {
-        return std::nullopt;
-    }
-    SEL_ControlHandler handler = nullptr;
-    if (auto* own = dynamic_cast<SBSelectorResolver*>(target)) {
-        handler = own->resolveControlSelector(target, selector.c_str());
-    }
-    if (handler == nullptr && reader->getSelectorResolver() != nullptr) {
-        handler = reader->getSelectorResolver()->resolveControlSelector(target, selector.c_str());
-    }
+    const SEL_ControlHandler handler =
+        resolveCallback(reader, kind, selector, &SBSelectorResolver::resolveControlSelector, &target);
     if (handler == nullptr) {
         return std::nullopt;
     }

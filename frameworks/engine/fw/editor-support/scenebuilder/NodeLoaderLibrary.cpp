@@ -22,11 +22,7 @@ namespace scenebuilder {
 
 NodeLoaderLibrary* NodeLoaderLibrary::create()
 {
-    auto* library = new (std::nothrow) NodeLoaderLibrary();
-    if (library != nullptr) {
-        library->autorelease();
-    }
-    return library;
+    return fw::createAutoreleased<NodeLoaderLibrary>();
 }
 
 NodeLoaderLibrary* NodeLoaderLibrary::getInstance()

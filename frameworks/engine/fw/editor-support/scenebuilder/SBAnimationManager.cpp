@@ -11,6 +11,7 @@
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "editor-support/scenebuilder/SBAnimationManagerDelegate.h"
 #include "editor-support/scenebuilder/SBDefinitions.h"
@@ -123,11 +124,7 @@ const fw::Value s_noValue;
 
 SBAnimationManager* SBAnimationManager::create()
 {
-    auto* manager = new (std::nothrow) SBAnimationManager();
-    if (manager != nullptr) {
-        manager->autorelease();
-    }
-    return manager;
+    return fw::createAutoreleased<SBAnimationManager>();
 }
 
 SBAnimationManager::SBAnimationManager()

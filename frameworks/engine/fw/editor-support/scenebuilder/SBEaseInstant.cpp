@@ -1,5 +1,7 @@
 #include "editor-support/scenebuilder/SBEaseInstant.h"
 
+#include "base/fwCreate.h"
+
 #include <new>
 
 namespace scenebuilder {
@@ -9,16 +11,7 @@ SBEaseInstant* SBEaseInstant::create(fw::ActionInterval* action)
     if (action == nullptr) {
         return nullptr;
     }
-    auto* ease = new (std::nothrow) SBEaseInstant();
-    if (ease == nullptr) {
-        return nullptr;
-    }
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return fw::initAutoreleased(new (std::nothrow) SBEaseInstant(), &SBEaseInstant::initWithAction, action);
 }
 
 SBEaseInstant* SBEaseInstant::clone() const

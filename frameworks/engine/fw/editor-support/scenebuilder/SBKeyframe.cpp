@@ -1,16 +1,14 @@
 #include "editor-support/scenebuilder/SBKeyframe.h"
 
+#include "base/fwCreate.h"
+
 #include <new>
 
 namespace scenebuilder {
 
 SBKeyframe* SBKeyframe::create()
 {
-    auto* keyframe = new (std::nothrow) SBKeyframe();
-    if (keyframe != nullptr) {
-        keyframe->autorelease();
-    }
-    return keyframe;
+    return fw::createAutoreleased<SBKeyframe>();
 }
 
 SBKeyframe::~SBKeyframe()

@@ -7,6 +7,7 @@
 
 #include "2d/Node.h"
 #include "2d/actions/ActionInterval.h"
+#include "base/fwCreate.h"
 
 namespace scenebuilder {
 
@@ -16,14 +17,10 @@ public:
     // Autoreleased; the duration is raised to the engine's minimum.
     static Self* create(float duration, float angle)
     {
-        auto* action = new (std::nothrow) Self();
-        if (action == nullptr) {
-            return nullptr;
-        }
-        action->initWithDuration(duration);
-        action->_destinationAngle = angle;
-        action->autorelease();
-        return action;
+        return fw::initAutoreleased(new (std::nothrow) Self(), [&](Self* action) {
+            action->_destinationAngle = angle;
+            return action->initWithDuration(duration);
+        });
     }
 
     // A new action of the same class (Self is incomplete here, so the type

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "editor-support/scenebuilder/SBSequenceProperty.h"
 
 namespace scenebuilder {
@@ -23,11 +24,7 @@ void replaceRetained(SBSequenceProperty*& slot, SBSequenceProperty* channel)
 
 SBSequence* SBSequence::create()
 {
-    auto* sequence = new (std::nothrow) SBSequence();
-    if (sequence != nullptr) {
-        sequence->autorelease();
-    }
-    return sequence;
+    return fw::createAutoreleased<SBSequence>();
 }
 
 SBSequence::~SBSequence()

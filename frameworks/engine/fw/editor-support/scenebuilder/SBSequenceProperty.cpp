@@ -1,16 +1,14 @@
 #include "editor-support/scenebuilder/SBSequenceProperty.h"
 
+#include "base/fwCreate.h"
+
 #include <new>
 
 namespace scenebuilder {
 
 SBSequenceProperty* SBSequenceProperty::create()
 {
-    auto* property = new (std::nothrow) SBSequenceProperty();
-    if (property != nullptr) {
-        property->autorelease();
-    }
-    return property;
+    return fw::createAutoreleased<SBSequenceProperty>();
 }
 
 } // namespace scenebuilder

@@ -4,21 +4,19 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "base/fwCreate.h"
 
 namespace scenebuilder {
 
 SBSetSpriteFrame* SBSetSpriteFrame::create(fw::SpriteFrame* spriteFrame)
 {
-    auto* action = new (std::nothrow) SBSetSpriteFrame();
-    if (action == nullptr) {
-        return nullptr;
-    }
-    if (spriteFrame != nullptr) {
-        spriteFrame->retain();
-    }
-    action->_spriteFrame = spriteFrame;
-    action->autorelease();
-    return action;
+    return fw::initAutoreleased(new (std::nothrow) SBSetSpriteFrame(), [&](SBSetSpriteFrame* action) {
+        if (spriteFrame != nullptr) {
+            spriteFrame->retain();
+        }
+        action->_spriteFrame = spriteFrame;
+        return true;
+    });
 }
 
 SBSetSpriteFrame::~SBSetSpriteFrame()

@@ -3,21 +3,19 @@
 #include <new>
 
 #include "audio/SimpleAudioEngine.h"
+#include "base/fwCreate.h"
 
 namespace scenebuilder {
 
 SBSoundEffect* SBSoundEffect::create(const std::string& soundFile, float pitch, float pan, float gain)
 {
-    auto* action = new (std::nothrow) SBSoundEffect();
-    if (action == nullptr) {
-        return nullptr;
-    }
-    action->_soundFile = soundFile;
-    action->_pitch = pitch;
-    action->_pan = pan;
-    action->_gain = gain;
-    action->autorelease();
-    return action;
+    return fw::initAutoreleased(new (std::nothrow) SBSoundEffect(), [&](SBSoundEffect* action) {
+        action->_soundFile = soundFile;
+        action->_pitch = pitch;
+        action->_pan = pan;
+        action->_gain = gain;
+        return true;
+    });
 }
 
 SBSoundEffect* SBSoundEffect::clone() const

@@ -8,6 +8,7 @@
 
 #include "AtlasGlue.h"
 #include "Extension.h"
+#include "base/NumberCast.h"
 #include "platform/AssetName.h"
 
 namespace sinew {
@@ -106,14 +107,7 @@ int toInt(Str item)
     const int length = item.length() < 31 ? item.length() : 31;
     std::memcpy(buffer, item.begin, static_cast<size_t>(length));
     buffer[length] = '\0';
-    const long value = std::strtol(buffer, nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return fw::saturatingCast<int>(std::strtol(buffer, nullptr, 10));
 }
 
 // The item is a prefix of the name (the empty item matches every name).

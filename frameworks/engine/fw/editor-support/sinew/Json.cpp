@@ -7,6 +7,7 @@
 #include <locale.h>
 
 #include "Extension.h"
+#include "base/NumberCast.h"
 #include "platform/TextCodec.h"
 
 namespace sinew {
@@ -165,16 +166,7 @@ const char* parseNumber(Json* item, const char* at)
     }
     item->type = Json_Number;
     item->valueFloat = value;
-    // Out-of-range values saturate rather than overflow the conversion.
-    if (std::isnan(value)) {
-        item->valueInt = 0;
-    } else if (value >= 2147483647.0f) {
-        item->valueInt = 2147483647;
-    } else if (value <= -2147483648.0f) {
-        item->valueInt = -2147483647 - 1;
-    } else {
-        item->valueInt = static_cast<int>(value);
-    }
+    item->valueInt = fw::saturatingCast<int>(value);
     return end;
 }
 

@@ -12,6 +12,7 @@
 
 #include "2d/core/Director.h"
 #include "base/Scheduler.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "extensions/assets-manager/HttpsUrl.h"
 #include "extensions/assets-manager/KeepAlive.h"
@@ -75,15 +76,13 @@ AssetsManager* AssetsManager::create(const char* packageUrl, const char* version
                                      ErrorCallback errorCallback, ProgressCallback progressCallback,
                                      SuccessCallback successCallback)
 {
-    auto* manager = new (std::nothrow) AssetsManager(packageUrl, versionFileUrl, storagePath);
-    if (!manager) {
-        return nullptr;
-    }
-    manager->_ownedDelegate = std::make_unique<DelegateProtocolImpl>(
-        std::move(errorCallback), std::move(progressCallback), std::move(successCallback));
-    manager->_delegate = manager->_ownedDelegate.get();
-    manager->autorelease();
-    return manager;
+    return initAutoreleased(new (std::nothrow) AssetsManager(packageUrl, versionFileUrl, storagePath),
+                            [&](AssetsManager* manager) {
+                                manager->_ownedDelegate = std::make_unique<DelegateProtocolImpl>(
+                                    std::move(errorCallback), std::move(progressCallback), std::move(successCallback));
+                                manager->_delegate = manager->_ownedDelegate.get();
+                                return true;
+                            });
 }
 
 AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl, const char* storagePath)

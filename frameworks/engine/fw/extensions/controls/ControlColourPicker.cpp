@@ -7,6 +7,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/fwCreate.h"
 #include "extensions/controls/ControlHuePicker.h"
 #include "extensions/controls/ControlSaturationBrightnessPicker.h"
 
@@ -29,12 +30,12 @@ uint8_t toByte(double channel)
 
 ControlColourPicker* ControlColourPicker::create()
 {
-    auto* picker = new (std::nothrow) ControlColourPicker();
-    if (picker) {
+    // A picker whose sheet is missing is still handed out, bare: callers place
+    // it before its images arrive.
+    return createInitialized<ControlColourPicker>([](ControlColourPicker* picker) {
         picker->init();
-        picker->autorelease();
-    }
-    return picker;
+        return true;
+    });
 }
 
 ControlColourPicker::ControlColourPicker() = default;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/Sprite.h"
+#include "base/fwCreate.h"
 #include "extensions/controls/ControlUtils.h"
 
 namespace fw::extension {
@@ -23,12 +24,7 @@ const float kSliderInset = 15.0f;
 
 ControlHuePicker* ControlHuePicker::create(Node* target, const Vec2& pos)
 {
-    auto* picker = new (std::nothrow) ControlHuePicker();
-    if (picker) {
-        picker->initWithTargetAndPos(target, pos);
-        picker->autorelease();
-    }
-    return picker;
+    return createInitialized<ControlHuePicker>(&ControlHuePicker::initWithTargetAndPos, target, pos);
 }
 
 ControlHuePicker::ControlHuePicker() = default;

@@ -6,6 +6,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/nodes/ProgressTimer.h"
+#include "base/fwCreate.h"
 
 namespace fw::extension {
 
@@ -19,20 +20,12 @@ const double kPi = 3.14159265358979323846;
 ControlPotentiometer* ControlPotentiometer::create(const char* backgroundFile, const char* progressFile,
                                                    const char* thumbFile)
 {
-    auto* knob = new (std::nothrow) ControlPotentiometer();
-    if (!knob) {
-        return nullptr;
-    }
     Sprite* track = Sprite::create(backgroundFile ? backgroundFile : "");
     Sprite* thumb = Sprite::create(thumbFile ? thumbFile : "");
     Sprite* progress = Sprite::create(progressFile ? progressFile : "");
     ProgressTimer* timer = progress ? ProgressTimer::create(progress) : nullptr;
-    if (knob->initWithTrackSprite_ProgressTimer_ThumbSprite(track, timer, thumb)) {
-        knob->autorelease();
-        return knob;
-    }
-    delete knob;
-    return nullptr;
+    return createInitialized<ControlPotentiometer>(&ControlPotentiometer::initWithTrackSprite_ProgressTimer_ThumbSprite,
+                                                   track, timer, thumb);
 }
 
 ControlPotentiometer::ControlPotentiometer() = default;

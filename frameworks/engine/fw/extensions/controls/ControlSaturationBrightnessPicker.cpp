@@ -5,6 +5,7 @@
 #include <new>
 
 #include "2d/Sprite.h"
+#include "base/fwCreate.h"
 
 namespace fw::extension {
 
@@ -22,12 +23,8 @@ uint8_t toByte(double channel)
 
 ControlSaturationBrightnessPicker* ControlSaturationBrightnessPicker::create(Node* target, const Vec2& pos)
 {
-    auto* picker = new (std::nothrow) ControlSaturationBrightnessPicker();
-    if (picker) {
-        picker->initWithTargetAndPos(target, pos);
-        picker->autorelease();
-    }
-    return picker;
+    return createInitialized<ControlSaturationBrightnessPicker>(
+        &ControlSaturationBrightnessPicker::initWithTargetAndPos, target, pos);
 }
 
 ControlSaturationBrightnessPicker::ControlSaturationBrightnessPicker() = default;

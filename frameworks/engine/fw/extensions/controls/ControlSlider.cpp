@@ -5,6 +5,7 @@
 
 #include "2d/Sprite.h"
 #include "base/Touch.h"
+#include "base/fwCreate.h"
 #include "extensions/controls/ControlUtils.h"
 
 namespace fw::extension {
@@ -31,23 +32,20 @@ ControlSlider* ControlSlider::create(const char* bgFile, const char* progressFil
 
 ControlSlider* ControlSlider::create(Sprite* backgroundSprite, Sprite* progressSprite, Sprite* thumbSprite)
 {
-    auto* slider = new (std::nothrow) ControlSlider();
-    if (slider) {
+    // A slider missing a sprite is still handed out, bare (see initWithSprites).
+    return createInitialized<ControlSlider>([&](ControlSlider* slider) {
         slider->initWithSprites(backgroundSprite, progressSprite, thumbSprite);
-        slider->autorelease();
-    }
-    return slider;
+        return true;
+    });
 }
 
 ControlSlider* ControlSlider::create(Sprite* backgroundSprite, Sprite* progressSprite, Sprite* thumbSprite,
                                      Sprite* selectedThumbSprite)
 {
-    auto* slider = new (std::nothrow) ControlSlider();
-    if (slider) {
+    return createInitialized<ControlSlider>([&](ControlSlider* slider) {
         slider->initWithSprites(backgroundSprite, progressSprite, thumbSprite, selectedThumbSprite);
-        slider->autorelease();
-    }
-    return slider;
+        return true;
+    });
 }
 
 ControlSlider::ControlSlider() = default;

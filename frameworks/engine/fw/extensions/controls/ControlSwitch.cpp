@@ -32,12 +32,8 @@ void keep(T*& slot, T* object)
 ControlSwitchSprite* ControlSwitchSprite::create(Sprite* maskSprite, Sprite* onSprite, Sprite* offSprite,
                                                  Sprite* thumbSprite, Label* onLabel, Label* offLabel)
 {
-    auto* sprite = new (std::nothrow) ControlSwitchSprite();
-    if (sprite) {
-        sprite->initWithMaskSprite(maskSprite, onSprite, offSprite, thumbSprite, onLabel, offLabel);
-        sprite->autorelease();
-    }
-    return sprite;
+    return createInitialized<ControlSwitchSprite>(&ControlSwitchSprite::initWithMaskSprite, maskSprite, onSprite,
+                                                  offSprite, thumbSprite, onLabel, offLabel);
 }
 
 ControlSwitchSprite::ControlSwitchSprite() = default;

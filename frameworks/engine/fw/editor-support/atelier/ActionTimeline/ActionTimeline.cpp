@@ -33,13 +33,8 @@ bool ActionTimelineData::init(int actionTag)
 
 ActionTimelineNode* ActionTimelineNode::create(fw::Node* root, ActionTimeline* action)
 {
-    auto* node = new (std::nothrow) ActionTimelineNode();
-    if (!node) {
-        return nullptr;
-    }
-    node->init(root, action);
-    node->autorelease();
-    return node;
+    return fw::createInitialized<ActionTimelineNode>(
+        [&](ActionTimelineNode* node) { return node->init(root, action); });
 }
 
 bool ActionTimelineNode::init()

@@ -7,6 +7,7 @@
 
 #include "2d/Camera.h"
 #include "2d/core/Director.h"
+#include "base/NumberCast.h"
 #include "base/fwCreate.h"
 #include "editor-support/atelier/ActionTimeline/SkeletonNode.h"
 #include "math/AffineTransform.h"
@@ -309,16 +310,7 @@ namespace {
 // outside) stop at its ends and NaN is 0, where a cast is undefined.
 int wholePoints(float value)
 {
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483648.0f) {
-        return std::numeric_limits<int>::max();
-    }
-    if (value <= -2147483648.0f) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(value);
+    return fw::saturatingCast<int>(value);
 }
 } // namespace
 

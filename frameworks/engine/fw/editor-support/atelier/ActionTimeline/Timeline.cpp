@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/fwCreate.h"
 #include "editor-support/atelier/ActionTimeline/Frame.h"
 
 namespace atelier {
@@ -9,11 +10,7 @@ namespace timeline {
 
 Timeline* Timeline::create()
 {
-    auto* timeline = new (std::nothrow) Timeline();
-    if (timeline) {
-        timeline->autorelease();
-    }
-    return timeline;
+    return fw::createAutoreleased<Timeline>();
 }
 
 Timeline::~Timeline()

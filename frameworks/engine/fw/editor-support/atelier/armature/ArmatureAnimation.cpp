@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "editor-support/atelier/armature/Bone.h"
@@ -13,13 +14,7 @@ namespace atelier {
 
 ArmatureAnimation* ArmatureAnimation::create(Armature* armature)
 {
-    auto* animation = new ArmatureAnimation();
-    if (animation->init(armature)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return fw::createInitialized<ArmatureAnimation>(&ArmatureAnimation::init, armature);
 }
 
 ArmatureAnimation::~ArmatureAnimation()

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
@@ -27,15 +28,7 @@ Bone* Bone::create()
 
 Bone* Bone::create(const std::string& name)
 {
-    auto* bone = new (std::nothrow) Bone();
-    if (bone && bone->init(name)) {
-        bone->autorelease();
-        return bone;
-    }
-    if (bone) {
-        bone->release();
-    }
-    return nullptr;
+    return fw::createInitialized<Bone>([&](Bone* bone) { return bone->init(name); });
 }
 
 Bone::~Bone()

@@ -1,5 +1,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 
+#include "base/NumberCast.h"
+
 #include <zlib.h>
 
 #include <climits>
@@ -236,13 +238,7 @@ int containerInt(const char* text)
     if (end == text) {
         return 0;
     }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return fw::saturatingCast<int>(value);
 }
 
 } // namespace atelier

@@ -10,6 +10,7 @@
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ProjectNodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
@@ -17,11 +18,6 @@
 namespace atelier {
 
 namespace {
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 int32_t intAttribute(const tinyxml2::XMLElement* e, const char* name, int32_t fallback)
 {

@@ -9,28 +9,12 @@
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
-
-namespace {
-ArmatureNodeReader* s_armatureNodeReader = nullptr;
-} // namespace
-
-ArmatureNodeReader* ArmatureNodeReader::getInstance()
-{
-    if (!s_armatureNodeReader) {
-        s_armatureNodeReader = new (std::nothrow) ArmatureNodeReader();
-    }
-    return s_armatureNodeReader;
-}
-
-fw::Ref* ArmatureNodeReader::createInstance()
-{
-    return getInstance();
-}
 
 std::string ArmatureNodeReader::armatureNameOf(const std::string& path)
 {

@@ -7,30 +7,17 @@
 
 #include "editor-support/atelier/ActionTimeline/BoneNode.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 
 namespace atelier {
 
 namespace {
-BoneNodeReader* s_boneNodeReader = nullptr;
 
 // GL_ONE and GL_ONE_MINUS_SRC_ALPHA: what a bone without "BlendFunc" gets.
 constexpr int kDefaultBlendSource = 1;
 constexpr int kDefaultBlendDestination = 771;
 } // namespace
-
-BoneNodeReader* BoneNodeReader::getInstance()
-{
-    if (!s_boneNodeReader) {
-        s_boneNodeReader = new (std::nothrow) BoneNodeReader();
-    }
-    return s_boneNodeReader;
-}
-
-fw::Ref* BoneNodeReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> BoneNodeReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)

@@ -6,17 +6,14 @@
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class BoneNodeReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; null when the
-    // allocation fails (the next call tries again).
-    static BoneNodeReader* getInstance();
-    // For the object factory: the singleton, neither retained nor autoreleased.
-    static fw::Ref* createInstance();
+class BoneNodeReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<BoneNodeReader> {
+    friend class ReaderSingleton<BoneNodeReader>;
 
+public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The rack length (0 when absent) and, when stored, the blend function;

@@ -10,6 +10,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/localization/ILocalizationManager.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
@@ -20,20 +21,8 @@ namespace atelier {
 
 namespace {
 
-ButtonReader* s_buttonReader = nullptr;
-
 using fw::ui::Button;
 using fw::ui::TextureSource;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
 
 uint8_t lowByte(int value)
 {
@@ -61,19 +50,6 @@ fw::Color4B color4(const ColorStruct& c)
 }
 
 } // namespace
-
-ButtonReader* ButtonReader::getInstance()
-{
-    if (!s_buttonReader) {
-        s_buttonReader = new (std::nothrow) ButtonReader();
-    }
-    return s_buttonReader;
-}
-
-fw::Ref* ButtonReader::createInstance()
-{
-    return getInstance();
-}
 
 void ButtonReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

@@ -3,17 +3,17 @@
 // writes, on top of the common widget properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class ButtonReader : public WidgetReader {
+class ButtonReader : public WidgetReader, public ReaderSingleton<ButtonReader> {
+    friend class ReaderSingleton<ButtonReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static ButtonReader* getInstance();
-    // Registered as "ButtonReader" by the layout loader when it is made, so
-    // a reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<ButtonReader>::getInstance;
+    using ReaderSingleton<ButtonReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

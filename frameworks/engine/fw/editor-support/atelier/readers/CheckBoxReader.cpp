@@ -7,6 +7,7 @@
 
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/widgets/CheckBox.h"
@@ -14,8 +15,6 @@
 namespace atelier {
 
 namespace {
-
-CheckBoxReader* s_checkBoxReader = nullptr;
 
 using fw::ui::AbstractCheckButton;
 using fw::ui::CheckBox;
@@ -48,19 +47,6 @@ void loadTexture(AbstractCheckButton* box, int which, const std::string& path, T
 }
 
 } // namespace
-
-CheckBoxReader* CheckBoxReader::getInstance()
-{
-    if (!s_checkBoxReader) {
-        s_checkBoxReader = new (std::nothrow) CheckBoxReader();
-    }
-    return s_checkBoxReader;
-}
-
-fw::Ref* CheckBoxReader::createInstance()
-{
-    return getInstance();
-}
 
 void CheckBoxReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

@@ -2,17 +2,17 @@
 // state, in each form the editor writes, on top of the common widget properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class CheckBoxReader : public WidgetReader {
+class CheckBoxReader : public WidgetReader, public ReaderSingleton<CheckBoxReader> {
+    friend class ReaderSingleton<CheckBoxReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static CheckBoxReader* getInstance();
-    // Registered as "CheckBoxReader" by the layout loader when it is made, so a
-    // reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<CheckBoxReader>::getInstance;
+    using ReaderSingleton<CheckBoxReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

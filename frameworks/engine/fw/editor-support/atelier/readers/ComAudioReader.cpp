@@ -8,23 +8,12 @@
 #include "editor-support/atelier/ComAudio.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 
 namespace atelier {
-
-namespace {
-ComAudioReader* s_comAudioReader = nullptr;
-} // namespace
-
-ComAudioReader* ComAudioReader::getInstance()
-{
-    if (!s_comAudioReader) {
-        s_comAudioReader = new (std::nothrow) ComAudioReader();
-    }
-    return s_comAudioReader;
-}
 
 int ComAudioReader::volumeField(float volume)
 {

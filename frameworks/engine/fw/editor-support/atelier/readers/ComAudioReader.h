@@ -4,17 +4,16 @@
 
 #include "base/Ref.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
 class ComAudio;
 
-class ComAudioReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; not in the
-    // object factory. Null when the allocation fails.
-    static ComAudioReader* getInstance();
+class ComAudioReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<ComAudioReader> {
+    friend class ReaderSingleton<ComAudioReader>;
 
+public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The node options of field 0.

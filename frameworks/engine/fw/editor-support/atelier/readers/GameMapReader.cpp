@@ -9,6 +9,7 @@
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -16,8 +17,6 @@
 namespace atelier {
 
 namespace {
-
-GameMapReader* s_gameMapReader = nullptr;
 
 // The gid without its three flip bits.
 constexpr uint32_t kGidMask = 0x1FFFFFFFu;
@@ -55,19 +54,6 @@ bool layerShowsATile(const fw::TMXLayerInfo* layer, const fw::Vector<fw::TMXTile
 }
 
 } // namespace
-
-GameMapReader* GameMapReader::getInstance()
-{
-    if (!s_gameMapReader) {
-        s_gameMapReader = new (std::nothrow) GameMapReader();
-    }
-    return s_gameMapReader;
-}
-
-fw::Ref* GameMapReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> GameMapReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                            flatbuffers::FlatBufferBuilder* builder)

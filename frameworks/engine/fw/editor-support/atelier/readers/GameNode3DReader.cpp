@@ -10,6 +10,7 @@
 #include "2d/Node.h"
 #include "editor-support/atelier/ComExtensionData.h"
 #include "editor-support/atelier/readers/Node3DReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
@@ -18,15 +19,9 @@ namespace atelier {
 
 namespace {
 
-GameNode3DReader* s_gameNode3DReader = nullptr;
 // Retained while held: a brush no camera has taken yet would otherwise go
 // with the frame's autorelease pool.
 fw::CameraBackgroundSkyBoxBrush* s_sceneSkyBoxBrush = nullptr;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 void setSceneSkyBoxBrush(fw::CameraBackgroundSkyBoxBrush* brush)
 {
@@ -39,25 +34,7 @@ void setSceneSkyBoxBrush(fw::CameraBackgroundSkyBoxBrush* brush)
     s_sceneSkyBoxBrush = brush;
 }
 
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
-
 } // namespace
-
-GameNode3DReader* GameNode3DReader::getInstance()
-{
-    if (!s_gameNode3DReader) {
-        s_gameNode3DReader = new (std::nothrow) GameNode3DReader();
-    }
-    return s_gameNode3DReader;
-}
-
-fw::Ref* GameNode3DReader::createInstance()
-{
-    return getInstance();
-}
 
 fw::CameraBackgroundSkyBoxBrush* GameNode3DReader::getSceneSkyBoxBrush()
 {

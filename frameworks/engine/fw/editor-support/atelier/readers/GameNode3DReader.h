@@ -8,6 +8,7 @@
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace fw {
 class CameraBackgroundSkyBoxBrush;
@@ -15,17 +16,13 @@ class CameraBackgroundSkyBoxBrush;
 
 namespace atelier {
 
-class GameNode3DReader : public fw::Ref, public NodeReaderProtocol {
+class GameNode3DReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<GameNode3DReader> {
+    friend class ReaderSingleton<GameNode3DReader>;
+
 public:
     // Faces in the order left, right, up, down, forward, back.
     using SkyBoxFaces = std::array<const ResourceRefTable*, 6>;
     using SkyBoxFaceOffsets = std::array<flatbuffers::Offset<ResourceRefTable>, 6>;
-
-    // The one reader, made on first use and never released; null when the
-    // allocation fails (the next call tries again).
-    static GameNode3DReader* getInstance();
-    // For the object factory: the singleton, neither retained nor autoreleased.
-    static fw::Ref* createInstance();
 
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;

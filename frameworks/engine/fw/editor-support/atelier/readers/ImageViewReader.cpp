@@ -7,6 +7,7 @@
 
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/widgets/ImageView.h"
@@ -15,30 +16,10 @@ namespace atelier {
 
 namespace {
 
-ImageViewReader* s_imageViewReader = nullptr;
-
 using fw::ui::ImageView;
 using fw::ui::TextureSource;
 
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
 } // namespace
-
-ImageViewReader* ImageViewReader::getInstance()
-{
-    if (!s_imageViewReader) {
-        s_imageViewReader = new (std::nothrow) ImageViewReader();
-    }
-    return s_imageViewReader;
-}
-
-fw::Ref* ImageViewReader::createInstance()
-{
-    return getInstance();
-}
 
 void ImageViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

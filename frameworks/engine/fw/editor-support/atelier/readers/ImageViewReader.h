@@ -2,17 +2,17 @@
 // editor writes, on top of the common widget properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class ImageViewReader : public WidgetReader {
+class ImageViewReader : public WidgetReader, public ReaderSingleton<ImageViewReader> {
+    friend class ReaderSingleton<ImageViewReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static ImageViewReader* getInstance();
-    // Registered as "ImageViewReader" by the layout loader when it is made, so a
-    // reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<ImageViewReader>::getInstance;
+    using ReaderSingleton<ImageViewReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

@@ -10,6 +10,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -22,14 +23,7 @@ namespace atelier {
 
 namespace {
 
-LayoutReader* s_layoutReader = nullptr;
-
 using fw::ui::Layout;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 uint8_t lowByte(int value)
 {
@@ -77,19 +71,6 @@ DefaultColors defaultsFor(fw::ui::Widget* widget)
 }
 
 } // namespace
-
-LayoutReader* LayoutReader::getInstance()
-{
-    if (!s_layoutReader) {
-        s_layoutReader = new (std::nothrow) LayoutReader();
-    }
-    return s_layoutReader;
-}
-
-fw::Ref* LayoutReader::createInstance()
-{
-    return getInstance();
-}
 
 void LayoutReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

@@ -3,6 +3,7 @@
 // editor writes, on top of the common widget properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace fw::ui {
@@ -11,13 +12,12 @@ class Layout;
 
 namespace atelier {
 
-class LayoutReader : public WidgetReader {
+class LayoutReader : public WidgetReader, public ReaderSingleton<LayoutReader> {
+    friend class ReaderSingleton<LayoutReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static LayoutReader* getInstance();
-    // Registered as "LayoutReader" by the layout loader when it is made, so
-    // a reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<LayoutReader>::getInstance;
+    using ReaderSingleton<LayoutReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

@@ -7,21 +7,15 @@
 
 #include "3d/Light.h"
 #include "editor-support/atelier/readers/Node3DReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 
 namespace atelier {
 
 namespace {
 
-Light3DReader* s_light3DReader = nullptr;
-
 // Degrees to radians as the editor's files were made with: single precision.
 constexpr float kRadiansPerDegree = 0.017453292f;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 fw::BaseLight* createLight(const Light3DOptionsTable* options)
 {
@@ -43,19 +37,6 @@ fw::BaseLight* createLight(const Light3DOptionsTable* options)
 }
 
 } // namespace
-
-Light3DReader* Light3DReader::getInstance()
-{
-    if (!s_light3DReader) {
-        s_light3DReader = new (std::nothrow) Light3DReader();
-    }
-    return s_light3DReader;
-}
-
-fw::Ref* Light3DReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                            flatbuffers::FlatBufferBuilder* builder)

@@ -8,6 +8,7 @@
 
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/ScrollDirection.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/scrollviews/ListView.h"
@@ -16,14 +17,7 @@ namespace atelier {
 
 namespace {
 
-ListViewReader* s_listViewReader = nullptr;
-
 using fw::ui::ListView;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 // A gravity the list does not know leaves the list's own.
 void setGravity(ListView* list, int value)
@@ -33,25 +27,7 @@ void setGravity(ListView* list, int value)
     }
 }
 
-const char* textOf(const flatbuffers::String* s)
-{
-    return s ? s->c_str() : "";
-}
-
 } // namespace
-
-ListViewReader* ListViewReader::getInstance()
-{
-    if (!s_listViewReader) {
-        s_listViewReader = new (std::nothrow) ListViewReader();
-    }
-    return s_listViewReader;
-}
-
-fw::Ref* ListViewReader::createInstance()
-{
-    return getInstance();
-}
 
 void ListViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {
@@ -142,25 +118,25 @@ void ListViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table
     }
     list->setBounceEnabled(options->bounce_enabled());
     // The stored direction number is not read: the names decide.
-    const char* directionType = textOf(options->direction_type());
-    if (is(directionType, "")) {
+    const std::string directionType = textOf(options->direction_type());
+    if (is(directionType.c_str(), "")) {
         list->setDirection(ListView::Direction::HORIZONTAL);
-        const char* vertical = textOf(options->vertical_type());
-        if (is(vertical, "")) {
+        const std::string vertical = textOf(options->vertical_type());
+        if (is(vertical.c_str(), "")) {
             list->setGravity(ListView::Gravity::TOP);
-        } else if (is(vertical, "Align_Bottom")) {
+        } else if (is(vertical.c_str(), "Align_Bottom")) {
             list->setGravity(ListView::Gravity::BOTTOM);
-        } else if (is(vertical, "Align_VerticalCenter")) {
+        } else if (is(vertical.c_str(), "Align_VerticalCenter")) {
             list->setGravity(ListView::Gravity::CENTER_VERTICAL);
         }
-    } else if (is(directionType, "Vertical")) {
+    } else if (is(directionType.c_str(), "Vertical")) {
         list->setDirection(ListView::Direction::VERTICAL);
-        const char* horizontal = textOf(options->horizontal_type());
-        if (is(horizontal, "")) {
+        const std::string horizontal = textOf(options->horizontal_type());
+        if (is(horizontal.c_str(), "")) {
             list->setGravity(ListView::Gravity::LEFT);
-        } else if (is(horizontal, "Align_Right")) {
+        } else if (is(horizontal.c_str(), "Align_Right")) {
             list->setGravity(ListView::Gravity::RIGHT);
-        } else if (is(horizontal, "Align_HorizontalCenter")) {
+        } else if (is(horizontal.c_str(), "Align_HorizontalCenter")) {
             list->setGravity(ListView::Gravity::CENTER_HORIZONTAL);
         }
     }

@@ -2,17 +2,17 @@
 // item margin and bouncing.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
 
 namespace atelier {
 
-class ListViewReader : public ScrollViewReader {
+class ListViewReader : public ScrollViewReader, public ReaderSingleton<ListViewReader> {
+    friend class ReaderSingleton<ListViewReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static ListViewReader* getInstance();
-    // Registered as "ListViewReader" by the layout loader when it is made, so a
-    // reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<ListViewReader>::getInstance;
+    using ReaderSingleton<ListViewReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

@@ -7,6 +7,7 @@
 
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/widgets/LoadingBar.h"
@@ -15,15 +16,8 @@ namespace atelier {
 
 namespace {
 
-LoadingBarReader* s_loadingBarReader = nullptr;
-
 using fw::ui::LoadingBar;
 using fw::ui::TextureSource;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 // Files may name any direction; the bar knows two, and 0 is the first.
 LoadingBar::BarDirection direction(int value)
@@ -32,19 +26,6 @@ LoadingBar::BarDirection direction(int value)
 }
 
 } // namespace
-
-LoadingBarReader* LoadingBarReader::getInstance()
-{
-    if (!s_loadingBarReader) {
-        s_loadingBarReader = new (std::nothrow) LoadingBarReader();
-    }
-    return s_loadingBarReader;
-}
-
-fw::Ref* LoadingBarReader::createInstance()
-{
-    return getInstance();
-}
 
 void LoadingBarReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

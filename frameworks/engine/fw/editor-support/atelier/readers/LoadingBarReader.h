@@ -2,17 +2,17 @@
 // nine-slicing in the older forms), on top of the common widget properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class LoadingBarReader : public WidgetReader {
+class LoadingBarReader : public WidgetReader, public ReaderSingleton<LoadingBarReader> {
+    friend class ReaderSingleton<LoadingBarReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static LoadingBarReader* getInstance();
-    // Registered as "LoadingBarReader" by the layout loader when it is made, so a
-    // reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<LoadingBarReader>::getInstance;
+    using ReaderSingleton<LoadingBarReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

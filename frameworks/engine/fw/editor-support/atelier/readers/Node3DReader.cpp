@@ -8,19 +8,13 @@
 
 #include "2d/Node.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
 
 namespace {
-
-Node3DReader* s_node3DReader = nullptr;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 // The element's "X", "Y" and "Z", each 0 when missing.
 Vec3Struct readVec3(const tinyxml2::XMLElement* element)
@@ -54,19 +48,6 @@ PointStruct readXY(const tinyxml2::XMLElement* element, const PointStruct& from)
 }
 
 } // namespace
-
-Node3DReader* Node3DReader::getInstance()
-{
-    if (!s_node3DReader) {
-        s_node3DReader = new (std::nothrow) Node3DReader();
-    }
-    return s_node3DReader;
-}
-
-fw::Ref* Node3DReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<NodeOptionsTable>
 Node3DReader::buildCommonNodeOptionsFromXml(const tinyxml2::XMLElement* objectData,

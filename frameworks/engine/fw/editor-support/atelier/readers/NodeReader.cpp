@@ -8,6 +8,7 @@
 #include "2d/Node.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/ComExtensionData.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/LayoutComponent.h"
 
@@ -15,19 +16,7 @@ namespace atelier {
 
 namespace {
 
-NodeReader* s_nodeReader = nullptr;
-
 fw::ObjectFactory::TInfo s_nodeReaderType("NodeReader", &NodeReader::createInstance);
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
 
 fw::ui::LayoutComponent::HorizontalEdge horizontalEdge(const std::string& text)
 {
@@ -143,19 +132,6 @@ PointStruct readPoint(const tinyxml2::XMLElement* element, const char* xName, co
 }
 
 } // namespace
-
-NodeReader* NodeReader::getInstance()
-{
-    if (!s_nodeReader) {
-        s_nodeReader = new (std::nothrow) NodeReader();
-    }
-    return s_nodeReader;
-}
-
-fw::Ref* NodeReader::createInstance()
-{
-    return getInstance();
-}
 
 void NodeReader::readXml(const tinyxml2::XMLElement* objectData, NodeOptionValues* node,
                          LayoutComponentOptionValues* layout)

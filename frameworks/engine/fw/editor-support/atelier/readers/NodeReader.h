@@ -8,6 +8,7 @@
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
@@ -58,14 +59,10 @@ struct NodeOptionValues {
     std::string callBackName;
 };
 
-class NodeReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; null when the
-    // allocation fails (the next call tries again).
-    static NodeReader* getInstance();
-    // For the object factory: the singleton, neither retained nor autoreleased.
-    static fw::Ref* createInstance();
+class NodeReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<NodeReader> {
+    friend class ReaderSingleton<NodeReader>;
 
+public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;

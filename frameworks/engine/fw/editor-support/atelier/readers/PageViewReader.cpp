@@ -2,28 +2,10 @@
 
 #include <new>
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "ui/scrollviews/PageView.h"
 
 namespace atelier {
-
-namespace {
-
-PageViewReader* s_pageViewReader = nullptr;
-
-} // namespace
-
-PageViewReader* PageViewReader::getInstance()
-{
-    if (!s_pageViewReader) {
-        s_pageViewReader = new (std::nothrow) PageViewReader();
-    }
-    return s_pageViewReader;
-}
-
-fw::Ref* PageViewReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> PageViewReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)

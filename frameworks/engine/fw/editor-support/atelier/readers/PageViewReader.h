@@ -3,16 +3,16 @@
 #pragma once
 
 #include "editor-support/atelier/readers/LayoutReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class PageViewReader : public LayoutReader {
+class PageViewReader : public LayoutReader, public ReaderSingleton<PageViewReader> {
+    friend class ReaderSingleton<PageViewReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static PageViewReader* getInstance();
-    // Registered as "PageViewReader" by the layout loader when it is made, so a
-    // reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<PageViewReader>::getInstance;
+    using ReaderSingleton<PageViewReader>::createInstance;
 
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;

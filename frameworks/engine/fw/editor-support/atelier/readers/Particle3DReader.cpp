@@ -4,27 +4,11 @@
 #include <string>
 
 #include "editor-support/atelier/readers/Node3DReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "platform/AssetName.h"
 
 namespace atelier {
-
-namespace {
-Particle3DReader* s_particle3DReader = nullptr;
-} // namespace
-
-Particle3DReader* Particle3DReader::getInstance()
-{
-    if (!s_particle3DReader) {
-        s_particle3DReader = new (std::nothrow) Particle3DReader();
-    }
-    return s_particle3DReader;
-}
-
-fw::Ref* Particle3DReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> Particle3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)

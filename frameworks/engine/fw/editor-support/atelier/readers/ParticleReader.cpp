@@ -5,28 +5,12 @@
 #include "2d/particles/ParticleSystemQuad.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
-
-namespace {
-ParticleReader* s_particleReader = nullptr;
-} // namespace
-
-ParticleReader* ParticleReader::getInstance()
-{
-    if (!s_particleReader) {
-        s_particleReader = new (std::nothrow) ParticleReader();
-    }
-    return s_particleReader;
-}
-
-fw::Ref* ParticleReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> ParticleReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)

@@ -4,17 +4,14 @@
 
 #include "base/Ref.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class ParticleReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; null when the
-    // allocation fails.
-    static ParticleReader* getInstance();
-    // Registered as "ParticleReader" by the layout loader.
-    static fw::Ref* createInstance();
+class ParticleReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<ParticleReader> {
+    friend class ReaderSingleton<ParticleReader>;
 
+public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;

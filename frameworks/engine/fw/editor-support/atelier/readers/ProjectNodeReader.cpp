@@ -6,21 +6,10 @@
 #include <new>
 
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 
 namespace atelier {
-
-namespace {
-ProjectNodeReader* s_projectNodeReader = nullptr;
-} // namespace
-
-ProjectNodeReader* ProjectNodeReader::getInstance()
-{
-    if (!s_projectNodeReader) {
-        s_projectNodeReader = new (std::nothrow) ProjectNodeReader();
-    }
-    return s_projectNodeReader;
-}
 
 std::string ProjectNodeReader::binaryLayoutName(const std::string& path)
 {

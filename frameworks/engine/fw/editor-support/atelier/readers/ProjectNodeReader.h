@@ -7,15 +7,14 @@
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class ProjectNodeReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; not in the
-    // object factory. Null when the allocation fails.
-    static ProjectNodeReader* getInstance();
+class ProjectNodeReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<ProjectNodeReader> {
+    friend class ReaderSingleton<ProjectNodeReader>;
 
+public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The node options of field 0.

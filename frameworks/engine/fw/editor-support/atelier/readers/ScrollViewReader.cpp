@@ -8,6 +8,7 @@
 
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/ScrollDirection.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/scrollviews/ScrollView.h"
@@ -16,29 +17,9 @@ namespace atelier {
 
 namespace {
 
-ScrollViewReader* s_scrollViewReader = nullptr;
-
 using fw::ui::ScrollView;
 
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
 } // namespace
-
-ScrollViewReader* ScrollViewReader::getInstance()
-{
-    if (!s_scrollViewReader) {
-        s_scrollViewReader = new (std::nothrow) ScrollViewReader();
-    }
-    return s_scrollViewReader;
-}
-
-fw::Ref* ScrollViewReader::createInstance()
-{
-    return getInstance();
-}
 
 void ScrollViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

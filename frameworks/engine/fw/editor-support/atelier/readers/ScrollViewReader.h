@@ -3,16 +3,16 @@
 #pragma once
 
 #include "editor-support/atelier/readers/LayoutReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class ScrollViewReader : public LayoutReader {
+class ScrollViewReader : public LayoutReader, public ReaderSingleton<ScrollViewReader> {
+    friend class ReaderSingleton<ScrollViewReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static ScrollViewReader* getInstance();
-    // Registered as "ScrollViewReader" by the layout loader when it is made, so a
-    // reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<ScrollViewReader>::getInstance;
+    using ReaderSingleton<ScrollViewReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

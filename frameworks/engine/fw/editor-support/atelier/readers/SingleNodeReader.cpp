@@ -5,25 +5,9 @@
 #include "2d/Node.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
-
-namespace {
-SingleNodeReader* s_singleNodeReader = nullptr;
-} // namespace
-
-SingleNodeReader* SingleNodeReader::getInstance()
-{
-    if (!s_singleNodeReader) {
-        s_singleNodeReader = new (std::nothrow) SingleNodeReader();
-    }
-    return s_singleNodeReader;
-}
-
-fw::Ref* SingleNodeReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> SingleNodeReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)

@@ -3,13 +3,16 @@
 #pragma once
 
 #include "editor-support/atelier/readers/BoneNodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class SkeletonNodeReader : public BoneNodeReader {
+class SkeletonNodeReader : public BoneNodeReader, public ReaderSingleton<SkeletonNodeReader> {
+    friend class ReaderSingleton<SkeletonNodeReader>;
+
 public:
-    static SkeletonNodeReader* getInstance();
-    static fw::Ref* createInstance();
+    using ReaderSingleton<SkeletonNodeReader>::getInstance;
+    using ReaderSingleton<SkeletonNodeReader>::createInstance;
 
     // A new skeleton, read as a bone.
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;

@@ -7,6 +7,7 @@
 
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "ui/widgets/Slider.h"
@@ -14,8 +15,6 @@
 namespace atelier {
 
 namespace {
-
-SliderReader* s_sliderReader = nullptr;
 
 using fw::ui::Slider;
 using fw::ui::TextureSource;
@@ -46,25 +45,7 @@ void loadTexture(Slider* slider, int which, const std::string& path, TextureSour
     }
 }
 
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
 } // namespace
-
-SliderReader* SliderReader::getInstance()
-{
-    if (!s_sliderReader) {
-        s_sliderReader = new (std::nothrow) SliderReader();
-    }
-    return s_sliderReader;
-}
-
-fw::Ref* SliderReader::createInstance()
-{
-    return getInstance();
-}
 
 void SliderReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

@@ -2,17 +2,17 @@
 // state (and the bar length in the older forms), on top of the widget ones.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class SliderReader : public WidgetReader {
+class SliderReader : public WidgetReader, public ReaderSingleton<SliderReader> {
+    friend class ReaderSingleton<SliderReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static SliderReader* getInstance();
-    // Registered as "SliderReader" by the layout loader when it is made, so a
-    // reader the application registered first under that name keeps it.
-    static fw::Ref* createInstance();
+    using ReaderSingleton<SliderReader>::getInstance;
+    using ReaderSingleton<SliderReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

@@ -11,14 +11,13 @@
 #include "3d/Animation3D.h"
 #include "3d/Sprite3D.h"
 #include "editor-support/atelier/readers/Node3DReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 
 namespace atelier {
 
 namespace {
-
-Sprite3DReader* s_sprite3DReader = nullptr;
 
 // GL_FRONT: a flipped model shows its back faces.
 constexpr GLenum kCullFront = 1028;
@@ -30,19 +29,6 @@ std::string modelPathOf(const Sprite3DOptionsTable* options)
 }
 
 } // namespace
-
-Sprite3DReader* Sprite3DReader::getInstance()
-{
-    if (!s_sprite3DReader) {
-        s_sprite3DReader = new (std::nothrow) Sprite3DReader();
-    }
-    return s_sprite3DReader;
-}
-
-fw::Ref* Sprite3DReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)

@@ -6,28 +6,12 @@
 #include "2d/SpriteFrameCache.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlFileData.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 
 namespace atelier {
-
-namespace {
-SpriteReader* s_spriteReader = nullptr;
-} // namespace
-
-SpriteReader* SpriteReader::getInstance()
-{
-    if (!s_spriteReader) {
-        s_spriteReader = new (std::nothrow) SpriteReader();
-    }
-    return s_spriteReader;
-}
-
-fw::Ref* SpriteReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                           flatbuffers::FlatBufferBuilder* builder)

@@ -4,17 +4,14 @@
 
 #include "base/Ref.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class SpriteReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; null when the
-    // allocation fails.
-    static SpriteReader* getInstance();
-    // Registered as "SpriteReader" by the layout loader.
-    static fw::Ref* createInstance();
+class SpriteReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<SpriteReader> {
+    friend class ReaderSingleton<SpriteReader>;
 
+public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor-support/atelier/loader/ATLoader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TabHeaderReader.h"
 #include "editor-support/atelier/readers/TabItemReader.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
@@ -15,28 +16,6 @@
 #include "ui/widgets/TabControl.h"
 
 namespace atelier {
-
-namespace {
-TabControlReader* s_tabControlReader = nullptr;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-} // namespace
-
-TabControlReader* TabControlReader::getInstance()
-{
-    if (!s_tabControlReader) {
-        s_tabControlReader = new (std::nothrow) TabControlReader();
-    }
-    return s_tabControlReader;
-}
-
-fw::Ref* TabControlReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> TabControlReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)

@@ -6,17 +6,14 @@
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class TabControlReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; null when the
-    // allocation fails (the next call tries again).
-    static TabControlReader* getInstance();
-    // For the object factory: the singleton, neither retained nor autoreleased.
-    static fw::Ref* createInstance();
+class TabControlReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<TabControlReader> {
+    friend class ReaderSingleton<TabControlReader>;
 
+public:
     // Tabs are the "TabItemObjectData" elements of the first "Children"
     // element, up to the first element of another type; elements without a
     // type are skipped.

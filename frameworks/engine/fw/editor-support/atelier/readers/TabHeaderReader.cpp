@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
@@ -14,23 +15,6 @@
 #include "ui/widgets/TabControl.h"
 
 namespace atelier {
-
-namespace {
-TabHeaderReader* s_tabHeaderReader = nullptr;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-} // namespace
-
-TabHeaderReader* TabHeaderReader::getInstance()
-{
-    if (!s_tabHeaderReader) {
-        s_tabHeaderReader = new (std::nothrow) TabHeaderReader();
-    }
-    return s_tabHeaderReader;
-}
 
 flatbuffers::Offset<flatbuffers::Table> TabHeaderReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                              flatbuffers::FlatBufferBuilder* builder)

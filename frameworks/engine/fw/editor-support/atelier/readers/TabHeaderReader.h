@@ -5,15 +5,14 @@
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class TabHeaderReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; not in the
-    // object factory. Null when the allocation fails.
-    static TabHeaderReader* getInstance();
+class TabHeaderReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<TabHeaderReader> {
+    friend class ReaderSingleton<TabHeaderReader>;
 
+public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The title, then the font when its file exists, then each picture that

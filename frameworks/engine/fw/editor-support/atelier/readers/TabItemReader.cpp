@@ -6,21 +6,10 @@
 #include <new>
 
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TabHeaderReader.h"
 
 namespace atelier {
-
-namespace {
-TabItemReader* s_tabItemReader = nullptr;
-} // namespace
-
-TabItemReader* TabItemReader::getInstance()
-{
-    if (!s_tabItemReader) {
-        s_tabItemReader = new (std::nothrow) TabItemReader();
-    }
-    return s_tabItemReader;
-}
 
 flatbuffers::Offset<TabItemTable> TabItemReader::buildTabItemFromXml(const tinyxml2::XMLElement* tabItem,
                                                                      flatbuffers::FlatBufferBuilder* builder)

@@ -6,15 +6,14 @@
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class TabItemReader : public fw::Ref, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use and never released; not in the
-    // object factory. Null when the allocation fails.
-    static TabItemReader* getInstance();
+class TabItemReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<TabItemReader> {
+    friend class ReaderSingleton<TabItemReader>;
 
+public:
     // The tab's "Header" and its "Container" panel, whose children are the
     // container's own "Children" or, without them, the tab's. A tab without
     // a header or a container gives 0 (it would make no working tab).

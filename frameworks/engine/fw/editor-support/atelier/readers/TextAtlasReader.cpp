@@ -10,41 +10,13 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/widgets/TextBMFont.h"
 
 namespace atelier {
-
-namespace {
-
-TextAtlasReader* s_reader = nullptr;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
-
-} // namespace
-
-TextAtlasReader* TextAtlasReader::getInstance()
-{
-    if (!s_reader) {
-        s_reader = new (std::nothrow) TextAtlasReader();
-    }
-    return s_reader;
-}
-
-fw::Ref* TextAtlasReader::createInstance()
-{
-    return getInstance();
-}
 
 void TextAtlasReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

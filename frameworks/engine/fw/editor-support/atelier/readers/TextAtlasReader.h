@@ -3,15 +3,17 @@
 // common widget properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class TextAtlasReader : public WidgetReader {
+class TextAtlasReader : public WidgetReader, public ReaderSingleton<TextAtlasReader> {
+    friend class ReaderSingleton<TextAtlasReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static TextAtlasReader* getInstance();
-    static fw::Ref* createInstance();
+    using ReaderSingleton<TextAtlasReader>::getInstance;
+    using ReaderSingleton<TextAtlasReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

@@ -11,6 +11,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/localization/ILocalizationManager.h"
 #include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -19,18 +20,6 @@
 namespace atelier {
 
 namespace {
-
-TextBMFontReader* s_reader = nullptr;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
 
 // Whether the file makes a glyph atlas; the reference the cache hands out
 // for the question is given back at once.
@@ -45,19 +34,6 @@ bool makesAtlas(const std::string& fontFile)
 }
 
 } // namespace
-
-TextBMFontReader* TextBMFontReader::getInstance()
-{
-    if (!s_reader) {
-        s_reader = new (std::nothrow) TextBMFontReader();
-    }
-    return s_reader;
-}
-
-fw::Ref* TextBMFontReader::createInstance()
-{
-    return getInstance();
-}
 
 void TextBMFontReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

@@ -3,15 +3,17 @@
 // properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class TextBMFontReader : public WidgetReader {
+class TextBMFontReader : public WidgetReader, public ReaderSingleton<TextBMFontReader> {
+    friend class ReaderSingleton<TextBMFontReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static TextBMFontReader* getInstance();
-    static fw::Ref* createInstance();
+    using ReaderSingleton<TextBMFontReader>::getInstance;
+    using ReaderSingleton<TextBMFontReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

@@ -11,6 +11,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/localization/ILocalizationManager.h"
 #include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
@@ -20,18 +21,6 @@
 namespace atelier {
 
 namespace {
-
-TextFieldReader* s_reader = nullptr;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
 
 // A font beside the UI file is used as a file; otherwise the name is a family.
 std::string chooseFont(const std::string& name)
@@ -52,19 +41,6 @@ int fontSize(int size)
 }
 
 } // namespace
-
-TextFieldReader* TextFieldReader::getInstance()
-{
-    if (!s_reader) {
-        s_reader = new (std::nothrow) TextFieldReader();
-    }
-    return s_reader;
-}
-
-fw::Ref* TextFieldReader::createInstance()
-{
-    return getInstance();
-}
 
 void TextFieldReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

@@ -3,15 +3,17 @@
 // top of the common widget properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class TextFieldReader : public WidgetReader {
+class TextFieldReader : public WidgetReader, public ReaderSingleton<TextFieldReader> {
+    friend class ReaderSingleton<TextFieldReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static TextFieldReader* getInstance();
-    static fw::Ref* createInstance();
+    using ReaderSingleton<TextFieldReader>::getInstance;
+    using ReaderSingleton<TextFieldReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

@@ -13,6 +13,7 @@
 #include "editor-support/atelier/localization/ILocalizationManager.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -22,19 +23,7 @@ namespace atelier {
 
 namespace {
 
-TextReader* s_textReader = nullptr;
-
 fw::ObjectFactory::TInfo s_textReaderType("TextReader", &TextReader::createInstance);
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
 
 // Files may hold any size; a negative, NaN or enormous one would ask the
 // font renderer for glyph images no device can hold.
@@ -78,19 +67,6 @@ fw::Color4B color4(const ColorStruct& c)
 }
 
 } // namespace
-
-TextReader* TextReader::getInstance()
-{
-    if (!s_textReader) {
-        s_textReader = new (std::nothrow) TextReader();
-    }
-    return s_textReader;
-}
-
-fw::Ref* TextReader::createInstance()
-{
-    return getInstance();
-}
 
 void TextReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)
 {

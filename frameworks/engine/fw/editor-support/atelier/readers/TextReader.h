@@ -3,15 +3,17 @@
 // common widget properties.
 #pragma once
 
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
 
 namespace atelier {
 
-class TextReader : public WidgetReader {
+class TextReader : public WidgetReader, public ReaderSingleton<TextReader> {
+    friend class ReaderSingleton<TextReader>;
+
 public:
-    // The one reader, made on first use; null when the allocation fails.
-    static TextReader* getInstance();
-    static fw::Ref* createInstance();
+    using ReaderSingleton<TextReader>::getInstance;
+    using ReaderSingleton<TextReader>::createInstance;
 
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     void readPropertiesFromAtelierBinary(fw::ui::Widget* widget, AtelierLoader* loader,

@@ -10,18 +10,12 @@
 #include "2d/core/Director.h"
 #include "editor-support/atelier/readers/GameNode3DReader.h"
 #include "editor-support/atelier/readers/Node3DReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 
 namespace atelier {
 
 namespace {
-
-UserCameraReader* s_userCameraReader = nullptr;
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 // The editor's camera flag names; any other text is no flag.
 int32_t cameraFlagFromName(const char* text)
@@ -36,19 +30,6 @@ int32_t cameraFlagFromName(const char* text)
 }
 
 } // namespace
-
-UserCameraReader* UserCameraReader::getInstance()
-{
-    if (!s_userCameraReader) {
-        s_userCameraReader = new (std::nothrow) UserCameraReader();
-    }
-    return s_userCameraReader;
-}
-
-fw::Ref* UserCameraReader::createInstance()
-{
-    return getInstance();
-}
 
 flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                               flatbuffers::FlatBufferBuilder* builder)

@@ -7,6 +7,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReaderProtocol.h"
 #include "editor-support/atelier/uiactions/ActionManagerEx.h"
 #include "math/NumberText.h"
@@ -18,11 +19,6 @@
 namespace atelier {
 
 namespace {
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 // The "customProperty" text parsed; the empty text (and any text that does
 // not parse) gives a document without value.

@@ -7,11 +7,13 @@
 #include <new>
 
 #include "2d/core/Director.h"
+#include "base/NumberCast.h"
 #include "base/ObjectFactory.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "math/NumberText.h"
 #include "platform/AssetName.h"
 #include "ui/LayoutParameter.h"
@@ -21,19 +23,7 @@ namespace atelier {
 
 namespace {
 
-WidgetReader* s_widgetReader = nullptr;
-
 fw::ObjectFactory::TInfo s_widgetReaderType("WidgetReader", &WidgetReader::createInstance);
-
-bool is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-std::string textOf(const flatbuffers::String* s)
-{
-    return s ? s->str() : std::string();
-}
 
 // The text's leading decimal integer, clamped to int; 0 when there is none.
 int leadingInt(const char* text)
@@ -47,13 +37,7 @@ int leadingInt(const char* text)
     if (end == text) {
         return 0;
     }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return fw::saturatingCast<int>(value);
 }
 
 uint8_t lowByte(int value)
@@ -67,19 +51,6 @@ WidgetReader::WidgetReader()
     : textToInt(leadingInt), textToBool([](const char* text) { return leadingInt(text) == 1; }),
       textToFloat([](const char* text) { return static_cast<float>(fw::utils::atof(text)); })
 {
-}
-
-WidgetReader* WidgetReader::getInstance()
-{
-    if (!s_widgetReader) {
-        s_widgetReader = new (std::nothrow) WidgetReader();
-    }
-    return s_widgetReader;
-}
-
-fw::Ref* WidgetReader::createInstance()
-{
-    return getInstance();
 }
 
 void WidgetReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options)

@@ -15,18 +15,19 @@
 #include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReaderProtocol.h"
 #include "math/Vec2.h"
 
 namespace atelier {
 
-class WidgetReader : public fw::Ref, public WidgetReaderProtocol, public NodeReaderProtocol {
-public:
-    // The one reader, made on first use; null when the allocation fails.
-    static WidgetReader* getInstance();
-    // For the object factory: the singleton, neither retained nor autoreleased.
-    static fw::Ref* createInstance();
+class WidgetReader : public fw::Ref,
+                     public WidgetReaderProtocol,
+                     public NodeReaderProtocol,
+                     public ReaderSingleton<WidgetReader> {
+    friend class ReaderSingleton<WidgetReader>;
 
+public:
     void readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options) override;
     // Opacity, colour, anchor point and flips; subclass readers call it last.
     virtual void readColorPropertiesFromJson(fw::ui::Widget* widget, const rapidjson::Value& options);

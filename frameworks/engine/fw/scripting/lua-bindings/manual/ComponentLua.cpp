@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/Data.h"
+#include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
@@ -97,11 +98,7 @@ ComponentLua* ComponentLua::create(const std::string& scriptFileName)
     if (!FileUtils::getInstance()->isFileExist(name)) {
         name = swappedEnding(name);
     }
-    auto* component = new (std::nothrow) ComponentLua(name);
-    if (component) {
-        component->autorelease();
-    }
-    return component;
+    return createAutoreleased<ComponentLua>(name);
 }
 
 ComponentLua::ComponentLua(const std::string& scriptFileName) : _scriptFile(scriptFileName)

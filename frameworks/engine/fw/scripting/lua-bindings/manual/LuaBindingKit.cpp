@@ -1,5 +1,7 @@
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 
+#include "scripting/lua-bindings/manual/tolua_fix_peer_hook.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -321,6 +323,9 @@ void pushOrMakeDispatch(lua_State* L)
     lua_pushvalue(L, dispatch);
     lua_rawset(L, LUA_REGISTRYINDEX);
     lua_remove(L, chunk);
+    // The push helpers below this layer tell the mirror about peers through
+    // their hook; before any state has a lookup there is nothing to tell.
+    toluafix_set_peer_hook(&notePeer);
 }
 
 // Gives the class table of luaType the method lookup and the new-index

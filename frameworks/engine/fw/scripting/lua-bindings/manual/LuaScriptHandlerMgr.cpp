@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -139,13 +140,7 @@ LuaCallFunc::~LuaCallFunc()
 
 LuaCallFunc* LuaCallFunc::create(const Callback& func)
 {
-    auto* ret = new (std::nothrow) LuaCallFunc();
-    if (!ret) {
-        return nullptr;
-    }
-    ret->initWithCallback(func);
-    ret->autorelease();
-    return ret;
+    return createInitialized<LuaCallFunc>(&LuaCallFunc::initWithCallback, func);
 }
 
 bool LuaCallFunc::initWithCallback(const Callback& func)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/NumberCast.h"
 #include "scripting/lua-bindings/manual/LuaConversionSupport.h"
 
 using namespace fw::luaconv;
@@ -26,16 +27,7 @@ int leadingInt(const std::string& text)
             value = value * 10 + (text[i] - '0');
         }
     }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return fw::saturatingCast<int>(negative ? -value : value);
 }
 
 // Reads Lua values into the engine's Value tree. Tables on the path being read

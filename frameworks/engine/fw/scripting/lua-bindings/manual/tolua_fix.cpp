@@ -5,13 +5,22 @@
 
 #include "base/Ref.h"
 #include "base/fwLog.h"
-#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaTypeNames.h"
+#include "scripting/lua-bindings/manual/tolua_fix_peer_hook.h"
 
 namespace {
 // Handler identifiers are unique across every Lua state of the process; the
 // battle worker's state takes them on its own thread.
 std::atomic<int> s_functionRefId{0};
+
+std::atomic<toluafix_PeerHook> s_peerHook{nullptr};
+
+void notePeer(lua_State* L, int index)
+{
+    if (toluafix_PeerHook hook = s_peerHook.load()) {
+        hook(L, index);
+    }
+}
 
 // Pushes registry[key]; leaves nil when the table is missing.
 void pushRegistryTable(lua_State* L, const char* key)
@@ -32,6 +41,11 @@ int absoluteIndex(lua_State* L, int lo)
     return (lo < 0 && lo > LUA_REGISTRYINDEX) ? lua_gettop(L) + lo + 1 : lo;
 }
 } // namespace
+
+void toluafix_set_peer_hook(toluafix_PeerHook hook)
+{
+    s_peerHook.store(hook);
+}
 
 void toluafix_open(lua_State* L)
 {
@@ -95,7 +109,7 @@ int toluafix_pushusertype_fwobject(lua_State* L, int scriptId, int* luaId, fw::R
     const bool hasPeer = !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
     lua_pop(L, 1);
     if (hasPeer) {
-        fw::luabind::notePeer(L, -1);
+        notePeer(L, -1);
     }
 
     // Pin the user data while the object lives: the tolua++ cache holds it
@@ -184,7 +198,7 @@ int toluafix_remove_object_by_refid(lua_State* L, int refid)
     // Dropping the peer table forgets every field scripts stored on the object.
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
-    fw::luabind::notePeer(L, -1);
+    notePeer(L, -1);
 
     void** box = lua_type(L, -1) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(L, -1)) : nullptr;
     if (!box) {

@@ -1,16 +1,17 @@
 #include "extensions/Particle3D/PA/affectors/PAAlignAffector.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAAlignAffector* PAAlignAffector::create()
 {
-    auto* affector = new PAAlignAffector();
-    // Copies of a system are made by type name, scripted or not.
-    affector->setAffectorType("Align");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAAlignAffector(), [](PAAlignAffector* affector) {
+        // Copies of a system are made by type name, scripted or not.
+        affector->setAffectorType("Align");
+        return true;
+    });
 }
 
 void PAAlignAffector::onFirstParticle(PAParticle3D* particle, float deltaTime)

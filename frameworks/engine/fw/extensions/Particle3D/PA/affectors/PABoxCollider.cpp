@@ -1,15 +1,16 @@
 #include "extensions/Particle3D/PA/affectors/PABoxCollider.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PABoxCollider* PABoxCollider::create()
 {
-    auto* collider = new PABoxCollider();
-    collider->setAffectorType("BoxCollider");
-    collider->autorelease();
-    return collider;
+    return initAutoreleased(new (std::nothrow) PABoxCollider(), [](PABoxCollider* collider) {
+        collider->setAffectorType("BoxCollider");
+        return true;
+    });
 }
 
 PABoxCollider::PABoxCollider() : _box(Vec3::ZERO, Vec3::ZERO)

@@ -1,13 +1,16 @@
 #include "extensions/Particle3D/PA/affectors/PACollisionAvoidanceAffector.h"
 
+#include "base/fwCreate.h"
+
 namespace fw {
 
 PACollisionAvoidanceAffector* PACollisionAvoidanceAffector::create()
 {
-    auto* affector = new PACollisionAvoidanceAffector();
-    affector->setAffectorType("CollisionAvoidance");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PACollisionAvoidanceAffector(),
+                            [](PACollisionAvoidanceAffector* affector) {
+                                affector->setAffectorType("CollisionAvoidance");
+                                return true;
+                            });
 }
 
 void PACollisionAvoidanceAffector::copyInto(PAAffector* affector)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
@@ -17,10 +18,10 @@ bool timeBefore(float time, const PAColorAffector::ColorKey& key)
 
 PAColorAffector* PAColorAffector::create()
 {
-    auto* affector = new PAColorAffector();
-    affector->setAffectorType("Colour");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAColorAffector(), [](PAColorAffector* affector) {
+        affector->setAffectorType("Colour");
+        return true;
+    });
 }
 
 void PAColorAffector::addColor(float time, const Vec4& color)

@@ -1,15 +1,16 @@
 #include "extensions/Particle3D/PA/affectors/PAFlockCenteringAffector.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAFlockCenteringAffector* PAFlockCenteringAffector::create()
 {
-    auto* affector = new PAFlockCenteringAffector();
-    affector->setAffectorType("FlockCentering");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAFlockCenteringAffector(), [](PAFlockCenteringAffector* affector) {
+        affector->setAffectorType("FlockCentering");
+        return true;
+    });
 }
 
 void PAFlockCenteringAffector::beginUpdate(float deltaTime)

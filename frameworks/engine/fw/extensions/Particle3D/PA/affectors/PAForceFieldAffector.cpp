@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
@@ -14,10 +15,10 @@ constexpr double kTwoPi = 6.283185307179586;
 
 PAForceFieldAffector* PAForceFieldAffector::create()
 {
-    auto* affector = new PAForceFieldAffector();
-    affector->setAffectorType("ForceField");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAForceFieldAffector(), [](PAForceFieldAffector* affector) {
+        affector->setAffectorType("ForceField");
+        return true;
+    });
 }
 
 void PAForceFieldAffector::setForceFieldType(ForceFieldType type)

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PAGeometryRotator.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
@@ -9,10 +10,10 @@ using namespace affector_support;
 
 PAGeometryRotator* PAGeometryRotator::create()
 {
-    auto* affector = new PAGeometryRotator();
-    affector->setAffectorType("GeometryRotator");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAGeometryRotator(), [](PAGeometryRotator* affector) {
+        affector->setAffectorType("GeometryRotator");
+        return true;
+    });
 }
 
 PAGeometryRotator::PAGeometryRotator() : _dynRotationSpeed(fixedAttribute(10.0f))

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PAGravityAffector.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -7,10 +8,10 @@ namespace fw {
 
 PAGravityAffector* PAGravityAffector::create()
 {
-    auto* affector = new PAGravityAffector();
-    affector->setAffectorType("Gravity");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAGravityAffector(), [](PAGravityAffector* affector) {
+        affector->setAffectorType("Gravity");
+        return true;
+    });
 }
 
 void PAGravityAffector::beginUpdate(float /*deltaTime*/)

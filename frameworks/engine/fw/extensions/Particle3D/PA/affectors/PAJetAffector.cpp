@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PAJetAffector.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
@@ -9,10 +10,10 @@ using namespace affector_support;
 
 PAJetAffector* PAJetAffector::create()
 {
-    auto* affector = new PAJetAffector();
-    affector->setAffectorType("Jet");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAJetAffector(), [](PAJetAffector* affector) {
+        affector->setAffectorType("Jet");
+        return true;
+    });
 }
 
 PAJetAffector::PAJetAffector() : _dynAcceleration(fixedAttribute(1.0f))

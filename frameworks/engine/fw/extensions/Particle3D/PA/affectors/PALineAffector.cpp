@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -12,10 +13,10 @@ using affector_support::cUnit;
 
 PALineAffector* PALineAffector::create()
 {
-    auto* affector = new PALineAffector();
-    affector->setAffectorType("Line");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PALineAffector(), [](PALineAffector* affector) {
+        affector->setAffectorType("Line");
+        return true;
+    });
 }
 
 void PALineAffector::setMaxDeviation(float deviation)

@@ -1,15 +1,16 @@
 #include "extensions/Particle3D/PA/affectors/PALinearForceAffector.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PALinearForceAffector* PALinearForceAffector::create()
 {
-    auto* affector = new PALinearForceAffector();
-    affector->setAffectorType("LinearForce");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PALinearForceAffector(), [](PALinearForceAffector* affector) {
+        affector->setAffectorType("LinearForce");
+        return true;
+    });
 }
 
 void PALinearForceAffector::beginUpdate(float deltaTime)

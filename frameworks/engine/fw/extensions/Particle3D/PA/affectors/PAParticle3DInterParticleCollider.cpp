@@ -1,13 +1,16 @@
 #include "extensions/Particle3D/PA/affectors/PAParticle3DInterParticleCollider.h"
 
+#include "base/fwCreate.h"
+
 namespace fw {
 
 PAParticle3DInterParticleCollider* PAParticle3DInterParticleCollider::create()
 {
-    auto* collider = new PAParticle3DInterParticleCollider();
-    collider->setAffectorType("InterParticleCollider");
-    collider->autorelease();
-    return collider;
+    return initAutoreleased(new (std::nothrow) PAParticle3DInterParticleCollider(),
+                            [](PAParticle3DInterParticleCollider* collider) {
+                                collider->setAffectorType("InterParticleCollider");
+                                return true;
+                            });
 }
 
 void PAParticle3DInterParticleCollider::copyInto(PAAffector* affector)

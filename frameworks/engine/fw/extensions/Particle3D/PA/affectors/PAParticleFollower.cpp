@@ -1,15 +1,16 @@
 #include "extensions/Particle3D/PA/affectors/PAParticleFollower.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAParticleFollower* PAParticleFollower::create()
 {
-    auto* affector = new PAParticleFollower();
-    affector->setAffectorType("ParticleFollower");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAParticleFollower(), [](PAParticleFollower* affector) {
+        affector->setAffectorType("ParticleFollower");
+        return true;
+    });
 }
 
 void PAParticleFollower::onFirstParticle(PAParticle3D* particle, float deltaTime)

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAPathFollower* PAPathFollower::create()
 {
-    auto* affector = new PAPathFollower();
-    affector->setAffectorType("PathFollower");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAPathFollower(), [](PAPathFollower* affector) {
+        affector->setAffectorType("PathFollower");
+        return true;
+    });
 }
 
 void PAPathFollower::addPoint(const Vec3& point)

@@ -1,15 +1,16 @@
 #include "extensions/Particle3D/PA/affectors/PAPlaneCollider.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAPlaneCollider* PAPlaneCollider::create()
 {
-    auto* collider = new PAPlaneCollider();
-    collider->setAffectorType("PlaneCollider");
-    collider->autorelease();
-    return collider;
+    return initAutoreleased(new (std::nothrow) PAPlaneCollider(), [](PAPlaneCollider* collider) {
+        collider->setAffectorType("PlaneCollider");
+        return true;
+    });
 }
 
 void PAPlaneCollider::setNormal(const Vec3& normal)

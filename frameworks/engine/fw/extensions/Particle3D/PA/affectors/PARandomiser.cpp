@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PARandomiser.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -10,10 +11,10 @@ using affector_support::cUnit;
 
 PARandomiser* PARandomiser::create()
 {
-    auto* affector = new PARandomiser();
-    affector->setAffectorType("Randomiser");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PARandomiser(), [](PARandomiser* affector) {
+        affector->setAffectorType("Randomiser");
+        return true;
+    });
 }
 
 void PARandomiser::setTimeStep(float timeStep)

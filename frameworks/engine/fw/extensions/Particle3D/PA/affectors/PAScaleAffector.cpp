@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -22,10 +23,10 @@ float positiveOrZero(float size)
 
 PAScaleAffector* PAScaleAffector::create()
 {
-    auto* affector = new PAScaleAffector();
-    affector->setAffectorType("Scale");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAScaleAffector(), [](PAScaleAffector* affector) {
+        affector->setAffectorType("Scale");
+        return true;
+    });
 }
 
 PAScaleAffector::PAScaleAffector()

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PAScaleVelocityAffector.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -19,10 +20,10 @@ bool flipped(float before, float after)
 
 PAScaleVelocityAffector* PAScaleVelocityAffector::create()
 {
-    auto* affector = new PAScaleVelocityAffector();
-    affector->setAffectorType("ScaleVelocity");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAScaleVelocityAffector(), [](PAScaleVelocityAffector* affector) {
+        affector->setAffectorType("ScaleVelocity");
+        return true;
+    });
 }
 
 PAScaleVelocityAffector::PAScaleVelocityAffector() : _dynScaleVelocity(fixedAttribute(1.0f))

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
@@ -15,10 +16,10 @@ constexpr double kTwoPi = 6.283185307179586;
 
 PASineForceAffector* PASineForceAffector::create()
 {
-    auto* affector = new PASineForceAffector();
-    affector->setAffectorType("SineForce");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PASineForceAffector(), [](PASineForceAffector* affector) {
+        affector->setAffectorType("SineForce");
+        return true;
+    });
 }
 
 void PASineForceAffector::setFrequencyMin(float frequency)

@@ -1,15 +1,16 @@
 #include "extensions/Particle3D/PA/affectors/PASphereCollider.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PASphereCollider* PASphereCollider::create()
 {
-    auto* collider = new PASphereCollider();
-    collider->setAffectorType("SphereCollider");
-    collider->autorelease();
-    return collider;
+    return initAutoreleased(new (std::nothrow) PASphereCollider(), [](PASphereCollider* collider) {
+        collider->setAffectorType("SphereCollider");
+        return true;
+    });
 }
 
 void PASphereCollider::setRadius(float radius)

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PATextureAnimator.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
@@ -7,10 +8,10 @@ namespace fw {
 
 PATextureAnimator* PATextureAnimator::create()
 {
-    auto* affector = new PATextureAnimator();
-    affector->setAffectorType("TextureAnimator");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PATextureAnimator(), [](PATextureAnimator* affector) {
+        affector->setAffectorType("TextureAnimator");
+        return true;
+    });
 }
 
 void PATextureAnimator::setAnimationTimeStep(float timeStep)

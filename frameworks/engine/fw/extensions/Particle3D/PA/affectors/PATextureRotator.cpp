@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PATextureRotator.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -10,10 +11,10 @@ using namespace affector_support;
 
 PATextureRotator* PATextureRotator::create()
 {
-    auto* affector = new PATextureRotator();
-    affector->setAffectorType("TextureRotator");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PATextureRotator(), [](PATextureRotator* affector) {
+        affector->setAffectorType("TextureRotator");
+        return true;
+    });
 }
 
 PATextureRotator::PATextureRotator() : _dynRotation(fixedAttribute(0.0f)), _dynRotationSpeed(fixedAttribute(10.0f))

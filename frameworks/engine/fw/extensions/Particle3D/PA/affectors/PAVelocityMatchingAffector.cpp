@@ -1,13 +1,15 @@
 #include "extensions/Particle3D/PA/affectors/PAVelocityMatchingAffector.h"
 
+#include "base/fwCreate.h"
+
 namespace fw {
 
 PAVelocityMatchingAffector* PAVelocityMatchingAffector::create()
 {
-    auto* affector = new PAVelocityMatchingAffector();
-    affector->setAffectorType("VelocityMatching");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAVelocityMatchingAffector(), [](PAVelocityMatchingAffector* affector) {
+        affector->setAffectorType("VelocityMatching");
+        return true;
+    });
 }
 
 void PAVelocityMatchingAffector::copyInto(PAAffector* affector)

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PAVortexAffector.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -11,10 +12,10 @@ using namespace affector_support;
 
 PAVortexAffector* PAVortexAffector::create()
 {
-    auto* affector = new PAVortexAffector();
-    affector->setAffectorType("Vortex");
-    affector->autorelease();
-    return affector;
+    return initAutoreleased(new (std::nothrow) PAVortexAffector(), [](PAVortexAffector* affector) {
+        affector->setAffectorType("Vortex");
+        return true;
+    });
 }
 
 PAVortexAffector::PAVortexAffector() : _dynRotationSpeed(fixedAttribute(1.0f))

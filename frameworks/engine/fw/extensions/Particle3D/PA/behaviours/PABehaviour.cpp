@@ -1,12 +1,12 @@
 #include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
 
+#include "base/fwCreate.h"
+
 namespace fw {
 
 PABehaviour* PABehaviour::create()
 {
-    auto* behaviour = new PABehaviour();
-    behaviour->autorelease();
-    return behaviour;
+    return autoreleased(new (std::nothrow) PABehaviour());
 }
 
 PABehaviour* PABehaviour::clone()

@@ -1,14 +1,13 @@
 #include "extensions/Particle3D/PA/behaviours/PASlaveBehaviour.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PASlaveBehaviour* PASlaveBehaviour::create()
 {
-    auto* behaviour = new PASlaveBehaviour();
-    behaviour->autorelease();
-    return behaviour;
+    return autoreleased(new (std::nothrow) PASlaveBehaviour());
 }
 
 void PASlaveBehaviour::updateBehaviour(PAParticle3D* particle, float /*deltaTime*/)

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/emitters/FWPABoxEmitter.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "math/Mat4.h"
 
@@ -7,9 +8,7 @@ namespace fw {
 
 FWPABoxEmitter* FWPABoxEmitter::create()
 {
-    auto* emitter = new FWPABoxEmitter();
-    emitter->autorelease();
-    return emitter;
+    return autoreleased(new (std::nothrow) FWPABoxEmitter());
 }
 
 PAEmitter* FWPABoxEmitter::clone()

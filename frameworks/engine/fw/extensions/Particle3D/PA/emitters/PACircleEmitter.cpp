@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/RandomHelper.h"
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 #include "math/Mat4.h"
@@ -18,9 +19,7 @@ constexpr double kTwoPi = 6.283185307179586;
 
 PACircleEmitter* PACircleEmitter::create()
 {
-    auto* emitter = new PACircleEmitter();
-    emitter->autorelease();
-    return emitter;
+    return autoreleased(new (std::nothrow) PACircleEmitter());
 }
 
 PAEmitter* PACircleEmitter::clone()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 
@@ -9,9 +10,7 @@ namespace fw {
 
 PALineEmitter* PALineEmitter::create()
 {
-    auto* emitter = new PALineEmitter();
-    emitter->autorelease();
-    return emitter;
+    return autoreleased(new (std::nothrow) PALineEmitter());
 }
 
 PAEmitter* PALineEmitter::clone()

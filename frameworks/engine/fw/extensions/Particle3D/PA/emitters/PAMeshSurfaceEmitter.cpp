@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/emitters/PAMeshSurfaceEmitter.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 #include "math/Mat4.h"
@@ -8,10 +9,10 @@ namespace fw {
 
 PAMeshSurfaceEmitter* PAMeshSurfaceEmitter::create()
 {
-    auto* emitter = new PAMeshSurfaceEmitter();
-    emitter->setEmitterType("MeshSurface");
-    emitter->autorelease();
-    return emitter;
+    return initAutoreleased(new (std::nothrow) PAMeshSurfaceEmitter(), [](PAMeshSurfaceEmitter* emitter) {
+        emitter->setEmitterType("MeshSurface");
+        return true;
+    });
 }
 
 void PAMeshSurfaceEmitter::setMeshName(const std::string& meshName, bool buildNow)

@@ -1,12 +1,12 @@
 #include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
 
+#include "base/fwCreate.h"
+
 namespace fw {
 
 PAPointEmitter* PAPointEmitter::create()
 {
-    auto* emitter = new PAPointEmitter();
-    emitter->autorelease();
-    return emitter;
+    return autoreleased(new (std::nothrow) PAPointEmitter());
 }
 
 PAEmitter* PAPointEmitter::clone()

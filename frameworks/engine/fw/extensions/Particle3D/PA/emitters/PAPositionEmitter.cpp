@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAPositionEmitter* PAPositionEmitter::create()
 {
-    auto* emitter = new PAPositionEmitter();
-    emitter->autorelease();
-    return emitter;
+    return autoreleased(new (std::nothrow) PAPositionEmitter());
 }
 
 PAEmitter* PAPositionEmitter::clone()

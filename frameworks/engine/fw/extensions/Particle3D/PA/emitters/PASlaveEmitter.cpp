@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/emitters/PASlaveEmitter.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
 #include "extensions/Particle3D/PA/behaviours/PASlaveBehaviour.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
@@ -29,10 +30,10 @@ PASlaveBehaviour* slaveBehaviour(PABehaviour* behaviour)
 
 PASlaveEmitter* PASlaveEmitter::create()
 {
-    auto* emitter = new PASlaveEmitter();
-    emitter->setEmitterType("Slave");
-    emitter->autorelease();
-    return emitter;
+    return initAutoreleased(new (std::nothrow) PASlaveEmitter(), [](PASlaveEmitter* emitter) {
+        emitter->setEmitterType("Slave");
+        return true;
+    });
 }
 
 PASlaveEmitter::~PASlaveEmitter()

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/emitters/PASphereSurfaceEmitter.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 #include "math/Mat4.h"
@@ -8,9 +9,7 @@ namespace fw {
 
 PASphereSurfaceEmitter* PASphereSurfaceEmitter::create()
 {
-    auto* emitter = new PASphereSurfaceEmitter();
-    emitter->autorelease();
-    return emitter;
+    return autoreleased(new (std::nothrow) PASphereSurfaceEmitter());
 }
 
 PAEmitter* PASphereSurfaceEmitter::clone()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/observers/PAObserver.h"
@@ -13,9 +14,7 @@ namespace fw {
 
 PADoPlacementParticleEventHandler* PADoPlacementParticleEventHandler::create()
 {
-    auto* handler = new PADoPlacementParticleEventHandler();
-    handler->autorelease();
-    return handler;
+    return autoreleased(new (std::nothrow) PADoPlacementParticleEventHandler());
 }
 
 PADoPlacementParticleEventHandler::~PADoPlacementParticleEventHandler()

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/eventhandlers/PADoStopSystemEventHandler.h"
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/observers/PAObserver.h"
@@ -11,9 +12,7 @@ namespace fw {
 
 PADoStopSystemEventHandler* PADoStopSystemEventHandler::create()
 {
-    auto* handler = new PADoStopSystemEventHandler();
-    handler->autorelease();
-    return handler;
+    return autoreleased(new (std::nothrow) PADoStopSystemEventHandler());
 }
 
 void PADoStopSystemEventHandler::handle(PAParticleSystem3D* system, PAParticle3D* particle, float timeElapsed)

@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnClearObserver* PAOnClearObserver::create()
 {
-    auto* observer = new PAOnClearObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnClearObserver());
 }
 
 bool PAOnClearObserver::observe(PAParticle3D* particle, float deltaTime)

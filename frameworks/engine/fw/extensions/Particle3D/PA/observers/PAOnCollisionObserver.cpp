@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnCollisionObserver* PAOnCollisionObserver::create()
 {
-    auto* observer = new PAOnCollisionObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnCollisionObserver());
 }
 
 bool PAOnCollisionObserver::observe(PAParticle3D* particle, float deltaTime)

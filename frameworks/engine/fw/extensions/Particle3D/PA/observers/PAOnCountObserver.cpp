@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnCountObserver* PAOnCountObserver::create()
 {
-    auto* observer = new PAOnCountObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnCountObserver());
 }
 
 bool PAOnCountObserver::observe(PAParticle3D* particle, float deltaTime)

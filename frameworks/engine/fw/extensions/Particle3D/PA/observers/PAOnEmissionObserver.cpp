@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnEmissionObserver* PAOnEmissionObserver::create()
 {
-    auto* observer = new PAOnEmissionObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnEmissionObserver());
 }
 
 bool PAOnEmissionObserver::observe(PAParticle3D* particle, float deltaTime)

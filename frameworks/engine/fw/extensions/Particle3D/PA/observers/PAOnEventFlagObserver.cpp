@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnEventFlagObserver* PAOnEventFlagObserver::create()
 {
-    auto* observer = new PAOnEventFlagObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnEventFlagObserver());
 }
 
 bool PAOnEventFlagObserver::observe(PAParticle3D* particle, float deltaTime)

@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnExpireObserver* PAOnExpireObserver::create()
 {
-    auto* observer = new PAOnExpireObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnExpireObserver());
 }
 
 bool PAOnExpireObserver::observe(PAParticle3D* particle, float deltaTime)

@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnPositionObserver* PAOnPositionObserver::create()
 {
-    auto* observer = new PAOnPositionObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnPositionObserver());
 }
 
 bool PAOnPositionObserver::observe(PAParticle3D* particle, float deltaTime)

@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnQuotaObserver* PAOnQuotaObserver::create()
 {
-    auto* observer = new PAOnQuotaObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnQuotaObserver());
 }
 
 bool PAOnQuotaObserver::observe(PAParticle3D* particle, float deltaTime)

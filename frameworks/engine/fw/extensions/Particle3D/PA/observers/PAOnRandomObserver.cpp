@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnRandomObserver* PAOnRandomObserver::create()
 {
-    auto* observer = new PAOnRandomObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnRandomObserver());
 }
 
 bool PAOnRandomObserver::observe(PAParticle3D* particle, float deltaTime)

@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnTimeObserver* PAOnTimeObserver::create()
 {
-    auto* observer = new PAOnTimeObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnTimeObserver());
 }
 
 bool PAOnTimeObserver::observe(PAParticle3D* particle, float deltaTime)

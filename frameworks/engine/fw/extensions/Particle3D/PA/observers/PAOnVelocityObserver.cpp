@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
 
 PAOnVelocityObserver* PAOnVelocityObserver::create()
 {
-    auto* observer = new PAOnVelocityObserver();
-    observer->autorelease();
-    return observer;
+    return autoreleased(new (std::nothrow) PAOnVelocityObserver());
 }
 
 bool PAOnVelocityObserver::observe(PAParticle3D* particle, float deltaTime)

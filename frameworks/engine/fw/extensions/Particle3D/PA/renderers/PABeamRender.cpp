@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/renderers/PAParticle3DBeamVisualData.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -36,10 +37,10 @@ PABeamRender::~PABeamRender()
 
 PABeamRender* PABeamRender::create(const std::string& texFile)
 {
-    auto* render = new PABeamRender();
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return initAutoreleased(new (std::nothrow) PABeamRender(), [&](PABeamRender* render) {
+        render->_texFile = texFile;
+        return true;
+    });
 }
 
 PARender* PABeamRender::clone()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "math/Mat4.h"
@@ -27,11 +28,11 @@ constexpr uint16_t kBoxIndices[kIndicesPerBox] = {
 
 PAParticle3DBoxRender* PAParticle3DBoxRender::create(const std::string& texFile)
 {
-    auto* render = new PAParticle3DBoxRender();
-    render->setupRender(texFile);
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return initAutoreleased(new (std::nothrow) PAParticle3DBoxRender(), [&](PAParticle3DBoxRender* render) {
+        render->setupRender(texFile);
+        render->_texFile = texFile;
+        return true;
+    });
 }
 
 PARender* PAParticle3DBoxRender::clone()

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "3d/Sprite3D.h"
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/ParticleSystem3D.h"
 #include "math/AABB.h"
@@ -49,11 +50,11 @@ PAParticle3DModelRender::~PAParticle3DModelRender()
 
 PAParticle3DModelRender* PAParticle3DModelRender::create(const std::string& modelFile, const std::string& texFile)
 {
-    auto* render = new PAParticle3DModelRender();
-    render->_modelFile = modelFile;
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return initAutoreleased(new (std::nothrow) PAParticle3DModelRender(), [&](PAParticle3DModelRender* render) {
+        render->_modelFile = modelFile;
+        render->_texFile = texFile;
+        return true;
+    });
 }
 
 void PAParticle3DModelRender::reset()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "math/Mat4.h"
@@ -42,11 +43,11 @@ void originOffsets(PAParticle3DQuadRender::QuadOrigin origin, float* ox, float* 
 
 PAParticle3DQuadRender* PAParticle3DQuadRender::create(const std::string& texFile)
 {
-    auto* render = new PAParticle3DQuadRender();
-    render->setupRender(texFile);
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return initAutoreleased(new (std::nothrow) PAParticle3DQuadRender(), [&](PAParticle3DQuadRender* render) {
+        render->setupRender(texFile);
+        render->_texFile = texFile;
+        return true;
+    });
 }
 
 PARender* PAParticle3DQuadRender::clone()

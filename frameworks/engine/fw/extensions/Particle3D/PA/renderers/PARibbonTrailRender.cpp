@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "2d/Node.h"
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/renderers/PARibbonTrail.h"
 #include "extensions/Particle3D/PA/renderers/PARibbonTrailVisualData.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
@@ -36,10 +37,10 @@ PARibbonTrailRender::~PARibbonTrailRender()
 
 PARibbonTrailRender* PARibbonTrailRender::create(const std::string& texFile)
 {
-    auto* render = new PARibbonTrailRender();
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return initAutoreleased(new (std::nothrow) PARibbonTrailRender(), [&](PARibbonTrailRender* render) {
+        render->_texFile = texFile;
+        return true;
+    });
 }
 
 void PARibbonTrailRender::setTrailLength(float length)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "math/Mat4.h"
@@ -11,11 +12,11 @@ namespace fw {
 
 PASphereRender* PASphereRender::create(const std::string& texFile)
 {
-    auto* render = new PASphereRender();
-    render->setupRender(texFile);
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return initAutoreleased(new (std::nothrow) PASphereRender(), [&](PASphereRender* render) {
+        render->setupRender(texFile);
+        render->_texFile = texFile;
+        return true;
+    });
 }
 
 PARender* PASphereRender::clone()

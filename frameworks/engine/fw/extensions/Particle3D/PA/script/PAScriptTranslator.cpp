@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/NumberCast.h"
 #include "extensions/Particle3D/PA/script/PATranslateManager.h"
 
 namespace fw {
@@ -78,7 +79,7 @@ bool PAScriptTranslator::getInt(const PAAbstractNode& node, int* result)
     if (stop == begin) {
         return false;
     }
-    *result = value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    *result = saturatingCast<int>(value);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "2d/particles/ParticleSystem.h"
+#include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorRegistry.h"
@@ -175,24 +176,15 @@ std::vector<std::string>& loadedMaterialFolders()
 
 PAParticleSystem3D* PAParticleSystem3D::create(const std::string& filePath)
 {
-    auto* system = new PAParticleSystem3D();
-    if (!system->init() || !system->initWithFilePath(filePath)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createInitialized<PAParticleSystem3D>(
+        [&](PAParticleSystem3D* system) { return system->init() && system->initWithFilePath(filePath); });
 }
 
 PAParticleSystem3D* PAParticleSystem3D::create(const std::string& filePath, const std::string& materialPath)
 {
-    auto* system = new PAParticleSystem3D();
-    if (!system->init() || !system->initWithFilePathAndMaterialPath(filePath, materialPath)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createInitialized<PAParticleSystem3D>([&](PAParticleSystem3D* system) {
+        return system->init() && system->initWithFilePathAndMaterialPath(filePath, materialPath);
+    });
 }
 
 std::string PAParticleSystem3D::materialFolderFor(const std::string& fullPath)
@@ -247,13 +239,7 @@ bool PAParticleSystem3D::initSystem(const std::string& filePath)
 
 PAParticleSystem3D* PAParticleSystem3D::create()
 {
-    auto* system = new PAParticleSystem3D();
-    if (!system->init()) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createInitialized<PAParticleSystem3D>([](PAParticleSystem3D* system) { return system->init(); });
 }
 
 PAParticleSystem3D::PAParticleSystem3D()

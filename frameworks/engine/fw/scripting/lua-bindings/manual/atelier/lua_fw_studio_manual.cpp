@@ -7,6 +7,7 @@
 
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 #include "base/fwVector.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimelineCache.h"
@@ -38,12 +39,8 @@ namespace fw {
 
 LuaArmatureWrapper* LuaArmatureWrapper::create(int handler)
 {
-    auto* wrapper = new (std::nothrow) LuaArmatureWrapper();
-    if (!wrapper) {
-        return nullptr;
-    }
-    wrapper->autorelease();
-    if (handler != 0) {
+    auto* wrapper = createAutoreleased<LuaArmatureWrapper>();
+    if (wrapper && handler != 0) {
         ScriptHandlerMgr::getInstance()->addObjectHandler(wrapper, handler,
                                                           ScriptHandlerMgr::HandlerType::ARMATURE_EVENT);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/NumberCast.h"
 #include "base/ScriptSupport.h"
 #include "base/fwDictionary.h"
 #include "extensions/Particle3D/ParticleSystem3D.h"
@@ -278,7 +279,7 @@ int lua_fw_Control_registerControlEventHandler(lua_State* L)
     if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3)) {
         return invalidArguments(L, "lua_fw_extension_Control_registerControlEventHandler");
     }
-    const int mask = static_cast<int>(lua_tonumber(L, 3));
+    const int mask = fw::saturatingCast<int>(lua_tonumber(L, 3));
     // One reference per kind: dropping one kind must leave the others'
     // function in place.
     for (int bit = 0; bit < kControlEventBits; ++bit) {
@@ -303,7 +304,7 @@ int lua_fw_Control_unregisterControlEventHandler(lua_State* L)
     if (!lua_isnumber(L, 2)) {
         return invalidArguments(L, "lua_fw_extension_Control_unregisterControlEventHandler");
     }
-    const int mask = static_cast<int>(lua_tonumber(L, 2));
+    const int mask = fw::saturatingCast<int>(lua_tonumber(L, 2));
     for (int bit = 0; bit < kControlEventBits; ++bit) {
         if (mask & (1 << bit)) {
             ScriptHandlerMgr::getInstance()->removeObjectHandler(

@@ -17,6 +17,7 @@
 #include "base/EventListenerTouch.h"
 #include "base/NumberCast.h"
 #include "base/ScriptSupport.h"
+#include "base/fwCreate.h"
 #include "platform/Device.h"
 #include "scripting/lua-bindings/auto/lua_fw_layers_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -37,11 +38,7 @@ namespace fw::luamanual {
 
 LayerScriptInput* LayerScriptInput::create()
 {
-    auto* input = new (std::nothrow) LayerScriptInput();
-    if (input) {
-        input->autorelease();
-    }
-    return input;
+    return autoreleased(new (std::nothrow) LayerScriptInput());
 }
 
 LayerScriptInput::~LayerScriptInput()

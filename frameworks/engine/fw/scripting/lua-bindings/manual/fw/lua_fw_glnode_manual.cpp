@@ -5,6 +5,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
@@ -41,11 +42,10 @@ int create(lua_State* L)
     if (!tolua_isusertable(L, 1, kLuaType, 0, &err) || !tolua_isnoobj(L, 2, &err)) {
         return raiseFailure(L, "#ferror in function 'create'.", &err);
     }
-    auto* node = new (std::nothrow) GLNode();
+    auto* node = fw::createAutoreleased<GLNode>();
     if (!node) {
         return 0;
     }
-    node->autorelease();
     toluafix_pushusertype_fwobject(L, static_cast<int>(node->_ID), &node->_luaID, node, kLuaType);
     return 1;
 }

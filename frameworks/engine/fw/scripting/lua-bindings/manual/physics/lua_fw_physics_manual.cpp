@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "2d/Scene.h"
+#include "base/NumberCast.h"
 #include "base/fwLog.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"
@@ -515,7 +516,7 @@ int lua_fw_physics_EventListenerPhysicsContact_registerScriptHandler(lua_State* 
     if (argc != 2) {
         return luabind::wrongCount(L, "'registerScriptHandler'", argc, 2, luabind::kLineEnd);
     }
-    const int number = static_cast<int>(tolua_tonumber(L, 3, 0));
+    const int number = saturatingCast<int>(tolua_tonumber(L, 3, 0));
     if (number < static_cast<int>(HandlerType::PHYSICS_CONTACT_BEGIN) ||
         number > static_cast<int>(HandlerType::PHYSICS_CONTACT_SEPARATE)) {
         // No callback of the listener answers to it; no reference is taken

@@ -35,9 +35,7 @@ SBProxy* SBProxy::create()
 
 scenebuilder::SBReader* SBProxy::createSBReader()
 {
-    auto* reader = new scenebuilder::SBReader(scenebuilder::NodeLoaderLibrary::getInstance());
-    reader->autorelease();
-    return reader;
+    return fw::createAutoreleased<scenebuilder::SBReader>(scenebuilder::NodeLoaderLibrary::getInstance());
 }
 
 fw::Node* SBProxy::readSBFromFile(const char* fileName, scenebuilder::SBReader* reader, bool setOwner)

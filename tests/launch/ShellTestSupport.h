@@ -201,7 +201,7 @@ private:
         IPlatform::destroyInstance();
         RQPlatform::resetAdapter();
         YKSDK::reset();
-        YKStudioRequest::setBaseAddress(AppBuildSettings::studioApiBase());
+        YKStudioRequest::clearBaseAddress();
         plat::OutsideClients::reset();
         ZQHandlerHelper::getInstance()->removeAllEventHandler();
         PublisherFacade::setInstance(nullptr);

@@ -214,7 +214,7 @@ void DeviceDirectories::setRoot(const std::string& root)
 
 std::string DeviceDirectories::getAppStoreReceiptPath()
 {
-    return getResourceRoot() + "/StoreKit/receipt";
+    return getLibraryDirectory() + "/StoreKit/receipt";
 }
 
 unsigned DeviceDirectories::generation()

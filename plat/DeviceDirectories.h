@@ -44,8 +44,10 @@ public:
     // Library/Caches and tmp. Tests give each case a fresh one.
     static void setRoot(const std::string& root);
 
-    // Where the bundle keeps the store's receipt of the application's
-    // purchases: <bundle>/StoreKit/receipt.
+    // Where the store's receipt of the application's purchases is kept:
+    // <library>/StoreKit/receipt, beside the store's other state (on the
+    // device the system keeps it in the bundle; here the game folder may be
+    // read-only, or a source tree).
     static std::string getAppStoreReceiptPath();
 
     // Changes whenever a folder is set, so holders of paths can follow.

@@ -141,6 +141,13 @@ TransportConfig URLSession::transportConfig()
     return transport();
 }
 
+bool URLSession::waitForTransfers(double longestSeconds)
+{
+    const double bounded = std::isfinite(longestSeconds) ? std::max(0.0, std::min(longestSeconds, 3600.0)) : 0.0;
+    return detail::URLTransferThread::waitUntilIdle(
+        std::chrono::milliseconds(static_cast<long long>(bounded * 1000.0)));
+}
+
 URLSessionTask::URLSessionTask(std::shared_ptr<URLSession> session, const URLRequest& request, bool download,
                                uint64_t identifier)
     : _session(std::move(session)), _request(request), _download(download), _identifier(identifier)

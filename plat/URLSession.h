@@ -101,6 +101,13 @@ public:
     static void setTransportConfig(TransportConfig config);
     static TransportConfig transportConfig();
 
+    // Blocks the calling thread until every task started so far (in any
+    // session) has ended and its end is posted to its delegate queue, or
+    // the time passed; true when none is running. A headless run calls it
+    // between frames, so an answer shows on the next frame whatever the
+    // machine's load.
+    static bool waitForTransfers(double longestSeconds);
+
 private:
     friend class URLSessionTask;
     URLSession(const URLSessionConfiguration& configuration, std::shared_ptr<URLSessionDelegate> delegate,

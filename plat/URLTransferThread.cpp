@@ -38,6 +38,19 @@ std::string trimmed(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
+// The transfers started and not yet ended, for waitUntilIdle.
+struct Running {
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t count = 0;
+};
+
+Running& running()
+{
+    static Running* state = new Running(); // outlives the thread at exit
+    return *state;
+}
+
 void post(Transfer& transfer, std::function<void()> work)
 {
     transfer.queue(std::move(work));
@@ -170,6 +183,8 @@ struct URLTransferThread::Impl {
     bool setUp(Transfer& transfer);
     void begin(const std::shared_ptr<Transfer>& transfer);
     void end(Transfer& transfer, std::optional<Error> error);
+    // One running transfer fewer (its end is posted).
+    static void ended();
     int nextWaitMs();
 };
 
@@ -296,12 +311,24 @@ void URLTransferThread::Impl::end(Transfer& transfer, std::optional<Error> error
             ::unlink(path.c_str());
             TaskEvents::completion(*task, std::nullopt);
         });
+        ended();
         return;
     }
     if (!transfer.filePath.empty()) {
         ::unlink(transfer.filePath.c_str());
     }
     post(transfer, [task, error] { TaskEvents::completion(*task, error); });
+    ended();
+}
+
+void URLTransferThread::Impl::ended()
+{
+    Running& state = running();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.count > 0) {
+        --state.count;
+    }
+    state.changed.notify_all();
 }
 
 int URLTransferThread::Impl::nextWaitMs()
@@ -440,7 +467,19 @@ URLTransferThread::~URLTransferThread()
 
 void URLTransferThread::start(std::shared_ptr<Transfer> transfer)
 {
+    {
+        Running& state = running();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        ++state.count;
+    }
     _impl->send(Impl::Command::Start, std::move(transfer));
+}
+
+bool URLTransferThread::waitUntilIdle(std::chrono::milliseconds longest)
+{
+    Running& state = running();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    return state.changed.wait_for(lock, longest, [&state] { return state.count == 0; });
 }
 
 void URLTransferThread::cancel(std::shared_ptr<Transfer> transfer)

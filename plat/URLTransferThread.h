@@ -63,6 +63,9 @@ public:
     // has already ended.
     void cancel(std::shared_ptr<Transfer> transfer);
     void setPaused(std::shared_ptr<Transfer> transfer, bool paused);
+    // Blocks until every transfer started has ended and posted its end, or
+    // the time passed; true when none is running.
+    static bool waitUntilIdle(std::chrono::milliseconds longest);
 
     ~URLTransferThread();
     URLTransferThread(const URLTransferThread&) = delete;

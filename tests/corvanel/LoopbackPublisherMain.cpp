@@ -7,7 +7,8 @@
 // closed), the store's item list, orders and receipts (accepted: the
 // simulated store of the game's process signs them with a key of its own),
 // the member centre's and customer service's lists,
-// and the log uploads.
+// and the log uploads; and the studio's API under "/API/" (sign-in check,
+// order ids, player information), for farrowind --studio-api.
 //
 // It prepares the game's writable folder the way the SDK finds its servers:
 // the host override file points every base here, and the language table the

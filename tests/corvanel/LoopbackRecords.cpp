@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "Core/CVJson.h"
 #include "Core/CVValue.h"
 #include "Foundation/BQParameters.h"
 
@@ -34,12 +36,18 @@ std::string fieldOr(const PublisherCall& call, const char* name, const std::stri
     return value == "<absent>" || value == "(null)" || value.empty() ? fallback : value;
 }
 
-// One player per machine id: the same device signs in to the same account.
+// The account's user id: one player per machine id, so the same device
+// signs in to the same account.
+std::string userIdOf(const std::string& who)
+{
+    return "1000" + std::to_string(std::hash<std::string>()(who) % 100000);
+}
+
 Value account(const std::string& who, const std::string& showName, const char* type)
 {
     return Value::dict({{"sessionid", "S-" + who},
                         {"token", "T-" + who},
-                        {"userid", "1000" + std::to_string(std::hash<std::string>()(who) % 100000)},
+                        {"userid", userIdOf(who)},
                         {"showname", showName},
                         {"currentType", type}});
 }
@@ -47,6 +55,42 @@ Value account(const std::string& who, const std::string& showName, const char* t
 Value server(const std::string& code, const std::string& name, int status)
 {
     return Value::dict({{"servercode", code}, {"servername", name}, {"status", std::to_string(status)}});
+}
+
+// The studio's replies: "Code" 0 with "Data", or a refusal with a message.
+PublisherReply studio(Value data)
+{
+    return PublisherReply::json(Value::dict({{"Code", 0}, {"Message", "ok"}, {"Data", std::move(data)}}));
+}
+
+PublisherReply studioRefused(const char* message)
+{
+    return PublisherReply::json(Value::dict({{"Code", 1}, {"Message", message}}));
+}
+
+// The studio's API beside the publisher's: the sign-in check gives the
+// studio's token of the account the publisher's session belongs to, an
+// order gets an id of its own.
+void serveStudio(FakePublisher& publisher)
+{
+    publisher.answerWith("/API/verifySd.ashx", [](const PublisherCall& call) {
+        const std::optional<Value> info = cv::parseJson(fieldOr(call, "LoginInfo", ""));
+        const std::string* session = info && info->isDict() ? info->findString("sessionid") : nullptr;
+        const std::string* token = info && info->isDict() ? info->findString("token") : nullptr;
+        if (fieldOr(call, "AppId", "").empty() || !session || !token || session->compare(0, 2, "S-") != 0) {
+            return studioRefused("unknown session");
+        }
+        return studio(Value::dict({{"Token", "studio-" + userIdOf(session->substr(2))}}));
+    });
+    auto orders = std::make_shared<std::atomic<int>>(0);
+    publisher.answerWith("/API/generateOrderId", [orders](const PublisherCall& call) {
+        if (fieldOr(call, "AppId", "").empty() || fieldOr(call, "ProductId", "").empty()) {
+            return studioRefused("no such product");
+        }
+        return studio(
+            Value::dict({{"OrderId", "YK" + std::to_string(++*orders)}, {"SdkUserId", fieldOr(call, "UserId", "")}}));
+    });
+    publisher.answerWith("/API/saveUserGameInfo", [](const PublisherCall&) { return studio(Value::dict({})); });
 }
 
 } // namespace
@@ -119,6 +163,7 @@ void serveLoopbackRecords(FakePublisher& publisher)
                              "/user/emailBind", "/user/mobileBind", "/user/userBindSMS", "/user/validsms"}) {
         publisher.answerWith(path, [](const PublisherCall&) { return ok(); });
     }
+    serveStudio(publisher);
 }
 
 bool copyLanguageTable(const std::string& game)

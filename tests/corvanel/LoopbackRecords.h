@@ -1,7 +1,10 @@
 // The publisher's standing answers: plausible records for every endpoint
 // the SDK calls, for the publisher a person runs (loopback-publisher) and
 // for the sample runs that go through the SDK. A server code holding
-// "closed" is closed; every device signs in to an account of its own.
+// "closed" is closed; every device signs in to an account of its own. The
+// studio's API ("/API/..." on the same server: sign-in check, order ids,
+// player information) answers too, for a game whose studio address points
+// here (ykConf.plist's "StudioAPIBase", or farrowind --studio-api).
 #pragma once
 
 #include <string>

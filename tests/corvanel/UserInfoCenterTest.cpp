@@ -338,7 +338,7 @@ TEST_F(UserInfoCenterTest, ReadMessagesAreKeptOnce)
 
 TEST_F(UserInfoCenterTest, PendingConfirmationsAreAllKeptAndDeletedOneAtATime)
 {
-    fwtest::SandboxRoot::write(sandbox.bundle() + "/StoreKit/receipt", "receipt");
+    fwtest::SandboxRoot::write(plat::DeviceDirectories::getAppStoreReceiptPath(), "receipt");
     BQUserInfoCenter::setCurrentUserInfo(account("A"));
     BQUserInfoCenter::setCurrentUserServerInfo(Value::dict({{"servercode", "s1"}}));
     auto save = [](const char* order, const char* apple) {

@@ -102,7 +102,7 @@ protected:
     // The receipt's transaction ids in the sandbox.
     static std::vector<std::string> receiptIds(const std::string& root)
     {
-        std::istringstream lines(fwtest::SandboxRoot::read(root + "/Bundle/StoreKit/receipt"));
+        std::istringstream lines(fwtest::SandboxRoot::read(root + "/Library/StoreKit/receipt"));
         std::vector<std::string> ids;
         std::string line;
         for (int n = 0; std::getline(lines, line); ++n) {

@@ -52,4 +52,32 @@ TEST(CommandLineValuesTest, SizesAreTwoCountsFromOneTo16384)
     }
 }
 
+TEST(CommandLineValuesTest, TapsAreAPixelAndAFrame)
+{
+    struct Case {
+        const char* text;
+        bool accepted;
+        int x;
+        int y;
+        long long frame;
+    };
+    const Case cases[] = {
+        {"392,286@20", true, 392, 286, 20}, {"0,0@0", true, 0, 0, 0},   {"16383,1@5", true, 16383, 1, 5},
+        {"16384,1@5", false, 0, 0, 0},      {"-1,2@3", false, 0, 0, 0}, {"1,2", false, 0, 0, 0},
+        {"1@2,3", false, 0, 0, 0},          {"1,2@", false, 0, 0, 0},   {"1,,2@3", false, 0, 0, 0},
+        {"1,2@3@4", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CommandLineValues::Tap tap{-1, -1, -1};
+        EXPECT_EQ(CommandLineValues::parseTap(c.text, &tap), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(tap.x, c.x) << c.text;
+            EXPECT_EQ(tap.y, c.y) << c.text;
+            EXPECT_EQ(tap.frame, c.frame) << c.text;
+        } else {
+            EXPECT_EQ(tap.x, -1) << c.text;
+        }
+    }
+}
+
 } // namespace

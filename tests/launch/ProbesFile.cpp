@@ -1,5 +1,6 @@
 #include "ProbesFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -286,6 +287,24 @@ private:
                 in.fail("'publisher' takes 'loopback'");
             }
             _probes->publisher = true;
+        } else if (first == "tap") {
+            Probes::Tap tap;
+            tap.x = in.number("x", 0);
+            tap.y = in.number("y", 0);
+            if (!in.failed() && in.word() != "at") {
+                in.fail("'tap X Y' goes on with 'at FRAME'");
+            }
+            tap.frame = in.number("the frame", 1);
+            _probes->taps.push_back(tap);
+        } else if (first == "shot") {
+            if (in.word() != "at") {
+                in.fail("'shot' goes on with 'at FRAME'");
+            }
+            _shot = in.number("the frame", 1);
+            if (!in.failed() &&
+                std::find(_probes->shots.begin(), _probes->shots.end(), _shot) == _probes->shots.end()) {
+                _probes->shots.push_back(_shot);
+            }
         } else if (first == "tolerance") {
             _tolerance = in.number("the tolerance", 0);
         } else if (first == "colour") {
@@ -295,6 +314,7 @@ private:
         } else if (first == "pixel") {
             PointCheck check;
             check.line = lineNumber;
+            check.frame = _shot;
             check.x = in.number("x", 0);
             check.y = in.number("y", 0);
             check.test = readTest(in);
@@ -304,7 +324,8 @@ private:
             readCount(lineNumber, in);
         } else {
             in.fail("unknown word '" + first +
-                    "' (a line starts with frames, size, env, tolerance, colour, stdout, stderr, pixel or count)");
+                    "' (a line starts with frames, size, env, publisher, tap, shot, tolerance, colour, stdout, "
+                    "stderr, pixel or count)");
         }
         in.expectEnd();
     }
@@ -380,6 +401,7 @@ private:
     {
         CountCheck check;
         check.line = lineNumber;
+        check.frame = _shot;
         check.x0 = in.number("x0", 0);
         check.y0 = in.number("y0", 0);
         check.x1 = in.number("x1", 0);
@@ -469,6 +491,7 @@ private:
 
     Probes* _probes;
     int _tolerance = 3;
+    int _shot = 0;
     std::map<std::string, Rgb> _colours;
 };
 
@@ -517,6 +540,19 @@ bool parseProbes(const std::string& text, Probes* probes, std::string* error)
     if (probes->frames < 0) {
         *error = "no 'frames' line: how many frames to run";
         return false;
+    }
+    for (const Probes::Tap& tap : probes->taps) {
+        if (tap.frame >= probes->frames) {
+            *error = "a tap after frame " + std::to_string(tap.frame) + " of " + std::to_string(probes->frames);
+            return false;
+        }
+    }
+    for (int shot : probes->shots) {
+        if (shot >= probes->frames) {
+            *error = "a shot at frame " + std::to_string(shot) + " of " + std::to_string(probes->frames) +
+                     " (the last frame's picture needs no shot line)";
+            return false;
+        }
     }
     return true;
 }

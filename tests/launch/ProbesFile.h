@@ -11,8 +11,19 @@
 //                              the pixel and count lines below it (3 at first)
 //   colour floor 60,70,90      a name for a colour, for the lines below it
 //   publisher loopback         the run goes through the publisher's SDK, with
-//                              the publisher's servers on loopback (the game
-//                              folder carries the publisher's settings)
+//                              the publisher's servers (and the studio's) on
+//                              loopback (the game folder carries the
+//                              publisher's settings); each frame then waits
+//                              for the network answers under way, so they
+//                              come on the same frames however loaded the
+//                              machine is
+//   tap X Y at FRAME           a finger down and up at (X, Y) after frame
+//                              FRAME (before the last), through the
+//                              window's touch input
+//   shot at FRAME              the pixel and count lines below it check the
+//                              picture of frame FRAME, before the last (up
+//                              to the next shot line); above any, the last
+//                              frame's
 //
 //   stdout has "TEXT"          the standard output holds TEXT
 //   stdout lacks "TEXT"        ... does not hold it
@@ -96,6 +107,7 @@ struct LogCheck {
 
 struct PointCheck {
     int line = 0;
+    int frame = 0; // 0: the last frame
     int x = 0;
     int y = 0;
     PixelTest test;
@@ -104,6 +116,7 @@ struct PointCheck {
 
 struct CountCheck {
     int line = 0;
+    int frame = 0; // 0: the last frame
     int x0 = 0;
     int y0 = 0;
     int x1 = 0;
@@ -121,6 +134,13 @@ struct Probes {
     int height = 640;
     std::vector<std::pair<std::string, std::string>> env;
     bool publisher = false;
+    struct Tap {
+        int x = 0;
+        int y = 0;
+        int frame = 0;
+    };
+    std::vector<Tap> taps;
+    std::vector<int> shots; // the frames whose pictures are checked
     std::vector<LogCheck> logs;
     std::vector<PointCheck> points;
     std::vector<CountCheck> counts;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ProbesFile.h"
 
@@ -72,6 +73,27 @@ TEST(ProbesFile, ReadsTheRunItsLogChecksAndItsPictureChecks)
     EXPECT_EQ(count.what, "dark ink");
 }
 
+TEST(ProbesFile, TapsAndShotsNameTheirFramesAndThePictureChecksBelowAShotCheckIt)
+{
+    Probes probes;
+    std::string error;
+    ASSERT_TRUE(parseProbes("frames 30\npixel 1 1 0,0,0 last\ntap 392 286 at 10\nshot at 12\n"
+                            "pixel 2 2 0,0,0 early\ncount 0 0 4 4 r>1 > 0 early\nshot at 20\npixel 3 3 0,0,0 later\n",
+                            &probes, &error))
+        << error;
+    ASSERT_EQ(probes.taps.size(), 1u);
+    EXPECT_EQ(probes.taps[0].x, 392);
+    EXPECT_EQ(probes.taps[0].y, 286);
+    EXPECT_EQ(probes.taps[0].frame, 10);
+    EXPECT_EQ(probes.shots, (std::vector<int>{12, 20}));
+    ASSERT_EQ(probes.points.size(), 3u);
+    EXPECT_EQ(probes.points[0].frame, 0);
+    EXPECT_EQ(probes.points[1].frame, 12);
+    EXPECT_EQ(probes.points[2].frame, 20);
+    ASSERT_EQ(probes.counts.size(), 1u);
+    EXPECT_EQ(probes.counts[0].frame, 12);
+}
+
 TEST(ProbesFile, DefaultsToTheSamplesSurfaceAndOnePixelStep)
 {
     const Probes probes = parsed("frames 1\ncount 0 0 2 2 1,2,3 = 0 none\n");
@@ -91,8 +113,12 @@ TEST(ProbesFile, NamesTheLineAndTheFaultOfABadLine)
     };
     const Case cases[] = {
         {"frames 1\npixle 1 2 3,4,5 x\n",
-         "line 2: unknown word 'pixle' (a line starts with frames, size, env, tolerance, colour, stdout, stderr, "
-         "pixel or count)"},
+         "line 2: unknown word 'pixle' (a line starts with frames, size, env, publisher, tap, shot, tolerance, "
+         "colour, stdout, stderr, pixel or count)"},
+        {"frames 9\ntap 1 2 9\n", "line 2: 'tap X Y' goes on with 'at FRAME'"},
+        {"frames 9\ntap 1 2 at 9\n", "a tap after frame 9 of 9"},
+        {"frames 9\nshot at 9\n", "a shot at frame 9 of 9 (the last frame's picture needs no shot line)"},
+        {"frames 9\nshot 3\n", "line 2: 'shot' goes on with 'at FRAME'"},
         {"frames 0\n", "line 1: the frame count must be a whole number of at least 1, not '0'"},
         {"frames\n", "line 1: the frame count is missing"},
         {"frames 2\nframes 3\n", "line 2: a second 'frames' line"},

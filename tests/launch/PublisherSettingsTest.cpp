@@ -19,6 +19,7 @@
 #include "Store/BQStoreHandle.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/MainLoop.h"
+#include "plat/PaymentQueue.h"
 #include "sdk/CorvanelFacade.h"
 #include "sdk/PublisherSettings.h"
 
@@ -97,6 +98,62 @@ TEST(PublisherSettingsTest, AFolderIsAbsentValidOrNamedByFileAndKey)
             EXPECT_NE(line.find(c.file), std::string::npos) << line;
             EXPECT_EQ(line.find("dev-secret"), std::string::npos) << line;
         }
+    }
+}
+
+// The store stand-in's products come from the game folder; a broken list is
+// named once and sells nothing, never half of it.
+TEST(StoreProductsFileTest, TheGameFolderListsWhatTheStoreSells)
+{
+    const auto item = [](const std::string& id) {
+        return "<dict><key>productIdentifier</key><string>" + id +
+               "</string><key>price</key><string>0.99</string>"
+               "<key>priceLocaleIdentifier</key><string>en_US@currency=USD</string></dict>";
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    const struct {
+        const char* name;
+        std::string file;
+        size_t products;
+        const char* line; // in the log; null: no line
+    } cases[] = {
+        {"two items", head + "<array>" + item("demo.gem") + item("demo.gem.large") + "</array></plist>", 2, nullptr},
+        {"not a plist", "<plist><array>", 0, "is not a property-list array"},
+        {"a dictionary", head + "<dict/></plist>", 0, "is not a property-list array"},
+        {"an item without a price",
+         head + "<array>" + item("demo.gem") + "<dict><key>productIdentifier</key><string>x</string></dict></array>" +
+             "</plist>",
+         0, "has an item without the texts productIdentifier"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fwtest::SandboxRoot sandbox;
+        LogLines log;
+        plat::StoreSimulator::setProducts({plat::StoreProduct{"left.over", "1", "en_US"}});
+        fwtest::SandboxRoot::write(sandbox.bundle() + "/" + AppHost::kStoreProductsFile, c.file);
+        AppHost::loadStoreProducts();
+        auto request = plat::StoreProductsRequest::create({"demo.gem", "demo.gem.large", "x", "left.over"});
+        struct Heard : plat::StoreProductsRequestDelegate {
+            void productsRequestDidReceiveResponse(plat::StoreProductsRequest&,
+                                                   const plat::StoreProductsResponse& response) override
+            {
+                products = response.products.size();
+                answered = true;
+            }
+            void requestDidFailWithError(plat::StoreProductsRequest&, const plat::Error&) override { answered = true; }
+            size_t products = 0;
+            bool answered = false;
+        };
+        auto heard = std::make_shared<Heard>();
+        request->setDelegate(heard);
+        request->start();
+        ASSERT_TRUE(plat::MainLoop::runUntil([&] { return heard->answered; }, 20.0));
+        EXPECT_EQ(heard->products, c.products);
+        EXPECT_EQ(LogLines::anyContains(std::string(AppHost::kStoreProductsFile)), c.line != nullptr);
+        if (c.line) {
+            EXPECT_TRUE(LogLines::anyContains(c.line));
+        }
+        plat::StoreSimulator::reset();
     }
 }
 

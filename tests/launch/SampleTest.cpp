@@ -60,6 +60,7 @@ public:
     LoopbackPublisher(const LoopbackPublisher&) = delete;
     LoopbackPublisher& operator=(const LoopbackPublisher&) = delete;
 
+    std::string base() const { return _publisher->base(); }
     std::string authority() const
     {
         return plat::DeviceDirectories::getTemporaryDirectory() + "/publisher-authority.pem";
@@ -86,10 +87,14 @@ void checkLogs(const Probes& probes, const Outcome& outcome, const std::string& 
     }
 }
 
-void checkPixels(const Probes& probes, const Screenshot& image, const std::string& file)
+// The checks of one picture: the last frame's (0) or a shot's.
+void checkPixels(const Probes& probes, int frame, const Screenshot& image, const std::string& file)
 {
     const auto inside = [&image](int x, int y) { return x < image.width() && y < image.height(); };
     for (const PointCheck& check : probes.points) {
+        if (check.frame != frame) {
+            continue;
+        }
         if (!inside(check.x, check.y)) {
             ADD_FAILURE() << file << ":" << check.line << ": (" << check.x << ", " << check.y << ") is off the frame";
             continue;
@@ -100,6 +105,9 @@ void checkPixels(const Probes& probes, const Screenshot& image, const std::strin
             << ", expected " << check.test.describe();
     }
     for (const CountCheck& check : probes.counts) {
+        if (check.frame != frame) {
+            continue;
+        }
         if (!inside(check.x1 - 1, check.y1 - 1)) {
             ADD_FAILURE() << file << ":" << check.line << ": the box reaches off the frame";
             continue;
@@ -140,7 +148,16 @@ TEST_P(SampleTest, ShowsWhatItsProbesExpect)
     if (probes.publisher) {
         publisher.emplace(root / "writable");
         ASSERT_TRUE(cvtest::copyLanguageTable(folder.string()));
-        args.insert(args.end(), {"--publisher-authority", publisher->authority()});
+        args.insert(args.end(), {"--publisher-authority", publisher->authority(), "--studio-api", publisher->base(),
+                                 "--await-network"});
+    }
+    for (const Probes::Tap& tap : probes.taps) {
+        args.insert(args.end(),
+                    {"--tap", std::to_string(tap.x) + "," + std::to_string(tap.y) + "@" + std::to_string(tap.frame)});
+    }
+    const auto shotOf = [this](int frame) { return root / ("shot-" + std::to_string(frame) + ".png"); };
+    for (int frame : probes.shots) {
+        args.insert(args.end(), {"--screenshot-at", std::to_string(frame) + ":" + shotOf(frame).string()});
     }
     const Outcome outcome = run(args, probes.env);
     publisher.reset();
@@ -152,7 +169,13 @@ TEST_P(SampleTest, ShowsWhatItsProbesExpect)
     ASSERT_TRUE(image.valid());
     ASSERT_EQ(image.width(), probes.width);
     ASSERT_EQ(image.height(), probes.height);
-    checkPixels(probes, image, where);
+    checkPixels(probes, 0, image, where);
+    for (int frame : probes.shots) {
+        SCOPED_TRACE("the picture of frame " + std::to_string(frame));
+        Screenshot shot(shotOf(frame));
+        ASSERT_TRUE(shot.valid());
+        checkPixels(probes, frame, shot, where);
+    }
 }
 
 // Test names may hold letters, digits and underscores only.

@@ -202,7 +202,7 @@ private:
         installEditionPlatform();
         RQPlatform::resetAdapter();
         YKSDK::reset();
-        YKStudioRequest::setBaseAddress(AppBuildSettings::studioApiBase());
+        YKStudioRequest::clearBaseAddress();
         plat::OutsideClients::reset();
         ZQHandlerHelper::getInstance()->removeAllEventHandler();
         PublisherFacade::setInstance(nullptr);

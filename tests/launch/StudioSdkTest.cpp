@@ -170,6 +170,19 @@ TEST_F(StudioSdkTest, AnAddressThatIsNotHttpsIsNeverUsed)
     EXPECT_EQ(heard->lines, std::vector<std::string>{"loginFailed The studio's address is not https"});
 }
 
+// The studio's address: the one the program was given, else the game
+// folder's, else the build's.
+TEST_F(StudioSdkTest, TheStudioAddressIsTheProgramsTheGameFoldersOrTheBuilds)
+{
+    YKStudioRequest::clearBaseAddress();
+    studiotest::writeYkConf({{"ykAppID", "app-7"}});
+    EXPECT_EQ(YKStudioRequest::baseAddress(), AppBuildSettings::studioApiBase());
+    studiotest::writeYkConf({{"ykAppID", "app-7"}, {YKStudioRequest::kBaseAddressKey, "https://studio.example:8443"}});
+    EXPECT_EQ(YKStudioRequest::baseAddress(), "https://studio.example:8443");
+    YKStudioRequest::setBaseAddress("https://127.0.0.1:9");
+    EXPECT_EQ(YKStudioRequest::baseAddress(), "https://127.0.0.1:9");
+}
+
 TEST_F(StudioSdkTest, PurchaseRunsOrderIdServerCheckAndStoreInOrder)
 {
     const plat::Value closed = plat::Value::dict({{"domain", "corvanel"}, {"code", 1}});

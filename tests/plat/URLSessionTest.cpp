@@ -307,6 +307,31 @@ TEST_F(URLSessionTest, CancellingEndsTheTaskAsCancelledAndDeliversNothingElse)
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
+// A headless run waits between frames for the answers under way: the wait
+// ends only once the end is posted, so the next turn of the main loop
+// delivers it; a task still waiting for its server keeps the wait going.
+TEST_F(URLSessionTest, WaitingForTransfersEndsOnceEveryEndIsPosted)
+{
+    auto gate = std::make_shared<fw::test::Gate>();
+    server.route("/held", [gate](const ServerRequest&) {
+        gate->wait();
+        return ServerResponse::text(200, "late");
+    });
+    EXPECT_TRUE(URLSession::waitForTransfers(kWait)); // whatever an earlier test left
+    auto recorder = std::make_shared<Recorder>();
+    auto session = URLSession::sessionWithConfiguration({}, recorder);
+    session->dataTaskWithRequest(requestFor(server.url("/held")))->resume();
+    session->finishTasksAndInvalidate();
+    ASSERT_TRUE(server.waitForActiveRequests(1));
+    EXPECT_FALSE(URLSession::waitForTransfers(0.05));
+    gate->open();
+    ASSERT_TRUE(URLSession::waitForTransfers(kWait));
+    EXPECT_EQ(recorder->completions, 0); // posted, not yet delivered
+    while (MainLoop::runOnce() > 0) {
+    }
+    EXPECT_EQ(recorder->events, "response data complete");
+}
+
 TEST_F(URLSessionTest, ASessionKeepsItsDelegateUntilItsLastTaskHasEnded)
 {
     server.route("/ok", [](const ServerRequest&) { return ServerResponse::text(200, "ok"); });

@@ -1,9 +1,18 @@
 #include "AppHost.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/FWEAGLView-ios.h"
 #include "audio/AudioSessionStandIn.h"
+#include "base/fwLog.h"
+#include "plat/DeviceDirectories.h"
+#include "plat/PaymentQueue.h"
+#include "plat/PropertyList.h"
 #include "plat/ScreenSettings.h"
 #include "plat/SystemApplication.h"
 #include "platform/linux-host/FrameDriver.h"
@@ -44,6 +53,7 @@ AppController* AppHost::start(const Options& options)
     fw::FWEAGLView::setHostOptions(host);
     plat::ScreenSettings::setBounds(plat::Size{options.screenSize.width, options.screenSize.height});
 
+    loadStoreProducts();
     s_controller = std::make_unique<AppController>();
     plat::SystemApplication::setDelegate(s_controller.get());
     plat::SystemApplication::addObserver(&s_observerKey, onNotification);
@@ -67,4 +77,36 @@ void AppHost::stop()
 AppController* AppHost::controller()
 {
     return s_controller.get();
+}
+
+void AppHost::loadStoreProducts()
+{
+    const std::string file = plat::DeviceDirectories::getResourceRoot() + "/" + kStoreProductsFile;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return;
+    }
+    plat::Value list;
+    std::string why;
+    if (!plat::readPropertyListFile(file, &list, &why) || !list.isArray()) {
+        fw::log("farrowind: the store's products file %s is not a property-list array%s%s: the store sells nothing",
+                file.c_str(), why.empty() ? "" : ": ", why.c_str());
+        plat::StoreSimulator::setProducts({});
+        return;
+    }
+    std::vector<plat::StoreProduct> products;
+    for (const plat::Value& item : list.arrayItems()) {
+        const std::string* id = item.isDict() ? item.findString("productIdentifier") : nullptr;
+        const std::string* price = item.isDict() ? item.findString("price") : nullptr;
+        const std::string* locale = item.isDict() ? item.findString("priceLocaleIdentifier") : nullptr;
+        if (!id || id->empty() || !price || !locale) {
+            fw::log("farrowind: the store's products file %s has an item without the texts productIdentifier, "
+                    "price and priceLocaleIdentifier: the store sells nothing",
+                    file.c_str());
+            plat::StoreSimulator::setProducts({});
+            return;
+        }
+        products.push_back(plat::StoreProduct{*id, *price, *locale});
+    }
+    plat::StoreSimulator::setProducts(std::move(products));
 }

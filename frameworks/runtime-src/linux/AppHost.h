@@ -3,7 +3,8 @@
 // application's delegate, ties the system's activity notices to the audio
 // session and the frame driver, and delivers the launch and the first
 // becoming active. The host's window then delivers focus changes, and tests
-// deliver any life-cycle event through plat::SystemApplication.
+// deliver any life-cycle event through plat::SystemApplication. The store
+// stand-in sells the products the game folder's StoreProducts.plist lists.
 #pragma once
 
 #include "AppController.h"
@@ -12,6 +13,8 @@
 
 class AppHost {
 public:
+    static constexpr const char* kStoreProductsFile = "StoreProducts.plist";
+
     struct Options {
         // The main screen's size in points.
         fw::Size screenSize = fw::Size(960.0f, 640.0f);
@@ -25,4 +28,12 @@ public:
     // Forgets the delegate and the ties, and ends the controller.
     static void stop();
     static AppController* controller();
+
+    // The store stand-in sells what the game folder's StoreProducts.plist
+    // lists: an array of dictionaries with the texts productIdentifier,
+    // price ("0.99") and priceLocaleIdentifier ("en_US@currency=USD").
+    // Without the file the store is left as it is (in the program: selling
+    // nothing); a broken one is named in one log line and the store sells
+    // nothing. start() calls it.
+    static void loadStoreProducts();
 };

@@ -33,4 +33,23 @@ bool parseSize(const std::string& text, int* width, int* height)
     return true;
 }
 
+bool parseTap(const std::string& text, Tap* out)
+{
+    const size_t comma = text.find(',');
+    const size_t at = text.find('@');
+    if (comma == std::string::npos || at == std::string::npos || at < comma) {
+        return false;
+    }
+    long long x = 0;
+    long long y = 0;
+    long long frame = 0;
+    if (!parseCount(text.substr(0, comma).c_str(), 0, 16383, &x) ||
+        !parseCount(text.substr(comma + 1, at - comma - 1).c_str(), 0, 16383, &y) ||
+        !parseCount(text.substr(at + 1).c_str(), 0, 1LL << 40, &frame)) {
+        return false;
+    }
+    *out = Tap{static_cast<int>(x), static_cast<int>(y), frame};
+    return true;
+}
+
 } // namespace CommandLineValues

@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "2d/core/Director.h"
 #include "AppDelegate.h"
@@ -41,6 +42,7 @@
 #include "platform/linux-host/GLContext.h"
 #include "platform/linux-host/ProcessMemory.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "sdk/YKStudioRequest.h"
 
 namespace {
 
@@ -77,6 +79,10 @@ struct Options {
     bool window = false;
     std::string screenshot;
     std::string publisherAuthority;
+    std::string studioApi;
+    std::vector<CommandLineValues::Tap> taps;
+    std::vector<std::pair<long long, std::string>> frameShots; // frame, file
+    bool awaitNetwork = false;
 };
 
 void usage(std::FILE* out)
@@ -84,6 +90,8 @@ void usage(std::FILE* out)
     std::fprintf(out,
                  "usage: farrowind [--game DIR | DIR] [--writable DIR] [--size WxH] [--frames N] [--window]\n"
                  "                 [--screenshot FILE.png] [--publisher-authority FILE.pem]\n"
+                 "                 [--studio-api https://HOST:PORT] [--tap X,Y@N]... [--await-network]\n"
+                 "                 [--screenshot-at N:FILE.png]...\n"
                  "  --game DIR, DIR    the game folder, which holds src/main.lua (default: %s)\n"
                  "  --writable DIR     the folder the game may write to (default: ~/.local/share/farrowind)\n"
                  "  --size WxH         the surface size in pixels (default: 960x640)\n"
@@ -93,7 +101,15 @@ void usage(std::FILE* out)
                  "  --screenshot FILE  writes the last frame as a PNG\n"
                  "  --publisher-authority FILE\n"
                  "                     trusts the authority's certificates (PEM) in place of the\n"
-                 "                     system's, for a publisher on this machine (loopback-publisher)\n",
+                 "                     system's, for a publisher on this machine (loopback-publisher)\n"
+                 "  --studio-api BASE  the studio's API at this https address, in place of the game\n"
+                 "                     folder's (ykConf.plist's StudioAPIBase) or the build's\n"
+                 "  --tap X,Y@N        a finger down and up at pixel (X, Y) after frame N, through\n"
+                 "                     the window's touch input (for scripted runs; repeatable)\n"
+                 "  --screenshot-at N:FILE  writes frame N as a PNG (repeatable)\n"
+                 "  --await-network    headless: each frame first waits (10 s at most) for the\n"
+                 "                     network answers under way, so an answer shows on the next\n"
+                 "                     frame however loaded the machine is (for scripted runs)\n",
                  FW_DEFAULT_GAME_DIR);
 }
 
@@ -115,6 +131,35 @@ int parseOptions(int argc, char** argv, Options* options)
             options->writableDir = argv[++i];
         } else if (arg == "--publisher-authority" && hasValue) {
             options->publisherAuthority = argv[++i];
+        } else if (arg == "--studio-api" && hasValue) {
+            options->studioApi = argv[++i];
+            if (options->studioApi.compare(0, 8, "https://") != 0) {
+                std::fprintf(stderr, "farrowind: --studio-api takes an https address, not \"%s\"\n",
+                             options->studioApi.c_str());
+                return 2;
+            }
+        } else if (arg == "--tap" && hasValue) {
+            CommandLineValues::Tap tap;
+            if (!CommandLineValues::parseTap(argv[++i], &tap)) {
+                std::fprintf(stderr, "farrowind: --tap takes X,Y@FRAME (pixels, then a frame count), not \"%s\"\n",
+                             argv[i]);
+                return 2;
+            }
+            options->taps.push_back(tap);
+        } else if (arg == "--screenshot-at" && hasValue) {
+            const std::string text = argv[++i];
+            const size_t colon = text.find(':');
+            long long frame = 0;
+            const std::string name = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+            if (colon == std::string::npos ||
+                !CommandLineValues::parseCount(text.substr(0, colon).c_str(), 1, 1LL << 40, &frame) ||
+                name.size() < 5 || strcasecmp(name.c_str() + name.size() - 4, ".png") != 0) {
+                std::fprintf(stderr, "farrowind: --screenshot-at takes N:FILE.png, not \"%s\"\n", text.c_str());
+                return 2;
+            }
+            options->frameShots.emplace_back(frame, name);
+        } else if (arg == "--await-network") {
+            options->awaitNetwork = true;
         } else if (arg == "--screenshot" && hasValue) {
             options->screenshot = argv[++i];
             const std::string& name = options->screenshot;
@@ -204,6 +249,17 @@ void shutDown(fw::FWEAGLView* view, void* quitKey)
     AppHost::stop();
 }
 
+// How long a headless frame waits for network answers (--await-network).
+constexpr double kNetworkWait = 10.0;
+
+// A finger down and up at a pixel, as the window's mouse gives it.
+void deliverTap(fw::FWEAGLView* view, const CommandLineValues::Tap& tap)
+{
+    fw::host::TouchPoint point{1, static_cast<float>(tap.x), static_cast<float>(tap.y)};
+    view->surface().deliverTouches(fw::host::TouchPhase::Began, &point, 1);
+    view->surface().deliverTouches(fw::host::TouchPhase::Ended, &point, 1);
+}
+
 // Says so on standard error when a script had to be interrupted to quit.
 bool reportInterruptedScript()
 {
@@ -261,6 +317,10 @@ int main(int argc, char** argv)
             return 2;
         }
         plat::URLSession::setTransportConfig({authority.string()});
+    }
+
+    if (!options.studioApi.empty()) {
+        YKStudioRequest::setBaseAddress(options.studioApi);
     }
 
     const bool windowed = options.window && fw::host::GLContext::displayAvailable();
@@ -322,12 +382,17 @@ int main(int argc, char** argv)
         },
         &quitKey, 0, false);
 
-    // The SDK may take its time to start; the main queue runs meanwhile.
+    // The SDK may take its time to start; the main queue runs meanwhile, and
+    // frames show its start screen (and the prompt when the publisher cannot
+    // be reached) over the empty scene and take the player's taps.
     while (!s_appDelegate.launchRan() && !QuitSignals::requested()) {
         view->surface().pollEvents();
-        if (plat::MainQueue::drain() == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        plat::MainQueue::drain();
+        if (s_appDelegate.launchRan()) {
+            break;
         }
+        director->drawScene();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     if (!s_appDelegate.launched()) {
         // The launch said why on standard error; no frame is drawn.
@@ -336,9 +401,43 @@ int main(int argc, char** argv)
         reportInterruptedScript();
         return 1;
     }
+    // Scripted runs: taps between frames, through the surface's touch input
+    // as the window's mouse gives them; and, headless, each frame waits for
+    // the network answers under way, which the next refresh then delivers.
+    static int scriptedKey = 0;
+    // The pictures of frames asked for are read back before the next frame.
+    static bool shotsWritten = true;
+    if (!options.taps.empty() || !options.frameShots.empty() || (options.awaitNetwork && !windowed)) {
+        const bool awaitNetwork = options.awaitNetwork && !windowed;
+        director->getScheduler()->schedulePerFrame(
+            [view, awaitNetwork, taps = options.taps, shots = options.frameShots, frame = 0LL](float) mutable {
+                ++frame;
+                for (const CommandLineValues::Tap& tap : taps) {
+                    if (tap.frame == frame) {
+                        plat::MainQueue::post([view, tap] { deliverTap(view, tap); });
+                    }
+                }
+                for (const auto& shot : shots) {
+                    if (shot.first == frame) {
+                        plat::MainQueue::post(
+                            [view, file = shot.second] { shotsWritten = writeScreenshot(view, file) && shotsWritten; });
+                    }
+                }
+                if (awaitNetwork && !plat::URLSession::waitForTransfers(kNetworkWait)) {
+                    fw::log("farrowind: network answers still under way after %.0f s; the frames go on", kNetworkWait);
+                }
+            },
+            &scriptedKey, 0, false);
+        for (const CommandLineValues::Tap& tap : options.taps) {
+            if (tap.frame == 0) {
+                deliverTap(view, tap);
+            }
+        }
+    }
     fw::host::FrameDriver* driver = fw::host::FrameDriver::getInstance();
     driver->setSurfaceView(&view->surface());
     const long long ran = driver->runLoop(frames);
+    director->getScheduler()->unscheduleUpdate(&scriptedKey);
     QuitSignals::finishScripts();
     fw::log("farrowind: ran %lld frames", ran);
 
@@ -350,7 +449,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "farrowind: %d script error%s while the game ran; the first: %s\n", scriptErrors,
                      scriptErrors == 1 ? "" : "s", s_appDelegate.firstPlayScriptError().c_str());
     }
-    bool ok = true;
+    bool ok = shotsWritten;
     if (!options.screenshot.empty()) {
         ok = writeScreenshot(view, options.screenshot);
     }

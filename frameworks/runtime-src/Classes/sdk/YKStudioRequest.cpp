@@ -7,6 +7,7 @@
 #include "AppBuildSettings.h"
 #include "Core/BQRedaction.h"
 #include "Core/CVJson.h"
+#include "YKSDK.h"
 #include "base/fwLog.h"
 #include "plat/MainLoop.h"
 #include "plat/TextCodec.h"
@@ -159,9 +160,20 @@ void YKStudioRequest::setBaseAddress(const std::string& base)
     baseOverride() = base;
 }
 
+void YKStudioRequest::clearBaseAddress()
+{
+    baseOverride().reset();
+}
+
 std::string YKStudioRequest::baseAddress()
 {
-    return baseOverride() ? *baseOverride() : std::string(AppBuildSettings::studioApiBase());
+    if (baseOverride()) {
+        return *baseOverride();
+    }
+    if (std::optional<std::string> game = YKSDK::readConfig(kBaseAddressKey); game && !game->empty()) {
+        return *game;
+    }
+    return AppBuildSettings::studioApiBase();
 }
 
 void YKStudioRequest::post(const char* encodedPathFormat, const Fields& fields, Completion completion)

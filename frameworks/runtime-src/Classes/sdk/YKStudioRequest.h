@@ -56,8 +56,12 @@ public:
     // Whether "Code" reads as the integer 0 (a number, or a text of digits).
     static bool codeIsZero(const plat::Value* code);
 
-    // The base address: the build's, unless another was set (tests). Only
-    // https addresses are used; any other fails every request.
+    // The key of ykConf.plist that names the game's studio address.
+    static constexpr const char* kBaseAddressKey = "StudioAPIBase";
+    // The base address: the one set (the program's --studio-api, tests),
+    // else the game folder's (ykConf.plist's "StudioAPIBase"), else the
+    // build's. Only https addresses are used; any other fails every request.
     static void setBaseAddress(const std::string& base);
+    static void clearBaseAddress();
     static std::string baseAddress();
 };

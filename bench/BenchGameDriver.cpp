@@ -63,6 +63,7 @@ struct Options {
     int width = 960;
     int height = 640;
     Present present = Present::ReadBack;
+    std::string saveFrame;
 };
 
 const char* presentName(Present present)
@@ -98,6 +99,7 @@ void usage(const fw::bench::GameBenchmark& benchmark)
     }
     std::fprintf(stderr,
                  "usage: %s %sF [--game DIR] [--size WxH] [--warmup K] [--present read-back|finish|none]\n"
+                 "       [--save-frame FILE]\n"
                  "  %sF timed frames, 1..1000000; K untimed frames first, 0..1000000\n"
                  "  --finish is --present finish, --no-present is --present none\n",
                  benchmark.program.c_str(), names.c_str(), ranges.c_str());
@@ -140,6 +142,8 @@ bool parseOptions(const fw::bench::GameBenchmark& benchmark, int argc, char** ar
                 std::fprintf(stderr, "%s: --present takes read-back, finish or none\n", program);
                 return false;
             }
+        } else if (arg == "--save-frame" && hasValue) {
+            options->saveFrame = argv[++i];
         } else if (arg == "--game" && hasValue) {
             options->gameDir = argv[++i];
         } else if (arg == "--size" && hasValue) {
@@ -158,6 +162,21 @@ bool parseOptions(const fw::bench::GameBenchmark& benchmark, int argc, char** ar
         }
     }
     return true;
+}
+
+// Writes the frame as a PAM image (RGBA, top row first): a header and the
+// pixels as they were read, so two builds' frames compare byte for byte.
+bool writeFrame(const std::string& path, const fw::host::FramePixels& frame)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    const bool written =
+        std::fprintf(file, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", frame.width,
+                     frame.height) > 0 &&
+        std::fwrite(frame.rgba.data(), 1, frame.rgba.size(), file) == frame.rgba.size();
+    return std::fclose(file) == 0 && written;
 }
 
 } // namespace
@@ -328,6 +347,15 @@ int runGameBenchmark(const GameBenchmark& benchmark, int argc, char** argv)
                     static_cast<double>(usageAfter.minorFaults - usageBefore.minorFaults) / frames,
                     (usageAfter.systemSeconds - usageBefore.systemSeconds) * 1e3 / frames);
         std::fflush(stdout);
+
+        if (!options.saveFrame.empty()) {
+            fw::host::FramePixels frame;
+            if (!surface.readPixels(frame) || !writeFrame(options.saveFrame, frame)) {
+                std::fprintf(stderr, "%s: the last frame could not be written to %s\n", benchmark.program.c_str(),
+                             options.saveFrame.c_str());
+                status = 1;
+            }
+        }
     }
 
     // The engine's own end: the director is purged on the next loop.

@@ -5,7 +5,7 @@
 // frame the heap allocations, the minor page faults and the system time.
 //
 //   <program> COUNT... F [--game DIR] [--size WxH] [--warmup K]
-//                        [--present read-back|finish|none]
+//                        [--present read-back|finish|none] [--save-frame FILE]
 //
 //   COUNT...     the benchmark's own counts (sprites, labels, systems...),
 //                each handed to the game in an environment variable
@@ -19,6 +19,9 @@
 //                "finish" only waits for it (glFinish); "none" (also
 //                --no-present) neither, so GL may still be drawing when the
 //                next frame starts. --finish is --present finish.
+//   --save-frame FILE  after the timed frames, the last frame read back and
+//                written to FILE as a PAM image (RGBA, top row first), to
+//                check that two builds draw the same pixels
 //
 // The phases: "Lua update" is the scheduler's update (the game's script and
 // the engine's scheduled updates), "render" is the renderer's clear and draw

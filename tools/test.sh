@@ -6,9 +6,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash tools/setup/setup.sh
 build="${FW_TEST_BUILD_DIR:-build/test}"
-# FW_WERROR=ON (as CI sets it) turns compiler warnings into errors.
+# FW_WERROR=ON (as CI sets it) turns compiler warnings into errors. The
+# sources compile in batches (FW_UNITY_BUILD): a build with an empty compiler
+# cache takes a fraction of the time; FW_UNITY_BUILD=OFF compiles one unit per
+# source.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFW_SANITIZE=ON -DFW_BUILD_TESTS=ON \
-  -DFW_WERROR="${FW_WERROR:-OFF}" >/dev/null
+  -DFW_WERROR="${FW_WERROR:-OFF}" -DFW_UNITY_BUILD="${FW_UNITY_BUILD:-ON}" >/dev/null
 start=$SECONDS
 cmake --build "$build"
 echo "test: the build took $((SECONDS - start)) s"

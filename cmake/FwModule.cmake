@@ -112,6 +112,9 @@ endfunction()
 function(fw_fuzz name)
   cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;DEPS" ${ARGN})
   add_executable(fuzzreplay_${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp ${CMAKE_SOURCE_DIR}/tests/support/FuzzSeedsDefault.cpp)
+  # The default seeds are a weak definition a target's own may replace: in
+  # one unit with it, the two would clash.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/FuzzSeedsDefault.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(fuzzreplay_${name} PRIVATE ${ARG_DEPS})
   target_include_directories(fuzzreplay_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set(seed_arg "")
@@ -134,3 +137,62 @@ function(fw_fuzz name)
     target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   endif()
 endfunction()
+
+# Unity builds: with FW_UNITY_BUILD every library and program of the tree
+# compiles its sources FW_UNITY_BATCH_SIZE at a time, each batch one
+# translation unit. The engine's headers are most of what each source costs
+# to compile, so a batch costs little more than one of its files: a cold
+# build (empty compiler cache) takes a fraction of the time. CI turns it on;
+# day-to-day builds keep one unit per source, which rebuilds less after an
+# edit. Sources of one target share a unit, so their file-local names
+# (anonymous namespaces, static functions) must differ.
+option(FW_UNITY_BUILD "Compile each target's sources in batches (far less CPU with an empty compiler cache)" OFF)
+set(FW_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (FW_UNITY_BUILD)")
+function(fw_unity_build_defaults)
+  if(FW_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON PARENT_SCOPE)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${FW_UNITY_BATCH_SIZE} PARENT_SCOPE)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fw_unity_build_exclusions)
+  endif()
+endfunction()
+
+# Targets whose sources still share file-local names: each of their sources
+# stays its own unit until the names are made to differ.
+set(FW_UNITY_BUILD_EXCLUDED
+  corvanel farrowind_classes fuzzreplay_bundle3d fuzzreplay_bundle3d_json
+  fuzzreplay_obj_model fw_2d fw_2d_actions fw_2d_particles fw_2d_text
+  fw_2d_tilemaps fw_3d fw_assets_manager fw_editor_support fw_extensions
+  fw_linuxhost fw_luabindings fw_navmesh fw_particle3d fw_renderer fw_sinew
+  fw_ui_widgets test_3d test_actions test_armature test_atelierruntime
+  test_audio test_base test_bonenode test_corvanelnet test_device
+  test_editorsupport test_extensions test_grids test_image test_launch
+  test_luabindings test_luaextension test_luaui test_network test_particle3d
+  test_plat test_platform test_renderer test_scenebuilder test_sinew
+  test_skeletoncache test_specialnodes test_sprite3d test_transitions
+  test_ui)
+# GCC warns of a class using an anonymous namespace's type when the class is
+# not in the main file, as if it sat in a header; in a batch every source is
+# an included file, and the warning would flag every test fixture kept
+# file-local. Only batched targets drop it: the others keep the command lines
+# of a tree without batches, and with them its compiler cache entries.
+function(fw_unity_build_exclusions)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      if(target IN_LIST FW_UNITY_BUILD_EXCLUDED)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+      elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+fw_unity_build_defaults()

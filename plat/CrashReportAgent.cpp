@@ -7,7 +7,7 @@ namespace plat {
 
 namespace {
 
-struct State {
+struct CrashState {
     std::mutex mutex;
     bool started = false;
     std::string appId;
@@ -20,9 +20,9 @@ struct State {
     std::deque<CrashReportAgent::LogLine> logLines;
 };
 
-State& state()
+CrashState& crashState()
 {
-    static State s;
+    static CrashState s;
     return s;
 }
 
@@ -44,7 +44,7 @@ bool isLevel(int level)
 
 void CrashReportAgent::start(const std::string& appId, bool debugMode, int logLevel)
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.started) {
         return;
@@ -57,70 +57,70 @@ void CrashReportAgent::start(const std::string& appId, bool debugMode, int logLe
 
 bool CrashReportAgent::isStarted()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.started;
 }
 
 std::string CrashReportAgent::appId()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.appId;
 }
 
 bool CrashReportAgent::isDebugMode()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.debugMode;
 }
 
 int CrashReportAgent::logLevel()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.logLevel;
 }
 
 void CrashReportAgent::reportScriptError(const std::string& message, const std::string& traceback)
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     keepLatest(s.scriptErrors, ScriptError{message, traceback});
 }
 
 void CrashReportAgent::setUserId(const std::string& userId)
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.userId = userId;
 }
 
 std::string CrashReportAgent::userId()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.userId;
 }
 
 void CrashReportAgent::setTag(long long tag)
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.tag = tag;
 }
 
 std::optional<long long> CrashReportAgent::tag()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.tag;
 }
 
 bool CrashReportAgent::setUserValue(const std::string& key, const std::string& value)
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto found = s.userValues.find(key);
     if (found != s.userValues.end()) {
@@ -136,21 +136,21 @@ bool CrashReportAgent::setUserValue(const std::string& key, const std::string& v
 
 void CrashReportAgent::removeUserValue(const std::string& key)
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.userValues.erase(key);
 }
 
 std::map<std::string, std::string> CrashReportAgent::userValues()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.userValues;
 }
 
 void CrashReportAgent::log(int level, const std::string& tag, const std::string& text)
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.started) {
         return;
@@ -166,21 +166,21 @@ void CrashReportAgent::log(int level, const std::string& tag, const std::string&
 
 std::vector<CrashReportAgent::ScriptError> CrashReportAgent::scriptErrors()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return {s.scriptErrors.begin(), s.scriptErrors.end()};
 }
 
 std::vector<CrashReportAgent::LogLine> CrashReportAgent::logLines()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return {s.logLines.begin(), s.logLines.end()};
 }
 
 void CrashReportAgent::reset()
 {
-    State& s = state();
+    CrashState& s = crashState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.started = false;
     s.appId.clear();

@@ -13,7 +13,7 @@
 namespace plat {
 
 namespace {
-std::mutex s_mutex;
+std::mutex s_identifierMutex;
 std::optional<std::string> s_configured;
 
 bool looksLikeUUID(const std::string& text)
@@ -34,7 +34,7 @@ std::string DeviceIdentifier::makeUUID()
 
 std::string DeviceIdentifier::value()
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> lock(s_identifierMutex);
     if (s_configured) {
         return *s_configured;
     }
@@ -53,7 +53,7 @@ std::string DeviceIdentifier::value()
 
 void DeviceIdentifier::setConfigured(std::optional<std::string> identifier)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> lock(s_identifierMutex);
     s_configured = std::move(identifier);
 }
 

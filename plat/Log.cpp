@@ -8,13 +8,13 @@
 namespace plat {
 
 namespace {
-std::mutex s_mutex;
+std::mutex s_logMutex;
 LogSink s_sink;
 } // namespace
 
 void setLogSink(LogSink sink)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> lock(s_logMutex);
     s_sink = std::move(sink);
 }
 
@@ -36,7 +36,7 @@ void log(const char* format, ...)
     if (n < 0) {
         return;
     }
-    std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> lock(s_logMutex);
     if (s_sink) {
         s_sink(line);
     } else {

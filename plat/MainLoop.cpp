@@ -21,7 +21,7 @@ constexpr int kMaxSettleRounds = 100000;
 
 using Key = std::pair<double, uint64_t>;
 
-struct State {
+struct LoopState {
     std::mutex mutex;
     std::condition_variable wake;
     std::vector<MainLoop::Work> work;
@@ -34,13 +34,13 @@ struct State {
     std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
 
-State& state()
+LoopState& loopState()
 {
-    static State s;
+    static LoopState s;
     return s;
 }
 
-double nowLocked(const State& s)
+double nowLocked(const LoopState& s)
 {
     if (s.clock == MainLoop::Clock::Virtual) {
         return s.virtualNow;
@@ -48,7 +48,7 @@ double nowLocked(const State& s)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.epoch).count();
 }
 
-void insertLocked(State& s, const std::shared_ptr<Timer>& timer, double due)
+void insertLocked(LoopState& s, const std::shared_ptr<Timer>& timer, double due)
 {
     Key key{due, s.sequence++};
     s.timers.emplace(key, timer);
@@ -57,7 +57,7 @@ void insertLocked(State& s, const std::shared_ptr<Timer>& timer, double due)
 
 size_t runPostedOnce()
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::vector<MainLoop::Work> batch;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -84,13 +84,13 @@ size_t settlePosted()
     return count;
 }
 
-bool waitsForMode(const State& s, const Timer& timer)
+bool waitsForMode(const LoopState& s, const Timer& timer)
 {
     return timer.defaultModeOnly() && s.mode != MainLoop::Mode::Default;
 }
 
 // The first timer that may fire in the current mode, in due order.
-std::map<Key, std::shared_ptr<Timer>>::iterator firstRunnable(State& s)
+std::map<Key, std::shared_ptr<Timer>>::iterator firstRunnable(LoopState& s)
 {
     auto it = s.timers.begin();
     while (it != s.timers.end() && waitsForMode(s, *it->second)) {
@@ -105,7 +105,7 @@ std::map<Key, std::shared_ptr<Timer>>::iterator firstRunnable(State& s)
 // due by the limit, so the first such timer ends the search.
 std::shared_ptr<Timer> takeDue(double limit, uint64_t before, double* due)
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = firstRunnable(s);
     if (it == s.timers.end() || it->first.first > limit || it->first.second >= before) {
@@ -122,7 +122,7 @@ std::shared_ptr<Timer> takeDue(double limit, uint64_t before, double* due)
 
 void MainLoop::reset(Clock clock)
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::map<Key, std::shared_ptr<Timer>> dropped;
     std::vector<Work> droppedWork;
     {
@@ -143,14 +143,14 @@ void MainLoop::reset(Clock clock)
 
 MainLoop::Clock MainLoop::clock()
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.clock;
 }
 
 void MainLoop::setMode(Mode mode)
 {
-    State& s = state();
+    LoopState& s = loopState();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.mode = mode;
@@ -160,14 +160,14 @@ void MainLoop::setMode(Mode mode)
 
 MainLoop::Mode MainLoop::mode()
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.mode;
 }
 
 double MainLoop::now()
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return nowLocked(s);
 }
@@ -177,7 +177,7 @@ void MainLoop::post(Work work)
     if (!work) {
         return;
     }
-    State& s = state();
+    LoopState& s = loopState();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.work.push_back(std::move(work));
@@ -195,7 +195,7 @@ std::shared_ptr<Timer> MainLoop::postDelayed(double seconds, Work work)
 
 void MainLoop::schedule(const std::shared_ptr<Timer>& timer)
 {
-    State& s = state();
+    LoopState& s = loopState();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         timer->_due = nowLocked(s) + timer->_interval;
@@ -206,7 +206,7 @@ void MainLoop::schedule(const std::shared_ptr<Timer>& timer)
 
 void MainLoop::fireTimer(const std::shared_ptr<Timer>& timer, double due, double after)
 {
-    State& s = state();
+    LoopState& s = loopState();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!timer->_valid) {
@@ -229,7 +229,7 @@ void MainLoop::fireTimer(const std::shared_ptr<Timer>& timer, double due, double
 
 size_t MainLoop::runOnce()
 {
-    State& s = state();
+    LoopState& s = loopState();
     uint64_t before = 0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -249,7 +249,7 @@ size_t MainLoop::runOnce()
 
 size_t MainLoop::advance(double seconds)
 {
-    State& s = state();
+    LoopState& s = loopState();
     double target = 0.0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -283,7 +283,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSec
     const double timeout = std::isfinite(realTimeoutSeconds) && realTimeoutSeconds > 0 ? realTimeoutSeconds : 0.0;
     const auto deadline =
         SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
-    State& s = state();
+    LoopState& s = loopState();
     for (;;) {
         runOnce();
         if (done()) {
@@ -309,14 +309,14 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSec
 
 size_t MainLoop::pendingCount()
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.work.size();
 }
 
 size_t MainLoop::timerCount()
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.timers.size();
 }
@@ -350,7 +350,7 @@ std::shared_ptr<Timer> Timer::scheduleIn(double interval, bool repeats, Fire fir
 
 void Timer::invalidate()
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::shared_ptr<Timer> keep; // released outside the lock
     std::lock_guard<std::mutex> lock(s.mutex);
     _valid = false;
@@ -364,14 +364,14 @@ void Timer::invalidate()
 
 bool Timer::isValid() const
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return _valid;
 }
 
 double Timer::fireDate() const
 {
-    State& s = state();
+    LoopState& s = loopState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return _due;
 }

@@ -7,16 +7,16 @@ namespace plat {
 
 namespace {
 
-struct State {
+struct OutsideState {
     std::mutex mutex;
     std::vector<OutsideCall> calls;
     OutsideClients::Observer observer;
     bool reviewAvailable = true;
 };
 
-State& state()
+OutsideState& outsideState()
 {
-    static State s;
+    static OutsideState s;
     return s;
 }
 
@@ -27,13 +27,13 @@ void OutsideClients::record(OutsideClient client, std::string call, std::string 
     OutsideCall entry{client, std::move(call), std::move(name), std::move(values)};
     Observer observer;
     {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        auto& calls = state().calls;
+        std::lock_guard<std::mutex> lock(outsideState().mutex);
+        auto& calls = outsideState().calls;
         if (calls.size() >= kMaxRecords) {
             calls.erase(calls.begin());
         }
         calls.push_back(entry);
-        observer = state().observer;
+        observer = outsideState().observer;
     }
     if (observer) {
         observer(entry);
@@ -42,8 +42,8 @@ void OutsideClients::record(OutsideClient client, std::string call, std::string 
 
 std::vector<OutsideCall> OutsideClients::calls()
 {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    return state().calls;
+    std::lock_guard<std::mutex> lock(outsideState().mutex);
+    return outsideState().calls;
 }
 
 std::vector<OutsideCall> OutsideClients::calls(OutsideClient client)
@@ -59,28 +59,28 @@ std::vector<OutsideCall> OutsideClients::calls(OutsideClient client)
 
 void OutsideClients::setObserver(Observer observer)
 {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().observer = std::move(observer);
+    std::lock_guard<std::mutex> lock(outsideState().mutex);
+    outsideState().observer = std::move(observer);
 }
 
 void OutsideClients::setReviewAvailable(bool available)
 {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().reviewAvailable = available;
+    std::lock_guard<std::mutex> lock(outsideState().mutex);
+    outsideState().reviewAvailable = available;
 }
 
 bool OutsideClients::reviewAvailable()
 {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    return state().reviewAvailable;
+    std::lock_guard<std::mutex> lock(outsideState().mutex);
+    return outsideState().reviewAvailable;
 }
 
 void OutsideClients::reset()
 {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().calls.clear();
-    state().observer = nullptr;
-    state().reviewAvailable = true;
+    std::lock_guard<std::mutex> lock(outsideState().mutex);
+    outsideState().calls.clear();
+    outsideState().observer = nullptr;
+    outsideState().reviewAvailable = true;
 }
 
 } // namespace plat

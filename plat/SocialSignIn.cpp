@@ -10,15 +10,15 @@ namespace plat {
 
 namespace {
 
-struct State {
+struct SignInState {
     std::deque<SocialSignInResult> scripted;
     std::optional<std::string> userId;
     std::string applicationId;
 };
 
-State& state()
+SignInState& signInState()
 {
-    static State s;
+    static SignInState s;
     return s;
 }
 
@@ -47,7 +47,7 @@ SocialSignInResult SocialSignInResult::signedIn(std::string userId)
 
 void SocialSignIn::logOut()
 {
-    state().userId.reset();
+    signInState().userId.reset();
     OutsideClients::record(OutsideClient::SocialNetwork, "logOut");
 }
 
@@ -67,13 +67,13 @@ void SocialSignIn::logIn(const std::vector<std::string>& readPermissions, int be
         error.code = 1;
         error.userInfo = Value::dict({{"NSLocalizedDescription", "No view controller to show the sign-in over"}});
         result = SocialSignInResult::failed(std::move(error));
-    } else if (!state().scripted.empty()) {
-        result = std::move(state().scripted.front());
-        state().scripted.pop_front();
+    } else if (!signInState().scripted.empty()) {
+        result = std::move(signInState().scripted.front());
+        signInState().scripted.pop_front();
     }
     MainLoop::post([result = std::move(result), completion = std::move(completion)]() {
         if (result.kind == SocialSignInResult::Kind::SignedIn) {
-            state().userId = result.userId;
+            signInState().userId = result.userId;
         }
         if (completion) {
             completion(result);
@@ -83,34 +83,34 @@ void SocialSignIn::logIn(const std::vector<std::string>& readPermissions, int be
 
 std::optional<std::string> SocialSignIn::currentUserId()
 {
-    return state().userId;
+    return signInState().userId;
 }
 
 std::string SocialSignIn::applicationId()
 {
-    return state().applicationId;
+    return signInState().applicationId;
 }
 
 void SocialSignIn::setApplicationId(std::string applicationId)
 {
-    state().applicationId = std::move(applicationId);
+    signInState().applicationId = std::move(applicationId);
 }
 
 void SocialSignIn::setCurrentUserId(std::optional<std::string> userId)
 {
-    state().userId = std::move(userId);
+    signInState().userId = std::move(userId);
 }
 
 void SocialSignIn::scriptResult(SocialSignInResult result)
 {
-    state().scripted.push_back(std::move(result));
+    signInState().scripted.push_back(std::move(result));
 }
 
 void SocialSignIn::reset()
 {
-    state().scripted.clear();
-    state().userId.reset();
-    state().applicationId.clear();
+    signInState().scripted.clear();
+    signInState().userId.reset();
+    signInState().applicationId.clear();
 }
 
 } // namespace plat

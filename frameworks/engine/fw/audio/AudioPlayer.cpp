@@ -17,7 +17,7 @@ namespace experimental {
 
 namespace {
 constexpr char kPlay2dName[] = "bool fw::experimental::AudioPlayer::play2d()";
-constexpr auto kPollInterval = std::chrono::milliseconds(5);
+constexpr auto kPlayerPollInterval = std::chrono::milliseconds(5);
 constexpr auto kStreamingSleep = std::chrono::milliseconds(75);
 } // namespace
 
@@ -170,7 +170,7 @@ void AudioPlayer::destroy()
     if (_cache == nullptr || loadWasStarted) {
         if (loadWasStarted) {
             while (!_cache->isLoadingFinished()) {
-                std::this_thread::sleep_for(kPollInterval);
+                std::this_thread::sleep_for(kPlayerPollInterval);
             }
         }
         // A start under way has finished once this lock is ours.
@@ -181,7 +181,7 @@ void AudioPlayer::destroy()
         if (_streaming.load() && _streamingThread.joinable()) {
             while (!_streamingThreadExited.load()) {
                 _sleepCondition.notify_one();
-                std::this_thread::sleep_for(kPollInterval);
+                std::this_thread::sleep_for(kPlayerPollInterval);
             }
             _streamingThread.join();
         }

@@ -35,7 +35,7 @@ bool sameWord(const std::string& a, const char* b)
     return lowered(a) == b;
 }
 
-std::string trimmed(const std::string& text)
+std::string trimmedCookieText(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) {
@@ -183,8 +183,8 @@ bool HttpCookieJar::parseSetCookie(const CookieUrl& url, const std::string& fiel
         return false;
     }
     CookieRecord record;
-    record.name = trimmed(pair.substr(0, equals));
-    record.value = trimmed(pair.substr(equals + 1));
+    record.name = trimmedCookieText(pair.substr(0, equals));
+    record.value = trimmedCookieText(pair.substr(equals + 1));
     if (record.name.empty() || hasControl(record.name) || hasControl(record.value) ||
         record.name.size() + record.value.size() > kMaxNameAndValue) {
         return false;
@@ -197,8 +197,8 @@ bool HttpCookieJar::parseSetCookie(const CookieUrl& url, const std::string& fiel
     int64_t expiresAt = 0;
     for (size_t i = 1; i < parts.size(); ++i) {
         const size_t eq = parts[i].find('=');
-        const std::string key = trimmed(parts[i].substr(0, eq));
-        const std::string value = eq == std::string::npos ? std::string() : trimmed(parts[i].substr(eq + 1));
+        const std::string key = trimmedCookieText(parts[i].substr(0, eq));
+        const std::string value = eq == std::string::npos ? std::string() : trimmedCookieText(parts[i].substr(eq + 1));
         if (value.size() > kMaxAttributeValue) {
             continue;
         }

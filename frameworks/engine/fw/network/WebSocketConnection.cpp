@@ -31,7 +31,7 @@ void quietLibraryLog()
     std::call_once(once, [] { lws_set_log_level(0, discardLogLine); });
 }
 
-constexpr size_t kReceiveReserve = 4096;
+constexpr size_t kConnectionReceiveReserve = 4096;
 
 // The system's trust store, loaded once for every secure socket of the
 // process; each socket's TLS context shares it (a store may serve several
@@ -342,7 +342,7 @@ int WebSocket::onClientReceivedData(lws* wsi, void* in, size_t len)
         if (_receiveBuffer.size() + len > limit) {
             fw::log("WebSocket: a message from %s passed %zu bytes; closing the connection", _host.c_str(), limit);
             _receiveBuffer = std::vector<char>();
-            _receiveBuffer.reserve(kReceiveReserve);
+            _receiveBuffer.reserve(kConnectionReceiveReserve);
             // Ending the connection from inside a frame breaks the library's
             // receive state: the rest of the input is dropped unread by us,
             // and the close (status 1009) goes out from the writable event.
@@ -358,7 +358,7 @@ int WebSocket::onClientReceivedData(lws* wsi, void* in, size_t len)
     }
     auto message = std::make_shared<std::vector<char>>(std::move(_receiveBuffer));
     _receiveBuffer = std::vector<char>();
-    _receiveBuffer.reserve(kReceiveReserve);
+    _receiveBuffer.reserve(kConnectionReceiveReserve);
     const ssize_t size = static_cast<ssize_t>(message->size());
     const bool binary = lws_frame_is_binary(wsi) != 0;
     if (!binary) {

@@ -19,7 +19,7 @@
 namespace fw {
 
 namespace {
-uint32_t readLE32(const unsigned char* p)
+uint32_t readCompressedLE32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
@@ -27,7 +27,7 @@ uint32_t readLE32(const unsigned char* p)
 
 uint64_t readLE64(const unsigned char* p)
 {
-    return static_cast<uint64_t>(readLE32(p)) | (static_cast<uint64_t>(readLE32(p + 4)) << 32);
+    return static_cast<uint64_t>(readCompressedLE32(p)) | (static_cast<uint64_t>(readCompressedLE32(p + 4)) << 32);
 }
 
 bool isPowerOfTwo(uint32_t v)
@@ -295,10 +295,10 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
     }
     _hasPremultipliedAlpha = s_PVRImagesHavePremultipliedAlpha;
 
-    const uint32_t height = readLE32(data + 4);
-    const uint32_t width = readLE32(data + 8);
-    const uint32_t flags = readLE32(data + 16);
-    const uint32_t headerDataLength = readLE32(data + 20);
+    const uint32_t height = readCompressedLE32(data + 4);
+    const uint32_t width = readCompressedLE32(data + 8);
+    const uint32_t flags = readCompressedLE32(data + 16);
+    const uint32_t headerDataLength = readCompressedLE32(data + 20);
     if (!conf->supportsNPOT() && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
         return false;
     }
@@ -340,19 +340,19 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
 
 bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen)
 {
-    if (dataLen < 52 || readLE32(data) != 0x03525650) {
+    if (dataLen < 52 || readCompressedLE32(data) != 0x03525650) {
         return false;
     }
     const Configuration* conf = Configuration::getInstance();
     if (conf == nullptr) {
         return false;
     }
-    const uint32_t flags = readLE32(data + 4);
+    const uint32_t flags = readCompressedLE32(data + 4);
     const uint64_t pixelFormat = readLE64(data + 8);
-    const uint32_t height = readLE32(data + 24);
-    const uint32_t width = readLE32(data + 28);
-    uint32_t mipmapCount = readLE32(data + 44);
-    const uint32_t metadataLength = readLE32(data + 48);
+    const uint32_t height = readCompressedLE32(data + 24);
+    const uint32_t width = readCompressedLE32(data + 28);
+    uint32_t mipmapCount = readCompressedLE32(data + 44);
+    const uint32_t metadataLength = readCompressedLE32(data + 48);
 
     PixelFormat fileFormat;
     if (!pvr3Format(pixelFormat, conf, &fileFormat)) {
@@ -567,9 +567,9 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
     if (dataLen < kHeaderSize) {
         return false;
     }
-    const uint32_t height = readLE32(data + 12);
-    const uint32_t width = readLE32(data + 16);
-    uint32_t mipmapCount = readLE32(data + 28);
+    const uint32_t height = readCompressedLE32(data + 12);
+    const uint32_t width = readCompressedLE32(data + 16);
+    uint32_t mipmapCount = readCompressedLE32(data + 28);
     PixelFormat compressedFormat;
     S3TCDecodeFlag flag;
     if (std::memcmp(data + 84, "DXT1", 4) == 0) {
@@ -612,11 +612,11 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
     if (dataLen < kHeaderSize) {
         return false;
     }
-    const uint32_t internalFormat = readLE32(data + 28);
-    const uint32_t width = readLE32(data + 36);
-    const uint32_t height = readLE32(data + 40);
-    uint32_t mipmapCount = readLE32(data + 56);
-    const uint32_t keyValueLength = readLE32(data + 60);
+    const uint32_t internalFormat = readCompressedLE32(data + 28);
+    const uint32_t width = readCompressedLE32(data + 36);
+    const uint32_t height = readCompressedLE32(data + 40);
+    uint32_t mipmapCount = readCompressedLE32(data + 56);
+    const uint32_t keyValueLength = readCompressedLE32(data + 60);
 
     PixelFormat compressedFormat;
     ATITCDecodeFlag flag;

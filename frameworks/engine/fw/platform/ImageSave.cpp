@@ -60,16 +60,16 @@ bool encodePng(png_structp png, png_infop info, PngOutput* out, png_bytep* rows,
     return true;
 }
 
-struct JpegErrorManager {
+struct JpegSaveErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
 };
 
-void jpegErrorExit(j_common_ptr cinfo)
+void jpegSaveErrorExit(j_common_ptr cinfo)
 {
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+    longjmp(reinterpret_cast<JpegSaveErrorManager*>(cinfo->err)->jump, 1);
 }
 
 struct JpegOutput {
@@ -79,7 +79,7 @@ struct JpegOutput {
 
 bool encodeJpeg(jpeg_compress_struct* cinfo, JpegOutput* out, const unsigned char* rgb, int width, int height)
 {
-    if (setjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump)) {
+    if (setjmp(reinterpret_cast<JpegSaveErrorManager*>(cinfo->err)->jump)) {
         return false;
     }
     jpeg_create_compress(cinfo);
@@ -201,9 +201,9 @@ bool Image::saveImageToJPG(const std::string& filePath)
     }
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof(cinfo));
-    JpegErrorManager err;
+    JpegSaveErrorManager err;
     cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegErrorExit;
+    err.pub.error_exit = jpegSaveErrorExit;
     // The output buffer is ours and big enough for any JPEG of this size, so
     // the library never swaps it for one of its own (whose ownership would
     // be unclear if encoding failed half-way).

@@ -30,7 +30,7 @@ uint32_t widenColor1(uint16_t c)
     return r | (g << 8) | (b << 16);
 }
 
-void decodeBlock(const uint8_t* block, uint8_t* out, int rowStride, ATITCDecodeFlag flag)
+void decodeAtitcBlock(const uint8_t* block, uint8_t* out, int rowStride, ATITCDecodeFlag flag)
 {
     uint32_t alpha[16] = {};
     if (flag == ATITCDecodeFlag::ATC_EXPLICIT_ALPHA) {
@@ -78,7 +78,7 @@ void atitc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidt
     const int blockSize = decodeFlag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
     blockdecode::forEachBlock(
         encodeData, decodeData, pixelsWidth, pixelsHeight, blockSize,
-        [&](const uint8_t* block, uint8_t* out) { decodeBlock(block, out, pixelsWidth, decodeFlag); });
+        [&](const uint8_t* block, uint8_t* out) { decodeAtitcBlock(block, out, pixelsWidth, decodeFlag); });
 }
 
 } // namespace fw

@@ -34,7 +34,7 @@ int widen5(int v)
 }
 
 // Decodes one 8-byte block into 4×4 R,G,B triples, row by row.
-void decodeBlock(const uint8_t* block, uint8_t tile[16][3])
+void decodeEtc1Block(const uint8_t* block, uint8_t tile[16][3])
 {
     int base[2][3];
     if (block[3] & 2) {
@@ -108,7 +108,7 @@ int decodeEtc1Image(const uint8_t* in, uint8_t* out, unsigned int width, unsigne
     for (unsigned int y = 0; y < encodedHeight; y += 4) {
         const unsigned int rows = std::min(4u, height - y);
         for (unsigned int x = 0; x < encodedWidth; x += 4) {
-            decodeBlock(in, tile);
+            decodeEtc1Block(in, tile);
             in += 8;
             const unsigned int cols = std::min(4u, width - x);
             for (unsigned int ty = 0; ty < rows; ++ty) {

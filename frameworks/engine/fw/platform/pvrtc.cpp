@@ -15,7 +15,7 @@ struct Word {
     uint32_t modulation;
 };
 
-uint32_t readLE32(const uint8_t* p)
+uint32_t readPvrtcLE32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
@@ -111,8 +111,8 @@ public:
                     continue;
                 }
                 const uint8_t* p = data + static_cast<size_t>(index) * 8;
-                w.modulation = readLE32(p);
-                uint32_t colour = readLE32(p + 4);
+                w.modulation = readPvrtcLE32(p);
+                uint32_t colour = readPvrtcLE32(p + 4);
                 w.mode = (colour & 1) != 0;
                 unpackA(colour, w.a);
                 unpackB(colour, w.b);

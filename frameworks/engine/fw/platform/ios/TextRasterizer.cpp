@@ -41,7 +41,7 @@ struct TextRasterizer::Face {
 
 namespace {
 
-TextRasterizer* s_instance = nullptr;
+TextRasterizer* s_rasterizer = nullptr;
 
 // Font files larger than this are not read from the resources.
 constexpr ssize_t kMaxFontFileBytes = 64 * 1024 * 1024;
@@ -164,21 +164,21 @@ FcPattern* matchInstalled(FcPattern* pattern)
 
 TextRasterizer* TextRasterizer::getInstance()
 {
-    if (!s_instance) {
+    if (!s_rasterizer) {
         TextRasterizer* created = new (std::nothrow) TextRasterizer();
         if (created && !created->init()) {
             delete created;
             created = nullptr;
         }
-        s_instance = created;
+        s_rasterizer = created;
     }
-    return s_instance;
+    return s_rasterizer;
 }
 
 void TextRasterizer::destroyInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_rasterizer;
+    s_rasterizer = nullptr;
 }
 
 bool TextRasterizer::init()

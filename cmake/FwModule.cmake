@@ -142,10 +142,11 @@ endfunction()
 # compiles its sources FW_UNITY_BATCH_SIZE at a time, each batch one
 # translation unit. The engine's headers are most of what each source costs
 # to compile, so a batch costs little more than one of its files: a cold
-# build (empty compiler cache) takes a fraction of the time. CI turns it on;
-# day-to-day builds keep one unit per source, which rebuilds less after an
-# edit. Sources of one target share a unit, so their file-local names
-# (anonymous namespaces, static functions) must differ.
+# build (empty compiler cache) takes a fraction of the time. Off by default
+# (and in CI) until every target builds batched; day-to-day builds keep one
+# unit per source, which rebuilds less after an edit. Sources of one target
+# share a unit, so their file-local names (anonymous namespaces, static
+# functions) must differ.
 option(FW_UNITY_BUILD "Compile each target's sources in batches (far less CPU with an empty compiler cache)" OFF)
 set(FW_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (FW_UNITY_BUILD)")
 function(fw_unity_build_defaults)

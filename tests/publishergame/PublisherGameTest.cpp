@@ -27,6 +27,7 @@
 #include "Manager/CorvanelManager.h"
 #include "MemberCenter/BQMemberCenterView.h"
 #include "ShellTestSupport.h"
+#include "Start/BQStartView.h"
 #include "Store/BQProItemStoreHandle.h"
 #include "Store/BQStoreHandle.h"
 #include "Views/BQAlertView.h"
@@ -283,6 +284,9 @@ protected:
         ASSERT_NE(dynamic_cast<CorvanelFacade*>(PublisherFacade::shareInstance()), nullptr);
         ASSERT_TRUE(plat::MainLoop::runUntil([&] { return app.launchRan(); }, kPatience));
         ASSERT_TRUE(app.launched());
+        // The start screen leaves a moment after the start is done; until
+        // then it covers the game.
+        ASSERT_TRUE(plat::MainLoop::runUntil([] { return findInKeyWindow<cv::BQStartView>() == nullptr; }, kPatience));
     }
 
     // One frame of the engine, shown as the host shows it.
@@ -511,7 +515,13 @@ TEST_F(PublisherGameTest, SignInPurchaseMemberCentreAndServerCheckThroughTheScre
     // member centre; once the player confirmed it, the script hears the
     // failure and the sign-out.
     script(R"(platform:invoke("ServerIDVerify", cjson.encode({ServerID = "closed-9"}), hear("ServerIDVerify")))");
-    ASSERT_TRUE(plat::MainLoop::runUntil([] { return findInKeyWindow<cv::BQAlertView>() != nullptr; }, kPatience));
+    // The notice lays out its button once it is shown.
+    ASSERT_TRUE(plat::MainLoop::runUntil(
+        [] {
+            cv::BQAlertView* shown = findInKeyWindow<cv::BQAlertView>();
+            return shown && shown->confirmlbutton();
+        },
+        kPatience));
     cv::BQAlertView& notice = *findInKeyWindow<cv::BQAlertView>();
     frame();
     pixels = readFrame();

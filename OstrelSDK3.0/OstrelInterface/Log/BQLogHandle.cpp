@@ -321,14 +321,24 @@ void recordLog(const BQLogMessage& record, const std::string& fileName, bool upl
     BQLogHandle::sendLogFileInfo(fileName);
 }
 
+// Makes a missing log file empty. The look and the making hold the file's
+// lock together: a record appended between them would otherwise be removed
+// with the file. False when the file is there (to be uploaded).
+bool createIfMissing(const std::string& fileName)
+{
+    std::lock_guard<std::mutex> lock(fileLock(fileName));
+    if (BQLogHandle::isExistFile(fileName)) {
+        return false;
+    }
+    createLocked(fileName);
+    return true;
+}
+
 void check(const std::string& fileName)
 {
-    if (BQLogHandle::isExistFile(fileName)) {
+    if (!createIfMissing(fileName)) {
         BQLogHandle::sendLogFileInfo(fileName);
-        return;
     }
-    std::lock_guard<std::mutex> lock(fileLock(fileName));
-    createLocked(fileName);
 }
 
 // The start-up checks, on a thread of their own: a file that exists is
@@ -339,11 +349,8 @@ void runStartUpChecks()
 {
     for (const char* fileName :
          {BQLogHandle::kOstremErrorLogFile, BQLogHandle::kOstrelCrashLogFile, BQLogHandle::kOstrelUserDaileLogFile}) {
-        if (BQLogHandle::isExistFile(fileName)) {
+        if (!createIfMissing(fileName)) {
             plat::MainLoop::post([name = std::string(fileName)] { BQLogHandle::sendLogFileInfo(name); });
-        } else {
-            std::lock_guard<std::mutex> lock(fileLock(fileName));
-            createLocked(fileName);
         }
     }
     plat::MainLoop::post([] { --state().uploads; });

@@ -19,6 +19,7 @@
 
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
+#include "CountingAllocator.h"
 #include "FakePublisher.h"
 #include "Log/BQLogHandle.h"
 #include "Login/BQLoginView.h"
@@ -41,116 +42,9 @@
 #include "sdk/PublisherSettings.h"
 
 namespace {
-// The program's own allocations (the GL driver's are its business), counted
-// while a check runs.
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
 
-void* allocate(size_t size, size_t alignment = 0)
-{
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    size = size == 0 ? 1 : size;
-    if (alignment > alignof(std::max_align_t)) {
-        size = (size + alignment - 1) / alignment * alignment;
-        return std::aligned_alloc(alignment, size);
-    }
-    return std::malloc(size);
-}
-
-void* allocateOrThrow(size_t size, size_t alignment = 0)
-{
-    if (void* p = allocate(size, alignment)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(size_t size)
-{
-    return allocateOrThrow(size);
-}
-void* operator new[](size_t size)
-{
-    return allocateOrThrow(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-void* operator new(size_t size, std::align_val_t alignment)
-{
-    return allocateOrThrow(size, static_cast<size_t>(alignment));
-}
-void* operator new[](size_t size, std::align_val_t alignment)
-{
-    return allocateOrThrow(size, static_cast<size_t>(alignment));
-}
-void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return allocate(size, static_cast<size_t>(alignment));
-}
-void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return allocate(size, static_cast<size_t>(alignment));
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-
+using fw::test::g_allocations;
+using fw::test::g_counting;
 using shelltest::LogLines;
 using shelltest::ShellSandbox;
 namespace fs = std::filesystem;

@@ -7,13 +7,13 @@ cd "$root"
 bash tools/setup/setup.sh
 build="${FW_TEST_BUILD_DIR:-build/test}"
 # FW_WERROR=ON (as CI sets it) turns compiler warnings into errors.
-# FW_UNITY_BUILD=ON compiles the sources in batches (far less CPU with an
-# empty compiler cache); FW_SHARED_MODULES=ON links the modules as shared
-# libraries (a much smaller tree). Both are off until every target builds
-# and every test passes with them.
+# The test tree compiles its sources in batches (FW_UNITY_BUILD: a fraction
+# of the CPU with an empty compiler cache) and links the engine modules as
+# shared libraries (FW_SHARED_MODULES: one copy of each module instead of one
+# per test program, a third of the disk). Set either to OFF to compare.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFW_SANITIZE=ON -DFW_BUILD_TESTS=ON \
-  -DFW_WERROR="${FW_WERROR:-OFF}" -DFW_UNITY_BUILD="${FW_UNITY_BUILD:-OFF}" \
-  -DFW_SHARED_MODULES="${FW_SHARED_MODULES:-OFF}" >/dev/null
+  -DFW_WERROR="${FW_WERROR:-OFF}" -DFW_UNITY_BUILD="${FW_UNITY_BUILD:-ON}" \
+  -DFW_SHARED_MODULES="${FW_SHARED_MODULES:-ON}" >/dev/null
 start=$SECONDS
 cmake --build "$build"
 echo "test: the build took $((SECONDS - start)) s"

@@ -17,14 +17,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
-void runOne(const std::vector<uint8_t>& input)
+void feedTarget(const std::vector<uint8_t>& input)
 {
     LLVMFuzzerTestOneInput(input.empty() ? nullptr : input.data(), input.size());
 }
 
 void runWithMutations(const std::vector<uint8_t>& seed, std::mt19937& rng)
 {
-    runOne(seed);
+    feedTarget(seed);
     for (int round = 0; round < 200; ++round) {
         std::vector<uint8_t> m = seed;
         int edits = 1 + static_cast<int>(rng() % 8);
@@ -47,7 +47,7 @@ void runWithMutations(const std::vector<uint8_t>& seed, std::mt19937& rng)
                 break;
             }
         }
-        runOne(m);
+        feedTarget(m);
     }
 }
 } // namespace

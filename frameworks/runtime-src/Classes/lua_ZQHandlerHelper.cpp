@@ -16,16 +16,16 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kLuaType = "ZQHandlerHelper";
+constexpr const char* kHandlerHelperType = "ZQHandlerHelper";
 
 // The object of a method call; raises for anything that is no bridge.
-ZQHandlerHelper* self(lua_State* L, const char* binding)
+ZQHandlerHelper* helperSelf(lua_State* L, const char* binding)
 {
-    return fw::luabind::self<ZQHandlerHelper>(L, kLuaType, binding).get();
+    return fw::luabind::self<ZQHandlerHelper>(L, kHandlerHelperType, binding).get();
 }
 
 // Arguments counted with the object.
-int argumentCount(lua_State* L)
+int argumentsWithSelf(lua_State* L)
 {
     return lua_gettop(L);
 }
@@ -45,28 +45,28 @@ std::string text(lua_State* L, int index)
 
 int lua_ZQHandlerHelper_new(lua_State* L)
 {
-    if (argumentCount(L) != 1) {
+    if (argumentsWithSelf(L) != 1) {
         return 0;
     }
-    return fw::luabind::pushNew(L, new ZQHandlerHelper(), kLuaType);
+    return fw::luabind::pushNew(L, new ZQHandlerHelper(), kHandlerHelperType);
 }
 
 int lua_ZQHandlerHelper_getInstance(lua_State* L)
 {
-    if (argumentCount(L) != 1) {
+    if (argumentsWithSelf(L) != 1) {
         return 0;
     }
     // The process-wide bridge belongs to the program, never to Lua.
-    tolua_pushusertype(L, ZQHandlerHelper::getInstance(), kLuaType);
+    tolua_pushusertype(L, ZQHandlerHelper::getInstance(), kHandlerHelperType);
     return 1;
 }
 
 int lua_ZQHandlerHelper_addEventHandler(lua_State* L)
 {
-    if (argumentCount(L) != 3) {
+    if (argumentsWithSelf(L) != 3) {
         return 0;
     }
-    ZQHandlerHelper* bridge = self(L, "lua_ZQHandlerHelper_addEventHandler");
+    ZQHandlerHelper* bridge = helperSelf(L, "lua_ZQHandlerHelper_addEventHandler");
     const int handler = toluafix_ref_function(L, 3, 0);
     if (!isText(L, 2)) {
         return 0;
@@ -83,10 +83,10 @@ int lua_ZQHandlerHelper_addEventHandler(lua_State* L)
 
 int lua_ZQHandlerHelper_sendEvent(lua_State* L)
 {
-    if (argumentCount(L) != 3) {
+    if (argumentsWithSelf(L) != 3) {
         return 0;
     }
-    ZQHandlerHelper* bridge = self(L, "lua_ZQHandlerHelper_sendEvent");
+    ZQHandlerHelper* bridge = helperSelf(L, "lua_ZQHandlerHelper_sendEvent");
     if (!isText(L, 2) || !isText(L, 3)) {
         return 0;
     }
@@ -98,10 +98,10 @@ int lua_ZQHandlerHelper_sendEvent(lua_State* L)
 
 int lua_ZQHandlerHelper_removeEventHandler(lua_State* L)
 {
-    if (argumentCount(L) != 2) {
+    if (argumentsWithSelf(L) != 2) {
         return 0;
     }
-    ZQHandlerHelper* bridge = self(L, "lua_ZQHandlerHelper_removeEventHandler");
+    ZQHandlerHelper* bridge = helperSelf(L, "lua_ZQHandlerHelper_removeEventHandler");
     if (!isText(L, 2)) {
         return 0;
     }
@@ -111,11 +111,11 @@ int lua_ZQHandlerHelper_removeEventHandler(lua_State* L)
 
 int lua_ZQHandlerHelper_removeAllEventHandler(lua_State* L)
 {
-    const int argc = argumentCount(L);
+    const int argc = argumentsWithSelf(L);
     if (argc != 1) {
-        return fw::luabind::wrongCount(L, kLuaType, argc - 1, 0, fw::luabind::kMemberEnd);
+        return fw::luabind::wrongCount(L, kHandlerHelperType, argc - 1, 0, fw::luabind::kMemberEnd);
     }
-    self(L, "lua_ZQHandlerHelper_removeAllEventHandler")->removeAllEventHandler();
+    helperSelf(L, "lua_ZQHandlerHelper_removeAllEventHandler")->removeAllEventHandler();
     return 0;
 }
 
@@ -136,8 +136,9 @@ int register_all_ZQHandlerHelper(lua_State* L)
     tolua_beginmodule(L, nullptr);
     // Bridges made by "new" belong to their user data: the engine's
     // collector for classes that are not reference counted deletes them.
-    fw::luabind::registerClass<ZQHandlerHelper>(L, kLuaType, kLuaType, "", fw::luabind::collectorFor<ZQHandlerHelper>(),
-                                                methods, static_cast<int>(sizeof methods / sizeof methods[0]));
+    fw::luabind::registerClass<ZQHandlerHelper>(L, kHandlerHelperType, kHandlerHelperType, "",
+                                                fw::luabind::collectorFor<ZQHandlerHelper>(), methods,
+                                                static_cast<int>(sizeof methods / sizeof methods[0]));
     tolua_endmodule(L);
     return 1;
 }

@@ -14,7 +14,7 @@ namespace fw {
 
 namespace {
 
-float contentScaleFactor()
+float pixelsPerPoint()
 {
     return Director::getInstance()->getContentScaleFactor();
 }
@@ -64,13 +64,13 @@ SpriteFrame::~SpriteFrame()
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect)
 {
-    const Rect rectInPixels = scaled(rect, contentScaleFactor());
+    const Rect rectInPixels = scaled(rect, pixelsPerPoint());
     return initWithTexture(texture, rectInPixels, false, Vec2::ZERO, rectInPixels.size);
 }
 
 bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rect& rect)
 {
-    const Rect rectInPixels = scaled(rect, contentScaleFactor());
+    const Rect rectInPixels = scaled(rect, pixelsPerPoint());
     return initWithTextureFilename(filename, rectInPixels, false, Vec2::ZERO, rectInPixels.size);
 }
 
@@ -82,7 +82,7 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rectInPixels, 
         FW_SAFE_RELEASE(_texture);
         _texture = texture;
     }
-    const float csf = contentScaleFactor();
+    const float csf = pixelsPerPoint();
     _rectInPixels = rectInPixels;
     _rect = scaled(rectInPixels, 1.0f / csf);
     _offsetInPixels = offsetInPixels;
@@ -110,30 +110,30 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 void SpriteFrame::setRect(const Rect& rect)
 {
     _rect = rect;
-    _rectInPixels = scaled(rect, contentScaleFactor());
+    _rectInPixels = scaled(rect, pixelsPerPoint());
 }
 
 void SpriteFrame::setRectInPixels(const Rect& rectInPixels)
 {
     _rectInPixels = rectInPixels;
-    _rect = scaled(rectInPixels, 1.0f / contentScaleFactor());
+    _rect = scaled(rectInPixels, 1.0f / pixelsPerPoint());
 }
 
 void SpriteFrame::setOffset(const Vec2& offset)
 {
     _offset = offset;
-    _offsetInPixels = offset * contentScaleFactor();
+    _offsetInPixels = offset * pixelsPerPoint();
 }
 
 void SpriteFrame::setOffsetInPixels(const Vec2& offsetInPixels)
 {
     _offsetInPixels = offsetInPixels;
-    _offset = offsetInPixels / contentScaleFactor();
+    _offset = offsetInPixels / pixelsPerPoint();
 }
 
 void SpriteFrame::setCenterRectInPixels(const Rect& rectInPixels)
 {
-    _centerRect = scaled(rectInPixels, 1.0f / contentScaleFactor());
+    _centerRect = scaled(rectInPixels, 1.0f / pixelsPerPoint());
 }
 
 bool SpriteFrame::hasCenterRect() const

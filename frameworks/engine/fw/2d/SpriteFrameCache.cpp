@@ -53,7 +53,7 @@ bool isKnownFormat(int format)
     return format >= 0 && format <= 3;
 }
 
-TextureCache* textureCache()
+TextureCache* runningTextureCache()
 {
     return Director::getInstance()->getTextureCache();
 }
@@ -279,7 +279,7 @@ bool SpriteFrameCache::reloadTexture(const std::string& plist)
     ValueMap dictionary = fileUtils->getValueMapFromFile(fileUtils->fullPathForFilename(plist));
     std::string texturePath = texturePathForSheet(dictionary, plist);
 
-    TextureCache* cache = textureCache();
+    TextureCache* cache = runningTextureCache();
     if (!cache || !cache->reloadTexture(texturePath)) {
         return true;
     }
@@ -292,7 +292,7 @@ bool SpriteFrameCache::reloadTexture(const std::string& plist)
 
 void SpriteFrameCache::loadFramesWithTexturePath(ValueMap& dictionary, const std::string& texturePath)
 {
-    TextureCache* cache = textureCache();
+    TextureCache* cache = runningTextureCache();
     if (!cache) {
         return;
     }
@@ -382,7 +382,7 @@ void SpriteFrameCache::loadFrames(ValueMap& dictionary, Texture2D* texture)
             textureSize = SizeFromString(stringAt(*metadata, "size"));
         }
     }
-    TextureCache* cache = textureCache();
+    TextureCache* cache = runningTextureCache();
     std::string textureFilePath = (cache && texture) ? cache->getTextureFilePath(texture) : std::string();
 
     // Decoded once for the whole sheet, on its first nine-patch frame.

@@ -12,6 +12,7 @@
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
 #include "navmesh/NavMesh.h"
+#include "navmesh/NavMeshOwner.h"
 
 // The crowd keeps each agent's off-mesh animation in a private table that
 // this Detour gives no accessor for. An explicit instantiation may name a
@@ -47,22 +48,10 @@ void toDetour(const NavMeshAgentParameters& p, dtCrowdAgentParams* out)
     out->userData = nullptr;
 }
 
-NavMesh* navMeshOf(Node* owner)
-{
-    Scene* scene = owner ? owner->getScene() : nullptr;
-    return scene ? dynamic_cast<NavMesh*>(scene->getNavMesh()) : nullptr;
-}
-
 Mat4 parentInverse(const Node* owner)
 {
     const Node* parent = owner->getParent();
     return parent ? parent->getWorldToNodeTransform() : Mat4::IDENTITY;
-}
-
-Vec3 worldPosition(const Node* owner)
-{
-    const Mat4 m = owner->getNodeToWorldTransform();
-    return Vec3(m.m[12], m.m[13], m.m[14]);
 }
 
 } // namespace

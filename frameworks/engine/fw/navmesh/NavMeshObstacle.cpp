@@ -7,23 +7,9 @@
 #include "base/fwCreate.h"
 #include "math/Mat4.h"
 #include "navmesh/NavMesh.h"
+#include "navmesh/NavMeshOwner.h"
 
 namespace fw {
-namespace {
-
-NavMesh* navMeshOf(Node* owner)
-{
-    Scene* scene = owner ? owner->getScene() : nullptr;
-    return scene ? dynamic_cast<NavMesh*>(scene->getNavMesh()) : nullptr;
-}
-
-Vec3 worldPosition(const Node* owner)
-{
-    const Mat4 m = owner->getNodeToWorldTransform();
-    return Vec3(m.m[12], m.m[13], m.m[14]);
-}
-
-} // namespace
 
 const std::string& NavMeshObstacle::getNavMeshObstacleComponentName()
 {

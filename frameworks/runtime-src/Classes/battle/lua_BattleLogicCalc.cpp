@@ -18,33 +18,33 @@ namespace {
 
 namespace kit = fw::luabind;
 
-constexpr const char* kLuaType = "BattleLogicCalc";
+constexpr const char* kBattleLogicCalcType = "BattleLogicCalc";
 
-int argumentCount(lua_State* L)
+int argumentsAfterSelf(lua_State* L)
 {
     return lua_gettop(L) - 1;
 }
 
 int wrongCount(lua_State* L, const char* method, int expected, const char* ending)
 {
-    const std::string display = std::string(kLuaType) + ":" + method;
-    return kit::wrongCount(L, display.c_str(), argumentCount(L), expected, ending);
+    const std::string display = std::string(kBattleLogicCalcType) + ":" + method;
+    return kit::wrongCount(L, display.c_str(), argumentsAfterSelf(L), expected, ending);
 }
 
-BattleLogicCalc* self(lua_State* L, const char* binding)
+BattleLogicCalc* calcSelf(lua_State* L, const char* binding)
 {
-    return kit::self<BattleLogicCalc>(L, kLuaType, binding).get();
+    return kit::self<BattleLogicCalc>(L, kBattleLogicCalcType, binding).get();
 }
 
 int pushWorker(lua_State* L, BattleLogicCalc* worker)
 {
-    tolua_pushusertype(L, worker, kLuaType);
+    tolua_pushusertype(L, worker, kBattleLogicCalcType);
     return 1;
 }
 
 int lua_fw_battle_thread_BattleLogicCalc_constructor(lua_State* L)
 {
-    if (argumentCount(L) != 0) {
+    if (argumentsAfterSelf(L) != 0) {
         return wrongCount(L, "BattleLogicCalc", 0, kit::kMemberEnd);
     }
     return pushWorker(L, new BattleLogicCalc());
@@ -52,7 +52,7 @@ int lua_fw_battle_thread_BattleLogicCalc_constructor(lua_State* L)
 
 int lua_fw_battle_thread_BattleLogicCalc_getInstance(lua_State* L)
 {
-    if (argumentCount(L) != 0) {
+    if (argumentsAfterSelf(L) != 0) {
         return wrongCount(L, "getInstance", 0, kit::kStaticEnd);
     }
     return pushWorker(L, BattleLogicCalc::getInstance());
@@ -61,10 +61,10 @@ int lua_fw_battle_thread_BattleLogicCalc_getInstance(lua_State* L)
 template <void (BattleLogicCalc::*request)(const std::string&, int)>
 int queue(lua_State* L, const char* method, const char* binding)
 {
-    if (argumentCount(L) != 2) {
+    if (argumentsAfterSelf(L) != 2) {
         return wrongCount(L, method, 2, kit::kMemberEnd);
     }
-    BattleLogicCalc* worker = self(L, binding);
+    BattleLogicCalc* worker = calcSelf(L, binding);
     std::string argument;
     const int type = lua_type(L, 2);
     if ((type != LUA_TSTRING && type != LUA_TNUMBER) || !luaval_to_std_string(L, 2, &argument, binding)) {
@@ -88,10 +88,10 @@ int lua_fw_battle_thread_BattleLogicCalc_calc(lua_State* L)
 
 int lua_fw_battle_thread_BattleLogicCalc_checkResult(lua_State* L)
 {
-    if (argumentCount(L) != 0) {
+    if (argumentsAfterSelf(L) != 0) {
         return wrongCount(L, "checkResult", 0, kit::kMemberEnd);
     }
-    BattleLogicCalc* worker = self(L, "lua_fw_battle_thread_BattleLogicCalc_checkResult");
+    BattleLogicCalc* worker = calcSelf(L, "lua_fw_battle_thread_BattleLogicCalc_checkResult");
     lua_settop(L, 1);
     if (worker->checkResult()) {
         // The handlers' calls cleaned the stack.
@@ -103,10 +103,10 @@ int lua_fw_battle_thread_BattleLogicCalc_checkResult(lua_State* L)
 
 int lua_fw_battle_thread_BattleLogicCalc_release(lua_State* L)
 {
-    if (argumentCount(L) != 0) {
+    if (argumentsAfterSelf(L) != 0) {
         return wrongCount(L, "release", 0, kit::kMemberEnd);
     }
-    self(L, "lua_fw_battle_thread_BattleLogicCalc_release")->release();
+    calcSelf(L, "lua_fw_battle_thread_BattleLogicCalc_release")->release();
     lua_settop(L, 1);
     return 1;
 }
@@ -127,7 +127,7 @@ int register_all_BattleLogicCalc(lua_State* L)
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     // No collector: a worker outlives its user data until released.
-    kit::registerClass<BattleLogicCalc>(L, kLuaType, kLuaType, "", nullptr, methods,
+    kit::registerClass<BattleLogicCalc>(L, kBattleLogicCalcType, kBattleLogicCalcType, "", nullptr, methods,
                                         static_cast<int>(sizeof methods / sizeof methods[0]));
     tolua_endmodule(L);
     return 1;

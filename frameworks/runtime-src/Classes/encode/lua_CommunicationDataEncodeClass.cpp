@@ -16,7 +16,7 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kLuaType = "CommunicationDataEncodeClass";
+constexpr const char* kEncodeClassType = "CommunicationDataEncodeClass";
 
 int typeError(lua_State* L, const char* message, tolua_Error* error)
 {
@@ -36,7 +36,7 @@ CommunicationDataEncodeClass* liveSelf(lua_State* L, const char* method)
 
 bool classOnly(lua_State* L, tolua_Error* error)
 {
-    return tolua_isusertable(L, 1, kLuaType, 0, error) && tolua_isnoobj(L, 2, error);
+    return tolua_isusertable(L, 1, kEncodeClassType, 0, error) && tolua_isnoobj(L, 2, error);
 }
 
 int lua_CommunicationDataEncodeClass_new(lua_State* L)
@@ -45,7 +45,7 @@ int lua_CommunicationDataEncodeClass_new(lua_State* L)
     if (!classOnly(L, &error)) {
         return typeError(L, "#ferror in function 'new'.", &error);
     }
-    tolua_pushusertype(L, new CommunicationDataEncodeClass(), kLuaType);
+    tolua_pushusertype(L, new CommunicationDataEncodeClass(), kEncodeClassType);
     return 1;
 }
 
@@ -55,7 +55,7 @@ int lua_CommunicationDataEncodeClass_new_local(lua_State* L)
     if (!classOnly(L, &error)) {
         return typeError(L, "#ferror in function 'new'.", &error);
     }
-    tolua_pushusertype(L, new CommunicationDataEncodeClass(), kLuaType);
+    tolua_pushusertype(L, new CommunicationDataEncodeClass(), kEncodeClassType);
     tolua_register_gc(L, lua_gettop(L));
     return 1;
 }
@@ -63,7 +63,7 @@ int lua_CommunicationDataEncodeClass_new_local(lua_State* L)
 int lua_CommunicationDataEncodeClass_SetKey(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
+    if (!tolua_isusertype(L, 1, kEncodeClassType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isnoobj(L, 3, &error)) {
         return typeError(L, "#ferror in function 'SetKey'.", &error);
     }
@@ -74,7 +74,7 @@ int lua_CommunicationDataEncodeClass_SetKey(lua_State* L)
 int lua_CommunicationDataEncodeClass_EncryptDataAndBase64(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
+    if (!tolua_isusertype(L, 1, kEncodeClassType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isnumber(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error)) {
         return typeError(L, "#ferror in function 'EncryptDataAndBase64'.", &error);
     }
@@ -94,7 +94,7 @@ int lua_CommunicationDataEncodeClass_EncryptDataAndBase64(lua_State* L)
 int lua_CommunicationDataEncodeClass_DecryptDataWithBase64(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
+    if (!tolua_isusertype(L, 1, kEncodeClassType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isnoobj(L, 3, &error)) {
         return typeError(L, "#ferror in function 'DecryptDataWithBase64'.", &error);
     }
@@ -108,11 +108,11 @@ int lua_CommunicationDataEncodeClass_DecryptDataWithBase64(lua_State* L)
 int lua_register_CommunicationDataEncodeClass(lua_State* L)
 {
     tolua_open(L);
-    tolua_usertype(L, kLuaType);
+    tolua_usertype(L, kEncodeClassType);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
-    tolua_cclass(L, kLuaType, kLuaType, "", fw::luabind::collect<CommunicationDataEncodeClass>);
-    tolua_beginmodule(L, kLuaType);
+    tolua_cclass(L, kEncodeClassType, kEncodeClassType, "", fw::luabind::collect<CommunicationDataEncodeClass>);
+    tolua_beginmodule(L, kEncodeClassType);
     tolua_function(L, "new", lua_CommunicationDataEncodeClass_new);
     tolua_function(L, "new_local", lua_CommunicationDataEncodeClass_new_local);
     tolua_function(L, ".call", lua_CommunicationDataEncodeClass_new_local);

@@ -12,7 +12,7 @@ namespace fw {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kHalfTurn = 3.1415927f;   // pi, in radians
 constexpr float kDegToRad = 0.017453292f; // pi / 180 in single precision
 constexpr float kRadToDeg = 57.29578f;
 // Radii are stored in units of FLT_EPSILON, which is 2^-23.
@@ -125,7 +125,7 @@ void OrbitCamera::sphericalRadius(float* newRadius, float* zenith, float* azimut
         *zenith = std::acos(v.z / r);
     }
     if (azimuth) {
-        *azimuth = v.x < 0.0f ? kPi - std::asin(v.y / s) : std::asin(v.y / s);
+        *azimuth = v.x < 0.0f ? kHalfTurn - std::asin(v.y / s) : std::asin(v.y / s);
     }
     if (newRadius) {
         *newRadius = r * kRadiusUnits;

@@ -11,7 +11,7 @@ namespace fw {
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiDouble = 3.141592653589793;
 
 } // namespace
 
@@ -53,7 +53,7 @@ void PageTurn3D::update(float time)
     const float sinTheta = std::sin(theta);
     const float cosTheta = std::cos(theta);
     // The swing about the vertical axis, from a full turn down to half a turn.
-    const float rho = static_cast<float>((2.0 - time) * kPi);
+    const float rho = static_cast<float>((2.0 - time) * kPiDouble);
     const float sinRho = std::sin(rho);
     const float cosRho = std::cos(rho);
 
@@ -75,7 +75,7 @@ void PageTurn3D::update(float time)
             const float cosBeta = std::cos(beta);
 
             // Points that would wrap round the cone are pinned to the spine.
-            float x = static_cast<double>(beta) <= kPi ? r * std::sin(beta) : 0.0f;
+            float x = static_cast<double>(beta) <= kPiDouble ? r * std::sin(beta) : 0.0f;
             const float y = R + ay - r * (1.0f - cosBeta) * sinTheta;
             float z = r * (1.0f - cosBeta) * cosTheta;
 

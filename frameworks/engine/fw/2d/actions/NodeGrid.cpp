@@ -9,12 +9,6 @@
 
 namespace fw {
 
-namespace {
-
-constexpr auto kModelView = MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
-
-} // namespace
-
 NodeGrid* NodeGrid::create()
 {
     return createInitialized<NodeGrid>(&NodeGrid::init);
@@ -89,8 +83,8 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     renderer->addCommand(&_groupCommand);
     renderer->pushGroup(_groupCommand.getRenderQueueID());
 
-    _director->pushMatrix(kModelView);
-    _director->loadMatrix(kModelView, _modelViewTransform);
+    _director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
     const Director::Projection beforeProjection = _director->getProjection();
     if (_nodeGrid && _nodeGrid->isActive()) {
@@ -120,7 +114,7 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     renderer->addCommand(&_gridEndCommand);
 
     renderer->popGroup();
-    _director->popMatrix(kModelView);
+    _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     _visiting = false;
 }
 

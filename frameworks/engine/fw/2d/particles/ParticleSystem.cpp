@@ -10,13 +10,13 @@
 #include "base/Configuration.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
+#include "math/MathBase.h"
 #include "renderer/Texture2D.h"
 
 namespace fw {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 
 // The emitter's own generator: one multiply-add per draw, seeded once per
@@ -208,11 +208,11 @@ void ParticleSystem::addParticles(int count)
             p.modeB.radius[i] = _modeB.startRadius + _modeB.startRadiusVar * nextRandom(seed);
         }
         for (int i = start; i < end; ++i) {
-            p.modeB.angle[i] = (_angle + _angleVar * nextRandom(seed)) * kDegreesToRadians;
+            p.modeB.angle[i] = (_angle + _angleVar * nextRandom(seed)) * MATH_DEG_TO_RAD;
         }
         for (int i = start; i < end; ++i) {
             p.modeB.degreesPerSecond[i] =
-                (_modeB.rotatePerSecond + _modeB.rotatePerSecondVar * nextRandom(seed)) * kDegreesToRadians;
+                (_modeB.rotatePerSecond + _modeB.rotatePerSecondVar * nextRandom(seed)) * MATH_DEG_TO_RAD;
         }
         if (_modeB.endRadius == START_RADIUS_EQUAL_TO_END_RADIUS) {
             std::fill(p.modeB.deltaRadius + start, p.modeB.deltaRadius + end, 0.0f);
@@ -230,7 +230,7 @@ void ParticleSystem::addParticles(int count)
             p.modeA.tangentialAccel[i] = _modeA.tangentialAccel + _modeA.tangentialAccelVar * nextRandom(seed);
         }
         for (int i = start; i < end; ++i) {
-            const float a = (_angle + _angleVar * nextRandom(seed)) * kDegreesToRadians;
+            const float a = (_angle + _angleVar * nextRandom(seed)) * MATH_DEG_TO_RAD;
             const float v = _modeA.speed + _modeA.speedVar * nextRandom(seed);
             p.modeA.dirX[i] = std::cos(a) * v;
             p.modeA.dirY[i] = std::sin(a) * v;

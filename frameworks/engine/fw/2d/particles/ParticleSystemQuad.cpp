@@ -11,6 +11,7 @@
 #include "2d/core/Director.h"
 #include "2d/particles/ParticleBatchNode.h"
 #include "base/fwCreate.h"
+#include "math/MathBase.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -22,8 +23,6 @@
 namespace fw {
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
 
 // A colour channel scaled to a byte: truncated toward zero, low 8 bits kept.
 // Channels are not clamped while they fade, so values far outside 0..255 (or
@@ -309,7 +308,7 @@ void ParticleSystemQuad::updateParticleQuads()
         }
 
         const float h = p.size[i] * 0.5f;
-        const float a = p.rotation[i] * kDegreesToRadians;
+        const float a = p.rotation[i] * MATH_DEG_TO_RAD;
         const float hc = h * std::cos(a);
         const float hs = h * std::sin(-a);
         quad.bl.vertices.x = x - hc + hs;

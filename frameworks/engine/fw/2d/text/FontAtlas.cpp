@@ -11,6 +11,7 @@
 #include "2d/core/EventDispatcher.h"
 #include "2d/text/Font.h"
 #include "2d/text/FontFreeType.h"
+#include "2d/text/TextScale.h"
 #include "renderer/Texture2D.h"
 
 #include <ft2build.h>
@@ -24,12 +25,6 @@ const char* const FontAtlas::CMD_RESET_FONTATLAS = "__fw_RESET_FONTATLAS";
 namespace {
 
 const auto kNoConverter = reinterpret_cast<iconv_t>(-1);
-
-float contentScaleFactor()
-{
-    Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
-}
 
 } // namespace
 
@@ -286,7 +281,7 @@ bool FontAtlas::prepareLetters(const std::u16string& text)
     const int pad = _letterPadding / 2;
     const int ext = _letterEdgeExtend / 2;
     const int extra = _letterPadding + _letterEdgeExtend;
-    const float scale = contentScaleFactor();
+    const float scale = textContentScale();
     int startRow = static_cast<int>(_penY);
     GlyphBitmap glyph;
 

@@ -4,6 +4,7 @@
 
 #include "2d/core/Director.h"
 #include "2d/text/FontAtlas.h"
+#include "2d/text/TextScale.h"
 #include "base/fwCreate.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -11,12 +12,6 @@
 namespace fw {
 
 namespace {
-
-float contentScaleFactor()
-{
-    Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
-}
 
 Texture2D* pageImage(const std::string& path)
 {
@@ -42,7 +37,7 @@ void FontFNT::purgeCachedData()
 }
 
 FontFNT::FontFNT(BMFontConfiguration* configuration, const Vec2& imageOffset)
-    : _configuration(configuration), _imageOffset(imageOffset / contentScaleFactor()),
+    : _configuration(configuration), _imageOffset(imageOffset / textContentScale()),
       _fontSize(static_cast<float>(configuration->fontSize()))
 {
     _configuration->retain();
@@ -83,7 +78,7 @@ FontAtlas* FontFNT::makeFontAtlas()
     }
     atlas->setAtlasLineHeight(static_cast<float>(_configuration->commonHeight()));
 
-    const float scale = contentScaleFactor();
+    const float scale = textContentScale();
     for (const auto& entry : _configuration->glyphs()) {
         const GlyphRecord& glyph = entry.second;
         if (glyph.id > 0xFFFF) {

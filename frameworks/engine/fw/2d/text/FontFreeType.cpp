@@ -19,6 +19,7 @@
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontAtlasCache.h"
 #include "2d/text/GlyphDistanceField.h"
+#include "2d/text/TextScale.h"
 #include "base/Data.h"
 #include "base/fwLog.h"
 #include "base/fwUTF8.h"
@@ -70,12 +71,6 @@ bool initFreeType()
         FontAtlasCache::registerCacheHooks();
     }
     return true;
-}
-
-float contentScaleFactor()
-{
-    Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
 }
 
 std::string basicGlyphs()
@@ -178,7 +173,7 @@ FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
 {
     liveFonts().insert(this);
     if (outline > 0) {
-        _outlineSize = std::min(static_cast<float>(outline) * contentScaleFactor(), kMaxPixelSize);
+        _outlineSize = std::min(static_cast<float>(outline) * textContentScale(), kMaxPixelSize);
         if (initFreeType()) {
             FT_Stroker stroker = nullptr;
             if (FT_Stroker_New(s_library, &stroker) == 0) {
@@ -274,7 +269,7 @@ bool FontFreeType::openFace(const std::string& fontName, float fontSize)
         _encoding = usable->encoding;
     }
 
-    const float pixels = fontSize * contentScaleFactor();
+    const float pixels = fontSize * textContentScale();
     if (!std::isfinite(pixels) || pixels > kMaxPixelSize) {
         log("FontFreeType: size %g is too large for '%s'", static_cast<double>(fontSize), fontName.c_str());
         FT_Done_Face(face);

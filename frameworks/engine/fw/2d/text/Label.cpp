@@ -13,6 +13,7 @@
 #include "2d/text/FontAtlas.h"
 #include "2d/text/FontAtlasCache.h"
 #include "2d/text/FontFNT.h"
+#include "2d/text/TextScale.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
 #include "base/fwCreate.h"
@@ -21,15 +22,6 @@
 #include "platform/FileUtils.h"
 
 namespace fw {
-
-namespace {
-
-float contentScaleFactor()
-{
-    return Director::getInstance()->getContentScaleFactor();
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- creators
 
@@ -333,7 +325,7 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
     if (std::fabs(fontSize) < FLT_EPSILON) {
         auto* font = dynamic_cast<FontFNT*>(atlas->font());
         if (font) {
-            _bmFontSize = font->fntFontSize() / contentScaleFactor();
+            _bmFontSize = font->fntFontSize() / textContentScale();
         }
     }
     if (fontSize > 0.0f) {

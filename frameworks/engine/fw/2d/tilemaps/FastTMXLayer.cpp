@@ -28,12 +28,6 @@ namespace fw::experimental {
 
 namespace {
 
-float directorScale()
-{
-    const float scale = Director::getInstance()->getContentScaleFactor();
-    return scale > 0.0f ? scale : 1.0f;
-}
-
 // A 16-bit index reaches 65,536 vertices, four a quad.
 constexpr int kQuadsPer16BitIndex = 65536 / 4;
 
@@ -103,7 +97,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     _mapTileSize = mapInfo->getTileSize();
     _layerOrientation = mapInfo->getOrientation();
 
-    const float scale = directorScale();
+    const float scale = tmx::directorScale();
     const Vec2 offset = tmx::layerOffset(layerInfo->_offset, _mapTileSize, _layerOrientation, 0, 0, 0, false);
     setPosition(offset.x / scale, offset.y / scale);
     setContentSize(
@@ -292,7 +286,7 @@ void TMXLayer::updateTotalQuads()
     }
     _levelCursor.assign(_levels.size(), 0);
 
-    const float scale = directorScale();
+    const float scale = tmx::directorScale();
     const float tw = _tileSet->_tileSize.width / scale;
     const float th = _tileSet->_tileSize.height / scale;
     const float texWide = _tileSet->_imageSize.width > 0 ? _tileSet->_imageSize.width : 1.0f;
@@ -417,7 +411,7 @@ void TMXLayer::cullVisibleTiles(const Rect& rect)
     if (_levels.empty() || !_tileSet) {
         return;
     }
-    const float scale = directorScale();
+    const float scale = tmx::directorScale();
     Rect visible(rect.origin.x, rect.origin.y, rect.size.width * scale, rect.size.height * scale);
     const float mw = _mapTileSize.width / scale;
     const float mh = _mapTileSize.height / scale;
@@ -552,7 +546,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     if (!_texture || !drawable(gid)) {
         return nullptr;
     }
-    const float scale = directorScale();
+    const float scale = tmx::directorScale();
     const Rect r = _tileSet->getRectForGID(gid);
     Sprite* sprite = Sprite::createWithTexture(
         _texture, Rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale), false);
@@ -600,7 +594,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
     if (currentGid != 0 && it != _spriteContainer.end()) {
         Sprite* sprite = it->second.first;
         if (_tileSet) {
-            const float scale = directorScale();
+            const float scale = tmx::directorScale();
             const Rect r = _tileSet->getRectForGID(gid);
             const Rect rect(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale);
             sprite->setTextureRect(rect, false, rect.size);

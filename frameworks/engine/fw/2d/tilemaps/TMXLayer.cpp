@@ -17,16 +17,6 @@
 
 namespace fw {
 
-namespace {
-
-float directorScale()
-{
-    const float scale = Director::getInstance()->getContentScaleFactor();
-    return scale > 0.0f ? scale : 1.0f;
-}
-
-} // namespace
-
 TMXLayer* TMXLayer::create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
 {
     return createInitialized<TMXLayer>(&TMXLayer::initWithTilesetInfo, tilesetInfo, layerInfo, mapInfo);
@@ -77,7 +67,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     setTiles(tiles, tiles ? layerInfo->_tileCount : 0);
     _opacity = layerInfo->_opacity;
     _properties = layerInfo->getProperties();
-    _contentScaleFactor = directorScale();
+    _contentScaleFactor = tmx::directorScale();
     setTileSet(tilesetInfo);
     _mapTileSize = mapInfo->getTileSize();
     _layerOrientation = mapInfo->getOrientation();
@@ -180,7 +170,7 @@ Vec2 TMXLayer::getPositionAt(const Vec2& pos)
     default:
         break;
     }
-    const float scale = directorScale();
+    const float scale = tmx::directorScale();
     return Vec2(ret.x / scale, ret.y / scale);
 }
 

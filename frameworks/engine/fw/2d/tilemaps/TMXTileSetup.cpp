@@ -4,12 +4,19 @@
 
 #include "2d/Node.h"
 #include "2d/Sprite.h"
+#include "2d/core/Director.h"
 #include "2d/tilemaps/TMXMapInfo.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 
 namespace fw::tmx {
+
+float directorScale()
+{
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return scale > 0.0f ? scale : 1.0f;
+}
 
 Vec2 layerOffset(const Vec2& offset, const Size& tileSize, int orientation, int staggerAxis, int staggerIndex,
                  int hexSideLength, bool allOrientations)

@@ -1,6 +1,6 @@
-// What both tile-layer kinds do alike: the layer offset, the automatic
-// vertex Z of a cell, the flips and turns of a tile sprite, and the
-// alpha-tested program of depth-sorted layers.
+// What both tile-layer kinds do alike: the content scale, the layer offset,
+// the automatic vertex Z of a cell, the flips and turns of a tile sprite, and
+// the alpha-tested program of depth-sorted layers.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,10 @@ class Node;
 class Sprite;
 
 namespace tmx {
+
+// The running director's content scale; 1 when it is not positive, so a
+// layer never divides by zero.
+float directorScale();
 
 // A layer's offset in tiles turned into pixels. `allOrientations` false
 // places only orthogonal and isometric layers (the fast layer's rule).

@@ -1,6 +1,5 @@
 #include "platform/linux-host/ControllerConnections.h"
 
-#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <map>

@@ -1,7 +1,6 @@
 #include "platform/linux-host/SurfaceView.h"
 
 #include <GLES2/gl2.h>
-#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <cmath>

@@ -3,13 +3,11 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/fwLog.h"
+#include "ui/widgets/WidgetRenderers.h"
 
 namespace fw::ui {
 
 namespace {
-
-constexpr int kRendererZOrder = -1;
-constexpr int kRendererTag = -1;
 
 // A frame the cache does not know leaves the sprite showing what it showed.
 void loadSprite(Sprite* sprite, const std::string& name, TextureSource texType)
@@ -28,14 +26,6 @@ void loadSprite(Sprite* sprite, const std::string& name, TextureSource texType)
     default:
         break;
     }
-}
-
-TextureResource resourceOf(TextureSource type, const std::string& file)
-{
-    TextureResource resource;
-    resource.type = type;
-    resource.file = file;
-    return resource;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "base/fwCreate.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/widgets/WidgetRenderers.h"
 
 namespace fw::ui {
 
@@ -17,8 +18,7 @@ namespace {
 // Editor files create buttons by class name.
 const ObjectFactory::TInfo s_buttonType("Button", &Button::createInstance);
 
-constexpr int kRendererZOrder = -2;
-constexpr int kRendererTag = -1;
+constexpr int kButtonRendererZOrder = -2;
 // Seconds the pressed look takes to grow or shrink.
 constexpr float kZoomDuration = 0.05f;
 
@@ -41,14 +41,6 @@ bool loadInto(Scale9Sprite* renderer, const std::string& name, TextureSource tex
         break;
     }
     return true;
-}
-
-TextureResource resourceOf(TextureSource type, const std::string& file)
-{
-    TextureResource resource;
-    resource.type = type;
-    resource.file = file;
-    return resource;
 }
 
 } // namespace
@@ -105,9 +97,9 @@ void Button::initRenderer()
     _pressedRenderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
     _normalRenderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
     _disabledRenderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
-    addProtectedChild(_normalRenderer, kRendererZOrder, kRendererTag);
-    addProtectedChild(_pressedRenderer, kRendererZOrder, kRendererTag);
-    addProtectedChild(_disabledRenderer, kRendererZOrder, kRendererTag);
+    addProtectedChild(_normalRenderer, kButtonRendererZOrder, kRendererTag);
+    addProtectedChild(_pressedRenderer, kButtonRendererZOrder, kRendererTag);
+    addProtectedChild(_disabledRenderer, kButtonRendererZOrder, kRendererTag);
 }
 
 // ---------------------------------------------------------------- images

@@ -5,6 +5,7 @@
 #include "base/fwCreate.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/widgets/WidgetRenderers.h"
 
 namespace fw::ui {
 
@@ -12,9 +13,6 @@ namespace {
 
 // Editor files create image views by class name.
 const ObjectFactory::TInfo s_imageViewType("ImageView", &ImageView::createInstance);
-
-constexpr int kRendererZOrder = -1;
-constexpr int kRendererTag = -1;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "base/fwCreate.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/widgets/WidgetRenderers.h"
 
 namespace fw::ui {
 
@@ -14,9 +15,6 @@ namespace {
 
 // Editor files create loading bars by class name.
 const ObjectFactory::TInfo s_loadingBarType("LoadingBar", &LoadingBar::createInstance);
-
-constexpr int kRendererZOrder = -1;
-constexpr int kRendererTag = -1;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "base/fwCreate.h"
 #include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/widgets/WidgetRenderers.h"
 
 namespace fw::ui {
 
@@ -20,7 +21,6 @@ const ObjectFactory::TInfo s_sliderType("Slider", &Slider::createInstance);
 
 constexpr int kBarZOrder = -2;
 constexpr int kBallZOrder = -1;
-constexpr int kRendererTag = -1;
 
 void loadInto(Sprite* sprite, const std::string& name, TextureSource texType)
 {

@@ -2,6 +2,7 @@
 
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
+#include "ui/widgets/WidgetRenderers.h"
 
 namespace fw::ui {
 
@@ -9,9 +10,6 @@ namespace {
 
 // Editor files create texts by class name.
 const ObjectFactory::TInfo s_textType("Text", &Text::createInstance);
-
-constexpr int kRendererZOrder = -1;
-constexpr int kRendererTag = -1;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "2d/text/Label.h"
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
+#include "ui/widgets/WidgetRenderers.h"
 
 namespace fw::ui {
 
@@ -15,9 +16,6 @@ namespace {
 // Editor files create these by class name.
 const ObjectFactory::TInfo s_textBMFontType("TextBMFont", &TextBMFont::createInstance);
 const ObjectFactory::TInfo s_textAtlasType("TextAtlas", &TextAtlas::createInstance);
-
-constexpr int kRendererZOrder = -1;
-constexpr int kRendererTag = -1;
 
 // Scales the label to fill a custom size and centres it there.
 void fitLabel(Label* label, bool ignoreSize, const Size& size)

@@ -6,6 +6,7 @@
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
 #include "ui/Helper.h"
+#include "ui/widgets/WidgetRenderers.h"
 
 namespace fw::ui {
 
@@ -14,8 +15,6 @@ namespace {
 // Editor files create text fields by class name.
 const ObjectFactory::TInfo s_textFieldType("TextField", &TextField::createInstance);
 
-constexpr int kRendererZOrder = -1;
-constexpr int kRendererTag = -1;
 const char* const kDefaultPlaceHolder = "input words here";
 const char* const kDefaultFontName = "Thonburi";
 constexpr float kDefaultRendererFontSize = 20.0f;

@@ -121,7 +121,7 @@ flatbuffers::Offset<flatbuffers::Table> GameNode3DReader::buildOptionsFromXml(co
 
 bool GameNode3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const GameNode3DOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<GameNode3DOptionsTable>(verifier, options);
 }
 
 void GameNode3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -148,11 +148,7 @@ void GameNode3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
 
 fw::Node* GameNode3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::Node* node = fw::Node::create();
-    if (node) {
-        applyBinaryOptions(node, options);
-    }
-    return node;
+    return createNodeWithOptions<fw::Node>(this, options);
 }
 
 } // namespace atelier

@@ -67,7 +67,7 @@ fw::Node* ParticleReader::createNodeFromBinaryOptions(const flatbuffers::Table* 
 
 bool ParticleReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const ParticleOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<ParticleOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -75,16 +75,12 @@ void SpriteReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
 
 fw::Node* SpriteReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::Sprite* sprite = fw::Sprite::create();
-    if (sprite) {
-        applyBinaryOptions(sprite, options);
-    }
-    return sprite;
+    return createNodeWithOptions<fw::Sprite>(this, options);
 }
 
 bool SpriteReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const SpriteOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<SpriteOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -89,7 +89,7 @@ flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(co
 
 bool UserCameraReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const UserCameraOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<UserCameraOptionsTable>(verifier, options);
 }
 
 void UserCameraReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)

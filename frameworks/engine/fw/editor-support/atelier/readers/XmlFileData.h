@@ -1,5 +1,6 @@
-// The file an editor XML object names: its "FileData" children read in turn,
-// the last value of each attribute winning.
+// What an editor XML object names in its child elements: its file ("FileData"
+// children read in turn, the last value of each attribute winning), its
+// blend function and its colours.
 #pragma once
 
 #include <tinyxml2.h>
@@ -9,6 +10,7 @@
 
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 
 namespace atelier {
@@ -63,6 +65,32 @@ inline BlendFuncStruct readXmlBlendFunc(const tinyxml2::XMLElement* objectData)
         }
     }
     return BlendFuncStruct(src, dst);
+}
+
+// The "Path" and "Plist" of an object's children of that name (the last
+// value of each winning), written as a reference of type 0: fonts and atlas
+// images are always files.
+inline flatbuffers::Offset<ResourceRefTable> xmlFileRef(const tinyxml2::XMLElement* objectData, const char* childName,
+                                                        flatbuffers::FlatBufferBuilder* builder)
+{
+    std::string path, plist;
+    for (const tinyxml2::XMLElement* e = objectData->FirstChildElement(childName); e;
+         e = e->NextSiblingElement(childName)) {
+        readXmlOptions(e, {{"Path", &path}, {"Plist", &plist}});
+    }
+    return CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+}
+
+// A colour element's "A", "R", "G" and "B" bytes over the initial colour;
+// without `withAlpha` the "A" attribute is ignored.
+inline ColorStruct readXmlColor(const tinyxml2::XMLElement* element, const ColorStruct& initial, bool withAlpha)
+{
+    uint8_t a = initial.a(), r = initial.r(), g = initial.g(), b = initial.b();
+    readXmlOptions(element, {{"R", &r}, {"G", &g}, {"B", &b}});
+    if (withAlpha) {
+        readXmlOptions(element, {{"A", &a}});
+    }
+    return ColorStruct(a, r, g, b);
 }
 
 inline flatbuffers::Offset<ResourceRefTable> writeFileData(flatbuffers::FlatBufferBuilder* builder,

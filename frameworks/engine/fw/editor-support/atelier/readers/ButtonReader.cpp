@@ -160,18 +160,19 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
     using namespace xmlvalue;
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
 
-    bool scale9 = false, displayState = true, localized = false, outline = false, shadow = false;
+    bool scale9 = false, displayState = true, localized = false;
     float insetX = 0, insetY = 0, insetW = 0, insetH = 0, scale9W = 0, scale9H = 0;
-    float shadowX = 2.0f, shadowY = -2.0f;
     std::string text, fontName;
-    int size = 14, outlineSize = 1, blur = 0;
+    int size = 14;
     ColorStruct textColor(255, 255, 255, 255);
-    ColorStruct outlineColor(255, 0, 0, 0);
-    ColorStruct shadowColor(255, 0, 0, 0);
+    XmlTextEffects effects;
 
     for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
         if (is(a->Name(), "Scale9Enable")) {
             scale9 = scale9 || flag(a->Value());
+            continue;
+        }
+        if (effects.readAttribute(a->Name(), a->Value())) {
             continue;
         }
         readXmlOption(a->Name(), a->Value(),
@@ -183,13 +184,7 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
                        {"IsLocalized", &localized},
                        {"FontSize", &size},
                        {"FontName", &fontName},
-                       {"DisplayState", &displayState},
-                       {"OutlineEnabled", &outline},
-                       {"OutlineSize", &outlineSize},
-                       {"ShadowEnabled", &shadow},
-                       {"ShadowOffsetX", &shadowX},
-                       {"ShadowOffsetY", &shadowY},
-                       {"ShadowBlurRadius", &blur}});
+                       {"DisplayState", &displayState}});
     }
 
     struct Resource {
@@ -206,11 +201,7 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
             }
         } else if (is(name, "TextColor")) {
             textColor = readXmlColor(child, textColor, false);
-        } else if (is(name, "OutlineColor")) {
-            outlineColor = readXmlColor(child, outlineColor, true);
-        } else if (is(name, "ShadowColor")) {
-            shadowColor = readXmlColor(child, shadowColor, true);
-        } else {
+        } else if (!effects.readColorChild(child, true)) {
             for (int i = 0; i < 4; ++i) {
                 if (!is(name, resourceNames[i])) {
                     continue;
@@ -240,8 +231,9 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
     const SizeStruct scale9Size(scale9W, scale9H);
     const auto table = CreateButtonOptionsTableDirect(
         *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), refs[0], refs[1], refs[2], refs[3],
-        text.c_str(), fontName.c_str(), size, &textColor, &insets, &scale9Size, scale9, displayState, outline,
-        &outlineColor, outlineSize, shadow, &shadowColor, shadowX, shadowY, blur, localized);
+        text.c_str(), fontName.c_str(), size, &textColor, &insets, &scale9Size, scale9, displayState, effects.outline,
+        &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor, effects.shadowX,
+        effects.shadowY, effects.blur, localized);
     return asOptionsTable(table);
 }
 

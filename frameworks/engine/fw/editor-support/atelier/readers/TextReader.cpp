@@ -117,12 +117,10 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const ti
     using namespace xmlvalue;
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
 
-    bool touchScale = false, localized = false, customSize = false, outline = false, shadow = false;
+    bool touchScale = false, localized = false, customSize = false;
     std::string labelText = "Text Label", fontName;
-    int size = 20, areaWidth = 0, areaHeight = 0, hAlign = 0, vAlign = 0, outlineSize = 1, blur = 0;
-    float shadowX = 2.0f, shadowY = -2.0f;
-    ColorStruct outlineColor(255, 0, 0, 0);
-    ColorStruct shadowColor(255, 0, 0, 0);
+    int size = 20, areaWidth = 0, areaHeight = 0, hAlign = 0, vAlign = 0;
+    XmlTextEffects effects;
 
     for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
         const char* name = a->Name();
@@ -131,7 +129,7 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const ti
             hAlign = is(value, "HT_Left") ? 0 : is(value, "HT_Center") ? 1 : is(value, "HT_Right") ? 2 : hAlign;
         } else if (is(name, "VerticalAlignmentType")) {
             vAlign = is(value, "VT_Top") ? 0 : is(value, "VT_Center") ? 1 : is(value, "VT_Bottom") ? 2 : vAlign;
-        } else {
+        } else if (!effects.readAttribute(name, value)) {
             readXmlOption(name, value,
                           {{"TouchScaleChangeAble", &touchScale},
                            {"LabelText", &labelText},
@@ -140,29 +138,19 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const ti
                            {"FontName", &fontName},
                            {"AreaWidth", &areaWidth},
                            {"AreaHeight", &areaHeight},
-                           {"IsCustomSize", &customSize},
-                           {"OutlineEnabled", &outline},
-                           {"OutlineSize", &outlineSize},
-                           {"ShadowEnabled", &shadow},
-                           {"ShadowOffsetX", &shadowX},
-                           {"ShadowOffsetY", &shadowY},
-                           {"ShadowBlurRadius", &blur}});
+                           {"IsCustomSize", &customSize}});
         }
     }
     for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
-        const char* name = child->Name();
-        if (is(name, "OutlineColor")) {
-            outlineColor = readXmlColor(child, ColorStruct(255, 0, 0, 0), true);
-        } else if (is(name, "ShadowColor")) {
-            shadowColor = readXmlColor(child, ColorStruct(255, 0, 0, 0), true);
-        }
+        effects.readColorChild(child, false);
     }
     const auto fontResource = xmlFileRef(objectData, "FontResource", builder);
     const auto table = CreateTextOptionsTableDirect(
         *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), fontResource, fontName.c_str(), size,
-        labelText.c_str(), areaWidth, areaHeight, hAlign, vAlign, touchScale, customSize, outline, &outlineColor,
-        outlineSize, shadow, &shadowColor, shadowX, shadowY, blur, localized);
+        labelText.c_str(), areaWidth, areaHeight, hAlign, vAlign, touchScale, customSize, effects.outline,
+        &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor, effects.shadowX,
+        effects.shadowY, effects.blur, localized);
     return asOptionsTable(table);
 }
 

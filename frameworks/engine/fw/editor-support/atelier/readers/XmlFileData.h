@@ -5,6 +5,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -92,6 +93,46 @@ inline ColorStruct readXmlColor(const tinyxml2::XMLElement* element, const Color
     }
     return ColorStruct(a, r, g, b);
 }
+
+// The outline and shadow of a widget that shows text, as its XML object
+// writes them, with the editor's defaults.
+struct XmlTextEffects {
+    bool outline = false;
+    int32_t outlineSize = 1;
+    ColorStruct outlineColor{255, 0, 0, 0};
+    bool shadow = false;
+    float shadowX = 2.0f;
+    float shadowY = -2.0f;
+    int32_t blur = 0;
+    ColorStruct shadowColor{255, 0, 0, 0};
+
+    // An attribute of the object; false (nothing read) for another name.
+    bool readAttribute(const char* name, const char* value)
+    {
+        return readXmlOption(name, value,
+                             {{"OutlineEnabled", &outline},
+                              {"OutlineSize", &outlineSize},
+                              {"ShadowEnabled", &shadow},
+                              {"ShadowOffsetX", &shadowX},
+                              {"ShadowOffsetY", &shadowY},
+                              {"ShadowBlurRadius", &blur}});
+    }
+    // An "OutlineColor" or "ShadowColor" child, read over the colour so far
+    // or, without `overPrevious`, over the default; false for another child.
+    bool readColorChild(const tinyxml2::XMLElement* child, bool overPrevious)
+    {
+        const ColorStruct start(255, 0, 0, 0);
+        if (std::strcmp(child->Name(), "OutlineColor") == 0) {
+            outlineColor = readXmlColor(child, overPrevious ? outlineColor : start, true);
+            return true;
+        }
+        if (std::strcmp(child->Name(), "ShadowColor") == 0) {
+            shadowColor = readXmlColor(child, overPrevious ? shadowColor : start, true);
+            return true;
+        }
+        return false;
+    }
+};
 
 inline flatbuffers::Offset<ResourceRefTable> writeFileData(flatbuffers::FlatBufferBuilder* builder,
                                                            const XmlFileData& data)

@@ -16,16 +16,8 @@ namespace atelier {
 flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                           flatbuffers::FlatBufferBuilder* builder)
 {
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!objectData || !builder || !nodeReader) {
-        return 0;
-    }
-    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    const BlendFuncStruct blend = readXmlBlendFunc(objectData);
-    auto image = writeFileData(builder, readXmlFileData(objectData, true, builder));
-    return CreateSpriteOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), image, &blend)
-        .Union()
-        .o;
+    return buildFileAndBlendOptions(objectData, builder, true,
+                                    [](auto&&... args) { return CreateSpriteOptionsTable(args...); });
 }
 
 void SpriteReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)

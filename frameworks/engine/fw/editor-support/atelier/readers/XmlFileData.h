@@ -11,6 +11,7 @@
 
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
+#include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 
@@ -138,6 +139,26 @@ inline flatbuffers::Offset<ResourceRefTable> writeFileData(flatbuffers::FlatBuff
                                                            const XmlFileData& data)
 {
     return CreateResourceRefTableDirect(*builder, data.path.c_str(), data.plist.c_str(), data.type);
+}
+
+// The options of a node kind that draws one file with a blend function: the
+// common node options, then the "FileData" (typed, and its sheet listed, for
+// kinds that take a sheet's frame) and the "BlendFunc", handed to `create`
+// (builder, node options, file, blend) to write; 0 without an object, a
+// builder or the node reader.
+template <class Create>
+flatbuffers::Offset<flatbuffers::Table> buildFileAndBlendOptions(const tinyxml2::XMLElement* objectData,
+                                                                 flatbuffers::FlatBufferBuilder* builder, bool typed,
+                                                                 Create create)
+{
+    NodeReader* nodeReader = NodeReader::getInstance();
+    if (!objectData || !builder || !nodeReader) {
+        return 0;
+    }
+    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
+    const BlendFuncStruct blend = readXmlBlendFunc(objectData);
+    auto file = writeFileData(builder, readXmlFileData(objectData, typed, typed ? builder : nullptr));
+    return create(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), file, &blend).Union().o;
 }
 
 } // namespace atelier

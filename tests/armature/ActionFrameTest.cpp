@@ -17,6 +17,8 @@
 #include "editor-support/atelier/action/ActionScaleFrame.h"
 #include "editor-support/atelier/action/ActionTintFrame.h"
 
+namespace armature_action_frame_test {
+
 namespace {
 
 using namespace atelier;
@@ -191,3 +193,5 @@ TEST_F(ActionFrameTest, ABareFrameHasNoActionAndSaysSo)
 }
 
 } // namespace
+
+} // namespace armature_action_frame_test

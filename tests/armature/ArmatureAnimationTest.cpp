@@ -12,6 +12,8 @@
 #include "editor-support/atelier/armature/DisplayManager.h"
 #include "editor-support/atelier/armature/Tween.h"
 
+namespace armature_armature_animation_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -449,3 +451,5 @@ TEST_F(ArmatureAnimationTest, TheUserObjectIsHeldWhileSet)
 }
 
 } // namespace
+
+} // namespace armature_armature_animation_test

@@ -14,6 +14,8 @@
 #include "editor-support/atelier/armature/DataReaderHelper.h"
 #include "editor-support/atelier/armature/DataReaderHelperBinary.h"
 
+namespace armature_armature_binary_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -406,3 +408,5 @@ TEST_F(BinaryTest, TheLoaderReadsAtbFiles)
 }
 
 } // namespace
+
+} // namespace armature_armature_binary_test

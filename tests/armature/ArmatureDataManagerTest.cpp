@@ -9,6 +9,8 @@
 #include "editor-support/atelier/armature/DataReaderHelper.h"
 #include "editor-support/atelier/armature/SpriteFrameCacheHelper.h"
 
+namespace armature_armature_data_manager_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -238,3 +240,5 @@ TEST_F(SheetFiles, APropertyListWithoutFramesRecordsNoFrames)
 }
 
 } // namespace
+
+} // namespace armature_armature_data_manager_test

@@ -6,6 +6,8 @@
 #include "base/AutoreleasePool.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 
+namespace armature_armature_data_test {
+
 namespace {
 
 using namespace atelier;
@@ -281,3 +283,5 @@ TEST_F(ArmatureDataTest, ContourKeepsItsVerticesInOrder)
 }
 
 } // namespace
+
+} // namespace armature_armature_data_test

@@ -7,6 +7,8 @@
 #include "ArmatureTestSupport.h"
 #include "editor-support/atelier/armature/DataReaderHelper.h"
 
+namespace armature_armature_json_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -238,3 +240,5 @@ TEST_F(JsonTest, BadTextAndWrongTypesAddNothingOrTheDefaults)
 }
 
 } // namespace
+
+} // namespace armature_armature_json_test

@@ -12,6 +12,8 @@
 #include "editor-support/atelier/armature/DisplayManager.h"
 #include "editor-support/atelier/armature/Skin.h"
 
+namespace armature_armature_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -433,3 +435,5 @@ TEST_F(ArmaturePixelTest, SkinsOfBonesAndOfChildArmaturesAreDrawnWhereTheirBones
 }
 
 } // namespace
+
+} // namespace armature_armature_test

@@ -7,6 +7,8 @@
 #include "ArmatureTestSupport.h"
 #include "editor-support/atelier/armature/DataReaderHelper.h"
 
+namespace armature_armature_xml_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -275,3 +277,5 @@ TEST_F(XmlTest, TextThatIsNotADocumentAddsNothing)
 }
 
 } // namespace
+
+} // namespace armature_armature_xml_test

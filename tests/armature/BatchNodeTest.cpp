@@ -10,6 +10,8 @@
 #include "renderer/GroupCommand.h"
 #include "renderer/Renderer.h"
 
+namespace armature_batch_node_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -173,3 +175,5 @@ TEST_F(BatchNodeTest, ArmaturesInABatchNodeReachTheFrameBuffer)
 }
 
 } // namespace
+
+} // namespace armature_batch_node_test

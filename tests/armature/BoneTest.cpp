@@ -7,6 +7,8 @@
 #include "editor-support/atelier/armature/BoneTransformMath.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
 
+namespace armature_bone_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -272,3 +274,5 @@ TEST(BoneTransformMath, ARecordBecomesTheAffineMatrixOfItsAxes)
 }
 
 } // namespace
+
+} // namespace armature_bone_test

@@ -5,6 +5,8 @@
 #include "editor-support/atelier/armature/BaseData.h"
 #include "editor-support/atelier/armature/BoneTransformMath.h"
 
+namespace armature_bone_transform_math_test {
+
 namespace {
 
 using namespace atelier;
@@ -114,3 +116,5 @@ TEST(BoneTransformMath, AddAndSubtractLeaveOrderTurnsAndColour)
 }
 
 } // namespace
+
+} // namespace armature_bone_transform_math_test

@@ -8,6 +8,8 @@
 #include "editor-support/atelier/armature/DecorativeDisplay.h"
 #include "editor-support/atelier/armature/DisplayManager.h"
 
+namespace armature_collider_detector_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -179,3 +181,5 @@ TEST_F(ContourDisplayTest, MovingTheArmatureInASceneMovesTheContours)
 }
 
 } // namespace
+
+} // namespace armature_collider_detector_test

@@ -14,6 +14,8 @@
 #include "LogCapture.h"
 #include "editor-support/atelier/armature/DataReaderHelper.h"
 
+namespace armature_data_reader_helper_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -416,3 +418,5 @@ TEST_F(LoaderTest, AnAnimationFindsItsArmatureFromAnEarlierFileOfTheBatch)
 }
 
 } // namespace
+
+} // namespace armature_data_reader_helper_test

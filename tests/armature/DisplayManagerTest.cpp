@@ -5,6 +5,8 @@
 #include "editor-support/atelier/armature/DisplayManager.h"
 #include "editor-support/atelier/armature/Skin.h"
 
+namespace armature_display_manager_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -210,3 +212,5 @@ TEST_F(DisplayBuildTest, ADyingArmatureUnlinksTheParticleSystemsItPlaced)
 }
 
 } // namespace
+
+} // namespace armature_display_manager_test

@@ -4,6 +4,8 @@
 #include "editor-support/atelier/armature/Skin.h"
 #include "renderer/TextureAtlas.h"
 
+namespace armature_skin_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -124,3 +126,5 @@ TEST_F(SkinTest, OnATextureAtlasTheQuadGoesOnePastTheLastAndAFullAtlasGrows)
 }
 
 } // namespace
+
+} // namespace armature_skin_test

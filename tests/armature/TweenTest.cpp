@@ -10,6 +10,8 @@
 #include "editor-support/atelier/armature/DisplayManager.h"
 #include "editor-support/atelier/armature/Tween.h"
 
+namespace armature_tween_test {
+
 namespace {
 
 using namespace armaturetest;
@@ -300,3 +302,5 @@ TEST_F(TweenTest, ABoneWithOneKeyFrameBlendsIntoItFromWhereItStood)
 }
 
 } // namespace
+
+} // namespace armature_tween_test

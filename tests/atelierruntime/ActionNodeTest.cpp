@@ -21,6 +21,8 @@
 #include "ui/Widget.h"
 
 namespace fw::test {
+namespace atelierruntime_action_node_test {
+
 namespace {
 
 using atelier::ActionFrame;
@@ -264,4 +266,6 @@ TEST_F(ActionNodeTest, PlayingAgainStopsTheRunBefore)
 }
 
 } // namespace
+} // namespace atelierruntime_action_node_test
+
 } // namespace fw::test

@@ -13,6 +13,8 @@
 #include "editor-support/atelier/uiactions/ActionManagerEx.h"
 
 namespace fw::test {
+namespace atelierruntime_action_object_test {
+
 namespace {
 
 using atelier::ActionManagerEx;
@@ -288,4 +290,6 @@ TEST_F(ActionObjectTest, DestroyingTheManagerStopsEveryObject)
 }
 
 } // namespace
+} // namespace atelierruntime_action_object_test
+
 } // namespace fw::test

@@ -24,6 +24,8 @@
 #include "ui/Layout.h"
 
 namespace fw::test {
+namespace atelierruntime_com_render_test {
+
 namespace {
 
 using atelier::ComRender;
@@ -277,4 +279,6 @@ TEST_F(ComRenderTest, TheRenderNodeJoinsTheOwnerUnlessItHasAParent)
 }
 
 } // namespace
+} // namespace atelierruntime_com_render_test
+
 } // namespace fw::test

@@ -10,6 +10,8 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 
 namespace fw::test {
+namespace atelierruntime_container_test {
+
 namespace {
 
 using atelier::AtelierLoader;
@@ -230,4 +232,6 @@ TEST(AtelierContainer, ContainerIntReadsLeadingDecimalDigits)
 }
 
 } // namespace
+} // namespace atelierruntime_container_test
+
 } // namespace fw::test

@@ -20,6 +20,8 @@
 #include "ui/widgets/Text.h"
 
 namespace fw::test {
+namespace atelierruntime_gui_reader_test {
+
 namespace {
 
 using atelier::GUIReader;
@@ -325,4 +327,6 @@ TEST_F(GUIReaderTest, JsonAnimationsAreFiledUnderTheFileName)
 }
 
 } // namespace
+} // namespace atelierruntime_gui_reader_test
+
 } // namespace fw::test

@@ -16,6 +16,8 @@
 #include "ui/widgets/Text.h"
 
 namespace fw::test {
+namespace atelierruntime_json_layout_test {
+
 namespace {
 
 // A tree entry as JSON text.
@@ -281,4 +283,6 @@ TEST_F(JsonLayoutTest, LoadingAFileSetsThePathsOfItsFolder)
 }
 
 } // namespace
+} // namespace atelierruntime_json_layout_test
+
 } // namespace fw::test

@@ -18,6 +18,8 @@
 #include "ui/widgets/TextField.h"
 
 namespace fw::test {
+namespace atelierruntime_properties_reader0250_test {
+
 namespace {
 
 using atelier::WidgetPropertiesReader0250;
@@ -238,4 +240,6 @@ TEST_F(PropertiesReader0250Test, BinaryFilesBuildNothing)
 }
 
 } // namespace
+} // namespace atelierruntime_properties_reader0250_test
+
 } // namespace fw::test

@@ -17,6 +17,8 @@
 #include "editor-support/atelier/triggers/TriggerMng.h"
 
 namespace fw::test {
+namespace atelierruntime_scene_reader_test {
+
 namespace {
 
 using atelier::SceneReader;
@@ -324,4 +326,6 @@ TEST_F(SceneReaderTest, SceneTriggersGoToTheTriggerManager)
 }
 
 } // namespace
+} // namespace atelierruntime_scene_reader_test
+
 } // namespace fw::test

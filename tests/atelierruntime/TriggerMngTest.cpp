@@ -21,6 +21,8 @@
 #include "editor-support/atelier/triggers/TriggerObj.h"
 
 namespace fw::test {
+namespace atelierruntime_trigger_mng_test {
+
 namespace {
 
 using atelier::TriggerMng;
@@ -222,4 +224,6 @@ TEST_F(TriggerMngTest, RemovingAllTriggersSilencesThem)
 }
 
 } // namespace
+} // namespace atelierruntime_trigger_mng_test
+
 } // namespace fw::test

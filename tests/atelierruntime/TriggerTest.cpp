@@ -14,6 +14,8 @@
 #include "editor-support/atelier/triggers/TriggerObj.h"
 
 namespace fw::test {
+namespace atelierruntime_trigger_test {
+
 namespace {
 
 using atelier::TriggerObj;
@@ -309,4 +311,6 @@ TEST_F(TriggerTest, AnActionMayReleaseItsOwnTrigger)
 }
 
 } // namespace
+} // namespace atelierruntime_trigger_test
+
 } // namespace fw::test

@@ -13,6 +13,8 @@
 #include "editor-support/atelier/ActionTimeline/SkeletonNode.h"
 #include "renderer/Renderer.h"
 
+namespace bonenode_bone_node_test {
+
 namespace {
 
 using atelier::timeline::BoneNode;
@@ -487,3 +489,5 @@ TEST_F(BoneNodeTest, ABoneInsideASkeletonNeverDrawsItsOwnRackOrSkins)
 }
 
 } // namespace
+
+} // namespace bonenode_bone_node_test

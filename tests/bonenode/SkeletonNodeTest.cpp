@@ -12,6 +12,8 @@
 #include "editor-support/atelier/ActionTimeline/BoneNode.h"
 #include "editor-support/atelier/ActionTimeline/SkeletonNode.h"
 
+namespace bonenode_skeleton_node_test {
+
 namespace {
 
 using atelier::timeline::BoneNode;
@@ -265,3 +267,5 @@ TEST_F(SkeletonNodeTest, EveryBoneRackIsDrawnByOneBatchedCommand)
 }
 
 } // namespace
+
+} // namespace bonenode_skeleton_node_test

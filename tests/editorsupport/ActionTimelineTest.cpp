@@ -14,6 +14,8 @@
 #include "editor-support/atelier/ComExtensionData.h"
 
 namespace fw::test {
+namespace editorsupport_action_timeline_test {
+
 namespace {
 
 using namespace atelier::timeline;
@@ -42,7 +44,7 @@ struct Played {
 
 void build(Played& p, int duration, const std::vector<unsigned int>& frames, bool start = true)
 {
-    p.root = RecordingNode::create();
+    p.root = TimelineRecordingNode::create();
     tagNode(p.root, 1);
     p.action = ActionTimeline::create();
     p.action->setDuration(duration);
@@ -176,7 +178,7 @@ TEST_F(TimelineTest, StopOnlyPausesAndTheManagerKeepsTheAction)
 
 TEST_F(TimelineTest, StartingBindsTimelinesToTaggedDescendantsLastVisitedWins)
 {
-    auto* root = RecordingNode::create();
+    auto* root = TimelineRecordingNode::create();
     root->setTag(77);
     auto* a = Node::create();
     auto* b = Node::create();
@@ -426,4 +428,6 @@ TEST_F(TimelineTest, ExtensionDataCarriesTheActionTag)
 }
 
 } // namespace
+} // namespace editorsupport_action_timeline_test
+
 } // namespace fw::test

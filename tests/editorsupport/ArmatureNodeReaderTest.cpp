@@ -15,6 +15,8 @@
 #include "editor-support/atelier/readers/ArmatureNodeReader.h"
 
 namespace fw::test {
+namespace editorsupport_armature_node_reader_test {
+
 namespace {
 
 using atelier::Armature;
@@ -340,4 +342,6 @@ TEST_F(ArmatureNodeReaderTest, TheLoaderRefusesALayoutWhoseArmatureTableIsNotWho
 }
 
 } // namespace
+} // namespace editorsupport_armature_node_reader_test
+
 } // namespace fw::test

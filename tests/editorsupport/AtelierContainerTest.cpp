@@ -9,6 +9,8 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 
 namespace fw::test {
+namespace editorsupport_atelier_container_test {
+
 namespace {
 
 using atelier::AtelierLoader;
@@ -194,4 +196,6 @@ TEST(AtelierContainer, AHandAssembledFileReads)
 }
 
 } // namespace
+} // namespace editorsupport_atelier_container_test
+
 } // namespace fw::test

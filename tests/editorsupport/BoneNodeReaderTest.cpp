@@ -13,6 +13,8 @@
 #include "editor-support/atelier/readers/SkeletonNodeReader.h"
 
 namespace fw::test {
+namespace editorsupport_bone_node_reader_test {
+
 namespace {
 
 using atelier::BoneNodeReader;
@@ -147,4 +149,6 @@ TEST_F(LayoutTest, TheLoaderBuildsASkeletonWhoseBonesJoinItByName)
 }
 
 } // namespace
+} // namespace editorsupport_bone_node_reader_test
+
 } // namespace fw::test

@@ -17,6 +17,8 @@
 #include "ui/widgets/Button.h"
 
 namespace fw::test {
+namespace editorsupport_button_reader_test {
+
 namespace {
 
 using atelier::ButtonReader;
@@ -166,4 +168,6 @@ TEST_F(ButtonReaderTest, BinaryJsonNineSliceWithoutSizesIsEmpty)
 }
 
 } // namespace
+} // namespace editorsupport_button_reader_test
+
 } // namespace fw::test

@@ -11,6 +11,8 @@
 #include "editor-support/atelier/scene/SceneComponentData.h"
 
 namespace fw::test {
+namespace editorsupport_com_attribute_test {
+
 namespace {
 
 using atelier::ComAttribute;
@@ -147,4 +149,6 @@ TEST_F(ComAttributeTest, BinarySceneEntryFindsItsFileDataAtMemberThree)
 }
 
 } // namespace
+} // namespace editorsupport_com_attribute_test
+
 } // namespace fw::test

@@ -13,6 +13,8 @@
 #include "editor-support/atelier/scene/SceneComponentData.h"
 
 namespace fw::test {
+namespace editorsupport_com_audio_device_test {
+
 namespace {
 
 // A mono 16-bit PCM WAV file of a rising ramp, ten seconds at 8 kHz.
@@ -82,4 +84,6 @@ TEST_F(ComAudioDeviceTest, SceneMusicPlaysUntilItsComponentLeavesAndEffectsPlay)
 }
 
 } // namespace
+} // namespace editorsupport_com_audio_device_test
+
 } // namespace fw::test

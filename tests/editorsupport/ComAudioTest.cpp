@@ -12,6 +12,8 @@
 #include "editor-support/atelier/scene/SceneComponentData.h"
 
 namespace fw::test {
+namespace editorsupport_com_audio_test {
+
 namespace {
 
 using atelier::ComAudio;
@@ -291,4 +293,6 @@ TEST_F(ComAudioTest, EndDestroysTheEnginesFacade)
 }
 
 } // namespace
+} // namespace editorsupport_com_audio_test
+
 } // namespace fw::test

@@ -7,6 +7,8 @@
 #include "editor-support/atelier/ComExtensionData.h"
 
 namespace fw::test {
+namespace editorsupport_component_test {
+
 namespace {
 
 using atelier::ComController;
@@ -27,7 +29,7 @@ public:
 
 TEST_F(TimelineTest, ControllerSchedulesItsOwnersUpdateOnAddAndOnEnter)
 {
-    auto* node = RecordingNode::create();
+    auto* node = TimelineRecordingNode::create();
     node->onEnter(); // running, so that its scheduled update is not paused
     auto* controller = CountingController::create();
     EXPECT_EQ(controller->getName(), "FWComController");
@@ -92,4 +94,6 @@ TEST_F(TimelineTest, ExtensionDataExitRunsItsRemovalHook)
 }
 
 } // namespace
+} // namespace editorsupport_component_test
+
 } // namespace fw::test

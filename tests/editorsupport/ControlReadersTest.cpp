@@ -26,6 +26,8 @@
 #include "ui/widgets/Slider.h"
 
 namespace fw::test {
+namespace editorsupport_control_readers_test {
+
 namespace {
 
 rapidjson::Document parse(const char* text)
@@ -359,4 +361,6 @@ TEST_F(ControlReadersTest, PageViewTableAppliesTheLayoutFields)
 }
 
 } // namespace
+} // namespace editorsupport_control_readers_test
+
 } // namespace fw::test

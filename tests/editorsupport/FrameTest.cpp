@@ -24,13 +24,15 @@
 #include "editor-support/atelier/ActionTimeline/ZOrderFrame.h"
 
 namespace fw::test {
+namespace editorsupport_frame_test {
+
 namespace {
 
 using namespace atelier::timeline;
 using Calls = std::vector<std::string>;
 
 // Enters `from` with `to` as its next frame, clears the record, then applies.
-Calls enterThenApply(RecordingNode* node, Frame* from, Frame* to, float percent)
+Calls enterThenApply(TimelineRecordingNode* node, Frame* from, Frame* to, float percent)
 {
     from->setNode(node);
     from->onFrameEnter(to, 0);
@@ -114,14 +116,14 @@ TEST_F(TimelineTest, ApplyingWritesTheValueInterpolatedTowardsTheNextFrame)
          {}},
     };
     for (const Case& c : cases) {
-        auto* node = RecordingNode::create();
+        auto* node = TimelineRecordingNode::create();
         EXPECT_EQ(enterThenApply(node, c.from(), c.to(), c.percent), c.expected) << c.name;
     }
 }
 
 TEST_F(TimelineTest, EnteringWritesTheFrameValueAndANonTweenFrameNeverInterpolates)
 {
-    auto* node = RecordingNode::create();
+    auto* node = TimelineRecordingNode::create();
     auto* from = RotationFrame::create();
     from->setRotation(15.0f);
     from->setTween(false);
@@ -148,7 +150,7 @@ TEST_F(TimelineTest, TweenTypesZeroAndTenThousandPassTheFractionThroughAndOthers
         {static_cast<int>(tweenfunc::QUAD_EASE_IN), {}, 6.25f},
     };
     for (const Case& c : cases) {
-        auto* node = RecordingNode::create();
+        auto* node = TimelineRecordingNode::create();
         auto* from = PositionFrame::create();
         from->setTweenType(c.type);
         from->setEasingParams(c.params);
@@ -186,7 +188,7 @@ TEST_F(TimelineTest, PlayableFrameStartsOrStopsTheNodeOrItsPlayableComponent)
         Calls calls;
     };
     for (const std::string act : {"start", "stop", "pause", ""}) {
-        auto* node = RecordingNode::create();
+        auto* node = TimelineRecordingNode::create();
         auto* frame = PlayableFrame::create();
         frame->setPlayableAct(act);
         frame->setNode(node);
@@ -208,7 +210,7 @@ TEST_F(TimelineTest, PlayableFrameStartsOrStopsTheNodeOrItsPlayableComponent)
 
 TEST_F(TimelineTest, BlendFuncFrameSetsBlendingOnBlendingNodesOnly)
 {
-    auto* node = RecordingNode::create();
+    auto* node = TimelineRecordingNode::create();
     auto* frame = BlendFuncFrame::create();
     EXPECT_EQ(frame->getBlendFunc(), (BlendFunc{1u, 0x303u}));
     frame->setBlendFunc(BlendFunc{0x302u, 1u});
@@ -240,7 +242,7 @@ TEST_F(TimelineTest, InnerActionRangeSettersObeyTheEnterWithNameSwitch)
 
 TEST_F(TimelineTest, CloneCopiesSettingsButNotTheBindings)
 {
-    auto* node = RecordingNode::create();
+    auto* node = TimelineRecordingNode::create();
     auto* frame = EventFrame::create();
     frame->setFrameIndex(12);
     frame->setTween(false);
@@ -261,4 +263,6 @@ TEST_F(TimelineTest, CloneCopiesSettingsButNotTheBindings)
 }
 
 } // namespace
+} // namespace editorsupport_frame_test
+
 } // namespace fw::test

@@ -20,6 +20,8 @@
 #include "platform/linux-host/AccelerometerSource.h"
 
 namespace fw::test {
+namespace editorsupport_input_delegate_test {
+
 namespace {
 
 using Code = EventTouch::EventCode;
@@ -223,4 +225,6 @@ TEST(InputDelegateAlone, TheDefaultHandlersClaimOneByOneTouchesOnly)
 }
 
 } // namespace
+} // namespace editorsupport_input_delegate_test
+
 } // namespace fw::test

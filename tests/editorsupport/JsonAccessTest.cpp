@@ -6,6 +6,8 @@
 
 #include "editor-support/atelier/json/JsonValueAccess.h"
 
+namespace editorsupport_json_access_test {
+
 namespace {
 
 using atelier::JsonValueAccess;
@@ -124,3 +126,5 @@ TEST(JsonValueAccess, DestroyingTheSingletonChangesNoRead)
 }
 
 } // namespace
+
+} // namespace editorsupport_json_access_test

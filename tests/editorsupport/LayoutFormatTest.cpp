@@ -8,6 +8,8 @@
 #include "ui/LayoutComponent.h"
 
 namespace fw::test {
+namespace editorsupport_layout_format_test {
+
 namespace {
 
 // Root table at 20 with an empty sheet list and animation list (one shared
@@ -177,4 +179,6 @@ TEST_F(LayoutTest, AnOptionsTableIsCheckedAsTheTableOfItsClass)
 }
 
 } // namespace
+} // namespace editorsupport_layout_format_test
+
 } // namespace fw::test

@@ -11,6 +11,8 @@
 #include "ui/scrollviews/PageView.h"
 
 namespace fw::test {
+namespace editorsupport_layout_loader_test {
+
 namespace {
 
 using Entry = LayoutEntry;
@@ -285,4 +287,6 @@ TEST_F(LayoutTest, ALayoutWithoutANodeTreeYieldsNoNode)
 }
 
 } // namespace
+} // namespace editorsupport_layout_loader_test
+
 } // namespace fw::test

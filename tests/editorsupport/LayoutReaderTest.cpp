@@ -15,6 +15,8 @@
 #include "ui/scrollviews/ScrollView.h"
 
 namespace fw::test {
+namespace editorsupport_layout_reader_test {
+
 namespace {
 
 using atelier::LayoutReader;
@@ -171,4 +173,6 @@ TEST_F(LayoutReaderTest, NineSlicingTakesTheSizeFromItsOwnField)
 }
 
 } // namespace
+} // namespace editorsupport_layout_reader_test
+
 } // namespace fw::test

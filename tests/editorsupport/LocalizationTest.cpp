@@ -7,6 +7,8 @@
 #include "editor-support/atelier/localization/BinLocalizationManager.h"
 
 namespace fw::test {
+namespace editorsupport_localization_test {
+
 namespace {
 
 using atelier::BinLocalizationManager;
@@ -95,4 +97,6 @@ TEST_F(LocalizationTest, AHandAssembledLanguageFileLoads)
 }
 
 } // namespace
+} // namespace editorsupport_localization_test
+
 } // namespace fw::test

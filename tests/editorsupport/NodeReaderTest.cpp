@@ -11,6 +11,8 @@
 #include "ui/LayoutComponent.h"
 
 namespace fw::test {
+namespace editorsupport_node_reader_test {
+
 namespace {
 
 using atelier::NodeOptionsTable;
@@ -254,4 +256,6 @@ TEST_F(LayoutTest, AProjectNodeObjectStoresItsFileAndASpeedOfOneByDefault)
 }
 
 } // namespace
+} // namespace editorsupport_node_reader_test
+
 } // namespace fw::test

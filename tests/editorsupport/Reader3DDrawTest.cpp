@@ -19,6 +19,8 @@
 #include "renderer/Material.h"
 
 namespace fw::test {
+namespace editorsupport_reader3_d_draw_test {
+
 namespace {
 
 using atelier::GameNode3DReader;
@@ -133,4 +135,6 @@ TEST_F(Reader3DDrawTest, DISABLED_SceneSkyBox)
 }
 
 } // namespace
+} // namespace editorsupport_reader3_d_draw_test
+
 } // namespace fw::test

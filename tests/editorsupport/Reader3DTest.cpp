@@ -22,6 +22,8 @@
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw::test {
+namespace editorsupport_reader3_d_test {
+
 namespace {
 
 using atelier::GameNode3DReader;
@@ -484,4 +486,6 @@ TEST_F(Reader3DTest, ALayoutWhose3DOptionsLackAlwaysWrittenMembersIsRefused)
 }
 
 } // namespace
+} // namespace editorsupport_reader3_d_test
+
 } // namespace fw::test

@@ -13,6 +13,8 @@
 #include "ui/widgets/ImageView.h"
 
 namespace fw::test {
+namespace editorsupport_reader_draw_test {
+
 namespace {
 
 // The node a reader builds from an XML object, through its binary options.
@@ -113,4 +115,6 @@ TEST_F(ReaderDrawTest, DISABLED_ScrollBarSettings)
 }
 
 } // namespace
+} // namespace editorsupport_reader_draw_test
+
 } // namespace fw::test

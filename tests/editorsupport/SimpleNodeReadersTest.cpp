@@ -31,6 +31,8 @@
 #include "editor-support/atelier/readers/SpriteReader.h"
 
 namespace fw::test {
+namespace editorsupport_simple_node_readers_test {
+
 namespace {
 
 using atelier::ResourceRefTable;
@@ -465,4 +467,6 @@ TEST(SimpleOptionsTables, FieldsKeepTheirNumbersInTheFormat)
 }
 
 } // namespace
+} // namespace editorsupport_simple_node_readers_test
+
 } // namespace fw::test

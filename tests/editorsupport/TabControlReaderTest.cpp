@@ -14,6 +14,8 @@
 #include "ui/widgets/TabControl.h"
 
 namespace fw::test {
+namespace editorsupport_tab_control_reader_test {
+
 namespace {
 
 using atelier::TabControlOptionsTable;
@@ -275,4 +277,6 @@ TEST_F(TabControlReaderTest, AContainerWhoseOptionsAreNotWholeRefusesTheLayout)
 }
 
 } // namespace
+} // namespace editorsupport_tab_control_reader_test
+
 } // namespace fw::test

@@ -16,6 +16,8 @@
 #include "ui/widgets/Text.h"
 
 namespace fw::test {
+namespace editorsupport_text_reader_test {
+
 namespace {
 
 using atelier::TextReader;
@@ -196,4 +198,6 @@ TEST_F(TextReaderTest, XmlOptionsReadBackWithTheEditorsDefaults)
 }
 
 } // namespace
+} // namespace editorsupport_text_reader_test
+
 } // namespace fw::test

@@ -21,6 +21,8 @@
 #include "ui/widgets/TextField.h"
 
 namespace fw::test {
+namespace editorsupport_text_widget_readers_test {
+
 namespace {
 
 using atelier::TextAtlasReader;
@@ -346,4 +348,6 @@ TEST_F(TextWidgetReadersTest, TheLayoutLoaderRegistersTheReaders)
 }
 
 } // namespace
+} // namespace editorsupport_text_widget_readers_test
+
 } // namespace fw::test

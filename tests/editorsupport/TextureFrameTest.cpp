@@ -8,6 +8,8 @@
 #include "editor-support/atelier/ActionTimeline/TextureFrame.h"
 
 namespace fw::test {
+namespace editorsupport_texture_frame_test {
+
 namespace {
 
 using atelier::timeline::TextureFrame;
@@ -43,4 +45,6 @@ TEST_F(TextureFrameTest, ShowsACachedSpriteFrameAndKeepsTheSpritesBlending)
 }
 
 } // namespace
+} // namespace editorsupport_texture_frame_test
+
 } // namespace fw::test

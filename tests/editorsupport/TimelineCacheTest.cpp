@@ -15,6 +15,8 @@
 #include "editor-support/atelier/ActionTimeline/TextureFrame.h"
 
 namespace fw::test {
+namespace editorsupport_timeline_cache_test {
+
 namespace {
 
 using atelier::timeline::ActionTimeline;
@@ -508,4 +510,6 @@ TEST_F(TimelineCacheTest, ANestedLayoutWaitsOnItsFirstFrameAtTheEntrysSpeed)
 }
 
 } // namespace
+} // namespace editorsupport_timeline_cache_test
+
 } // namespace fw::test

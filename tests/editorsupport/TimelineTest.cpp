@@ -9,6 +9,8 @@
 #include "editor-support/atelier/ActionTimeline/Timeline.h"
 
 namespace fw::test {
+namespace editorsupport_timeline_test {
+
 namespace {
 
 using namespace atelier::timeline;
@@ -158,7 +160,7 @@ TEST_F(TimelineTest, AFrameThatEditsItsTimelineWhileEnteredEndsTheStep)
 
 TEST_F(TimelineTest, NodeReachesOnlyTheFramesPresentWhenItIsSet)
 {
-    auto* node = RecordingNode::create();
+    auto* node = TimelineRecordingNode::create();
     auto* timeline = Timeline::create();
     auto* early = RotationFrame::create();
     timeline->addFrame(early);
@@ -182,7 +184,7 @@ TEST_F(TimelineTest, CloneCopiesTheTagAndFramesButNotTheBinding)
     Log log;
     Timeline* timeline = probeTimeline({0, 10}, &log);
     timeline->setActionTag(42);
-    timeline->setNode(RecordingNode::create());
+    timeline->setNode(TimelineRecordingNode::create());
     Timeline* copy = timeline->clone();
     EXPECT_EQ(copy->getActionTag(), 42);
     EXPECT_EQ(copy->getNode(), nullptr);
@@ -210,4 +212,6 @@ TEST_F(TimelineTest, FramesKeptAfterTheirTimelineIsGoneDoNotPointAtIt)
 }
 
 } // namespace
+} // namespace editorsupport_timeline_test
+
 } // namespace fw::test

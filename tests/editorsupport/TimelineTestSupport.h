@@ -19,11 +19,11 @@
 namespace fw::test {
 
 // Records the setters the frames call, as "rotation 30", "opacity 127".
-class RecordingNode : public Node, public BlendProtocol, public PlayableProtocol {
+class TimelineRecordingNode : public Node, public BlendProtocol, public PlayableProtocol {
 public:
-    static RecordingNode* create()
+    static TimelineRecordingNode* create()
     {
-        auto* node = new (std::nothrow) RecordingNode();
+        auto* node = new (std::nothrow) TimelineRecordingNode();
         node->init();
         node->autorelease();
         return node;

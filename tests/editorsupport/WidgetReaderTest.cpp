@@ -18,6 +18,8 @@
 #include "ui/Widget.h"
 
 namespace fw::test {
+namespace editorsupport_widget_reader_test {
+
 namespace {
 
 using atelier::WidgetReader;
@@ -334,4 +336,6 @@ TEST_F(WidgetReaderTest, TheReaderIsRegisteredByName)
 }
 
 } // namespace
+} // namespace editorsupport_widget_reader_test
+
 } // namespace fw::test

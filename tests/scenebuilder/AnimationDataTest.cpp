@@ -5,6 +5,8 @@
 #include "SceneBuilderTestSupport.h"
 
 namespace fw::test {
+namespace scenebuilder_animation_data_test {
+
 namespace {
 
 using scenebuilder::SBKeyframe;
@@ -87,4 +89,6 @@ TEST(AnimationDataTest, KeyframeHoldsItsObjectAndCopiesItsValue)
 }
 
 } // namespace
+} // namespace scenebuilder_animation_data_test
+
 } // namespace fw::test

@@ -16,6 +16,8 @@
 #include "editor-support/scenebuilder/SBSelectorResolver.h"
 
 namespace fw::test {
+namespace scenebuilder_animation_manager_test {
+
 namespace {
 
 using namespace scenebuilder;
@@ -483,4 +485,6 @@ TEST_F(AnimationManagerTest, MovedAnimationsPlayOnTheNewNode)
 }
 
 } // namespace
+} // namespace scenebuilder_animation_manager_test
+
 } // namespace fw::test

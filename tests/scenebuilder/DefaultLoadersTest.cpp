@@ -17,6 +17,8 @@
 #include "ui/Scale9Sprite.h"
 
 namespace fw::test {
+namespace scenebuilder_default_loaders_test {
+
 namespace {
 
 using extension::Control;
@@ -285,4 +287,6 @@ TEST_F(DefaultLoadersTest, MenuItemBlockCallsTheOwnersHandlerWithTheItem)
 }
 
 } // namespace
+} // namespace scenebuilder_default_loaders_test
+
 } // namespace fw::test

@@ -8,6 +8,8 @@
 #include "editor-support/scenebuilder/SBDefinitions.h"
 
 namespace fw::test {
+namespace scenebuilder_definitions_test {
+
 namespace {
 
 using scenebuilder::NodeLoader;
@@ -107,4 +109,6 @@ TEST_F(DefinitionsTest, LibraryKeepsTheFirstLoaderOfANameAndFindsNothingUnknown)
 }
 
 } // namespace
+} // namespace scenebuilder_definitions_test
+
 } // namespace fw::test

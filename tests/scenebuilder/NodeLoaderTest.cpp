@@ -7,6 +7,8 @@
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 
 namespace fw::test {
+namespace scenebuilder_node_loader_test {
+
 namespace {
 
 using scenebuilder::SBReader;
@@ -303,4 +305,6 @@ TEST_F(NodeLoaderTest, ScriptControlledCallbacksAreListedNotResolved)
 }
 
 } // namespace
+} // namespace scenebuilder_node_loader_test
+
 } // namespace fw::test

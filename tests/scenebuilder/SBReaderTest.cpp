@@ -10,6 +10,8 @@
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 
 namespace fw::test {
+namespace scenebuilder_sb_reader_test {
+
 namespace {
 
 using scenebuilder::SBReader;
@@ -492,4 +494,6 @@ TEST(SBReaderNames, SuffixFileNameAndExtensionRules)
 }
 
 } // namespace
+} // namespace scenebuilder_sb_reader_test
+
 } // namespace fw::test

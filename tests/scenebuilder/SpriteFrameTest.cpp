@@ -9,6 +9,8 @@
 #include "editor-support/scenebuilder/SBSetSpriteFrame.h"
 
 namespace fw::test {
+namespace scenebuilder_sprite_frame_test {
+
 namespace {
 
 using namespace scenebuilder;
@@ -93,4 +95,6 @@ TEST_F(SpriteFrameTest, DisplayFrameSwitchesAtTheEndOfTheTweenAndSkipsNodesThatA
 }
 
 } // namespace
+} // namespace scenebuilder_sprite_frame_test
+
 } // namespace fw::test

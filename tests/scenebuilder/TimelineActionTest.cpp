@@ -13,6 +13,8 @@
 #include "editor-support/scenebuilder/SBSoundEffect.h"
 
 namespace fw::test {
+namespace scenebuilder_timeline_action_test {
+
 namespace {
 
 using namespace scenebuilder;
@@ -146,4 +148,6 @@ TEST_F(TimelineActionTest, SpriteFrameChangeOnANodeThatIsNoSpriteDoesNothing)
 }
 
 } // namespace
+} // namespace scenebuilder_timeline_action_test
+
 } // namespace fw::test

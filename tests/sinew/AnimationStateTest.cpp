@@ -11,6 +11,8 @@
 #include "editor-support/sinew/AnimationState.h"
 #include "editor-support/sinew/Skeleton.h"
 
+namespace sinew_animation_state_test {
+
 namespace {
 
 using namespace sinew;
@@ -281,3 +283,5 @@ TEST_F(SinewAnimationState, ClearingATrackEndsItsEntryAndDropsItsQueue)
 }
 
 } // namespace
+
+} // namespace sinew_animation_state_test

@@ -14,6 +14,8 @@
 #include "editor-support/sinew/MeshAttachment.h"
 #include "editor-support/sinew/RegionAttachment.h"
 
+namespace sinew_atlas_test {
+
 namespace {
 
 using namespace sinew;
@@ -331,3 +333,5 @@ TEST_F(SinewAtlas, PageNamesThatLeaveTheAtlasFolderFailTheRead)
 }
 
 } // namespace
+
+} // namespace sinew_atlas_test

@@ -12,6 +12,8 @@
 #include "editor-support/sinew/PathAttachment.h"
 #include "editor-support/sinew/Skeleton.h"
 
+namespace sinew_constraint_test {
+
 namespace {
 
 using namespace sinew;
@@ -475,3 +477,5 @@ TEST_F(CurvedPathFixture, PercentSpacingIsAShareOfThePathLength)
 }
 
 } // namespace
+
+} // namespace sinew_constraint_test

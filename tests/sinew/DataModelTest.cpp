@@ -12,6 +12,8 @@
 #include "editor-support/sinew/RegionAttachment.h"
 #include "editor-support/sinew/Skeleton.h"
 
+namespace sinew_data_model_test {
+
 namespace {
 
 using namespace sinew;
@@ -352,3 +354,5 @@ TEST(SinewData, CountedAllocationsRefuseSizesThatOverflow)
 }
 
 } // namespace
+
+} // namespace sinew_data_model_test

@@ -10,6 +10,8 @@
 #include "SkeletonBuilder.h"
 #include "editor-support/sinew/Json.h"
 
+namespace sinew_json_test {
+
 namespace {
 
 using sinew::Json;
@@ -240,3 +242,5 @@ TEST(SinewJson, NothingGivesNothing)
 }
 
 } // namespace
+
+} // namespace sinew_json_test

@@ -12,6 +12,8 @@
 #include "editor-support/sinew/Skeleton.h"
 #include "editor-support/sinew/SkeletonBounds.h"
 
+namespace sinew_pose_test {
+
 namespace {
 
 using namespace sinew;
@@ -299,3 +301,5 @@ TEST(SinewPose, BoundsSpanTheBoundingBoxesSlotsShow)
 }
 
 } // namespace
+
+} // namespace sinew_pose_test

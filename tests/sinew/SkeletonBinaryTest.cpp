@@ -17,6 +17,8 @@
 #include "editor-support/sinew/SkeletonBinary.h"
 #include "editor-support/sinew/SkeletonJson.h"
 
+namespace sinew_skeleton_binary_test {
+
 namespace {
 
 using namespace sinew;
@@ -301,3 +303,5 @@ TEST_F(SinewSkeletonBinary, DeformAndEventKeysFillInWhatTheyLeaveOut)
 }
 
 } // namespace
+
+} // namespace sinew_skeleton_binary_test

@@ -21,6 +21,8 @@
 #include "editor-support/sinew/RegionAttachment.h"
 #include "editor-support/sinew/SkeletonJson.h"
 
+namespace sinew_skeleton_json_test {
+
 namespace {
 
 using namespace sinew;
@@ -454,3 +456,5 @@ TEST(SinewSkeletonJsonLocale, NumbersReadTheSameUnderACommaDecimalLocale)
 }
 
 } // namespace
+
+} // namespace sinew_skeleton_json_test

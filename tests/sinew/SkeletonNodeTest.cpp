@@ -22,6 +22,8 @@
 #include "renderer/Renderer.h"
 #include "renderer/TrianglesCommand.h"
 
+namespace sinew_skeleton_node_test {
+
 namespace {
 
 using namespace sinew;
@@ -449,3 +451,5 @@ TEST_F(SkeletonNodeTest, AnEmptyStringClearsSkinAndSlotButAnEmptyTextIsAName)
 }
 
 } // namespace
+
+} // namespace sinew_skeleton_node_test

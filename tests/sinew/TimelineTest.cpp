@@ -14,6 +14,8 @@
 #include "editor-support/sinew/RegionAttachment.h"
 #include "editor-support/sinew/Skeleton.h"
 
+namespace sinew_timeline_test {
+
 namespace {
 
 using namespace sinew;
@@ -434,3 +436,5 @@ TEST(SinewTimeline, FramesOutsideTheTimelineAreIgnoredAndEverythingIsFreed)
 }
 
 } // namespace
+
+} // namespace sinew_timeline_test

@@ -16,6 +16,8 @@
 #include "editor-support/sinew/EventData.h"
 #include "editor-support/sinew/Extension.h"
 
+namespace skeletoncache_event_file_test {
+
 namespace {
 
 using namespace sinew;
@@ -221,3 +223,5 @@ TEST_F(EventFileTest, AMissingFileIsRefusedWithItsPath)
 }
 
 } // namespace
+
+} // namespace skeletoncache_event_file_test

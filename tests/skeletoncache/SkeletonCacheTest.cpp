@@ -19,6 +19,8 @@
 #include "editor-support/sinew/BoneData.h"
 #include "editor-support/sinew/SkeletonData.h"
 
+namespace skeletoncache_skeleton_cache_test {
+
 namespace {
 
 using sinew::test::Atlas;
@@ -327,3 +329,5 @@ TEST_F(AsyncRequestTest, DifferentFilesLoadOnThreadsOfTheirOwn)
 }
 
 } // namespace
+
+} // namespace skeletoncache_skeleton_cache_test

@@ -18,6 +18,8 @@
 #include "editor-support/sinew/SkeletonData.h"
 #include "editor-support/sinew/Slot.h"
 
+namespace skeletoncache_skeleton_extend_test {
+
 namespace {
 
 using namespace sinew;
@@ -276,3 +278,5 @@ TEST_F(SkeletonExtendTest, AttachmentTextureIsRefusedForEverythingButMeshes)
 }
 
 } // namespace
+
+} // namespace skeletoncache_skeleton_extend_test

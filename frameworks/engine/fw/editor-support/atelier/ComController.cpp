@@ -11,7 +11,7 @@ namespace atelier {
 const std::string ComController::COMPONENT_NAME = "FWComController";
 
 namespace {
-const fw::ObjectFactory::TInfo registration("ComController", &ComController::createInstance);
+const fw::ObjectFactory::TInfo s_comControllerType("ComController", &ComController::createInstance);
 }
 
 ComController* ComController::create()

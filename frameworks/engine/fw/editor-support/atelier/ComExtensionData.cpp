@@ -11,7 +11,7 @@ namespace atelier {
 const std::string ComExtensionData::COMPONENT_NAME = "ComExtensionData";
 
 namespace {
-const fw::ObjectFactory::TInfo registration("ComExtensionData", &ComExtensionData::createInstance);
+const fw::ObjectFactory::TInfo s_comExtensionDataType("ComExtensionData", &ComExtensionData::createInstance);
 }
 
 ComExtensionData* ComExtensionData::create()

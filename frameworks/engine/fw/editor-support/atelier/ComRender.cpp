@@ -30,7 +30,7 @@ const std::string ComRender::COMPONENT_NAME = "FWComRender";
 
 namespace {
 
-const fw::ObjectFactory::TInfo registration("ComRender", &ComRender::createInstance);
+const fw::ObjectFactory::TInfo s_comRenderType("ComRender", &ComRender::createInstance);
 
 // One scene entry's settings, read from either form.
 struct RenderEntry {

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class LabelBMFontLoader : public NodeLoader {
+class LabelBMFontLoader : public TintLoader<NodeLoader> {
 public:
     static LabelBMFontLoader* create();
 
@@ -16,12 +17,6 @@ protected:
                        SBReader* reader) override;
     void applyText(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& text,
                    SBReader* reader) override;
-    void applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                    SBReader* reader) override;
-    void applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                   SBReader* reader) override;
-    void applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
-                    SBReader* reader) override;
 };
 
 } // namespace scenebuilder

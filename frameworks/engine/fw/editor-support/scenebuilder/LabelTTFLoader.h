@@ -3,10 +3,11 @@
 #pragma once
 
 #include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class LabelTTFLoader : public NodeLoader {
+class LabelTTFLoader : public TintLoader<NodeLoader> {
 public:
     static LabelTTFLoader* create();
 
@@ -21,12 +22,6 @@ protected:
     void applyChoice(fw::Node* node, fw::Node* parent, const std::string& name, int value, SBReader* reader) override;
     void applySize(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Size& size,
                    SBReader* reader) override;
-    void applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                    SBReader* reader) override;
-    void applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                   SBReader* reader) override;
-    void applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
-                    SBReader* reader) override;
 };
 
 } // namespace scenebuilder

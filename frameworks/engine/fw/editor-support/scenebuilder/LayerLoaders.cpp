@@ -43,37 +43,6 @@ fw::Node* LayerColorLoader::makeNode(fw::Node*, SBReader*)
     return fw::LayerColor::create();
 }
 
-void LayerColorLoader::applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                                  SBReader* reader)
-{
-    if (name == "color") {
-        node->setColor(color);
-    } else {
-        LayerLoader::applyColor(node, parent, name, color, reader);
-    }
-}
-
-void LayerColorLoader::applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                                 SBReader* reader)
-{
-    if (name == "opacity") {
-        node->setOpacity(value);
-    } else {
-        LayerLoader::applyByte(node, parent, name, value, reader);
-    }
-}
-
-void LayerColorLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
-                                  SBReader* reader)
-{
-    auto* layer = dynamic_cast<fw::LayerColor*>(node);
-    if (layer != nullptr && name == "blendFunc") {
-        layer->setBlendFunc(blend);
-    } else {
-        LayerLoader::applyBlend(node, parent, name, blend, reader);
-    }
-}
-
 LayerGradientLoader* LayerGradientLoader::create()
 {
     return fw::createAutoreleased<LayerGradientLoader>();

@@ -1,6 +1,7 @@
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -119,6 +120,29 @@ struct HeldTarget {
 };
 
 const fw::Value s_noValue;
+
+// A channel's keyframes in time order as one sequence: the delay up to each
+// keyframe, then whatever `act` adds for it; null for no channel or when
+// nothing was added.
+fw::Sequence*
+channelSequence(SBSequenceProperty* channel,
+                const std::function<void(SBKeyframe* keyframe, fw::Vector<fw::FiniteTimeAction*>& actions)>& act)
+{
+    if (channel == nullptr) {
+        return nullptr;
+    }
+    fw::Vector<fw::FiniteTimeAction*> actions;
+    float previous = 0.0f;
+    for (SBKeyframe* keyframe : channel->getKeyframes()) {
+        const float gap = keyframe->getTime() - previous;
+        if (gap > 0.0f) {
+            actions.pushBack(fw::DelayTime::create(gap));
+        }
+        previous = keyframe->getTime();
+        act(keyframe, actions);
+    }
+    return actions.empty() ? nullptr : fw::Sequence::create(actions);
+}
 
 } // namespace
 
@@ -748,22 +772,11 @@ fw::ActionInterval* SBAnimationManager::easedAction(fw::ActionInterval* action, 
 
 fw::Sequence* SBAnimationManager::actionForCallbackChannel(SBSequenceProperty* channel)
 {
-    if (channel == nullptr) {
-        return nullptr;
-    }
-    fw::Vector<fw::FiniteTimeAction*> actions;
-    float previous = 0.0f;
-    for (SBKeyframe* keyframe : channel->getKeyframes()) {
-        const float gap = keyframe->getTime() - previous;
-        if (gap > 0.0f) {
-            actions.pushBack(fw::DelayTime::create(gap));
-        }
-        previous = keyframe->getTime();
-
+    return channelSequence(channel, [&](SBKeyframe* keyframe, fw::Vector<fw::FiniteTimeAction*>& actions) {
         std::string selector;
         int targetKind = 0;
         if (!readText(keyframe->getValue(), 0, selector) || !readInt(keyframe->getValue(), 1, targetKind)) {
-            continue;
+            return;
         }
         if (_scriptControlled) {
             const std::string key = std::to_string(targetKind) + ":" + selector;
@@ -772,7 +785,7 @@ fw::Sequence* SBAnimationManager::actionForCallbackChannel(SBSequenceProperty* c
                     actions.pushBack(copy);
                 }
             }
-            continue;
+            return;
         }
         fw::Ref* target = nullptr;
         if (targetKind == static_cast<int>(TargetKind::DocumentRoot)) {
@@ -781,36 +794,24 @@ fw::Sequence* SBAnimationManager::actionForCallbackChannel(SBSequenceProperty* c
             target = _owner;
         }
         if (target == nullptr || selector.empty()) {
-            continue;
+            return;
         }
         auto* resolver = dynamic_cast<SBSelectorResolver*>(target);
         if (resolver == nullptr) {
-            continue;
+            return;
         }
         SEL_CallFuncN handler = resolver->resolveCallFuncSelector(target, selector.c_str());
         if (handler == nullptr) {
-            continue;
+            return;
         }
         auto held = std::make_shared<HeldTarget>(target);
         actions.pushBack(fw::CallFuncN::create([held, handler](fw::Node* node) { (held->target->*handler)(node); }));
-    }
-    return actions.empty() ? nullptr : fw::Sequence::create(actions);
+    });
 }
 
 fw::Sequence* SBAnimationManager::actionForSoundChannel(SBSequenceProperty* channel)
 {
-    if (channel == nullptr) {
-        return nullptr;
-    }
-    fw::Vector<fw::FiniteTimeAction*> actions;
-    float previous = 0.0f;
-    for (SBKeyframe* keyframe : channel->getKeyframes()) {
-        const float gap = keyframe->getTime() - previous;
-        if (gap > 0.0f) {
-            actions.pushBack(fw::DelayTime::create(gap));
-        }
-        previous = keyframe->getTime();
-
+    return channelSequence(channel, [&](SBKeyframe* keyframe, fw::Vector<fw::FiniteTimeAction*>& actions) {
         std::string file;
         float pitch = 0.0f;
         float pan = 0.0f;
@@ -822,8 +823,7 @@ fw::Sequence* SBAnimationManager::actionForSoundChannel(SBSequenceProperty* chan
                 actions.pushBack(sound);
             }
         }
-    }
-    return actions.empty() ? nullptr : fw::Sequence::create(actions);
+    });
 }
 
 void SBAnimationManager::setKeyframeCallFunc(fw::CallFunc* callFunc, const std::string& key)

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class Scale9SpriteLoader : public NodeLoader {
+class Scale9SpriteLoader : public TintLoader<NodeLoader> {
 public:
     static Scale9SpriteLoader* create();
 
@@ -17,10 +18,6 @@ protected:
     void applySize(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Size& size,
                    SBReader* reader) override;
     void applyFloat(fw::Node* node, fw::Node* parent, const std::string& name, float value, SBReader* reader) override;
-    void applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                    SBReader* reader) override;
-    void applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                   SBReader* reader) override;
     void applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
                     SBReader* reader) override;
 };

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class SpriteLoader : public NodeLoader {
+class SpriteLoader : public TintLoader<NodeLoader> {
 public:
     static SpriteLoader* create();
 
@@ -15,12 +16,6 @@ protected:
                           SBReader* reader) override;
     void applyFlip(fw::Node* node, fw::Node* parent, const std::string& name, const BoolPair& flip,
                    SBReader* reader) override;
-    void applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                    SBReader* reader) override;
-    void applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                   SBReader* reader) override;
-    void applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
-                    SBReader* reader) override;
 };
 
 } // namespace scenebuilder

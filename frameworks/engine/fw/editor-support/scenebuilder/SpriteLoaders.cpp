@@ -12,10 +12,6 @@
 
 namespace scenebuilder {
 
-namespace {
-
-// Colour, opacity and blending, shared by the sprite and label loaders; false
-// when the name is none of them.
 bool applyTint(fw::Node* node, const std::string& name, const fw::Color3B* color, const unsigned char* opacity,
                const fw::BlendFunc* blend)
 {
@@ -35,6 +31,8 @@ bool applyTint(fw::Node* node, const std::string& name, const fw::Color3B* color
     }
     return false;
 }
+
+namespace {
 
 // A choice the editor wrote outside the enumeration is ignored, not cast.
 bool choiceInRange(const std::string& name, int value, int first, int last)
@@ -83,30 +81,6 @@ void SpriteLoader::applyFlip(fw::Node* node, fw::Node* parent, const std::string
     }
 }
 
-void SpriteLoader::applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                              SBReader* reader)
-{
-    if (!applyTint(node, name, &color, nullptr, nullptr)) {
-        NodeLoader::applyColor(node, parent, name, color, reader);
-    }
-}
-
-void SpriteLoader::applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                             SBReader* reader)
-{
-    if (!applyTint(node, name, nullptr, &value, nullptr)) {
-        NodeLoader::applyByte(node, parent, name, value, reader);
-    }
-}
-
-void SpriteLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
-                              SBReader* reader)
-{
-    if (!applyTint(node, name, nullptr, nullptr, &blend)) {
-        NodeLoader::applyBlend(node, parent, name, blend, reader);
-    }
-}
-
 LabelBMFontLoader* LabelBMFontLoader::create()
 {
     return fw::createAutoreleased<LabelBMFontLoader>();
@@ -136,30 +110,6 @@ void LabelBMFontLoader::applyText(fw::Node* node, fw::Node* parent, const std::s
         label->setString(text);
     } else {
         NodeLoader::applyText(node, parent, name, text, reader);
-    }
-}
-
-void LabelBMFontLoader::applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                                   SBReader* reader)
-{
-    if (!applyTint(node, name, &color, nullptr, nullptr)) {
-        NodeLoader::applyColor(node, parent, name, color, reader);
-    }
-}
-
-void LabelBMFontLoader::applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                                  SBReader* reader)
-{
-    if (!applyTint(node, name, nullptr, &value, nullptr)) {
-        NodeLoader::applyByte(node, parent, name, value, reader);
-    }
-}
-
-void LabelBMFontLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::string& name,
-                                   const fw::BlendFunc& blend, SBReader* reader)
-{
-    if (!applyTint(node, name, nullptr, nullptr, &blend)) {
-        NodeLoader::applyBlend(node, parent, name, blend, reader);
     }
 }
 
@@ -233,30 +183,6 @@ void LabelTTFLoader::applySize(fw::Node* node, fw::Node* parent, const std::stri
     }
 }
 
-void LabelTTFLoader::applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                                SBReader* reader)
-{
-    if (!applyTint(node, name, &color, nullptr, nullptr)) {
-        NodeLoader::applyColor(node, parent, name, color, reader);
-    }
-}
-
-void LabelTTFLoader::applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                               SBReader* reader)
-{
-    if (!applyTint(node, name, nullptr, &value, nullptr)) {
-        NodeLoader::applyByte(node, parent, name, value, reader);
-    }
-}
-
-void LabelTTFLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
-                                SBReader* reader)
-{
-    if (!applyTint(node, name, nullptr, nullptr, &blend)) {
-        NodeLoader::applyBlend(node, parent, name, blend, reader);
-    }
-}
-
 Scale9SpriteLoader* Scale9SpriteLoader::create()
 {
     return fw::createAutoreleased<Scale9SpriteLoader>();
@@ -311,22 +237,6 @@ void Scale9SpriteLoader::applyFloat(fw::Node* node, fw::Node* parent, const std:
         sprite->setInsetBottom(value);
     } else {
         NodeLoader::applyFloat(node, parent, name, value, reader);
-    }
-}
-
-void Scale9SpriteLoader::applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                                    SBReader* reader)
-{
-    if (!applyTint(node, name, &color, nullptr, nullptr)) {
-        NodeLoader::applyColor(node, parent, name, color, reader);
-    }
-}
-
-void Scale9SpriteLoader::applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                                   SBReader* reader)
-{
-    if (!applyTint(node, name, nullptr, &value, nullptr)) {
-        NodeLoader::applyByte(node, parent, name, value, reader);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace sinew {
 
@@ -64,6 +65,20 @@ char* snString_copy(const char* text)
         std::memcpy(copy, text, length + 1);
     }
     return copy;
+}
+
+char* snError_compose(const char* head, const char* detail)
+{
+    constexpr size_t kMaxError = 255;
+    char message[kMaxError + 1];
+    size_t length = 0;
+    for (const char* part : {head, detail}) {
+        for (; part && *part && length < kMaxError; ++part) {
+            message[length++] = *part;
+        }
+    }
+    message[length] = '\0';
+    return snString_copy(message);
 }
 
 } // namespace sinew

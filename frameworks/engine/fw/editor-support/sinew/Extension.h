@@ -26,6 +26,9 @@ void _setDebugMalloc(snDebugMallocFunc allocator);
 
 // A copy of a NUL-terminated string through the hooks; null for null.
 char* snString_copy(const char* text);
+// A reader's error message: the head then the detail (either may be null),
+// cut to 255 bytes, copied through the hooks.
+char* snError_compose(const char* head, const char* detail);
 
 } // namespace sinew
 

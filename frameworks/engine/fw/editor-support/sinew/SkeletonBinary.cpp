@@ -17,11 +17,9 @@ namespace sinew {
 
 namespace {
 
-constexpr size_t kMaxError = 255;
-
-class Reader {
+class BinaryReader {
 public:
-    Reader(snSkeletonBinary* binary, snSkeletonData* data, const unsigned char* bytes, int length)
+    BinaryReader(snSkeletonBinary* binary, snSkeletonData* data, const unsigned char* bytes, int length)
         : _binary(binary), _data(data), _cursor(bytes), _end(bytes + length), _scale(binary->scale)
     {
     }
@@ -35,16 +33,8 @@ private:
             return false;
         }
         _failed = true;
-        char message[kMaxError + 1];
-        size_t length = 0;
-        for (const char* part : {head, detail}) {
-            for (; part && *part && length < kMaxError; ++part) {
-                message[length++] = *part;
-            }
-        }
-        message[length] = '\0';
         SN_FREE(_binary->error);
-        _binary->error = snString_copy(message);
+        _binary->error = snError_compose(head, detail);
         return false;
     }
     bool truncated() { return fail("Invalid skeleton binary: ", "the data ends early"); }
@@ -201,7 +191,7 @@ private:
     float _duration = 0;
 };
 
-bool Reader::readAll()
+bool BinaryReader::readAll()
 {
     char* hash = string();
     char* version = string();
@@ -264,7 +254,7 @@ bool Reader::readAll()
     return !_failed;
 }
 
-bool Reader::readBones(bool nonessential)
+bool BinaryReader::readBones(bool nonessential)
 {
     const int bonesCount = count();
     _data->bones = SN_CALLOC(snBoneData*, bonesCount);
@@ -307,7 +297,7 @@ bool Reader::readBones(bool nonessential)
     return true;
 }
 
-bool Reader::readSlots()
+bool BinaryReader::readSlots()
 {
     const int slotsCount = count();
     _data->slots = SN_CALLOC(snSlotData*, slotsCount);
@@ -337,7 +327,7 @@ bool Reader::readSlots()
     return true;
 }
 
-bool Reader::readConstraintBones(snBoneData*** bones, int* bonesCount)
+bool BinaryReader::readConstraintBones(snBoneData*** bones, int* bonesCount)
 {
     const int n = count();
     *bones = SN_CALLOC(snBoneData*, n);
@@ -351,7 +341,7 @@ bool Reader::readConstraintBones(snBoneData*** bones, int* bonesCount)
     return !_failed;
 }
 
-bool Reader::readConstraints()
+bool BinaryReader::readConstraints()
 {
     const int ikCount = count();
     _data->ikConstraints = SN_CALLOC(snIkConstraintData*, ikCount);
@@ -443,7 +433,7 @@ bool Reader::readConstraints()
     return !_failed;
 }
 
-snSkin* Reader::readSkin(const char* skinName, bool nonessential)
+snSkin* BinaryReader::readSkin(const char* skinName, bool nonessential)
 {
     const int slotCount = count();
     if (slotCount == 0 || _failed) {
@@ -469,7 +459,7 @@ snSkin* Reader::readSkin(const char* skinName, bool nonessential)
     return skin;
 }
 
-bool Reader::readAttachment(snSkin* skin, int slotIndex, const char* key, bool nonessential)
+bool BinaryReader::readAttachment(snSkin* skin, int slotIndex, const char* key, bool nonessential)
 {
     char* attachmentName = string();
     const char* label = attachmentName ? attachmentName : key;
@@ -650,7 +640,7 @@ bool Reader::readAttachment(snSkin* skin, int slotIndex, const char* key, bool n
     return ok && !_failed;
 }
 
-void Reader::queueLinkedMesh(char* parent, char* skin, int slotIndex, snMeshAttachment* mesh)
+void BinaryReader::queueLinkedMesh(char* parent, char* skin, int slotIndex, snMeshAttachment* mesh)
 {
     if (_binary->linkedMeshCount == _binary->linkedMeshCapacity) {
         const int capacity = _binary->linkedMeshCapacity < 8 ? 8 : _binary->linkedMeshCapacity * 2;
@@ -666,7 +656,7 @@ void Reader::queueLinkedMesh(char* parent, char* skin, int slotIndex, snMeshAtta
     _binary->linkedMeshes[_binary->linkedMeshCount++] = snLinkedMeshEntry{parent, skin, slotIndex, mesh};
 }
 
-bool Reader::readVertices(snVertexAttachment* attachment, int vertexCount)
+bool BinaryReader::readVertices(snVertexAttachment* attachment, int vertexCount)
 {
     attachment->worldVerticesLength = vertexCount * 2;
     if (!boolean()) {
@@ -715,7 +705,7 @@ bool Reader::readVertices(snVertexAttachment* attachment, int vertexCount)
     return !_failed;
 }
 
-bool Reader::resolveLinkedMeshes()
+bool BinaryReader::resolveLinkedMeshes()
 {
     for (int i = 0; i < _binary->linkedMeshCount; ++i) {
         const snLinkedMeshEntry& entry = _binary->linkedMeshes[i];
@@ -735,7 +725,7 @@ bool Reader::resolveLinkedMeshes()
     return true;
 }
 
-bool Reader::readEvents()
+bool BinaryReader::readEvents()
 {
     const int eventsCount = count();
     _data->events = SN_CALLOC(snEventData*, eventsCount);
@@ -754,7 +744,7 @@ bool Reader::readEvents()
     return !_failed;
 }
 
-bool Reader::readCurve(snCurveTimeline* timeline, int frameIndex, int framesCount)
+bool BinaryReader::readCurve(snCurveTimeline* timeline, int frameIndex, int framesCount)
 {
     if (frameIndex >= framesCount - 1) {
         return true;
@@ -772,7 +762,7 @@ bool Reader::readCurve(snCurveTimeline* timeline, int frameIndex, int framesCoun
     return !_failed;
 }
 
-bool Reader::addTimeline(snTimeline* timeline, float lastTime)
+bool BinaryReader::addTimeline(snTimeline* timeline, float lastTime)
 {
     if (_timelinesCount == _timelinesCapacity) {
         const int capacity = _timelinesCapacity < 2 ? 2 : _timelinesCapacity * 2;
@@ -791,7 +781,7 @@ bool Reader::addTimeline(snTimeline* timeline, float lastTime)
     return !_failed;
 }
 
-bool Reader::readAnimation(char* animationName)
+bool BinaryReader::readAnimation(char* animationName)
 {
     _timelines = nullptr;
     _timelinesCount = 0;
@@ -1143,7 +1133,7 @@ snSkeletonData* snSkeletonBinary_readSkeletonData(snSkeletonBinary* self, const 
     self->error = nullptr;
     clearLinkedMeshes(self);
     snSkeletonData* data = snSkeletonData_create();
-    Reader reader(self, data, bytes, bytes ? (length > 0 ? length : 0) : 0);
+    BinaryReader reader(self, data, bytes, bytes ? (length > 0 ? length : 0) : 0);
     const bool read = reader.readAll();
     clearLinkedMeshes(self);
     if (!read) {

@@ -20,23 +20,13 @@ namespace sinew {
 
 namespace {
 
-// Every message is cut to this many bytes.
-constexpr size_t kMaxError = 255;
 // The head of the message for a member the format requires.
 constexpr const char* kMissing = "Required member missing: ";
 
 bool setError(snSkeletonJson* self, const char* head, const char* detail)
 {
-    char message[kMaxError + 1];
-    size_t length = 0;
-    for (const char* part : {head, detail}) {
-        for (; part && *part && length < kMaxError; ++part) {
-            message[length++] = *part;
-        }
-    }
-    message[length] = '\0';
     SN_FREE(self->error);
-    self->error = snString_copy(message);
+    self->error = snError_compose(head, detail);
     return false;
 }
 
@@ -81,9 +71,9 @@ T** allocArray(int count)
 void readCurve(Json* frame, snCurveTimeline* timeline, int frameIndex);
 int listsIn(Json* map);
 
-class Reader {
+class JsonReader {
 public:
-    Reader(snSkeletonJson* json, snSkeletonData* data) : _json(json), _data(data), _scale(json->scale) {}
+    JsonReader(snSkeletonJson* json, snSkeletonData* data) : _json(json), _data(data), _scale(json->scale) {}
 
     bool readAll(Json* root);
 
@@ -97,6 +87,13 @@ private:
     bool readTransform(Json* root);
     bool readPath(Json* root);
     bool readConstraintBones(Json* map, const char* head, snBoneData*** bones, int* count);
+    // Each constraint of the root's list under `key` (none when the list is
+    // absent): made by name, stored in the data's array, its bones and its
+    // target found (or the error set), then its own values read.
+    template <class Data, class Target, class ReadValues>
+    bool readConstraints(Json* root, const char* key, Data*** constraints, int* count, Data* (*create)(const char*),
+                         const char* boneHead, Target* (JsonReader::*find)(const char*) const, const char* targetHead,
+                         ReadValues readValues);
     bool readSkins(Json* root);
     bool readAttachment(snSkin* skin, int slotIndex, Json* map);
     bool readVertices(Json* map, snVertexAttachment* attachment, int verticesLength);
@@ -134,7 +131,7 @@ private:
     std::unordered_map<std::string_view, int> _slotIndex;
 };
 
-bool Reader::readAll(Json* root)
+bool JsonReader::readAll(Json* root)
 {
     return readSkeleton(root) && readBones(root) && readSlots(root) && readIk(root) && readTransform(root) &&
            readPath(root) && readSkins(root) && resolveLinkedMeshes() && readEvents(root) && [&] {
@@ -155,7 +152,7 @@ bool Reader::readAll(Json* root)
            }();
 }
 
-bool Reader::readSkeleton(Json* root)
+bool JsonReader::readSkeleton(Json* root)
 {
     Json* skeleton = Json_getItem(root, "skeleton");
     if (!skeleton) {
@@ -176,7 +173,7 @@ bool Reader::readSkeleton(Json* root)
     return true;
 }
 
-bool Reader::readBones(Json* root)
+bool JsonReader::readBones(Json* root)
 {
     Json* bones = Json_getItem(root, "bones");
     if (!bones || bones->type != Json_Array) {
@@ -210,7 +207,7 @@ bool Reader::readBones(Json* root)
     return true;
 }
 
-bool Reader::readSlots(Json* root)
+bool JsonReader::readSlots(Json* root)
 {
     Json* slots = container(root, "slots");
     if (!slots) {
@@ -249,7 +246,7 @@ bool Reader::readSlots(Json* root)
     return true;
 }
 
-bool Reader::readConstraintBones(Json* map, const char* head, snBoneData*** bones, int* count)
+bool JsonReader::readConstraintBones(Json* map, const char* head, snBoneData*** bones, int* count)
 {
     Json* names = Json_getItem(map, "bones");
     if (!names || names->type != Json_Array) {
@@ -267,64 +264,60 @@ bool Reader::readConstraintBones(Json* map, const char* head, snBoneData*** bone
     return true;
 }
 
-bool Reader::readIk(Json* root)
+template <class Data, class Target, class ReadValues>
+bool JsonReader::readConstraints(Json* root, const char* key, Data*** constraints, int* count,
+                                 Data* (*create)(const char*), const char* boneHead,
+                                 Target* (JsonReader::*find)(const char*) const, const char* targetHead,
+                                 ReadValues readValues)
 {
-    Json* list = container(root, "ik");
+    Json* list = container(root, key);
     if (!list) {
         return true;
     }
-    _data->ikConstraints = allocArray<snIkConstraintData>(list->size);
+    *constraints = allocArray<Data>(list->size);
     for (Json* map = list->child; map; map = map->next) {
         // A bone, slot or constraint without a name has the empty one.
-        const char* name = Json_getString(map, "name", "");
-        snIkConstraintData* ik = snIkConstraintData_create(name);
-        _data->ikConstraints[_data->ikConstraintsCount++] = ik;
-        if (!readConstraintBones(map, "IK bone not found: ", &ik->bones, &ik->bonesCount)) {
+        Data* c = create(Json_getString(map, "name", ""));
+        (*constraints)[(*count)++] = c;
+        if (!readConstraintBones(map, boneHead, &c->bones, &c->bonesCount)) {
             return false;
         }
         const char* target = Json_getString(map, "target", nullptr);
-        ik->target = target ? findBone(target) : nullptr;
-        if (!ik->target) {
-            return fail("Target bone not found: ", target);
+        c->target = target ? (this->*find)(target) : nullptr;
+        if (!c->target) {
+            return fail(targetHead, target);
         }
-        ik->bendDirection = Json_getInt(map, "bendPositive", 1) ? 1 : -1;
-        ik->mix = Json_getFloat(map, "mix", 1);
+        readValues(map, c);
     }
     return true;
 }
 
-bool Reader::readTransform(Json* root)
+bool JsonReader::readIk(Json* root)
 {
-    Json* list = container(root, "transform");
-    if (!list) {
-        return true;
-    }
-    _data->transformConstraints = allocArray<snTransformConstraintData>(list->size);
-    for (Json* map = list->child; map; map = map->next) {
-        // A bone, slot or constraint without a name has the empty one.
-        const char* name = Json_getString(map, "name", "");
-        snTransformConstraintData* c = snTransformConstraintData_create(name);
-        _data->transformConstraints[_data->transformConstraintsCount++] = c;
-        if (!readConstraintBones(map, "Transform bone not found: ", &c->bones, &c->bonesCount)) {
-            return false;
-        }
-        const char* target = Json_getString(map, "target", nullptr);
-        c->target = target ? findBone(target) : nullptr;
-        if (!c->target) {
-            return fail("Target bone not found: ", target);
-        }
-        c->offsetRotation = Json_getFloat(map, "rotation", 0);
-        c->offsetX = Json_getFloat(map, "x", 0) * _scale;
-        c->offsetY = Json_getFloat(map, "y", 0) * _scale;
-        c->offsetScaleX = Json_getFloat(map, "scaleX", 0);
-        c->offsetScaleY = Json_getFloat(map, "scaleY", 0);
-        c->offsetShearY = Json_getFloat(map, "shearY", 0);
-        c->rotateMix = Json_getFloat(map, "rotateMix", 1);
-        c->translateMix = Json_getFloat(map, "translateMix", 1);
-        c->scaleMix = Json_getFloat(map, "scaleMix", 1);
-        c->shearMix = Json_getFloat(map, "shearMix", 1);
-    }
-    return true;
+    return readConstraints(root, "ik", &_data->ikConstraints, &_data->ikConstraintsCount, snIkConstraintData_create,
+                           "IK bone not found: ", &JsonReader::findBone,
+                           "Target bone not found: ", [](Json* map, snIkConstraintData* ik) {
+                               ik->bendDirection = Json_getInt(map, "bendPositive", 1) ? 1 : -1;
+                               ik->mix = Json_getFloat(map, "mix", 1);
+                           });
+}
+
+bool JsonReader::readTransform(Json* root)
+{
+    return readConstraints(root, "transform", &_data->transformConstraints, &_data->transformConstraintsCount,
+                           snTransformConstraintData_create, "Transform bone not found: ", &JsonReader::findBone,
+                           "Target bone not found: ", [this](Json* map, snTransformConstraintData* c) {
+                               c->offsetRotation = Json_getFloat(map, "rotation", 0);
+                               c->offsetX = Json_getFloat(map, "x", 0) * _scale;
+                               c->offsetY = Json_getFloat(map, "y", 0) * _scale;
+                               c->offsetScaleX = Json_getFloat(map, "scaleX", 0);
+                               c->offsetScaleY = Json_getFloat(map, "scaleY", 0);
+                               c->offsetShearY = Json_getFloat(map, "shearY", 0);
+                               c->rotateMix = Json_getFloat(map, "rotateMix", 1);
+                               c->translateMix = Json_getFloat(map, "translateMix", 1);
+                               c->scaleMix = Json_getFloat(map, "scaleMix", 1);
+                               c->shearMix = Json_getFloat(map, "shearMix", 1);
+                           });
 }
 
 int modeOf(const char* word, std::initializer_list<const char*> words, int otherwise)
@@ -342,48 +335,33 @@ int modeOf(const char* word, std::initializer_list<const char*> words, int other
     return 0;
 }
 
-bool Reader::readPath(Json* root)
+bool JsonReader::readPath(Json* root)
 {
-    Json* list = container(root, "path");
-    if (!list) {
-        return true;
-    }
-    _data->pathConstraints = allocArray<snPathConstraintData>(list->size);
-    for (Json* map = list->child; map; map = map->next) {
-        // A bone, slot or constraint without a name has the empty one.
-        const char* name = Json_getString(map, "name", "");
-        snPathConstraintData* c = snPathConstraintData_create(name);
-        _data->pathConstraints[_data->pathConstraintsCount++] = c;
-        if (!readConstraintBones(map, "Path bone not found: ", &c->bones, &c->bonesCount)) {
-            return false;
-        }
-        const char* target = Json_getString(map, "target", nullptr);
-        c->target = target ? findSlot(target) : nullptr;
-        if (!c->target) {
-            return fail("Target slot not found: ", target);
-        }
-        c->positionMode =
-            modeOf(Json_getString(map, "positionMode", nullptr), {"fixed", "percent"}, SN_POSITION_MODE_PERCENT);
-        c->spacingMode =
-            modeOf(Json_getString(map, "spacingMode", nullptr), {"length", "fixed", "percent"}, SN_SPACING_MODE_LENGTH);
-        c->rotateMode = modeOf(Json_getString(map, "rotateMode", nullptr), {"tangent", "chain", "chainScale"},
-                               SN_ROTATE_MODE_TANGENT);
-        c->offsetRotation = Json_getFloat(map, "rotation", 0);
-        c->position = Json_getFloat(map, "position", 0);
-        if (c->positionMode == SN_POSITION_MODE_FIXED) {
-            c->position *= _scale;
-        }
-        c->spacing = Json_getFloat(map, "spacing", 0);
-        if (c->spacingMode == SN_SPACING_MODE_LENGTH || c->spacingMode == SN_SPACING_MODE_FIXED) {
-            c->spacing *= _scale;
-        }
-        c->rotateMix = Json_getFloat(map, "rotateMix", 1);
-        c->translateMix = Json_getFloat(map, "translateMix", 1);
-    }
-    return true;
+    return readConstraints(
+        root, "path", &_data->pathConstraints, &_data->pathConstraintsCount, snPathConstraintData_create,
+        "Path bone not found: ", &JsonReader::findSlot,
+        "Target slot not found: ", [this](Json* map, snPathConstraintData* c) {
+            c->positionMode =
+                modeOf(Json_getString(map, "positionMode", nullptr), {"fixed", "percent"}, SN_POSITION_MODE_PERCENT);
+            c->spacingMode = modeOf(Json_getString(map, "spacingMode", nullptr), {"length", "fixed", "percent"},
+                                    SN_SPACING_MODE_LENGTH);
+            c->rotateMode = modeOf(Json_getString(map, "rotateMode", nullptr), {"tangent", "chain", "chainScale"},
+                                   SN_ROTATE_MODE_TANGENT);
+            c->offsetRotation = Json_getFloat(map, "rotation", 0);
+            c->position = Json_getFloat(map, "position", 0);
+            if (c->positionMode == SN_POSITION_MODE_FIXED) {
+                c->position *= _scale;
+            }
+            c->spacing = Json_getFloat(map, "spacing", 0);
+            if (c->spacingMode == SN_SPACING_MODE_LENGTH || c->spacingMode == SN_SPACING_MODE_FIXED) {
+                c->spacing *= _scale;
+            }
+            c->rotateMix = Json_getFloat(map, "rotateMix", 1);
+            c->translateMix = Json_getFloat(map, "translateMix", 1);
+        });
 }
 
-bool Reader::readSkins(Json* root)
+bool JsonReader::readSkins(Json* root)
 {
     Json* skins = container(root, "skins");
     if (!skins) {
@@ -411,7 +389,7 @@ bool Reader::readSkins(Json* root)
     return true;
 }
 
-bool Reader::queueLinkedMesh(const char* parent, const char* skin, int slotIndex, snMeshAttachment* mesh)
+bool JsonReader::queueLinkedMesh(const char* parent, const char* skin, int slotIndex, snMeshAttachment* mesh)
 {
     if (_json->linkedMeshCount == _json->linkedMeshCapacity) {
         const int capacity = _json->linkedMeshCapacity < 8 ? 8 : _json->linkedMeshCapacity * 2;
@@ -428,7 +406,7 @@ bool Reader::queueLinkedMesh(const char* parent, const char* skin, int slotIndex
     return true;
 }
 
-bool Reader::readAttachment(snSkin* skin, int slotIndex, Json* map)
+bool JsonReader::readAttachment(snSkin* skin, int slotIndex, Json* map)
 {
     const char* key = map->name;
     if (!key || map->type != Json_Object) {
@@ -579,7 +557,7 @@ bool Reader::readAttachment(snSkin* skin, int slotIndex, Json* map)
     }
 }
 
-bool Reader::readVertices(Json* map, snVertexAttachment* attachment, int verticesLength)
+bool JsonReader::readVertices(Json* map, snVertexAttachment* attachment, int verticesLength)
 {
     Json* vertices = Json_getItem(map, "vertices");
     if (!vertices || vertices->type != Json_Array) {
@@ -648,7 +626,7 @@ bool Reader::readVertices(Json* map, snVertexAttachment* attachment, int vertice
     return true;
 }
 
-bool Reader::resolveLinkedMeshes()
+bool JsonReader::resolveLinkedMeshes()
 {
     for (int i = 0; i < _json->linkedMeshCount; ++i) {
         const snLinkedMeshEntry& entry = _json->linkedMeshes[i];
@@ -669,7 +647,7 @@ bool Reader::resolveLinkedMeshes()
     return true;
 }
 
-bool Reader::readEvents(Json* root)
+bool JsonReader::readEvents(Json* root)
 {
     Json* events = container(root, "events");
     if (!events) {
@@ -718,7 +696,7 @@ int listsIn(Json* map)
     return count;
 }
 
-bool Reader::add(snAnimation* animation, int* index, snTimeline* timeline, float lastTime)
+bool JsonReader::add(snAnimation* animation, int* index, snTimeline* timeline, float lastTime)
 {
     if (*index >= animation->timelinesCount) {
         snTimeline_dispose(timeline);
@@ -746,7 +724,7 @@ float lastTimeOf(Json* frames)
     return last ? Json_getFloat(last, "time", 0) : 0;
 }
 
-bool Reader::readAnimation(Json* map)
+bool JsonReader::readAnimation(Json* map)
 {
     Json* slots = container(map, "slots");
     Json* bones = container(map, "bones");
@@ -1161,7 +1139,7 @@ snSkeletonData* snSkeletonJson_readSkeletonData(snSkeletonJson* self, const char
     if (root->type != Json_Object) {
         setError(self, "Invalid skeleton JSON: ", "the root is not an object");
     } else {
-        Reader reader(self, data);
+        JsonReader reader(self, data);
         read = reader.readAll(root);
     }
     self->linkedMeshCount = 0;

@@ -373,6 +373,12 @@ void BoneNode::draw(fw::Renderer* renderer, const fw::Mat4& transform, uint32_t 
 
 void BoneNode::drawRack(const fw::Mat4& transform, uint32_t /*flags*/)
 {
+    drawRackTriangles(transform, _noMVPVertices, _squareColors, GL_TRIANGLE_FAN, {0}, 4, 4);
+}
+
+void BoneNode::drawRackTriangles(const fw::Mat4& transform, const void* positions, const void* colors, unsigned mode,
+                                 std::initializer_list<int> firsts, int count, int vertices)
+{
     fw::GLProgram* program = getGLProgram();
     if (!program) {
         return;
@@ -381,13 +387,15 @@ void BoneNode::drawRack(const fw::Mat4& transform, uint32_t /*flags*/)
     program->setUniformsForBuiltins(transform);
     fw::GL::enableVertexAttribs(fw::GL::VERTEX_ATTRIB_FLAG_POSITION | fw::GL::VERTEX_ATTRIB_FLAG_COLOR);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(fw::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, _noMVPVertices);
-    glVertexAttribPointer(fw::GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _squareColors);
+    glVertexAttribPointer(fw::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(fw::GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, colors);
     fw::GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    for (int first : firsts) {
+        glDrawArrays(static_cast<GLenum>(mode), first, count);
+    }
     if (fw::Renderer* renderer = _director->getRenderer()) {
         renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(4);
+        renderer->addDrawnVertices(vertices);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "2d/Node.h"
@@ -107,6 +108,11 @@ protected:
     virtual void removeSkinEntry(fw::Node* skin);
     virtual void rebuildRackVertices();
     virtual void drawRack(const fw::Mat4& transform, uint32_t flags);
+    // Draws a rack's triangles (strips or a fan, `count` vertices from each
+    // first one) from view-space positions and colours, and counts them as
+    // one batch of `vertices`; nothing without a program.
+    void drawRackTriangles(const fw::Mat4& transform, const void* positions, const void* colors, unsigned mode,
+                           std::initializer_list<int> firsts, int count, int vertices);
     // Run on the skeleton, once per bone in its order.
     virtual void appendRackToSkeletonBatch(BoneNode* bone);
     virtual void visitBoneSkins(fw::Renderer* renderer, BoneNode* bone);

@@ -131,23 +131,7 @@ void SkeletonNode::draw(fw::Renderer* renderer, const fw::Mat4& transform, uint3
 
 void SkeletonNode::drawRack(const fw::Mat4& transform, uint32_t /*flags*/)
 {
-    fw::GLProgram* program = getGLProgram();
-    if (!program) {
-        return;
-    }
-    program->use();
-    program->setUniformsForBuiltins(transform);
-    fw::GL::enableVertexAttribs(fw::GL::VERTEX_ATTRIB_FLAG_POSITION | fw::GL::VERTEX_ATTRIB_FLAG_COLOR);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(fw::GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, _rackViewVertices);
-    glVertexAttribPointer(fw::GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _rackColors);
-    fw::GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDrawArrays(GL_TRIANGLE_STRIP, 4, 4);
-    if (fw::Renderer* renderer = _director->getRenderer()) {
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(kRackPoints);
-    }
+    drawRackTriangles(transform, _rackViewVertices, _rackColors, GL_TRIANGLE_STRIP, {0, 4}, 4, kRackPoints);
 }
 
 void SkeletonNode::drawBatchedRacks()

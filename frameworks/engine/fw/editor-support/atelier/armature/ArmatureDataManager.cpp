@@ -9,29 +9,29 @@
 namespace atelier {
 
 namespace {
-ArmatureDataManager* s_manager = nullptr;
+ArmatureDataManager* s_armatureDataManager = nullptr;
 }
 
 ArmatureDataManager* ArmatureDataManager::getInstance()
 {
-    if (!s_manager) {
+    if (!s_armatureDataManager) {
         auto* manager = new (std::nothrow) ArmatureDataManager();
         if (manager && !manager->init()) {
             delete manager;
             manager = nullptr;
         }
-        s_manager = manager;
+        s_armatureDataManager = manager;
     }
-    return s_manager;
+    return s_armatureDataManager;
 }
 
 void ArmatureDataManager::destroyInstance()
 {
     SpriteFrameCacheHelper::purge();
     DataReaderHelper::destroyInstance();
-    if (s_manager) {
-        ArmatureDataManager* manager = s_manager;
-        s_manager = nullptr;
+    if (s_armatureDataManager) {
+        ArmatureDataManager* manager = s_armatureDataManager;
+        s_armatureDataManager = nullptr;
         manager->release();
     }
 }
@@ -43,8 +43,8 @@ ArmatureDataManager::~ArmatureDataManager()
     _animationDatas.clear();
     _textureDatas.clear();
     _relativeDatas.clear();
-    if (s_manager == this) {
-        s_manager = nullptr;
+    if (s_armatureDataManager == this) {
+        s_armatureDataManager = nullptr;
     }
 }
 

@@ -30,11 +30,22 @@ std::string readWholeFile(const std::string& fileName)
     return files->getStringFromFile(files->fullPathForFilename(fileName));
 }
 
+// Kept (retained) for the main thread when decoding on a worker, else
+// handed to the manager at once; null data is dropped.
 template <class T>
-void keep(std::vector<std::pair<std::string, T*>>& list, const std::string& name, T* data)
+void keepOrAdd(bool onWorker, std::vector<std::pair<std::string, T*>>& list, const std::string& name, T* data,
+               void (ArmatureDataManager::*add)(const std::string&, T*, const std::string&),
+               const std::string& fileName)
 {
-    data->retain();
-    list.emplace_back(name, data);
+    if (!data) {
+        return;
+    }
+    if (onWorker) {
+        data->retain();
+        list.emplace_back(name, data);
+    } else {
+        (ArmatureDataManager::getInstance()->*add)(name, data, fileName);
+    }
 }
 
 template <class T>
@@ -59,38 +70,17 @@ ArmatureLoadContext::~ArmatureLoadContext()
 
 void ArmatureLoadContext::addArmatureData(const std::string& name, ArmatureData* data)
 {
-    if (!data) {
-        return;
-    }
-    if (onWorker) {
-        keep(_armatures, name, data);
-    } else {
-        ArmatureDataManager::getInstance()->addArmatureData(name, data, fileName);
-    }
+    keepOrAdd(onWorker, _armatures, name, data, &ArmatureDataManager::addArmatureData, fileName);
 }
 
 void ArmatureLoadContext::addAnimationData(const std::string& name, AnimationData* data)
 {
-    if (!data) {
-        return;
-    }
-    if (onWorker) {
-        keep(_animations, name, data);
-    } else {
-        ArmatureDataManager::getInstance()->addAnimationData(name, data, fileName);
-    }
+    keepOrAdd(onWorker, _animations, name, data, &ArmatureDataManager::addAnimationData, fileName);
 }
 
 void ArmatureLoadContext::addTextureData(const std::string& name, TextureData* data)
 {
-    if (!data) {
-        return;
-    }
-    if (onWorker) {
-        keep(_textures, name, data);
-    } else {
-        ArmatureDataManager::getInstance()->addTextureData(name, data, fileName);
-    }
+    keepOrAdd(onWorker, _textures, name, data, &ArmatureDataManager::addTextureData, fileName);
 }
 
 void ArmatureLoadContext::addSpriteSheet(const std::string& path)

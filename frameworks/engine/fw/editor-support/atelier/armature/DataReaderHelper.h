@@ -24,6 +24,7 @@ namespace atelier {
 class AnimationData;
 class ArmatureData;
 class DataReaderHelper;
+class FrameData;
 class MovementBoneData;
 class TextureData;
 
@@ -108,6 +109,14 @@ public:
     // the next one is moved a whole turn towards it, so tweens go the short
     // way round.
     static void foldSkews(MovementBoneData* movementBone);
+    // Older files give frames durations only: the movement ends with a copy
+    // of its last frame placed at the end of the last one (none without
+    // frames).
+    static void closeMovementBone(MovementBoneData* movementBone);
+    // Adds a frame just read and releases the reader's reference; with
+    // `byDuration` (older files) the frame starts where the frames before it
+    // end and the movement's duration grows by the frame's.
+    static void addMovementFrame(MovementBoneData* movementBone, FrameData* frame, bool byDuration);
 
     // Positions read from files are multiplied by this.
     static float positionReadScale;

@@ -351,24 +351,15 @@ private:
                 movementBone->delay = number(member);
             } else if (is(key, "frame_data")) {
                 for (stExpAtelierNode& f : children(&member)) {
-                    FrameData* frame = readFrame(f);
-                    movementBone->addFrameData(frame);
-                    if (old) {
-                        frame->frameIndex = fw::saturatingCast<int>(movementBone->duration);
-                        movementBone->duration += static_cast<float>(frame->duration);
-                    }
-                    frame->release();
+                    DataReaderHelper::addMovementFrame(movementBone, readFrame(f), old);
                 }
             }
         }
         if (_context.editorVersion < 1.0f) {
             DataReaderHelper::foldSkews(movementBone);
         }
-        if (old && !movementBone->frames.empty()) {
-            auto* closing = new FrameData();
-            closing->copy(movementBone->frames.back());
-            closing->frameIndex = fw::saturatingCast<int>(movementBone->duration);
-            adopt(movementBone, closing, &MovementBoneData::addFrameData);
+        if (old) {
+            DataReaderHelper::closeMovementBone(movementBone);
         }
         return movementBone;
     }

@@ -216,24 +216,13 @@ struct JsonReader {
         movementBone->delay = floatOf(value, "dl", 0.0f);
         movementBone->name = textOf(value, "name");
         const bool old = context.editorVersion < 0.3f;
-        forEach(value, "frame_data", [&](const Value& f) {
-            FrameData* frame = readFrame(f);
-            movementBone->addFrameData(frame);
-            if (old) {
-                frame->frameIndex = fw::saturatingCast<int>(movementBone->duration);
-                movementBone->duration += static_cast<float>(frame->duration);
-            }
-            frame->release();
-        });
+        forEach(value, "frame_data",
+                [&](const Value& f) { DataReaderHelper::addMovementFrame(movementBone, readFrame(f), old); });
         if (context.editorVersion < 1.0f) {
             DataReaderHelper::foldSkews(movementBone);
         }
-        if (old && !movementBone->frames.empty()) {
-            auto* closing = new FrameData();
-            closing->copy(movementBone->frames.back());
-            closing->frameIndex = fw::saturatingCast<int>(movementBone->duration);
-            movementBone->addFrameData(closing);
-            closing->release();
+        if (old) {
+            DataReaderHelper::closeMovementBone(movementBone);
         }
         return movementBone;
     }

@@ -217,13 +217,7 @@ struct XmlReader {
             frame->release();
         }
         DataReaderHelper::foldSkews(movementBone);
-        if (!movementBone->frames.empty()) {
-            auto* closing = new FrameData();
-            closing->copy(movementBone->frames.back());
-            closing->frameIndex = fw::saturatingCast<int>(movementBone->duration);
-            movementBone->addFrameData(closing);
-            closing->release();
-        }
+        DataReaderHelper::closeMovementBone(movementBone);
         return movementBone;
     }
 
@@ -336,6 +330,28 @@ struct XmlReader {
 } // namespace
 
 float DataReaderHelper::positionReadScale = 1.0f;
+
+void DataReaderHelper::addMovementFrame(MovementBoneData* movementBone, FrameData* frame, bool byDuration)
+{
+    movementBone->addFrameData(frame);
+    if (byDuration) {
+        frame->frameIndex = fw::saturatingCast<int>(movementBone->duration);
+        movementBone->duration += static_cast<float>(frame->duration);
+    }
+    frame->release();
+}
+
+void DataReaderHelper::closeMovementBone(MovementBoneData* movementBone)
+{
+    if (movementBone->frames.empty()) {
+        return;
+    }
+    auto* closing = new FrameData();
+    closing->copy(movementBone->frames.back());
+    closing->frameIndex = fw::saturatingCast<int>(movementBone->duration);
+    movementBone->addFrameData(closing);
+    closing->release();
+}
 
 void DataReaderHelper::foldSkews(MovementBoneData* movementBone)
 {

@@ -8,21 +8,21 @@
 namespace atelier {
 
 namespace {
-SpriteFrameCacheHelper* s_instance = nullptr;
+SpriteFrameCacheHelper* s_spriteFrameCacheHelper = nullptr;
 }
 
 SpriteFrameCacheHelper* SpriteFrameCacheHelper::getInstance()
 {
-    if (!s_instance) {
-        s_instance = new SpriteFrameCacheHelper();
+    if (!s_spriteFrameCacheHelper) {
+        s_spriteFrameCacheHelper = new SpriteFrameCacheHelper();
     }
-    return s_instance;
+    return s_spriteFrameCacheHelper;
 }
 
 void SpriteFrameCacheHelper::purge()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_spriteFrameCacheHelper;
+    s_spriteFrameCacheHelper = nullptr;
 }
 
 SpriteFrameCacheHelper::~SpriteFrameCacheHelper()

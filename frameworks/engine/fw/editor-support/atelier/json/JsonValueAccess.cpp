@@ -9,7 +9,7 @@ namespace atelier {
 
 namespace {
 
-JsonValueAccess* s_instance = nullptr;
+JsonValueAccess* s_jsonValueAccess = nullptr;
 
 const rapidjson::Value& nullValue()
 {
@@ -21,16 +21,16 @@ const rapidjson::Value& nullValue()
 
 JsonValueAccess* JsonValueAccess::getInstance()
 {
-    if (!s_instance) {
-        s_instance = new JsonValueAccess();
+    if (!s_jsonValueAccess) {
+        s_jsonValueAccess = new JsonValueAccess();
     }
-    return s_instance;
+    return s_jsonValueAccess;
 }
 
 void JsonValueAccess::destroyInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_jsonValueAccess;
+    s_jsonValueAccess = nullptr;
 }
 
 const rapidjson::Value* JsonValueAccess::member(const rapidjson::Value& root, const char* key)

@@ -655,29 +655,22 @@ bool ATLoader::bindCallback(const std::string& callBackName, const std::string& 
     if (!callbacks) {
         return false;
     }
-    if (callBackType == "Click") {
-        ui::Widget::ClickCallback callback = callbacks->findClickCallback(callBackName);
+    // A handler that does not know the name binds nothing.
+    auto bind = [sender](const auto& callback, void (ui::Widget::*add)(decltype(callback))) {
         if (!callback) {
             return false;
         }
-        sender->addClickEventListener(callback);
+        (sender->*add)(callback);
         return true;
+    };
+    if (callBackType == "Click") {
+        return bind(callbacks->findClickCallback(callBackName), &ui::Widget::addClickEventListener);
     }
     if (callBackType == "Touch") {
-        ui::Widget::TouchCallback callback = callbacks->findTouchCallback(callBackName);
-        if (!callback) {
-            return false;
-        }
-        sender->addTouchEventListener(callback);
-        return true;
+        return bind(callbacks->findTouchCallback(callBackName), &ui::Widget::addTouchEventListener);
     }
     if (callBackType == "Event") {
-        ui::Widget::GenericEventCallback callback = callbacks->findEventCallback(callBackName);
-        if (!callback) {
-            return false;
-        }
-        sender->addGenericEventListener(callback);
-        return true;
+        return bind(callbacks->findEventCallback(callBackName), &ui::Widget::addGenericEventListener);
     }
     return false;
 }

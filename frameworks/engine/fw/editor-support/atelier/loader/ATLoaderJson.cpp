@@ -13,6 +13,7 @@
 #include "editor-support/atelier/ComAudio.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/loader/ATLoader.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0300.h"
 #include "editor-support/atelier/readers/WidgetReaderProtocol.h"
 #include "platform/AssetName.h"
@@ -25,29 +26,14 @@ namespace fw {
 
 namespace {
 
+using atelier::DepthGuard;
 using atelier::JsonValueAccess;
+using atelier::lowByte;
 
 const JsonValueAccess* json()
 {
     return JsonValueAccess::getInstance();
 }
-
-uint8_t lowByte(int value)
-{
-    return static_cast<uint8_t>(value & 0xff);
-}
-
-// The entry depth of the JSON tree being built, undone when the entry is done.
-class DepthGuard {
-public:
-    explicit DepthGuard(int* depth) : _depth(depth) { ++*_depth; }
-    ~DepthGuard() { --*_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int* _depth;
-};
 
 } // namespace
 

@@ -10,7 +10,7 @@ namespace atelier {
 
 namespace {
 
-BinLocalizationManager* s_instance = nullptr;
+BinLocalizationManager* s_binLocalizationManager = nullptr;
 ILocalizationManager* s_current = nullptr;
 
 } // namespace
@@ -35,10 +35,10 @@ BinLocalizationManager::BinLocalizationManager()
 
 BinLocalizationManager* BinLocalizationManager::getInstance()
 {
-    if (!s_instance) {
-        s_instance = new (std::nothrow) BinLocalizationManager();
+    if (!s_binLocalizationManager) {
+        s_binLocalizationManager = new (std::nothrow) BinLocalizationManager();
     }
-    return s_instance;
+    return s_binLocalizationManager;
 }
 
 bool BinLocalizationManager::loadLanguageFile(const std::string& fileName)

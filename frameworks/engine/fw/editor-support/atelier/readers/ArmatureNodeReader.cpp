@@ -122,7 +122,7 @@ fw::Node* ArmatureNodeReader::createNodeFromBinaryOptions(const flatbuffers::Tab
 
 bool ArmatureNodeReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const ArmatureNodeOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<ArmatureNodeOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

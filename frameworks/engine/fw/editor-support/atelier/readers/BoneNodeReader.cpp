@@ -80,7 +80,7 @@ fw::Node* BoneNodeReader::createNodeFromBinaryOptions(const flatbuffers::Table* 
 
 bool BoneNodeReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const BoneOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<BoneOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -12,6 +12,7 @@
 #include "editor-support/atelier/localization/ILocalizationManager.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextureLookup.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -23,11 +24,6 @@ namespace {
 
 using fw::ui::Button;
 using fw::ui::TextureSource;
-
-uint8_t lowByte(int value)
-{
-    return static_cast<uint8_t>(value & 0xff);
-}
 
 // Files may hold any size; a negative, NaN or enormous one would ask the
 // font renderer for glyph images no device can hold.
@@ -106,17 +102,7 @@ void ButtonReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
     fw::Rect capInsets;
     fw::Size scale9Size;
     int titleColor[3] = {255, 255, 255};
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (is(key, "scale9Enable")) {
             button->setScale9Enabled(textToBool(value));
         } else if (is(key, "normalData") || is(key, "pressedData") || is(key, "disabledData")) {
@@ -156,7 +142,7 @@ void ButtonReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
         } else if (is(key, "fontName")) {
             button->setTitleFontName(value);
         }
-    }
+    });
     endBinaryProperties(widget);
     if (button->isScale9Enabled()) {
         button->setCapInsets(capInsets);
@@ -174,51 +160,31 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
     using namespace xmlvalue;
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
 
-    bool scale9 = false, displayState = true, localized = false, outline = false, shadow = false;
+    bool scale9 = false, displayState = true, localized = false;
     float insetX = 0, insetY = 0, insetW = 0, insetH = 0, scale9W = 0, scale9H = 0;
-    float shadowX = 2.0f, shadowY = -2.0f;
     std::string text, fontName;
-    int size = 14, outlineSize = 1, blur = 0;
+    int size = 14;
     ColorStruct textColor(255, 255, 255, 255);
-    ColorStruct outlineColor(255, 0, 0, 0);
-    ColorStruct shadowColor(255, 0, 0, 0);
+    XmlTextEffects effects;
 
     for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "Scale9Enable")) {
-            scale9 = scale9 || flag(value);
-        } else if (is(name, "Scale9OriginX")) {
-            insetX = number(value);
-        } else if (is(name, "Scale9OriginY")) {
-            insetY = number(value);
-        } else if (is(name, "Scale9Width")) {
-            insetW = number(value);
-        } else if (is(name, "Scale9Height")) {
-            insetH = number(value);
-        } else if (is(name, "ButtonText")) {
-            text = value;
-        } else if (is(name, "IsLocalized")) {
-            localized = flag(value);
-        } else if (is(name, "FontSize")) {
-            size = integer(value);
-        } else if (is(name, "FontName")) {
-            fontName = value;
-        } else if (is(name, "DisplayState")) {
-            displayState = flag(value);
-        } else if (is(name, "OutlineEnabled")) {
-            outline = flag(value);
-        } else if (is(name, "OutlineSize")) {
-            outlineSize = integer(value);
-        } else if (is(name, "ShadowEnabled")) {
-            shadow = flag(value);
-        } else if (is(name, "ShadowOffsetX")) {
-            shadowX = number(value);
-        } else if (is(name, "ShadowOffsetY")) {
-            shadowY = number(value);
-        } else if (is(name, "ShadowBlurRadius")) {
-            blur = integer(value);
+        if (is(a->Name(), "Scale9Enable")) {
+            scale9 = scale9 || flag(a->Value());
+            continue;
         }
+        if (effects.readAttribute(a->Name(), a->Value())) {
+            continue;
+        }
+        readXmlOption(a->Name(), a->Value(),
+                      {{"Scale9OriginX", &insetX},
+                       {"Scale9OriginY", &insetY},
+                       {"Scale9Width", &insetW},
+                       {"Scale9Height", &insetH},
+                       {"ButtonText", &text},
+                       {"IsLocalized", &localized},
+                       {"FontSize", &size},
+                       {"FontName", &fontName},
+                       {"DisplayState", &displayState}});
     }
 
     struct Resource {
@@ -226,41 +192,16 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
         int type = 0;
     } resources[4];
     const char* resourceNames[] = {"NormalFileData", "PressedFileData", "DisabledFileData", "FontResource"};
-    auto color = [](const tinyxml2::XMLElement* e, ColorStruct initial, bool withAlpha) {
-        uint8_t a = initial.a(), r = initial.r(), g = initial.g(), b = initial.b();
-        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
-            if (withAlpha && is(at->Name(), "A")) {
-                a = byte(at->Value());
-            } else if (is(at->Name(), "R")) {
-                r = byte(at->Value());
-            } else if (is(at->Name(), "G")) {
-                g = byte(at->Value());
-            } else if (is(at->Name(), "B")) {
-                b = byte(at->Value());
-            }
-        }
-        return ColorStruct(a, r, g, b);
-    };
     for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         const char* name = child->Name();
         if (is(name, "Size")) {
             if (scale9) {
-                for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                    if (is(at->Name(), "X")) {
-                        scale9W = number(at->Value());
-                    } else if (is(at->Name(), "Y")) {
-                        scale9H = number(at->Value());
-                    }
-                }
+                readXmlOptions(child, {{"X", &scale9W}, {"Y", &scale9H}});
             }
         } else if (is(name, "TextColor")) {
-            textColor = color(child, textColor, false);
-        } else if (is(name, "OutlineColor")) {
-            outlineColor = color(child, outlineColor, true);
-        } else if (is(name, "ShadowColor")) {
-            shadowColor = color(child, shadowColor, true);
-        } else {
+            textColor = readXmlColor(child, textColor, false);
+        } else if (!effects.readColorChild(child, true)) {
             for (int i = 0; i < 4; ++i) {
                 if (!is(name, resourceNames[i])) {
                     continue;
@@ -290,15 +231,15 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
     const SizeStruct scale9Size(scale9W, scale9H);
     const auto table = CreateButtonOptionsTableDirect(
         *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), refs[0], refs[1], refs[2], refs[3],
-        text.c_str(), fontName.c_str(), size, &textColor, &insets, &scale9Size, scale9, displayState, outline,
-        &outlineColor, outlineSize, shadow, &shadowColor, shadowX, shadowY, blur, localized);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+        text.c_str(), fontName.c_str(), size, &textColor, &insets, &scale9Size, scale9, displayState, effects.outline,
+        &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor, effects.shadowX,
+        effects.shadowY, effects.blur, localized);
+    return asOptionsTable(table);
 }
 
 bool ButtonReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const ButtonOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<ButtonOptionsTable>(verifier, options);
 }
 
 void ButtonReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -364,11 +305,7 @@ void ButtonReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
 
 fw::Node* ButtonReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    Button* button = Button::create();
-    if (button) {
-        applyBinaryOptions(button, options);
-    }
-    return button;
+    return createNodeWithOptions<Button>(this, options);
 }
 
 } // namespace atelier

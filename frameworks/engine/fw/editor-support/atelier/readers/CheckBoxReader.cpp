@@ -21,11 +21,11 @@ using fw::ui::CheckBox;
 using fw::ui::TextureSource;
 
 // The five textures in field order: XML element, JSON key, loading operation.
-const char* const kXmlNames[] = {"NormalBackFileData", "PressedBackFileData", "NodeNormalFileData",
-                                 "DisableBackFileData", "NodeDisableFileData"};
-const char* const kJsonKeys[] = {"backGroundBoxData", "backGroundBoxSelectedData", "frontCrossData",
-                                 "backGroundBoxDisabledData", "frontCrossDisabledData"};
-void loadTexture(AbstractCheckButton* box, int which, const std::string& path, TextureSource source)
+const char* const kCheckBoxXmlNames[] = {"NormalBackFileData", "PressedBackFileData", "NodeNormalFileData",
+                                         "DisableBackFileData", "NodeDisableFileData"};
+const char* const kCheckBoxJsonKeys[] = {"backGroundBoxData", "backGroundBoxSelectedData", "frontCrossData",
+                                         "backGroundBoxDisabledData", "frontCrossDisabledData"};
+void loadCheckBoxTexture(AbstractCheckButton* box, int which, const std::string& path, TextureSource source)
 {
     switch (which) {
     case 0:
@@ -57,9 +57,9 @@ void CheckBoxReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidj
     WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     for (int i = 0; i < 5; ++i) {
-        const rapidjson::Value& data = json->objectMember(options, kJsonKeys[i]);
+        const rapidjson::Value& data = json->objectMember(options, kCheckBoxJsonKeys[i]);
         const int type = json->intMember(data, "resourceType", 0);
-        loadTexture(box, i, resourcePathFromJson(data, "path", type), textureSourceOf(type));
+        loadCheckBoxTexture(box, i, resourcePathFromJson(data, "path", type), textureSourceOf(type));
     }
     readColorPropertiesFromJson(widget, options);
 }
@@ -72,23 +72,14 @@ void CheckBoxReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ate
         return;
     }
     beginBinaryProperties(widget);
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        if (readBinaryColorProperty(widget, key, member->getValue(loader))) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char*) {
         for (int t = 0; t < 5; ++t) {
-            if (std::strcmp(key, kJsonKeys[t]) == 0 && member->getChildNum() > 2) {
+            if (std::strcmp(key, kCheckBoxJsonKeys[t]) == 0 && member->getChildNum() > 2) {
                 const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
-                loadTexture(box, t, resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
+                loadCheckBoxTexture(box, t, resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
             }
         }
-    }
+    });
     endBinaryProperties(widget);
 }
 
@@ -100,28 +91,17 @@ flatbuffers::Offset<flatbuffers::Table> CheckBoxReader::buildOptionsFromXml(cons
     }
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
     bool selected = false, displayState = true;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (std::strcmp(a->Name(), "CheckedState") == 0) {
-            selected = xmlvalue::flag(a->Value());
-        } else if (std::strcmp(a->Name(), "DisplayState") == 0) {
-            displayState = xmlvalue::flag(a->Value());
-        }
-    }
-    const tinyxml2::XMLElement* elements[5];
-    xmlChildren(objectData, kXmlNames, elements);
+    readXmlOptions(objectData, {{"CheckedState", &selected}, {"DisplayState", &displayState}});
     flatbuffers::Offset<ResourceRefTable> refs[5];
-    for (int i = 0; i < 5; ++i) {
-        refs[i] = xmlResource(elements[i], builder);
-    }
+    xmlResources(objectData, kCheckBoxXmlNames, builder, refs);
     const auto table = CreateCheckBoxOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
                                                   refs[0], refs[1], refs[2], refs[3], refs[4], selected, displayState);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool CheckBoxReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const CheckBoxOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<CheckBoxOptionsTable>(verifier, options);
 }
 
 void CheckBoxReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -136,7 +116,7 @@ void CheckBoxReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table
                                           options->front_cross_disabled_data()};
     for (int i = 0; i < 5; ++i) {
         loadBinaryTexture(textures[i], false,
-                          [box, i](const std::string& p, TextureSource s) { loadTexture(box, i, p, s); });
+                          [box, i](const std::string& p, TextureSource s) { loadCheckBoxTexture(box, i, p, s); });
     }
     box->setSelected(options->selected_state());
     box->setBright(options->displaystate());
@@ -146,11 +126,7 @@ void CheckBoxReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table
 
 fw::Node* CheckBoxReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    CheckBox* box = CheckBox::create();
-    if (box) {
-        applyBinaryOptions(box, options);
-    }
-    return box;
+    return createNodeWithOptions<CheckBox>(this, options);
 }
 
 } // namespace atelier

@@ -96,7 +96,7 @@ ComAudio* ComAudioReader::createComponentFromBinaryOptions(const flatbuffers::Ta
 
 bool ComAudioReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const ComAudioOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<ComAudioOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

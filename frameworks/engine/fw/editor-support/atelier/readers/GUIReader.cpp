@@ -24,6 +24,7 @@
 #include "editor-support/atelier/readers/TextReader.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0250.h"
 #include "editor-support/atelier/readers/WidgetPropertiesReader0300.h"
+#include "platform/AssetName.h"
 #include "platform/FileUtils.h"
 #include "ui/Layout.h"
 #include "ui/scrollviews/ListView.h"
@@ -41,8 +42,6 @@
 namespace atelier {
 
 namespace {
-
-GUIReader* s_guiReader = nullptr;
 
 constexpr int kNewerReaderVersion = 250;
 
@@ -65,18 +64,11 @@ long long fieldValue(const std::string& field)
 
 } // namespace
 
-GUIReader* GUIReader::getInstance()
-{
-    if (!s_guiReader) {
-        s_guiReader = new (std::nothrow) GUIReader();
-    }
-    return s_guiReader;
-}
-
 void GUIReader::destroyInstance()
 {
-    delete s_guiReader;
-    s_guiReader = nullptr;
+    GUIReader*& instance = instanceSlot();
+    delete instance;
+    instance = nullptr;
 }
 
 GUIReader::GUIReader()
@@ -118,6 +110,15 @@ GUIReader::GUIReader()
 }
 
 GUIReader::~GUIReader() = default;
+
+std::string GUIReader::fontFileOrFamily(const std::string& name) const
+{
+    if (name.empty() || !fw::acceptReferencedName("GUIReader", name)) {
+        return std::string();
+    }
+    const std::string candidate = _filePath + name;
+    return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
+}
 
 int GUIReader::getVersionInteger(const std::string& version) const
 {

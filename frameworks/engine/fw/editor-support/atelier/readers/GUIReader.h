@@ -12,6 +12,7 @@
 
 #include "base/Ref.h"
 #include "base/Value.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "math/Geometry.h"
 
 namespace fw::ui {
@@ -20,7 +21,9 @@ class Widget;
 
 namespace atelier {
 
-class GUIReader : public fw::Ref {
+class GUIReader : public fw::Ref, public ReaderSingleton<GUIReader> {
+    friend class ReaderSingleton<GUIReader>;
+
 public:
     // A script-defined widget's own properties: called with the reader object
     // it was registered with, the class name as the file writes it, the widget
@@ -28,7 +31,7 @@ public:
     using ParseCallback = std::function<void(fw::Ref* object, const std::string& className, fw::ui::Widget* widget,
                                              const rapidjson::Value& customOptions)>;
 
-    static GUIReader* getInstance();
+    // Releases the reader; the next getInstance makes a new one.
     static void destroyInstance();
 
     ~GUIReader() override;
@@ -44,6 +47,11 @@ public:
     // The folder of the UI file being read, with its trailing "/".
     const std::string& getFilePath() const { return _filePath; }
     void setFilePath(const std::string& path) { _filePath = path; }
+
+    // The font a UI file names: a file beside the UI file when there is one,
+    // else the name as a family; "" for no name or a name that leaves the
+    // game's folders.
+    std::string fontFileOrFamily(const std::string& name) const;
 
     // Stored under fileName + "width" and fileName + "height".
     void recordDesignSize(const std::string& fileName, const fw::Size& size);

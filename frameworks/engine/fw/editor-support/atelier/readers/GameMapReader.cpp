@@ -127,7 +127,7 @@ fw::Node* GameMapReader::createNodeFromBinaryOptions(const flatbuffers::Table* t
 
 bool GameMapReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const GameMapOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<GameMapOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -107,12 +107,7 @@ flatbuffers::Offset<flatbuffers::Table> GameNode3DReader::buildOptionsFromXml(co
     table.add_name(nameOffset);
     table.add_skybox_mask(skyBoxMask);
     table.add_skybox_enabled(skyBoxValid && skyBoxEnabled);
-    table.add_left_file_data(faces[0]);
-    table.add_right_file_data(faces[1]);
-    table.add_up_file_data(faces[2]);
-    table.add_down_file_data(faces[3]);
-    table.add_forward_file_data(faces[4]);
-    table.add_back_file_data(faces[5]);
+    addSkyBoxFaces(table, faces);
     table.add_frame_event(frameEventOffset);
     table.add_custom_property(customPropertyOffset);
     table.add_use_default_light(useDefaultLight);
@@ -121,7 +116,7 @@ flatbuffers::Offset<flatbuffers::Table> GameNode3DReader::buildOptionsFromXml(co
 
 bool GameNode3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const GameNode3DOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<GameNode3DOptionsTable>(verifier, options);
 }
 
 void GameNode3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -148,11 +143,7 @@ void GameNode3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
 
 fw::Node* GameNode3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::Node* node = fw::Node::create();
-    if (node) {
-        applyBinaryOptions(node, options);
-    }
-    return node;
+    return createNodeWithOptions<fw::Node>(this, options);
 }
 
 } // namespace atelier

@@ -41,6 +41,17 @@ public:
     // written as a resource reference; a missing one is an empty file name.
     static SkyBoxFaceOffsets buildSkyBoxFacesFromXml(const tinyxml2::XMLElement* objectData,
                                                      flatbuffers::FlatBufferBuilder* builder);
+    // Adds the six faces, left to back, to an options table that has them.
+    template <class TableBuilder>
+    static void addSkyBoxFaces(TableBuilder& table, const SkyBoxFaceOffsets& faces)
+    {
+        table.add_left_file_data(faces[0]);
+        table.add_right_file_data(faces[1]);
+        table.add_up_file_data(faces[2]);
+        table.add_down_file_data(faces[3]);
+        table.add_forward_file_data(faces[4]);
+        table.add_back_file_data(faces[5]);
+    }
     // A new autoreleased sky box of the six face files, checked in order and
     // by file name only; null when one is missing or they make no cube.
     static fw::CameraBackgroundSkyBoxBrush* createSkyBoxBrush(const SkyBoxFaces& faces);

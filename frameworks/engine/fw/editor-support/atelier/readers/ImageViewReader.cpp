@@ -57,17 +57,7 @@ void ImageViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
     WidgetReader::readPropertiesFromAtelierBinary(widget, loader, node);
     beginBinaryProperties(widget);
     fw::Rect capInsets;
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (is(key, "scale9Enable")) {
             image->setScale9Enabled(textToBool(value));
         } else if (is(key, "fileNameData")) {
@@ -95,7 +85,7 @@ void ImageViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
         } else if (is(key, "capInsetsHeight")) {
             capInsets.size.height = textToFloat(value);
         }
-    }
+    });
     if (image->isScale9Enabled()) {
         image->setCapInsets(capInsets);
     }
@@ -147,13 +137,12 @@ flatbuffers::Offset<flatbuffers::Table> ImageViewReader::buildOptionsFromXml(con
     const SizeStruct size(sizeW, sizeH);
     const auto table = CreateImageViewOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
                                                    ref, &insets, &size, scale9);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool ImageViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const ImageViewOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<ImageViewOptionsTable>(verifier, options);
 }
 
 void ImageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -186,11 +175,7 @@ void ImageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
 
 fw::Node* ImageViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    ImageView* image = ImageView::create();
-    if (image) {
-        applyBinaryOptions(image, options);
-    }
-    return image;
+    return createNodeWithOptions<ImageView>(this, options);
 }
 
 } // namespace atelier

@@ -25,11 +25,6 @@ namespace {
 
 using fw::ui::Layout;
 
-uint8_t lowByte(int value)
-{
-    return static_cast<uint8_t>(value & 0xff);
-}
-
 // Values outside the kinds a layout knows read as the first kind.
 Layout::BackGroundColorType colorType(int value)
 {
@@ -142,17 +137,7 @@ void LayoutReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
     fw::Vec2 vector;
     fw::Rect capInsets;
     int type = 0;
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (is(key, "adaptScreen")) {
             _isAdaptScreen = textToBool(value);
         } else if (is(key, "clipAble")) {
@@ -191,7 +176,7 @@ void LayoutReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
         } else if (is(key, "layoutType")) {
             type = textToInt(value);
         }
-    }
+    });
     auto rgb3 = [](const int c[3]) { return fw::Color3B(lowByte(c[0]), lowByte(c[1]), lowByte(c[2])); };
     layout->setBackGroundColor(rgb3(start), rgb3(end));
     layout->setBackGroundColor(rgb3(solid));
@@ -324,13 +309,12 @@ flatbuffers::Offset<flatbuffers::Table> LayoutReader::buildOptionsFromXml(const 
     const XmlLayoutFields f = readXmlLayoutFields(objectData, builder);
     const auto table = CreateLayoutOptionsTable(*builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end,
                                                 f.colorType, f.opacity, &f.vector, &f.insets, &f.scale9Size, f.scale9);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool LayoutReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const LayoutOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<LayoutOptionsTable>(verifier, options);
 }
 
 void LayoutReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -400,11 +384,7 @@ void LayoutReader::applyLayoutSize(Layout* layout, const LayoutOptionsTable* opt
 
 fw::Node* LayoutReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    Layout* layout = Layout::create();
-    if (layout) {
-        applyBinaryOptions(layout, options);
-    }
-    return layout;
+    return createNodeWithOptions<Layout>(this, options);
 }
 
 } // namespace atelier

@@ -87,7 +87,7 @@ flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const
 
 bool Light3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const Light3DOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<Light3DOptionsTable>(verifier, options);
 }
 
 void Light3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)

@@ -95,13 +95,12 @@ flatbuffers::Offset<flatbuffers::Table> ListViewReader::buildOptionsFromXml(cons
         *builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end, f.colorType, f.opacity, &f.vector,
         &f.insets, &f.scale9Size, f.scale9, &inner, 0, bounce, itemMargin, directionType.c_str(),
         horizontalType.c_str(), verticalType.c_str());
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool ListViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const ListViewOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<ListViewOptionsTable>(verifier, options);
 }
 
 void ListViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -146,11 +145,7 @@ void ListViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table
 
 fw::Node* ListViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    ListView* list = ListView::create();
-    if (list) {
-        applyBinaryOptions(list, options);
-    }
-    return list;
+    return createNodeWithOptions<ListView>(this, options);
 }
 
 } // namespace atelier

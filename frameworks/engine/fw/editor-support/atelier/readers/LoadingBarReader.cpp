@@ -64,17 +64,7 @@ void LoadingBarReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
     // The bar keeps its percent within 0 to 100, so it truncates safely.
     int percent = static_cast<int>(bar->getPercent());
     fw::Rect capInsets;
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (is(key, "scale9Enable")) {
             bar->setScale9Enabled(textToBool(value));
         } else if (is(key, "textureData")) {
@@ -95,7 +85,7 @@ void LoadingBarReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
         } else if (is(key, "percent")) {
             percent = textToInt(value);
         }
-    }
+    });
     if (bar->isScale9Enabled()) {
         bar->setCapInsets(capInsets);
     }
@@ -124,13 +114,12 @@ flatbuffers::Offset<flatbuffers::Table> LoadingBarReader::buildOptionsFromXml(co
     const auto ref = xmlResource(file[0], builder);
     const auto table = CreateLoadingBarOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
                                                     ref, percent, directionValue);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool LoadingBarReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const LoadingBarOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<LoadingBarOptionsTable>(verifier, options);
 }
 
 void LoadingBarReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -149,11 +138,7 @@ void LoadingBarReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
 
 fw::Node* LoadingBarReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    LoadingBar* bar = LoadingBar::create();
-    if (bar) {
-        applyBinaryOptions(bar, options);
-    }
-    return bar;
+    return createNodeWithOptions<LoadingBar>(this, options);
 }
 
 } // namespace atelier

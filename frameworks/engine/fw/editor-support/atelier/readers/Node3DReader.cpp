@@ -131,7 +131,7 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const 
 
 bool Node3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const Node3DOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<Node3DOptionsTable>(verifier, options);
 }
 
 bool Node3DReader::isFile(const std::string& path)
@@ -206,11 +206,7 @@ void Node3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
 
 fw::Node* Node3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::Node* node = fw::Node::create();
-    if (node) {
-        applyBinaryOptions(node, options);
-    }
-    return node;
+    return createNodeWithOptions<fw::Node>(this, options);
 }
 
 } // namespace atelier

@@ -320,11 +320,7 @@ void NodeReader::applyLayoutComponentOptions(fw::Node* node, const LayoutCompone
 
 fw::Node* NodeReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::Node* node = fw::Node::create();
-    if (node) {
-        applyBinaryOptions(node, options);
-    }
-    return node;
+    return createNodeWithOptions<fw::Node>(this, options);
 }
 
 } // namespace atelier

@@ -17,13 +17,12 @@ flatbuffers::Offset<flatbuffers::Table> PageViewReader::buildOptionsFromXml(cons
     const auto table =
         CreatePageViewOptionsTable(*builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end, f.colorType,
                                    f.opacity, &f.vector, &f.insets, &f.scale9Size, f.scale9);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool PageViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const PageViewOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<PageViewOptionsTable>(verifier, options);
 }
 
 void PageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -40,11 +39,7 @@ void PageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table
 
 fw::Node* PageViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::ui::PageView* view = fw::ui::PageView::create();
-    if (view) {
-        applyBinaryOptions(view, options);
-    }
-    return view;
+    return createNodeWithOptions<fw::ui::PageView>(this, options);
 }
 
 } // namespace atelier

@@ -27,7 +27,7 @@ flatbuffers::Offset<flatbuffers::Table> Particle3DReader::buildOptionsFromXml(co
 
 bool Particle3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const Particle3DOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<Particle3DOptionsTable>(verifier, options);
 }
 
 void Particle3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)

@@ -15,16 +15,8 @@ namespace atelier {
 flatbuffers::Offset<flatbuffers::Table> ParticleReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                             flatbuffers::FlatBufferBuilder* builder)
 {
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!objectData || !builder || !nodeReader) {
-        return 0;
-    }
-    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    const BlendFuncStruct blend = readXmlBlendFunc(objectData);
-    auto file = writeFileData(builder, readXmlFileData(objectData, false));
-    return CreateParticleOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), file, &blend)
-        .Union()
-        .o;
+    return buildFileAndBlendOptions(objectData, builder, false,
+                                    [](auto&&... args) { return CreateParticleOptionsTable(args...); });
 }
 
 void ParticleReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -67,7 +59,7 @@ fw::Node* ParticleReader::createNodeFromBinaryOptions(const flatbuffers::Table* 
 
 bool ParticleReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const ParticleOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<ParticleOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

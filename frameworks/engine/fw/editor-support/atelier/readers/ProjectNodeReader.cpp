@@ -65,7 +65,7 @@ fw::Node* ProjectNodeReader::createNodeFromBinaryOptions(const flatbuffers::Tabl
 
 bool ProjectNodeReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const ProjectNodeOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<ProjectNodeOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -1,14 +1,23 @@
-// What every Atelier reader shares: its one instance (made on first use and
-// never released; null while the allocation fails), the factory hook the
-// layout loader registers it by, and the small helpers for reading options.
+// What every Atelier reader shares: its one instance (made on first use;
+// null while the allocation fails), the factory hook the layout loader
+// registers it by, small value helpers, the table-driven reading of an
+// editor XML object's options, and the steps each reader of a binary layout
+// repeats (checking its table, making its node, storing its table).
 #pragma once
 
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
+#include <variant>
 
 #include "base/Ref.h"
 #include <flatbuffers/flatbuffers.h>
+
+namespace tinyxml2 {
+class XMLElement;
+}
 
 namespace atelier {
 
@@ -20,7 +29,7 @@ class ReaderSingleton {
 public:
     static Reader* getInstance()
     {
-        static Reader* instance = nullptr;
+        Reader*& instance = instanceSlot();
         if (!instance) {
             instance = new (std::nothrow) Reader();
         }
@@ -28,6 +37,14 @@ public:
     }
     // Registered under the reader's class name by the layout loader.
     static fw::Ref* createInstance() { return getInstance(); }
+
+protected:
+    // The instance, for a reader that may be released and made again.
+    static Reader*& instanceSlot()
+    {
+        static Reader* instance = nullptr;
+        return instance;
+    }
 };
 
 // An attribute or property name compared with the one wanted.
@@ -40,6 +57,69 @@ inline bool is(const char* a, const char* b)
 inline std::string textOf(const flatbuffers::String* s)
 {
     return s ? s->str() : std::string();
+}
+
+// The low 8 bits of an integer colour channel, as the files' values are read.
+inline uint8_t lowByte(int value)
+{
+    return static_cast<uint8_t>(value & 0xff);
+}
+
+// One level of a tree being built, counted in `depth` while it lasts.
+class DepthGuard {
+public:
+    explicit DepthGuard(int* depth) : _depth(depth) { ++*_depth; }
+    ~DepthGuard() { --*_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int* _depth;
+};
+
+// One option of an editor XML object: the attribute's name and where its
+// value goes. The field's type says how the text is read: a flag, a 32-bit
+// integer, an integer's low byte or a number as the editor's XML spells them
+// (see XmlValues.h), or the text as written.
+struct XmlOption {
+    using Field = std::variant<bool*, int32_t*, uint8_t*, float*, std::string*>;
+    const char* name;
+    Field field;
+};
+
+// Stores the value in the field of the option so named; false (nothing
+// stored) when no option has that name.
+bool readXmlOption(const char* name, const char* value, std::initializer_list<XmlOption> options);
+// Every attribute of the element (none for a null element) that names an
+// option, in the element's order: a repeated attribute's last value wins.
+void readXmlOptions(const tinyxml2::XMLElement* element, std::initializer_list<XmlOption> options);
+
+// Whether the options, read as the reader's table type, lie wholly inside
+// the verifier's buffer; null options fail.
+template <class OptionsTable>
+bool verifyOptionsTable(flatbuffers::Verifier& verifier, const flatbuffers::Table* options)
+{
+    const auto* table = reinterpret_cast<const OptionsTable*>(options);
+    return table && table->Verify(verifier);
+}
+
+// A new node of the kind (autoreleased) with the reader's options applied;
+// null when it cannot be made.
+template <class NodeType, class Reader>
+NodeType* createNodeWithOptions(Reader* reader, const flatbuffers::Table* options)
+{
+    NodeType* node = NodeType::create();
+    if (node) {
+        reader->applyBinaryOptions(node, options);
+    }
+    return node;
+}
+
+// A reader's options table as the layout stores it.
+template <class OptionsTable>
+flatbuffers::Offset<flatbuffers::Table> asOptionsTable(flatbuffers::Offset<OptionsTable> table)
+{
+    return flatbuffers::Offset<flatbuffers::Table>(table.o);
 }
 
 } // namespace atelier

@@ -98,13 +98,12 @@ flatbuffers::Offset<flatbuffers::Table> ScrollViewReader::buildOptionsFromXml(co
     const auto table = CreateScrollViewOptionsTable(
         *builder, f.widgetOptions, f.image, f.clip, &f.solid, &f.start, &f.end, f.colorType, f.opacity, &f.vector,
         &f.insets, &f.scale9Size, f.scale9, &inner, direction, bounce, barEnabled, barAutoHide, barAutoHideTime);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool ScrollViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const ScrollViewOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<ScrollViewOptionsTable>(verifier, options);
 }
 
 void ScrollViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -132,11 +131,7 @@ void ScrollViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
 
 fw::Node* ScrollViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    ScrollView* view = ScrollView::create();
-    if (view) {
-        applyBinaryOptions(view, options);
-    }
-    return view;
+    return createNodeWithOptions<ScrollView>(this, options);
 }
 
 } // namespace atelier

@@ -32,16 +32,12 @@ void SingleNodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
 
 fw::Node* SingleNodeReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::Node* node = fw::Node::create();
-    if (node) {
-        applyBinaryOptions(node, options);
-    }
-    return node;
+    return createNodeWithOptions<fw::Node>(this, options);
 }
 
 bool SingleNodeReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const SingleNodeOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<SingleNodeOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

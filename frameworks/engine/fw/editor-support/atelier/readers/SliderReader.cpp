@@ -20,11 +20,11 @@ using fw::ui::Slider;
 using fw::ui::TextureSource;
 
 // The five textures in field order: XML element, JSON key, loading operation.
-const char* const kXmlNames[] = {"BackGroundData", "BallNormalData", "BallPressedData", "BallDisabledData",
-                                 "ProgressBarData"};
-const char* const kJsonKeys[] = {"barFileNameData", "ballNormalData", "ballPressedData", "ballDisabledData",
-                                 "progressBarData"};
-void loadTexture(Slider* slider, int which, const std::string& path, TextureSource source)
+const char* const kSliderXmlNames[] = {"BackGroundData", "BallNormalData", "BallPressedData", "BallDisabledData",
+                                       "ProgressBarData"};
+const char* const kSliderJsonKeys[] = {"barFileNameData", "ballNormalData", "ballPressedData", "ballDisabledData",
+                                       "progressBarData"};
+void loadSliderTexture(Slider* slider, int which, const std::string& path, TextureSource source)
 {
     switch (which) {
     case 0:
@@ -60,9 +60,9 @@ void SliderReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
     slider->setPercent(json->intMember(options, "percent", 0));
     const float length = json->floatMember(options, "length", 290.0f);
     auto load = [&](int i) {
-        const rapidjson::Value& data = json->objectMember(options, kJsonKeys[i]);
+        const rapidjson::Value& data = json->objectMember(options, kSliderJsonKeys[i]);
         const int type = json->intMember(data, "resourceType", 0);
-        loadTexture(slider, i, resourcePathFromJson(data, "path", type), textureSourceOf(type));
+        loadSliderTexture(slider, i, resourcePathFromJson(data, "path", type), textureSourceOf(type));
     };
     load(0);
     if (scale9) {
@@ -84,17 +84,7 @@ void SliderReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
     beginBinaryProperties(widget);
     int percent = slider->getPercent();
     float length = 0.0f;
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (is(key, "scale9Enable")) {
             slider->setScale9Enabled(textToBool(value));
         } else if (is(key, "percent")) {
@@ -103,13 +93,14 @@ void SliderReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
             length = textToFloat(value);
         } else {
             for (int t = 0; t < 5; ++t) {
-                if (is(key, kJsonKeys[t]) && member->getChildNum() > 2) {
+                if (is(key, kSliderJsonKeys[t]) && member->getChildNum() > 2) {
                     const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
-                    loadTexture(slider, t, resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
+                    loadSliderTexture(slider, t, resourcePathFromAtelierBinary(loader, member, type),
+                                      textureSourceOf(type));
                 }
             }
         }
-    }
+    });
     if (slider->isScale9Enabled()) {
         // The end step sizes the widget from the collected size, so the
         // length is collected as the width or it would be lost.
@@ -129,28 +120,17 @@ flatbuffers::Offset<flatbuffers::Table> SliderReader::buildOptionsFromXml(const 
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
     int percent = 0;
     bool displayState = true;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), "PercentInfo")) {
-            percent = xmlvalue::integer(a->Value());
-        } else if (is(a->Name(), "DisplayState")) {
-            displayState = xmlvalue::flag(a->Value());
-        }
-    }
-    const tinyxml2::XMLElement* elements[5];
-    xmlChildren(objectData, kXmlNames, elements);
+    readXmlOptions(objectData, {{"PercentInfo", &percent}, {"DisplayState", &displayState}});
     flatbuffers::Offset<ResourceRefTable> refs[5];
-    for (int i = 0; i < 5; ++i) {
-        refs[i] = xmlResource(elements[i], builder);
-    }
+    xmlResources(objectData, kSliderXmlNames, builder, refs);
     const auto table = CreateSliderOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o),
                                                 refs[0], refs[1], refs[2], refs[3], refs[4], percent, displayState);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool SliderReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const SliderOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<SliderOptionsTable>(verifier, options);
 }
 
 void SliderReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -165,7 +145,7 @@ void SliderReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
                                           options->progress_bar_data()};
     for (int i = 0; i < 5; ++i) {
         loadBinaryTexture(textures[i], true,
-                          [slider, i](const std::string& p, TextureSource s) { loadTexture(slider, i, p, s); });
+                          [slider, i](const std::string& p, TextureSource s) { loadSliderTexture(slider, i, p, s); });
     }
     slider->setBright(options->displaystate());
     slider->setEnabled(options->displaystate());
@@ -175,11 +155,7 @@ void SliderReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
 
 fw::Node* SliderReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    Slider* slider = Slider::create();
-    if (slider) {
-        applyBinaryOptions(slider, options);
-    }
-    return slider;
+    return createNodeWithOptions<Slider>(this, options);
 }
 
 } // namespace atelier

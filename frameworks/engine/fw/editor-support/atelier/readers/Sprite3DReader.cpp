@@ -62,7 +62,7 @@ flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(cons
 
 bool Sprite3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const Sprite3DOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<Sprite3DOptionsTable>(verifier, options);
 }
 
 void Sprite3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)

@@ -16,16 +16,8 @@ namespace atelier {
 flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                           flatbuffers::FlatBufferBuilder* builder)
 {
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!objectData || !builder || !nodeReader) {
-        return 0;
-    }
-    auto nodeOptions = nodeReader->buildOptionsFromXml(objectData, builder);
-    const BlendFuncStruct blend = readXmlBlendFunc(objectData);
-    auto image = writeFileData(builder, readXmlFileData(objectData, true, builder));
-    return CreateSpriteOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), image, &blend)
-        .Union()
-        .o;
+    return buildFileAndBlendOptions(objectData, builder, true,
+                                    [](auto&&... args) { return CreateSpriteOptionsTable(args...); });
 }
 
 void SpriteReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -75,16 +67,12 @@ void SpriteReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
 
 fw::Node* SpriteReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::Sprite* sprite = fw::Sprite::create();
-    if (sprite) {
-        applyBinaryOptions(sprite, options);
-    }
-    return sprite;
+    return createNodeWithOptions<fw::Sprite>(this, options);
 }
 
 bool SpriteReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const SpriteOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<SpriteOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -115,7 +115,7 @@ fw::Node* TabHeaderReader::createNodeFromBinaryOptions(const flatbuffers::Table*
 
 bool TabHeaderReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const TabHeaderOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<TabHeaderOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

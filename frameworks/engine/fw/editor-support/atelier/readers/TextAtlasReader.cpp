@@ -11,6 +11,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -55,17 +56,7 @@ void TextAtlasReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
     float cellHeight = 0.0f;
     // Without a "charMapFileData" entry nothing names the map, and nothing is set.
     int resourceType = -1;
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; members && i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (is(key, "stringValue")) {
             string = value;
         } else if (is(key, "charMapFileData")) {
@@ -79,7 +70,7 @@ void TextAtlasReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
         } else if (is(key, "startCharMap")) {
             start = value;
         }
-    }
+    });
     if (resourceType == 0) {
         atlas->setProperty(string, image, fw::saturatingCast<int>(cellWidth), fw::saturatingCast<int>(cellHeight),
                            start);
@@ -95,43 +86,21 @@ flatbuffers::Offset<flatbuffers::Table> TextAtlasReader::buildOptionsFromXml(con
     }
     using namespace xmlvalue;
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    std::string string = "0123456789", start, path, plist;
+    std::string string = "0123456789", start;
     int cellWidth = 0, cellHeight = 0;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), "LabelText")) {
-            string = a->Value();
-        } else if (is(a->Name(), "CharWidth")) {
-            cellWidth = integer(a->Value());
-        } else if (is(a->Name(), "CharHeight")) {
-            cellHeight = integer(a->Value());
-        } else if (is(a->Name(), "StartChar")) {
-            start = a->Value();
-        }
-    }
-    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!is(child->Name(), "LabelAtlasFileImage_CNB")) {
-            continue;
-        }
-        for (const tinyxml2::XMLAttribute* a = child->FirstAttribute(); a; a = a->Next()) {
-            if (is(a->Name(), "Path")) {
-                path = a->Value();
-            } else if (is(a->Name(), "Plist")) {
-                plist = a->Value();
-            }
-        }
-    }
-    const auto image = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+    readXmlOptions(
+        objectData,
+        {{"LabelText", &string}, {"CharWidth", &cellWidth}, {"CharHeight", &cellHeight}, {"StartChar", &start}});
+    const auto image = xmlFileRef(objectData, "LabelAtlasFileImage_CNB", builder);
     const auto table =
         CreateTextAtlasOptionsTableDirect(*builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), image,
                                           string.c_str(), start.c_str(), cellWidth, cellHeight);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool TextAtlasReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const TextAtlasOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<TextAtlasOptionsTable>(verifier, options);
 }
 
 void TextAtlasReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -154,11 +123,7 @@ void TextAtlasReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
 
 fw::Node* TextAtlasReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::ui::TextAtlas* atlas = fw::ui::TextAtlas::create();
-    if (atlas) {
-        applyBinaryOptions(atlas, options);
-    }
-    return atlas;
+    return createNodeWithOptions<fw::ui::TextAtlas>(this, options);
 }
 
 } // namespace atelier

@@ -12,6 +12,7 @@
 #include "editor-support/atelier/localization/ILocalizationManager.h"
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -61,17 +62,7 @@ void TextBMFontReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
         return;
     }
     beginBinaryProperties(widget);
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; members && i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
         if (is(key, "fileNameData")) {
             stExpAtelierNode* fields = member->getChildArray(loader);
             const int type = member->getChildNum() > 2 && fields ? textToInt(fields[2].getValue(loader)) : 0;
@@ -81,7 +72,7 @@ void TextBMFontReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
         } else if (is(key, "text")) {
             label->setString(value);
         }
-    }
+    });
     endBinaryProperties(widget);
 }
 
@@ -93,38 +84,18 @@ flatbuffers::Offset<flatbuffers::Table> TextBMFontReader::buildOptionsFromXml(co
     }
     using namespace xmlvalue;
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    std::string text = "Fnt Text Label", path, plist;
+    std::string text = "Fnt Text Label";
     bool localized = false;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        if (is(a->Name(), "LabelText")) {
-            text = a->Value();
-        } else if (is(a->Name(), "IsLocalized")) {
-            localized = flag(a->Value());
-        }
-    }
-    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!is(child->Name(), "LabelBMFontFile_CNB")) {
-            continue;
-        }
-        for (const tinyxml2::XMLAttribute* a = child->FirstAttribute(); a; a = a->Next()) {
-            if (is(a->Name(), "Path")) {
-                path = a->Value();
-            } else if (is(a->Name(), "Plist")) {
-                plist = a->Value();
-            }
-        }
-    }
-    const auto font = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+    readXmlOptions(objectData, {{"LabelText", &text}, {"IsLocalized", &localized}});
+    const auto font = xmlFileRef(objectData, "LabelBMFontFile_CNB", builder);
     const auto table = CreateTextBMFontOptionsTableDirect(
         *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), font, text.c_str(), localized);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool TextBMFontReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const TextBMFontOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<TextBMFontOptionsTable>(verifier, options);
 }
 
 void TextBMFontReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -148,11 +119,7 @@ void TextBMFontReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
 
 fw::Node* TextBMFontReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::ui::TextBMFont* label = fw::ui::TextBMFont::create();
-    if (label) {
-        applyBinaryOptions(label, options);
-    }
-    return label;
+    return createNodeWithOptions<fw::ui::TextBMFont>(this, options);
 }
 
 } // namespace atelier

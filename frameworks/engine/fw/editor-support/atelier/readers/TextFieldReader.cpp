@@ -13,6 +13,7 @@
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextReader.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -21,17 +22,6 @@
 namespace atelier {
 
 namespace {
-
-// A font beside the UI file is used as a file; otherwise the name is a family.
-std::string chooseFont(const std::string& name)
-{
-    // A name that leaves the game's folders is neither a file nor a family.
-    if (name.empty() || !fw::acceptReferencedName("GUIReader", name)) {
-        return std::string();
-    }
-    const std::string candidate = GUIReader::getInstance()->getFilePath() + name;
-    return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
-}
 
 // Files may hold any size; glyph images grow with the square of it.
 int fontSize(int size)
@@ -55,7 +45,7 @@ void TextFieldReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapid
     }
     field->setString(json->textMember(options, "text", "Text Tield"));
     field->setFontSize(fontSize(json->intMember(options, "fontSize", 20)));
-    field->setFontName(chooseFont(json->textMember(options, "fontName", "")));
+    field->setFontName(GUIReader::getInstance()->fontFileOrFamily(json->textMember(options, "fontName", "")));
     if (json->isPresent(options, "touchSizeWidth") && json->isPresent(options, "touchSizeHeight")) {
         field->setTouchSize(fw::Size(json->floatMember(options, "touchSizeWidth", 0.0f),
                                      json->floatMember(options, "touchSizeHeight", 0.0f)));
@@ -81,17 +71,7 @@ void TextFieldReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
         return;
     }
     beginBinaryProperties(widget);
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; members && i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode*, const char* key, const char* value) {
         if (is(key, "placeHolder")) {
             field->setPlaceHolder(value);
         } else if (is(key, "text")) {
@@ -113,7 +93,7 @@ void TextFieldReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
         } else if (is(key, "passwordStyleText")) {
             field->setPasswordStyleText(value);
         }
-    }
+    });
     endBinaryProperties(widget);
 }
 
@@ -125,60 +105,31 @@ flatbuffers::Offset<flatbuffers::Table> TextFieldReader::buildOptionsFromXml(con
     }
     using namespace xmlvalue;
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
-    std::string placeHolder = "Text Field", text, fontName, passwordStyle = "*", path, plist;
+    std::string placeHolder = "Text Field", text, fontName, passwordStyle = "*";
     bool localized = false, maxLengthEnabled = false, passwordEnabled = false, customSize = false;
     int fontSize = 20, maxLength = 10;
-    for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
-        const char* value = a->Value();
-        if (is(name, "PlaceHolderText")) {
-            placeHolder = value;
-        } else if (is(name, "LabelText")) {
-            text = value;
-        } else if (is(name, "IsLocalized")) {
-            localized = flag(value);
-        } else if (is(name, "FontSize")) {
-            fontSize = integer(value);
-        } else if (is(name, "FontName")) {
-            fontName = value;
-        } else if (is(name, "MaxLengthEnable")) {
-            maxLengthEnabled = flag(value);
-        } else if (is(name, "MaxLengthText")) {
-            maxLength = integer(value);
-        } else if (is(name, "PasswordEnable")) {
-            passwordEnabled = flag(value);
-        } else if (is(name, "PasswordStyleText")) {
-            passwordStyle = value;
-        } else if (is(name, "IsCustomSize")) {
-            customSize = flag(value);
-        }
-    }
-    for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!is(child->Name(), "FontResource")) {
-            continue;
-        }
-        for (const tinyxml2::XMLAttribute* a = child->FirstAttribute(); a; a = a->Next()) {
-            if (is(a->Name(), "Path")) {
-                path = a->Value();
-            } else if (is(a->Name(), "Plist")) {
-                plist = a->Value();
-            }
-        }
-    }
-    const auto font = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+    readXmlOptions(objectData, {{"PlaceHolderText", &placeHolder},
+                                {"LabelText", &text},
+                                {"IsLocalized", &localized},
+                                {"FontSize", &fontSize},
+                                {"FontName", &fontName},
+                                {"MaxLengthEnable", &maxLengthEnabled},
+                                {"MaxLengthText", &maxLength},
+                                {"PasswordEnable", &passwordEnabled},
+                                {"PasswordStyleText", &passwordStyle},
+                                {"IsCustomSize", &customSize}});
+    const auto font = xmlFileRef(objectData, "FontResource", builder);
     // The area fields are always written as 0.
     const auto table = CreateTextFieldOptionsTableDirect(
         *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), font, fontName.c_str(), fontSize,
         text.c_str(), placeHolder.c_str(), passwordEnabled, passwordStyle.c_str(), maxLengthEnabled, maxLength, 0, 0,
         customSize, localized);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+    return asOptionsTable(table);
 }
 
 bool TextFieldReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const TextFieldOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<TextFieldOptionsTable>(verifier, options);
 }
 
 void TextFieldReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -227,11 +178,7 @@ void TextFieldReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
 
 fw::Node* TextFieldReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::ui::TextField* field = fw::ui::TextField::create();
-    if (field) {
-        applyBinaryOptions(field, options);
-    }
-    return field;
+    return createNodeWithOptions<fw::ui::TextField>(this, options);
 }
 
 } // namespace atelier

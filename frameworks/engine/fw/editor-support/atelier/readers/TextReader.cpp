@@ -14,6 +14,7 @@
 #include "editor-support/atelier/readers/GUIReader.h"
 #include "editor-support/atelier/readers/NodeReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "editor-support/atelier/readers/XmlFileData.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -46,21 +47,6 @@ fw::TextVAlignment vAlignment(int value)
     return value >= 0 && value <= 2 ? static_cast<fw::TextVAlignment>(value) : fw::TextVAlignment::TOP;
 }
 
-// A font beside the UI file is used as a file; otherwise the name is a family.
-std::string chooseFont(const std::string& name)
-{
-    // No name is the default font, not the UI file's folder.
-    if (name.empty()) {
-        return name;
-    }
-    // A name that leaves the game's folders is neither a file nor a family.
-    if (!fw::acceptReferencedName("GUIReader", name)) {
-        return std::string();
-    }
-    const std::string candidate = GUIReader::getInstance()->getFilePath() + name;
-    return fw::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
-}
-
 fw::Color4B color4(const ColorStruct& c)
 {
     return fw::Color4B(c.r(), c.g(), c.b(), c.a());
@@ -79,7 +65,7 @@ void TextReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjson:
     text->setTouchScaleChangeEnabled(json->boolMember(options, "touchScaleEnable", false));
     text->setString(json->textMember(options, "text", "Text Label"));
     text->setFontSize(fontSize(static_cast<float>(json->intMember(options, "fontSize", 20))));
-    text->setFontName(chooseFont(json->textMember(options, "fontName", "")));
+    text->setFontName(GUIReader::getInstance()->fontFileOrFamily(json->textMember(options, "fontName", "")));
     if (json->isPresent(options, "areaWidth") && json->isPresent(options, "areaHeight")) {
         text->setTextAreaSize(
             fw::Size(json->floatMember(options, "areaWidth", 0.0f), json->floatMember(options, "areaHeight", 0.0f)));
@@ -100,17 +86,7 @@ void TextReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Atelier
         return;
     }
     beginBinaryProperties(widget);
-    stExpAtelierNode* members = node->getChildArray(loader);
-    for (int i = 0; i < node->getChildNum(); ++i) {
-        stExpAtelierNode* member = &members[i];
-        if (readBinaryProperty(widget, loader, member)) {
-            continue;
-        }
-        const char* key = member->getName(loader);
-        const char* value = member->getValue(loader);
-        if (readBinaryColorProperty(widget, key, value)) {
-            continue;
-        }
+    readBinaryMembers(widget, loader, node, [&](stExpAtelierNode*, const char* key, const char* value) {
         if (is(key, "touchScaleEnable")) {
             text->setTouchScaleChangeEnabled(textToBool(value));
         } else if (is(key, "text")) {
@@ -118,7 +94,7 @@ void TextReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Atelier
         } else if (is(key, "fontSize")) {
             text->setFontSize(fontSize(static_cast<float>(textToInt(value))));
         } else if (is(key, "fontName")) {
-            text->setFontName(chooseFont(value));
+            text->setFontName(GUIReader::getInstance()->fontFileOrFamily(value));
         } else if (is(key, "areaWidth")) {
             text->setTextAreaSize(fw::Size(textToFloat(value), text->getTextAreaSize().height));
         } else if (is(key, "areaHeight")) {
@@ -128,7 +104,7 @@ void TextReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Atelier
         } else if (is(key, "vAlignment")) {
             text->setTextVerticalAlignment(vAlignment(textToInt(value)));
         }
-    }
+    });
     endBinaryProperties(widget);
 }
 
@@ -141,94 +117,46 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const ti
     using namespace xmlvalue;
     const auto widgetOptions = WidgetReader::buildOptionsFromXml(objectData, builder);
 
-    bool touchScale = false, localized = false, customSize = false, outline = false, shadow = false;
-    std::string labelText = "Text Label", fontName, path, plist;
-    int size = 20, areaWidth = 0, areaHeight = 0, hAlign = 0, vAlign = 0, outlineSize = 1, blur = 0;
-    float shadowX = 2.0f, shadowY = -2.0f;
-    ColorStruct outlineColor(255, 0, 0, 0);
-    ColorStruct shadowColor(255, 0, 0, 0);
+    bool touchScale = false, localized = false, customSize = false;
+    std::string labelText = "Text Label", fontName;
+    int size = 20, areaWidth = 0, areaHeight = 0, hAlign = 0, vAlign = 0;
+    XmlTextEffects effects;
 
     for (const tinyxml2::XMLAttribute* a = objectData->FirstAttribute(); a; a = a->Next()) {
         const char* name = a->Name();
         const char* value = a->Value();
-        if (is(name, "TouchScaleChangeAble")) {
-            touchScale = flag(value);
-        } else if (is(name, "LabelText")) {
-            labelText = value;
-        } else if (is(name, "IsLocalized")) {
-            localized = flag(value);
-        } else if (is(name, "FontSize")) {
-            size = integer(value);
-        } else if (is(name, "FontName")) {
-            fontName = value;
-        } else if (is(name, "AreaWidth")) {
-            areaWidth = integer(value);
-        } else if (is(name, "AreaHeight")) {
-            areaHeight = integer(value);
-        } else if (is(name, "HorizontalAlignmentType")) {
+        if (is(name, "HorizontalAlignmentType")) {
             hAlign = is(value, "HT_Left") ? 0 : is(value, "HT_Center") ? 1 : is(value, "HT_Right") ? 2 : hAlign;
         } else if (is(name, "VerticalAlignmentType")) {
             vAlign = is(value, "VT_Top") ? 0 : is(value, "VT_Center") ? 1 : is(value, "VT_Bottom") ? 2 : vAlign;
-        } else if (is(name, "IsCustomSize")) {
-            customSize = flag(value);
-        } else if (is(name, "OutlineEnabled")) {
-            outline = flag(value);
-        } else if (is(name, "OutlineSize")) {
-            outlineSize = integer(value);
-        } else if (is(name, "ShadowEnabled")) {
-            shadow = flag(value);
-        } else if (is(name, "ShadowOffsetX")) {
-            shadowX = number(value);
-        } else if (is(name, "ShadowOffsetY")) {
-            shadowY = number(value);
-        } else if (is(name, "ShadowBlurRadius")) {
-            blur = integer(value);
+        } else if (!effects.readAttribute(name, value)) {
+            readXmlOption(name, value,
+                          {{"TouchScaleChangeAble", &touchScale},
+                           {"LabelText", &labelText},
+                           {"IsLocalized", &localized},
+                           {"FontSize", &size},
+                           {"FontName", &fontName},
+                           {"AreaWidth", &areaWidth},
+                           {"AreaHeight", &areaHeight},
+                           {"IsCustomSize", &customSize}});
         }
     }
-    auto readColor = [](const tinyxml2::XMLElement* e) {
-        uint8_t a = 255, r = 0, g = 0, b = 0;
-        for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) {
-            if (is(at->Name(), "A")) {
-                a = byte(at->Value());
-            } else if (is(at->Name(), "R")) {
-                r = byte(at->Value());
-            } else if (is(at->Name(), "G")) {
-                g = byte(at->Value());
-            } else if (is(at->Name(), "B")) {
-                b = byte(at->Value());
-            }
-        }
-        return ColorStruct(a, r, g, b);
-    };
     for (const tinyxml2::XMLElement* child = objectData->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
-        const char* name = child->Name();
-        if (is(name, "FontResource")) {
-            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at; at = at->Next()) {
-                if (is(at->Name(), "Path")) {
-                    path = at->Value();
-                } else if (is(at->Name(), "Plist")) {
-                    plist = at->Value();
-                }
-            }
-        } else if (is(name, "OutlineColor")) {
-            outlineColor = readColor(child);
-        } else if (is(name, "ShadowColor")) {
-            shadowColor = readColor(child);
-        }
+        effects.readColorChild(child, false);
     }
-    const auto fontResource = CreateResourceRefTableDirect(*builder, path.c_str(), plist.c_str(), 0);
+    const auto fontResource = xmlFileRef(objectData, "FontResource", builder);
     const auto table = CreateTextOptionsTableDirect(
         *builder, flatbuffers::Offset<NodeOptionsTable>(widgetOptions.o), fontResource, fontName.c_str(), size,
-        labelText.c_str(), areaWidth, areaHeight, hAlign, vAlign, touchScale, customSize, outline, &outlineColor,
-        outlineSize, shadow, &shadowColor, shadowX, shadowY, blur, localized);
-    return flatbuffers::Offset<flatbuffers::Table>(table.o);
+        labelText.c_str(), areaWidth, areaHeight, hAlign, vAlign, touchScale, customSize, effects.outline,
+        &effects.outlineColor, effects.outlineSize, effects.shadow, &effects.shadowColor, effects.shadowX,
+        effects.shadowY, effects.blur, localized);
+    return asOptionsTable(table);
 }
 
 bool TextReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    const auto* table = reinterpret_cast<const TextOptionsTable*>(options);
-    return table && table->Verify(verifier);
+    return verifyOptionsTable<TextOptionsTable>(verifier, options);
 }
 
 void TextReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
@@ -293,11 +221,7 @@ void TextReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* ta
 
 fw::Node* TextReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::ui::Text* text = fw::ui::Text::create();
-    if (text) {
-        applyBinaryOptions(text, options);
-    }
-    return text;
+    return createNodeWithOptions<fw::ui::Text>(this, options);
 }
 
 } // namespace atelier

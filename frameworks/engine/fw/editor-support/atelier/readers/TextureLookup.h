@@ -96,4 +96,18 @@ void xmlChildren(const tinyxml2::XMLElement* objectData, const char* const (&nam
     }
 }
 
+// The texture element of each name among an element's children (the last of
+// each), written to the builder in the names' order; an absent one is written
+// empty.
+template <size_t N>
+void xmlResources(const tinyxml2::XMLElement* objectData, const char* const (&names)[N],
+                  flatbuffers::FlatBufferBuilder* builder, flatbuffers::Offset<ResourceRefTable> (&refs)[N])
+{
+    const tinyxml2::XMLElement* found[N];
+    xmlChildren(objectData, names, found);
+    for (size_t i = 0; i < N; ++i) {
+        refs[i] = xmlResource(found[i], builder);
+    }
+}
+
 } // namespace atelier

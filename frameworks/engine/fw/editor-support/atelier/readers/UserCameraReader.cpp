@@ -78,18 +78,13 @@ flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(co
     table.add_far_clip(farClip);
     table.add_camera_flag(cameraFlag);
     table.add_skybox_enabled(skyBoxValid && skyBoxEnabled);
-    table.add_left_file_data(faces[0]);
-    table.add_right_file_data(faces[1]);
-    table.add_up_file_data(faces[2]);
-    table.add_down_file_data(faces[3]);
-    table.add_forward_file_data(faces[4]);
-    table.add_back_file_data(faces[5]);
+    GameNode3DReader::addSkyBoxFaces(table, faces);
     return table.Finish().o;
 }
 
 bool UserCameraReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-    return options && reinterpret_cast<const UserCameraOptionsTable*>(options)->Verify(verifier);
+    return verifyOptionsTable<UserCameraOptionsTable>(verifier, options);
 }
 
 void UserCameraReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)

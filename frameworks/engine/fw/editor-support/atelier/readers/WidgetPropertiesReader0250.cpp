@@ -5,6 +5,7 @@
 #include "2d/core/Director.h"
 #include "base/NumberCast.h"
 #include "editor-support/atelier/json/JsonValueAccess.h"
+#include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/TextReader.h"
 #include "platform/AssetName.h"
 #include "ui/Layout.h"
@@ -34,11 +35,6 @@ const JsonValueAccess* json()
 bool has(const rapidjson::Value& options, const char* key)
 {
     return json()->isPresent(options, key);
-}
-
-uint8_t lowByte(int value)
-{
-    return static_cast<uint8_t>(value & 0xff);
 }
 
 fw::Color3B color(const rapidjson::Value& options, const char* r, const char* g, const char* b, int missing)
@@ -107,18 +103,6 @@ const ClassEntry kClasses[] = {
     {"Panel", &make<fw::ui::Layout>, &WidgetPropertiesReader0250::readPanelOptions},
     {"ScrollView", &make<fw::ui::ScrollView>, &WidgetPropertiesReader0250::readScrollViewOptions},
     {"DragPanel", &make<fw::ui::ScrollView>, &WidgetPropertiesReader0250::readScrollViewOptions},
-};
-
-// The depth of the widget tree being built, undone when the node is done.
-class DepthGuard {
-public:
-    explicit DepthGuard(int* depth) : _depth(depth) { ++*_depth; }
-    ~DepthGuard() { --*_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int* _depth;
 };
 
 } // namespace

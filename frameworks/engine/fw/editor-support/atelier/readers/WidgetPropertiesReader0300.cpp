@@ -27,18 +27,6 @@ void parseCustomProperty(rapidjson::Document* document, const char* text)
     document->Parse<rapidjson::kParseIterativeFlag>(text ? text : "");
 }
 
-// The depth of the widget tree being built, undone when the node is done.
-class DepthGuard {
-public:
-    explicit DepthGuard(int* depth) : _depth(depth) { ++*_depth; }
-    ~DepthGuard() { --*_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int* _depth;
-};
-
 } // namespace
 
 void WidgetPropertiesReader0300::readOptions(const std::string& className, fw::ui::Widget* widget,

@@ -40,11 +40,6 @@ int leadingInt(const char* text)
     return fw::saturatingCast<int>(value);
 }
 
-uint8_t lowByte(int value)
-{
-    return static_cast<uint8_t>(value & 0xff);
-}
-
 } // namespace
 
 WidgetReader::WidgetReader()
@@ -308,6 +303,24 @@ void WidgetReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
     endBinaryProperties(widget);
 }
 
+void WidgetReader::readBinaryMembers(
+    fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* node,
+    const std::function<void(stExpAtelierNode* member, const char* key, const char* value)>& read)
+{
+    stExpAtelierNode* members = node->getChildArray(loader);
+    for (int i = 0; members && i < node->getChildNum(); ++i) {
+        stExpAtelierNode* member = &members[i];
+        if (readBinaryProperty(widget, loader, member)) {
+            continue;
+        }
+        const char* key = member->getName(loader);
+        const char* value = member->getValue(loader);
+        if (!readBinaryColorProperty(widget, key, value)) {
+            read(member, key, value);
+        }
+    }
+}
+
 flatbuffers::Offset<flatbuffers::Table> WidgetReader::buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                           flatbuffers::FlatBufferBuilder* builder)
 {
@@ -375,11 +388,7 @@ void WidgetReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
 
 fw::Node* WidgetReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
-    fw::ui::Widget* widget = fw::ui::Widget::create();
-    if (widget) {
-        applyBinaryOptions(widget, options);
-    }
-    return widget;
+    return createNodeWithOptions<fw::ui::Widget>(this, options);
 }
 
 std::string WidgetReader::resourcePathFromJson(const rapidjson::Value& options, const char* key, int resourceType) const

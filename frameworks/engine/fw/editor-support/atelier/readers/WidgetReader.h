@@ -52,6 +52,12 @@ public:
     // opacity, colour and anchor are collected for the end step, flips are
     // set at once; false for any other key.
     bool readBinaryColorProperty(fw::ui::Widget* widget, const char* key, const char* value);
+    // Each member of an editor-binary-JSON node in turn: the common and
+    // colour keys are read here, every other member goes to `read` with its
+    // key and value text. Call it between the begin and end steps.
+    void
+    readBinaryMembers(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* node,
+                      const std::function<void(stExpAtelierNode* member, const char* key, const char* value)>& read);
     void applyJsonAnchorPoint(fw::ui::Widget* widget, const rapidjson::Value& options);
 
     // An image path of the UI file: type 0 a file beside it, type 1 a sprite

@@ -10,7 +10,7 @@ namespace atelier {
 
 namespace {
 
-ActionManagerEx* s_manager = nullptr;
+ActionManagerEx* s_actionManagerEx = nullptr;
 
 std::string fileNameOf(const char* path)
 {
@@ -25,18 +25,18 @@ std::string fileNameOf(const char* path)
 
 ActionManagerEx* ActionManagerEx::getInstance()
 {
-    if (!s_manager) {
-        s_manager = new (std::nothrow) ActionManagerEx();
+    if (!s_actionManagerEx) {
+        s_actionManagerEx = new (std::nothrow) ActionManagerEx();
     }
-    return s_manager;
+    return s_actionManagerEx;
 }
 
 void ActionManagerEx::destroyInstance()
 {
-    if (s_manager) {
-        s_manager->releaseActions();
-        s_manager->release();
-        s_manager = nullptr;
+    if (s_actionManagerEx) {
+        s_actionManagerEx->releaseActions();
+        s_actionManagerEx->release();
+        s_actionManagerEx = nullptr;
     }
 }
 

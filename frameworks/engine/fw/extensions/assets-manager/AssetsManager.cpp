@@ -9,6 +9,8 @@
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
+// Only this source inlines the hash; sources batched after it do not.
+#undef XXH_INLINE_ALL
 
 #include "2d/core/Director.h"
 #include "base/Scheduler.h"

@@ -119,6 +119,9 @@ protected:
 private:
     using Code = EventAssetsManagerEx::EventCode;
 
+    // The clock the stages' log lines carry, in whole seconds.
+    static long nowInSeconds();
+
     // The manifest stage.
     void openManifests(const std::string& manifestUrl);
     void loadLocalManifest(const std::string& manifestUrl);

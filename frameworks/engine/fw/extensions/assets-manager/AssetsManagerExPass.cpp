@@ -24,11 +24,6 @@ namespace {
 const char* const kTempEnding = ".t";
 constexpr size_t kMd5Length = 32;
 
-long nowInSeconds()
-{
-    return static_cast<long>(utils::gettime());
-}
-
 // Where an asset's file lives below the storage folder; "" for a path that
 // would leave it or names a folder. Manifests come from a server.
 std::string assetDestination(const std::string& storagePath, const std::string& path)

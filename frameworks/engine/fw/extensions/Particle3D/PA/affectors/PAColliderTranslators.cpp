@@ -28,7 +28,7 @@ bool readWord(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAProp
 
 bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PABaseCollider>(node);
+    auto* collider = sectionOwnerOf<PABaseCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
@@ -69,7 +69,7 @@ bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler
 
 bool PABoxColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PABoxCollider>(node);
+    auto* collider = sectionOwnerOf<PABoxCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
@@ -105,7 +105,7 @@ bool PABoxColliderTranslator::translateChildProperty(PAScriptCompiler* compiler,
 
 bool PAPlaneColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PAPlaneCollider>(node);
+    auto* collider = sectionOwnerOf<PAPlaneCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
@@ -123,7 +123,7 @@ bool PAPlaneColliderTranslator::translateChildProperty(PAScriptCompiler* compile
 
 bool PASphereColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PASphereCollider>(node);
+    auto* collider = sectionOwnerOf<PASphereCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
@@ -150,7 +150,7 @@ bool PASphereColliderTranslator::translateChildProperty(PAScriptCompiler* compil
 
 bool PAInterParticleColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PAParticle3DInterParticleCollider>(node);
+    auto* collider = sectionOwnerOf<PAParticle3DInterParticleCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;

@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PACollisionAvoidanceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PACollisionAvoidanceAffector>(node);
+    auto* affector = sectionOwnerOf<PACollisionAvoidanceAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

@@ -17,7 +17,7 @@ using namespace affector_support;
 
 bool PABaseForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PABaseForceAffector>(node);
+    auto* affector = sectionOwnerOf<PABaseForceAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -56,7 +56,7 @@ bool PALinearForceAffectorTranslator::translateChildProperty(PAScriptCompiler* c
 
 bool PASineForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PASineForceAffector>(node);
+    auto* affector = sectionOwnerOf<PASineForceAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -80,7 +80,7 @@ bool PASineForceAffectorTranslator::translateChildProperty(PAScriptCompiler* com
 
 bool PAGravityAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAGravityAffector>(node);
+    auto* affector = sectionOwnerOf<PAGravityAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     float value = 0.0f;
     if (!affector || !prop || prop->name != "gravity" || !readReal(*this, compiler, prop, &value)) {
@@ -92,7 +92,7 @@ bool PAGravityAffectorTranslator::translateChildProperty(PAScriptCompiler* compi
 
 bool PAVortexAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAVortexAffector>(node);
+    auto* affector = sectionOwnerOf<PAVortexAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -119,7 +119,7 @@ bool PAVortexAffectorTranslator::translateChildProperty(PAScriptCompiler* compil
 
 bool PAVortexAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAVortexAffector>(node);
+    auto* affector = sectionOwnerOf<PAVortexAffector>(node);
     PAObjectAbstractNode* section = sectionOf(node);
     if (!affector || !section || !isAny(section->className, {"rotation_speed", "vortex_aff_speed"})) {
         return false;
@@ -134,7 +134,7 @@ bool PAVortexAffectorTranslator::translateChildObject(PAScriptCompiler* compiler
 
 bool PAJetAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAJetAffector>(node);
+    auto* affector = sectionOwnerOf<PAJetAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop || !isAny(prop->name, {"acceleration", "jet_aff_accel"})) {
         return false;
@@ -149,7 +149,7 @@ bool PAJetAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler,
 
 bool PAJetAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAJetAffector>(node);
+    auto* affector = sectionOwnerOf<PAJetAffector>(node);
     PAObjectAbstractNode* section = sectionOf(node);
     if (!affector || !section || !isAny(section->className, {"acceleration", "jet_aff_accel"})) {
         return false;

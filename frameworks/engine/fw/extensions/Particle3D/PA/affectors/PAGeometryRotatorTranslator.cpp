@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PAGeometryRotatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAGeometryRotator>(node);
+    auto* affector = sectionOwnerOf<PAGeometryRotator>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -41,7 +41,7 @@ bool PAGeometryRotatorTranslator::translateChildProperty(PAScriptCompiler* compi
 
 bool PAGeometryRotatorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAGeometryRotator>(node);
+    auto* affector = sectionOwnerOf<PAGeometryRotator>(node);
     PAObjectAbstractNode* section = sectionOf(node);
     if (!affector || !section || !isAny(section->className, {"rotation_speed", "geom_rot_rotation_speed"})) {
         return false;

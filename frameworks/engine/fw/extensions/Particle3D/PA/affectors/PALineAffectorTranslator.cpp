@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PALineAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PALineAffector>(node);
+    auto* affector = sectionOwnerOf<PALineAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

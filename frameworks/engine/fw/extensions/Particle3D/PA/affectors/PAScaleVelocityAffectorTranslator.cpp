@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PAScaleVelocityAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAScaleVelocityAffector>(node);
+    auto* affector = sectionOwnerOf<PAScaleVelocityAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -40,7 +40,7 @@ bool PAScaleVelocityAffectorTranslator::translateChildProperty(PAScriptCompiler*
 
 bool PAScaleVelocityAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAScaleVelocityAffector>(node);
+    auto* affector = sectionOwnerOf<PAScaleVelocityAffector>(node);
     PAObjectAbstractNode* section = sectionOf(node);
     if (!affector || !section || section->className != "velocity_scale") {
         return false;

@@ -4,15 +4,10 @@
 
 #include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
-
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-
-} // namespace
 
 PASineForceAffector* PASineForceAffector::create()
 {
@@ -41,7 +36,7 @@ void PASineForceAffector::beginUpdate(float deltaTime)
     _angle += _frequency * deltaTime;
     const auto wave = static_cast<float>(std::sin(static_cast<double>(_angle)));
     _scaledVector = _forceVector * deltaTime * wave;
-    if (static_cast<double>(_angle) > kTwoPi) {
+    if (static_cast<double>(_angle) > pa_component::kTwoPi) {
         _angle = 0.0f;
         if (_frequencyMin != _frequencyMax) {
             _frequency =

@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PATextureAnimatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PATextureAnimator>(node);
+    auto* affector = sectionOwnerOf<PATextureAnimator>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

@@ -24,7 +24,7 @@ const Setting kSettings[] = {
 
 bool PATextureRotatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PATextureRotator>(node);
+    auto* affector = sectionOwnerOf<PATextureRotator>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -53,7 +53,7 @@ bool PATextureRotatorTranslator::translateChildProperty(PAScriptCompiler* compil
 
 bool PATextureRotatorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PATextureRotator>(node);
+    auto* affector = sectionOwnerOf<PATextureRotator>(node);
     PAObjectAbstractNode* section = sectionOf(node);
     if (!affector || !section) {
         return false;

@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PAVelocityMatchingAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAVelocityMatchingAffector>(node);
+    auto* affector = sectionOwnerOf<PAVelocityMatchingAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

@@ -9,7 +9,7 @@ using namespace shape_translation;
 
 bool FWPABoxEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<FWPABoxEmitter>(node);
+    auto* emitter = sectionOwnerOf<FWPABoxEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -9,7 +9,7 @@ using namespace shape_translation;
 
 bool PACircleEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PACircleEmitter>(node);
+    auto* emitter = sectionOwnerOf<PACircleEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

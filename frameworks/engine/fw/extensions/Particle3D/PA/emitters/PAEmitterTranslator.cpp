@@ -1,12 +1,10 @@
 #include "extensions/Particle3D/PA/emitters/PAEmitterTranslator.h"
 
-#include <initializer_list>
-
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/emitters/PAEmitterRegistry.h"
 #include "extensions/Particle3D/PA/script/PADynamicAttributeTranslator.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
@@ -44,16 +42,6 @@ const DynamicSetting* dynamicSetting(const std::string& keyword)
         }
     }
     return nullptr;
-}
-
-bool isAny(const std::string& word, std::initializer_list<const char*> words)
-{
-    for (const char* candidate : words) {
-        if (word == candidate) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -132,9 +120,7 @@ bool PAEmitterTranslator::translateCommonProperty(PAScriptCompiler* compiler, PA
     if (const DynamicSetting* setting = dynamicSetting(key)) {
         float value = 0.0f;
         if (valid(PAValidateType::REAL) && getFloat(*prop->values.front(), &value)) {
-            auto* attribute = new PADynamicAttributeFixed();
-            attribute->setValue(value);
-            (emitter->*setting->setter)(attribute);
+            (emitter->*setting->setter)(pa_component::fixedAttribute(value));
         }
         return true;
     }

@@ -9,7 +9,7 @@ using namespace shape_translation;
 
 bool PALineEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PALineEmitter>(node);
+    auto* emitter = sectionOwnerOf<PALineEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -9,7 +9,7 @@ using namespace shape_translation;
 
 bool PAMeshSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PAMeshSurfaceEmitter>(node);
+    auto* emitter = sectionOwnerOf<PAMeshSurfaceEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -9,7 +9,7 @@ using namespace shape_translation;
 
 bool PAPositionEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PAPositionEmitter>(node);
+    auto* emitter = sectionOwnerOf<PAPositionEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -9,7 +9,7 @@ using namespace shape_translation;
 
 bool PASphereSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PASphereSurfaceEmitter>(node);
+    auto* emitter = sectionOwnerOf<PASphereSurfaceEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -1,6 +1,5 @@
-// What the observer and event handler type translators share: the component
-// a property belongs to (its section's context) and the reader of the
-// "operator threshold" pairs.
+// What the observer and event handler type translators share: the reader of
+// the "operator threshold" pairs.
 #pragma once
 
 #include <iterator>
@@ -10,13 +9,6 @@
 #include "extensions/Particle3D/PA/script/PAScriptTranslator.h"
 
 namespace fw::observer_translation {
-
-// The component of the section that holds node, or null.
-template <class Component>
-Component* componentOf(PAAbstractNode* node)
-{
-    return node && node->parent && node->parent->context ? static_cast<Component*>(node->parent->context) : nullptr;
-}
 
 inline bool readNumber(const PAAbstractNode& node, float* value)
 {

@@ -9,7 +9,7 @@ using namespace observer_translation;
 
 bool PAOnCountObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = componentOf<PAOnCountObserver>(node);
+    auto* observer = sectionOwnerOf<PAOnCountObserver>(node);
     if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -9,7 +9,7 @@ using namespace observer_translation;
 
 bool PAOnTimeObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = componentOf<PAOnTimeObserver>(node);
+    auto* observer = sectionOwnerOf<PAOnTimeObserver>(node);
     if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

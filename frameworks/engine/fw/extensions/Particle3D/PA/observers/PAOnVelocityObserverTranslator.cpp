@@ -9,7 +9,7 @@ using namespace observer_translation;
 
 bool PAOnVelocityObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = componentOf<PAOnVelocityObserver>(node);
+    auto* observer = sectionOwnerOf<PAOnVelocityObserver>(node);
     if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

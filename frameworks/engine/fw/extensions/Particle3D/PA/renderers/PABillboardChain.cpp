@@ -19,8 +19,6 @@ namespace fw {
 
 namespace {
 
-constexpr uint32_t kDrawAs3D = 8;
-
 const ParticleVertex kDefaultVertex{Vec3(0.0f, 0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec4(1.0f, 1.0f, 1.0f, 1.0f)};
 
 TextureCache* textureCache()
@@ -424,7 +422,7 @@ void PABillboardChain::render(Renderer* renderer, const Mat4& transform, Particl
     }
     _meshCommand->init(0.0f, _texture ? _texture->getName() : 0, _glProgramState, _meshStateBlock,
                        _vertexBuffer->getVBO(), _indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
-                       static_cast<ptrdiff_t>(_indices.size()), transform, kDrawAs3D);
+                       static_cast<ptrdiff_t>(_indices.size()), transform, RenderCommand::FLAGS_RENDER_AS_3D);
     _meshCommand->setTransparent(true);
     _meshCommand->setSkipBatching(true);
     _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));

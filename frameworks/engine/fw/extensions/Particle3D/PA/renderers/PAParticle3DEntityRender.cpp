@@ -20,12 +20,6 @@ static_assert(sizeof(ParticleVertex) == 36, "the particle vertex is three packed
 static_assert(offsetof(ParticleVertex, texCoord) == 12, "texture coordinates follow the position");
 static_assert(offsetof(ParticleVertex, color) == 20, "the colour follows the texture coordinates");
 
-namespace {
-
-constexpr uint32_t kDrawAs3D = 8;
-
-} // namespace
-
 PAParticle3DEntityRender::PAParticle3DEntityRender() : _meshStateBlock(RenderState::StateBlock::create())
 {
     _meshStateBlock->retain();
@@ -138,7 +132,7 @@ void PAParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform,
     _meshStateBlock->setBlendFunc(blendFunc);
     _meshCommand->init(0.0f, _texture ? _texture->getName() : 0, _glProgramState, _meshStateBlock,
                        _vertexBuffer->getVBO(), _indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
-                       static_cast<ptrdiff_t>(indexCount), transform, kDrawAs3D);
+                       static_cast<ptrdiff_t>(indexCount), transform, RenderCommand::FLAGS_RENDER_AS_3D);
     _meshCommand->setTransparent(true);
     _meshCommand->setSkipBatching(true);
     _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));

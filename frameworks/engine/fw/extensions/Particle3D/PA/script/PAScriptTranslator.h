@@ -4,6 +4,7 @@
 // silently: a value that does not read leaves the setting as it was.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "extensions/Particle3D/PA/system/PAAbstractNode.h"
@@ -30,6 +31,14 @@ enum class PAValidateType {
     QUATERNION = 9,
 };
 
+// What the section that holds node stands for (its context: the emitter,
+// affector, observer or handler being read), as T; null when there is none.
+template <class T>
+T* sectionOwnerOf(PAAbstractNode* node)
+{
+    return node && node->parent && node->parent->context ? static_cast<T*>(node->parent->context) : nullptr;
+}
+
 class PAScriptTranslator {
 public:
     using Iterator = PAAbstractNodeList::const_iterator;
@@ -55,6 +64,8 @@ public:
     // True only for the text "true"; any atom reads.
     static bool getBoolean(const PAAbstractNode& node, bool* result);
     static bool getString(const PAAbstractNode& node, std::string* result);
+    // Whether word is one of words (a property known by several names).
+    static bool isAny(const std::string& word, std::initializer_list<const char*> words);
 
     // Read up to maxEntries values from [i, end); a value that fails stops
     // the read and fails it, keeping the components already written.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
@@ -10,10 +9,7 @@ namespace fw {
 
 PAForceFieldAffector* PAForceFieldAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAForceFieldAffector(), [](PAForceFieldAffector* affector) {
-        affector->setAffectorType("ForceField");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAForceFieldAffector(), "ForceField");
 }
 
 void PAForceFieldAffector::setForceFieldType(ForceFieldType type)

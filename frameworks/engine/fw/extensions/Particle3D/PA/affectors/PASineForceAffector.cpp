@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
@@ -11,10 +10,7 @@ namespace fw {
 
 PASineForceAffector* PASineForceAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PASineForceAffector(), [](PASineForceAffector* affector) {
-        affector->setAffectorType("SineForce");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PASineForceAffector(), "SineForce");
 }
 
 void PASineForceAffector::setFrequencyMin(float frequency)

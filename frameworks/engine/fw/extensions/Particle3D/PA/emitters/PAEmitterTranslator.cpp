@@ -70,23 +70,18 @@ void PAEmitterTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* 
     }
     object->context = emitter;
 
-    for (PAAbstractNode* child : object->children) {
-        // The shared translator may be re-entered through processNode.
-        _emitter = emitter;
-        if (child->type == PAAbstractNodeType::OBJECT) {
-            auto* section = static_cast<PAObjectAbstractNode*>(child);
-            if (!translateCommonObject(compiler, section) && !typeTranslator->translateChildObject(compiler, child)) {
-                processNode(compiler, child);
-            }
-        } else if (child->type == PAAbstractNodeType::PROPERTY) {
-            auto* prop = static_cast<PAPropertyAbstractNode*>(child);
-            if (!translateCommonProperty(compiler, prop) && !typeTranslator->translateChildProperty(compiler, child)) {
-                errorUnexpectedProperty(compiler, prop);
-            }
-        } else {
-            errorUnexpectedToken(compiler, child);
-        }
-    }
+    // The shared translator may be re-entered through processNode: each
+    // child finds its emitter again.
+    translateComponentChildren(
+        compiler, object, typeTranslator,
+        [&](PAObjectAbstractNode* section) {
+            _emitter = emitter;
+            return translateCommonObject(compiler, section);
+        },
+        [&](PAPropertyAbstractNode* prop) {
+            _emitter = emitter;
+            return translateCommonProperty(compiler, prop);
+        });
     _emitter = nullptr;
 }
 

@@ -15,14 +15,7 @@ bool PAOnTimeObserverTranslator::translateChildProperty(PAScriptCompiler* compil
     }
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     if (prop->name == "on_time") {
-        ComparisonOperator op = observer->getCompare();
-        float threshold = 0.0f;
-        if (!readThreshold(prop, &op, &threshold)) {
-            return false;
-        }
-        observer->setCompare(op);
-        observer->setThreshold(threshold);
-        return true;
+        return readObserverThreshold<PAOnTimeObserver, float>(node, "on_time");
     }
     bool sinceStart = false;
     if (prop->name != "since_start_system" || !passValidateProperty(compiler, prop, prop->name, PAValidateType::BOOL) ||

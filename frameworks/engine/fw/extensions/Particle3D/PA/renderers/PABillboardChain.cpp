@@ -354,25 +354,7 @@ void PABillboardChain::useProgram(bool textured)
 {
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(textured ? GLProgram::SHADER_3D_PARTICLE_TEXTURE
                                                                               : GLProgram::SHADER_3D_PARTICLE_COLOR);
-    if (_glProgramState) {
-        _glProgramState->release();
-        _glProgramState = nullptr;
-    }
-    if (program) {
-        _glProgramState = GLProgramState::create(program);
-        _glProgramState->retain();
-        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-        _glProgramState->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, position)));
-        _glProgramState->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, texCoord)));
-        _glProgramState->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, color)));
-    }
-    delete _meshCommand;
-    _meshCommand = new MeshCommand();
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
+    useParticleMesh(program, &_glProgramState, &_meshCommand);
 }
 
 void PABillboardChain::setDepthTestEnabled(bool enabled)

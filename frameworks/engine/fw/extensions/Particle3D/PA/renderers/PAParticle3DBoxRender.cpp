@@ -28,11 +28,7 @@ constexpr uint16_t kBoxIndices[kIndicesPerBox] = {
 
 PAParticle3DBoxRender* PAParticle3DBoxRender::create(const std::string& texFile)
 {
-    return initAutoreleased(new (std::nothrow) PAParticle3DBoxRender(), [&](PAParticle3DBoxRender* render) {
-        render->setupRender(texFile);
-        render->_texFile = texFile;
-        return true;
-    });
+    return autoreleasedWithTexture(new (std::nothrow) PAParticle3DBoxRender(), texFile);
 }
 
 PARender* PAParticle3DBoxRender::clone()

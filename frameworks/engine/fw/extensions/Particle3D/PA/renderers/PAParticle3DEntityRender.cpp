@@ -20,6 +20,29 @@ static_assert(sizeof(ParticleVertex) == 36, "the particle vertex is three packed
 static_assert(offsetof(ParticleVertex, texCoord) == 12, "texture coordinates follow the position");
 static_assert(offsetof(ParticleVertex, color) == 20, "the colour follows the texture coordinates");
 
+void useParticleMesh(GLProgram* program, GLProgramState** state, MeshCommand** command)
+{
+    if (*state) {
+        (*state)->release();
+        *state = nullptr;
+    }
+    if (program) {
+        *state = GLProgramState::create(program);
+        (*state)->retain();
+        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+        (*state)->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
+                                         reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, position)));
+        (*state)->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
+                                         reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, texCoord)));
+        (*state)->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
+                                         reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, color)));
+    }
+    delete *command;
+    *command = new MeshCommand();
+    (*command)->setTransparent(true);
+    (*command)->setSkipBatching(true);
+}
+
 PAParticle3DEntityRender::PAParticle3DEntityRender() : _meshStateBlock(RenderState::StateBlock::create())
 {
     _meshStateBlock->retain();
@@ -59,26 +82,7 @@ void PAParticle3DEntityRender::setupRender(const std::string& texFile)
         }
     }
 
-    if (_glProgramState) {
-        _glProgramState->release();
-        _glProgramState = nullptr;
-    }
-    if (program) {
-        _glProgramState = GLProgramState::create(program);
-        _glProgramState->retain();
-        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-        _glProgramState->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, position)));
-        _glProgramState->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, texCoord)));
-        _glProgramState->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, color)));
-    }
-
-    delete _meshCommand;
-    _meshCommand = new MeshCommand();
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
+    useParticleMesh(program, &_glProgramState, &_meshCommand);
 
     _meshStateBlock->setDepthTest(_depthTestEnabled);
     _meshStateBlock->setDepthWrite(_depthWriteEnabled);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/renderers/PARender.h"
 #include "math/BlendFunc.h"
 #include "math/Vec2.h"
@@ -18,6 +19,7 @@
 
 namespace fw {
 
+class GLProgram;
 class GLProgramState;
 class IndexBuffer;
 class MeshCommand;
@@ -30,6 +32,12 @@ struct ParticleVertex {
     Vec2 texCoord;
     Vec4 color;
 };
+
+// Replaces *state with a retained program state for program whose
+// position, texture and colour attributes read ParticleVertex's fields (none
+// without a program), and *command with a fresh transparent mesh command
+// that is never batched; the old ones are released.
+void useParticleMesh(GLProgram* program, GLProgramState** state, MeshCommand** command);
 
 class PAParticle3DEntityRender : public PARender {
 public:
@@ -58,6 +66,18 @@ public:
     unsigned int getParticleCapacity() const { return _capacity; }
 
 protected:
+    // fresh set up to draw texFile, autoreleased: the entity renders'
+    // create(). Null stays null.
+    template <class Render>
+    static Render* autoreleasedWithTexture(Render* fresh, const std::string& texFile)
+    {
+        if (fresh) {
+            fresh->setupRender(texFile);
+            fresh->_texFile = texFile;
+        }
+        return autoreleased(fresh);
+    }
+
     PAParticle3DEntityRender();
 
     // Program, texture, program state and mesh command for texFile; the

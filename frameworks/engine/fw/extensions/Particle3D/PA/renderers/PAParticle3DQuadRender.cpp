@@ -43,11 +43,7 @@ void originOffsets(PAParticle3DQuadRender::QuadOrigin origin, float* ox, float* 
 
 PAParticle3DQuadRender* PAParticle3DQuadRender::create(const std::string& texFile)
 {
-    return initAutoreleased(new (std::nothrow) PAParticle3DQuadRender(), [&](PAParticle3DQuadRender* render) {
-        render->setupRender(texFile);
-        render->_texFile = texFile;
-        return true;
-    });
+    return autoreleasedWithTexture(new (std::nothrow) PAParticle3DQuadRender(), texFile);
 }
 
 PARender* PAParticle3DQuadRender::clone()

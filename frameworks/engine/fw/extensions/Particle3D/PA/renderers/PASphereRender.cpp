@@ -12,11 +12,7 @@ namespace fw {
 
 PASphereRender* PASphereRender::create(const std::string& texFile)
 {
-    return initAutoreleased(new (std::nothrow) PASphereRender(), [&](PASphereRender* render) {
-        render->setupRender(texFile);
-        render->_texFile = texFile;
-        return true;
-    });
+    return autoreleasedWithTexture(new (std::nothrow) PASphereRender(), texFile);
 }
 
 PARender* PASphereRender::clone()

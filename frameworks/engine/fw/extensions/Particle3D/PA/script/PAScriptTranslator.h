@@ -88,6 +88,34 @@ public:
     // anything else, or a section of no known kind, is passed over.
     void processNode(PAScriptCompiler* compiler, PAAbstractNode* node);
 
+    // Offers each child of a component's section (an emitter, affector,
+    // observer, handler or behaviour) first to its family's own readers,
+    // then to its type's translator; a nested section neither reads goes to
+    // the translator of its kind, a property neither reads is unexpected.
+    template <class ReadObject, class ReadProperty>
+    void translateComponentChildren(PAScriptCompiler* compiler, PAObjectAbstractNode* object,
+                                    PAScriptTranslator* typeTranslator, ReadObject&& readObject,
+                                    ReadProperty&& readProperty)
+    {
+        for (PAAbstractNode* child : object->children) {
+            if (child->type == PAAbstractNodeType::OBJECT) {
+                if (!readObject(static_cast<PAObjectAbstractNode*>(child)) &&
+                    !typeTranslator->translateChildObject(compiler, child)) {
+                    processNode(compiler, child);
+                }
+            } else if (child->type == PAAbstractNodeType::PROPERTY) {
+                auto* prop = static_cast<PAPropertyAbstractNode*>(child);
+                if (!readProperty(prop) && !typeTranslator->translateChildProperty(compiler, child)) {
+                    errorUnexpectedProperty(compiler, prop);
+                }
+            } else {
+                errorUnexpectedToken(compiler, child);
+            }
+        }
+    }
+    // For a family with no readers of its own.
+    static bool readsNothing(PAAbstractNode*) { return false; }
+
     // A stray atom in a section body and a property nobody read: skipped
     // without a word, as scripts fail silently.
     void errorUnexpectedToken(PAScriptCompiler* compiler, PAAbstractNode* token) {}

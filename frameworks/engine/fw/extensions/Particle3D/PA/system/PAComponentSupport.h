@@ -1,15 +1,27 @@
 // What the effect's components (emitters, affectors, renders) share without
-// state: a whole turn, the two uniform draws their rules use, and the owned
+// state: their create()'s naming, a whole turn, the two uniform draws their rules use, and the owned
 // dynamic attributes they hold, make, replace and copy.
 #pragma once
 
 #include <cstdlib>
 
 #include "base/RandomHelper.h"
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
 
 namespace fw::pa_component {
+
+// fresh named typeName and autoreleased, for a component type's create();
+// null stays null.
+template <class Component>
+Component* autoreleasedOfType(Component* fresh, const char* typeName)
+{
+    if (fresh) {
+        fresh->setTypeName(typeName);
+    }
+    return autoreleased(fresh);
+}
 
 // A whole turn in radians, for the rules that run along a circle or a wave.
 constexpr double kTwoPi = 6.283185307179586;

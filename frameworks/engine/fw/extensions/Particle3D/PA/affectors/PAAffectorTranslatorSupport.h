@@ -5,6 +5,10 @@
 // as unread.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+
 #include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/script/PADynamicAttributeTranslator.h"
 #include "extensions/Particle3D/PA/system/PAComponentSupport.h"
@@ -44,6 +48,53 @@ inline PADynamicAttribute* readAttributeSection(PAScriptCompiler* compiler, PAOb
     auto* attribute = static_cast<PADynamicAttribute*>(section->context);
     section->context = nullptr;
     return attribute;
+}
+
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      float* value)
+{
+    return readReal(translator, compiler, prop, value);
+}
+
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      bool* value)
+{
+    return readBool(translator, compiler, prop, value);
+}
+
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      Vec3* value)
+{
+    return readVector3(translator, compiler, prop, value);
+}
+
+// When prop is named one of names: reads its value (the kind set takes; a
+// dynamic attribute reads as a constant one) and hands it to owner through
+// set, answering whether it read. Otherwise answers nothing, so the caller
+// tries its next setting.
+template <class Owner, class Target, class Value>
+std::optional<bool> readSetting(PAScriptTranslator& translator, PAScriptCompiler* compiler,
+                                PAPropertyAbstractNode* prop, std::initializer_list<const char*> names, Owner* owner,
+                                void (Target::*set)(Value))
+{
+    if (!PAScriptTranslator::isAny(prop->name, names)) {
+        return std::nullopt;
+    }
+    using Stored = std::remove_cv_t<std::remove_reference_t<Value>>;
+    if constexpr (std::is_same_v<Stored, PADynamicAttribute*>) {
+        PADynamicAttribute* attribute = readFixed(translator, compiler, prop);
+        if (!attribute) {
+            return false;
+        }
+        (owner->*set)(attribute);
+    } else {
+        Stored value{};
+        if (!readValue(translator, compiler, prop, &value)) {
+            return false;
+        }
+        (owner->*set)(value);
+    }
+    return true;
 }
 
 // The section node is, or null when it is not one.

@@ -34,21 +34,14 @@ bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler
         return false;
     }
     const std::string& key = prop->name;
-    float value = 0.0f;
     std::string word;
-    if (isAny(key, {"friction", "collision_friction"})) {
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        collider->setFriction(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"friction", "collision_friction"}, collider,
+                                &PABaseCollider::setFriction)) {
+        return *read;
     }
-    if (isAny(key, {"bouncyness", "collision_bouncyness"})) {
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        collider->setBouncyness(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"bouncyness", "collision_bouncyness"}, collider,
+                                &PABaseCollider::setBouncyness)) {
+        return *read;
     }
     if (isAny(key, {"intersection", "collision_intersection"})) {
         if (!readWord(*this, compiler, prop, &word) || !isAny(word, {"point", "box"})) {
@@ -110,13 +103,9 @@ bool PAPlaneColliderTranslator::translateChildProperty(PAScriptCompiler* compile
     if (!collider || !prop) {
         return false;
     }
-    if (isAny(prop->name, {"normal", "plane_collider_normal"})) {
-        Vec3 normal;
-        if (!readVector3(*this, compiler, prop, &normal)) {
-            return false;
-        }
-        collider->setNormal(normal);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"normal", "plane_collider_normal"}, collider,
+                                &PAPlaneCollider::setNormal)) {
+        return *read;
     }
     return PABaseColliderTranslator::translateChildProperty(compiler, node);
 }
@@ -129,13 +118,9 @@ bool PASphereColliderTranslator::translateChildProperty(PAScriptCompiler* compil
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"radius", "sphere_collider_radius"})) {
-        float radius = 0.0f;
-        if (!readReal(*this, compiler, prop, &radius)) {
-            return false;
-        }
-        collider->setRadius(radius);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"radius", "sphere_collider_radius"}, collider,
+                                &PASphereCollider::setRadius)) {
+        return *read;
     }
     if (key == "inner_collision") {
         bool inner = false;
@@ -156,13 +141,9 @@ bool PAInterParticleColliderTranslator::translateChildProperty(PAScriptCompiler*
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"adjustment", "ip_adjustment"})) {
-        float value = 0.0f;
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        collider->setAdjustment(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"adjustment", "ip_adjustment"}, collider,
+                                &PAParticle3DInterParticleCollider::setAdjustment)) {
+        return *read;
     }
     if (isAny(key, {"collision_response", "ip_collision_response"})) {
         std::string word;

@@ -23,13 +23,9 @@ bool PABaseForceAffectorTranslator::translateChildProperty(PAScriptCompiler* com
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"force_vector", "force_aff_vector"})) {
-        Vec3 value;
-        if (!readVector3(*this, compiler, prop, &value)) {
-            return false;
-        }
-        affector->setForceVector(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"force_vector", "force_aff_vector"}, affector,
+                                &PABaseForceAffector::setForceVector)) {
+        return *read;
     }
     if (isAny(key, {"force_application", "force_aff_application"})) {
         std::string word;
@@ -97,22 +93,13 @@ bool PAVortexAffectorTranslator::translateChildProperty(PAScriptCompiler* compil
     if (!affector || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    if (isAny(key, {"rotation_axis", "vortex_aff_vector"})) {
-        Vec3 value;
-        if (!readVector3(*this, compiler, prop, &value)) {
-            return false;
-        }
-        affector->setRotationVector(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"rotation_axis", "vortex_aff_vector"}, affector,
+                                &PAVortexAffector::setRotationVector)) {
+        return *read;
     }
-    if (isAny(key, {"rotation_speed", "vortex_aff_speed"})) {
-        PADynamicAttribute* attribute = readFixed(*this, compiler, prop);
-        if (!attribute) {
-            return false;
-        }
-        affector->setRotationSpeed(attribute);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"rotation_speed", "vortex_aff_speed"}, affector,
+                                &PAVortexAffector::setRotationSpeed)) {
+        return *read;
     }
     return false;
 }

@@ -15,21 +15,13 @@ bool PAGeometryRotatorTranslator::translateChildProperty(PAScriptCompiler* compi
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"use_own_rotation", "geom_rot_use_own_rotation"})) {
-        bool useOwn = false;
-        if (!readBool(*this, compiler, prop, &useOwn)) {
-            return false;
-        }
-        affector->setUseOwnRotationSpeed(useOwn);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"use_own_rotation", "geom_rot_use_own_rotation"}, affector,
+                                &PAGeometryRotator::setUseOwnRotationSpeed)) {
+        return *read;
     }
-    if (isAny(key, {"rotation_speed", "geom_rot_rotation_speed"})) {
-        PADynamicAttribute* attribute = readFixed(*this, compiler, prop);
-        if (!attribute) {
-            return false;
-        }
-        affector->setRotationSpeed(attribute);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"rotation_speed", "geom_rot_rotation_speed"}, affector,
+                                &PAGeometryRotator::setRotationSpeed)) {
+        return *read;
     }
     Vec3 axis;
     if (isAny(key, {"rotation_axis", "geom_rot_axis"}) && readVector3(*this, compiler, prop, &axis)) {

@@ -15,13 +15,9 @@ bool PATextureAnimatorTranslator::translateChildProperty(PAScriptCompiler* compi
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"time_step", "time_step_animation"})) {
-        float step = 0.0f;
-        if (!readReal(*this, compiler, prop, &step)) {
-            return false;
-        }
-        affector->setAnimationTimeStep(step);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"time_step", "time_step_animation"}, affector,
+                                &PATextureAnimator::setAnimationTimeStep)) {
+        return *read;
     }
     const bool start = isAny(key, {"start_texture_coords_range", "texture_coords_start"});
     if (start || isAny(key, {"end_texture_coords_range", "texture_coords_end"})) {

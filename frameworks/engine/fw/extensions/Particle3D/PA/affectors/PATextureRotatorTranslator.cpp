@@ -30,13 +30,9 @@ bool PATextureRotatorTranslator::translateChildProperty(PAScriptCompiler* compil
         return false;
     }
     const std::string& key = prop->name;
-    bool useOwn = false;
-    if (isAny(key, {"use_own_rotation", "tex_rot_use_own_rotation"})) {
-        if (!readBool(*this, compiler, prop, &useOwn)) {
-            return false;
-        }
-        affector->setUseOwnRotationSpeed(useOwn);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"use_own_rotation", "tex_rot_use_own_rotation"}, affector,
+                                &PATextureRotator::setUseOwnRotationSpeed)) {
+        return *read;
     }
     for (const auto& setting : kSettings) {
         if (key == setting.keyword || key == setting.alias) {

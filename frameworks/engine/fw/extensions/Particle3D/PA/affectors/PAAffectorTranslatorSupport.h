@@ -103,4 +103,24 @@ inline PAObjectAbstractNode* sectionOf(PAAbstractNode* node)
     return node && node->type == PAAbstractNodeType::OBJECT ? static_cast<PAObjectAbstractNode*>(node) : nullptr;
 }
 
+// When node is a nested attribute section named one of names in an Owner's
+// section: the attribute it makes, handed to the owner through set. True
+// when it made one.
+template <class Owner, class Target>
+bool readAttributeSetting(PAScriptCompiler* compiler, PAAbstractNode* node, std::initializer_list<const char*> names,
+                          void (Target::*set)(PADynamicAttribute*))
+{
+    auto* owner = sectionOwnerOf<Owner>(node);
+    PAObjectAbstractNode* section = sectionOf(node);
+    if (!owner || !section || !PAScriptTranslator::isAny(section->className, names)) {
+        return false;
+    }
+    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
+    if (!attribute) {
+        return false;
+    }
+    (owner->*set)(attribute);
+    return true;
+}
+
 } // namespace fw::affector_support

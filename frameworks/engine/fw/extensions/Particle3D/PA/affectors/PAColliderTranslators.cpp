@@ -67,33 +67,20 @@ bool PABoxColliderTranslator::translateChildProperty(PAScriptCompiler* compiler,
     if (!collider || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    using Setter = void (PABoxCollider::*)(float);
-    Setter setter = nullptr;
-    if (isAny(key, {"box_width", "box_collider_width"})) {
-        setter = &PABoxCollider::setWidth;
-    } else if (isAny(key, {"box_height", "box_collider_height"})) {
-        setter = &PABoxCollider::setHeight;
-    } else if (isAny(key, {"box_depth", "box_collider_depth"})) {
-        setter = &PABoxCollider::setDepth;
+    std::optional<bool> read =
+        readSetting(*this, compiler, prop, {"box_width", "box_collider_width"}, collider, &PABoxCollider::setWidth);
+    if (!read) {
+        read = readSetting(*this, compiler, prop, {"box_height", "box_collider_height"}, collider,
+                           &PABoxCollider::setHeight);
     }
-    if (setter) {
-        float value = 0.0f;
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        (collider->*setter)(value);
-        return true;
+    if (!read) {
+        read =
+            readSetting(*this, compiler, prop, {"box_depth", "box_collider_depth"}, collider, &PABoxCollider::setDepth);
     }
-    if (key == "inner_collision") {
-        bool inner = false;
-        if (!readBool(*this, compiler, prop, &inner)) {
-            return false;
-        }
-        collider->setInnerCollision(inner);
-        return true;
+    if (!read) {
+        read = readSetting(*this, compiler, prop, {"inner_collision"}, collider, &PABoxCollider::setInnerCollision);
     }
-    return PABaseColliderTranslator::translateChildProperty(compiler, node);
+    return read ? *read : PABaseColliderTranslator::translateChildProperty(compiler, node);
 }
 
 bool PAPlaneColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
@@ -117,18 +104,13 @@ bool PASphereColliderTranslator::translateChildProperty(PAScriptCompiler* compil
     if (!collider || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
     if (auto read = readSetting(*this, compiler, prop, {"radius", "sphere_collider_radius"}, collider,
                                 &PASphereCollider::setRadius)) {
         return *read;
     }
-    if (key == "inner_collision") {
-        bool inner = false;
-        if (!readBool(*this, compiler, prop, &inner)) {
-            return false;
-        }
-        collider->setInnerCollision(inner);
-        return true;
+    if (auto read =
+            readSetting(*this, compiler, prop, {"inner_collision"}, collider, &PASphereCollider::setInnerCollision)) {
+        return *read;
     }
     return PABaseColliderTranslator::translateChildProperty(compiler, node);
 }

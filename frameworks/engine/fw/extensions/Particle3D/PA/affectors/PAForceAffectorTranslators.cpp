@@ -106,17 +106,8 @@ bool PAVortexAffectorTranslator::translateChildProperty(PAScriptCompiler* compil
 
 bool PAVortexAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAVortexAffector>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!affector || !section || !isAny(section->className, {"rotation_speed", "vortex_aff_speed"})) {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    affector->setRotationSpeed(attribute);
-    return true;
+    return readAttributeSetting<PAVortexAffector>(compiler, node, {"rotation_speed", "vortex_aff_speed"},
+                                                  &PAVortexAffector::setRotationSpeed);
 }
 
 bool PAJetAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
@@ -136,17 +127,8 @@ bool PAJetAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler,
 
 bool PAJetAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAJetAffector>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!affector || !section || !isAny(section->className, {"acceleration", "jet_aff_accel"})) {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    affector->setDynAcceleration(attribute);
-    return true;
+    return readAttributeSetting<PAJetAffector>(compiler, node, {"acceleration", "jet_aff_accel"},
+                                               &PAJetAffector::setDynAcceleration);
 }
 
 } // namespace fw

@@ -33,17 +33,8 @@ bool PAGeometryRotatorTranslator::translateChildProperty(PAScriptCompiler* compi
 
 bool PAGeometryRotatorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAGeometryRotator>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!affector || !section || !isAny(section->className, {"rotation_speed", "geom_rot_rotation_speed"})) {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    affector->setRotationSpeed(attribute);
-    return true;
+    return readAttributeSetting<PAGeometryRotator>(compiler, node, {"rotation_speed", "geom_rot_rotation_speed"},
+                                                   &PAGeometryRotator::setRotationSpeed);
 }
 
 } // namespace fw

@@ -40,17 +40,8 @@ bool PAScaleVelocityAffectorTranslator::translateChildProperty(PAScriptCompiler*
 
 bool PAScaleVelocityAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = sectionOwnerOf<PAScaleVelocityAffector>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!affector || !section || section->className != "velocity_scale") {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    affector->setDynScaleVelocity(attribute);
-    return true;
+    return readAttributeSetting<PAScaleVelocityAffector>(compiler, node, {"velocity_scale"},
+                                                         &PAScaleVelocityAffector::setDynScaleVelocity);
 }
 
 } // namespace fw

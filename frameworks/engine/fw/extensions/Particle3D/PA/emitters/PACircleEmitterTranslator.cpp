@@ -16,16 +16,10 @@ bool PACircleEmitterTranslator::translateChildProperty(PAScriptCompiler* compile
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     const std::string& key = prop->name;
     float value = 0.0f;
-    if (isAny(key, {"radius", "circle_em_radius"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setRadius(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"radius", "circle_em_radius"}, emitter, &PACircleEmitter::setRadius)) {
         return true;
     }
-    if (isAny(key, {"step", "circle_em_step"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setStep(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"step", "circle_em_step"}, emitter, &PACircleEmitter::setStep)) {
         return true;
     }
     if (key == "circle_em_angle") {
@@ -34,11 +28,7 @@ bool PACircleEmitterTranslator::translateChildProperty(PAScriptCompiler* compile
         }
         return true;
     }
-    if (isAny(key, {"emit_random", "circle_em_random"})) {
-        bool random = false;
-        if (readBool(*this, compiler, prop, &random)) {
-            emitter->setRandom(random);
-        }
+    if (takeSetting(*this, compiler, prop, {"emit_random", "circle_em_random"}, emitter, &PACircleEmitter::setRandom)) {
         return true;
     }
     if (isAny(key, {"normal", "circle_em_normal"})) {

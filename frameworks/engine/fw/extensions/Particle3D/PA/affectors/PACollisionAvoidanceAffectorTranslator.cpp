@@ -14,13 +14,8 @@ bool PACollisionAvoidanceAffectorTranslator::translateChildProperty(PAScriptComp
     if (!affector || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    float value = 0.0f;
-    if (key == "avoidance_radius" && readReal(*this, compiler, prop, &value)) {
-        affector->setRadius(value);
-        return true;
-    }
-    return false;
+    return readSetting(*this, compiler, prop, {"avoidance_radius"}, affector, &PACollisionAvoidanceAffector::setRadius)
+        .value_or(false);
 }
 
 } // namespace fw

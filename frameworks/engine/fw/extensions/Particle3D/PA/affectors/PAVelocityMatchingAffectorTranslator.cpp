@@ -14,13 +14,9 @@ bool PAVelocityMatchingAffectorTranslator::translateChildProperty(PAScriptCompil
     if (!affector || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    float value = 0.0f;
-    if (isAny(key, {"radius", "velocity_matching_radius"}) && readReal(*this, compiler, prop, &value)) {
-        affector->setRadius(value);
-        return true;
-    }
-    return false;
+    return readSetting(*this, compiler, prop, {"radius", "velocity_matching_radius"}, affector,
+                       &PAVelocityMatchingAffector::setRadius)
+        .value_or(false);
 }
 
 } // namespace fw

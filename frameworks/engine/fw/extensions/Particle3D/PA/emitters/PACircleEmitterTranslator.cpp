@@ -15,17 +15,13 @@ bool PACircleEmitterTranslator::translateChildProperty(PAScriptCompiler* compile
     }
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     const std::string& key = prop->name;
-    float value = 0.0f;
     if (takeSetting(*this, compiler, prop, {"radius", "circle_em_radius"}, emitter, &PACircleEmitter::setRadius)) {
         return true;
     }
     if (takeSetting(*this, compiler, prop, {"step", "circle_em_step"}, emitter, &PACircleEmitter::setStep)) {
         return true;
     }
-    if (key == "circle_em_angle") {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setCircleAngle(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"circle_em_angle"}, emitter, &PACircleEmitter::setCircleAngle)) {
         return true;
     }
     if (takeSetting(*this, compiler, prop, {"emit_random", "circle_em_random"}, emitter, &PACircleEmitter::setRandom)) {

@@ -40,15 +40,8 @@ bool PAMeshSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* co
         }
         return true;
     }
-    if (key == "mesh_surface_scale") {
-        Vec3 scale;
-        if (!readVector3(*this, compiler, prop, &scale)) {
-            return false;
-        }
-        emitter->setMeshScale(scale);
-        return true;
-    }
-    return false;
+    return readSetting(*this, compiler, prop, {"mesh_surface_scale"}, emitter, &PAMeshSurfaceEmitter::setMeshScale)
+        .value_or(false);
 }
 
 } // namespace fw

@@ -14,22 +14,8 @@ bool PAPositionEmitterTranslator::translateChildProperty(PAScriptCompiler* compi
         return false;
     }
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
-    const std::string& key = prop->name;
-    if (key == "add_position") {
-        Vec3 position;
-        if (readVector3(*this, compiler, prop, &position)) {
-            emitter->addPosition(position);
-        }
-        return true;
-    }
-    if (key == "random_position") {
-        bool random = false;
-        if (readBool(*this, compiler, prop, &random)) {
-            emitter->setRandom(random);
-        }
-        return true;
-    }
-    return false;
+    return takeSetting(*this, compiler, prop, {"add_position"}, emitter, &PAPositionEmitter::addPosition) ||
+           takeSetting(*this, compiler, prop, {"random_position"}, emitter, &PAPositionEmitter::setRandom);
 }
 
 } // namespace fw

@@ -160,10 +160,9 @@ endfunction()
 # Targets whose sources still share file-local names: each of their sources
 # stays its own unit until the names are made to differ.
 set(FW_UNITY_BUILD_EXCLUDED
-  corvanel fw_assets_manager fw_extensions fw_luabindings fw_particle3d
-  test_3d test_actions test_audio test_base test_corvanelnet test_device
-  test_extensions test_grids test_image test_launch test_luabindings
-  test_luaextension test_luaui test_network test_particle3d test_plat
+  corvanel fw_luabindings test_3d test_actions test_audio test_base
+  test_corvanelnet test_device test_grids test_image test_launch
+  test_luabindings test_luaextension test_luaui test_network test_plat
   test_platform test_renderer test_specialnodes test_sprite3d
   test_transitions test_ui)
 # GCC warns of a class using an anonymous namespace's type when the class is

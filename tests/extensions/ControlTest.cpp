@@ -102,6 +102,24 @@ TEST(ControlHelpers, UnionOfRectsKeepsEmptyRectangles)
     }
 }
 
+TEST(ControlHelpers, Color3BFromRgbClampsAndTruncatesEachChannel)
+{
+    struct Case {
+        RGBA in;
+        Color3B out;
+    } cases[] = {
+        {{0.0, 0.5, 1.0, 0.0}, Color3B(0, 127, 255)},
+        {{-0.5, 1.5, 0.999, 1.0}, Color3B(0, 255, 254)},
+        {{0.2, 0.4, 0.6, 0.3}, Color3B(51, 102, 153)},
+    };
+    for (const Case& c : cases) {
+        const Color3B out = ControlHelpers::color3BFromRgb(c.in);
+        EXPECT_EQ(out.r, c.out.r);
+        EXPECT_EQ(out.g, c.out.g);
+        EXPECT_EQ(out.b, c.out.b);
+    }
+}
+
 class ControlTest : public ControlSceneTest {
 protected:
     void TearDown() override

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PARenderTestSupport.h"
+#include "PATestSupport.h"
 #include "extensions/Particle3D/PA/renderers/PABillboardChain.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "platform/Image.h"
@@ -30,12 +31,7 @@ Element at(float x, float y = 0.0f, float z = -10.0f, float width = 2.0f, float 
     return Element(Vec3(x, y, z), width, texCoord, color, Quaternion());
 }
 
-void expectNear(const Vec3& actual, const Vec3& expected, const std::string& what)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
-}
+using pa_test::expectNear;
 
 class PABillboardChainTest : public PARenderTest {
 protected:

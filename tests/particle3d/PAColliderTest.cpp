@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "PATestSupport.h"
 #include "RandomSeed.h"
 #include "extensions/Particle3D/PA/affectors/PABoxCollider.h"
 #include "extensions/Particle3D/PA/affectors/PAParticle3DInterParticleCollider.h"
@@ -16,12 +17,7 @@ using fw::PABaseCollider;
 using fw::PAParticle3D;
 using fw::Vec3;
 
-void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
+using pa_test::expectNear;
 
 class PAColliderTest : public testing::Test {
 protected:

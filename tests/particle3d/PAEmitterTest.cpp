@@ -8,6 +8,7 @@
 #include "RandomSeed.h"
 #include "base/AutoreleasePool.h"
 #include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttributeRandom.h"
@@ -25,12 +26,7 @@ using fw::PAPointEmitter;
 using fw::Vec3;
 using fw::Vec4;
 
-PADynamicAttribute* fixed(float value)
-{
-    auto* attribute = new PADynamicAttributeFixed();
-    attribute->setValue(value);
-    return attribute;
-}
+using fw::pa_component::fixedAttribute;
 
 PADynamicAttribute* random(float min, float max)
 {
@@ -64,7 +60,7 @@ TEST_F(PAEmitterTest, DefaultRateCarriesFractionsOver)
 TEST_F(PAEmitterTest, ForcedEmissionBurstsOncePerRun)
 {
     emitter->setForceEmission(true);
-    emitter->setDynEmissionRate(fixed(25.0f));
+    emitter->setDynEmissionRate(fixedAttribute(25.0f));
     EXPECT_EQ(counts(emitter, 0.1f, 3), (Counts{25, 0, 0}));
     emitter->handleSystemStart();
     EXPECT_EQ(counts(emitter, 0.1f, 2), (Counts{25, 0}));
@@ -80,12 +76,12 @@ TEST_F(PAEmitterTest, RatesThatAreNoCountAskForNone)
              {-5.0f, std::numeric_limits<float>::quiet_NaN(), 1e20f, std::numeric_limits<float>::infinity()}) {
             PAPointEmitter* e = PAPointEmitter::create();
             e->setForceEmission(force);
-            e->setDynEmissionRate(fixed(rate));
+            e->setDynEmissionRate(fixedAttribute(rate));
             EXPECT_EQ(counts(e, 0.5f, 2), (Counts{0, 0})) << rate << " force " << force;
             // A sound rate afterwards counts again (a negative rate's debt
             // is kept, as a burst's is).
             if (!force && !(rate < 0.0f)) {
-                e->setDynEmissionRate(fixed(10.0f));
+                e->setDynEmissionRate(fixedAttribute(10.0f));
                 EXPECT_EQ(counts(e, 0.5f, 1), (Counts{5})) << rate;
             }
         }
@@ -94,14 +90,14 @@ TEST_F(PAEmitterTest, RatesThatAreNoCountAskForNone)
 
 TEST_F(PAEmitterTest, DurationAndRepeatDelayAlternate)
 {
-    emitter->setDynDuration(fixed(2.0f));
-    emitter->setDynRepeatDelay(fixed(1.0f));
+    emitter->setDynDuration(fixedAttribute(2.0f));
+    emitter->setDynRepeatDelay(fixedAttribute(1.0f));
     EXPECT_EQ(counts(emitter, 0.5f, 12), (Counts{5, 5, 5, 5, 0, 0, 5, 5, 5, 5, 0, 0}));
 }
 
 TEST_F(PAEmitterTest, DurationAloneStopsUntilTheNextStart)
 {
-    emitter->setDynDuration(fixed(1.0f));
+    emitter->setDynDuration(fixedAttribute(1.0f));
     EXPECT_EQ(counts(emitter, 0.5f, 4), (Counts{5, 5, 0, 0}));
     EXPECT_TRUE(emitter->isIdle());
     emitter->handleSystemStart();
@@ -110,11 +106,11 @@ TEST_F(PAEmitterTest, DurationAloneStopsUntilTheNextStart)
 
 TEST_F(PAEmitterTest, ZeroDurationEmitsOnceEachPeriod)
 {
-    emitter->setDynDuration(fixed(0.0f));
+    emitter->setDynDuration(fixedAttribute(0.0f));
     EXPECT_EQ(counts(emitter, 0.5f, 3), (Counts{5, 0, 0}));
     PAPointEmitter* repeating = PAPointEmitter::create();
-    repeating->setDynDuration(fixed(0.0f));
-    repeating->setDynRepeatDelay(fixed(1.0f));
+    repeating->setDynDuration(fixedAttribute(0.0f));
+    repeating->setDynRepeatDelay(fixedAttribute(1.0f));
     EXPECT_FALSE(repeating->isIdle());
     EXPECT_EQ(counts(repeating, 0.5f, 6), (Counts{5, 0, 0, 5, 0, 0}));
 }
@@ -146,8 +142,8 @@ TEST_F(PAEmitterTest, TextureRangeYieldsEveryIndexInclusive)
 TEST_F(PAEmitterTest, DirectionIsNormalisedThenScaledByVelocity)
 {
     emitter->setParticleDirection(Vec3(0, 0, 5));
-    emitter->setDynAngle(fixed(0.0f));
-    emitter->setDynVelocity(fixed(7.0f));
+    emitter->setDynAngle(fixedAttribute(0.0f));
+    emitter->setDynVelocity(fixedAttribute(7.0f));
     PAParticle3D particle;
     emitter->initEmittedParticle(&particle);
     EXPECT_EQ(particle.direction, Vec3(0, 0, 7));
@@ -169,7 +165,7 @@ TEST_F(PAEmitterTest, FixedAngleIsAMaximumOtherKindsAreUsedAsDrawn)
 {
     fw::test::seedRandom(2);
     const float thirty = 30.0f * 0.017453292f;
-    emitter->setDynAngle(fixed(30.0f));
+    emitter->setDynAngle(fixedAttribute(30.0f));
     PAParticle3D particle;
     float widest = 0.0f;
     float narrowest = 10.0f;
@@ -208,8 +204,8 @@ TEST_F(PAEmitterTest, ColourRangeDrawsBetweenEndsGivenEitherWay)
 
 TEST_F(PAEmitterTest, ParticleGetsLifeMassOrientationAndEmitter)
 {
-    emitter->setDynTotalTimeToLive(fixed(4.0f));
-    emitter->setDynParticleMass(fixed(2.5f));
+    emitter->setDynTotalTimeToLive(fixedAttribute(4.0f));
+    emitter->setDynParticleMass(fixedAttribute(2.5f));
     const fw::Quaternion turned(0.0f, 0.0f, 1.0f, 0.0f);
     emitter->setParticleOrientation(turned);
     emitter->setPosition(Vec3(1, 2, 3));
@@ -253,12 +249,12 @@ TEST_F(PAEmitterInSystemTest, DimensionsFollowTheSettingsAndScale)
     EXPECT_EQ(particle.height, 50.0f);
     EXPECT_EQ(particle.depth, 150.0f);
 
-    emitter->setDynWidth(fixed(3.0f));
+    emitter->setDynWidth(fixedAttribute(3.0f));
     emitter->initEmittedParticle(&particle);
     EXPECT_EQ(particle.width, 6.0f);
     EXPECT_EQ(particle.height, 50.0f); // a zero size keeps what was there
 
-    emitter->setDynAllDimensions(fixed(4.0f));
+    emitter->setDynAllDimensions(fixedAttribute(4.0f));
     emitter->initEmittedParticle(&particle);
     EXPECT_EQ(particle.width, 8.0f);
     EXPECT_EQ(particle.height, 4.0f);
@@ -300,9 +296,9 @@ TEST_F(PAEmitterInSystemTest, CloneCopiesSettingsAndOwnsItsOwnAttributes)
     emitter->setName("spray");
     emitter->setTypeName("Point");
     emitter->setEnabled(false);
-    emitter->setDynEmissionRate(fixed(40.0f));
-    emitter->setDynDuration(fixed(2.0f));
-    emitter->setDynHeight(fixed(3.0f));
+    emitter->setDynEmissionRate(fixedAttribute(40.0f));
+    emitter->setDynDuration(fixedAttribute(2.0f));
+    emitter->setDynHeight(fixedAttribute(3.0f));
     emitter->setParticleColour(Vec4(0.5f, 0.5f, 0.5f, 1.0f));
     emitter->setTextureCoordsRangeEnd(5);
     emitter->setForceEmission(true);
@@ -338,7 +334,7 @@ TEST(PAEmitterInFrames, TheFrameStepEmitsWhatTheEmitterCounts)
     system->setParticleQuota(50);
     system->setPosition3D(Vec3(0, 0, 4));
     PAPointEmitter* emitter = PAPointEmitter::create();
-    emitter->setDynVelocity(fixed(0.0f));
+    emitter->setDynVelocity(fixedAttribute(0.0f));
     system->addEmitter(emitter);
     system->startParticleSystem();
     std::vector<int> alive;
@@ -389,8 +385,8 @@ TEST(PAEmitterInFrames, IdleEmittersAreSkippedButAWaitingOneIsNot)
     CountingPointEmitter* idle = CountingPointEmitter::create();
     idle->setEnabled(false);
     CountingPointEmitter* waiting = CountingPointEmitter::create();
-    waiting->setDynDuration(fixed(0.1f));
-    waiting->setDynRepeatDelay(fixed(10.0f));
+    waiting->setDynDuration(fixedAttribute(0.1f));
+    waiting->setDynRepeatDelay(fixedAttribute(10.0f));
     system->addEmitter(idle);
     system->addEmitter(waiting);
     system->startParticleSystem();

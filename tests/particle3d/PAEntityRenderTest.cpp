@@ -26,14 +26,14 @@ namespace {
 
 using Quad = PAParticle3DQuadRender;
 
-void expectNear(const Vec3& actual, const Vec3& expected, const char* what)
+void expectVertexNear(const Vec3& actual, const Vec3& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
 }
 
-void expectNear(const Vec2& actual, const Vec2& expected, const char* what)
+void expectVertexNear(const Vec2& actual, const Vec2& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
@@ -114,10 +114,10 @@ TEST_F(PAEntityRenderTest, TheTextureGridPicksACellPerFrameNumber)
         ASSERT_EQ(v.size(), 4u);
         const std::string what =
             std::to_string(c.rows) + "x" + std::to_string(c.columns) + " frame " + std::to_string(c.frame);
-        expectNear(v[0].texCoord, c.leftBottom, what.c_str());
-        expectNear(v[1].texCoord, Vec2(c.rightTop.x, c.leftBottom.y), what.c_str());
-        expectNear(v[2].texCoord, Vec2(c.leftBottom.x, c.rightTop.y), what.c_str());
-        expectNear(v[3].texCoord, c.rightTop, what.c_str());
+        expectVertexNear(v[0].texCoord, c.leftBottom, what.c_str());
+        expectVertexNear(v[1].texCoord, Vec2(c.rightTop.x, c.leftBottom.y), what.c_str());
+        expectVertexNear(v[2].texCoord, Vec2(c.leftBottom.x, c.rightTop.y), what.c_str());
+        expectVertexNear(v[3].texCoord, c.rightTop, what.c_str());
         EXPECT_EQ(render->getIndices(), (std::vector<uint16_t>{0, 1, 3, 0, 3, 2})) << what;
     }
 }
@@ -144,8 +144,8 @@ TEST_F(PAEntityRenderTest, TheOriginPlacesTheParticleAtThatPointOfTheQuad)
         const std::vector<ParticleVertex>& v = render->getVertices();
         ASSERT_EQ(v.size(), 4u);
         const std::string what = "origin " + std::to_string(static_cast<int>(c.origin));
-        expectNear(v[0].position, c.bottomLeft, what.c_str());
-        expectNear(v[3].position, c.bottomLeft + Vec3(2, 2, 0), what.c_str());
+        expectVertexNear(v[0].position, c.bottomLeft, what.c_str());
+        expectVertexNear(v[3].position, c.bottomLeft + Vec3(2, 2, 0), what.c_str());
     }
 }
 
@@ -189,8 +189,8 @@ TEST_F(PAEntityRenderTest, QuadRotationTurnsEitherThePositionsOrTheTextureCoordi
         const std::vector<ParticleVertex>& v = render->getVertices();
         ASSERT_EQ(v.size(), 4u);
         const char* what = c.rotate == Quad::VERTEX ? "vertex" : "texture";
-        expectNear(v[0].position, c.firstCorner, what);
-        expectNear(v[0].texCoord, c.firstUv, what);
+        expectVertexNear(v[0].position, c.firstCorner, what);
+        expectVertexNear(v[0].texCoord, c.firstUv, what);
     }
 }
 
@@ -220,7 +220,8 @@ TEST_F(PAEntityRenderTest, QuadTypesOrientTheQuadByTheirAxes)
         });
         draw(render, effect);
         ASSERT_EQ(render->getVertices().size(), 4u);
-        expectNear(render->getVertices()[3].position, c.topRight, std::to_string(static_cast<int>(c.type)).c_str());
+        expectVertexNear(render->getVertices()[3].position, c.topRight,
+                         std::to_string(static_cast<int>(c.type)).c_str());
     }
 }
 
@@ -240,11 +241,11 @@ TEST_F(PAEntityRenderTest, BoxesStayAxisAlignedWhateverTheOrientation)
     const Vec3 corners[8] = {{-1, -2, 3}, {1, -2, 3},   {1, 2, 3},   {-1, 2, 3},
                              {1, -2, -3}, {-1, -2, -3}, {-1, 2, -3}, {1, 2, -3}};
     for (int j = 0; j < 8; ++j) {
-        expectNear(v[j].position, corners[j], "first box");
-        expectNear(v[8 + j].position, corners[j], "second box");
+        expectVertexNear(v[j].position, corners[j], "first box");
+        expectVertexNear(v[8 + j].position, corners[j], "second box");
     }
     EXPECT_EQ(v[5].color, Vec4(0.5f, 0.25f, 1, 1));
-    expectNear(v[0].texCoord, Vec2(0, 0.75f), "unturned texture");
+    expectVertexNear(v[0].texCoord, Vec2(0, 0.75f), "unturned texture");
     const std::vector<uint16_t>& i = render->getIndices();
     ASSERT_GE(i.size(), 72u);
     EXPECT_EQ(std::vector<uint16_t>(i.begin(), i.begin() + 6), (std::vector<uint16_t>{0, 2, 3, 0, 1, 2}));
@@ -277,7 +278,7 @@ TEST_F(PAEntityRenderTest, ASphereOfWidthTwoHasRadiusOneAndEachCopyIndexesItsOwn
             ASSERT_LT(index, (s + 1) * perSphere) << "sphere " << s;
         }
     }
-    expectNear(v[0].texCoord, Vec2(0, 1), "the top ring starts at v 1");
+    expectVertexNear(v[0].texCoord, Vec2(0, 1), "the top ring starts at v 1");
 }
 
 TEST_F(PAEntityRenderTest, DepthFlagsAreReadIntoTheDrawingStateOnlyAtSetupAndReset)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "PATestSupport.h"
 #include "RandomSeed.h"
 #include "extensions/Particle3D/PA/affectors/PAGravityAffector.h"
 #include "extensions/Particle3D/PA/affectors/PAJetAffector.h"
@@ -18,19 +19,9 @@ using fw::PABaseForceAffector;
 using fw::PAParticle3D;
 using fw::Vec3;
 
-void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
+using pa_test::expectNear;
 
-void runFrame(fw::PAAffector* affector, PAParticle3D* particle, float dt)
-{
-    affector->beginUpdate(dt);
-    affector->processParticle(particle, true, dt);
-    affector->endUpdate(dt);
-}
+using pa_test::runFrame;
 
 class PAForceAffectorTest : public testing::Test {
 protected:

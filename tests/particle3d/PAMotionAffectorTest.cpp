@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "PATestSupport.h"
 #include "RandomSeed.h"
 #include "extensions/Particle3D/PA/affectors/PAAlignAffector.h"
 #include "extensions/Particle3D/PA/affectors/PAFlockCenteringAffector.h"
@@ -19,25 +20,8 @@ namespace {
 using fw::PAParticle3D;
 using fw::Vec3;
 
-void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-// Hands particles to an affector as the system does in one update: the
-// frame hooks around them, the first one also through onFirstParticle.
-void runFrame(fw::PAAffector* affector, const std::vector<PAParticle3D*>& particles, float dt)
-{
-    affector->beginUpdate(dt);
-    bool first = true;
-    for (PAParticle3D* particle : particles) {
-        affector->processParticle(particle, first, dt);
-        first = false;
-    }
-    affector->endUpdate(dt);
-}
+using pa_test::expectNear;
+using pa_test::runFrame;
 
 class PAMotionAffectorTest : public testing::Test {
 protected:

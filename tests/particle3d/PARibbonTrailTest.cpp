@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PARenderTestSupport.h"
+#include "PATestSupport.h"
 #include "extensions/Particle3D/PA/renderers/PARibbonTrail.h"
 #include "extensions/Particle3D/PA/renderers/PARibbonTrailRender.h"
 #include "extensions/Particle3D/PA/renderers/PARibbonTrailVisualData.h"
@@ -19,12 +20,7 @@ namespace {
 
 using Trail = PARibbonTrail;
 
-void expectNear(const Vec3& actual, const Vec3& expected, const std::string& what)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
-}
+using pa_test::expectNear;
 
 Node* nodeAt(const Vec3& position)
 {

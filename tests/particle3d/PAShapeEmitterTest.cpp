@@ -11,6 +11,7 @@
 #include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
 #include "extensions/Particle3D/PA/emitters/PAPositionEmitter.h"
 #include "extensions/Particle3D/PA/emitters/PASphereSurfaceEmitter.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
@@ -21,12 +22,7 @@ namespace {
 using fw::PAParticle3D;
 using fw::Vec3;
 
-fw::PADynamicAttribute* fixed(float value)
-{
-    auto* attribute = new fw::PADynamicAttributeFixed();
-    attribute->setValue(value);
-    return attribute;
-}
+using fw::pa_component::fixedAttribute;
 
 // The positions of count particles emitted one after the other.
 std::vector<Vec3> emit(fw::PAEmitter* emitter, int count)
@@ -143,8 +139,8 @@ TEST_F(PAShapeEmitterTest, AutoDirectionLeavesShapesOutwards)
     fw::PASphereSurfaceEmitter* sphere = fw::PASphereSurfaceEmitter::create();
     for (fw::PAEmitter* emitter : {static_cast<fw::PAEmitter*>(circle), static_cast<fw::PAEmitter*>(sphere)}) {
         emitter->setAutoDirection(true);
-        emitter->setDynAngle(fixed(0.0f));
-        emitter->setDynVelocity(fixed(1.0f));
+        emitter->setDynAngle(fixedAttribute(0.0f));
+        emitter->setDynVelocity(fixedAttribute(1.0f));
         PAParticle3D particle;
         for (int i = 0; i < 20; ++i) {
             emitter->initEmittedParticle(&particle);
@@ -160,7 +156,7 @@ TEST_F(PAShapeEmitterTest, SteppingLineWalksToItsEndThenStops)
     line->setEnd(Vec3(10, 0, 0));
     line->setMinIncrement(1.0f);
     line->setMaxIncrement(2.0f);
-    line->setDynEmissionRate(fixed(4.0f));
+    line->setDynEmissionRate(fixedAttribute(4.0f));
     line->handleRescale(Vec3(1, 1, 1));
     PAParticle3D particle;
     std::vector<float> xs;
@@ -239,7 +235,7 @@ TEST_F(PAShapeEmitterTest, SequentialPositionsEmitOncePerStart)
 {
     fw::PAPositionEmitter* positions = fw::PAPositionEmitter::create();
     positions->setRandom(false);
-    positions->setDynEmissionRate(fixed(100.0f));
+    positions->setDynEmissionRate(fixedAttribute(100.0f));
     positions->setPosition(Vec3(1, 0, 0));
     positions->addPosition(Vec3(0, 1, 0));
     positions->addPosition(Vec3(0, 2, 0));

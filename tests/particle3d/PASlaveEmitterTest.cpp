@@ -8,6 +8,7 @@
 #include "extensions/Particle3D/PA/emitters/FWPABoxEmitter.h"
 #include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
 #include "extensions/Particle3D/PA/emitters/PASlaveEmitter.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -20,12 +21,7 @@ using fw::PASlaveBehaviour;
 using fw::PASlaveEmitter;
 using fw::Vec3;
 
-fw::PADynamicAttribute* fixed(float value)
-{
-    auto* attribute = new fw::PADynamicAttributeFixed();
-    attribute->setValue(value);
-    return attribute;
-}
+using fw::pa_component::fixedAttribute;
 
 PASlaveBehaviour* slaveOf(const PAParticle3D* particle)
 {
@@ -49,7 +45,7 @@ protected:
         slave = technique("slave");
         box = fw::FWPABoxEmitter::create();
         box->setName("a");
-        box->setDynEmissionRate(fixed(0.0f));
+        box->setDynEmissionRate(fixedAttribute(0.0f));
         master->addEmitter(box);
         emitter = PASlaveEmitter::create();
         emitter->setMasterTechniqueName("master");
@@ -83,7 +79,7 @@ protected:
 TEST_F(PASlaveEmitterTest, EmitsOneParticleAtEachMasterParticleInTheSameUpdate)
 {
     EXPECT_EQ(emitter->getMasterTechnique(), master);
-    box->setDynEmissionRate(fixed(200.0f));
+    box->setDynEmissionRate(fixedAttribute(200.0f));
     master->update(0.1f);
     ASSERT_EQ(master->getAliveParticleCount(), 20);
     EXPECT_EQ(slave->getAliveParticleCount(), 20);

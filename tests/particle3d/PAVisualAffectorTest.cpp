@@ -10,6 +10,7 @@
 #include "extensions/Particle3D/PA/affectors/PAScaleVelocityAffector.h"
 #include "extensions/Particle3D/PA/affectors/PATextureAnimator.h"
 #include "extensions/Particle3D/PA/affectors/PATextureRotator.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -20,12 +21,7 @@ using fw::PAParticle3D;
 using fw::Vec3;
 using fw::Vec4;
 
-fw::PADynamicAttribute* fixed(float value)
-{
-    auto* attribute = new fw::PADynamicAttributeFixed();
-    attribute->setValue(value);
-    return attribute;
-}
+using fw::pa_component::fixedAttribute;
 
 // A particle at life fraction t of a 1 s life.
 void setAge(PAParticle3D& particle, float t)
@@ -138,7 +134,7 @@ TEST_F(PAVisualAffectorTest, ColourCopiesTakeTheKeysAndOperation)
 TEST_F(PAVisualAffectorTest, ScaleGrowsOnlyTheGivenAxesAndAllThreeOverrideThem)
 {
     fw::PAScaleAffector* scale = fw::PAScaleAffector::create();
-    scale->setDynScaleX(fixed(2.0f));
+    scale->setDynScaleX(fixedAttribute(2.0f));
     PAParticle3D particle;
     scale->affectParticle(&particle, 0.5f);
     EXPECT_FLOAT_EQ(particle.width, 2.0f);
@@ -146,7 +142,7 @@ TEST_F(PAVisualAffectorTest, ScaleGrowsOnlyTheGivenAxesAndAllThreeOverrideThem)
     EXPECT_EQ(particle.depth, 1.0f);
     EXPECT_TRUE(particle.hasOwnSize);
 
-    scale->setDynScaleXYZ(fixed(-1.0f));
+    scale->setDynScaleXYZ(fixedAttribute(-1.0f));
     scale->handleRescale(Vec3(1, 0.5f, 0));
     // The age weighting applies to the common rate only.
     scale->setAffectSpecialisation(fw::PAAffector::TTL_DECREASE);
@@ -160,9 +156,9 @@ TEST_F(PAVisualAffectorTest, ScaleGrowsOnlyTheGivenAxesAndAllThreeOverrideThem)
 TEST_F(PAVisualAffectorTest, ShrinkingSizeStaysAtItsLastPositiveValue)
 {
     fw::PAScaleAffector* perAxis = fw::PAScaleAffector::create();
-    perAxis->setDynScaleY(fixed(-0.4f));
+    perAxis->setDynScaleY(fixedAttribute(-0.4f));
     fw::PAScaleAffector* common = fw::PAScaleAffector::create();
-    common->setDynScaleXYZ(fixed(-0.4f));
+    common->setDynScaleXYZ(fixedAttribute(-0.4f));
     for (fw::PAScaleAffector* scale : {perAxis, common}) {
         PAParticle3D particle;
         std::vector<float> heights;
@@ -180,10 +176,10 @@ TEST_F(PAVisualAffectorTest, ShrinkingSizeStaysAtItsLastPositiveValue)
 TEST_F(PAVisualAffectorTest, ScaleCopiesAreIndependentAndKeepTheSourcesFlags)
 {
     fw::PAScaleAffector* scale = fw::PAScaleAffector::create();
-    scale->setDynScaleZ(fixed(3.0f));
+    scale->setDynScaleZ(fixedAttribute(3.0f));
     scale->setSinceStartSystem(true);
     fw::PAScaleAffector* copy = fw::PAScaleAffector::create();
-    copy->setDynScaleX(fixed(5.0f));
+    copy->setDynScaleX(fixedAttribute(5.0f));
     scale->copyInto(copy);
     EXPECT_FALSE(copy->isDynScaleXSet());
     EXPECT_TRUE(copy->isDynScaleZSet());
@@ -213,7 +209,7 @@ TEST_F(PAVisualAffectorTest, ScaleVelocityChangesSpeedAlongTheDirection)
     };
     for (const Case& c : cases) {
         fw::PAScaleVelocityAffector* velocity = fw::PAScaleVelocityAffector::create();
-        velocity->setDynScaleVelocity(fixed(c.rate));
+        velocity->setDynScaleVelocity(fixedAttribute(c.rate));
         velocity->setStopAtFlip(c.stopAtFlip);
         PAParticle3D particle;
         particle.direction = c.direction;
@@ -342,7 +338,7 @@ TEST_F(PAVisualAffectorTest, TextureRotationWrapsPastTwoPiButNotBelowZero)
     };
     for (const Case& c : cases) {
         fw::PATextureRotator* rotator = fw::PATextureRotator::create();
-        rotator->setRotationSpeed(fixed(c.speed));
+        rotator->setRotationSpeed(fixedAttribute(c.speed));
         PAParticle3D particle;
         particle.textureRotation = c.start;
         rotator->affectParticle(&particle, 0.1f);
@@ -353,8 +349,8 @@ TEST_F(PAVisualAffectorTest, TextureRotationWrapsPastTwoPiButNotBelowZero)
 TEST_F(PAVisualAffectorTest, TextureRotatorGivesNewParticlesTheirAngleAndOwnSpeed)
 {
     fw::PATextureRotator* rotator = fw::PATextureRotator::create();
-    rotator->setRotation(fixed(0.25f));
-    rotator->setRotationSpeed(fixed(2.0f));
+    rotator->setRotation(fixedAttribute(0.25f));
+    rotator->setRotationSpeed(fixedAttribute(2.0f));
     rotator->setUseOwnRotationSpeed(true);
     PAParticle3D particle;
     rotator->initEmittedParticle(&particle);
@@ -388,7 +384,7 @@ TEST_F(PAVisualAffectorTest, GeometryRotatorTurnsAboutItsCommonAxis)
 {
     fw::PAGeometryRotator* rotator = fw::PAGeometryRotator::create();
     rotator->setRotationAxis(Vec3(0, 0, 1));
-    rotator->setRotationSpeed(fixed(static_cast<float>(M_PI)));
+    rotator->setRotationSpeed(fixedAttribute(static_cast<float>(M_PI)));
     PAParticle3D particle;
     particle.geometryRotationAxis = Vec3(1, 0, 0);
     rotator->initEmittedParticle(&particle);

@@ -9,6 +9,8 @@
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
+// Only this source inlines the hash; sources batched after it do not.
+#undef XXH_INLINE_ALL
 
 #include "2d/core/Director.h"
 #include "base/Scheduler.h"
@@ -26,7 +28,7 @@ namespace fw::extension {
 
 namespace {
 
-std::string textOf(const char* text)
+std::string textOrEmpty(const char* text)
 {
     return text ? std::string(text) : std::string();
 }
@@ -86,8 +88,8 @@ AssetsManager* AssetsManager::create(const char* packageUrl, const char* version
 }
 
 AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl, const char* storagePath)
-    : _storagePath(textOf(storagePath)), _packageUrl(textOf(packageUrl)), _versionFileUrl(textOf(versionFileUrl)),
-      _downloader(std::make_unique<network::Downloader>())
+    : _storagePath(textOrEmpty(storagePath)), _packageUrl(textOrEmpty(packageUrl)),
+      _versionFileUrl(textOrEmpty(versionFileUrl)), _downloader(std::make_unique<network::Downloader>())
 {
     installDownloadHandlers();
 }
@@ -256,17 +258,17 @@ void AssetsManager::notifyError(ErrorCode code)
 
 void AssetsManager::setPackageUrl(const char* packageUrl)
 {
-    _packageUrl = textOf(packageUrl);
+    _packageUrl = textOrEmpty(packageUrl);
 }
 
 void AssetsManager::setVersionFileUrl(const char* versionFileUrl)
 {
-    _versionFileUrl = textOf(versionFileUrl);
+    _versionFileUrl = textOrEmpty(versionFileUrl);
 }
 
 void AssetsManager::setStoragePath(const char* storagePath)
 {
-    _storagePath = textOf(storagePath);
+    _storagePath = textOrEmpty(storagePath);
     if (!_storagePath.empty() && _storagePath.back() != '/') {
         _storagePath += '/';
     }

@@ -22,17 +22,17 @@ const char* const kVersionId = "@version";
 const char* const kManifestId = "@manifest";
 const char* const kZipManifestId = "@manifest.zip";
 
-long nowInSeconds()
-{
-    return static_cast<long>(utils::gettime());
-}
-
 std::string withoutLeadingSlash(const std::string& path)
 {
     return !path.empty() && path[0] == '/' ? path.substr(1) : path;
 }
 
 } // namespace
+
+long AssetsManagerEx::nowInSeconds()
+{
+    return static_cast<long>(utils::gettime());
+}
 
 AssetsManagerEx* AssetsManagerEx::create(const std::string& manifestUrl, const std::string& storagePath,
                                          uint32_t concurrency)

@@ -119,6 +119,9 @@ protected:
 private:
     using Code = EventAssetsManagerEx::EventCode;
 
+    // The clock the stages' log lines carry, in whole seconds.
+    static long nowInSeconds();
+
     // The manifest stage.
     void openManifests(const std::string& manifestUrl);
     void loadLocalManifest(const std::string& manifestUrl);
@@ -159,6 +162,9 @@ private:
     bool canRetry() const;
     void retryUnits(const std::unordered_map<std::string, UpdateUnit>& units);
     size_t downloadLimit() const;
+    // Takes name off the files being downloaded; when it is a unit of the
+    // pass, copies the unit into *unit and answers true.
+    bool endDownload(const std::string& name, UpdateUnit* unit);
 
     std::string _eventName;
     EventDispatcher* _eventDispatcher = nullptr;

@@ -24,11 +24,6 @@ namespace {
 const char* const kTempEnding = ".t";
 constexpr size_t kMd5Length = 32;
 
-long nowInSeconds()
-{
-    return static_cast<long>(utils::gettime());
-}
-
 // Where an asset's file lives below the storage folder; "" for a path that
 // would leave it or names a folder. Manifests come from a server.
 std::string assetDestination(const std::string& storagePath, const std::string& path)
@@ -256,19 +251,22 @@ void AssetsManagerEx::fileProgress(double totalBytesReceived, const std::string&
     }
 }
 
+bool AssetsManagerEx::endDownload(const std::string& name, UpdateUnit* unit)
+{
+    std::lock_guard<std::mutex> lock(_unitsMutex);
+    _downloading.erase(name);
+    auto found = _units.find(name);
+    if (found == _units.end()) {
+        return false;
+    }
+    *unit = found->second;
+    return true;
+}
+
 void AssetsManagerEx::fileSuccess(const std::string& storagePath, const std::string& name)
 {
     UpdateUnit unit;
-    bool isUnit = false;
-    {
-        std::lock_guard<std::mutex> lock(_unitsMutex);
-        _downloading.erase(name);
-        auto found = _units.find(name);
-        if (found != _units.end()) {
-            unit = found->second;
-            isUnit = true;
-        }
-    }
+    const bool isUnit = endDownload(name, &unit);
     if (isUnit) {
         if (_fileUtils->getFileSize(unit.tempPath) != unit.size) {
             recordFailedUnit(unit);
@@ -310,16 +308,7 @@ void AssetsManagerEx::fileError(int errorCode, int errorCodeInternal, const std:
                                 const std::string& name)
 {
     UpdateUnit unit;
-    bool isUnit = false;
-    {
-        std::lock_guard<std::mutex> lock(_unitsMutex);
-        _downloading.erase(name);
-        auto found = _units.find(name);
-        if (found != _units.end()) {
-            unit = found->second;
-            isUnit = true;
-        }
-    }
+    const bool isUnit = endDownload(name, &unit);
     if (isUnit) {
         recordFailedUnit(unit);
     }

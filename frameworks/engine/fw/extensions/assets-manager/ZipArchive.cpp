@@ -29,11 +29,6 @@ struct ZipCloser {
     void operator()(void* zip) const { unzClose(zip); }
 };
 
-bool isSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
 // Copies the current entry to destination through a part file.
 bool unpackFile(unzFile zip, const std::string& destination)
 {
@@ -118,7 +113,7 @@ bool planEntries(unzFile zip, const std::string& path, const std::string& root, 
             return false;
         }
         entry.staged = zipEntryDestination(staging, entry.name);
-        entry.folder = isSeparator(entry.destination.back());
+        entry.folder = isZipSeparator(entry.destination.back());
         plan.push_back(std::move(entry));
         status = unzGoToNextFile(zip);
     }

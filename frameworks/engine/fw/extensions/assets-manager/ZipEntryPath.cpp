@@ -4,18 +4,9 @@
 
 namespace fw::extension {
 
-namespace {
-
-bool isSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
-} // namespace
-
 std::string zipEntryDestination(const std::string& root, const std::string& entryName)
 {
-    if (entryName.empty() || isSeparator(entryName[0]) || entryName.find('\0') != std::string::npos) {
+    if (entryName.empty() || isZipSeparator(entryName[0]) || entryName.find('\0') != std::string::npos) {
         return "";
     }
     // "C:..." is a drive on the systems the archive may have been made on.
@@ -25,7 +16,7 @@ std::string zipEntryDestination(const std::string& root, const std::string& entr
     size_t start = 0;
     while (start <= entryName.size()) {
         size_t end = start;
-        while (end < entryName.size() && !isSeparator(entryName[end])) {
+        while (end < entryName.size() && !isZipSeparator(entryName[end])) {
             ++end;
         }
         if (entryName.compare(start, end - start, "..") == 0) {

@@ -13,4 +13,10 @@ namespace fw::extension {
 // folder, and so does the joined path.
 std::string zipEntryDestination(const std::string& root, const std::string& entryName);
 
+// Whether c separates an entry name's components ("/" or "\").
+inline bool isZipSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
 } // namespace fw::extension

@@ -10,6 +10,7 @@
 #include "base/fwCreate.h"
 #include "extensions/controls/ControlHuePicker.h"
 #include "extensions/controls/ControlSaturationBrightnessPicker.h"
+#include "extensions/controls/ControlUtils.h"
 
 namespace fw::extension {
 
@@ -20,11 +21,6 @@ const char* const kSheetImage = "extensions/FWControlColourPickerSpriteSheet.png
 const int kSheetCapacity = 29;
 const Vec2 kHueOffset(8.0f, 8.0f);
 const Vec2 kDiscOffset(28.0f, 28.0f);
-
-uint8_t toByte(double channel)
-{
-    return static_cast<uint8_t>(std::clamp(channel, 0.0, 1.0) * 255.0);
-}
 
 } // namespace
 
@@ -150,7 +146,7 @@ void ControlColourPicker::updateControlPicker()
 void ControlColourPicker::showColour()
 {
     const RGBA rgb = ControlHelpers::rgbFromHsv(_hsv);
-    Control::setColor(Color3B(toByte(rgb.r), toByte(rgb.g), toByte(rgb.b)));
+    Control::setColor(ControlHelpers::color3BFromRgb(rgb));
 }
 
 void ControlColourPicker::hueSliderValueChanged(Ref* sender, Control::EventType)

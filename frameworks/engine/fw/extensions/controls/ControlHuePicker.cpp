@@ -11,7 +11,6 @@ namespace fw::extension {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
 // The ring, as its touches are tested: around this point of the picker's
 // space, strictly between the two radii.
 const Vec2 kRingCentre(-10.0f, 0.0f);
@@ -95,7 +94,7 @@ void ControlHuePicker::setHuePercentage(float hueValueInPercent)
     }
     const Vec2 middle = centre();
     const float radius = _background->getBoundingBox().size.width / 2 - kSliderInset;
-    const double angle = (_huePercentage * 360.0 - 180.0) * kPi / 180.0;
+    const double angle = (_huePercentage * 360.0 - 180.0) * kControlPi / 180.0;
     _slider->setPosition(static_cast<float>(middle.x + radius * std::cos(angle)),
                          static_cast<float>(middle.y + radius * std::sin(angle)));
 }
@@ -117,7 +116,7 @@ bool ControlHuePicker::checkSliderPosition(const Vec2& location)
         return false;
     }
     const Vec2 middle = centre();
-    const double angle = std::atan2(location.y - middle.y, location.x - middle.x) * 180.0 / kPi;
+    const double angle = std::atan2(location.y - middle.y, location.x - middle.x) * 180.0 / kControlPi;
     setHue(static_cast<float>(angle + 180.0));
     sendActionsForControlEvents(VALUE_CHANGED);
     return true;

@@ -7,13 +7,13 @@
 #include "2d/Sprite.h"
 #include "2d/nodes/ProgressTimer.h"
 #include "base/fwCreate.h"
+#include "extensions/controls/ControlUtils.h"
 
 namespace fw::extension {
 
 namespace {
 
 const Color3B kTurningTint(166, 166, 166);
-const double kPi = 3.14159265358979323846;
 
 } // namespace
 
@@ -161,7 +161,7 @@ float ControlPotentiometer::angleInDegreesBetweenLineFromPoint_toPoint_toLineFro
 {
     const double atanA = std::atan2(endLineA.x - beginLineA.x, endLineA.y - beginLineA.y);
     const double atanB = std::atan2(endLineB.x - beginLineB.x, endLineB.y - beginLineB.y);
-    return static_cast<float>((atanA - atanB) * 180.0 / kPi);
+    return static_cast<float>((atanA - atanB) * 180.0 / kControlPi);
 }
 
 void ControlPotentiometer::potentiometerBegan(const Vec2&)

@@ -6,6 +6,7 @@
 
 #include "2d/Sprite.h"
 #include "base/fwCreate.h"
+#include "extensions/controls/ControlUtils.h"
 
 namespace fw::extension {
 
@@ -13,11 +14,6 @@ namespace {
 
 // The selection box starts this far in from the disc's corner.
 const int kBoxOffset = 35;
-
-uint8_t toByte(double channel)
-{
-    return static_cast<uint8_t>(std::clamp(channel, 0.0, 1.0) * 255.0);
-}
 
 } // namespace
 
@@ -83,7 +79,7 @@ void ControlSaturationBrightnessPicker::applyHsv(const HSV& hsv)
     pure.s = 1.0;
     pure.v = 1.0;
     const RGBA rgb = ControlHelpers::rgbFromHsv(pure);
-    _background->setColor(Color3B(toByte(rgb.r), toByte(rgb.g), toByte(rgb.b)));
+    _background->setColor(ControlHelpers::color3BFromRgb(rgb));
 }
 
 void ControlSaturationBrightnessPicker::placeDraggerForHsv(const HSV& hsv)

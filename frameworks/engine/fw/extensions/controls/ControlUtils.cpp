@@ -103,6 +103,12 @@ RGBA ControlHelpers::rgbFromHsv(const HSV& value)
     return out;
 }
 
+Color3B ControlHelpers::color3BFromRgb(const RGBA& value)
+{
+    auto byteOf = [](double channel) { return static_cast<uint8_t>(std::clamp(channel, 0.0, 1.0) * 255.0); };
+    return Color3B(byteOf(value.r), byteOf(value.g), byteOf(value.b));
+}
+
 Rect ControlHelpers::unionOfRects(const Rect& a, const Rect& b)
 {
     const float minX = std::min(a.getMinX(), b.getMinX());

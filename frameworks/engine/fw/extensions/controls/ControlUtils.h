@@ -1,10 +1,12 @@
 // What the controls share without state: a sprite placed from a sprite
-// frame, RGB and HSV colours converted both ways, and the union of two
-// rectangles.
+// frame, RGB and HSV colours converted both ways (and RGB to a node's
+// colour), the union of two rectangles, and pi for the round controls'
+// angles.
 #pragma once
 
 #include <string>
 
+#include "math/Color.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 
@@ -14,6 +16,8 @@ class Sprite;
 } // namespace fw
 
 namespace fw::extension {
+
+constexpr double kControlPi = 3.14159265358979323846;
 
 // Each channel from 0 to 1.
 struct RGBA {
@@ -42,6 +46,9 @@ public:
     // Alpha of the result is 1. A hue of 360 or more, or not a number,
     // counts as 0.
     static RGBA rgbFromHsv(const HSV& value);
+    // Each channel clamped to 0..1, then scaled to 0..255 and truncated;
+    // alpha is ignored.
+    static Color3B color3BFromRgb(const RGBA& value);
     // Empty rectangles are not skipped: a zero one pulls the union to the
     // origin.
     static Rect unionOfRects(const Rect& a, const Rect& b);

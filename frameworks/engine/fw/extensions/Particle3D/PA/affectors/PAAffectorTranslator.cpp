@@ -30,21 +30,9 @@ void PAAffectorTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode*
     }
     object->context = affector;
 
-    for (PAAbstractNode* child : object->children) {
-        if (child->type == PAAbstractNodeType::OBJECT) {
-            if (!typeTranslator->translateChildObject(compiler, child)) {
-                processNode(compiler, child);
-            }
-        } else if (child->type == PAAbstractNodeType::PROPERTY) {
-            auto* prop = static_cast<PAPropertyAbstractNode*>(child);
-            if (!translateCommonProperty(compiler, affector, prop) &&
-                !typeTranslator->translateChildProperty(compiler, child)) {
-                errorUnexpectedProperty(compiler, prop);
-            }
-        } else {
-            errorUnexpectedToken(compiler, child);
-        }
-    }
+    translateComponentChildren(compiler, object, typeTranslator, readsNothing, [&](PAPropertyAbstractNode* prop) {
+        return translateCommonProperty(compiler, affector, prop);
+    });
 }
 
 bool PAAffectorTranslator::translateCommonProperty(PAScriptCompiler* compiler, PAAffector* affector,

@@ -1,17 +1,14 @@
 #include "extensions/Particle3D/PA/affectors/PAAlignAffector.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAAlignAffector* PAAlignAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAAlignAffector(), [](PAAlignAffector* affector) {
-        // Copies of a system are made by type name, scripted or not.
-        affector->setAffectorType("Align");
-        return true;
-    });
+    // Copies of a system are made by type name, scripted or not.
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAAlignAffector(), "Align");
 }
 
 void PAAlignAffector::onFirstParticle(PAParticle3D* particle, float deltaTime)

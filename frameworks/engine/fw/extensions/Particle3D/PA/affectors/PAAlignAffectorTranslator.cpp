@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PAAlignAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAAlignAffector>(node);
+    auto* affector = sectionOwnerOf<PAAlignAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

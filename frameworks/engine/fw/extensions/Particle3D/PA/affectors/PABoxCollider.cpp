@@ -1,16 +1,13 @@
 #include "extensions/Particle3D/PA/affectors/PABoxCollider.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PABoxCollider* PABoxCollider::create()
 {
-    return initAutoreleased(new (std::nothrow) PABoxCollider(), [](PABoxCollider* collider) {
-        collider->setAffectorType("BoxCollider");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PABoxCollider(), "BoxCollider");
 }
 
 PABoxCollider::PABoxCollider() : _box(Vec3::ZERO, Vec3::ZERO)

@@ -28,27 +28,20 @@ bool readWord(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAProp
 
 bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PABaseCollider>(node);
+    auto* collider = sectionOwnerOf<PABaseCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
     }
     const std::string& key = prop->name;
-    float value = 0.0f;
     std::string word;
-    if (isAny(key, {"friction", "collision_friction"})) {
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        collider->setFriction(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"friction", "collision_friction"}, collider,
+                                &PABaseCollider::setFriction)) {
+        return *read;
     }
-    if (isAny(key, {"bouncyness", "collision_bouncyness"})) {
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        collider->setBouncyness(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"bouncyness", "collision_bouncyness"}, collider,
+                                &PABaseCollider::setBouncyness)) {
+        return *read;
     }
     if (isAny(key, {"intersection", "collision_intersection"})) {
         if (!readWord(*this, compiler, prop, &word) || !isAny(word, {"point", "box"})) {
@@ -69,100 +62,70 @@ bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler
 
 bool PABoxColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PABoxCollider>(node);
+    auto* collider = sectionOwnerOf<PABoxCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    using Setter = void (PABoxCollider::*)(float);
-    Setter setter = nullptr;
-    if (isAny(key, {"box_width", "box_collider_width"})) {
-        setter = &PABoxCollider::setWidth;
-    } else if (isAny(key, {"box_height", "box_collider_height"})) {
-        setter = &PABoxCollider::setHeight;
-    } else if (isAny(key, {"box_depth", "box_collider_depth"})) {
-        setter = &PABoxCollider::setDepth;
+    std::optional<bool> read =
+        readSetting(*this, compiler, prop, {"box_width", "box_collider_width"}, collider, &PABoxCollider::setWidth);
+    if (!read) {
+        read = readSetting(*this, compiler, prop, {"box_height", "box_collider_height"}, collider,
+                           &PABoxCollider::setHeight);
     }
-    if (setter) {
-        float value = 0.0f;
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        (collider->*setter)(value);
-        return true;
+    if (!read) {
+        read =
+            readSetting(*this, compiler, prop, {"box_depth", "box_collider_depth"}, collider, &PABoxCollider::setDepth);
     }
-    if (key == "inner_collision") {
-        bool inner = false;
-        if (!readBool(*this, compiler, prop, &inner)) {
-            return false;
-        }
-        collider->setInnerCollision(inner);
-        return true;
+    if (!read) {
+        read = readSetting(*this, compiler, prop, {"inner_collision"}, collider, &PABoxCollider::setInnerCollision);
     }
-    return PABaseColliderTranslator::translateChildProperty(compiler, node);
+    return read ? *read : PABaseColliderTranslator::translateChildProperty(compiler, node);
 }
 
 bool PAPlaneColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PAPlaneCollider>(node);
+    auto* collider = sectionOwnerOf<PAPlaneCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
     }
-    if (isAny(prop->name, {"normal", "plane_collider_normal"})) {
-        Vec3 normal;
-        if (!readVector3(*this, compiler, prop, &normal)) {
-            return false;
-        }
-        collider->setNormal(normal);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"normal", "plane_collider_normal"}, collider,
+                                &PAPlaneCollider::setNormal)) {
+        return *read;
     }
     return PABaseColliderTranslator::translateChildProperty(compiler, node);
 }
 
 bool PASphereColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PASphereCollider>(node);
+    auto* collider = sectionOwnerOf<PASphereCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    if (isAny(key, {"radius", "sphere_collider_radius"})) {
-        float radius = 0.0f;
-        if (!readReal(*this, compiler, prop, &radius)) {
-            return false;
-        }
-        collider->setRadius(radius);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"radius", "sphere_collider_radius"}, collider,
+                                &PASphereCollider::setRadius)) {
+        return *read;
     }
-    if (key == "inner_collision") {
-        bool inner = false;
-        if (!readBool(*this, compiler, prop, &inner)) {
-            return false;
-        }
-        collider->setInnerCollision(inner);
-        return true;
+    if (auto read =
+            readSetting(*this, compiler, prop, {"inner_collision"}, collider, &PASphereCollider::setInnerCollision)) {
+        return *read;
     }
     return PABaseColliderTranslator::translateChildProperty(compiler, node);
 }
 
 bool PAInterParticleColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* collider = affectorOf<PAParticle3DInterParticleCollider>(node);
+    auto* collider = sectionOwnerOf<PAParticle3DInterParticleCollider>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!collider || !prop) {
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"adjustment", "ip_adjustment"})) {
-        float value = 0.0f;
-        if (!readReal(*this, compiler, prop, &value)) {
-            return false;
-        }
-        collider->setAdjustment(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"adjustment", "ip_adjustment"}, collider,
+                                &PAParticle3DInterParticleCollider::setAdjustment)) {
+        return *read;
     }
     if (isAny(key, {"collision_response", "ip_collision_response"})) {
         std::string word;

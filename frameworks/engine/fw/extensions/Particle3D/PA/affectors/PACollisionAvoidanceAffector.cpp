@@ -1,16 +1,12 @@
 #include "extensions/Particle3D/PA/affectors/PACollisionAvoidanceAffector.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
 PACollisionAvoidanceAffector* PACollisionAvoidanceAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PACollisionAvoidanceAffector(),
-                            [](PACollisionAvoidanceAffector* affector) {
-                                affector->setAffectorType("CollisionAvoidance");
-                                return true;
-                            });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PACollisionAvoidanceAffector(), "CollisionAvoidance");
 }
 
 void PACollisionAvoidanceAffector::copyInto(PAAffector* affector)

@@ -9,18 +9,13 @@ using namespace affector_support;
 
 bool PACollisionAvoidanceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PACollisionAvoidanceAffector>(node);
+    auto* affector = sectionOwnerOf<PACollisionAvoidanceAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    float value = 0.0f;
-    if (key == "avoidance_radius" && readReal(*this, compiler, prop, &value)) {
-        affector->setRadius(value);
-        return true;
-    }
-    return false;
+    return readSetting(*this, compiler, prop, {"avoidance_radius"}, affector, &PACollisionAvoidanceAffector::setRadius)
+        .value_or(false);
 }
 
 } // namespace fw

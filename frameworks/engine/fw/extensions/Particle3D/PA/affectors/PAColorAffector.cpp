@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
@@ -18,10 +18,7 @@ bool timeBefore(float time, const PAColorAffector::ColorKey& key)
 
 PAColorAffector* PAColorAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAColorAffector(), [](PAColorAffector* affector) {
-        affector->setAffectorType("Colour");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAColorAffector(), "Colour");
 }
 
 void PAColorAffector::addColor(float time, const Vec4& color)

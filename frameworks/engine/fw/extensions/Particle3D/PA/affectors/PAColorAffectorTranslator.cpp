@@ -12,7 +12,7 @@ using namespace affector_support;
 
 bool PAColorAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAColorAffector>(node);
+    auto* affector = sectionOwnerOf<PAColorAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

@@ -1,16 +1,13 @@
 #include "extensions/Particle3D/PA/affectors/PAFlockCenteringAffector.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAFlockCenteringAffector* PAFlockCenteringAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAFlockCenteringAffector(), [](PAFlockCenteringAffector* affector) {
-        affector->setAffectorType("FlockCentering");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAFlockCenteringAffector(), "FlockCentering");
 }
 
 void PAFlockCenteringAffector::beginUpdate(float deltaTime)

@@ -17,19 +17,15 @@ using namespace affector_support;
 
 bool PABaseForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PABaseForceAffector>(node);
+    auto* affector = sectionOwnerOf<PABaseForceAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"force_vector", "force_aff_vector"})) {
-        Vec3 value;
-        if (!readVector3(*this, compiler, prop, &value)) {
-            return false;
-        }
-        affector->setForceVector(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"force_vector", "force_aff_vector"}, affector,
+                                &PABaseForceAffector::setForceVector)) {
+        return *read;
     }
     if (isAny(key, {"force_application", "force_aff_application"})) {
         std::string word;
@@ -56,7 +52,7 @@ bool PALinearForceAffectorTranslator::translateChildProperty(PAScriptCompiler* c
 
 bool PASineForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PASineForceAffector>(node);
+    auto* affector = sectionOwnerOf<PASineForceAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -80,7 +76,7 @@ bool PASineForceAffectorTranslator::translateChildProperty(PAScriptCompiler* com
 
 bool PAGravityAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAGravityAffector>(node);
+    auto* affector = sectionOwnerOf<PAGravityAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     float value = 0.0f;
     if (!affector || !prop || prop->name != "gravity" || !readReal(*this, compiler, prop, &value)) {
@@ -92,49 +88,31 @@ bool PAGravityAffectorTranslator::translateChildProperty(PAScriptCompiler* compi
 
 bool PAVortexAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAVortexAffector>(node);
+    auto* affector = sectionOwnerOf<PAVortexAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    if (isAny(key, {"rotation_axis", "vortex_aff_vector"})) {
-        Vec3 value;
-        if (!readVector3(*this, compiler, prop, &value)) {
-            return false;
-        }
-        affector->setRotationVector(value);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"rotation_axis", "vortex_aff_vector"}, affector,
+                                &PAVortexAffector::setRotationVector)) {
+        return *read;
     }
-    if (isAny(key, {"rotation_speed", "vortex_aff_speed"})) {
-        PADynamicAttribute* attribute = readFixed(*this, compiler, prop);
-        if (!attribute) {
-            return false;
-        }
-        affector->setRotationSpeed(attribute);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"rotation_speed", "vortex_aff_speed"}, affector,
+                                &PAVortexAffector::setRotationSpeed)) {
+        return *read;
     }
     return false;
 }
 
 bool PAVortexAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAVortexAffector>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!affector || !section || !isAny(section->className, {"rotation_speed", "vortex_aff_speed"})) {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    affector->setRotationSpeed(attribute);
-    return true;
+    return readAttributeSetting<PAVortexAffector>(compiler, node, {"rotation_speed", "vortex_aff_speed"},
+                                                  &PAVortexAffector::setRotationSpeed);
 }
 
 bool PAJetAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAJetAffector>(node);
+    auto* affector = sectionOwnerOf<PAJetAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop || !isAny(prop->name, {"acceleration", "jet_aff_accel"})) {
         return false;
@@ -149,17 +127,8 @@ bool PAJetAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler,
 
 bool PAJetAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAJetAffector>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!affector || !section || !isAny(section->className, {"acceleration", "jet_aff_accel"})) {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    affector->setDynAcceleration(attribute);
-    return true;
+    return readAttributeSetting<PAJetAffector>(compiler, node, {"acceleration", "jet_aff_accel"},
+                                               &PAJetAffector::setDynAcceleration);
 }
 
 } // namespace fw

@@ -2,23 +2,14 @@
 
 #include <cmath>
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-
-} // namespace
-
 PAForceFieldAffector* PAForceFieldAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAForceFieldAffector(), [](PAForceFieldAffector* affector) {
-        affector->setAffectorType("ForceField");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAForceFieldAffector(), "ForceField");
 }
 
 void PAForceFieldAffector::setForceFieldType(ForceFieldType type)
@@ -112,7 +103,8 @@ void PAForceFieldAffector::beginUpdate(float deltaTime)
     if (_movementTime > _movementFrequency) {
         _movementTime -= _movementFrequency;
     }
-    const double phase = static_cast<double>(_movementTime) * kTwoPi / static_cast<double>(_movementFrequency);
+    const double phase =
+        static_cast<double>(_movementTime) * pa_component::kTwoPi / static_cast<double>(_movementFrequency);
     _displacement = _movement * static_cast<float>(std::sin(phase));
     _forceField.setForceFieldPositionBase(_basePosition + _displacement);
 }

@@ -23,7 +23,7 @@ void store(PAForceFieldAffector* affector, Set set)
 
 bool PAForceFieldAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAForceFieldAffector>(node);
+    auto* affector = sectionOwnerOf<PAForceFieldAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

@@ -1,7 +1,7 @@
 #include "extensions/Particle3D/PA/affectors/PAGeometryRotator.h"
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
@@ -10,10 +10,7 @@ using namespace affector_support;
 
 PAGeometryRotator* PAGeometryRotator::create()
 {
-    return initAutoreleased(new (std::nothrow) PAGeometryRotator(), [](PAGeometryRotator* affector) {
-        affector->setAffectorType("GeometryRotator");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAGeometryRotator(), "GeometryRotator");
 }
 
 PAGeometryRotator::PAGeometryRotator() : _dynRotationSpeed(fixedAttribute(10.0f))

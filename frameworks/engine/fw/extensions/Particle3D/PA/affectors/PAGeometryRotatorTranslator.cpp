@@ -9,27 +9,19 @@ using namespace affector_support;
 
 bool PAGeometryRotatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAGeometryRotator>(node);
+    auto* affector = sectionOwnerOf<PAGeometryRotator>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"use_own_rotation", "geom_rot_use_own_rotation"})) {
-        bool useOwn = false;
-        if (!readBool(*this, compiler, prop, &useOwn)) {
-            return false;
-        }
-        affector->setUseOwnRotationSpeed(useOwn);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"use_own_rotation", "geom_rot_use_own_rotation"}, affector,
+                                &PAGeometryRotator::setUseOwnRotationSpeed)) {
+        return *read;
     }
-    if (isAny(key, {"rotation_speed", "geom_rot_rotation_speed"})) {
-        PADynamicAttribute* attribute = readFixed(*this, compiler, prop);
-        if (!attribute) {
-            return false;
-        }
-        affector->setRotationSpeed(attribute);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"rotation_speed", "geom_rot_rotation_speed"}, affector,
+                                &PAGeometryRotator::setRotationSpeed)) {
+        return *read;
     }
     Vec3 axis;
     if (isAny(key, {"rotation_axis", "geom_rot_axis"}) && readVector3(*this, compiler, prop, &axis)) {
@@ -41,17 +33,8 @@ bool PAGeometryRotatorTranslator::translateChildProperty(PAScriptCompiler* compi
 
 bool PAGeometryRotatorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAGeometryRotator>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!affector || !section || !isAny(section->className, {"rotation_speed", "geom_rot_rotation_speed"})) {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    affector->setRotationSpeed(attribute);
-    return true;
+    return readAttributeSetting<PAGeometryRotator>(compiler, node, {"rotation_speed", "geom_rot_rotation_speed"},
+                                                   &PAGeometryRotator::setRotationSpeed);
 }
 
 } // namespace fw

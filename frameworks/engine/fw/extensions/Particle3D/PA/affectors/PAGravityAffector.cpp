@@ -1,6 +1,6 @@
 #include "extensions/Particle3D/PA/affectors/PAGravityAffector.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -8,10 +8,7 @@ namespace fw {
 
 PAGravityAffector* PAGravityAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAGravityAffector(), [](PAGravityAffector* affector) {
-        affector->setAffectorType("Gravity");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAGravityAffector(), "Gravity");
 }
 
 void PAGravityAffector::beginUpdate(float /*deltaTime*/)

@@ -1,7 +1,7 @@
 #include "extensions/Particle3D/PA/affectors/PAJetAffector.h"
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
@@ -10,10 +10,7 @@ using namespace affector_support;
 
 PAJetAffector* PAJetAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAJetAffector(), [](PAJetAffector* affector) {
-        affector->setAffectorType("Jet");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAJetAffector(), "Jet");
 }
 
 PAJetAffector::PAJetAffector() : _dynAcceleration(fixedAttribute(1.0f))

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -13,10 +13,7 @@ using affector_support::cUnit;
 
 PALineAffector* PALineAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PALineAffector(), [](PALineAffector* affector) {
-        affector->setAffectorType("Line");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PALineAffector(), "Line");
 }
 
 void PALineAffector::setMaxDeviation(float deviation)

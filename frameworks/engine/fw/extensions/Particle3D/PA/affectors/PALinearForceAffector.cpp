@@ -1,16 +1,13 @@
 #include "extensions/Particle3D/PA/affectors/PALinearForceAffector.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PALinearForceAffector* PALinearForceAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PALinearForceAffector(), [](PALinearForceAffector* affector) {
-        affector->setAffectorType("LinearForce");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PALinearForceAffector(), "LinearForce");
 }
 
 void PALinearForceAffector::beginUpdate(float deltaTime)

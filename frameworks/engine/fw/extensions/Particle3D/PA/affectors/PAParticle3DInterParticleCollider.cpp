@@ -1,16 +1,13 @@
 #include "extensions/Particle3D/PA/affectors/PAParticle3DInterParticleCollider.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
 PAParticle3DInterParticleCollider* PAParticle3DInterParticleCollider::create()
 {
-    return initAutoreleased(new (std::nothrow) PAParticle3DInterParticleCollider(),
-                            [](PAParticle3DInterParticleCollider* collider) {
-                                collider->setAffectorType("InterParticleCollider");
-                                return true;
-                            });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAParticle3DInterParticleCollider(),
+                                            "InterParticleCollider");
 }
 
 void PAParticle3DInterParticleCollider::copyInto(PAAffector* affector)

@@ -1,16 +1,13 @@
 #include "extensions/Particle3D/PA/affectors/PAParticleFollower.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAParticleFollower* PAParticleFollower::create()
 {
-    return initAutoreleased(new (std::nothrow) PAParticleFollower(), [](PAParticleFollower* affector) {
-        affector->setAffectorType("ParticleFollower");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAParticleFollower(), "ParticleFollower");
 }
 
 void PAParticleFollower::onFirstParticle(PAParticle3D* particle, float deltaTime)

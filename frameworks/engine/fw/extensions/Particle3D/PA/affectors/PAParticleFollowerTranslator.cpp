@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PAParticleFollowerTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAParticleFollower>(node);
+    auto* affector = sectionOwnerOf<PAParticleFollower>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

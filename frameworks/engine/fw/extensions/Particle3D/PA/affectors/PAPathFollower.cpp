@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAPathFollower* PAPathFollower::create()
 {
-    return initAutoreleased(new (std::nothrow) PAPathFollower(), [](PAPathFollower* affector) {
-        affector->setAffectorType("PathFollower");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAPathFollower(), "PathFollower");
 }
 
 void PAPathFollower::addPoint(const Vec3& point)

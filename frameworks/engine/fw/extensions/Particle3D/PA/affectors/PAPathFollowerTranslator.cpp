@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PAPathFollowerTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAPathFollower>(node);
+    auto* affector = sectionOwnerOf<PAPathFollower>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

@@ -1,16 +1,13 @@
 #include "extensions/Particle3D/PA/affectors/PAPlaneCollider.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PAPlaneCollider* PAPlaneCollider::create()
 {
-    return initAutoreleased(new (std::nothrow) PAPlaneCollider(), [](PAPlaneCollider* collider) {
-        collider->setAffectorType("PlaneCollider");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAPlaneCollider(), "PlaneCollider");
 }
 
 void PAPlaneCollider::setNormal(const Vec3& normal)

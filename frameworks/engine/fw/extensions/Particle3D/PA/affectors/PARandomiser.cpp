@@ -1,7 +1,7 @@
 #include "extensions/Particle3D/PA/affectors/PARandomiser.h"
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -11,10 +11,7 @@ using affector_support::cUnit;
 
 PARandomiser* PARandomiser::create()
 {
-    return initAutoreleased(new (std::nothrow) PARandomiser(), [](PARandomiser* affector) {
-        affector->setAffectorType("Randomiser");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PARandomiser(), "Randomiser");
 }
 
 void PARandomiser::setTimeStep(float timeStep)

@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PARandomiserTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PARandomiser>(node);
+    auto* affector = sectionOwnerOf<PARandomiser>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -23,10 +23,7 @@ float positiveOrZero(float size)
 
 PAScaleAffector* PAScaleAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAScaleAffector(), [](PAScaleAffector* affector) {
-        affector->setAffectorType("Scale");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAScaleAffector(), "Scale");
 }
 
 PAScaleAffector::PAScaleAffector()

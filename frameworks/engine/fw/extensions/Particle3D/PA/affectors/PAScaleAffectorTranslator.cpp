@@ -25,7 +25,7 @@ const Rate kRates[] = {
 
 bool PAScaleAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAScaleAffector>(node);
+    auto* affector = sectionOwnerOf<PAScaleAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -51,7 +51,7 @@ bool PAScaleAffectorTranslator::translateChildProperty(PAScriptCompiler* compile
 
 bool PAScaleAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAScaleAffector>(node);
+    auto* affector = sectionOwnerOf<PAScaleAffector>(node);
     PAObjectAbstractNode* section = sectionOf(node);
     if (!affector || !section) {
         return false;

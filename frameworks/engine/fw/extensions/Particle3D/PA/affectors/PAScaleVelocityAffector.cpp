@@ -1,7 +1,7 @@
 #include "extensions/Particle3D/PA/affectors/PAScaleVelocityAffector.h"
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -20,10 +20,7 @@ bool flipped(float before, float after)
 
 PAScaleVelocityAffector* PAScaleVelocityAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAScaleVelocityAffector(), [](PAScaleVelocityAffector* affector) {
-        affector->setAffectorType("ScaleVelocity");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAScaleVelocityAffector(), "ScaleVelocity");
 }
 
 PAScaleVelocityAffector::PAScaleVelocityAffector() : _dynScaleVelocity(fixedAttribute(1.0f))

@@ -9,7 +9,7 @@ using namespace affector_support;
 
 bool PAScaleVelocityAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAScaleVelocityAffector>(node);
+    auto* affector = sectionOwnerOf<PAScaleVelocityAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
@@ -40,17 +40,8 @@ bool PAScaleVelocityAffectorTranslator::translateChildProperty(PAScriptCompiler*
 
 bool PAScaleVelocityAffectorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAScaleVelocityAffector>(node);
-    PAObjectAbstractNode* section = sectionOf(node);
-    if (!affector || !section || section->className != "velocity_scale") {
-        return false;
-    }
-    PADynamicAttribute* attribute = readAttributeSection(compiler, section);
-    if (!attribute) {
-        return false;
-    }
-    affector->setDynScaleVelocity(attribute);
-    return true;
+    return readAttributeSetting<PAScaleVelocityAffector>(compiler, node, {"velocity_scale"},
+                                                         &PAScaleVelocityAffector::setDynScaleVelocity);
 }
 
 } // namespace fw

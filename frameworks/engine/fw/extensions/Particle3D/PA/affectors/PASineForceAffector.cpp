@@ -2,24 +2,15 @@
 
 #include <cmath>
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-
-} // namespace
-
 PASineForceAffector* PASineForceAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PASineForceAffector(), [](PASineForceAffector* affector) {
-        affector->setAffectorType("SineForce");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PASineForceAffector(), "SineForce");
 }
 
 void PASineForceAffector::setFrequencyMin(float frequency)
@@ -41,7 +32,7 @@ void PASineForceAffector::beginUpdate(float deltaTime)
     _angle += _frequency * deltaTime;
     const auto wave = static_cast<float>(std::sin(static_cast<double>(_angle)));
     _scaledVector = _forceVector * deltaTime * wave;
-    if (static_cast<double>(_angle) > kTwoPi) {
+    if (static_cast<double>(_angle) > pa_component::kTwoPi) {
         _angle = 0.0f;
         if (_frequencyMin != _frequencyMax) {
             _frequency =

@@ -1,16 +1,13 @@
 #include "extensions/Particle3D/PA/affectors/PASphereCollider.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PASphereCollider* PASphereCollider::create()
 {
-    return initAutoreleased(new (std::nothrow) PASphereCollider(), [](PASphereCollider* collider) {
-        collider->setAffectorType("SphereCollider");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PASphereCollider(), "SphereCollider");
 }
 
 void PASphereCollider::setRadius(float radius)

@@ -1,17 +1,14 @@
 #include "extensions/Particle3D/PA/affectors/PATextureAnimator.h"
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
 
 PATextureAnimator* PATextureAnimator::create()
 {
-    return initAutoreleased(new (std::nothrow) PATextureAnimator(), [](PATextureAnimator* affector) {
-        affector->setAffectorType("TextureAnimator");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PATextureAnimator(), "TextureAnimator");
 }
 
 void PATextureAnimator::setAnimationTimeStep(float timeStep)

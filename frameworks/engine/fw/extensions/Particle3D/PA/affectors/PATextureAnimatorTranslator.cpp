@@ -9,19 +9,15 @@ using namespace affector_support;
 
 bool PATextureAnimatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PATextureAnimator>(node);
+    auto* affector = sectionOwnerOf<PATextureAnimator>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
     }
     const std::string& key = prop->name;
-    if (isAny(key, {"time_step", "time_step_animation"})) {
-        float step = 0.0f;
-        if (!readReal(*this, compiler, prop, &step)) {
-            return false;
-        }
-        affector->setAnimationTimeStep(step);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"time_step", "time_step_animation"}, affector,
+                                &PATextureAnimator::setAnimationTimeStep)) {
+        return *read;
     }
     const bool start = isAny(key, {"start_texture_coords_range", "texture_coords_start"});
     if (start || isAny(key, {"end_texture_coords_range", "texture_coords_end"})) {

@@ -1,7 +1,7 @@
 #include "extensions/Particle3D/PA/affectors/PATextureRotator.h"
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -11,10 +11,7 @@ using namespace affector_support;
 
 PATextureRotator* PATextureRotator::create()
 {
-    return initAutoreleased(new (std::nothrow) PATextureRotator(), [](PATextureRotator* affector) {
-        affector->setAffectorType("TextureRotator");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PATextureRotator(), "TextureRotator");
 }
 
 PATextureRotator::PATextureRotator() : _dynRotation(fixedAttribute(0.0f)), _dynRotationSpeed(fixedAttribute(10.0f))

@@ -24,19 +24,15 @@ const Setting kSettings[] = {
 
 bool PATextureRotatorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PATextureRotator>(node);
+    auto* affector = sectionOwnerOf<PATextureRotator>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
     }
     const std::string& key = prop->name;
-    bool useOwn = false;
-    if (isAny(key, {"use_own_rotation", "tex_rot_use_own_rotation"})) {
-        if (!readBool(*this, compiler, prop, &useOwn)) {
-            return false;
-        }
-        affector->setUseOwnRotationSpeed(useOwn);
-        return true;
+    if (auto read = readSetting(*this, compiler, prop, {"use_own_rotation", "tex_rot_use_own_rotation"}, affector,
+                                &PATextureRotator::setUseOwnRotationSpeed)) {
+        return *read;
     }
     for (const auto& setting : kSettings) {
         if (key == setting.keyword || key == setting.alias) {
@@ -53,7 +49,7 @@ bool PATextureRotatorTranslator::translateChildProperty(PAScriptCompiler* compil
 
 bool PATextureRotatorTranslator::translateChildObject(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PATextureRotator>(node);
+    auto* affector = sectionOwnerOf<PATextureRotator>(node);
     PAObjectAbstractNode* section = sectionOf(node);
     if (!affector || !section) {
         return false;

@@ -1,15 +1,12 @@
 #include "extensions/Particle3D/PA/affectors/PAVelocityMatchingAffector.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
 PAVelocityMatchingAffector* PAVelocityMatchingAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAVelocityMatchingAffector(), [](PAVelocityMatchingAffector* affector) {
-        affector->setAffectorType("VelocityMatching");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAVelocityMatchingAffector(), "VelocityMatching");
 }
 
 void PAVelocityMatchingAffector::copyInto(PAAffector* affector)

@@ -9,18 +9,14 @@ using namespace affector_support;
 
 bool PAVelocityMatchingAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* affector = affectorOf<PAVelocityMatchingAffector>(node);
+    auto* affector = sectionOwnerOf<PAVelocityMatchingAffector>(node);
     PAPropertyAbstractNode* prop = propertyOf(node);
     if (!affector || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    float value = 0.0f;
-    if (isAny(key, {"radius", "velocity_matching_radius"}) && readReal(*this, compiler, prop, &value)) {
-        affector->setRadius(value);
-        return true;
-    }
-    return false;
+    return readSetting(*this, compiler, prop, {"radius", "velocity_matching_radius"}, affector,
+                       &PAVelocityMatchingAffector::setRadius)
+        .value_or(false);
 }
 
 } // namespace fw

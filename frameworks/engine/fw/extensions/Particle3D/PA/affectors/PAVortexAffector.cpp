@@ -1,7 +1,7 @@
 #include "extensions/Particle3D/PA/affectors/PAVortexAffector.h"
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "math/Mat4.h"
@@ -12,10 +12,7 @@ using namespace affector_support;
 
 PAVortexAffector* PAVortexAffector::create()
 {
-    return initAutoreleased(new (std::nothrow) PAVortexAffector(), [](PAVortexAffector* affector) {
-        affector->setAffectorType("Vortex");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAVortexAffector(), "Vortex");
 }
 
 PAVortexAffector::PAVortexAffector() : _dynRotationSpeed(fixedAttribute(1.0f))

@@ -28,19 +28,7 @@ void PABehaviourTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode
         static_cast<PAParticleSystem3D*>(object->parent->context)->addBehaviourTemplate(behaviour);
     }
     object->context = behaviour;
-    for (PAAbstractNode* child : object->children) {
-        if (child->type == PAAbstractNodeType::OBJECT) {
-            if (!typeTranslator->translateChildObject(compiler, child)) {
-                processNode(compiler, child);
-            }
-        } else if (child->type == PAAbstractNodeType::PROPERTY) {
-            if (!typeTranslator->translateChildProperty(compiler, child)) {
-                errorUnexpectedProperty(compiler, static_cast<PAPropertyAbstractNode*>(child));
-            }
-        } else {
-            errorUnexpectedToken(compiler, child);
-        }
-    }
+    translateComponentChildren(compiler, object, typeTranslator, readsNothing, readsNothing);
 }
 
 } // namespace fw

@@ -9,29 +9,18 @@ using namespace shape_translation;
 
 bool FWPABoxEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<FWPABoxEmitter>(node);
+    auto* emitter = sectionOwnerOf<FWPABoxEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
-    const std::string& key = prop->name;
-    float value = 0.0f;
-    if (isAny(key, {"box_width", "box_em_width"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setWidth(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"box_width", "box_em_width"}, emitter, &FWPABoxEmitter::setWidth)) {
         return true;
     }
-    if (isAny(key, {"box_height", "box_em_height"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setHeight(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"box_height", "box_em_height"}, emitter, &FWPABoxEmitter::setHeight)) {
         return true;
     }
-    if (isAny(key, {"box_depth", "box_em_depth"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setDepth(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"box_depth", "box_em_depth"}, emitter, &FWPABoxEmitter::setDepth)) {
         return true;
     }
     return false;

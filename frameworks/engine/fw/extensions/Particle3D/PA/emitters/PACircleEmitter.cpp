@@ -5,17 +5,12 @@
 
 #include "base/RandomHelper.h"
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 #include "math/Mat4.h"
 
 namespace fw {
-
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-
-} // namespace
 
 PACircleEmitter* PACircleEmitter::create()
 {
@@ -57,7 +52,7 @@ void PACircleEmitter::setNormal(const Vec3& normal)
     if (d >= 1.0f) {
         _orientation = Quaternion();
     } else if (d < 1e-6f - 1.0f) {
-        _orientation = Quaternion(Vec3(1.0f, 0.0f, 0.0f), static_cast<float>(kTwoPi / 2));
+        _orientation = Quaternion(Vec3(1.0f, 0.0f, 0.0f), static_cast<float>(pa_component::kTwoPi / 2));
     } else {
         const float k = std::sqrt(2.0f * (1.0f + d));
         Vec3 axis;
@@ -73,11 +68,12 @@ void PACircleEmitter::initPosition(PAParticle3D* particle)
 {
     float angle = 0.0f;
     if (_random) {
-        angle = static_cast<float>(std::generate_canonical<double, 53>(RandomHelper::getEngine()) * kTwoPi);
+        angle =
+            static_cast<float>(std::generate_canonical<double, 53>(RandomHelper::getEngine()) * pa_component::kTwoPi);
     } else {
         angle = _circleAngle + _step;
-        if (angle > kTwoPi) {
-            angle = static_cast<float>(angle - kTwoPi);
+        if (angle > pa_component::kTwoPi) {
+            angle = static_cast<float>(angle - pa_component::kTwoPi);
         }
         _circleAngle = angle;
     }

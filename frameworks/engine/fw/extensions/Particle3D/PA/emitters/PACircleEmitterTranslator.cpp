@@ -9,36 +9,22 @@ using namespace shape_translation;
 
 bool PACircleEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PACircleEmitter>(node);
+    auto* emitter = sectionOwnerOf<PACircleEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     const std::string& key = prop->name;
-    float value = 0.0f;
-    if (isAny(key, {"radius", "circle_em_radius"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setRadius(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"radius", "circle_em_radius"}, emitter, &PACircleEmitter::setRadius)) {
         return true;
     }
-    if (isAny(key, {"step", "circle_em_step"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setStep(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"step", "circle_em_step"}, emitter, &PACircleEmitter::setStep)) {
         return true;
     }
-    if (key == "circle_em_angle") {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setCircleAngle(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"circle_em_angle"}, emitter, &PACircleEmitter::setCircleAngle)) {
         return true;
     }
-    if (isAny(key, {"emit_random", "circle_em_random"})) {
-        bool random = false;
-        if (readBool(*this, compiler, prop, &random)) {
-            emitter->setRandom(random);
-        }
+    if (takeSetting(*this, compiler, prop, {"emit_random", "circle_em_random"}, emitter, &PACircleEmitter::setRandom)) {
         return true;
     }
     if (isAny(key, {"normal", "circle_em_normal"})) {

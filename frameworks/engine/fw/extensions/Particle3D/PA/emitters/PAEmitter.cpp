@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "base/RandomHelper.h"
-#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
@@ -17,19 +15,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-PADynamicAttribute* fixed(float value)
-{
-    auto* attribute = new PADynamicAttributeFixed();
-    attribute->setValue(value);
-    return attribute;
-}
-
-// Uniform in [0, 1) from the engine's shared generator.
-float engineUnit()
-{
-    return static_cast<float>(static_cast<double>(RandomHelper::getEngine()()) * (1.0 / 4294967296.0));
-}
-
 // A count from a number of particles; one that is negative, no number or
 // beyond an unsigned count gives none.
 unsigned int toCount(float value)
@@ -37,18 +22,15 @@ unsigned int toCount(float value)
     return value >= 0.0f && value < 4294967296.0f ? static_cast<unsigned int>(value) : 0u;
 }
 
-PADynamicAttribute* cloneOf(PADynamicAttribute* attribute)
-{
-    return attribute ? attribute->clone() : nullptr;
-}
-
 } // namespace
 
 PAEmitter::PAEmitter()
-    : _dynAngle(fixed(20.0f)), _dynEmissionRate(fixed(10.0f)), _dynTotalTimeToLive(fixed(3.0f)),
-      _dynParticleMass(fixed(1.0f)), _dynVelocity(fixed(100.0f)), _dynDuration(fixed(0.0f)),
-      _dynRepeatDelay(fixed(0.0f)), _dynAllDimensions(fixed(0.0f)), _dynWidth(fixed(0.0f)), _dynHeight(fixed(0.0f)),
-      _dynDepth(fixed(0.0f))
+    : _dynAngle(pa_component::fixedAttribute(20.0f)), _dynEmissionRate(pa_component::fixedAttribute(10.0f)),
+      _dynTotalTimeToLive(pa_component::fixedAttribute(3.0f)), _dynParticleMass(pa_component::fixedAttribute(1.0f)),
+      _dynVelocity(pa_component::fixedAttribute(100.0f)), _dynDuration(pa_component::fixedAttribute(0.0f)),
+      _dynRepeatDelay(pa_component::fixedAttribute(0.0f)), _dynAllDimensions(pa_component::fixedAttribute(0.0f)),
+      _dynWidth(pa_component::fixedAttribute(0.0f)), _dynHeight(pa_component::fixedAttribute(0.0f)),
+      _dynDepth(pa_component::fixedAttribute(0.0f))
 {
 }
 
@@ -80,7 +62,7 @@ Quaternion PAEmitter::systemRotation() const
 
 float PAEmitter::drawUnit()
 {
-    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
+    return pa_component::cUnit();
 }
 
 float PAEmitter::drawSpreadAngle()
@@ -434,7 +416,7 @@ void PAEmitter::initColour(PAParticle3D* particle)
         for (int i = 0; i < 4; ++i) {
             const float low = std::min(start[i], end[i]);
             const float high = std::max(start[i], end[i]);
-            out[i] = low + (high - low) * engineUnit();
+            out[i] = low + (high - low) * static_cast<float>(pa_component::engineUnit());
         }
     } else {
         particle->color = _particleColour;
@@ -447,7 +429,7 @@ void PAEmitter::initTextureCoords(PAParticle3D* particle)
     if (_textureCoordsRangeSet) {
         const float start = _textureCoordsRangeStart;
         const float end = _textureCoordsRangeEnd;
-        const float index = start + (end + 0.999f - start) * engineUnit();
+        const float index = start + (end + 0.999f - start) * static_cast<float>(pa_component::engineUnit());
         particle->textureFrame = static_cast<uint16_t>(static_cast<unsigned int>(index));
     } else {
         particle->textureFrame = _particleTextureCoords;
@@ -529,28 +511,28 @@ void PAEmitter::copyInto(PAEmitter* emitter)
     emitter->_textureCoordsRangeEnd = _textureCoordsRangeEnd;
     emitter->_textureCoordsRangeSet = _textureCoordsRangeSet;
 
-    emitter->setDynEmissionRate(cloneOf(_dynEmissionRate));
-    emitter->setDynTotalTimeToLive(cloneOf(_dynTotalTimeToLive));
-    emitter->setDynVelocity(cloneOf(_dynVelocity));
+    emitter->setDynEmissionRate(pa_component::cloneAttribute(_dynEmissionRate));
+    emitter->setDynTotalTimeToLive(pa_component::cloneAttribute(_dynTotalTimeToLive));
+    emitter->setDynVelocity(pa_component::cloneAttribute(_dynVelocity));
     if (_durationSet) {
-        emitter->setDynDuration(cloneOf(_dynDuration));
+        emitter->setDynDuration(pa_component::cloneAttribute(_dynDuration));
     }
     if (_repeatDelaySet) {
-        emitter->setDynRepeatDelay(cloneOf(_dynRepeatDelay));
+        emitter->setDynRepeatDelay(pa_component::cloneAttribute(_dynRepeatDelay));
     }
-    emitter->setDynParticleMass(cloneOf(_dynParticleMass));
-    emitter->setDynAngle(cloneOf(_dynAngle));
+    emitter->setDynParticleMass(pa_component::cloneAttribute(_dynParticleMass));
+    emitter->setDynAngle(pa_component::cloneAttribute(_dynAngle));
     if (_allDimensionsSet) {
-        emitter->setDynAllDimensions(cloneOf(_dynAllDimensions));
+        emitter->setDynAllDimensions(pa_component::cloneAttribute(_dynAllDimensions));
     }
     if (_widthSet) {
-        emitter->setDynWidth(cloneOf(_dynWidth));
+        emitter->setDynWidth(pa_component::cloneAttribute(_dynWidth));
     }
     if (_heightSet) {
-        emitter->setDynHeight(cloneOf(_dynHeight));
+        emitter->setDynHeight(pa_component::cloneAttribute(_dynHeight));
     }
     if (_depthSet) {
-        emitter->setDynDepth(cloneOf(_dynDepth));
+        emitter->setDynDepth(pa_component::cloneAttribute(_dynDepth));
     }
 }
 

@@ -1,12 +1,10 @@
 #include "extensions/Particle3D/PA/emitters/PAEmitterTranslator.h"
 
-#include <initializer_list>
-
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/emitters/PAEmitterRegistry.h"
 #include "extensions/Particle3D/PA/script/PADynamicAttributeTranslator.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
-#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
@@ -46,16 +44,6 @@ const DynamicSetting* dynamicSetting(const std::string& keyword)
     return nullptr;
 }
 
-bool isAny(const std::string& word, std::initializer_list<const char*> words)
-{
-    for (const char* candidate : words) {
-        if (word == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 void PAEmitterTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* node)
@@ -82,23 +70,18 @@ void PAEmitterTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* 
     }
     object->context = emitter;
 
-    for (PAAbstractNode* child : object->children) {
-        // The shared translator may be re-entered through processNode.
-        _emitter = emitter;
-        if (child->type == PAAbstractNodeType::OBJECT) {
-            auto* section = static_cast<PAObjectAbstractNode*>(child);
-            if (!translateCommonObject(compiler, section) && !typeTranslator->translateChildObject(compiler, child)) {
-                processNode(compiler, child);
-            }
-        } else if (child->type == PAAbstractNodeType::PROPERTY) {
-            auto* prop = static_cast<PAPropertyAbstractNode*>(child);
-            if (!translateCommonProperty(compiler, prop) && !typeTranslator->translateChildProperty(compiler, child)) {
-                errorUnexpectedProperty(compiler, prop);
-            }
-        } else {
-            errorUnexpectedToken(compiler, child);
-        }
-    }
+    // The shared translator may be re-entered through processNode: each
+    // child finds its emitter again.
+    translateComponentChildren(
+        compiler, object, typeTranslator,
+        [&](PAObjectAbstractNode* section) {
+            _emitter = emitter;
+            return translateCommonObject(compiler, section);
+        },
+        [&](PAPropertyAbstractNode* prop) {
+            _emitter = emitter;
+            return translateCommonProperty(compiler, prop);
+        });
     _emitter = nullptr;
 }
 
@@ -132,9 +115,7 @@ bool PAEmitterTranslator::translateCommonProperty(PAScriptCompiler* compiler, PA
     if (const DynamicSetting* setting = dynamicSetting(key)) {
         float value = 0.0f;
         if (valid(PAValidateType::REAL) && getFloat(*prop->values.front(), &value)) {
-            auto* attribute = new PADynamicAttributeFixed();
-            attribute->setValue(value);
-            (emitter->*setting->setter)(attribute);
+            (emitter->*setting->setter)(pa_component::fixedAttribute(value));
         }
         return true;
     }

@@ -9,36 +9,24 @@ using namespace shape_translation;
 
 bool PALineEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PALineEmitter>(node);
+    auto* emitter = sectionOwnerOf<PALineEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
-    const std::string& key = prop->name;
-    float value = 0.0f;
-    if (isAny(key, {"end", "line_em_end"})) {
-        Vec3 end;
-        if (readVector3(*this, compiler, prop, &end)) {
-            emitter->setEnd(end);
-        }
+    if (takeSetting(*this, compiler, prop, {"end", "line_em_end"}, emitter, &PALineEmitter::setEnd)) {
         return true;
     }
-    if (isAny(key, {"max_increment", "line_em_max_increment"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setMaxIncrement(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"max_increment", "line_em_max_increment"}, emitter,
+                    &PALineEmitter::setMaxIncrement)) {
         return true;
     }
-    if (isAny(key, {"min_increment", "line_em_min_increment"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setMinIncrement(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"min_increment", "line_em_min_increment"}, emitter,
+                    &PALineEmitter::setMinIncrement)) {
         return true;
     }
-    if (isAny(key, {"max_deviation", "line_em_max_deviation"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setMaxDeviation(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"max_deviation", "line_em_max_deviation"}, emitter,
+                    &PALineEmitter::setMaxDeviation)) {
         return true;
     }
     return false;

@@ -1,6 +1,6 @@
 #include "extensions/Particle3D/PA/emitters/PAMeshSurfaceEmitter.h"
 
-#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 #include "math/Mat4.h"
@@ -9,10 +9,7 @@ namespace fw {
 
 PAMeshSurfaceEmitter* PAMeshSurfaceEmitter::create()
 {
-    return initAutoreleased(new (std::nothrow) PAMeshSurfaceEmitter(), [](PAMeshSurfaceEmitter* emitter) {
-        emitter->setEmitterType("MeshSurface");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PAMeshSurfaceEmitter(), "MeshSurface");
 }
 
 void PAMeshSurfaceEmitter::setMeshName(const std::string& meshName, bool buildNow)

@@ -9,7 +9,7 @@ using namespace shape_translation;
 
 bool PAMeshSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PAMeshSurfaceEmitter>(node);
+    auto* emitter = sectionOwnerOf<PAMeshSurfaceEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }
@@ -40,15 +40,8 @@ bool PAMeshSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* co
         }
         return true;
     }
-    if (key == "mesh_surface_scale") {
-        Vec3 scale;
-        if (!readVector3(*this, compiler, prop, &scale)) {
-            return false;
-        }
-        emitter->setMeshScale(scale);
-        return true;
-    }
-    return false;
+    return readSetting(*this, compiler, prop, {"mesh_surface_scale"}, emitter, &PAMeshSurfaceEmitter::setMeshScale)
+        .value_or(false);
 }
 
 } // namespace fw

@@ -3,15 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
+
 namespace fw {
 
 namespace {
-
-// rand () scaled into [0, 1).
-float unit()
-{
-    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
-}
 
 // The absolute value of a normal draw (polar method), limited to 4. A draw
 // at the very centre is drawn again: its logarithm has no value.
@@ -21,8 +17,8 @@ float gaussianMagnitude()
     float y = 0.0f;
     float d = 0.0f;
     do {
-        x = unit();
-        y = unit();
+        x = pa_component::cUnit();
+        y = pa_component::cUnit();
         d = x * x + y * y;
     } while (d >= 1.0f || d == 0.0f);
     const float g = std::fabs(x * std::sqrt(-2.0f * std::log(d) / d));
@@ -40,7 +36,7 @@ unsigned int PAMeshTriangleStore::getRandomTriangleIndex() const
     if (_distribution == Homogeneous || _distribution == Heterogeneous1) {
         return static_cast<unsigned int>(gaussianMagnitude() * last * 0.25f);
     }
-    return static_cast<unsigned int>(unit() * last);
+    return static_cast<unsigned int>(pa_component::cUnit() * last);
 }
 
 bool PAMeshTriangleStore::getRandomPositionAndNormal(unsigned int index, Vec3& position, Vec3& normal) const
@@ -51,7 +47,7 @@ bool PAMeshTriangleStore::getRandomPositionAndNormal(unsigned int index, Vec3& p
     const PAMeshTriangle& t = _triangles[index];
     switch (_distribution) {
     case Vertex: {
-        const float pick = unit();
+        const float pick = pa_component::cUnit();
         if (pick < 1.0f / 3.0f) {
             position = t.v1;
             normal = t.vn1;
@@ -65,8 +61,8 @@ bool PAMeshTriangleStore::getRandomPositionAndNormal(unsigned int index, Vec3& p
         return true;
     }
     case Edge: {
-        const float along = unit();
-        const float pick = unit();
+        const float along = pa_component::cUnit();
+        const float pick = pa_component::cUnit();
         if (pick < 1.0f / 3.0f) {
             position = t.v2 + along * (t.v1 - t.v2);
             normal = t.en1;
@@ -80,8 +76,8 @@ bool PAMeshTriangleStore::getRandomPositionAndNormal(unsigned int index, Vec3& p
         return true;
     }
     default: {
-        float a = unit();
-        float b = unit();
+        float a = pa_component::cUnit();
+        float b = pa_component::cUnit();
         if (a + b > 1.0f) {
             a = 1.0f - a;
             b = 1.0f - b;

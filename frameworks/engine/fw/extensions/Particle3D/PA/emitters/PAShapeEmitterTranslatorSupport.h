@@ -1,30 +1,17 @@
-// What the shape emitters' translators share: the emitter a property
-// belongs to (its section's context) and the value readers.
+// What the emitters' and affectors' type translators share: the value
+// readers, and the reader of a setting by its names (the component a
+// property belongs to is sectionOwnerOf's).
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "extensions/Particle3D/PA/script/PAScriptTranslator.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw::shape_translation {
-
-// The emitter of the section that holds node, or null.
-template <class Emitter>
-Emitter* emitterOf(PAAbstractNode* node)
-{
-    return node && node->parent && node->parent->context ? static_cast<Emitter*>(node->parent->context) : nullptr;
-}
-
-inline bool isAny(const std::string& word, std::initializer_list<const char*> words)
-{
-    for (const char* candidate : words) {
-        if (word == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The one real of a property, when it has exactly that.
 inline bool readReal(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
@@ -46,6 +33,71 @@ inline bool readVector3(PAScriptTranslator& translator, PAScriptCompiler* compil
 {
     return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::VECTOR3) &&
            PAScriptTranslator::getVector3(prop->values.begin(), prop->values.end(), value);
+}
+
+// The one real of prop as a new constant attribute the caller owns, or null
+// when the value does not pass its check.
+inline PADynamicAttribute* readFixed(PAScriptTranslator& translator, PAScriptCompiler* compiler,
+                                     PAPropertyAbstractNode* prop)
+{
+    float value = 0.0f;
+    return readReal(translator, compiler, prop, &value) ? pa_component::fixedAttribute(value) : nullptr;
+}
+
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      float* value)
+{
+    return readReal(translator, compiler, prop, value);
+}
+
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      bool* value)
+{
+    return readBool(translator, compiler, prop, value);
+}
+
+inline bool readValue(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                      Vec3* value)
+{
+    return readVector3(translator, compiler, prop, value);
+}
+
+// When prop is named one of names: reads its value (the kind set takes; a
+// dynamic attribute reads as a constant one) and hands it to owner through
+// set, answering whether it read. Otherwise answers nothing, so the caller
+// tries its next setting.
+template <class Owner, class Target, class Value>
+std::optional<bool> readSetting(PAScriptTranslator& translator, PAScriptCompiler* compiler,
+                                PAPropertyAbstractNode* prop, std::initializer_list<const char*> names, Owner* owner,
+                                void (Target::*set)(Value))
+{
+    if (!PAScriptTranslator::isAny(prop->name, names)) {
+        return std::nullopt;
+    }
+    using Stored = std::remove_cv_t<std::remove_reference_t<Value>>;
+    if constexpr (std::is_same_v<Stored, PADynamicAttribute*>) {
+        PADynamicAttribute* attribute = readFixed(translator, compiler, prop);
+        if (!attribute) {
+            return false;
+        }
+        (owner->*set)(attribute);
+    } else {
+        Stored value{};
+        if (!readValue(translator, compiler, prop, &value)) {
+            return false;
+        }
+        (owner->*set)(value);
+    }
+    return true;
+}
+
+// As readSetting, for the emitters: a property of the setting's names counts
+// as read even when its value does not read. True when prop was one of them.
+template <class Owner, class Target, class Value>
+bool takeSetting(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                 std::initializer_list<const char*> names, Owner* owner, void (Target::*set)(Value))
+{
+    return readSetting(translator, compiler, prop, names, owner, set).has_value();
 }
 
 } // namespace fw::shape_translation

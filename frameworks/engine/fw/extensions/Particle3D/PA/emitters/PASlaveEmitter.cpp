@@ -1,8 +1,8 @@
 #include "extensions/Particle3D/PA/emitters/PASlaveEmitter.h"
 
-#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
 #include "extensions/Particle3D/PA/behaviours/PASlaveBehaviour.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -30,10 +30,7 @@ PASlaveBehaviour* slaveBehaviour(PABehaviour* behaviour)
 
 PASlaveEmitter* PASlaveEmitter::create()
 {
-    return initAutoreleased(new (std::nothrow) PASlaveEmitter(), [](PASlaveEmitter* emitter) {
-        emitter->setEmitterType("Slave");
-        return true;
-    });
+    return pa_component::autoreleasedOfType(new (std::nothrow) PASlaveEmitter(), "Slave");
 }
 
 PASlaveEmitter::~PASlaveEmitter()

@@ -9,7 +9,7 @@ using namespace shape_translation;
 
 bool PASlaveEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PASlaveEmitter>(node);
+    auto* emitter = sectionOwnerOf<PASlaveEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

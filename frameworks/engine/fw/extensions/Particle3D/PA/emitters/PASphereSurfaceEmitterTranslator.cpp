@@ -9,17 +9,13 @@ using namespace shape_translation;
 
 bool PASphereSurfaceEmitterTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* emitter = emitterOf<PASphereSurfaceEmitter>(node);
+    auto* emitter = sectionOwnerOf<PASphereSurfaceEmitter>(node);
     if (!emitter || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
-    const std::string& key = prop->name;
-    float value = 0.0f;
-    if (isAny(key, {"radius", "sphere_surface_em_radius"})) {
-        if (readReal(*this, compiler, prop, &value)) {
-            emitter->setRadius(value);
-        }
+    if (takeSetting(*this, compiler, prop, {"radius", "sphere_surface_em_radius"}, emitter,
+                    &PASphereSurfaceEmitter::setRadius)) {
         return true;
     }
     return false;

@@ -11,7 +11,7 @@ using namespace observer_translation;
 
 bool PADoAffectorEventHandlerTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* handler = componentOf<PADoAffectorEventHandler>(node);
+    auto* handler = sectionOwnerOf<PADoAffectorEventHandler>(node);
     if (!handler || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

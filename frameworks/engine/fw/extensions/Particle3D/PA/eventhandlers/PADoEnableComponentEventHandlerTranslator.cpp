@@ -11,7 +11,7 @@ using namespace observer_translation;
 
 bool PADoEnableComponentEventHandlerTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* handler = componentOf<PADoEnableComponentEventHandler>(node);
+    auto* handler = sectionOwnerOf<PADoEnableComponentEventHandler>(node);
     if (!handler || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -12,7 +12,7 @@ using namespace observer_translation;
 bool PADoPlacementParticleEventHandlerTranslator::translateChildProperty(PAScriptCompiler* compiler,
                                                                          PAAbstractNode* node)
 {
-    auto* handler = componentOf<PADoPlacementParticleEventHandler>(node);
+    auto* handler = sectionOwnerOf<PADoPlacementParticleEventHandler>(node);
     if (!handler || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -11,7 +11,7 @@ using namespace observer_translation;
 
 bool PADoScaleEventHandlerTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* handler = componentOf<PADoScaleEventHandler>(node);
+    auto* handler = sectionOwnerOf<PADoScaleEventHandler>(node);
     if (!handler || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -40,19 +40,7 @@ void PAEventHandlerTranslator::translate(PAScriptCompiler* compiler, PAAbstractN
     }
     object->context = handler;
 
-    for (PAAbstractNode* child : object->children) {
-        if (child->type == PAAbstractNodeType::OBJECT) {
-            if (!typeTranslator->translateChildObject(compiler, child)) {
-                processNode(compiler, child);
-            }
-        } else if (child->type == PAAbstractNodeType::PROPERTY) {
-            if (!typeTranslator->translateChildProperty(compiler, child)) {
-                errorUnexpectedProperty(compiler, static_cast<PAPropertyAbstractNode*>(child));
-            }
-        } else {
-            errorUnexpectedToken(compiler, child);
-        }
-    }
+    translateComponentChildren(compiler, object, typeTranslator, readsNothing, readsNothing);
 }
 
 } // namespace fw

@@ -33,19 +33,9 @@ void PAObserverTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode*
     }
     object->context = observer;
 
-    for (PAAbstractNode* child : object->children) {
-        if (child->type == PAAbstractNodeType::OBJECT) {
-            if (!typeTranslator->translateChildObject(compiler, child)) {
-                processNode(compiler, child);
-            }
-        } else if (child->type == PAAbstractNodeType::PROPERTY) {
-            auto* prop = static_cast<PAPropertyAbstractNode*>(child);
-            if (!translateCommonProperty(compiler, observer, prop) &&
-                !typeTranslator->translateChildProperty(compiler, child)) {
-                errorUnexpectedProperty(compiler, prop);
-            }
-        }
-    }
+    translateComponentChildren(compiler, object, typeTranslator, readsNothing, [&](PAPropertyAbstractNode* prop) {
+        return translateCommonProperty(compiler, observer, prop);
+    });
 }
 
 bool PAObserverTranslator::translateCommonProperty(PAScriptCompiler* compiler, PAObserver* observer,

@@ -1,6 +1,5 @@
-// What the observer and event handler type translators share: the component
-// a property belongs to (its section's context) and the reader of the
-// "operator threshold" pairs.
+// What the observer and event handler type translators share: the reader of
+// the "operator threshold" pairs, and of an observer's one such property.
 #pragma once
 
 #include <iterator>
@@ -10,13 +9,6 @@
 #include "extensions/Particle3D/PA/script/PAScriptTranslator.h"
 
 namespace fw::observer_translation {
-
-// The component of the section that holds node, or null.
-template <class Component>
-Component* componentOf(PAAbstractNode* node)
-{
-    return node && node->parent && node->parent->context ? static_cast<Component*>(node->parent->context) : nullptr;
-}
 
 inline bool readNumber(const PAAbstractNode& node, float* value)
 {
@@ -47,6 +39,29 @@ bool readThreshold(PAPropertyAbstractNode* prop, ComparisonOperator* op, Number*
     }
     readComparisonOperator(word, op);
     *value = number;
+    return true;
+}
+
+// Reads node, when it is a property named name of an Observer's section, as
+// that observer's comparison and threshold; true when both were stored.
+template <class Observer, class Number>
+bool readObserverThreshold(PAAbstractNode* node, const char* name)
+{
+    auto* observer = sectionOwnerOf<Observer>(node);
+    if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
+        return false;
+    }
+    auto* prop = static_cast<PAPropertyAbstractNode*>(node);
+    if (prop->name != name) {
+        return false;
+    }
+    ComparisonOperator op = observer->getCompare();
+    Number threshold{};
+    if (!readThreshold(prop, &op, &threshold)) {
+        return false;
+    }
+    observer->setCompare(op);
+    observer->setThreshold(threshold);
     return true;
 }
 

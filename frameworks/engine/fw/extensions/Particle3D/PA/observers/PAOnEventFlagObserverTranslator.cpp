@@ -9,7 +9,7 @@ using namespace observer_translation;
 
 bool PAOnEventFlagObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = componentOf<PAOnEventFlagObserver>(node);
+    auto* observer = sectionOwnerOf<PAOnEventFlagObserver>(node);
     if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -9,7 +9,7 @@ using namespace observer_translation;
 
 bool PAOnPositionObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = componentOf<PAOnPositionObserver>(node);
+    auto* observer = sectionOwnerOf<PAOnPositionObserver>(node);
     if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
@@ -14,7 +15,7 @@ PAOnRandomObserver* PAOnRandomObserver::create()
 
 bool PAOnRandomObserver::observe(PAParticle3D* particle, float deltaTime)
 {
-    const float draw = static_cast<float>(std::rand() * (1.0 / 2147483648.0));
+    const float draw = pa_component::cUnit();
     return draw > _threshold;
 }
 

@@ -9,7 +9,7 @@ using namespace observer_translation;
 
 bool PAOnRandomObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = componentOf<PAOnRandomObserver>(node);
+    auto* observer = sectionOwnerOf<PAOnRandomObserver>(node);
     if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }

@@ -9,20 +9,13 @@ using namespace observer_translation;
 
 bool PAOnTimeObserverTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
-    auto* observer = componentOf<PAOnTimeObserver>(node);
+    auto* observer = sectionOwnerOf<PAOnTimeObserver>(node);
     if (!observer || node->type != PAAbstractNodeType::PROPERTY) {
         return false;
     }
     auto* prop = static_cast<PAPropertyAbstractNode*>(node);
     if (prop->name == "on_time") {
-        ComparisonOperator op = observer->getCompare();
-        float threshold = 0.0f;
-        if (!readThreshold(prop, &op, &threshold)) {
-            return false;
-        }
-        observer->setCompare(op);
-        observer->setThreshold(threshold);
-        return true;
+        return readObserverThreshold<PAOnTimeObserver, float>(node, "on_time");
     }
     bool sinceStart = false;
     if (prop->name != "since_start_system" || !passValidateProperty(compiler, prop, prop->name, PAValidateType::BOOL) ||

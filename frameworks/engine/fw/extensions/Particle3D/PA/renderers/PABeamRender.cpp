@@ -1,24 +1,14 @@
 #include "extensions/Particle3D/PA/renderers/PABeamRender.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/renderers/PAParticle3DBeamVisualData.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
-
-namespace {
-
-// rand () scaled into [0, 1), from the C library's generator.
-float cUnit()
-{
-    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
-}
-
-} // namespace
 
 PABeamRender::PABeamRender()
 {
@@ -175,9 +165,9 @@ void PABeamRender::updateParticle(PAParticle3D* particle, bool /*firstParticle*/
         const Vec3 end = particle->position - system->getDerivedPosition();
         const float segments = static_cast<float>(_numberOfSegments + 1);
         for (size_t k = 0; k < _numberOfSegments; ++k) {
-            const float x = 2.0f * cUnit() - 1.0f;
-            const float y = 2.0f * cUnit() - 1.0f;
-            const float z = 2.0f * cUnit() - 1.0f;
+            const float x = 2.0f * pa_component::cUnit() - 1.0f;
+            const float y = 2.0f * pa_component::cUnit() - 1.0f;
+            const float z = 2.0f * pa_component::cUnit() - 1.0f;
             Vec3 sideways;
             Vec3::cross(end, Vec3(x, y, z), &sideways);
             sideways.normalize();

@@ -19,8 +19,6 @@ namespace fw {
 
 namespace {
 
-constexpr uint32_t kDrawAs3D = 8;
-
 const ParticleVertex kDefaultVertex{Vec3(0.0f, 0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec4(1.0f, 1.0f, 1.0f, 1.0f)};
 
 TextureCache* textureCache()
@@ -42,33 +40,14 @@ PABillboardChain::PABillboardChain(const std::string& /*name*/, const std::strin
                                    size_t chainCount, bool useTexCoords, bool useVertexColours, bool dynamic)
     : _maxElementsPerChain(std::min(maxElementsPerChain, MAX_SLOTS)),
       _chainCount(fitSlots(chainCount, _maxElementsPerChain)), _useTexCoords(useTexCoords),
-      _useVertexColours(useVertexColours), _dynamic(dynamic), _meshStateBlock(RenderState::StateBlock::create()),
-      _texFile(texFile)
+      _useVertexColours(useVertexColours), _dynamic(dynamic)
 {
-    _meshStateBlock->retain();
-    _meshStateBlock->setCullFace(false);
-    _meshStateBlock->setCullFaceSide(GL_BACK);
-    _meshStateBlock->setDepthTest(false);
-    _meshStateBlock->setDepthWrite(false);
-    _meshStateBlock->setBlend(true);
+    _mesh.texFile = texFile;
     PABillboardChain::resizeContainers();
     setupRender(texFile);
 }
 
-PABillboardChain::~PABillboardChain()
-{
-    delete _meshCommand;
-    _meshStateBlock->release();
-    if (_glProgramState) {
-        _glProgramState->release();
-    }
-    if (_vertexBuffer) {
-        _vertexBuffer->release();
-    }
-    if (_indexBuffer) {
-        _indexBuffer->release();
-    }
-}
+PABillboardChain::~PABillboardChain() = default;
 
 void PABillboardChain::setMaxElementsPerChain(size_t maxElements)
 {
@@ -221,27 +200,27 @@ void PABillboardChain::recreateBuffers()
     if (!_buffersDirty) {
         return;
     }
-    if (_vertexBuffer) {
-        _vertexBuffer->release();
-        _vertexBuffer = nullptr;
+    if (_mesh.vertexBuffer) {
+        _mesh.vertexBuffer->release();
+        _mesh.vertexBuffer = nullptr;
     }
-    if (_indexBuffer) {
-        _indexBuffer->release();
-        _indexBuffer = nullptr;
+    if (_mesh.indexBuffer) {
+        _mesh.indexBuffer->release();
+        _mesh.indexBuffer = nullptr;
     }
     const size_t slots = _chainCount * _maxElementsPerChain;
-    _vertices.resize(slots * 2, kDefaultVertex);
-    _indices.resize(slots * 6, 0);
+    _mesh.vertices.resize(slots * 2, kDefaultVertex);
+    _mesh.indices.resize(slots * 6, 0);
     if (slots > 0) {
-        _vertexBuffer =
+        _mesh.vertexBuffer =
             VertexBuffer::create(static_cast<int>(sizeof(ParticleVertex)), static_cast<int>(slots * 2), GL_STATIC_DRAW);
-        if (_vertexBuffer) {
-            _vertexBuffer->retain();
+        if (_mesh.vertexBuffer) {
+            _mesh.vertexBuffer->retain();
         }
-        _indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, static_cast<int>(slots * 6),
-                                           GL_STATIC_DRAW);
-        if (_indexBuffer) {
-            _indexBuffer->retain();
+        _mesh.indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16,
+                                                static_cast<int>(slots * 6), GL_STATIC_DRAW);
+        if (_mesh.indexBuffer) {
+            _mesh.indexBuffer->retain();
         }
     }
     _buffersDirty = false;
@@ -253,7 +232,7 @@ void PABillboardChain::fillVertices(const Mat4& cameraTransform)
     if (!_verticesDirty) {
         return;
     }
-    std::fill(_vertices.begin(), _vertices.end(), kDefaultVertex);
+    std::fill(_mesh.vertices.begin(), _mesh.vertices.end(), kDefaultVertex);
     const Vec3 eye(cameraTransform.m[12], cameraTransform.m[13], cameraTransform.m[14]);
     for (const ChainSegment& segment : _segments) {
         if (segment.head == NO_ELEMENT || segment.head == segment.tail) {
@@ -280,8 +259,8 @@ void PABillboardChain::fillVertices(const Mat4& cameraTransform)
             across.normalize();
             across *= element.width * 0.5f;
 
-            ParticleVertex& minus = _vertices[(segment.start + slot) * 2];
-            ParticleVertex& plus = _vertices[(segment.start + slot) * 2 + 1];
+            ParticleVertex& minus = _mesh.vertices[(segment.start + slot) * 2];
+            ParticleVertex& plus = _mesh.vertices[(segment.start + slot) * 2 + 1];
             minus.position = element.position - across;
             plus.position = element.position + across;
             if (_useVertexColours) {
@@ -304,8 +283,8 @@ void PABillboardChain::fillVertices(const Mat4& cameraTransform)
             slot = next;
         }
     }
-    if (_vertexBuffer && !_vertices.empty()) {
-        _vertexBuffer->updateVertices(_vertices.data(), static_cast<int>(_vertices.size()), 0);
+    if (_mesh.vertexBuffer && !_mesh.vertices.empty()) {
+        _mesh.vertexBuffer->updateVertices(_mesh.vertices.data(), static_cast<int>(_mesh.vertices.size()), 0);
     }
     _verticesDirty = false;
 }
@@ -326,17 +305,17 @@ void PABillboardChain::fillIndices()
             const size_t next = nextSlot(slot);
             const auto a = static_cast<uint16_t>((segment.start + slot) * 2);
             const auto b = static_cast<uint16_t>((segment.start + next) * 2);
-            _indices[n++] = a;
-            _indices[n++] = static_cast<uint16_t>(a + 1);
-            _indices[n++] = b;
-            _indices[n++] = static_cast<uint16_t>(a + 1);
-            _indices[n++] = static_cast<uint16_t>(b + 1);
-            _indices[n++] = b;
+            _mesh.indices[n++] = a;
+            _mesh.indices[n++] = static_cast<uint16_t>(a + 1);
+            _mesh.indices[n++] = b;
+            _mesh.indices[n++] = static_cast<uint16_t>(a + 1);
+            _mesh.indices[n++] = static_cast<uint16_t>(b + 1);
+            _mesh.indices[n++] = b;
             slot = next;
         }
     }
-    if (_indexBuffer && !_indices.empty()) {
-        _indexBuffer->updateIndices(_indices.data(), static_cast<int>(_indices.size()), 0);
+    if (_mesh.indexBuffer && !_mesh.indices.empty()) {
+        _mesh.indexBuffer->updateIndices(_mesh.indices.data(), static_cast<int>(_mesh.indices.size()), 0);
     }
     _indicesDirty = false;
 }
@@ -344,47 +323,29 @@ void PABillboardChain::fillIndices()
 void PABillboardChain::setupRender(const std::string& texFile)
 {
     TextureCache* cache = texFile.empty() ? nullptr : textureCache();
-    _texture = cache ? cache->addImage(texFile) : nullptr;
-    useProgram(_texture != nullptr);
-    _meshStateBlock->setDepthTest(true);
-    _meshStateBlock->setDepthWrite(false);
-    _meshStateBlock->setCullFaceSide(GL_BACK);
-    _meshStateBlock->setCullFace(true);
+    _mesh.texture = cache ? cache->addImage(texFile) : nullptr;
+    useProgram(_mesh.texture != nullptr);
+    _mesh.stateBlock->setDepthTest(true);
+    _mesh.stateBlock->setDepthWrite(false);
+    _mesh.stateBlock->setCullFaceSide(GL_BACK);
+    _mesh.stateBlock->setCullFace(true);
 }
 
 void PABillboardChain::useProgram(bool textured)
 {
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(textured ? GLProgram::SHADER_3D_PARTICLE_TEXTURE
                                                                               : GLProgram::SHADER_3D_PARTICLE_COLOR);
-    if (_glProgramState) {
-        _glProgramState->release();
-        _glProgramState = nullptr;
-    }
-    if (program) {
-        _glProgramState = GLProgramState::create(program);
-        _glProgramState->retain();
-        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-        _glProgramState->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, position)));
-        _glProgramState->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, texCoord)));
-        _glProgramState->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, color)));
-    }
-    delete _meshCommand;
-    _meshCommand = new MeshCommand();
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
+    _mesh.useProgram(program);
 }
 
 void PABillboardChain::setDepthTestEnabled(bool enabled)
 {
-    _meshStateBlock->setDepthTest(enabled);
+    _mesh.stateBlock->setDepthTest(enabled);
 }
 
 void PABillboardChain::setDepthWriteEnabled(bool enabled)
 {
-    _meshStateBlock->setDepthWrite(enabled);
+    _mesh.stateBlock->setDepthWrite(enabled);
 }
 
 void PABillboardChain::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
@@ -396,39 +357,39 @@ void PABillboardChain::render(Renderer* renderer, const Mat4& transform, Particl
     }
     fillVertices(cameraTransform);
     fillIndices();
-    if (_vertices.empty() || _indices.empty() || !_vertexBuffer || !_indexBuffer) {
+    if (_mesh.vertices.empty() || _mesh.indices.empty() || !_mesh.vertexBuffer || !_mesh.indexBuffer) {
         return;
     }
 
     // The texture is only looked up here: a texture dropped from the cache
     // turns the chain colour-only, and one that comes back textures it again.
-    TextureCache* cache = _texFile.empty() ? nullptr : textureCache();
-    Texture2D* texture = cache ? cache->getTextureForKey(_texFile) : nullptr;
+    TextureCache* cache = _mesh.texFile.empty() ? nullptr : textureCache();
+    Texture2D* texture = cache ? cache->getTextureForKey(_mesh.texFile) : nullptr;
     if (!texture) {
-        if (_texture) {
-            _texture = nullptr;
+        if (_mesh.texture) {
+            _mesh.texture = nullptr;
             useProgram(false);
         }
-    } else if (!_texture) {
-        _texture = texture;
+    } else if (!_mesh.texture) {
+        _mesh.texture = texture;
         useProgram(true);
     } else {
-        _texture = texture;
+        _mesh.texture = texture;
     }
-    if (!_glProgramState || !_meshCommand || !renderer) {
+    if (!_mesh.programState || !_mesh.command || !renderer) {
         return;
     }
 
     if (system) {
-        _meshStateBlock->setBlendFunc(system->getBlendFunc());
+        _mesh.stateBlock->setBlendFunc(system->getBlendFunc());
     }
-    _meshCommand->init(0.0f, _texture ? _texture->getName() : 0, _glProgramState, _meshStateBlock,
-                       _vertexBuffer->getVBO(), _indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
-                       static_cast<ptrdiff_t>(_indices.size()), transform, kDrawAs3D);
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
-    _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-    renderer->addCommand(_meshCommand);
+    _mesh.command->init(0.0f, _mesh.texture ? _mesh.texture->getName() : 0, _mesh.programState, _mesh.stateBlock,
+                        _mesh.vertexBuffer->getVBO(), _mesh.indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
+                        static_cast<ptrdiff_t>(_mesh.indices.size()), transform, RenderCommand::FLAGS_RENDER_AS_3D);
+    _mesh.command->setTransparent(true);
+    _mesh.command->setSkipBatching(true);
+    _mesh.programState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    renderer->addCommand(_mesh.command);
 }
 
 } // namespace fw

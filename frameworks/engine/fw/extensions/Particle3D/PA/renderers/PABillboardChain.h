@@ -113,14 +113,14 @@ public:
     void setDepthTestEnabled(bool enabled);
     void setDepthWriteEnabled(bool enabled);
 
-    const std::vector<ParticleVertex>& getVertices() const { return _vertices; }
-    const std::vector<uint16_t>& getIndices() const { return _indices; }
+    const std::vector<ParticleVertex>& getVertices() const { return _mesh.vertices; }
+    const std::vector<uint16_t>& getIndices() const { return _mesh.indices; }
     const ChainSegment& getSegment(size_t chainIndex) const { return _segments[chainIndex]; }
-    MeshCommand* getMeshCommand() const { return _meshCommand; }
-    RenderState::StateBlock* getMeshStateBlock() const { return _meshStateBlock; }
-    Texture2D* getTexture() const { return _texture; }
-    VertexBuffer* getVertexBuffer() const { return _vertexBuffer; }
-    IndexBuffer* getIndexBuffer() const { return _indexBuffer; }
+    MeshCommand* getMeshCommand() const { return _mesh.command; }
+    RenderState::StateBlock* getMeshStateBlock() const { return _mesh.stateBlock; }
+    Texture2D* getTexture() const { return _mesh.texture; }
+    VertexBuffer* getVertexBuffer() const { return _mesh.vertexBuffer; }
+    IndexBuffer* getIndexBuffer() const { return _mesh.indexBuffer; }
 
 protected:
     virtual void resizeContainers();
@@ -152,15 +152,7 @@ protected:
     std::vector<ChainElement> _elements;
     std::vector<ChainSegment> _segments;
 
-    MeshCommand* _meshCommand = nullptr;
-    RenderState::StateBlock* _meshStateBlock = nullptr;
-    Texture2D* _texture = nullptr;
-    GLProgramState* _glProgramState = nullptr;
-    IndexBuffer* _indexBuffer = nullptr;
-    VertexBuffer* _vertexBuffer = nullptr;
-    std::vector<ParticleVertex> _vertices;
-    std::vector<uint16_t> _indices;
-    std::string _texFile;
+    PAParticleMesh _mesh;
 
 private:
     // Rebuilds the program state and mesh command for textured or

@@ -28,16 +28,12 @@ constexpr uint16_t kBoxIndices[kIndicesPerBox] = {
 
 PAParticle3DBoxRender* PAParticle3DBoxRender::create(const std::string& texFile)
 {
-    return initAutoreleased(new (std::nothrow) PAParticle3DBoxRender(), [&](PAParticle3DBoxRender* render) {
-        render->setupRender(texFile);
-        render->_texFile = texFile;
-        return true;
-    });
+    return autoreleasedWithTexture(new (std::nothrow) PAParticle3DBoxRender(), texFile);
 }
 
 PARender* PAParticle3DBoxRender::clone()
 {
-    PAParticle3DBoxRender* copy = create(_texFile);
+    PAParticle3DBoxRender* copy = create(_mesh.texFile);
     copyAttributesTo(copy);
     return copy;
 }
@@ -52,17 +48,17 @@ void PAParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, Pa
     if (live.empty()) {
         return;
     }
-    if (!_vertexBuffer || !_indexBuffer) {
+    if (!_mesh.vertexBuffer || !_mesh.indexBuffer) {
         if (!createBuffers(effect->getParticleQuota(), kVerticesPerBox, kIndicesPerBox)) {
             return;
         }
         // Index data for every box the buffers hold, once; 16-bit vertex
         // numbers stay in range because the capacity is cut to them.
-        _vertices.resize(static_cast<size_t>(_capacity) * kVerticesPerBox);
-        _indices.resize(static_cast<size_t>(_capacity) * kIndicesPerBox);
+        _mesh.vertices.resize(static_cast<size_t>(_capacity) * kVerticesPerBox);
+        _mesh.indices.resize(static_cast<size_t>(_capacity) * kIndicesPerBox);
         for (unsigned int box = 0; box < _capacity; ++box) {
             for (unsigned int k = 0; k < kIndicesPerBox; ++k) {
-                _indices[box * kIndicesPerBox + k] = static_cast<uint16_t>(box * kVerticesPerBox + kBoxIndices[k]);
+                _mesh.indices[box * kIndicesPerBox + k] = static_cast<uint16_t>(box * kVerticesPerBox + kBoxIndices[k]);
             }
         }
     }
@@ -83,7 +79,7 @@ void PAParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, Pa
         const Vec3 half(particle->width * 0.5f, particle->height * 0.5f, particle->depth * 0.5f);
         for (unsigned int j = 0; j < kVerticesPerBox; ++j) {
             const float* corner = kCorners[j];
-            ParticleVertex& vertex = _vertices[box * kVerticesPerBox + j];
+            ParticleVertex& vertex = _mesh.vertices[box * kVerticesPerBox + j];
             vertex.position = particle->position + Vec3(corner[0] * half.x, corner[1] * half.y, corner[2] * half.z);
             Vec3 uv(corner[3], corner[4], 0.0f);
             turn.transformVector(&uv);

@@ -20,129 +20,131 @@ static_assert(sizeof(ParticleVertex) == 36, "the particle vertex is three packed
 static_assert(offsetof(ParticleVertex, texCoord) == 12, "texture coordinates follow the position");
 static_assert(offsetof(ParticleVertex, color) == 20, "the colour follows the texture coordinates");
 
-namespace {
-
-constexpr uint32_t kDrawAs3D = 8;
-
-} // namespace
-
-PAParticle3DEntityRender::PAParticle3DEntityRender() : _meshStateBlock(RenderState::StateBlock::create())
+PAParticleMesh::PAParticleMesh() : stateBlock(RenderState::StateBlock::create())
 {
-    _meshStateBlock->retain();
-    _meshStateBlock->setCullFace(false);
-    _meshStateBlock->setCullFaceSide(GL_BACK);
-    _meshStateBlock->setDepthTest(false);
-    _meshStateBlock->setDepthWrite(false);
-    _meshStateBlock->setBlend(true);
+    stateBlock->retain();
+    stateBlock->setCullFace(false);
+    stateBlock->setCullFaceSide(GL_BACK);
+    stateBlock->setDepthTest(false);
+    stateBlock->setDepthWrite(false);
+    stateBlock->setBlend(true);
 }
 
-PAParticle3DEntityRender::~PAParticle3DEntityRender()
+PAParticleMesh::~PAParticleMesh()
 {
-    delete _meshCommand;
-    _meshStateBlock->release();
-    if (_glProgramState) {
-        _glProgramState->release();
+    delete command;
+    stateBlock->release();
+    if (programState) {
+        programState->release();
     }
-    if (_vertexBuffer) {
-        _vertexBuffer->release();
+    if (vertexBuffer) {
+        vertexBuffer->release();
     }
-    if (_indexBuffer) {
-        _indexBuffer->release();
+    if (indexBuffer) {
+        indexBuffer->release();
     }
 }
+
+void PAParticleMesh::useProgram(GLProgram* program)
+{
+    if (programState) {
+        programState->release();
+        programState = nullptr;
+    }
+    if (program) {
+        programState = GLProgramState::create(program);
+        programState->retain();
+        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+        programState->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
+                                             reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, position)));
+        programState->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
+                                             reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, texCoord)));
+        programState->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
+                                             reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, color)));
+    }
+    delete command;
+    command = new MeshCommand();
+    command->setTransparent(true);
+    command->setSkipBatching(true);
+}
+
+PAParticle3DEntityRender::PAParticle3DEntityRender() = default;
+
+PAParticle3DEntityRender::~PAParticle3DEntityRender() = default;
 
 void PAParticle3DEntityRender::setupRender(const std::string& texFile)
 {
     GLProgramCache* programs = GLProgramCache::getInstance();
     GLProgram* program = programs->getGLProgram(GLProgram::SHADER_3D_PARTICLE_COLOR);
-    _texture = nullptr;
+    _mesh.texture = nullptr;
     if (!texFile.empty()) {
         DirectorBridge* director = DirectorBridge::get();
         TextureCache* cache = director ? director->getTextureCache() : nullptr;
-        _texture = cache ? cache->addImage(texFile) : nullptr;
-        if (_texture) {
+        _mesh.texture = cache ? cache->addImage(texFile) : nullptr;
+        if (_mesh.texture) {
             program = programs->getGLProgram(GLProgram::SHADER_3D_PARTICLE_TEXTURE);
         }
     }
 
-    if (_glProgramState) {
-        _glProgramState->release();
-        _glProgramState = nullptr;
-    }
-    if (program) {
-        _glProgramState = GLProgramState::create(program);
-        _glProgramState->retain();
-        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-        _glProgramState->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, position)));
-        _glProgramState->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, texCoord)));
-        _glProgramState->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
-                                                reinterpret_cast<GLvoid*>(offsetof(ParticleVertex, color)));
-    }
+    _mesh.useProgram(program);
 
-    delete _meshCommand;
-    _meshCommand = new MeshCommand();
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
-
-    _meshStateBlock->setDepthTest(_depthTestEnabled);
-    _meshStateBlock->setDepthWrite(_depthWriteEnabled);
-    _meshStateBlock->setCullFaceSide(GL_BACK);
-    _meshStateBlock->setCullFace(true);
+    _mesh.stateBlock->setDepthTest(_depthTestEnabled);
+    _mesh.stateBlock->setDepthWrite(_depthWriteEnabled);
+    _mesh.stateBlock->setCullFaceSide(GL_BACK);
+    _mesh.stateBlock->setCullFace(true);
 }
 
 void PAParticle3DEntityRender::reset()
 {
-    setupRender(_texFile);
+    setupRender(_mesh.texFile);
 }
 
 bool PAParticle3DEntityRender::createBuffers(unsigned int quota, unsigned int verticesPerParticle,
                                              unsigned int indicesPerParticle)
 {
-    if (_vertexBuffer && _indexBuffer) {
+    if (_mesh.vertexBuffer && _mesh.indexBuffer) {
         return true;
     }
     const unsigned int capacity = std::min(quota, MAX_VERTICES / verticesPerParticle);
     if (capacity == 0) {
         return false;
     }
-    if (!_vertexBuffer) {
-        _vertexBuffer = VertexBuffer::create(static_cast<int>(sizeof(ParticleVertex)),
-                                             static_cast<int>(verticesPerParticle * capacity), GL_STATIC_DRAW);
-        if (!_vertexBuffer) {
+    if (!_mesh.vertexBuffer) {
+        _mesh.vertexBuffer = VertexBuffer::create(static_cast<int>(sizeof(ParticleVertex)),
+                                                  static_cast<int>(verticesPerParticle * capacity), GL_STATIC_DRAW);
+        if (!_mesh.vertexBuffer) {
             return false;
         }
-        _vertexBuffer->retain();
+        _mesh.vertexBuffer->retain();
     }
-    _indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16,
-                                       static_cast<int>(indicesPerParticle * capacity), GL_STATIC_DRAW);
-    if (!_indexBuffer) {
+    _mesh.indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16,
+                                            static_cast<int>(indicesPerParticle * capacity), GL_STATIC_DRAW);
+    if (!_mesh.indexBuffer) {
         return false;
     }
-    _indexBuffer->retain();
+    _mesh.indexBuffer->retain();
     _capacity = capacity;
-    _vertices.reserve(static_cast<size_t>(verticesPerParticle) * capacity);
-    _indices.reserve(static_cast<size_t>(indicesPerParticle) * capacity);
+    _mesh.vertices.reserve(static_cast<size_t>(verticesPerParticle) * capacity);
+    _mesh.indices.reserve(static_cast<size_t>(indicesPerParticle) * capacity);
     return true;
 }
 
 void PAParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blendFunc,
                                       unsigned int vertexCount, unsigned int indexCount)
 {
-    if (!_glProgramState || !_meshCommand || vertexCount == 0 || indexCount == 0) {
+    if (!_mesh.programState || !_mesh.command || vertexCount == 0 || indexCount == 0) {
         return;
     }
-    _vertexBuffer->updateVertices(_vertices.data(), static_cast<int>(vertexCount), 0);
-    _indexBuffer->updateIndices(_indices.data(), static_cast<int>(indexCount), 0);
-    _meshStateBlock->setBlendFunc(blendFunc);
-    _meshCommand->init(0.0f, _texture ? _texture->getName() : 0, _glProgramState, _meshStateBlock,
-                       _vertexBuffer->getVBO(), _indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
-                       static_cast<ptrdiff_t>(indexCount), transform, kDrawAs3D);
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
-    _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-    renderer->addCommand(_meshCommand);
+    _mesh.vertexBuffer->updateVertices(_mesh.vertices.data(), static_cast<int>(vertexCount), 0);
+    _mesh.indexBuffer->updateIndices(_mesh.indices.data(), static_cast<int>(indexCount), 0);
+    _mesh.stateBlock->setBlendFunc(blendFunc);
+    _mesh.command->init(0.0f, _mesh.texture ? _mesh.texture->getName() : 0, _mesh.programState, _mesh.stateBlock,
+                        _mesh.vertexBuffer->getVBO(), _mesh.indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
+                        static_cast<ptrdiff_t>(indexCount), transform, RenderCommand::FLAGS_RENDER_AS_3D);
+    _mesh.command->setTransparent(true);
+    _mesh.command->setSkipBatching(true);
+    _mesh.programState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    renderer->addCommand(_mesh.command);
 }
 
 void PAParticle3DEntityRender::cameraAxes(Vec3* right, Vec3* up, Vec3* backward)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/renderers/PARender.h"
 #include "math/BlendFunc.h"
 #include "math/Vec2.h"
@@ -18,6 +19,7 @@
 
 namespace fw {
 
+class GLProgram;
 class GLProgramState;
 class IndexBuffer;
 class MeshCommand;
@@ -31,6 +33,34 @@ struct ParticleVertex {
     Vec4 color;
 };
 
+// The drawing resources of a render that draws one batched triangle mesh of
+// ParticleVertex a frame: the mesh command, its state block (no culling, no
+// depth test or write, blending; back faces named for when culling is
+// turned on), the texture and program state, the GL buffers and their CPU
+// arrays. It releases what it holds.
+struct PAParticleMesh {
+    PAParticleMesh();
+    ~PAParticleMesh();
+    PAParticleMesh(const PAParticleMesh&) = delete;
+    PAParticleMesh& operator=(const PAParticleMesh&) = delete;
+
+    // Replaces the program state with a retained one for program whose
+    // position, texture and colour attributes read ParticleVertex's fields
+    // (none without a program), and the command with a fresh transparent
+    // one that is never batched.
+    void useProgram(GLProgram* program);
+
+    MeshCommand* command = nullptr;
+    RenderState::StateBlock* stateBlock = nullptr;
+    Texture2D* texture = nullptr;
+    GLProgramState* programState = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+    VertexBuffer* vertexBuffer = nullptr;
+    std::vector<ParticleVertex> vertices;
+    std::vector<uint16_t> indices;
+    std::string texFile;
+};
+
 class PAParticle3DEntityRender : public PARender {
 public:
     // 16-bit indices can name at most this many vertices.
@@ -42,22 +72,34 @@ public:
     // and takes the depth flags into the drawing state again.
     void reset() override;
 
-    MeshCommand* getMeshCommand() const { return _meshCommand; }
-    RenderState::StateBlock* getMeshStateBlock() const { return _meshStateBlock; }
-    Texture2D* getTexture() const { return _texture; }
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
-    VertexBuffer* getVertexBuffer() const { return _vertexBuffer; }
-    IndexBuffer* getIndexBuffer() const { return _indexBuffer; }
-    const std::string& getTexFile() const { return _texFile; }
+    MeshCommand* getMeshCommand() const { return _mesh.command; }
+    RenderState::StateBlock* getMeshStateBlock() const { return _mesh.stateBlock; }
+    Texture2D* getTexture() const { return _mesh.texture; }
+    GLProgramState* getGLProgramState() const { return _mesh.programState; }
+    VertexBuffer* getVertexBuffer() const { return _mesh.vertexBuffer; }
+    IndexBuffer* getIndexBuffer() const { return _mesh.indexBuffer; }
+    const std::string& getTexFile() const { return _mesh.texFile; }
     // This frame's vertices and indices as uploaded.
-    const std::vector<ParticleVertex>& getVertices() const { return _vertices; }
-    const std::vector<uint16_t>& getIndices() const { return _indices; }
+    const std::vector<ParticleVertex>& getVertices() const { return _mesh.vertices; }
+    const std::vector<uint16_t>& getIndices() const { return _mesh.indices; }
     // How many particles the buffers hold: 0 before the first draw, then the
     // quota of that draw, cut to what 16-bit indices can reach. Live
     // particles beyond it are not drawn.
     unsigned int getParticleCapacity() const { return _capacity; }
 
 protected:
+    // fresh set up to draw texFile, autoreleased: the entity renders'
+    // create(). Null stays null.
+    template <class Render>
+    static Render* autoreleasedWithTexture(Render* fresh, const std::string& texFile)
+    {
+        if (fresh) {
+            fresh->setupRender(texFile);
+            fresh->_mesh.texFile = texFile;
+        }
+        return autoreleased(fresh);
+    }
+
     PAParticle3DEntityRender();
 
     // Program, texture, program state and mesh command for texFile; the
@@ -75,15 +117,7 @@ protected:
     // world axes when no camera is visiting.
     static void cameraAxes(Vec3* right, Vec3* up, Vec3* backward);
 
-    MeshCommand* _meshCommand = nullptr;
-    RenderState::StateBlock* _meshStateBlock = nullptr;
-    Texture2D* _texture = nullptr;
-    GLProgramState* _glProgramState = nullptr;
-    IndexBuffer* _indexBuffer = nullptr;
-    VertexBuffer* _vertexBuffer = nullptr;
-    std::vector<ParticleVertex> _vertices;
-    std::vector<uint16_t> _indices;
-    std::string _texFile;
+    PAParticleMesh _mesh;
     unsigned int _capacity = 0;
 };
 

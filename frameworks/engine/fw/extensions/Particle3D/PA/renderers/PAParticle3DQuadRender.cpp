@@ -43,16 +43,12 @@ void originOffsets(PAParticle3DQuadRender::QuadOrigin origin, float* ox, float* 
 
 PAParticle3DQuadRender* PAParticle3DQuadRender::create(const std::string& texFile)
 {
-    return initAutoreleased(new (std::nothrow) PAParticle3DQuadRender(), [&](PAParticle3DQuadRender* render) {
-        render->setupRender(texFile);
-        render->_texFile = texFile;
-        return true;
-    });
+    return autoreleasedWithTexture(new (std::nothrow) PAParticle3DQuadRender(), texFile);
 }
 
 PARender* PAParticle3DQuadRender::clone()
 {
-    PAParticle3DQuadRender* copy = create(_texFile);
+    PAParticle3DQuadRender* copy = create(_mesh.texFile);
     copyAttributesTo(copy);
     copy->_type = _type;
     copy->_origin = _origin;
@@ -69,7 +65,7 @@ PARender* PAParticle3DQuadRender::clone()
 void PAParticle3DQuadRender::setType(QuadType type)
 {
     _type = type;
-    _meshStateBlock->setCullFace(type != PERPENDICULAR_COMMON && type != PERPENDICULAR_SELF);
+    _mesh.stateBlock->setCullFace(type != PERPENDICULAR_COMMON && type != PERPENDICULAR_SELF);
 }
 
 void PAParticle3DQuadRender::setTextureCoordsRows(unsigned short rows)
@@ -102,8 +98,8 @@ void PAParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
     // The buffers keep the size of the first draw: a quota raised later
     // draws only the particles they can hold.
     const auto count = static_cast<unsigned int>(std::min<size_t>(live.size(), _capacity));
-    _vertices.resize(static_cast<size_t>(count) * kVerticesPerQuad);
-    _indices.resize(static_cast<size_t>(count) * kIndicesPerQuad);
+    _mesh.vertices.resize(static_cast<size_t>(count) * kVerticesPerQuad);
+    _mesh.indices.resize(static_cast<size_t>(count) * kIndicesPerQuad);
 
     Vec3 right;
     Vec3 up;
@@ -181,23 +177,23 @@ void PAParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
         }
 
         for (unsigned int k = 0; k < kVerticesPerQuad; ++k) {
-            ParticleVertex& vertex = _vertices[v + k];
+            ParticleVertex& vertex = _mesh.vertices[v + k];
             vertex.position = particle->position + corners[k];
             vertex.texCoord = uvs[k];
             vertex.color = particle->color;
         }
         const auto base = static_cast<uint16_t>(v);
-        _indices[i + 0] = base;
-        _indices[i + 1] = static_cast<uint16_t>(base + 1);
-        _indices[i + 2] = static_cast<uint16_t>(base + 3);
-        _indices[i + 3] = base;
-        _indices[i + 4] = static_cast<uint16_t>(base + 3);
-        _indices[i + 5] = static_cast<uint16_t>(base + 2);
+        _mesh.indices[i + 0] = base;
+        _mesh.indices[i + 1] = static_cast<uint16_t>(base + 1);
+        _mesh.indices[i + 2] = static_cast<uint16_t>(base + 3);
+        _mesh.indices[i + 3] = base;
+        _mesh.indices[i + 4] = static_cast<uint16_t>(base + 3);
+        _mesh.indices[i + 5] = static_cast<uint16_t>(base + 2);
         v += kVerticesPerQuad;
         i += kIndicesPerQuad;
     }
-    _vertices.resize(v);
-    _indices.resize(i);
+    _mesh.vertices.resize(v);
+    _mesh.indices.resize(i);
     if (v > 0 && i > 0) {
         submit(renderer, transform, system->getBlendFunc(), v, i);
     }

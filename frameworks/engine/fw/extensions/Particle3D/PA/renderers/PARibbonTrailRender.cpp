@@ -1,25 +1,14 @@
 #include "extensions/Particle3D/PA/renderers/PARibbonTrailRender.h"
 
-#include <cstdlib>
-
 #include "2d/Node.h"
 #include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/renderers/PARibbonTrail.h"
 #include "extensions/Particle3D/PA/renderers/PARibbonTrailVisualData.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
-
-namespace {
-
-// rand () scaled into [0, 1), from the C library's generator.
-float cUnit()
-{
-    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
-}
-
-} // namespace
 
 PARibbonTrailRender::PARibbonTrailRender()
 {
@@ -108,9 +97,9 @@ void PARibbonTrailRender::prepare()
         _allVisualData.push_back(link);
         _freeVisualData.push_back(link);
         if (_randomInitialColour) {
-            const float r = cUnit();
-            const float g = cUnit();
-            const float b = cUnit();
+            const float r = pa_component::cUnit();
+            const float g = pa_component::cUnit();
+            const float b = pa_component::cUnit();
             _trail->setInitialColour(i, r, g, b, 1.0f);
         } else {
             _trail->setInitialColour(i, _initialColour);

@@ -12,16 +12,12 @@ namespace fw {
 
 PASphereRender* PASphereRender::create(const std::string& texFile)
 {
-    return initAutoreleased(new (std::nothrow) PASphereRender(), [&](PASphereRender* render) {
-        render->setupRender(texFile);
-        render->_texFile = texFile;
-        return true;
-    });
+    return autoreleasedWithTexture(new (std::nothrow) PASphereRender(), texFile);
 }
 
 PARender* PASphereRender::clone()
 {
-    PASphereRender* copy = create(_texFile);
+    PASphereRender* copy = create(_mesh.texFile);
     copyAttributesTo(copy);
     copy->_numberOfRings = _numberOfRings;
     copy->_numberOfSlices = _numberOfSlices;
@@ -62,13 +58,13 @@ void PASphereRender::buildTemplate()
     }
     // Each sphere's indices name its own vertices: copy j starts at j times
     // the vertices of one sphere.
-    _indices.resize(static_cast<size_t>(indicesPerSphere) * _capacity);
+    _mesh.indices.resize(static_cast<size_t>(indicesPerSphere) * _capacity);
     for (unsigned int sphere = 0; sphere < _capacity; ++sphere) {
         for (unsigned int n = 0; n < indicesPerSphere; ++n) {
-            _indices[sphere * indicesPerSphere + n] = static_cast<uint16_t>(sphere * perSphere + sphereIndices[n]);
+            _mesh.indices[sphere * indicesPerSphere + n] = static_cast<uint16_t>(sphere * perSphere + sphereIndices[n]);
         }
     }
-    _vertices.resize(static_cast<size_t>(perSphere) * _capacity);
+    _mesh.vertices.resize(static_cast<size_t>(perSphere) * _capacity);
 }
 
 void PASphereRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
@@ -83,7 +79,7 @@ void PASphereRender::render(Renderer* renderer, const Mat4& transform, ParticleS
     }
     const unsigned int perSphere = (_numberOfRings + 1u) * (_numberOfSlices + 1u);
     const unsigned int indicesPerSphere = _numberOfRings * (_numberOfSlices + 1u) * 6u;
-    if (!_vertexBuffer || !_indexBuffer) {
+    if (!_mesh.vertexBuffer || !_mesh.indexBuffer) {
         if (!createBuffers(effect->getParticleQuota(), perSphere, indicesPerSphere)) {
             return;
         }
@@ -111,7 +107,7 @@ void PASphereRender::render(Renderer* renderer, const Mat4& transform, ParticleS
         const Mat4 model = place * rotation * scale;
         Mat4 turn;
         Mat4::createRotation(backward, particle->textureRotation, &turn);
-        ParticleVertex* out = &_vertices[static_cast<size_t>(sphere) * perSphere];
+        ParticleVertex* out = &_mesh.vertices[static_cast<size_t>(sphere) * perSphere];
         for (unsigned int n = 0; n < perSphere; ++n) {
             const ParticleVertex& unit = _vertexTemplate[n];
             model.transformPoint(unit.position, &out[n].position);

@@ -1,7 +1,5 @@
 #include "extensions/Particle3D/PA/script/PARendererTranslator.h"
 
-#include <initializer_list>
-
 #include "extensions/Particle3D/PA/renderers/PABeamRender.h"
 #include "extensions/Particle3D/PA/renderers/PAParticle3DBoxRender.h"
 #include "extensions/Particle3D/PA/renderers/PAParticle3DModelRender.h"
@@ -16,16 +14,6 @@
 namespace fw {
 
 namespace {
-
-bool isAny(const std::string& word, std::initializer_list<const char*> words)
-{
-    for (const char* candidate : words) {
-        if (word == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The index of word in words, or -1.
 template <size_t N>
@@ -155,7 +143,7 @@ void readBeam(PABeamRender* render, const std::string& key, const PropertyReader
     unsigned int count = 0;
     bool flag = false;
     std::string word;
-    if (isAny(key, {"update_interval", "beam_update_interval"})) {
+    if (PAScriptTranslator::isAny(key, {"update_interval", "beam_update_interval"})) {
         if (read.real(&real)) {
             render->setUpdateInterval(real);
         }
@@ -163,7 +151,7 @@ void readBeam(PABeamRender* render, const std::string& key, const PropertyReader
         if (read.real(&real)) {
             render->setDeviation(real);
         }
-    } else if (isAny(key, {"number_of_segments", "beam_number_segments"})) {
+    } else if (PAScriptTranslator::isAny(key, {"number_of_segments", "beam_number_segments"})) {
         if (read.uint(&count)) {
             render->setNumberOfSegments(count);
         }
@@ -179,11 +167,11 @@ void readBeam(PABeamRender* render, const std::string& key, const PropertyReader
                 render->setTexCoordDirection(PABillboardChain::TCD_V);
             }
         }
-    } else if (isAny(key, {"use_vertex_colours", "beam_vertex_colours"})) {
+    } else if (PAScriptTranslator::isAny(key, {"use_vertex_colours", "beam_vertex_colours"})) {
         if (read.boolean(&flag)) {
             render->setUseVertexColours(flag);
         }
-    } else if (isAny(key, {"max_elements", "beam_max_elements"})) {
+    } else if (PAScriptTranslator::isAny(key, {"max_elements", "beam_max_elements"})) {
         if (read.uint(&count)) {
             render->setMaxChainElements(count);
         }
@@ -196,11 +184,11 @@ void readRibbonTrail(PARibbonTrailRender* render, const std::string& key, const 
     unsigned int count = 0;
     bool flag = false;
     Vec4 colour;
-    if (isAny(key, {"use_vertex_colours", "ribbontrail_vertex_colours"})) {
+    if (PAScriptTranslator::isAny(key, {"use_vertex_colours", "ribbontrail_vertex_colours"})) {
         if (read.boolean(&flag)) {
             render->setUseVertexColours(flag);
         }
-    } else if (isAny(key, {"max_elements", "ribbontrail_max_elements"})) {
+    } else if (PAScriptTranslator::isAny(key, {"max_elements", "ribbontrail_max_elements"})) {
         if (read.uint(&count)) {
             render->setMaxChainElements(count);
         }
@@ -212,15 +200,15 @@ void readRibbonTrail(PARibbonTrailRender* render, const std::string& key, const 
         if (read.real(&real)) {
             render->setTrailWidth(real);
         }
-    } else if (isAny(key, {"random_initial_colour", "ribbontrail_random_initial_colour"})) {
+    } else if (PAScriptTranslator::isAny(key, {"random_initial_colour", "ribbontrail_random_initial_colour"})) {
         if (read.boolean(&flag)) {
             render->setRandomInitialColour(flag);
         }
-    } else if (isAny(key, {"initial_colour", "ribbontrail_initial_colour"})) {
+    } else if (PAScriptTranslator::isAny(key, {"initial_colour", "ribbontrail_initial_colour"})) {
         if (read.colour(&colour)) {
             render->setInitialColour(colour);
         }
-    } else if (isAny(key, {"colour_change", "ribbontrail_colour_change"})) {
+    } else if (PAScriptTranslator::isAny(key, {"colour_change", "ribbontrail_colour_change"})) {
         if (read.colour(&colour)) {
             render->setColourChange(colour);
         }

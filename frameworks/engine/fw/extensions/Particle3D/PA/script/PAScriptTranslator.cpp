@@ -117,6 +117,16 @@ bool PAScriptTranslator::getBoolean(const PAAbstractNode& node, bool* result)
     return true;
 }
 
+bool PAScriptTranslator::isAny(const std::string& word, std::initializer_list<const char*> words)
+{
+    for (const char* candidate : words) {
+        if (word == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool PAScriptTranslator::getString(const PAAbstractNode& node, std::string* result)
 {
     const std::string* text = atomText(node);

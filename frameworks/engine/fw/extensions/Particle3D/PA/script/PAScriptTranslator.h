@@ -4,6 +4,7 @@
 // silently: a value that does not read leaves the setting as it was.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "extensions/Particle3D/PA/system/PAAbstractNode.h"
@@ -30,6 +31,14 @@ enum class PAValidateType {
     QUATERNION = 9,
 };
 
+// What the section that holds node stands for (its context: the emitter,
+// affector, observer or handler being read), as T; null when there is none.
+template <class T>
+T* sectionOwnerOf(PAAbstractNode* node)
+{
+    return node && node->parent && node->parent->context ? static_cast<T*>(node->parent->context) : nullptr;
+}
+
 class PAScriptTranslator {
 public:
     using Iterator = PAAbstractNodeList::const_iterator;
@@ -55,6 +64,8 @@ public:
     // True only for the text "true"; any atom reads.
     static bool getBoolean(const PAAbstractNode& node, bool* result);
     static bool getString(const PAAbstractNode& node, std::string* result);
+    // Whether word is one of words (a property known by several names).
+    static bool isAny(const std::string& word, std::initializer_list<const char*> words);
 
     // Read up to maxEntries values from [i, end); a value that fails stops
     // the read and fails it, keeping the components already written.
@@ -76,6 +87,34 @@ public:
     // Hands a section that is not abstract to the translator of its kind;
     // anything else, or a section of no known kind, is passed over.
     void processNode(PAScriptCompiler* compiler, PAAbstractNode* node);
+
+    // Offers each child of a component's section (an emitter, affector,
+    // observer, handler or behaviour) first to its family's own readers,
+    // then to its type's translator; a nested section neither reads goes to
+    // the translator of its kind, a property neither reads is unexpected.
+    template <class ReadObject, class ReadProperty>
+    void translateComponentChildren(PAScriptCompiler* compiler, PAObjectAbstractNode* object,
+                                    PAScriptTranslator* typeTranslator, ReadObject&& readObject,
+                                    ReadProperty&& readProperty)
+    {
+        for (PAAbstractNode* child : object->children) {
+            if (child->type == PAAbstractNodeType::OBJECT) {
+                if (!readObject(static_cast<PAObjectAbstractNode*>(child)) &&
+                    !typeTranslator->translateChildObject(compiler, child)) {
+                    processNode(compiler, child);
+                }
+            } else if (child->type == PAAbstractNodeType::PROPERTY) {
+                auto* prop = static_cast<PAPropertyAbstractNode*>(child);
+                if (!readProperty(prop) && !typeTranslator->translateChildProperty(compiler, child)) {
+                    errorUnexpectedProperty(compiler, prop);
+                }
+            } else {
+                errorUnexpectedToken(compiler, child);
+            }
+        }
+    }
+    // For a family with no readers of its own.
+    static bool readsNothing(PAAbstractNode*) { return false; }
 
     // A stray atom in a section body and a property nobody read: skipped
     // without a word, as scripts fail silently.

@@ -1,0 +1,64 @@
+// What the effect's components (emitters, affectors, renders) share without
+// state: their create()'s naming, a whole turn, the two uniform draws their rules use, and the owned
+// dynamic attributes they hold, make, replace and copy.
+#pragma once
+
+#include <cstdlib>
+
+#include "base/RandomHelper.h"
+#include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
+#include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+
+namespace fw::pa_component {
+
+// fresh named typeName and autoreleased, for a component type's create();
+// null stays null.
+template <class Component>
+Component* autoreleasedOfType(Component* fresh, const char* typeName)
+{
+    if (fresh) {
+        fresh->setTypeName(typeName);
+    }
+    return autoreleased(fresh);
+}
+
+// A whole turn in radians, for the rules that run along a circle or a wave.
+constexpr double kTwoPi = 6.283185307179586;
+
+// rand () scaled into [0, 1), from the C library's generator.
+inline float cUnit()
+{
+    return static_cast<float>(std::rand() * (1.0 / 2147483648.0));
+}
+
+// The engine generator's next 32-bit output scaled into [0, 1).
+inline double engineUnit()
+{
+    return static_cast<double>(RandomHelper::getEngine()()) * (1.0 / 4294967296.0);
+}
+
+// A new constant attribute; the caller owns it.
+inline PADynamicAttribute* fixedAttribute(float value)
+{
+    auto* attribute = new PADynamicAttributeFixed();
+    attribute->setValue(value);
+    return attribute;
+}
+
+// Puts attribute in slot, deleting the one it replaces.
+inline void replaceAttribute(PADynamicAttribute*& slot, PADynamicAttribute* attribute)
+{
+    if (slot != attribute) {
+        delete slot;
+        slot = attribute;
+    }
+}
+
+// A copy of attribute for another owner, or null for none.
+inline PADynamicAttribute* cloneAttribute(PADynamicAttribute* attribute)
+{
+    return attribute ? attribute->clone() : nullptr;
+}
+
+} // namespace fw::pa_component

@@ -160,12 +160,12 @@ endfunction()
 # Targets whose sources still share file-local names: each of their sources
 # stays its own unit until the names are made to differ.
 set(FW_UNITY_BUILD_EXCLUDED
-  corvanel farrowind_classes fuzzreplay_bundle3d fuzzreplay_bundle3d_json
+  farrowind_classes fuzzreplay_bundle3d fuzzreplay_bundle3d_json
   fuzzreplay_obj_model fw_2d fw_2d_actions fw_2d_particles fw_2d_text
   fw_2d_tilemaps fw_3d fw_assets_manager fw_editor_support fw_extensions
   fw_linuxhost fw_luabindings fw_navmesh fw_particle3d fw_renderer fw_sinew
   fw_ui_widgets test_3d test_actions test_armature test_atelierruntime
-  test_audio test_base test_bonenode test_corvanelnet test_device
+  test_audio test_base test_bonenode test_device
   test_editorsupport test_extensions test_grids test_image test_launch
   test_luabindings test_luaextension test_luaui test_network test_particle3d
   test_plat test_platform test_renderer test_scenebuilder test_sinew

@@ -13,6 +13,7 @@
 #include "Log/BQLogHandle.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -160,14 +161,7 @@ void BQSLContentView::build()
     _categoryView->addConstraint(equal(*_recommendBtn, Attribute::Top, _categoryView.get(), Attribute::Top));
     _recommendBtn->addConstraint(equalTo(*_recommendBtn, Attribute::Height, scaled(35)));
     std::weak_ptr<BQSLContentView> weakSelf = std::static_pointer_cast<BQSLContentView>(shared_from_this());
-    _recommendBtn->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto self = weakSelf.lock()) {
-                self->clickedRecommendButton();
-            }
-        },
-        ControlEvent::TouchUpInside);
+    onTapCall(*_recommendBtn, this, weakSelf, &BQSLContentView::clickedRecommendButton);
 
     _listsView = std::make_shared<plat::ui::ScrollView>();
     _listsView->setBackgroundColor(Color::white());

@@ -177,15 +177,7 @@ std::shared_ptr<Button> BQMemberLoginView::link(const std::string& key, void (BQ
     button->setTitle(BQLanguage::languageStringWithKey(key), Normal);
     button->setTitleColor(plat::ui::Color::lightGray(), Normal);
     button->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(16, 14, 16, 16, 16));
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    button->addTarget(
-        this,
-        [weakSelf, action]() {
-            if (auto s = weakSelf.lock()) {
-                (static_cast<BQMemberLoginView&>(*s).*action)();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*button, *this, action);
     layout::addConstrained(*this, button);
     addConstraint(equal(*button, Attribute::Top, _bottomButton.get(), Attribute::Bottom, scaled(10)));
     return button;

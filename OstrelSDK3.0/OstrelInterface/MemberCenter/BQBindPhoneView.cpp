@@ -21,10 +21,6 @@ using plat::ui::Attribute;
 using plat::ui::View;
 using plat::ui::ControlState::Normal;
 
-namespace {
-
-} // namespace
-
 std::shared_ptr<BQBindPhoneView> BQBindPhoneView::create()
 {
     return std::make_shared<BQBindPhoneView>();

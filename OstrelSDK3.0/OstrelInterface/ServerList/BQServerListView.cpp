@@ -221,15 +221,7 @@ void BQSLContentView::refreshListView()
         button->setTitleColor(Color::black(), Normal);
         button->titleLabel().setFont(twelvePoints());
         button->setFrame(plat::Rect{{0, scaled(35 * row - 0.5)}, {width, height}});
-        Button* raw = button.get();
-        button->addTarget(
-            this,
-            [weakSelf, raw]() {
-                if (auto self = weakSelf.lock()) {
-                    self->clickedListButton(*raw);
-                }
-            },
-            ControlEvent::TouchUpInside);
+        onTapCall(*button, this, weakSelf, &BQSLContentView::clickedListButton);
         _listsView->addSubview(button);
         _groupButtons.push_back(std::move(button));
     }
@@ -298,15 +290,7 @@ void BQSLContentView::refreshServerViewWithTag(int tag)
         plat::Rect frame = button->frame();
         frame.origin = plat::Point{scaled(position % 2 == 0 ? 10 : 132), scaled(42.0 * (position / 2) + 10)};
         button->setFrame(frame);
-        BQServerButton* raw = button.get();
-        button->addTarget(
-            this,
-            [weakSelf, raw]() {
-                if (auto self = weakSelf.lock()) {
-                    self->selectServerAction(*raw);
-                }
-            },
-            ControlEvent::TouchUpInside);
+        onTapCall(*button, this, weakSelf, &BQSLContentView::selectServerAction);
         _serversView->addSubview(button);
         _serverButtons.push_back(std::move(button));
     }
@@ -408,15 +392,7 @@ void BQSLHistoryView::setHistoryAry(std::vector<Value> servers)
                             scaled(5) + static_cast<double>(i) * (scaled(10) + size.width)));
         addConstraint(equal(*button, Attribute::CenterY, this, Attribute::CenterY));
         layout::setSize(*button, size.width, size.height);
-        BQServerButton* raw = button.get();
-        button->addTarget(
-            this,
-            [weakSelf, raw]() {
-                if (auto self = weakSelf.lock()) {
-                    self->selectServerAction(*raw);
-                }
-            },
-            ControlEvent::TouchUpInside);
+        onTapCall(*button, this, weakSelf, &BQSLHistoryView::selectServerAction);
         _serverButtons.push_back(std::move(button));
     }
 }

@@ -160,11 +160,10 @@ endfunction()
 # Targets whose sources still share file-local names: each of their sources
 # stays its own unit until the names are made to differ.
 set(FW_UNITY_BUILD_EXCLUDED
-  corvanel fw_luabindings test_3d test_actions test_audio test_base
-  test_corvanelnet test_device test_grids test_image test_launch
-  test_luabindings test_luaextension test_luaui test_network test_plat
-  test_platform test_renderer test_specialnodes test_sprite3d
-  test_transitions test_ui)
+  fw_luabindings test_3d test_actions test_audio test_base test_device
+  test_grids test_image test_launch test_luabindings test_luaextension
+  test_luaui test_network test_plat test_platform test_renderer
+  test_specialnodes test_sprite3d test_transitions test_ui)
 # GCC warns of a class using an anonymous namespace's type when the class is
 # not in the main file, as if it sat in a header; in a batch every source is
 # an included file, and the warning would flag every test fixture kept

@@ -100,6 +100,15 @@ PublisherReply PublisherReply::json(const cv::Value& body, int status)
     return jsonText(cv::writeJson(body).value_or("null"), status);
 }
 
+PublisherReply PublisherReply::coded(const char* code, const std::string& message, const cv::Value& extra)
+{
+    cv::Value body = cv::Value::dict({{"code", code}, {"message", message}});
+    for (const auto& entry : extra.dictItems()) {
+        body.set(entry.first, entry.second);
+    }
+    return json(body);
+}
+
 PublisherReply PublisherReply::jsonText(std::string text, int status)
 {
     PublisherReply reply;

@@ -35,6 +35,17 @@
 
 namespace cvtest {
 
+// The paths of the calls several tests script.
+inline constexpr const char* kList = "/item/get/itemList";
+inline constexpr const char* kOrder = "/apple/order";
+inline constexpr const char* kPay = "/apple/pay";
+inline constexpr const char* kMiss = "/apple/pay4miss";
+inline constexpr const char* kErrorLog = "/errorlog/sdk";
+inline constexpr const char* kQuestions = "/gameQuestion/question/list";
+// The one item of the store list the purchase tests buy.
+inline const cv::Value kItem =
+    cv::Value::dict({{"productId", "gem"}, {"gameItemId", "g7"}, {"id", 42}, {"currency", "USD"}, {"amount", "30"}});
+
 // One request as the publisher read it.
 struct PublisherCall {
     std::string method;
@@ -56,6 +67,10 @@ struct PublisherReply {
     // A JSON text as it is, for bodies no value writes (top-level arrays,
     // broken JSON).
     static PublisherReply jsonText(std::string text, int status = 200);
+    // A JSON reply {"code": code, "message": message} with the extra
+    // entries added.
+    static PublisherReply coded(const char* code, const std::string& message,
+                                const cv::Value& extra = cv::Value::dict({}));
     // Any body: an HTML error page, nothing at all.
     static PublisherReply raw(std::string body, int status, std::string contentType = "text/html");
     // No answer until the publisher stops: longer than any request waits.

@@ -14,16 +14,6 @@ using cv::BQFindAccountView;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return cv::BQLanguage::languageStringWithKey(key);
-}
-
-double p(double points)
-{
-    return points * cv::BQPublicFunction::proportion();
-}
-
 class FindAccountViewTest : public cvtest::LoginTest {
 protected:
     void SetUp() override
@@ -82,25 +72,27 @@ TEST_F(FindAccountViewTest, ThePanelHoldsTheAccountOfItsTypeAndTheCodeRow)
             ASSERT_TRUE(panel->emailAccount());
             EXPECT_FALSE(panel->phoneAccount());
             EXPECT_EQ(panel->accountView(), panel->emailAccount());
-            EXPECT_EQ(panel->emailAccount()->inputField()->placeholder(), text("PleaseEnterBoundEmail"));
+            EXPECT_EQ(panel->emailAccount()->inputField()->placeholder(), cv::localized("PleaseEnterBoundEmail"));
         }
         const plat::Rect account = panel->accountView()->frame();
-        EXPECT_EQ(account, (plat::Rect{{0, p(10)}, {300, p(50)}}));
+        EXPECT_EQ(account, (plat::Rect{{0, cvtest::onScreen(10)}, {300, cvtest::onScreen(50)}}));
 
         const auto& code = panel->codeField();
-        EXPECT_EQ(code->frame(), (plat::Rect{{0, account.origin.y + account.size.height + 10}, {p(200), p(50)}}));
-        EXPECT_EQ(code->inputField()->placeholder(), text("enterVerificationCode"));
+        EXPECT_EQ(code->frame(), (plat::Rect{{0, account.origin.y + account.size.height + 10},
+                                             {cvtest::onScreen(200), cvtest::onScreen(50)}}));
+        EXPECT_EQ(code->inputField()->placeholder(), cv::localized("enterVerificationCode"));
         EXPECT_EQ(code->inputField()->returnKeyType(), plat::ui::ReturnKeyType::Done);
         EXPECT_EQ(code->inputField()->font(), plat::ui::Font::system(14));
         EXPECT_EQ(code->iconView()->image()->name(), "icon5.png");
 
         const auto& button = panel->codeButton();
-        EXPECT_EQ(button->frame(), (plat::Rect{{p(210), code->frame().origin.y}, {300 - p(210), p(50)}}));
-        EXPECT_EQ(button->currentTitle(), text("GetVerificationCode"));
+        EXPECT_EQ(button->frame(), (plat::Rect{{cvtest::onScreen(210), code->frame().origin.y},
+                                               {300 - cvtest::onScreen(210), cvtest::onScreen(50)}}));
+        EXPECT_EQ(button->currentTitle(), cv::localized("GetVerificationCode"));
         EXPECT_EQ(button->currentTitleColor(), cv::BQHexColor::colorWithHexString("#079dda"));
         EXPECT_EQ(button->borderColor(), cv::BQHexColor::colorWithHexString("#079dda"));
-        EXPECT_EQ(button->cornerRadius(), p(6));
-        EXPECT_EQ(button->borderWidth(), p(0.6));
+        EXPECT_EQ(button->cornerRadius(), cvtest::onScreen(6));
+        EXPECT_EQ(button->borderWidth(), cvtest::onScreen(0.6));
     }
 }
 

@@ -26,16 +26,6 @@ using plat::SocialSignInResult;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return cv::BQLanguage::languageStringWithKey(key);
-}
-
-double p(double points)
-{
-    return points * cv::BQPublicFunction::proportion();
-}
-
 bool inside(const plat::Rect& outer, const plat::Rect& inner)
 {
     return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
@@ -101,7 +91,7 @@ protected:
     {
         tap(window->FBButton().get());
         auto* confirm = driver->find<cv::BQCustomAlertView>(
-            [](const cv::BQCustomAlertView& a) { return a.titleString() == text("bindFacebookTitle"); });
+            [](const cv::BQCustomAlertView& a) { return a.titleString() == cv::localized("bindFacebookTitle"); });
         ASSERT_NE(confirm, nullptr);
         tap(confirm->confirmlbutton().get());
     }
@@ -129,8 +119,8 @@ TEST_F(FindTypeViewTest, TheBindActionNamesTheWindowAndThePhoneBindingsType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         open(c.action);
-        EXPECT_EQ(window->typeLabel()->text(), text(c.label));
-        EXPECT_EQ(window->typeTitle(), text(c.label));
+        EXPECT_EQ(window->typeLabel()->text(), cv::localized(c.label));
+        EXPECT_EQ(window->typeTitle(), cv::localized(c.label));
         tap(window->phoneButton().get());
         auto* phone = driver->find<cv::BQBindPhoneView>();
         ASSERT_NE(phone, nullptr);
@@ -159,9 +149,21 @@ TEST_F(FindTypeViewTest, EveryChoiceIsVisibleAndTheRowIsLaidOutAsDrawn)
     // The phone button takes the phone icon's width and the e-mail icon's
     // height; so does Facebook's.
     const std::vector<Choice> choices = {
-        {window->emailButton().get(), window->emailLabel().get(), 0.2 * width, {p(50), p(48)}, text("Email")},
-        {window->FBButton().get(), window->FBLabel().get(), 0.5 * width, {p(45), p(48)}, "Facebook"},
-        {window->phoneButton().get(), window->phoneLabel().get(), 0.8 * width, {p(45), p(48)}, text("Phone")},
+        {window->emailButton().get(),
+         window->emailLabel().get(),
+         0.2 * width,
+         {cvtest::onScreen(50), cvtest::onScreen(48)},
+         cv::localized("Email")},
+        {window->FBButton().get(),
+         window->FBLabel().get(),
+         0.5 * width,
+         {cvtest::onScreen(45), cvtest::onScreen(48)},
+         "Facebook"},
+        {window->phoneButton().get(),
+         window->phoneLabel().get(),
+         0.8 * width,
+         {cvtest::onScreen(45), cvtest::onScreen(48)},
+         cv::localized("Phone")},
     };
     const plat::Rect bounds{{0, 0}, window->frame().size};
     for (const Choice& c : choices) {
@@ -173,12 +175,15 @@ TEST_F(FindTypeViewTest, EveryChoiceIsVisibleAndTheRowIsLaidOutAsDrawn)
         EXPECT_TRUE(inside(bounds, frame)) << "outside the window";
         EXPECT_TRUE(c.button->isVisibleOnScreen());
         EXPECT_EQ(c.label->text(), c.caption);
-        EXPECT_NEAR(c.label->frame().origin.y, frame.origin.y + frame.size.height + p(10), 1e-9);
+        EXPECT_NEAR(c.label->frame().origin.y, frame.origin.y + frame.size.height + cvtest::onScreen(10), 1e-9);
     }
-    EXPECT_NEAR(window->topLine()->frame().origin.y, window->titleBarView()->frame().size.height + p(49.5), 1e-9);
-    EXPECT_EQ(window->topLine()->frame().size, (plat::Size{width - p(20), p(1)}));
+    EXPECT_NEAR(window->topLine()->frame().origin.y,
+                window->titleBarView()->frame().size.height + cvtest::onScreen(49.5), 1e-9);
+    EXPECT_EQ(window->topLine()->frame().size, (plat::Size{width - cvtest::onScreen(20), cvtest::onScreen(1)}));
     EXPECT_NEAR(window->bottomLine()->frame().origin.y,
-                window->phoneLabel()->frame().origin.y + window->phoneLabel()->frame().size.height + p(45), 1e-9);
+                window->phoneLabel()->frame().origin.y + window->phoneLabel()->frame().size.height +
+                    cvtest::onScreen(45),
+                1e-9);
     EXPECT_EQ(window->bottomButton()->superview(), nullptr);
 }
 
@@ -241,7 +246,7 @@ TEST_F(FindTypeViewTest, AFacebookBindingStoresTheBindsRecordsAndCloses)
     EXPECT_EQ(BQUserInfoCenter::getCurrentUserBindInfo(), std::optional<Value>(binds));
     EXPECT_EQ(activities, std::vector<std::string>{"26"});
     ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->titleLabel()->text(), text("bindSuccess"));
+    EXPECT_EQ(alert()->titleLabel()->text(), cv::localized("bindSuccess"));
     EXPECT_TRUE(closed());
     EXPECT_FALSE(loadingShown());
     // The social client was asked afresh, for the public profile.
@@ -285,7 +290,7 @@ TEST_F(FindTypeViewTest, AFailedFacebookBindingKeepsTheWindowForAnotherTry)
             cv::BQContactView* prompt = nullptr;
             ASSERT_TRUE(waitFor([&] { return (prompt = driver->find<cv::BQContactView>()) != nullptr; }));
             EXPECT_EQ(prompt->titleLabel()->text().rfind("(error:", 0), 0u);
-            EXPECT_NE(prompt->titleLabel()->text().find(")" + text("isNeedService")), std::string::npos);
+            EXPECT_NE(prompt->titleLabel()->text().find(")" + cv::localized("isNeedService")), std::string::npos);
             // Retry binds again: a new sign-in, a new request.
             const size_t before = publisher->calls(bind).size();
             publisher->scriptJson(bind, success({{"data", Value::array({})}}));
@@ -315,11 +320,11 @@ TEST_F(FindTypeViewTest, ACancelledConfirmationOrSignInLeavesTheWindowAsItWas)
     open(1);
     tap(window->FBButton().get());
     auto* confirm = driver->find<cv::BQCustomAlertView>(
-        [](const cv::BQCustomAlertView& a) { return a.titleString() == text("bindFacebookTitle"); });
+        [](const cv::BQCustomAlertView& a) { return a.titleString() == cv::localized("bindFacebookTitle"); });
     ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(confirm->contentString(), std::optional<std::string>(text("bindFacebookContent")));
-    EXPECT_EQ(confirm->cancelbutton()->currentTitle(), text("cancel"));
-    EXPECT_EQ(confirm->confirmlbutton()->currentTitle(), text("confirmBind"));
+    EXPECT_EQ(confirm->contentString(), std::optional<std::string>(cv::localized("bindFacebookContent")));
+    EXPECT_EQ(confirm->cancelbutton()->currentTitle(), cv::localized("cancel"));
+    EXPECT_EQ(confirm->confirmlbutton()->currentTitle(), cv::localized("confirmBind"));
     tap(confirm->cancelbutton().get());
     EXPECT_TRUE(plat::OutsideClients::calls(plat::OutsideClient::SocialNetwork).empty());
 
@@ -407,7 +412,7 @@ TEST_F(GuestEmailRecoveryTest, ARecoveredGuestGetsThePictureAndTheReplyComesBack
 
     // The prompt first; the reply 1.7 s later.
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
-    EXPECT_EQ(alert()->titleLabel()->text(), text("bindAccountSaving"));
+    EXPECT_EQ(alert()->titleLabel()->text(), cv::localized("bindAccountSaving"));
     driver->advance(1.6);
     EXPECT_TRUE(heard.empty());
     EXPECT_FALSE(closed());
@@ -452,7 +457,7 @@ TEST_F(GuestEmailRecoveryTest, OnlyAnEmptyAddressIsRefusedAndThePasswordGoesAsTy
     // is all the form refuses.
     ASSERT_NE(send("", "secret1"), nullptr);
     ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->titleLabel()->text(), text("PleaseEnterBoundEmail"));
+    EXPECT_EQ(alert()->titleLabel()->text(), cv::localized("PleaseEnterBoundEmail"));
     ASSERT_TRUE(driver->tap(alert()->confirmlbutton().get()));
     driver->advance(1);
     window->closeView();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Login/BQLoginHandle.h"
@@ -19,6 +20,12 @@
 #include "plat/ui/UiDriver.h"
 
 namespace cvtest {
+
+// Layout points as they come out on this screen.
+inline double onScreen(double points)
+{
+    return points * cv::BQPublicFunction::proportion();
+}
 
 class LoginTest : public SessionTest {
 protected:

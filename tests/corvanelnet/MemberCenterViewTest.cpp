@@ -439,7 +439,7 @@ TEST_F(MemberCenterViewTest, IconsComeOnlyFromHttpsPicturesOfBoundedSize)
 
 namespace {
 
-struct Relogin : cv::CorvanelDelegate {
+struct ReloginCounter : cv::CorvanelDelegate {
     void corvanelNeedRelogin() override { ++asked; }
     int asked = 0;
 };
@@ -448,7 +448,7 @@ struct Relogin : cv::CorvanelDelegate {
 // gift code, goes back and signs out: the game is asked to sign in again.
 TEST_F(GiftPackagesTest, AGuestBindsLooksAtACodeAndSignsOut)
 {
-    Relogin game;
+    ReloginCounter game;
     facade().setDelegate(&game);
     signInAs("2");
     BQMemberCenterView& view = openAnswered(Value::array({}), Value::array({package(5)}));

@@ -25,11 +25,6 @@ using cvtest::PublisherReply;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 class MemberLoginViewTest : public cvtest::LoginTest {
 protected:
     void SetUp() override
@@ -111,16 +106,16 @@ TEST_F(MemberLoginViewTest, TheAccountTextDecidesWhetherAnythingIsSent)
         std::string alert; // empty: signed in
     };
     const std::vector<Case> cases = {
-        {"12345", text("accountOrPasswordWrong")},
-        {"abcde", text("accountOrPasswordWrong")},
-        {"abcdef", text("illegalAccount")},
-        {"amy@mailcom", text("illegalAccount")},
-        {"amy@mail..com", text("illegalAccount")},
+        {"12345", cv::localized("accountOrPasswordWrong")},
+        {"abcde", cv::localized("accountOrPasswordWrong")},
+        {"abcdef", cv::localized("illegalAccount")},
+        {"amy@mailcom", cv::localized("illegalAccount")},
+        {"amy@mail..com", cv::localized("illegalAccount")},
         {"123456", ""},
         {" +88612345", ""},
         {"amy_b-c@mail.co.uk", ""},
     };
-    show(BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::nullopt));
+    show(BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt));
     size_t sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
@@ -144,7 +139,7 @@ TEST_F(MemberLoginViewTest, TheAccountTextDecidesWhetherAnythingIsSent)
 
 TEST_F(MemberLoginViewTest, ReturnMovesToThePasswordAndThenSignsIn)
 {
-    show(BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::string("amy@mail.com")));
+    show(BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::string("amy@mail.com")));
     EXPECT_EQ(accountField()->text(), "amy@mail.com");
     EXPECT_EQ(accountField()->returnKeyType(), plat::ui::ReturnKeyType::Next);
     EXPECT_EQ(passwordField()->returnKeyType(), plat::ui::ReturnKeyType::Done);
@@ -168,7 +163,7 @@ TEST_F(MemberLoginViewTest, ReturnMovesToThePasswordAndThenSignsIn)
 
 TEST_F(MemberLoginViewTest, ALostConnectionOffersARetryThatReadsTheFieldsAgain)
 {
-    show(BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::nullopt));
+    show(BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt));
     for (int i = 0; i < 2; ++i) {
         publisher->script(login, PublisherReply::hangUp());
     }
@@ -176,7 +171,7 @@ TEST_F(MemberLoginViewTest, ALostConnectionOffersARetryThatReadsTheFieldsAgain)
     cv::BQContactView* prompt = nullptr;
     ASSERT_TRUE(waitFor([&] { return (prompt = driver->find<cv::BQContactView>()) != nullptr; }));
     // The code: the URL id's digits and the lost connection's, with its sign.
-    EXPECT_EQ(prompt->titleLabel()->text(), "(error:-1031005)" + text("isNeedService"));
+    EXPECT_EQ(prompt->titleLabel()->text(), "(error:-1031005)" + cv::localized("isNeedService"));
     EXPECT_TRUE(prompt->withoutLogin());
 
     publisher->scriptJson(login, Value::dict({{"code", "2004"}, {"message", "no"}}));
@@ -204,7 +199,7 @@ TEST_F(MemberLoginViewTest, ALostConnectionOffersARetryThatReadsTheFieldsAgain)
 
 TEST_F(MemberLoginViewTest, AFormThatHasGoneHearsNothing)
 {
-    show(BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::nullopt));
+    show(BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt));
     publisher->script(login, PublisherReply::stall());
     signIn("123456", "pw");
     std::weak_ptr<cv::BQURLSession> request = form->loginHandle()->memberLoginSession();
@@ -218,7 +213,7 @@ TEST_F(MemberLoginViewTest, AFormThatHasGoneHearsNothing)
 
 TEST_F(MemberLoginViewTest, DebugCodesSwitchDebugMessagesOnlyInDebugBuilds)
 {
-    show(BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::nullopt));
+    show(BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt));
     struct Case {
         const char* account;
         const char* shown;
@@ -232,7 +227,7 @@ TEST_F(MemberLoginViewTest, DebugCodesSwitchDebugMessagesOnlyInDebugBuilds)
             EXPECT_EQ(driver->alerts(), std::vector<std::string>{c.shown});
             EXPECT_EQ(cv::BQDebugLog::isOn(), c.on);
         } else {
-            EXPECT_EQ(driver->alerts(), std::vector<std::string>{text("illegalAccount")});
+            EXPECT_EQ(driver->alerts(), std::vector<std::string>{cv::localized("illegalAccount")});
             EXPECT_FALSE(cv::BQDebugLog::isOn());
         }
         confirmAlert();
@@ -244,7 +239,7 @@ TEST_F(MemberLoginViewTest, DebugMessagesNeverShowThePasswordOrTheSession)
 {
     BQRealManager::setShowDebugMessage(true);
     cvtest::LogCapture log;
-    show(BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::nullopt));
+    show(BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt));
     publisher->scriptJson(login, success({{"sessionid", "SESSION-77"}, {"token", "TOKEN-77"}, {"showname", "amy"}}));
     publisher->scriptJson(assign, server);
     signIn("123456", "Pa55-Word");
@@ -268,14 +263,15 @@ TEST_F(MemberLoginViewTest, TheLinksOpenTheirWindowsOverTheForm)
                                             recovered = std::move(block);
                                             return std::make_shared<plat::ui::View>();
                                         }});
-    show(BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::nullopt));
+    show(BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt));
     ASSERT_TRUE(driver->tap(form->forgetButton().get())) << driver->lastRefusal();
     EXPECT_EQ(form->subviews().back()->superview(), form.get());
     form->subviews().back()->removeFromSuperview();
     ASSERT_TRUE(driver->tap(form->visitorFindButton().get())) << driver->lastRefusal();
     EXPECT_EQ(form->subviews().back()->superview(), form.get());
     form->subviews().back()->removeFromSuperview();
-    EXPECT_EQ(opened, (std::vector<std::string>{text("forgetPassword"), text("retrieveGuestAccount")}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{cv::localized("forgetPassword"), cv::localized("retrieveGuestAccount")}));
     const Value found = Value::dict(
         {{"data", Value::array({Value::dict({{"username", "first"}}), Value::dict({{"username", "last@x.com"}})})}});
     recovered(&found, nullptr);
@@ -295,7 +291,7 @@ TEST_F(MemberLoginViewTest, TheLinksOpenTheirWindowsOverTheForm)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->superview(), form.get());
     EXPECT_EQ(page->webView()->requestURL(), *cv::BQMatchingURL::matchingURLOfType(802));
-    plat::ui::View* title = driver->findByText(text("serviceterm"));
+    plat::ui::View* title = driver->findByText(cv::localized("serviceterm"));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->isDescendantOf(page));
     ASSERT_TRUE(driver->tap(page->closeButton().get())) << driver->lastRefusal();
@@ -306,7 +302,7 @@ TEST_F(MemberLoginViewTest, TheLinksOpenTheirWindowsOverTheForm)
 TEST_F(MemberLoginViewTest, TheGuestRecoveryFormHasNoTipAndStartsHigher)
 {
     const double p = cv::BQPublicFunction::proportion();
-    show(BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::nullopt));
+    show(BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt));
     const plat::Rect bar = form->titleBarView()->frameInWindow();
     ASSERT_NE(form->tiplabel(), nullptr);
     const plat::Rect tip = form->tiplabel()->frameInWindow();
@@ -315,7 +311,7 @@ TEST_F(MemberLoginViewTest, TheGuestRecoveryFormHasNoTipAndStartsHigher)
     EXPECT_NEAR(form->inputView()->frameInWindow().origin.y, tip.origin.y + tip.size.height + 10 * p, 1e-6);
     form->removeFromSuperview();
 
-    show(BQMemberLoginView::initWithTitle(text("retrieveGuestAccount")));
+    show(BQMemberLoginView::initWithTitle(cv::localized("retrieveGuestAccount")));
     EXPECT_EQ(form->tiplabel(), nullptr);
     const plat::Rect input = form->inputView()->frameInWindow();
     const plat::Rect top = form->titleBarView()->frameInWindow();
@@ -323,7 +319,7 @@ TEST_F(MemberLoginViewTest, TheGuestRecoveryFormHasNoTipAndStartsHigher)
     EXPECT_NEAR(input.size.height, 110 * p, 1e-6);
     const plat::Rect button = form->bottomButton()->frameInWindow();
     EXPECT_NEAR(button.size.height, 50 * p, 1e-6);
-    EXPECT_EQ(form->bottomButton()->currentTitle(), text("login"));
+    EXPECT_EQ(form->bottomButton()->currentTitle(), cv::localized("login"));
 }
 
 TEST_F(MemberLoginViewTest, TheFacadesSignInWindowSignsInAndCloses)
@@ -331,7 +327,7 @@ TEST_F(MemberLoginViewTest, TheFacadesSignInWindowSignsInAndCloses)
     std::shared_ptr<BQMemberLoginView> opened;
     BQRealManager::WindowMakers makers;
     makers.login = [&](bool, BQRealManager::ResultBlock block) {
-        opened = BQMemberLoginView::initWithTitleAndAccount(text("memberlogin"), std::nullopt);
+        opened = BQMemberLoginView::initWithTitleAndAccount(cv::localized("memberlogin"), std::nullopt);
         opened->setMemberLoginCallback(std::move(block));
         return BQRealManager::Window{opened, nullptr};
     };

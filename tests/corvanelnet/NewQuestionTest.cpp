@@ -26,11 +26,12 @@ using cv::BQQuestionTypeSelectView;
 using cv::Value;
 using cvtest::PublisherReply;
 
+using cvtest::kQuestions;
+
 namespace {
 
 constexpr const char* kTypes = "/enum/getCustomerType";
 constexpr const char* kSave = "/gameQuestion/question/save";
-constexpr const char* kQuestions = "/gameQuestion/question/list";
 
 Value types(std::initializer_list<const char*> names)
 {

@@ -34,24 +34,13 @@ using plat::StoreSimulator;
 
 namespace fs = std::filesystem;
 
+using cvtest::kItem;
+using cvtest::kList;
+using cvtest::kMiss;
+using cvtest::kOrder;
+using cvtest::kPay;
+
 namespace {
-
-constexpr const char* kList = "/item/get/itemList";
-constexpr const char* kOrder = "/apple/order";
-constexpr const char* kPay = "/apple/pay";
-constexpr const char* kMiss = "/apple/pay4miss";
-
-const Value kItem =
-    Value::dict({{"productId", "gem"}, {"gameItemId", "g7"}, {"id", 42}, {"currency", "USD"}, {"amount", "30"}});
-
-PublisherReply code(const char* value, const Value& extra = Value::dict({}))
-{
-    Value body = Value::dict({{"code", value}, {"message", "m"}});
-    for (const auto& entry : extra.dictItems()) {
-        body.set(entry.first, entry.second);
-    }
-    return PublisherReply::json(body);
-}
 
 bool listEmpty(const std::optional<Value>& list)
 {
@@ -157,11 +146,11 @@ TEST_F(PaymentsAcrossAKillTest, APurchaseKilledAtAnyWriteIsConfirmedOnceByTheNex
                 fs::create_directories(root + "/" + folder);
                 fs::copy(start + "/" + folder, root + "/" + folder, fs::copy_options::recursive);
             }
-            publisher.script(kList, code("1000", Value::dict({{"data", Value::array({kItem})}})));
-            publisher.script(kOrder, code("1000", Value::dict({{"cvOrderid", "CV1"}})));
+            publisher.script(kList, PublisherReply::coded("1000", "m", Value::dict({{"data", Value::array({kItem})}})));
+            publisher.script(kOrder, PublisherReply::coded("1000", "m", Value::dict({{"cvOrderid", "CV1"}})));
             for (int i = 0; i < 2; ++i) {
-                publisher.script(kPay, code("1000"));
-                publisher.script(kMiss, code("1000"));
+                publisher.script(kPay, PublisherReply::coded("1000", "m"));
+                publisher.script(kMiss, PublisherReply::coded("1000", "m"));
             }
             first = publisher.calls().size();
             return std::vector<std::string>{"CV_PAY_SANDBOX=" + root};

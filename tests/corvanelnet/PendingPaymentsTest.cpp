@@ -32,16 +32,11 @@ using plat::StorePaymentQueue;
 using plat::StoreSimulator;
 using State = plat::StoreTransactionState;
 
+using cvtest::kErrorLog;
+using cvtest::kMiss;
+using cvtest::kPay;
+
 namespace {
-
-constexpr const char* kPay = "/apple/pay";
-constexpr const char* kMiss = "/apple/pay4miss";
-constexpr const char* kErrorLog = "/errorlog/sdk";
-
-PublisherReply code(const char* value)
-{
-    return PublisherReply::json(Value::dict({{"code", value}, {"message", "m"}}));
-}
 
 class PendingPaymentsTest : public cvtest::SessionTest {
 protected:
@@ -119,8 +114,8 @@ TEST_F(PendingPaymentsTest, EveryConfirmationIsResentAtOnceAndEachReplyRemovesIt
     savePayback(2, std::string("o2"), std::nullopt, "gem"); // a failed payment, refused
     savePayback(1, std::string("o3"), apple, "gem");        // the server is unreachable
     savePayback(1, std::nullopt, apple, "gem");             // no reply could remove it
-    publisher->scriptWhere(kPay, "cvOrderid", "o1", code("1000"));
-    publisher->scriptWhere(kPay, "cvOrderid", "o2", code("2000"));
+    publisher->scriptWhere(kPay, "cvOrderid", "o1", PublisherReply::coded("1000", "m"));
+    publisher->scriptWhere(kPay, "cvOrderid", "o2", PublisherReply::coded("2000", "m"));
     publisher->scriptWhere(kPay, "cvOrderid", "o3", PublisherReply::hangUp());
     publisher->scriptWhere(kPay, "cvOrderid", "o3", PublisherReply::hangUp());
     cvtest::LogCapture log;
@@ -213,7 +208,7 @@ TEST_F(PendingPaymentsTest, MissedOrdersAreResentOnlyWithAServerCodeAndEachReply
     EXPECT_TRUE(publisher->calls(kMiss).empty());
 
     BQUserInfoCenter::setCurrentUserServerInfo(Value::dict({{"servercode", kServer}}));
-    publisher->scriptWhere(kMiss, "iosOrderid", t1, code("3001"));
+    publisher->scriptWhere(kMiss, "iosOrderid", t1, PublisherReply::coded("3001", "m"));
     publisher->scriptWhere(kMiss, "iosOrderid", t2, PublisherReply::raw("", 502));
     handle().reissueRequestAction();
     ASSERT_TRUE(settle(1, 2));
@@ -238,7 +233,7 @@ TEST_F(PendingPaymentsTest, TheServerRefusesAReceiptTheStoreDidNotSign)
     StoreSimulator::setReceiptKey("another key");
     buy("gem"); // the receipt is now signed under a key the server does not know
     savePayback(1, std::string("o2"), apple, "gem");
-    publisher->script(kPay, code("1000"));
+    publisher->script(kPay, PublisherReply::coded("1000", "m"));
     handle().repayback();
     handle().reissueRequestAction();
     ASSERT_TRUE(settle(3, 2));
@@ -258,8 +253,8 @@ TEST_F(PendingPaymentsTest, TheResendTimerFiresOnceAfterThirtySecondsInTheDefaul
 {
     savePayback(1, std::string("o1"), std::string("t1"), "gem");
     BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(std::string("gem"), 1, std::string("t2"));
-    publisher->script(kPay, code("1000"));
-    publisher->script(kMiss, code("1000"));
+    publisher->script(kPay, PublisherReply::coded("1000", "m"));
+    publisher->script(kMiss, PublisherReply::coded("1000", "m"));
 
     // The missed-order timer armed 10 s after the confirmation timer
     // replaces it: at 30 s after the first arming nothing goes out.
@@ -322,7 +317,7 @@ TEST_F(PendingPaymentsTest, APurchaseLeftFromAnEarlierRunBecomesAMissedOrderAtLa
     const auto left = StoreSimulator::placeTransaction(State::Purchased, "gem");
     StoreSimulator::placeTransaction(State::Failed, "coin");
     StoreSimulator::relaunch();
-    publisher->script(kErrorLog, code("1000"));
+    publisher->script(kErrorLog, PublisherReply::coded("1000", "m"));
 
     cv::BQRealManager::shareInstance().services().addListen(); // the launch's first step
     EXPECT_EQ(StorePaymentQueue::defaultQueue().transactions().size(), 2u) << "heard of later, never at once";
@@ -341,8 +336,8 @@ TEST_F(PendingPaymentsTest, SavingTheRoleResendsConfirmationsThenMissedOrders)
 {
     savePayback(1, std::string("o1"), std::string("t1"), "gem");
     BQUserInfoCenter::saveReissueInfoWithProductIdPaymentStatusAppleOrder(std::string("gem"), 1, std::string("t2"));
-    publisher->script(kPay, code("1000"));
-    publisher->script(kMiss, code("1000"));
+    publisher->script(kPay, PublisherReply::coded("1000", "m"));
+    publisher->script(kMiss, PublisherReply::coded("1000", "m"));
     cv::BQRealManager::shareInstance().saveRole(std::string("n"), std::string("r"), std::string("3"));
     ASSERT_TRUE(settle(2, 0));
     std::vector<std::string> paths;

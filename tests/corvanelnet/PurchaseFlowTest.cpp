@@ -32,25 +32,19 @@ using cvtest::PublisherReply;
 using plat::StorePaymentQueue;
 using plat::StoreSimulator;
 
-namespace {
+using cvtest::kErrorLog;
+using cvtest::kItem;
+using cvtest::kList;
+using cvtest::kMiss;
+using cvtest::kOrder;
+using cvtest::kPay;
 
-constexpr const char* kList = "/item/get/itemList";
-constexpr const char* kOrder = "/apple/order";
-constexpr const char* kPay = "/apple/pay";
-constexpr const char* kMiss = "/apple/pay4miss";
-constexpr const char* kErrorLog = "/errorlog/sdk";
+namespace {
 
 PublisherReply code(const char* value, const Value& extra = Value::dict({}))
 {
-    Value body = Value::dict({{"code", value}, {"message", std::string("said ") + value}});
-    for (const auto& entry : extra.dictItems()) {
-        body.set(entry.first, entry.second);
-    }
-    return PublisherReply::json(body);
+    return PublisherReply::coded(value, std::string("said ") + value, extra);
 }
-
-const Value kItem =
-    Value::dict({{"productId", "gem"}, {"gameItemId", "g7"}, {"id", 42}, {"currency", "USD"}, {"amount", "30"}});
 
 class PurchaseFlowTest : public cvtest::StartUpTest {
 protected:

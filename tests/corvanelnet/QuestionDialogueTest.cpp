@@ -31,12 +31,13 @@ using cv::BQServiceOnlineView;
 using cv::Value;
 using cvtest::PublisherReply;
 
+using cvtest::kQuestions;
+
 namespace {
 
 constexpr const char* kDialogue = "/gameQuestion/answer/list";
 constexpr const char* kAppend = "/gameQuestion/answer/save";
 constexpr const char* kRating = "/gameQuestion/question/mark";
-constexpr const char* kQuestions = "/gameQuestion/question/list";
 
 Value record(const char* from, const std::string& text)
 {

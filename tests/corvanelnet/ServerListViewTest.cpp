@@ -24,16 +24,6 @@ using cvtest::PublisherReply;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return cv::BQLanguage::languageStringWithKey(key);
-}
-
-double p(double points)
-{
-    return points * cv::BQPublicFunction::proportion();
-}
-
 Value server(int number, Value status = Value(1))
 {
     Value record =
@@ -153,9 +143,12 @@ TEST_F(ServerListViewTest, TwentyFiveServersMakeThreeGroupsWithTheHighestOnTop)
     EXPECT_EQ(groupTitles(), (std::vector<std::string>{"21-30", "11-20", "1-10"}));
     const auto& groups = content()->groupButtons();
     for (size_t i = 0; i < groups.size(); ++i) {
-        EXPECT_EQ(groups[i]->frame(), (plat::Rect{{0, p(35.0 * i - 0.5)}, {p(72.5), p(34.5) + p(0.5)}})) << i;
+        EXPECT_EQ(groups[i]->frame(),
+                  (plat::Rect{{0, cvtest::onScreen(35.0 * i - 0.5)},
+                              {cvtest::onScreen(72.5), cvtest::onScreen(34.5) + cvtest::onScreen(0.5)}}))
+            << i;
     }
-    EXPECT_EQ(content()->listsView()->contentSize().height, p(35) * 3);
+    EXPECT_EQ(content()->listsView()->contentSize().height, cvtest::onScreen(35) * 3);
 
     // First the recommended group: the last server, then the one before.
     EXPECT_EQ(content()->clickButtonTag(), BQSLContentView::kRecommendTag);
@@ -175,7 +168,9 @@ TEST_F(ServerListViewTest, TwentyFiveServersMakeThreeGroupsWithTheHighestOnTop)
     // Two columns, five rows.
     const auto& grid = content()->serverButtons();
     for (size_t d = 0; d < grid.size(); ++d) {
-        EXPECT_EQ(grid[d]->frame(), (plat::Rect{{p(d % 2 == 0 ? 10 : 132), p(42.0 * (d / 2) + 10)}, {p(112), p(34)}}))
+        EXPECT_EQ(grid[d]->frame(),
+                  (plat::Rect{{cvtest::onScreen(d % 2 == 0 ? 10 : 132), cvtest::onScreen(42.0 * (d / 2) + 10)},
+                              {cvtest::onScreen(112), cvtest::onScreen(34)}}))
             << d;
         EXPECT_EQ(grid[d]->tag(), 9 - static_cast<int>(d));
     }
@@ -190,21 +185,28 @@ TEST_F(ServerListViewTest, TheWindowIsLaidOutAsDrawn)
 {
     open(servers(3), Value::array({server(2), server(1)}));
     const plat::Rect window = picker->frame();
-    EXPECT_EQ(content()->frame(), (plat::Rect{{p(10), p(60)}, {window.size.width - p(20), p(225)}}));
-    EXPECT_EQ(content()->categoryView()->frame(), (plat::Rect{{0, 0}, {p(72.5), p(225)}}));
-    EXPECT_EQ(content()->recommendBtn()->frame(), (plat::Rect{{0, 0}, {p(72.5), p(35)}}));
-    EXPECT_EQ(content()->listsView()->frame(), (plat::Rect{{0, p(35)}, {p(72.5), p(190)}}));
+    EXPECT_EQ(content()->frame(), (plat::Rect{{cvtest::onScreen(10), cvtest::onScreen(60)},
+                                              {window.size.width - cvtest::onScreen(20), cvtest::onScreen(225)}}));
+    EXPECT_EQ(content()->categoryView()->frame(),
+              (plat::Rect{{0, 0}, {cvtest::onScreen(72.5), cvtest::onScreen(225)}}));
+    EXPECT_EQ(content()->recommendBtn()->frame(), (plat::Rect{{0, 0}, {cvtest::onScreen(72.5), cvtest::onScreen(35)}}));
+    EXPECT_EQ(content()->listsView()->frame(),
+              (plat::Rect{{0, cvtest::onScreen(35)}, {cvtest::onScreen(72.5), cvtest::onScreen(190)}}));
     EXPECT_EQ(content()->serversView()->frame(),
-              (plat::Rect{{p(72.5), 0}, {window.size.width - p(20) - p(72.5), p(225)}}));
+              (plat::Rect{{cvtest::onScreen(72.5), 0},
+                          {window.size.width - cvtest::onScreen(20) - cvtest::onScreen(72.5), cvtest::onScreen(225)}}));
     const auto* history = picker->historyView().get();
-    EXPECT_EQ(history->frame(), (plat::Rect{{p(10), p(300)}, {window.size.width - p(20), p(35)}}));
-    EXPECT_EQ(history->historyLabel()->text(), text("History"));
-    EXPECT_EQ(history->historyLabel()->frame().size.width, p(85));
+    EXPECT_EQ(history->frame(), (plat::Rect{{cvtest::onScreen(10), cvtest::onScreen(300)},
+                                            {window.size.width - cvtest::onScreen(20), cvtest::onScreen(35)}}));
+    EXPECT_EQ(history->historyLabel()->text(), cv::localized("History"));
+    EXPECT_EQ(history->historyLabel()->frame().size.width, cvtest::onScreen(85));
     const auto& recent = history->serverButtons();
     ASSERT_EQ(recent.size(), 2u);
     for (size_t i = 0; i < recent.size(); ++i) {
-        EXPECT_EQ(recent[i]->frame(),
-                  (plat::Rect{{p(85) + p(5) + i * (p(10) + p(112)), (p(35) - p(34)) / 2}, {p(112), p(34)}}))
+        EXPECT_EQ(recent[i]->frame(), (plat::Rect{{cvtest::onScreen(85) + cvtest::onScreen(5) +
+                                                       i * (cvtest::onScreen(10) + cvtest::onScreen(112)),
+                                                   (cvtest::onScreen(35) - cvtest::onScreen(34)) / 2},
+                                                  {cvtest::onScreen(112), cvtest::onScreen(34)}}))
             << i;
         EXPECT_EQ(recent[i]->buttonType_Key(), "normal");
     }
@@ -295,9 +297,9 @@ TEST_F(ServerListViewTest, AClosedServerShowsItsNoticeAndCannotBeChosen)
     emptyNotice.set("repairNoticeContext", "");
     const std::vector<Case> cases = {
         {"notice", noticed, false, "back at noon"},
-        {"empty notice", emptyNotice, false, text("servermaintenance")},
-        {"no notice", server(1, Value(0)), false, text("servermaintenance")},
-        {"recent with notice", noticed, true, text("servermaintenance")},
+        {"empty notice", emptyNotice, false, cv::localized("servermaintenance")},
+        {"no notice", server(1, Value(0)), false, cv::localized("servermaintenance")},
+        {"recent with notice", noticed, true, cv::localized("servermaintenance")},
         {"no status", server(1, Value()), false, ""},
     };
     for (const Case& c : cases) {
@@ -306,7 +308,7 @@ TEST_F(ServerListViewTest, AClosedServerShowsItsNoticeAndCannotBeChosen)
         BQServerButton* button =
             c.history ? picker->historyView()->serverButtons()[0].get() : content()->serverButtons()[0].get();
         EXPECT_FALSE(button->maskView()->isHidden());
-        EXPECT_EQ(button->maskView()->text(), text("maintaining"));
+        EXPECT_EQ(button->maskView()->text(), cv::localized("maintaining"));
         tap(button);
         if (c.alert.empty()) {
             EXPECT_EQ(alert(), nullptr);

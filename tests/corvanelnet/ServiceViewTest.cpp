@@ -28,9 +28,9 @@ using cv::BQTipsView;
 using cv::Value;
 using cvtest::PublisherReply;
 
-namespace {
+using cvtest::kQuestions;
 
-constexpr const char* kQuestions = "/gameQuestion/question/list";
+namespace {
 
 Value question(int id, int status, bool replied)
 {

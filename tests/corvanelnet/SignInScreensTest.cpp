@@ -43,11 +43,6 @@ using plat::ui::Attribute;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 double p()
 {
     return cv::BQPublicFunction::proportion();
@@ -300,7 +295,7 @@ TEST_F(SignInScreensTest, ANewGuestGetsItsAccountPictureOnceAndOnlyWithRoomForIt
         // Delivered at once; the picture's prompt comes when it is saved.
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(*results[0].info->findString("showid"), "U77");
-        EXPECT_EQ(driver->findByText(text("visitorRecoverSaving")), nullptr);
+        EXPECT_EQ(driver->findByText(cv::localized("visitorRecoverSaving")), nullptr);
         plat::MainLoop::runOnce();
         EXPECT_EQ(plat::PhotoAlbum::savedPaths().size(), c.pictures);
         if (c.pictures == 0) {
@@ -308,11 +303,11 @@ TEST_F(SignInScreensTest, ANewGuestGetsItsAccountPictureOnceAndOnlyWithRoomForIt
             continue;
         }
         EXPECT_TRUE(BQUserInfoCenter::visitorAccoountInfoAlreadySaved());
-        EXPECT_NE(driver->findByText(text("visitorRecoverSaving")), nullptr);
+        EXPECT_NE(driver->findByText(cv::localized("visitorRecoverSaving")), nullptr);
         driver->advance(1.4);
-        EXPECT_NE(driver->findByText(text("visitorRecoverSaving")), nullptr);
+        EXPECT_NE(driver->findByText(cv::localized("visitorRecoverSaving")), nullptr);
         driver->advance(0.2);
-        EXPECT_EQ(driver->findByText(text("visitorRecoverSaving")), nullptr);
+        EXPECT_EQ(driver->findByText(cv::localized("visitorRecoverSaving")), nullptr);
         // Never written again.
         results.clear();
         showLoginScreen(false);
@@ -335,7 +330,7 @@ TEST_F(SignInScreensTest, ARefusedAlbumSaysSoAndTriesAgainNextTime)
     tap(screen->buttonsView()->visitorButton().get());
     ASSERT_TRUE(waitFor([&] { return !results.empty(); }));
     plat::MainLoop::runOnce();
-    EXPECT_NE(driver->findByText(text("visitorRecoverSavingFail")), nullptr);
+    EXPECT_NE(driver->findByText(cv::localized("visitorRecoverSavingFail")), nullptr);
     EXPECT_FALSE(BQUserInfoCenter::visitorAccoountInfoAlreadySaved());
 }
 
@@ -360,8 +355,8 @@ TEST_F(SignInScreensTest, TheBoundAccountPromptCountsDownAndGoesOnAsGuest)
         driver->advance(1);
         titles.push_back(prompt->visitorButton()->currentTitle());
     }
-    EXPECT_EQ(titles.front(), text("continueVisitorLogin") + "10s");
-    EXPECT_EQ(titles.back(), text("continueVisitorLogin") + "1s");
+    EXPECT_EQ(titles.front(), cv::localized("continueVisitorLogin") + "10s");
+    EXPECT_EQ(titles.back(), cv::localized("continueVisitorLogin") + "1s");
     EXPECT_TRUE(results.empty());
     driver->advance(1);
     ASSERT_EQ(results.size(), 1u);
@@ -575,7 +570,7 @@ TEST_F(SignInScreensTest, TheLinksOpenTheirPagesAndKoreaHasNoStandingRules)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->superview(), screen.get());
         EXPECT_EQ(page->webView()->requestURL(), *cv::BQMatchingURL::matchingURLOfType(link.second.second));
-        const std::string title = text(link.second.first);
+        const std::string title = cv::localized(link.second.first);
         EXPECT_NE(driver->find<plat::ui::Label>([&](const plat::ui::Label& label) {
             return label.text() == title && label.isDescendantOf(page);
         }),
@@ -642,7 +637,7 @@ TEST_F(SignInScreensTest, DeletingAccountsRemovesTheTappedOneAndTheCurrentRecord
         tap(shown->rightButton().get());
         auto* box = driver->find<cv::BQCustomAlertView>();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->titleLabel()->text(), text("deleteSwitchAccount"));
+        EXPECT_EQ(box->titleLabel()->text(), cv::localized("deleteSwitchAccount"));
         tap(confirm ? box->confirmlbutton().get() : box->cancelbutton().get());
         driver->advance(1);
     };
@@ -669,7 +664,7 @@ TEST_F(SignInScreensTest, DeletingAccountsRemovesTheTappedOneAndTheCurrentRecord
     EXPECT_EQ(switcher->accountList(), nullptr);
     EXPECT_EQ(switcher->accountView()->account(), std::nullopt);
     tap(switcher->gameButton().get());
-    EXPECT_EQ(driver->alerts(), std::vector<std::string>{text("nullSwitchAccount")});
+    EXPECT_EQ(driver->alerts(), std::vector<std::string>{cv::localized("nullSwitchAccount")});
     EXPECT_TRUE(publisher->calls().empty());
 }
 
@@ -698,7 +693,7 @@ TEST_F(SignInScreensTest, EnterGameRepliesLeadWhereTheyShould)
     cv::BQContactView* prompt = nullptr;
     ASSERT_TRUE(waitFor([&] { return (prompt = driver->find<cv::BQContactView>()) != nullptr; }));
     EXPECT_EQ(prompt->titleLabel()->text().rfind("(error:", 0), 0u);
-    EXPECT_NE(prompt->titleLabel()->text().find(")" + text("isNeedService")), std::string::npos);
+    EXPECT_NE(prompt->titleLabel()->text().find(")" + cv::localized("isNeedService")), std::string::npos);
     EXPECT_TRUE(prompt->withoutLogin());
 
     // "2011": the first sign-in screen opens inside the switcher.
@@ -764,7 +759,7 @@ TEST_F(SignInScreensTest, SwitchingDuringTheRequestCancelsIt)
     ASSERT_TRUE(heard.empty()) << (heard[0].info ? cv::writeJson(*heard[0].info).value_or("?")
                                                  : heard[0].error->localizedDescription());
     EXPECT_EQ(driver->find<BQLoginView>(), nullptr);
-    EXPECT_EQ(view->loadingAlertView()->alertLabel()->text(), text("Logining"));
+    EXPECT_EQ(view->loadingAlertView()->alertLabel()->text(), cv::localized("Logining"));
 }
 
 TEST_F(SignInScreensTest, AGuestWithoutBindingSeesTheBannerWhileTheViewGoes)
@@ -779,7 +774,7 @@ TEST_F(SignInScreensTest, AGuestWithoutBindingSeesTheBannerWhileTheViewGoes)
     ASSERT_TRUE(waitFor([&] { return !heard.empty(); }));
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(*heard[0].info->findString("showname"), "gus");
-    EXPECT_EQ(view->loadingAlertView()->alertLabel()->text(), text("visitorFreeLoginSuccess"));
+    EXPECT_EQ(view->loadingAlertView()->alertLabel()->text(), cv::localized("visitorFreeLoginSuccess"));
     auto* banner = driver->find<cv::BQFreeloginAlert>();
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->superview(), cv::BQViewLayoutConstraint::rootView());
@@ -858,7 +853,7 @@ TEST_F(SignInScreensTest, TheBannerOpensTheBindingChoice)
     auto* banner = driver->find<cv::BQFreeloginAlert>();
     ASSERT_NE(banner, nullptr);
     tap(banner->rightButton().get());
-    EXPECT_EQ(made, (std::vector<std::pair<std::string, int>>{{text("visitorBindType"), 3}}));
+    EXPECT_EQ(made, (std::vector<std::pair<std::string, int>>{{cv::localized("visitorBindType"), 3}}));
     EXPECT_EQ(driver->find<cv::BQFreeloginAlert>(), nullptr);
     EXPECT_EQ(driver->find<BQFreeLoginView>(), nullptr);
     // The choice sits over a mask of its own; the manager may open sign-in again.

@@ -29,11 +29,11 @@ using cvtest::FakePublisher;
 using cvtest::PublisherReply;
 using plat::StoreSimulator;
 
-namespace {
+using cvtest::kList;
+using cvtest::kOrder;
+using cvtest::kPay;
 
-constexpr const char* kList = "/item/get/itemList";
-constexpr const char* kOrder = "/apple/order";
-constexpr const char* kPay = "/apple/pay";
+namespace {
 
 Value item(const std::string& productId, const Value& amount, const char* currency = "USD")
 {

@@ -10,7 +10,7 @@ namespace cv {
 
 namespace {
 
-bool isBlank(unsigned char c)
+bool isAsciiBlank(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -20,7 +20,7 @@ bool isBlank(unsigned char c)
 int readPair(const std::string& pair)
 {
     size_t i = 0;
-    while (i < pair.size() && isBlank(static_cast<unsigned char>(pair[i]))) {
+    while (i < pair.size() && isAsciiBlank(static_cast<unsigned char>(pair[i]))) {
         ++i;
     }
     int value = 0;
@@ -37,10 +37,10 @@ plat::ui::Color BQHexColor::colorWithHexStringAlpha(const std::string& text, dou
 {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && isBlank(static_cast<unsigned char>(text[begin]))) {
+    while (begin < end && isAsciiBlank(static_cast<unsigned char>(text[begin]))) {
         ++begin;
     }
-    while (end > begin && isBlank(static_cast<unsigned char>(text[end - 1]))) {
+    while (end > begin && isAsciiBlank(static_cast<unsigned char>(text[end - 1]))) {
         --end;
     }
     // The text's characters as the platform counts them (UTF-16 units: a

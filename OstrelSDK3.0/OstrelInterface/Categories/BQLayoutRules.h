@@ -3,7 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "Categories/BQImageSize.h"
+#include "plat/ScreenSettings.h"
+#include "plat/ui/Button.h"
 #include "plat/ui/Constraint.h"
 #include "plat/ui/View.h"
 
@@ -72,6 +76,30 @@ inline void addConstrained(plat::ui::View& parent, const std::shared_ptr<plat::u
 {
     child->setTranslatesAutoresizingMaskIntoConstraints(false);
     parent.addSubview(child);
+}
+
+// Width and height of the bundle picture of that name, times the factor.
+inline void setImageSize(plat::ui::View& view, const std::string& name, double factor = 1.0)
+{
+    const plat::Size size = BQImageSize::imageSizeNamed(name);
+    setSize(view, size.width * factor, size.height * factor);
+}
+
+// A clear button behind everything that takes the taps no row takes.
+inline void addTapAbsorber(plat::ui::View& view)
+{
+    auto absorber = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
+    absorber->setBackgroundColor(plat::ui::Color::clear());
+    absorber->addTarget(
+        &view, [] {}, plat::ui::ControlEvent::TouchUpInside);
+    addConstrained(view, absorber);
+    pinEdges(*absorber, view, view);
+}
+
+// Whether the device is a tablet, whose windows are laid out larger.
+inline bool onPad()
+{
+    return plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad;
 }
 
 } // namespace cv::layout

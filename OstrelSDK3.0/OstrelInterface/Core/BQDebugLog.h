@@ -5,6 +5,12 @@
 
 #include <string>
 
+#include "Core/CVValue.h"
+
+namespace plat {
+struct Error;
+}
+
 namespace cv {
 
 class BQDebugLog {
@@ -13,6 +19,8 @@ public:
 
     static bool isOn();
     static void write(const char* method, const std::string& text);
+    // A call's reply, its secrets masked, or else its error's description.
+    static void writeResult(const char* method, const Value* reply, const plat::Error* error);
 };
 
 } // namespace cv

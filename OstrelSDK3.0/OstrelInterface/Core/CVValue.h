@@ -36,4 +36,26 @@ inline Text textOf(const Value* value)
     return std::nullopt;
 }
 
+// Whether a text is there and not empty.
+inline bool hasText(const Text& text)
+{
+    return text && !text->empty();
+}
+
+// A value as it prints, empty for a missing or null value.
+inline std::string descriptionOf(const Value* value)
+{
+    if (value == nullptr || value->isNull()) {
+        return std::string();
+    }
+    return value->description();
+}
+
+// Whether the dictionary's value under the key is there and true.
+inline bool isTrueAt(const Value& dictionary, const char* key)
+{
+    const Value* value = dictionary.find(key);
+    return value != nullptr && value->boolValue();
+}
+
 } // namespace cv

@@ -53,7 +53,7 @@ Value entry(const Text& info)
     return call;
 }
 
-void store(const std::string& name, Value history)
+void storeHistory(const std::string& name, Value history)
 {
     Value data = BQDebugHandle::getDebugData();
     data.set(name, std::move(history));
@@ -74,12 +74,12 @@ void BQDebugHandle::apiRuningWithName(const std::string& name, const Text& info)
         items.erase(items.begin());
     }
     items.push_back(entry(info));
-    store(name, std::move(history));
+    storeHistory(name, std::move(history));
 }
 
 void BQDebugHandle::apiRuningOneWithName(const std::string& name, const Text& info)
 {
-    store(name, Value::array({entry(info)}));
+    storeHistory(name, Value::array({entry(info)}));
 }
 
 Value BQDebugHandle::getDebugData()

@@ -31,7 +31,7 @@ std::shared_ptr<Constraint> rule(plat::ui::View& a, Attribute attributeA, Relati
     return c;
 }
 
-std::shared_ptr<plat::ui::Label> greyLabel()
+std::shared_ptr<plat::ui::Label> noteLabel()
 {
     auto label = std::make_shared<plat::ui::Label>();
     label->setFont(plat::ui::Font::system(14));
@@ -78,9 +78,9 @@ void BQDebugViewCell::build()
     _scrollView->setHidden(true);
     layout::addConstrained(content, _scrollView);
 
-    _infoLabel = greyLabel();
+    _infoLabel = noteLabel();
     _scrollView->addSubview(_infoLabel);
-    _timeLabel = greyLabel();
+    _timeLabel = noteLabel();
     _timeLabel->setTextAlignment(plat::ui::TextAlignment::Right);
     _scrollView->addSubview(_timeLabel);
 

@@ -14,6 +14,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQCustomAlertView.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -126,15 +127,7 @@ std::shared_ptr<Button> BQFindTypeView::choice(const std::string& icon, double w
     addConstraint(equal(*button, Attribute::CenterX, this, Attribute::CenterX, 0.0, factor));
     addConstraint(equal(*button, Attribute::CenterY, this, Attribute::CenterY));
     layout::setSize(*button, width, height);
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    button->addTarget(
-        this,
-        [weakSelf, action]() {
-            if (auto self = std::dynamic_pointer_cast<BQFindTypeView>(weakSelf.lock())) {
-                ((*self).*action)();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*button, *this, action);
     return button;
 }
 

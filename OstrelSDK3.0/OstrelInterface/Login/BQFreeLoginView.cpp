@@ -13,6 +13,7 @@
 #include "Login/BQLoginView.h"
 #include "Login/BQSwitchLoginView.h"
 #include "Manager/BQRealManager.h"
+#include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
 #include "plat/ScreenSettings.h"
@@ -27,12 +28,6 @@ using plat::ui::Button;
 using plat::ui::ControlState::Normal;
 
 namespace {
-
-void setImageSize(plat::ui::View& view, const std::string& name)
-{
-    const plat::Size size = BQImageSize::imageSizeNamed(name);
-    layout::setSize(view, size.width, size.height);
-}
 
 BQFreeLoginView::FindTypeMaker& findTypeMaker()
 {
@@ -146,7 +141,7 @@ void BQFreeloginAlert::build()
     _rightButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
     _rightButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("jt.png"), Normal);
     layout::addConstrained(*this, _rightButton);
-    setImageSize(*_rightButton, "jt.png");
+    layout::setImageSize(*_rightButton, "jt.png");
     addConstraint(equal(*_rightButton, Attribute::Right, this, Attribute::Right, -scaled(5)));
     addConstraint(equal(*_rightButton, Attribute::CenterY, this, Attribute::CenterY));
     layout::addConstrained(*this, _messageLabel);
@@ -246,7 +241,7 @@ void BQFreeLoginView::build()
     _backgroundView = std::make_shared<plat::ui::ImageView>();
     _backgroundView->setImage(BQImageCenter::imagesNamedFromCustomBundle("tips-bg.png"));
     layout::addConstrained(*this, _backgroundView);
-    setImageSize(*_backgroundView, "tips-bg.png");
+    layout::setImageSize(*_backgroundView, "tips-bg.png");
     addConstraint(equal(*_backgroundView, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*_backgroundView, Attribute::CenterY, this, Attribute::CenterY));
 
@@ -270,7 +265,7 @@ void BQFreeLoginView::build()
     _switchButton->setTitleColor(plat::ui::Color::white(), Normal);
     _switchButton->titleLabel().setFont(font);
     layout::addConstrained(*this, _switchButton);
-    setImageSize(*_switchButton, "tips-btn.png");
+    layout::setImageSize(*_switchButton, "tips-btn.png");
     addConstraint(equal(*_switchButton, Attribute::CenterX, _backgroundView.get(), Attribute::CenterX));
     addConstraint(equal(*_switchButton, Attribute::Bottom, _backgroundView.get(), Attribute::Bottom, -scaled(15)));
     std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
@@ -358,14 +353,7 @@ void BQFreeLoginView::handleFreeLoginResult(const Value& record)
         _visitorAlert = BQFreeloginAlert::initWithImage(std::nullopt);
         _visitorAlert->showVisitorAlert(superview());
         std::weak_ptr<BQFreeLoginView> weakSelf = std::static_pointer_cast<BQFreeLoginView>(shared_from_this());
-        _visitorAlert->rightButton()->addTarget(
-            this,
-            [weakSelf]() {
-                if (auto self = weakSelf.lock()) {
-                    self->visitorBind();
-                }
-            },
-            plat::ui::ControlEvent::TouchUpInside);
+        onTapCall(*_visitorAlert->rightButton(), this, weakSelf, &BQFreeLoginView::visitorBind);
         std::weak_ptr<BQFreeloginAlert> weakBanner = _visitorAlert;
         _alertCloseTimer = plat::Timer::schedule(10.0, false, [weakBanner](plat::Timer&) {
             if (auto banner = weakBanner.lock()) {

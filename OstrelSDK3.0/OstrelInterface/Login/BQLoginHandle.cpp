@@ -4,6 +4,7 @@
 #include "Core/BQRedaction.h"
 #include "Core/CVFormat.h"
 #include "Core/CVJson.h"
+#include "Core/CVReply.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQParameters.h"
 #include "Foundation/BQUserInfoCenter.h"
@@ -18,9 +19,7 @@ namespace cv {
 
 namespace {
 
-constexpr const char* kSuccess = "1000";
-
-std::string codeOf(const Value& reply)
+std::string codeTextOf(const Value& reply)
 {
     return describe(textOf(reply.find("code")));
 }
@@ -158,7 +157,7 @@ void BQLoginHandle::handleSignInReply(const Value* reply, const plat::Error* err
         deliver(nullptr, error);
         return;
     }
-    if (codeOf(*reply) != kSuccess) {
+    if (codeTextOf(*reply) != kReplySuccess) {
         deliver(reply, nullptr);
         return;
     }
@@ -200,7 +199,7 @@ void BQLoginHandle::assignLatestServer()
              }
              const Value* data = reply->find("data");
              self->_serverInfo = data != nullptr ? std::optional<Value>(*data) : std::nullopt;
-             const bool success = codeOf(*reply) == kSuccess;
+             const bool success = codeTextOf(*reply) == kReplySuccess;
              if (success && data != nullptr && data->isDict()) {
                  self->_loginInfo->set("BrisqaServerInfo", *data);
                  BQUserInfoCenter::addToUserListInfo(*self->_loginInfo);
@@ -223,7 +222,7 @@ void BQLoginHandle::assignLatestServer()
 
 std::string BQLoginHandle::HandleAssignLatestServerNullAndUrlID(const Value& reply, const std::string& urlID)
 {
-    return formatWithObject(BQLanguage::languageStringWithKey("serverWrong"), urlID + codeOf(reply));
+    return formatWithObject(BQLanguage::languageStringWithKey("serverWrong"), urlID + codeTextOf(reply));
 }
 
 void BQLoginHandle::recordLoginAction()
@@ -254,7 +253,7 @@ void BQLoginHandle::freeLogin()
                  BQUserInfoCenter::cleanCurrentUserInfo();
                  return;
              }
-             if (codeOf(*reply) != kSuccess) {
+             if (codeTextOf(*reply) != kReplySuccess) {
                  BQUserInfoCenter::cleanCurrentUserInfo();
                  if (self) {
                      self->deliver(reply, nullptr);
@@ -280,8 +279,8 @@ void BQLoginHandle::switchLoginWithUser(const Value& record)
     send(&BQLoginHandle::_switchLoginSession, BQRequest::switchLoginWithUser(record), false,
          [showname](BQLoginHandle* self, const Value* reply, const plat::Error* error) {
              if (reply != nullptr) {
-                 const std::string code = codeOf(*reply);
-                 if (code == kSuccess) {
+                 const std::string code = codeTextOf(*reply);
+                 if (code == kReplySuccess) {
                      BQUserInfoCenter::setCurrentUserInfo(*reply);
                      BQUserInfoCenter::addToUserListInfo(currentRecord());
                      BQLogHandle::recordUserActivityType(kActivityFreeLogin);

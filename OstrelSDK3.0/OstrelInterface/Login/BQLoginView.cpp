@@ -21,6 +21,7 @@
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
 #include "Views/BQPromptLabel.h"
+#include "Views/BQTapAction.h"
 #include "plat/ui/Animation.h"
 #include "plat/ui/TapGestureRecognizer.h"
 
@@ -42,12 +43,6 @@ std::shared_ptr<plat::ui::ImageView> imageView(const std::string& name)
     auto view = std::make_shared<plat::ui::ImageView>();
     view->setImage(BQImageCenter::imagesNamedFromCustomBundle(name));
     return view;
-}
-
-void setImageSize(plat::ui::View& view, const std::string& name, double factor = 1.0)
-{
-    const plat::Size size = BQImageSize::imageSizeNamed(name);
-    layout::setSize(view, size.width * factor, size.height * factor);
 }
 
 std::shared_ptr<Button> imageButton(const std::string& name)
@@ -149,15 +144,15 @@ void BQButtonsView::updateWithEnableFacebook(bool enableFacebook)
     for (const auto& button : {_visitorButton, _accountButton}) {
         layout::addConstrained(*this, button);
     }
-    setImageSize(*_visitorButton, "icon-sw.png");
-    setImageSize(*_accountButton, "icon-cv.png");
+    layout::setImageSize(*_visitorButton, "icon-sw.png");
+    layout::setImageSize(*_accountButton, "icon-cv.png");
     addConstraint(equal(*_visitorButton, Attribute::Top, this, Attribute::Top, scaled(5)));
     addConstraint(equal(*_accountButton, Attribute::Top, this, Attribute::Top, scaled(5)));
     if (enableFacebook) {
         _facebookButton = imageButton("icon-fb.png");
         _facebookButton->setTag(kFacebookTag);
         layout::addConstrained(*this, _facebookButton);
-        setImageSize(*_facebookButton, "icon-fb.png");
+        layout::setImageSize(*_facebookButton, "icon-fb.png");
         addConstraint(equal(*_facebookButton, Attribute::Top, this, Attribute::Top, scaled(5)));
         addConstraint(equal(*_visitorButton, Attribute::CenterX, this, Attribute::CenterX));
         addConstraint(equal(*_facebookButton, Attribute::Right, _visitorButton.get(), Attribute::Left, -_buttonSpace));
@@ -256,7 +251,7 @@ void BQLoginBottomView::build()
 
     _serviceCenterButton = imageButton("icon-kf.png");
     layout::addConstrained(*this, _serviceCenterButton);
-    setImageSize(*_serviceCenterButton, "icon-kf.png", 0.6);
+    layout::setImageSize(*_serviceCenterButton, "icon-kf.png", 0.6);
     addConstraint(equal(*_serviceCenterButton, Attribute::Right, this, Attribute::Right));
     addConstraint(equal(*_serviceCenterButton, Attribute::CenterY, this, Attribute::CenterY, -scaled(5)));
     auto service = std::make_shared<plat::ui::Label>();
@@ -308,7 +303,7 @@ void BQSelectLoginView::build()
     _panel = imageView("acc_tips.png");
     _panel->setUserInteractionEnabled(true);
     layout::addConstrained(*this, _panel);
-    setImageSize(*_panel, "acc_tips.png");
+    layout::setImageSize(*_panel, "acc_tips.png");
     addConstraint(equal(*_panel, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*_panel, Attribute::CenterY, this, Attribute::CenterY, scaled(10)));
 
@@ -353,7 +348,7 @@ void BQSelectLoginView::build()
         _panel->addConstraint(equal(*_emailCard, Attribute::Right, _panel.get(), Attribute::Right, -scaled(15)));
         auto line = imageView("acc_line.jpg");
         layout::addConstrained(*_panel, line);
-        setImageSize(*line, "acc_line.jpg");
+        layout::setImageSize(*line, "acc_line.jpg");
         _panel->addConstraint(equal(*line, Attribute::CenterX, _panel.get(), Attribute::CenterX));
         _panel->addConstraint(equal(*line, Attribute::CenterY, _phoneCard.get(), Attribute::CenterY));
     } else if (auto only = _phoneCard ? _phoneCard : _emailCard) {
@@ -366,16 +361,9 @@ void BQSelectLoginView::build()
     _visitorButton->setTitle(localized("continueVisitorLogin"), Normal);
     _visitorButton->setTitleColor(plat::ui::Color::white(), Normal);
     _visitorButton->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(12, 12, 10, 12, 12));
-    _visitorButton->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto self = weakSelf.lock()) {
-                self->continuteVisitorLogin();
-            }
-        },
-        ControlEvent::TouchUpInside);
+    onTapCall(*_visitorButton, this, weakSelf, &BQSelectLoginView::continuteVisitorLogin);
     layout::addConstrained(*_panel, _visitorButton);
-    setImageSize(*_visitorButton, "btn-acc.png");
+    layout::setImageSize(*_visitorButton, "btn-acc.png");
     _panel->addConstraint(equal(*_visitorButton, Attribute::CenterX, _panel.get(), Attribute::CenterX));
     _panel->addConstraint(equal(*_visitorButton, Attribute::Bottom, _panel.get(), Attribute::Bottom, -scaled(20)));
 }
@@ -484,7 +472,7 @@ void BQLoginView::build()
     BQViewLayoutConstraint::addWhiteBackground(*this);
     auto logo = imageView("logo.png");
     layout::addConstrained(*this, logo);
-    setImageSize(*logo, "logo.png");
+    layout::setImageSize(*logo, "logo.png");
     addConstraint(equal(*logo, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*logo, Attribute::Top, this, Attribute::Top, scaled(10)));
 
@@ -527,7 +515,7 @@ void BQLoginView::build()
     addConstraint(equal(*_buttonsView, Attribute::Right, this, Attribute::Right));
     addConstraint(equal(*_buttonsView, Attribute::Top, _loginLabel.get(), Attribute::Bottom, scaled(20)));
     _buttonsView->addConstraint(equalTo(*_buttonsView, Attribute::Height, scaled(95)));
-    setImageSize(*_selectedButton, "checkbox-off.png");
+    layout::setImageSize(*_selectedButton, "checkbox-off.png");
     addConstraint(equal(*_selectedButton, Attribute::Top, _buttonsView.get(), Attribute::Bottom, scaled(3)));
     addConstraint(equal(*_selectedButton, Attribute::Left, _buttonsView.get(), Attribute::Left, scaled(10)));
     addConstraint(equal(*_provisionButton, Attribute::Left, _selectedButton.get(), Attribute::Right, scaled(3)));

@@ -13,6 +13,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/ScreenSettings.h"
 
@@ -140,14 +141,7 @@ void BQMemberLoginView::build(const std::string& title, const Text& account, boo
     _selectedButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("checkbox-off.png"), Normal);
     _selectedButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("checkbox-on.png"), Selected);
     _selectedButton->setSelected(true);
-    _selectedButton->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto s = weakSelf.lock()) {
-                s->selectedState();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*_selectedButton, this, weakSelf, &BQMemberLoginView::selectedState);
     const plat::Size box = BQImageSize::imageSizeNamed("checkbox-off.png");
     layout::addConstrained(*this, _selectedButton);
     addConstraint(equal(*_selectedButton, Attribute::Left, _inputView.get(), Attribute::Left));
@@ -159,14 +153,7 @@ void BQMemberLoginView::build(const std::string& title, const Text& account, boo
     _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
     _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
     _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
-    _provisionButton->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto s = weakSelf.lock()) {
-                s->jumpToProvision();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*_provisionButton, this, weakSelf, &BQMemberLoginView::jumpToProvision);
     layout::addConstrained(*this, _provisionButton);
     addConstraint(equal(*_provisionButton, Attribute::Left, _selectedButton.get(), Attribute::Right, scaled(5)));
     addConstraint(equal(*_provisionButton, Attribute::Top, _inputView.get(), Attribute::Bottom, scaled(10)));
@@ -190,15 +177,7 @@ std::shared_ptr<Button> BQMemberLoginView::link(const std::string& key, void (BQ
     button->setTitle(BQLanguage::languageStringWithKey(key), Normal);
     button->setTitleColor(plat::ui::Color::lightGray(), Normal);
     button->titleLabel().setFont(BQLanguage::fontSizeCHENINTHKO(16, 14, 16, 16, 16));
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    button->addTarget(
-        this,
-        [weakSelf, action]() {
-            if (auto s = weakSelf.lock()) {
-                (static_cast<BQMemberLoginView&>(*s).*action)();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*button, *this, action);
     layout::addConstrained(*this, button);
     addConstraint(equal(*button, Attribute::Top, _bottomButton.get(), Attribute::Bottom, scaled(10)));
     return button;

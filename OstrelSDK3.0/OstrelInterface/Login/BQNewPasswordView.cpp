@@ -20,11 +20,6 @@ using plat::ui::ControlState::Normal;
 
 namespace {
 
-bool onPad()
-{
-    return plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad;
-}
-
 } // namespace
 
 std::shared_ptr<BQNewPasswordView> BQNewPasswordView::initWithTitle(const std::string& title)
@@ -85,7 +80,7 @@ void BQNewPasswordView::initSubViews()
     addLayoutTopViewDownViewHeight(*_againPasswordView, *_bottomButton, scaled(60));
 
     if (_passwordType == kTypeMemberCenterBind || _passwordType == kTypeForgetPassword) {
-        BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*this, onPad() ? 0.1 : 0.15);
+        BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*this, layout::onPad() ? 0.1 : 0.15);
     }
 }
 
@@ -101,7 +96,7 @@ bool BQNewPasswordView::textFieldShouldReturn(plat::ui::TextField& field)
 
 void BQNewPasswordView::textFieldDidBeginEditing(plat::ui::TextField&)
 {
-    if (onPad() && (_passwordType == kTypeMemberCenterBind || _passwordType == kTypeForgetPassword)) {
+    if (layout::onPad() && (_passwordType == kTypeMemberCenterBind || _passwordType == kTypeForgetPassword)) {
         BQKeyboardNotificationHandler::setKeyboardMultiple(*this, 0.01);
     }
 }

@@ -33,14 +33,8 @@ std::optional<plat::ui::Image> bundleImage(const std::string& name)
     return BQImageCenter::imagesNamedFromCustomBundle(name);
 }
 
-void setImageSize(plat::ui::View& view, const std::string& name)
-{
-    const plat::Size size = BQImageSize::imageSizeNamed(name);
-    layout::setSize(view, size.width, size.height);
-}
-
 // The icon's display size, or none for no icon.
-void setImageSize(plat::ui::View& view, const std::optional<plat::ui::Image>& picture)
+void setPictureSize(plat::ui::View& view, const std::optional<plat::ui::Image>& picture)
 {
     layout::setSize(view, BQImageSize::getImageWidth(picture), BQImageSize::getImageHeight(picture));
 }
@@ -122,14 +116,14 @@ void BQSwitchAccount::build()
     layout::addConstrained(*this, _rightButton);
     addConstraint(equal(*_rightButton, Attribute::Right, this, Attribute::Right, -scaled(5)));
     addConstraint(equal(*_rightButton, Attribute::CenterY, this, Attribute::CenterY));
-    setImageSize(*_rightButton, _rightImage);
+    setPictureSize(*_rightButton, _rightImage);
     _rightView = std::make_shared<plat::ui::ImageView>();
     _rightView->setImage(_rightImage);
     _rightView->setUserInteractionEnabled(false);
     layout::addConstrained(*this, _rightView);
     addConstraint(equal(*_rightView, Attribute::CenterX, _rightButton.get(), Attribute::CenterX));
     addConstraint(equal(*_rightView, Attribute::CenterY, _rightButton.get(), Attribute::CenterY));
-    setImageSize(*_rightView, _rightImage);
+    setPictureSize(*_rightView, _rightImage);
     std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
     _rightButton->addTarget(
         this,
@@ -149,7 +143,7 @@ void BQSwitchAccount::updateLoginTypeImageAndAccount(std::optional<plat::ui::Ima
     for (const auto& constraint : std::vector<std::shared_ptr<plat::ui::Constraint>>(_leftView->constraints())) {
         _leftView->removeConstraint(constraint.get());
     }
-    setImageSize(*_leftView, picture);
+    setPictureSize(*_leftView, picture);
     _leftView->setImage(std::move(picture));
     _account = account;
     _accountLabel->setText(account.value_or(""));
@@ -191,7 +185,7 @@ BQAccountCell::BQAccountCell(const std::string& reuseIdentifier)
     layout::addConstrained(content, _rightButton);
     content.addConstraint(equal(*_rightButton, Attribute::Right, &content, Attribute::Right, -scaled(12)));
     content.addConstraint(equal(*_rightButton, Attribute::CenterY, &content, Attribute::CenterY));
-    setImageSize(*_rightButton, "del.png");
+    layout::setImageSize(*_rightButton, "del.png");
 }
 
 void BQAccountCell::loginTypeImageAndAccount(std::optional<plat::ui::Image> picture, const Text& account)
@@ -199,7 +193,7 @@ void BQAccountCell::loginTypeImageAndAccount(std::optional<plat::ui::Image> pict
     for (const auto& constraint : std::vector<std::shared_ptr<plat::ui::Constraint>>(_leftView->constraints())) {
         _leftView->removeConstraint(constraint.get());
     }
-    setImageSize(*_leftView, picture);
+    setPictureSize(*_leftView, picture);
     _leftView->setImage(std::move(picture));
     _accountLabel->setText(account.value_or(""));
     setNeedsLayout();
@@ -245,7 +239,7 @@ void BQSwitchLoginView::initSubViews()
     _logoView = std::make_shared<plat::ui::ImageView>();
     _logoView->setImage(bundleImage("logo.png"));
     layout::addConstrained(*this, _logoView);
-    setImageSize(*_logoView, "logo.png");
+    layout::setImageSize(*_logoView, "logo.png");
     addConstraint(equal(*_logoView, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*_logoView, Attribute::Top, this, Attribute::Top, scaled(5)));
 
@@ -329,7 +323,7 @@ void BQSwitchLoginView::initSubViews()
     _selectedButton->setSelected(true);
     _selectedButton->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.selectedState(); }), touch);
     layout::addConstrained(*this, _selectedButton);
-    setImageSize(*_selectedButton, "checkbox-off.png");
+    layout::setImageSize(*_selectedButton, "checkbox-off.png");
     addConstraint(equal(*_selectedButton, Attribute::Bottom, _buttonsView.get(), Attribute::Top, scaled(1)));
     addConstraint(equal(*_selectedButton, Attribute::Left, _buttonsView.get(), Attribute::Left, scaled(10)));
 

@@ -34,7 +34,7 @@ using plat::OutsideClients;
 
 namespace {
 
-std::unique_ptr<BQRealManager>& instance()
+std::unique_ptr<BQRealManager>& realManagerSlot()
 {
     static std::unique_ptr<BQRealManager> manager;
     return manager;
@@ -96,16 +96,16 @@ BQRealManager::BQRealManager()
 
 BQRealManager& BQRealManager::shareInstance()
 {
-    if (!instance()) {
-        instance().reset(new BQRealManager());
-        installSignInWindows(*instance());
+    if (!realManagerSlot()) {
+        realManagerSlot().reset(new BQRealManager());
+        installSignInWindows(*realManagerSlot());
     }
-    return *instance();
+    return *realManagerSlot();
 }
 
 void BQRealManager::destroyInstance()
 {
-    instance().reset();
+    realManagerSlot().reset();
 }
 
 void BQRealManager::setShowDebugMessage(bool show)

@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 
-std::unique_ptr<CorvanelManager>& instance()
+std::unique_ptr<CorvanelManager>& corvanelManagerSlot()
 {
     static std::unique_ptr<CorvanelManager> manager;
     return manager;
@@ -59,15 +59,15 @@ std::string hex(const Value::Bytes& bytes)
 
 CorvanelManager& CorvanelManager::shareInstance()
 {
-    if (!instance()) {
-        instance().reset(new CorvanelManager());
+    if (!corvanelManagerSlot()) {
+        corvanelManagerSlot().reset(new CorvanelManager());
     }
-    return *instance();
+    return *corvanelManagerSlot();
 }
 
 void CorvanelManager::destroyInstance()
 {
-    instance().reset();
+    corvanelManagerSlot().reset();
 }
 
 CorvanelManager::CorvanelManager()

@@ -5,6 +5,7 @@
 #include "Categories/BQLayoutRules.h"
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/CVFormat.h"
+#include "Core/CVReply.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
@@ -28,19 +29,9 @@ using plat::ui::ControlState::Normal;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
 void showAlert(const std::string& message)
 {
     BQAlertView::initWithTitle(message)->showInView(nullptr);
-}
-
-bool isSuccess(const Value* reply)
-{
-    return reply != nullptr && textOf(reply->find("code")) == Text("1000");
 }
 
 // The account the recovery made: the "username" of the last bind entry.
@@ -79,7 +70,7 @@ std::shared_ptr<BQPasswordInputView> BQBindEmailView::addPasswordField(plat::ui:
 {
     auto field = std::make_shared<BQPasswordInputView>();
     field->setViews();
-    field->inputField()->setPlaceholder(text("enterNewPassword"));
+    field->inputField()->setPlaceholder(localized("enterNewPassword"));
     field->inputField()->setDelegate(
         std::weak_ptr<plat::ui::TextFieldDelegate>(std::static_pointer_cast<BQBindEmailView>(shared_from_this())));
     layout::addConstrained(*this, field);
@@ -98,11 +89,11 @@ void BQBindEmailView::initSubViews()
     } else {
         _recoverHandle = BQFindAccountHandle::create();
     }
-    buildAccountBase(text("bindEmail"));
+    buildAccountBase(localized("bindEmail"));
 
     _emailView = std::make_shared<BQEmailInputView>();
     _emailView->setViews();
-    _emailView->inputField()->setPlaceholder(text("Email"));
+    _emailView->inputField()->setPlaceholder(localized("Email"));
     _emailView->inputField()->setDelegate(
         std::weak_ptr<plat::ui::TextFieldDelegate>(std::static_pointer_cast<BQBindEmailView>(shared_from_this())));
     layout::addConstrained(*this, _emailView);
@@ -128,7 +119,7 @@ void BQBindEmailView::initSubViews()
     }
 
     const double height = BQImageSize::getImageHeight(BQImageCenter::imagesNamedFromCustomBundle("btn-orange-b.png"));
-    _bottomButton->setTitle(text("Confirm"), Normal);
+    _bottomButton->setTitle(localized("Confirm"), Normal);
     layout::addConstrained(*this, _bottomButton);
     addConstraint(equal(*_bottomButton, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_bottomButton, Attribute::Right, this, Attribute::Right, -scaled(10)));
@@ -177,7 +168,7 @@ void BQBindEmailView::confirmButtonAction()
     const Text password = _passwordView ? Text(_passwordView->inputField()->text()) : std::nullopt;
     const Text confirmation = _confirmPasswordView ? Text(_confirmPasswordView->inputField()->text()) : std::nullopt;
     if (email.empty()) {
-        return showAlert(text("PleaseEnterBoundEmail"));
+        return showAlert(localized("PleaseEnterBoundEmail"));
     }
     if (_isBinded && _isUsualBind) {
         return userBindEmailWithNewPasswordAndConfirmPassword(email, std::nullopt, std::nullopt);
@@ -189,19 +180,19 @@ void BQBindEmailView::confirmButtonAction()
         return visitorRecoverWithEmailAndPassword(email, password.value_or(""));
     }
     if ((password && password->empty()) || (confirmation && confirmation->empty())) {
-        return showAlert(text("passwordIsNull"));
+        return showAlert(localized("passwordIsNull"));
     }
     if (password && confirmation && *password != *confirmation) {
-        return showAlert(text("passwordNotSame"));
+        return showAlert(localized("passwordNotSame"));
     }
-    auto ask = BQCustomAlertView::initWithTitle(formatWithObject(text("emailNotice"), email));
+    auto ask = BQCustomAlertView::initWithTitle(formatWithObject(localized("emailNotice"), email));
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*ask, this);
     ask->initSubViews();
     if (ask->cancelbutton()) {
-        ask->cancelbutton()->setTitle(text("cancel"), Normal);
+        ask->cancelbutton()->setTitle(localized("cancel"), Normal);
     }
     if (ask->confirmlbutton()) {
-        ask->confirmlbutton()->setTitle(text("confirm"), Normal);
+        ask->confirmlbutton()->setTitle(localized("confirm"), Normal);
     }
     std::weak_ptr<View> weakSelf = weak_from_this();
     ask->setAlertblock([weakSelf, email, password, confirmation](int button) {
@@ -224,7 +215,7 @@ void BQBindEmailView::userBindEmailWithNewPasswordAndConfirmPassword(const std::
         const bool missing = !password || password->empty() || !confirmation || confirmation->empty();
         if (missing || *password != *confirmation) {
             BQLoading::sharedManager().hideLoading();
-            return showAlert(text(missing ? "passwordIsNull" : "passwordNotSame"));
+            return showAlert(localized(missing ? "passwordIsNull" : "passwordNotSame"));
         }
     }
     std::weak_ptr<View> weakSelf = weak_from_this();
@@ -246,11 +237,11 @@ void BQBindEmailView::handleBindResultAndError(const Value* reply, const plat::E
         }
         return;
     }
-    if (!isSuccess(reply)) {
+    if (!replySucceeded(reply)) {
         return showAlert(cv::describe(textOf(reply->find("message"))));
     }
     _bindInfo = *reply;
-    auto alert = BQAlertView::initWithTitle(text("bindSuccess"));
+    auto alert = BQAlertView::initWithTitle(localized("bindSuccess"));
     std::weak_ptr<View> weakSelf = weak_from_this();
     alert->setAlertblock([weakSelf](int) {
         auto self = std::dynamic_pointer_cast<BQBindEmailView>(weakSelf.lock());
@@ -313,7 +304,7 @@ void BQBindEmailView::recovered(const Value* reply, const plat::Error* error)
         }
         return;
     }
-    if (!isSuccess(reply)) {
+    if (!replySucceeded(reply)) {
         return showAlert(cv::describe(textOf(reply->find("message"))));
     }
     _recoverInfo = *reply;
@@ -337,7 +328,7 @@ void BQBindEmailView::recovered(const Value* reply, const plat::Error* error)
 void BQBindEmailView::pictureSaved(const plat::Error* error)
 {
     auto prompt = BQPromptLabel::initWithTitle(std::nullopt);
-    prompt->setTitleString(text(error ? "bindAccountSavingFail" : "bindAccountSaving"));
+    prompt->setTitleString(localized(error ? "bindAccountSavingFail" : "bindAccountSaving"));
     prompt->showInView(superview());
     std::weak_ptr<BQPromptLabel> weakPrompt = prompt;
     plat::Timer::schedule(kPromptDuration, false, [weakPrompt](plat::Timer&) {

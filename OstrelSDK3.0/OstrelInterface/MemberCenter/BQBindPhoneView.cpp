@@ -21,15 +21,6 @@ using plat::ui::Attribute;
 using plat::ui::View;
 using plat::ui::ControlState::Normal;
 
-namespace {
-
-std::string text(const char* key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
-} // namespace
-
 std::shared_ptr<BQBindPhoneView> BQBindPhoneView::create()
 {
     return std::make_shared<BQBindPhoneView>();
@@ -45,9 +36,9 @@ BQBindPhoneView::~BQBindPhoneView()
 
 void BQBindPhoneView::initSubViews()
 {
-    buildAccountBase(text("bindPhone"));
+    buildAccountBase(localized("bindPhone"));
     _memberHandle = BQMemberCenterHandle::create();
-    _bottomButton->setTitle(text(_isBindedEmail ? "Confirm" : "Next"), Normal);
+    _bottomButton->setTitle(localized(_isBindedEmail ? "Confirm" : "Next"), Normal);
 
     _phoneView = BQFindAccountView::initWithAccountType(BQFindAccountView::kTypePhone);
     layout::addConstrained(*this, _phoneView);
@@ -111,7 +102,7 @@ void BQBindPhoneView::codeButtonAction()
     _phoneView->phoneAccount()->hideAreaList();
     const std::string number = phoneNumber();
     if (!BQPublicFunction::isPureInt(number)) {
-        BQPasswordFindView::showAlert(text("phoneNumberFormatWrong"));
+        BQPasswordFindView::showAlert(localized("phoneNumberFormatWrong"));
         return;
     }
     BQLoading::sharedManager().showLoading();
@@ -143,7 +134,7 @@ void BQBindPhoneView::codeAnswered(const Value* reply, const plat::Error* error)
         BQPasswordFindView::showAlert(cv::describe(textOf(reply->find("message"))));
         return;
     }
-    BQPasswordFindView::showAlert(text("checkPhoneVerifyCode"));
+    BQPasswordFindView::showAlert(localized("checkPhoneVerifyCode"));
     _countdown->start();
 }
 
@@ -157,11 +148,11 @@ void BQBindPhoneView::bindPhoneButtonAction()
     const std::string number = phoneNumber();
     const std::string code = smsCode();
     if (!BQPublicFunction::isPhoneNumber(number)) {
-        BQPasswordFindView::showAlert(text("phoneNumberFormatWrong"));
+        BQPasswordFindView::showAlert(localized("phoneNumberFormatWrong"));
         return;
     }
     if (code.empty()) {
-        BQPasswordFindView::showAlert(text("enterVerificationCode"));
+        BQPasswordFindView::showAlert(localized("enterVerificationCode"));
         return;
     }
     checkSMSCodeWithPhoneAndPhoneArea(code, number, _phoneView->phoneAccount()->areaCode().value_or(""));
@@ -240,7 +231,7 @@ void BQBindPhoneView::phoneBound(const Value* reply, const plat::Error* error)
         BQPasswordFindView::showAlert(cv::describe(textOf(reply->find("message"))));
         return;
     }
-    auto alert = BQAlertView::initWithTitle(text("bindSuccess"));
+    auto alert = BQAlertView::initWithTitle(localized("bindSuccess"));
     alert->setAlertblock([weakSelf](int) {
         auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock());
         if (!self) {
@@ -259,19 +250,19 @@ void BQBindPhoneView::phoneBound(const Value* reply, const plat::Error* error)
 
 void BQBindPhoneView::nextSetNewPassword()
 {
-    auto window = BQNewPasswordView::initWithTitle(text("setPassword"));
+    auto window = BQNewPasswordView::initWithTitle(localized("setPassword"));
     window->setAccountTypeHiden(true);
     window->setVerifyCode(smsCode());
     window->setUID(_UID);
     window->setRandomCode(_randomCode);
     const std::string number = phoneNumber();
     if (!BQPublicFunction::isPureInt(number)) {
-        BQPasswordFindView::showAlert(text("phoneNumberFormatWrong"));
+        BQPasswordFindView::showAlert(localized("phoneNumberFormatWrong"));
         return;
     }
     window->setPhoneNumber(number);
     if (smsCode().empty()) {
-        BQPasswordFindView::showAlert(text("enterVerificationCode"));
+        BQPasswordFindView::showAlert(localized("enterVerificationCode"));
         return;
     }
     // Held weakly: the new-password window lies inside this one, so a strong

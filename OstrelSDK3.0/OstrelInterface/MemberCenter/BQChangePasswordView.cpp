@@ -22,12 +22,7 @@ using plat::ui::ControlState::Normal;
 
 namespace {
 
-std::string text(const char* key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
-std::shared_ptr<BQAlertView> showAlert(const Text& message, plat::ui::View* over)
+std::shared_ptr<BQAlertView> showAlertOver(const Text& message, plat::ui::View* over)
 {
     auto alert = BQAlertView::initWithTitle(message);
     alert->showInView(over);
@@ -55,7 +50,7 @@ std::shared_ptr<BQPasswordInputView> BQChangePasswordView::addField(const char* 
 {
     auto field = std::make_shared<BQPasswordInputView>();
     field->setViews();
-    field->inputField()->setPlaceholder(text(placeholderKey));
+    field->inputField()->setPlaceholder(localized(placeholderKey));
     field->inputField()->setReturnKeyType(returnKey);
     field->inputField()->setDelegate(
         std::weak_ptr<plat::ui::TextFieldDelegate>(std::static_pointer_cast<BQChangePasswordView>(shared_from_this())));
@@ -76,7 +71,7 @@ void BQChangePasswordView::initSubViews()
     _margin = scaled(10);
     _fieldHeight = scaled(50);
     BQViewLayoutConstraint::addWhiteBackground(*this);
-    _titleBarView = BQViewLayoutConstraint::addTitleBarWithTitle(*this, text("changePassword"));
+    _titleBarView = BQViewLayoutConstraint::addTitleBarWithTitle(*this, localized("changePassword"));
     std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
     _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
         if (auto self = std::static_pointer_cast<BQChangePasswordView>(weakSelf.lock())) {
@@ -93,7 +88,7 @@ void BQChangePasswordView::initSubViews()
     const double height = BQImageSize::getImageHeight(image);
     _confirmButton = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
     _confirmButton->setBackgroundImage(std::move(image), Normal);
-    _confirmButton->setTitle(text("Confirm"), Normal);
+    _confirmButton->setTitle(localized("Confirm"), Normal);
     _confirmButton->setTitleColor(plat::ui::Color::white(), Normal);
     _confirmButton->titleLabel().setFont(BQLanguage::fontOfSize(16));
     layout::addConstrained(*this, _confirmButton);
@@ -151,11 +146,11 @@ void BQChangePasswordView::confirmButtonAction()
     const std::string newPassword = _newPasswordView->inputField()->text();
     const std::string confirmation = _confirmPasswordView->inputField()->text();
     if (oldPassword.empty() || newPassword.empty() || confirmation.empty()) {
-        showAlert(text("passwordIsNull"), this);
+        showAlertOver(localized("passwordIsNull"), this);
         return;
     }
     if (confirmation != newPassword) {
-        showAlert(text("newpasswordNotSame"), this);
+        showAlertOver(localized("newpasswordNotSame"), this);
         return;
     }
     // A retry replaces a change still under way rather than racing it.
@@ -176,7 +171,7 @@ void BQChangePasswordView::changed(const Value* reply, const plat::Error* error)
 {
     if (reply != nullptr) {
         if (textOf(reply->find("code")) == Text("1000")) {
-            auto alert = BQAlertView::initWithTitle(text("passwordChangeSuccess"));
+            auto alert = BQAlertView::initWithTitle(localized("passwordChangeSuccess"));
             std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
             alert->setAlertblock([weakSelf](int) {
                 if (auto self = std::static_pointer_cast<BQChangePasswordView>(weakSelf.lock())) {
@@ -185,7 +180,7 @@ void BQChangePasswordView::changed(const Value* reply, const plat::Error* error)
             });
             alert->showInView(this);
         } else {
-            showAlert(cv::describe(textOf(reply->find("message"))), this);
+            showAlertOver(cv::describe(textOf(reply->find("message"))), this);
         }
         return;
     }

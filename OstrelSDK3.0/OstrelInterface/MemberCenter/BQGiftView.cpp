@@ -12,6 +12,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQImageLoader.h"
 #include "Views/BQAlertView.h"
+#include "Views/BQCopyButton.h"
 #include "plat/Pasteboard.h"
 
 namespace cv {
@@ -30,24 +31,6 @@ constexpr int64_t kCodeGiven = 1000;
 constexpr int64_t kEventOver = 5001;
 // Between a label and its text, as the player's language writes it.
 const char* const kFullWidthColon = "\xEF\xBC\x9A";
-
-void addTapAbsorber(plat::ui::View& view)
-{
-    auto absorber = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
-    absorber->setBackgroundColor(Color::clear());
-    absorber->addTarget(
-        &view, [] {}, plat::ui::ControlEvent::TouchUpInside);
-    layout::addConstrained(view, absorber);
-    layout::pinEdges(*absorber, view, view);
-}
-
-std::string textOfValue(const Value* value)
-{
-    if (value == nullptr || value->isNull()) {
-        return std::string();
-    }
-    return value->description();
-}
 
 // A one-line label as high as the "unread" text in its font.
 std::shared_ptr<plat::ui::Label> rowLabel(plat::ui::View& parent, double fontSize, const Color& colour)
@@ -114,7 +97,7 @@ void BQGiftButton::setUrlString(const std::string& url)
 std::shared_ptr<BQGiftView> BQGiftView::create()
 {
     auto view = std::make_shared<BQGiftView>();
-    addTapAbsorber(*view);
+    layout::addTapAbsorber(*view);
     view->_titleLabel = std::make_shared<plat::ui::Label>();
     view->_titleLabel->setText(BQLanguage::languageStringWithKey("gamegift"));
     view->_titleLabel->setFont(BQLanguage::fontOfSize(13));
@@ -157,8 +140,8 @@ void BQGiftView::setGiftArr(const Value& packages)
         button->setTag(static_cast<int>(i));
         button->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("btn-gray.png"),
                                    plat::ui::ControlState::Normal);
-        button->setUrlString(textOfValue(package.find("icon")));
-        button->setGiftTitle(textOfValue(package.find("packageName")));
+        button->setUrlString(descriptionOf(package.find("icon")));
+        button->setGiftTitle(descriptionOf(package.find("packageName")));
         layout::addConstrained(*_listsView, button);
         layout::setSize(*button, scaled(kButtonWidth), scaled(kButtonHeight));
         _listsView->addConstraint(equal(*button, Attribute::Left, _listsView.get(), Attribute::Left,
@@ -190,20 +173,7 @@ BQReceiveCell::BQReceiveCell(std::string reuseIdentifier)
 {
     setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
     plat::ui::View& content = *contentView();
-    auto picture = BQImageCenter::imagesNamedFromCustomBundle("btn-orange-s.png");
-    const double copyWidth = BQImageSize::getImageWidth(picture);
-    const double copyHeight = BQImageSize::getImageHeight(picture);
-    _copyButton = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _copyButton->setBackgroundImage(std::move(picture), plat::ui::ControlState::Normal);
-    _copyButton->setTitle(BQLanguage::languageStringWithKey("Copy"), plat::ui::ControlState::Normal);
-    _copyButton->setTitleColor(Color::white(), plat::ui::ControlState::Normal);
-    _copyButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
-    layout::addConstrained(content, _copyButton);
-    layout::setSize(*_copyButton, copyWidth, copyHeight);
-    content.addConstraint(equal(*_copyButton, Attribute::Right, &content, Attribute::Right));
-    content.addConstraint(equal(*_copyButton, Attribute::CenterY, &content, Attribute::CenterY));
-    _copyButton->addTarget(
-        this, [this] { copyButtonAction(); }, plat::ui::ControlEvent::TouchUpInside);
+    _copyButton = addCopyButton(content, 12, 0, this, [this] { copyButtonAction(); });
 
     _titleLabel = rowLabel(content, 14, Color::rgb255(75, 75, 75));
     _contentLabel = rowLabel(content, 12, Color::rgb255(75, 75, 75));
@@ -302,11 +272,11 @@ void BQGiftReceiveView::getPackageData(const Text& packageId)
             const Value* code = reply->find("code");
             const int64_t number = code != nullptr ? code->integerValue() : 0;
             if (number == kCodeGiven) {
-                self->_message = textOfValue(reply->find("num"));
+                self->_message = descriptionOf(reply->find("num"));
                 self->_acitveOver = false;
                 self->addTableView();
             } else if (number == kEventOver) {
-                self->_message = textOfValue(reply->find("message"));
+                self->_message = descriptionOf(reply->find("message"));
                 self->_acitveOver = true;
                 self->addTableView();
             }
@@ -352,10 +322,10 @@ BQGiftReceiveView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, co
         cell = std::make_shared<BQReceiveCell>(identifier);
     }
     cell->setActiveOver(_acitveOver);
-    cell->setTitleString(textOfValue(_packDic.find("packageName")));
-    cell->setContent(textOfValue(_packDic.find("content")));
+    cell->setTitleString(descriptionOf(_packDic.find("packageName")));
+    cell->setContent(descriptionOf(_packDic.find("content")));
     cell->setSerialNum(_message);
-    cell->setTimeString(BQPublicFunction::dateFromTimestamp(textOfValue(_packDic.find("effectiveTime"))));
+    cell->setTimeString(BQPublicFunction::dateFromTimestamp(descriptionOf(_packDic.find("effectiveTime"))));
     return cell;
 }
 

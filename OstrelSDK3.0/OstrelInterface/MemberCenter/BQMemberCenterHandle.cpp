@@ -1,10 +1,10 @@
 #include "MemberCenter/BQMemberCenterHandle.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "Core/BQDebugLog.h"
-#include "Core/BQRedaction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
 #include "Views/BQLoading.h"
@@ -17,16 +17,6 @@ namespace cv {
 const char* const BQMemberCenterHandle::kFacebookSignInErrorDomain = "com.social.sdk.login";
 
 namespace {
-
-// Replies may carry the session's secrets: they are masked in debug lines.
-void debugResult(const char* method, const Value* reply, const plat::Error* error)
-{
-    if (!BQDebugLog::isOn()) {
-        return;
-    }
-    BQDebugLog::write(method, reply != nullptr ? BQRedaction::redactValue(*reply).description()
-                                               : (error != nullptr ? error->localizedDescription() : std::string()));
-}
 
 bool isSuccessText(const Value& reply)
 {
@@ -46,6 +36,28 @@ std::optional<Value> dataOf(const Value& reply)
     return data != nullptr ? std::optional<Value>(*data) : std::nullopt;
 }
 
+// A call whose reply with the number code 1000 hands its "data" (null
+// without one) on; an error goes to the failure, other replies are dropped.
+std::shared_ptr<BQURLSession> dataCall(const BQRequest& request, const char* method,
+                                       BQMemberCenterHandle::Failure failure, std::function<void(const Value&)> onData)
+{
+    return BQURLSession::sessionWithRequestComplete(
+        request, [method, failure = std::move(failure), onData = std::move(onData)](const Value* reply,
+                                                                                    const plat::Error* error) {
+            BQDebugLog::writeResult(method, reply, error);
+            if (error != nullptr) {
+                if (failure) {
+                    failure(*error);
+                }
+                return;
+            }
+            if (!isSuccessNumber(*reply)) {
+                return;
+            }
+            onData(dataOf(*reply).value_or(Value()));
+        });
+}
+
 } // namespace
 
 std::shared_ptr<BQMemberCenterHandle> BQMemberCenterHandle::create()
@@ -58,57 +70,32 @@ BQMemberCenterHandle::~BQMemberCenterHandle() = default;
 void BQMemberCenterHandle::getGamePackageCompleteFailure(PackagesBlock success, Failure failure)
 {
     std::weak_ptr<BQMemberCenterHandle> weakSelf = weak_from_this();
-    _packageSession = BQURLSession::sessionWithRequestComplete(
-        BQRequest::getGamePackageRequest(), [weakSelf, success = std::move(success), failure = std::move(failure)](
-                                                const Value* reply, const plat::Error* error) {
-            debugResult("-[BQMemberCenterHandle getGamePackageComplete:failure:]", reply, error);
-            if (error != nullptr) {
-                if (failure) {
-                    failure(*error);
-                }
-                return;
-            }
-            if (!isSuccessNumber(*reply)) {
-                return;
-            }
-            auto self = weakSelf.lock();
-            const Value* data = reply->find("data");
-            Value packages = data != nullptr ? *data : Value();
-            if (self) {
-                self->_packageArray = packages;
-            }
-            if (success) {
-                success(packages);
-            }
-        });
+    _packageSession =
+        dataCall(BQRequest::getGamePackageRequest(), "-[BQMemberCenterHandle getGamePackageComplete:failure:]",
+                 std::move(failure), [weakSelf, success = std::move(success)](const Value& packages) {
+                     if (auto self = weakSelf.lock()) {
+                         self->_packageArray = packages;
+                     }
+                     if (success) {
+                         success(packages);
+                     }
+                 });
 }
 
 void BQMemberCenterHandle::getGameMessageFailure(UnreadBlock success, Failure failure)
 {
     std::weak_ptr<BQMemberCenterHandle> weakSelf = weak_from_this();
-    _messageSession = BQURLSession::sessionWithRequestComplete(
-        BQRequest::getGameMessageRequest(), [weakSelf, success = std::move(success), failure = std::move(failure)](
-                                                const Value* reply, const plat::Error* error) {
-            debugResult("-[BQMemberCenterHandle getGameMessage:failure:]", reply, error);
-            if (error != nullptr) {
-                if (failure) {
-                    failure(*error);
-                }
-                return;
-            }
-            if (!isSuccessNumber(*reply)) {
-                return;
-            }
-            auto self = weakSelf.lock();
-            if (!self) {
-                return;
-            }
-            const Value* data = reply->find("data");
-            self->_newsArray = data != nullptr ? *data : Value();
-            if (success) {
-                success(self->unReadNewsNum());
-            }
-        });
+    _messageSession = dataCall(BQRequest::getGameMessageRequest(), "-[BQMemberCenterHandle getGameMessage:failure:]",
+                               std::move(failure), [weakSelf, success = std::move(success)](const Value& news) {
+                                   auto self = weakSelf.lock();
+                                   if (!self) {
+                                       return;
+                                   }
+                                   self->_newsArray = news;
+                                   if (success) {
+                                       success(self->unReadNewsNum());
+                                   }
+                               });
 }
 
 int64_t BQMemberCenterHandle::unReadNewsNum() const
@@ -153,7 +140,7 @@ void BQMemberCenterHandle::bindEmailWithPasswordComplete(const Text& email, cons
     _bindEmailSession = BQURLSession::sessionWithRequestComplete(
         BQRequest::emailBindPassword(email, password),
         [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
-            debugResult("-[BQMemberCenterHandle bindEmail:withPassword:complete:]", reply, error);
+            BQDebugLog::writeResult("-[BQMemberCenterHandle bindEmail:withPassword:complete:]", reply, error);
             if (reply != nullptr && isSuccessText(*reply)) {
                 BQUserInfoCenter::setCurrentUserBindInfo(dataOf(*reply));
                 BQLogHandle::recordUserActivityType(BQLogHandle::kActivityEmailBound);
@@ -170,7 +157,8 @@ void BQMemberCenterHandle::bindPhoneWithPasswordAndVerifyCodeComplete(const Text
     _bindPhoneSession = BQURLSession::sessionWithRequestComplete(
         BQRequest::mobileBindRequestPhoneNumberPassWord(smsCode, phone, password),
         [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
-            debugResult("-[BQMemberCenterHandle bindPhone:withPassword:andVerifyCode:complete:]", reply, error);
+            BQDebugLog::writeResult("-[BQMemberCenterHandle bindPhone:withPassword:andVerifyCode:complete:]", reply,
+                                    error);
             if (reply != nullptr && isSuccessText(*reply)) {
                 BQUserInfoCenter::setCurrentUserBindInfo(dataOf(*reply));
                 BQLogHandle::recordUserActivityType(BQLogHandle::kActivityPhoneBound);
@@ -210,7 +198,7 @@ void BQMemberCenterHandle::bindFacebookComplete(Complete complete)
             }
             switch (result.kind) {
             case plat::SocialSignInResult::Kind::Failed:
-                debugResult("-[BQMemberCenterHandle bindFacebookComplete:]", nullptr, &result.error);
+                BQDebugLog::writeResult("-[BQMemberCenterHandle bindFacebookComplete:]", nullptr, &result.error);
                 if (complete) {
                     complete(nullptr, &result.error);
                 }

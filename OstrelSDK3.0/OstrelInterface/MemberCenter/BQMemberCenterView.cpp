@@ -60,16 +60,6 @@ std::optional<plat::ui::Image> accountKindImage()
     }
 }
 
-void addTapAbsorber(plat::ui::View& view)
-{
-    auto absorber = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
-    absorber->setBackgroundColor(Color::clear());
-    absorber->addTarget(
-        &view, [] {}, plat::ui::ControlEvent::TouchUpInside);
-    layout::addConstrained(view, absorber);
-    layout::pinEdges(*absorber, view, view);
-}
-
 void placeAtImageSize(plat::ui::View& view, const std::optional<plat::ui::Image>& image)
 {
     layout::setSize(view, BQImageSize::getImageWidth(image), BQImageSize::getImageHeight(image));
@@ -120,7 +110,7 @@ void BQMemberCenterView::addUserView()
 {
     _userView = std::make_shared<plat::ui::View>();
     layout::addConstrained(*this, _userView);
-    addTapAbsorber(*_userView);
+    layout::addTapAbsorber(*_userView);
     addConstraint(equal(*_userView, Attribute::Top, _titleBar.get(), Attribute::Bottom));
     addConstraint(equal(*_userView, Attribute::Left, this, Attribute::Left));
     addConstraint(equal(*_userView, Attribute::Right, this, Attribute::Right));
@@ -131,7 +121,7 @@ void BQMemberCenterView::addFunctionView()
 {
     _otherFunctionView = std::make_shared<plat::ui::View>();
     layout::addConstrained(*this, _otherFunctionView);
-    addTapAbsorber(*_otherFunctionView);
+    layout::addTapAbsorber(*_otherFunctionView);
     addConstraint(equal(*_otherFunctionView, Attribute::Bottom, this, Attribute::Bottom));
     addConstraint(equal(*_otherFunctionView, Attribute::Left, this, Attribute::Left));
     addConstraint(equal(*_otherFunctionView, Attribute::Right, this, Attribute::Right));

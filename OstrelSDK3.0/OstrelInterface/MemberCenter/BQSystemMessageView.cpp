@@ -20,11 +20,6 @@ using plat::ui::Color;
 
 namespace {
 
-plat::ui::Font fontOf(double size)
-{
-    return BQLanguage::fontOfSize(size);
-}
-
 // One line of the font, measured with the same sample text everywhere.
 double lineHeight(const plat::ui::Font& font)
 {
@@ -96,7 +91,7 @@ void BQMessageListCell::build()
     content.addConstraint(equal(*_markView, Attribute::Right, &content, Attribute::Right));
     content.addConstraint(equal(*_markView, Attribute::Top, &content, Attribute::Top, 2 * _margin));
     _markTitleLabel = std::make_shared<plat::ui::Label>();
-    _markTitleLabel->setFont(fontOf(10));
+    _markTitleLabel->setFont(BQLanguage::fontOfSize(10));
     _markTitleLabel->setTextColor(Color::white());
     _markTitleLabel->setTextAlignment(plat::ui::TextAlignment::Center);
     _markTitleLabel->setText(localized("unread"));
@@ -104,7 +99,7 @@ void BQMessageListCell::build()
     _markView->addConstraint(equal(*_markTitleLabel, Attribute::CenterX, _markView.get(), Attribute::CenterX));
     _markView->addConstraint(equal(*_markTitleLabel, Attribute::CenterY, _markView.get(), Attribute::CenterY));
 
-    const plat::ui::Font titleFont = fontOf(14);
+    const plat::ui::Font titleFont = BQLanguage::fontOfSize(14);
     _titleLabel = std::make_shared<plat::ui::Label>();
     _titleLabel->setFont(titleFont);
     _titleLabel->setNumberOfLines(1);
@@ -114,7 +109,7 @@ void BQMessageListCell::build()
     content.addConstraint(equal(*_titleLabel, Attribute::Top, &content, Attribute::Top, 1.4 * _margin));
     _titleLabel->addConstraint(equalTo(*_titleLabel, Attribute::Height, lineHeight(titleFont)));
 
-    const plat::ui::Font describeFont = fontOf(10);
+    const plat::ui::Font describeFont = BQLanguage::fontOfSize(10);
     _describeLabel = std::make_shared<plat::ui::Label>();
     _describeLabel->setFont(describeFont);
     _describeLabel->setNumberOfLines(2);
@@ -124,7 +119,7 @@ void BQMessageListCell::build()
     content.addConstraint(equal(*_describeLabel, Attribute::Top, _titleLabel.get(), Attribute::Bottom, _margin / 2));
     _describeLabel->addConstraint(atLeast(*_describeLabel, Attribute::Height, 2 * lineHeight(describeFont)));
 
-    const plat::ui::Font timeFont = fontOf(8);
+    const plat::ui::Font timeFont = BQLanguage::fontOfSize(8);
     _timeLabel = std::make_shared<plat::ui::Label>();
     _timeLabel->setFont(timeFont);
     _timeLabel->setTextAlignment(plat::ui::TextAlignment::Right);
@@ -198,7 +193,7 @@ void BQMessageDetailView::initSubViewsWithNews(const Value& news)
     };
 
     _titleLabel = std::make_shared<plat::ui::Label>();
-    _titleLabel->setFont(fontOf(15));
+    _titleLabel->setFont(BQLanguage::fontOfSize(15));
     _titleLabel->setTextColor(Color::rgb255(82, 80, 81));
     _titleLabel->setText(textOf(news.find("title")).value_or(""));
     layout::addConstrained(*this, _titleLabel);
@@ -216,7 +211,7 @@ void BQMessageDetailView::initSubViewsWithNews(const Value& news)
     addConstraint(equal(*_contentBG, Attribute::Bottom, this, Attribute::Bottom, -_margin));
 
     _timeLabel = std::make_shared<plat::ui::Label>();
-    _timeLabel->setFont(fontOf(10));
+    _timeLabel->setFont(BQLanguage::fontOfSize(10));
     _timeLabel->setTextColor(Color::rgb255(7, 157, 218));
     _timeLabel->setTextAlignment(plat::ui::TextAlignment::Right);
     _timeLabel->setText(timeText(textOf(news.find("createTime"))));
@@ -227,7 +222,7 @@ void BQMessageDetailView::initSubViewsWithNews(const Value& news)
 
     _contentTextView = std::make_shared<plat::ui::TextView>();
     _contentTextView->setEditable(false);
-    _contentTextView->setFont(fontOf(12));
+    _contentTextView->setFont(BQLanguage::fontOfSize(12));
     _contentTextView->setTextColor(Color::rgb255(82, 80, 81));
     _contentTextView->setBackgroundColor(Color::clear());
     _contentTextView->setText(textOf(news.find("content")).value_or(""));

@@ -27,24 +27,13 @@ constexpr int64_t kEmailType = 3;
 constexpr int64_t kPhoneType = 4;
 constexpr int64_t kFacebookType = 5;
 
-std::shared_ptr<plat::ui::Label> rowLabel(plat::ui::View& parent)
+std::shared_ptr<plat::ui::Label> centredRowLabel(plat::ui::View& parent)
 {
     auto label = std::make_shared<plat::ui::Label>();
     label->setFont(BQLanguage::fontSizeCHENINTHKO(10, 10, 12, 12, 12));
     layout::addConstrained(parent, label);
     parent.addConstraint(equal(*label, Attribute::CenterY, &parent, Attribute::CenterY));
     return label;
-}
-
-// A clear button behind everything that takes the taps no row takes.
-void addTapAbsorber(plat::ui::View& view)
-{
-    auto absorber = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
-    absorber->setBackgroundColor(Color::clear());
-    absorber->addTarget(
-        &view, [] {}, plat::ui::ControlEvent::TouchUpInside);
-    layout::addConstrained(view, absorber);
-    layout::pinEdges(*absorber, view, view);
 }
 
 } // namespace
@@ -54,8 +43,8 @@ BQUserBindCell::BQUserBindCell() : plat::ui::TableViewCell(plat::ui::TableViewCe
     setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
     _margin = scaled(6);
     plat::ui::View& content = *contentView();
-    _describeLabel = rowLabel(content);
-    _levelLabel = rowLabel(content);
+    _describeLabel = centredRowLabel(content);
+    _levelLabel = centredRowLabel(content);
     _levelIconView = std::make_shared<plat::ui::ImageView>();
     layout::addConstrained(content, _levelIconView);
     content.addConstraint(equal(*_levelIconView, Attribute::CenterY, &content, Attribute::CenterY));
@@ -63,7 +52,7 @@ BQUserBindCell::BQUserBindCell() : plat::ui::TableViewCell(plat::ui::TableViewCe
     _iconHeight = equalTo(*_levelIconView, Attribute::Height, 0);
     _levelIconView->addConstraint(_iconWidth);
     _levelIconView->addConstraint(_iconHeight);
-    _bindLabel = rowLabel(content);
+    _bindLabel = centredRowLabel(content);
     auto line = BQImageCenter::imagesNamedFromCustomBundle("line2.png");
     _lineView = std::make_shared<plat::ui::ImageView>(std::move(line));
     layout::addConstrained(content, _lineView);
@@ -103,7 +92,7 @@ void BQUserBindCell::setEditing(bool editing)
 std::shared_ptr<BQUserBindView> BQUserBindView::create()
 {
     auto view = std::make_shared<BQUserBindView>();
-    addTapAbsorber(*view);
+    layout::addTapAbsorber(*view);
     const std::string phone = BQLanguage::languageStringWithKey("PhoneNumber");
     const std::string email = BQLanguage::languageStringWithKey("Email");
     if (BQUserInfoCenter::getUserCurrentType().value_or("") == "2") {

@@ -45,6 +45,46 @@ BQRequest BQRequest::requestWithAccountPassword(const Text& account, const Text&
 
 namespace {
 
+// A code sent to a phone: the same form for binding and for recovery.
+BQRequest smsCodeRequest(int urlId, const Text& phone, const Text& areaCode)
+{
+    Draft d(urlId);
+    const Text game = gameCode();
+    const std::string signature = d.sign({phone, game, d.timestamp()});
+    return d.finish({{"mobile", phone},
+                     {"timestamp", d.timestamp()},
+                     {"signature", signature},
+                     {"areacode", areaCode},
+                     {"gamecode", game}});
+}
+
+// Binds an email or a phone (`nameField`) to the signed-in player; the
+// password only when one is given, the text code (`smsCode`) only for a
+// phone.
+BQRequest bindRequest(int urlId, const char* nameField, const Text& name, const Text& password, const Text* smsCode)
+{
+    Draft d(urlId);
+    const Text machine = machineID(), game = gameCode(), session = sessionID(), tok = token(), shown = showName();
+    const std::string signature =
+        smsCode != nullptr
+            ? d.sign({session, tok, machine, game, kSiteCV, comefrom(), name, shown, *smsCode, d.timestamp()})
+            : d.sign({session, tok, machine, game, kSiteCV, comefrom(), name, shown, d.timestamp()});
+    BQRequest::Fields fields = {{"machineid", machine}, {"gamecode", game}, {nameField, name}};
+    if (password) {
+        fields.emplace_back("password", password);
+    }
+    fields.insert(fields.end(), {{"timestamp", d.timestamp()},
+                                 {"signature", signature},
+                                 {"showname", shown},
+                                 {"sessionid", session},
+                                 {"sitecode", kSiteCV},
+                                 {"token", tok}});
+    if (smsCode != nullptr) {
+        fields.emplace_back("smscode", *smsCode);
+    }
+    return d.finish(fields);
+}
+
 BQRequest freeLogin(const Text& session, const Text& type)
 {
     Draft d(104);
@@ -72,53 +112,17 @@ BQRequest BQRequest::switchLoginWithUser(const Value& record)
 
 BQRequest BQRequest::emailBindPassword(const Text& email, const Text& password)
 {
-    Draft d(201);
-    const Text machine = machineID(), game = gameCode(), session = sessionID(), tok = token(), name = showName();
-    const std::string signature =
-        d.sign({session, tok, machine, game, kSiteCV, comefrom(), email, name, d.timestamp()});
-    Fields fields = {{"machineid", machine}, {"gamecode", game}, {"username", email}};
-    if (password) {
-        fields.emplace_back("password", password);
-    }
-    fields.insert(fields.end(), {{"timestamp", d.timestamp()},
-                                 {"signature", signature},
-                                 {"showname", name},
-                                 {"sessionid", session},
-                                 {"sitecode", kSiteCV},
-                                 {"token", tok}});
-    return d.finish(fields);
+    return bindRequest(201, "username", email, password, nullptr);
 }
 
 BQRequest BQRequest::mobileSMSRequestAreacode(const Text& phone, const Text& areaCode)
 {
-    Draft d(202);
-    const Text game = gameCode();
-    const std::string signature = d.sign({phone, game, d.timestamp()});
-    return d.finish({{"mobile", phone},
-                     {"timestamp", d.timestamp()},
-                     {"signature", signature},
-                     {"areacode", areaCode},
-                     {"gamecode", game}});
+    return smsCodeRequest(202, phone, areaCode);
 }
 
 BQRequest BQRequest::mobileBindRequestPhoneNumberPassWord(const Text& smsCode, const Text& phone, const Text& password)
 {
-    Draft d(203);
-    const Text machine = machineID(), game = gameCode(), session = sessionID(), tok = token(), name = showName();
-    const std::string signature =
-        d.sign({session, tok, machine, game, kSiteCV, comefrom(), phone, name, smsCode, d.timestamp()});
-    Fields fields = {{"machineid", machine}, {"gamecode", game}, {"mobile", phone}};
-    if (password) {
-        fields.emplace_back("password", password);
-    }
-    fields.insert(fields.end(), {{"timestamp", d.timestamp()},
-                                 {"signature", signature},
-                                 {"showname", name},
-                                 {"sessionid", session},
-                                 {"sitecode", kSiteCV},
-                                 {"token", tok},
-                                 {"smscode", smsCode}});
-    return d.finish(fields);
+    return bindRequest(203, "mobile", phone, password, &smsCode);
 }
 
 BQRequest BQRequest::forgotNMobileBindRequestUidRandomPwdPhoneNumberPassWord(const Text& smsCode, const Text& uid,
@@ -200,14 +204,7 @@ BQRequest BQRequest::checkUIDRequestAndRecoverCode(const Text& uid, const Text& 
 
 BQRequest BQRequest::verifyCodeWithPhoneAndAreaCode(const Text& phone, const Text& areaCode)
 {
-    Draft d(210);
-    const Text game = gameCode();
-    const std::string signature = d.sign({phone, game, d.timestamp()});
-    return d.finish({{"mobile", phone},
-                     {"timestamp", d.timestamp()},
-                     {"signature", signature},
-                     {"areacode", areaCode},
-                     {"gamecode", game}});
+    return smsCodeRequest(210, phone, areaCode);
 }
 
 BQRequest BQRequest::checkSMSCodeWithPhoneAndArea(const Text& smsCode, const Text& phone, const Text& areaCode)

@@ -7,11 +7,6 @@ using namespace request;
 
 namespace {
 
-bool hasText(const Text& text)
-{
-    return text && !text->empty();
-}
-
 // What the payment server checks instead of a signature: game, server, order,
 // version, comefrom and platform joined by ":", in Base64.
 Text authorization(const Text& game, const Text& server, const Text& order)

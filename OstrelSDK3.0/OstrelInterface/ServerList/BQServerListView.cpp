@@ -13,6 +13,7 @@
 #include "Log/BQLogHandle.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -160,14 +161,7 @@ void BQSLContentView::build()
     _categoryView->addConstraint(equal(*_recommendBtn, Attribute::Top, _categoryView.get(), Attribute::Top));
     _recommendBtn->addConstraint(equalTo(*_recommendBtn, Attribute::Height, scaled(35)));
     std::weak_ptr<BQSLContentView> weakSelf = std::static_pointer_cast<BQSLContentView>(shared_from_this());
-    _recommendBtn->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto self = weakSelf.lock()) {
-                self->clickedRecommendButton();
-            }
-        },
-        ControlEvent::TouchUpInside);
+    onTapCall(*_recommendBtn, this, weakSelf, &BQSLContentView::clickedRecommendButton);
 
     _listsView = std::make_shared<plat::ui::ScrollView>();
     _listsView->setBackgroundColor(Color::white());
@@ -227,15 +221,7 @@ void BQSLContentView::refreshListView()
         button->setTitleColor(Color::black(), Normal);
         button->titleLabel().setFont(twelvePoints());
         button->setFrame(plat::Rect{{0, scaled(35 * row - 0.5)}, {width, height}});
-        Button* raw = button.get();
-        button->addTarget(
-            this,
-            [weakSelf, raw]() {
-                if (auto self = weakSelf.lock()) {
-                    self->clickedListButton(*raw);
-                }
-            },
-            ControlEvent::TouchUpInside);
+        onTapCall(*button, this, weakSelf, &BQSLContentView::clickedListButton);
         _listsView->addSubview(button);
         _groupButtons.push_back(std::move(button));
     }
@@ -304,15 +290,7 @@ void BQSLContentView::refreshServerViewWithTag(int tag)
         plat::Rect frame = button->frame();
         frame.origin = plat::Point{scaled(position % 2 == 0 ? 10 : 132), scaled(42.0 * (position / 2) + 10)};
         button->setFrame(frame);
-        BQServerButton* raw = button.get();
-        button->addTarget(
-            this,
-            [weakSelf, raw]() {
-                if (auto self = weakSelf.lock()) {
-                    self->selectServerAction(*raw);
-                }
-            },
-            ControlEvent::TouchUpInside);
+        onTapCall(*button, this, weakSelf, &BQSLContentView::selectServerAction);
         _serversView->addSubview(button);
         _serverButtons.push_back(std::move(button));
     }
@@ -414,15 +392,7 @@ void BQSLHistoryView::setHistoryAry(std::vector<Value> servers)
                             scaled(5) + static_cast<double>(i) * (scaled(10) + size.width)));
         addConstraint(equal(*button, Attribute::CenterY, this, Attribute::CenterY));
         layout::setSize(*button, size.width, size.height);
-        BQServerButton* raw = button.get();
-        button->addTarget(
-            this,
-            [weakSelf, raw]() {
-                if (auto self = weakSelf.lock()) {
-                    self->selectServerAction(*raw);
-                }
-            },
-            ControlEvent::TouchUpInside);
+        onTapCall(*button, this, weakSelf, &BQSLHistoryView::selectServerAction);
         _serverButtons.push_back(std::move(button));
     }
 }

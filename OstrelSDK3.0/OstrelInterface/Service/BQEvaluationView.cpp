@@ -9,6 +9,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQRequest.h"
 #include "Views/BQAlertView.h"
+#include "Views/BQTapAction.h"
 #include "plat/MainLoop.h"
 #include "plat/ui/TextMetrics.h"
 
@@ -90,14 +91,7 @@ void BQEvaluationView::initSubViews()
     _confirmlbutton->setTitle(BQLanguage::languageStringWithKey("Confirm"), ControlState::Normal);
     _confirmlbutton->setTitleColor(Color::white(), ControlState::Normal);
     _confirmlbutton->titleLabel().setFont(font);
-    _confirmlbutton->addTarget(
-        this,
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                self->confirmButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*_confirmlbutton, this, weakSelf, &BQEvaluationView::confirmButtonAction);
     layout::addConstrained(*this, _confirmlbutton);
     layout::setSize(*_confirmlbutton, buttonWidth, buttonHeight);
     addConstraint(equal(*_confirmlbutton, Attribute::CenterX, _background.get(), Attribute::CenterX));

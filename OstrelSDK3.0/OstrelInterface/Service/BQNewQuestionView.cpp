@@ -9,14 +9,17 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/BQDebugLog.h"
 #include "Core/BQRedaction.h"
+#include "Core/CVReply.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQRequest.h"
+#include "Service/BQMessageBar.h"
 #include "Service/BQPhotoViews.h"
 #include "Service/BQServiceOnlineView.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/TapGestureRecognizer.h"
 
@@ -30,40 +33,14 @@ namespace ControlState = plat::ui::ControlState;
 
 namespace {
 
-constexpr int64_t kSuccess = 1000;
-
 Color inputGrey()
 {
     return Color::rgb255(96, 96, 96);
 }
 
-plat::ui::Font fontOf(double size)
-{
-    return BQLanguage::fontOfSize(size);
-}
-
-std::string textOfValue(const Value* value)
-{
-    if (value == nullptr || value->isNull()) {
-        return std::string();
-    }
-    return value->description();
-}
-
-int64_t codeOf(const Value& reply)
-{
-    const Value* code = reply.find("code");
-    return code != nullptr ? code->integerValue() : 0;
-}
-
 Text messageOf(const Value& reply)
 {
-    return Text(textOfValue(reply.find("message")));
-}
-
-bool onPad()
-{
-    return plat::ScreenSettings::getIdiom() == plat::DeviceIdiom::Pad;
+    return Text(descriptionOf(reply.find("message")));
 }
 
 } // namespace
@@ -101,7 +78,7 @@ void BQQuestionTypeSelectView::build()
     _typeField = std::make_shared<plat::ui::TextField>();
     _typeField->setUserInteractionEnabled(false);
     _typeField->setPlaceholder(BQLanguage::languageStringWithKey("ProblemType"));
-    _typeField->setFont(fontOf(16));
+    _typeField->setFont(BQLanguage::fontOfSize(16));
     _typeField->setTextColor(inputGrey());
     layout::addConstrained(*this, _typeField);
 
@@ -110,14 +87,7 @@ void BQQuestionTypeSelectView::build()
     const double arrowHeight = BQImageSize::getImageHeight(arrow);
     _selectButton = std::make_shared<plat::ui::Button>();
     _selectButton->setBackgroundImage(std::move(arrow), ControlState::Normal);
-    _selectButton->addTarget(
-        this,
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                self->toucheUpInside();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*_selectButton, this, weakSelf, &BQQuestionTypeSelectView::toucheUpInside);
     layout::addConstrained(*this, _selectButton);
 
     addConstraint(equal(*_typeField, Attribute::Left, this, Attribute::Left, _margin));
@@ -166,7 +136,7 @@ void BQQuestionTypeSelectView::handleTypeReply(const Value* reply, const plat::E
         return;
     }
     _retryDelay = kFirstRetryDelay;
-    if (codeOf(*reply) != kSuccess) {
+    if (replyCodeNumber(*reply) != kReplySuccessNumber) {
         if (BQDebugLog::isOn()) {
             BQDebugLog::write("-[BQQuestionTypeSelectView getTypeData]",
                               BQRedaction::redactValue(*reply).description());
@@ -271,11 +241,11 @@ BQQuestionTypeSelectView::tableViewCellForRowAtIndexPath(plat::ui::TableView& ta
     const auto* all = types();
     std::string name;
     if (all != nullptr && path.row >= 0 && static_cast<size_t>(path.row) < all->size()) {
-        name = textOfValue((*all)[static_cast<size_t>(path.row)].find("name"));
+        name = descriptionOf((*all)[static_cast<size_t>(path.row)].find("name"));
     }
     cell->textLabel().setText(name);
     cell->textLabel().setTextColor(Color::lightGray());
-    cell->textLabel().setFont(fontOf(16));
+    cell->textLabel().setFont(BQLanguage::fontOfSize(16));
     return cell;
 }
 
@@ -292,7 +262,7 @@ void BQQuestionTypeSelectView::tableViewDidSelectRowAtIndexPath(plat::ui::TableV
         return;
     }
     const Value& record = (*all)[static_cast<size_t>(path.row)];
-    _typeField->setText(textOfValue(record.find("name")));
+    _typeField->setText(descriptionOf(record.find("name")));
     const Value* value = record.find("value");
     _selectId = value != nullptr && !value->isNull() ? Text(value->description()) : std::nullopt;
     toucheUpInside();
@@ -324,28 +294,11 @@ void BQNewQuestionBottomView::build()
         };
     };
 
-    const double barHeight = BQImageSize::getImageHeight(image());
-    _imagePickerButton = std::make_shared<plat::ui::Button>();
-    _imagePickerButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("icon8.png"), ControlState::Normal);
-    _imagePickerButton->addTarget(this, call(&BottomViewDelegate::imagePicker), plat::ui::ControlEvent::TouchUpInside);
-    layout::addConstrained(*this, _imagePickerButton);
-    layout::setSize(*_imagePickerButton, barHeight, barHeight);
-    addConstraint(equal(*_imagePickerButton, Attribute::Left, this, Attribute::Left));
-    addConstraint(equal(*_imagePickerButton, Attribute::Bottom, this, Attribute::Bottom));
-
-    auto orange = BQImageCenter::imagesNamedFromCustomBundle("btn-orange-s.png");
-    const double width = BQImageSize::getImageWidth(orange);
-    const double height = BQImageSize::getImageHeight(orange);
-    _commitButton = std::make_shared<plat::ui::Button>();
-    _commitButton->setBackgroundImage(std::move(orange), ControlState::Normal);
-    _commitButton->setTitle(BQLanguage::languageStringWithKey("Submit"), ControlState::Normal);
-    _commitButton->setTitleColor(Color::white(), ControlState::Normal);
-    _commitButton->titleLabel().setFont(fontOf(14));
-    _commitButton->addTarget(this, call(&BottomViewDelegate::submit), plat::ui::ControlEvent::TouchUpInside);
-    layout::addConstrained(*this, _commitButton);
-    layout::setSize(*_commitButton, width, height);
-    addConstraint(equal(*_commitButton, Attribute::Bottom, this, Attribute::Bottom, -_margin));
-    addConstraint(equal(*_commitButton, Attribute::Right, this, Attribute::Right, -_margin));
+    BQMessageBarButtons buttons =
+        addMessageBarButtons(*this, BQImageSize::getImageHeight(image()), _margin,
+                             call(&BottomViewDelegate::imagePicker), call(&BottomViewDelegate::submit));
+    _imagePickerButton = std::move(buttons.picker);
+    _commitButton = std::move(buttons.submit);
 }
 
 std::string BQNewQuestionBottomView::formatCount(const std::string& format, size_t count)
@@ -394,7 +347,7 @@ void BQNewQuestionBottomView::updateImageCount(size_t count)
     if (!_imageCountButton) {
         _imageCountButton = std::make_shared<plat::ui::Button>();
         _imageCountButton->setTitleColor(Color::black(), ControlState::Normal);
-        _imageCountButton->titleLabel().setFont(fontOf(14));
+        _imageCountButton->titleLabel().setFont(BQLanguage::fontOfSize(14));
         std::weak_ptr<BQNewQuestionBottomView> weakSelf =
             std::static_pointer_cast<BQNewQuestionBottomView>(shared_from_this());
         _imageCountButton->addTarget(
@@ -480,7 +433,7 @@ void BQNewQuestionView::addTitleField()
     _titleFrame->addConstraint(equalTo(*_titleFrame, Attribute::Height, height));
 
     _titleField = std::make_shared<plat::ui::TextField>();
-    _titleField->setFont(fontOf(16));
+    _titleField->setFont(BQLanguage::fontOfSize(16));
     _titleField->setTextColor(inputGrey());
     _titleField->setPlaceholder(BQLanguage::languageStringWithKey("Title"));
     _titleField->setReturnKeyType(plat::ui::ReturnKeyType::Done);
@@ -518,7 +471,7 @@ void BQNewQuestionView::addInputTextView()
     _inputTextView->setBorderWidth(0.6);
     _inputTextView->setBorderColor(Color::rgb255(229, 229, 229));
     _inputTextView->setBackgroundColor(Color::white());
-    _inputTextView->setFont(fontOf(16));
+    _inputTextView->setFont(BQLanguage::fontOfSize(16));
     _inputTextView->setTextColor(inputGrey());
     if (_qcontent) {
         _inputTextView->setText(*_qcontent);
@@ -540,7 +493,7 @@ plat::ui::View* BQNewQuestionView::movedView()
 bool BQNewQuestionView::textFieldShouldBeginEditing(plat::ui::TextField&)
 {
     if (plat::ui::View* moved = movedView()) {
-        BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*moved, onPad() ? 0.1 : 0.4);
+        BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*moved, layout::onPad() ? 0.1 : 0.4);
     }
     return true;
 }
@@ -557,7 +510,7 @@ bool BQNewQuestionView::textFieldShouldReturn(plat::ui::TextField& field)
 bool BQNewQuestionView::textViewShouldBeginEditing(plat::ui::TextView&)
 {
     if (plat::ui::View* moved = movedView()) {
-        if (onPad()) {
+        if (layout::onPad()) {
             BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*moved, 0.2);
         } else {
             BQKeyboardNotificationHandler::addKeyboardNotificationHeightMultiple(*moved, 0.6);
@@ -647,7 +600,7 @@ void BQNewQuestionView::handleSendReply(const Value* reply, const plat::Error* e
         });
         return;
     }
-    if (codeOf(*reply) != kSuccess) {
+    if (replyCodeNumber(*reply) != kReplySuccessNumber) {
         const Text message = messageOf(*reply);
         plat::MainLoop::post([weakSelf, message] {
             if (auto self = weakSelf.lock()) {

@@ -7,17 +7,20 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/BQDebugLog.h"
 #include "Core/BQRedaction.h"
+#include "Core/CVReply.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQRequest.h"
 #include "Service/BQDialogueCells.h"
 #include "Service/BQEvaluationView.h"
+#include "Service/BQMessageBar.h"
 #include "Service/BQPhotoViews.h"
 #include "Service/BQServiceOnlineView.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 #include "plat/TextCodec.h"
 #include "plat/ui/Keyboard.h"
@@ -32,34 +35,14 @@ namespace ControlState = plat::ui::ControlState;
 
 namespace {
 
-constexpr int64_t kSuccess = 1000;
 constexpr int64_t kQuiet = 3505;
 const char* const kBar = "kefu-bottom.png";
 // The picture whose height the text view is centred in.
 const char* const kBarLine = "kefu-bottp.png";
 
-std::string textOfValue(const Value* value)
-{
-    if (value == nullptr || value->isNull()) {
-        return std::string();
-    }
-    return value->description();
-}
-
-int64_t codeOf(const Value& reply)
-{
-    const Value* code = reply.find("code");
-    return code != nullptr ? code->integerValue() : 0;
-}
-
 Text errorText(const plat::Error* error)
 {
     return error != nullptr ? Text(error->domain) : std::nullopt;
-}
-
-plat::ui::Font fontOf(double size)
-{
-    return BQLanguage::fontOfSize(size);
 }
 
 bool validUTF8(const std::string& bytes)
@@ -123,42 +106,18 @@ void BQServiceDialogueInputView::build()
     std::weak_ptr<BQServiceDialogueInputView> weakSelf =
         std::static_pointer_cast<BQServiceDialogueInputView>(shared_from_this());
 
-    const double barHeight = BQImageSize::getImageHeight(image());
-    _imagePickerButton = std::make_shared<plat::ui::Button>();
-    _imagePickerButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("icon8.png"), ControlState::Normal);
-    _imagePickerButton->addTarget(
-        this,
-        [weakSelf] {
+    auto call = [weakSelf](void (BQServiceDialogueInputView::*action)()) {
+        return [weakSelf, action] {
             if (auto self = weakSelf.lock()) {
-                self->imagePickerButtonAction();
+                (self.get()->*action)();
             }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
-    layout::addConstrained(*this, _imagePickerButton);
-    layout::setSize(*_imagePickerButton, barHeight, barHeight);
-    addConstraint(equal(*_imagePickerButton, Attribute::Left, this, Attribute::Left));
-    addConstraint(equal(*_imagePickerButton, Attribute::Bottom, this, Attribute::Bottom));
-
-    auto orange = BQImageCenter::imagesNamedFromCustomBundle("btn-orange-s.png");
-    const double width = BQImageSize::getImageWidth(orange);
-    const double height = BQImageSize::getImageHeight(orange);
-    _commitButton = std::make_shared<plat::ui::Button>();
-    _commitButton->setBackgroundImage(std::move(orange), ControlState::Normal);
-    _commitButton->setTitle(BQLanguage::languageStringWithKey("Submit"), ControlState::Normal);
-    _commitButton->setTitleColor(Color::white(), ControlState::Normal);
-    _commitButton->titleLabel().setFont(fontOf(14));
-    _commitButton->addTarget(
-        this,
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                self->commitButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
-    layout::addConstrained(*this, _commitButton);
-    layout::setSize(*_commitButton, width, height);
-    addConstraint(equal(*_commitButton, Attribute::Bottom, this, Attribute::Bottom, -_margin));
-    addConstraint(equal(*_commitButton, Attribute::Right, this, Attribute::Right, -_margin));
+        };
+    };
+    BQMessageBarButtons buttons = addMessageBarButtons(*this, BQImageSize::getImageHeight(image()), _margin,
+                                                       call(&BQServiceDialogueInputView::imagePickerButtonAction),
+                                                       call(&BQServiceDialogueInputView::commitButtonAction));
+    _imagePickerButton = std::move(buttons.picker);
+    _commitButton = std::move(buttons.submit);
 
     _inputTextView = std::make_shared<plat::ui::TextView>();
     _inputTextView->setCornerRadius(6);
@@ -166,7 +125,7 @@ void BQServiceDialogueInputView::build()
     _inputTextView->setBorderColor(Color::rgb255(219, 219, 219));
     _inputTextView->setBackgroundColor(Color::white());
     _inputTextView->setReturnKeyType(plat::ui::ReturnKeyType::Send);
-    _inputTextView->setFont(fontOf(14));
+    _inputTextView->setFont(BQLanguage::fontOfSize(14));
     _inputTextView->setDelegate(std::shared_ptr<plat::ui::TextViewDelegate>(
         std::static_pointer_cast<BQServiceDialogueInputView>(shared_from_this()), this));
     _textViewHeight = _inputTextView->sizeThatFits(plat::Size{200, 200}).height;
@@ -233,7 +192,7 @@ void BQServiceDialogueInputView::handleReply(const Value* reply, const plat::Err
         BQAlertView::initWithTitle(errorText(error))->showInView(this);
         return;
     }
-    if (codeOf(*reply) == kSuccess) {
+    if (replyCodeNumber(*reply) == kReplySuccessNumber) {
         plat::MainLoop::post([weakSelf] {
             if (auto self = weakSelf.lock()) {
                 self->_inputTextView->setText(std::string());
@@ -244,7 +203,7 @@ void BQServiceDialogueInputView::handleReply(const Value* reply, const plat::Err
         });
         return;
     }
-    const Text message = Text(textOfValue(reply->find("message")));
+    const Text message = Text(descriptionOf(reply->find("message")));
     plat::MainLoop::post([weakSelf, message] {
         if (auto self = weakSelf.lock()) {
             BQAlertView::initWithTitle(message)->showInView(self.get());
@@ -356,8 +315,8 @@ void BQServiceDialogueView::handleReply(const Value* reply, const plat::Error* e
     }
     updateData();
     auto weak = weakSelf();
-    const int64_t code = codeOf(*reply);
-    if (code == kSuccess) {
+    const int64_t code = replyCodeNumber(*reply);
+    if (code == kReplySuccessNumber) {
         const Value* data = reply->find("data");
         if (data == nullptr || !data->isArray() || data->arrayItems().size() <= _dialogueArray.size()) {
             return;
@@ -379,7 +338,7 @@ void BQServiceDialogueView::handleReply(const Value* reply, const plat::Error* e
             }
         });
     } else if (code != kQuiet) {
-        const Text message = Text(textOfValue(reply->find("message")));
+        const Text message = Text(descriptionOf(reply->find("message")));
         plat::MainLoop::post([weak, message] {
             if (auto self = weak.lock()) {
                 BQAlertView::initWithTitle(message)->showInView(self.get());
@@ -521,7 +480,7 @@ void BQServiceDialogueView::keyboardWillHide(const plat::Notification&)
 
 bool BQServiceDialogueView::lastIsServer() const
 {
-    return !_dialogueArray.empty() && textOfValue(_dialogueArray.back().find("from")) == "server";
+    return !_dialogueArray.empty() && descriptionOf(_dialogueArray.back().find("from")) == "server";
 }
 
 void BQServiceDialogueView::closeAction()
@@ -627,7 +586,7 @@ std::optional<double> BQServiceDialogueView::tableViewHeightForRowAtIndexPath(pl
         return 0.0;
     }
     const Value& record = _dialogueArray[static_cast<size_t>(path.row)];
-    const bool server = textOfValue(record.find("from")) == "server";
+    const bool server = descriptionOf(record.find("from")) == "server";
     auto measure = std::make_shared<BQDialogueCell>(server ? BQReplyCell::replyLook() : BQQuestionCell::questionLook(),
                                                     std::string());
     measure->setMessageString(decodedContent(record));
@@ -642,7 +601,7 @@ BQServiceDialogueView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table
         return std::make_shared<plat::ui::TableViewCell>();
     }
     const Value& record = _dialogueArray[static_cast<size_t>(path.row)];
-    const bool server = textOfValue(record.find("from")) == "server";
+    const bool server = descriptionOf(record.find("from")) == "server";
     const std::string identifier = (server ? "replyRow_" : "questionRow_") + std::to_string(path.row);
     auto cell = std::dynamic_pointer_cast<BQDialogueCell>(table.dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {

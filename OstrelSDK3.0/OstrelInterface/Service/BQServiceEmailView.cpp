@@ -10,6 +10,7 @@
 #include "Foundation/BQParameters.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Views/BQAlertView.h"
+#include "Views/BQCopyButton.h"
 #include "plat/Pasteboard.h"
 
 namespace cv {
@@ -23,14 +24,6 @@ namespace {
 
 // Between the area and the address in a row's title.
 const char* const kAreaSeparator = ":\n";
-
-std::string textOfValue(const Value* value)
-{
-    if (value == nullptr || value->isNull()) {
-        return std::string();
-    }
-    return value->description();
-}
 
 } // namespace
 
@@ -49,20 +42,7 @@ BQServiceEmailCell::BQServiceEmailCell(std::string reuseIdentifier)
     content.addConstraint(equal(*_iconView, Attribute::Left, &content, Attribute::Left));
     content.addConstraint(equal(*_iconView, Attribute::CenterY, &content, Attribute::CenterY));
 
-    auto picture = BQImageCenter::imagesNamedFromCustomBundle("btn-orange-s.png");
-    const double copyWidth = BQImageSize::getImageWidth(picture);
-    const double copyHeight = BQImageSize::getImageHeight(picture);
-    _copyButton = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _copyButton->setBackgroundImage(std::move(picture), plat::ui::ControlState::Normal);
-    _copyButton->setTitle(BQLanguage::languageStringWithKey("Copy"), plat::ui::ControlState::Normal);
-    _copyButton->setTitleColor(Color::white(), plat::ui::ControlState::Normal);
-    _copyButton->titleLabel().setFont(BQLanguage::fontOfSize(14));
-    layout::addConstrained(content, _copyButton);
-    layout::setSize(*_copyButton, copyWidth, copyHeight);
-    content.addConstraint(equal(*_copyButton, Attribute::Right, &content, Attribute::Right));
-    content.addConstraint(equal(*_copyButton, Attribute::CenterY, &content, Attribute::CenterY));
-    _copyButton->addTarget(
-        this, [this] { copyButtonAction(); }, plat::ui::ControlEvent::TouchUpInside);
+    _copyButton = addCopyButton(content, 14, 0, this, [this] { copyButtonAction(); });
 
     _titleLabel = std::make_shared<plat::ui::Label>();
     _titleLabel->setNumberOfLines(2);
@@ -161,8 +141,8 @@ BQServiceEmailView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, c
     if (addresses && path.row >= 0 && static_cast<size_t>(path.row) < addresses->arrayItems().size()) {
         entry = &addresses->arrayItems()[static_cast<size_t>(path.row)];
     }
-    const std::string area = entry != nullptr ? textOfValue(entry->find("area")) : std::string();
-    const std::string address = entry != nullptr ? textOfValue(entry->find("address")) : std::string();
+    const std::string area = entry != nullptr ? descriptionOf(entry->find("area")) : std::string();
+    const std::string address = entry != nullptr ? descriptionOf(entry->find("address")) : std::string();
     cell->setTitleString(area + kAreaSeparator + address);
     return cell;
 }

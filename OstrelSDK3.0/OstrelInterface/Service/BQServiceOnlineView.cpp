@@ -30,14 +30,6 @@ namespace {
 constexpr int64_t kListGiven = 1000;
 constexpr int64_t kNoQuestions = 3505;
 
-std::string textOfValue(const Value* value)
-{
-    if (value == nullptr || value->isNull()) {
-        return std::string();
-    }
-    return value->description();
-}
-
 std::shared_ptr<plat::ui::Label> cellLabel(plat::ui::View& parent, double fontSize, const Color& colour)
 {
     auto label = std::make_shared<plat::ui::Label>();
@@ -321,7 +313,7 @@ void BQServiceOnlineView::handleReply(const Value* reply, const plat::Error* err
         });
     } else {
         const Text message = reply->findString("message") != nullptr ? Text(*reply->findString("message"))
-                                                                     : Text(textOfValue(reply->find("message")));
+                                                                     : Text(descriptionOf(reply->find("message")));
         plat::MainLoop::post([weakSelf, message] {
             if (auto self = weakSelf.lock()) {
                 BQAlertView::initWithTitle(message)->showInView(self.get());
@@ -393,11 +385,11 @@ BQServiceOnlineView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, 
         return cell;
     }
     const Value& record = items[static_cast<size_t>(path.row)];
-    cell->setTitleString(textOfValue(record.find("title")));
-    cell->setNumberString(textOfValue(record.find("anwserNum")));
+    cell->setTitleString(descriptionOf(record.find("title")));
+    cell->setNumberString(descriptionOf(record.find("anwserNum")));
     const Value* last = record.find("lastAnserTime");
-    cell->setTimeString(last != nullptr ? textOfValue(last) : textOfValue(record.find("createTime")));
-    cell->setStatus(textOfValue(record.find("status")));
+    cell->setTimeString(last != nullptr ? descriptionOf(last) : descriptionOf(record.find("createTime")));
+    cell->setStatus(descriptionOf(record.find("status")));
     return cell;
 }
 
@@ -414,7 +406,7 @@ void BQServiceOnlineView::tableViewDidSelectRowAtIndexPath(plat::ui::TableView& 
         plat::log("BQServiceOnlineView: no question dialogue is installed");
         return;
     }
-    placeWindow(*this, maker(textOfValue(record.find("gqid")), textOfValue(record.find("status"))));
+    placeWindow(*this, maker(descriptionOf(record.find("gqid")), descriptionOf(record.find("status"))));
 }
 
 } // namespace cv

@@ -11,6 +11,7 @@
 #include "Manager/BQRealManager.h"
 #include "Service/BQServiceEmailView.h"
 #include "Service/BQServiceOnlineView.h"
+#include "Views/BQTapAction.h"
 #include "plat/ui/ImageView.h"
 
 namespace cv {
@@ -130,25 +131,11 @@ void BQServiceView::initSubViews()
 {
     std::weak_ptr<BQServiceView> weakSelf = std::static_pointer_cast<BQServiceView>(shared_from_this());
     _emailButton = serviceButton(*this, "icon-email.png", _isfromLogin ? 0.0 : -scaled(70));
-    _emailButton->addTarget(
-        this,
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                self->emailButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*_emailButton, this, weakSelf, &BQServiceView::emailButtonAction);
     _emailLabel = caption(*this, *_emailButton, "ServiceEmail");
     if (!_isfromLogin) {
         _onlineButton = serviceButton(*this, "icon-olkf.png", scaled(70));
-        _onlineButton->addTarget(
-            this,
-            [weakSelf] {
-                if (auto self = weakSelf.lock()) {
-                    self->onlineButtonAction();
-                }
-            },
-            plat::ui::ControlEvent::TouchUpInside);
+        onTapCall(*_onlineButton, this, weakSelf, &BQServiceView::onlineButtonAction);
         _onlineLabel = caption(*this, *_onlineButton, "OnlineService");
     }
 

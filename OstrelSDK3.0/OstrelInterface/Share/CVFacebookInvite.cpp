@@ -10,7 +10,7 @@ namespace {
 
 const std::vector<std::string> kReadPermissions = {"public_profile", "user_friends"};
 
-std::shared_ptr<CVFacebookInvite>& instance()
+std::shared_ptr<CVFacebookInvite>& inviteSlot()
 {
     static std::shared_ptr<CVFacebookInvite> shared;
     return shared;
@@ -24,7 +24,7 @@ plat::ui::ViewController* keyRootController()
 
 // The value as a text, the way a reply's values are shown: "(null)" when
 // it is missing.
-std::string text(const Value* value)
+std::string shownText(const Value* value)
 {
     return plat::describe(value);
 }
@@ -59,15 +59,15 @@ const Value::Array* entries(const Value& result)
 
 CVFacebookInvite& CVFacebookInvite::shareInstance()
 {
-    if (!instance()) {
-        instance() = std::make_shared<CVFacebookInvite>();
+    if (!inviteSlot()) {
+        inviteSlot() = std::make_shared<CVFacebookInvite>();
     }
-    return *instance();
+    return *inviteSlot();
 }
 
 void CVFacebookInvite::destroyInstance()
 {
-    instance().reset();
+    inviteSlot().reset();
 }
 
 void CVFacebookInvite::signIn(plat::ui::ViewController* from, std::function<void(bool signedIn)> then)
@@ -156,12 +156,12 @@ void CVFacebookInvite::requestFriends(const std::string& graphPath)
                                        if (!element.isDict()) {
                                            continue;
                                        }
-                                       const std::string id = text(element.find("id"));
-                                       const std::string name = text(element.find("name"));
+                                       const std::string id = shownText(element.find("id"));
+                                       const std::string name = shownText(element.find("name"));
                                        if (id.empty() || name.empty()) {
                                            continue;
                                        }
-                                       std::string picture = text(at(&element, {"picture", "data", "url"}));
+                                       std::string picture = shownText(at(&element, {"picture", "data", "url"}));
                                        if (picture.empty()) {
                                            picture = "null";
                                        }

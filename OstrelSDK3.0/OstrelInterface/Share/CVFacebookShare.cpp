@@ -6,7 +6,7 @@ namespace cv {
 
 namespace {
 
-std::shared_ptr<CVFacebookShare>& instance()
+std::shared_ptr<CVFacebookShare>& shareSlot()
 {
     static std::shared_ptr<CVFacebookShare> shared;
     return shared;
@@ -16,15 +16,15 @@ std::shared_ptr<CVFacebookShare>& instance()
 
 CVFacebookShare& CVFacebookShare::shareInstance()
 {
-    if (!instance()) {
-        instance() = std::make_shared<CVFacebookShare>();
+    if (!shareSlot()) {
+        shareSlot() = std::make_shared<CVFacebookShare>();
     }
-    return *instance();
+    return *shareSlot();
 }
 
 void CVFacebookShare::destroyInstance()
 {
-    instance().reset();
+    shareSlot().reset();
 }
 
 void CVFacebookShare::corvanelFacebookShareFromLinkComplete(plat::ui::ViewController* from, const std::string& link,

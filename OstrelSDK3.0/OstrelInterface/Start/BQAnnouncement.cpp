@@ -7,6 +7,7 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
+#include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/ui/Label.h"
 
@@ -81,14 +82,7 @@ void BQAnnouncement::build(plat::ui::View* superview)
     _closeButton->setImageEdgeInsets(plat::EdgeInsets{(barHeight - imageHeight) / 2, (barHeight - imageWidth) / 2,
                                                       (barHeight - imageHeight) / 2, (barHeight - imageWidth) / 2});
     std::weak_ptr<BQAnnouncement> weak = std::static_pointer_cast<BQAnnouncement>(shared_from_this());
-    _closeButton->addTarget(
-        this,
-        [weak]() {
-            if (auto self = weak.lock()) {
-                self->closeView();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*_closeButton, this, weak, &BQAnnouncement::closeView);
     layout::addConstrained(*this, _closeButton);
     addConstraint(equal(*_closeButton, Attribute::Top, this, Attribute::Top));
     addConstraint(equal(*_closeButton, Attribute::Right, this, Attribute::Right));

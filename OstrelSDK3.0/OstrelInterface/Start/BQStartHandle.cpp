@@ -31,12 +31,6 @@ const char* const BQStartHandle::kConfigInfoKey = "Ostrel_configInfo";
 
 namespace {
 
-bool flag(const Value& config, const char* key)
-{
-    const Value* value = config.find(key);
-    return value != nullptr && value->boolValue();
-}
-
 // An entry name that stays inside the folder it is unpacked into: relative,
 // no ".." step, no drive, no empty name.
 bool safeEntryName(const std::string& name)
@@ -467,7 +461,7 @@ void BQStartHandle::configFetched(const plat::Error* error)
     }
     const Value* data = reply->find("data");
     const Text language = textOf(data->find("language"));
-    if (flag(*data, "isAppointLanguage") && language && !language->empty()) {
+    if (isTrueAt(*data, "isAppointLanguage") && language && !language->empty()) {
         BQLanguage::setLanguageArea(language);
     } else {
         BQLanguage::setLanguageArea(BQLanguage::localSystemLanguage());

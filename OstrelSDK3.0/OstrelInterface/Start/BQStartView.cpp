@@ -20,17 +20,6 @@ using plat::ui::Color;
 
 namespace {
 
-std::string text(const std::string& key)
-{
-    return BQLanguage::languageStringWithKey(key);
-}
-
-bool flag(const Value& config, const char* key)
-{
-    const Value* value = config.find(key);
-    return value != nullptr && value->boolValue();
-}
-
 } // namespace
 
 std::shared_ptr<BQStartView> BQStartView::create()
@@ -111,7 +100,7 @@ void BQStartView::dismissPrompts()
 void BQStartView::prompt(int tag, const std::string& titleKey, const std::string& message,
                          std::vector<std::string> buttons)
 {
-    _prompt = std::make_shared<plat::ui::AlertView>(titleKey.empty() ? std::string() : text(titleKey), message,
+    _prompt = std::make_shared<plat::ui::AlertView>(titleKey.empty() ? std::string() : localized(titleKey), message,
                                                     std::static_pointer_cast<BQStartView>(shared_from_this()),
                                                     std::nullopt, std::move(buttons));
     _prompt->setTag(tag);
@@ -123,13 +112,14 @@ void BQStartView::getconfigSuccess()
     BQDebugHandle::apiRuningWithName("BQ_Start", std::nullopt);
     const Value config = BQStartHandle::configInfo();
     Text content = textOf(config.find("updateContent"));
-    const std::string message = content && !content->empty() ? *content : text("updateWarningbody");
-    if (flag(config, "packageUpdate")) {
+    const std::string message = content && !content->empty() ? *content : localized("updateWarningbody");
+    if (isTrueAt(config, "packageUpdate")) {
         _phase = Phase::UpdatePrompt;
-        prompt(kForcedUpdateTag, "updateWarningtitle", message, {text("updateButton")});
-    } else if (flag(config, "showPackageUpdateView")) {
+        prompt(kForcedUpdateTag, "updateWarningtitle", message, {localized("updateButton")});
+    } else if (isTrueAt(config, "showPackageUpdateView")) {
         _phase = Phase::UpdatePrompt;
-        prompt(kOptionalUpdateTag, "updateWarningtitle", message, {text("cancelButton"), text("updateButton")});
+        prompt(kOptionalUpdateTag, "updateWarningtitle", message,
+               {localized("cancelButton"), localized("updateButton")});
     } else {
         checkSDKUpdate();
     }
@@ -141,7 +131,7 @@ void BQStartView::getconfigFault()
     if (_failurePrompt) {
         _failurePrompt->close();
     }
-    _failurePrompt = BQContactView::initWithTitle(text("getconfigFail"));
+    _failurePrompt = BQContactView::initWithTitle(localized("getconfigFail"));
     _failurePrompt->setWithoutLogin(true);
     _failurePrompt->setCloseSelfAfterShowServiceView(false);
     std::weak_ptr<BQStartView> weak = std::static_pointer_cast<BQStartView>(shared_from_this());
@@ -159,32 +149,32 @@ void BQStartView::checkSDKUpdate()
 {
     _phase = Phase::Package;
     const Value config = BQStartHandle::configInfo();
-    if (!flag(config, "sdkUpdate")) {
+    if (!isTrueAt(config, "sdkUpdate")) {
         updateSuccess();
     } else if (BQStartHandle::checkDeviceFreeSpace()) {
         _startHandle->update();
     } else {
-        prompt(kNoMemoryTag, std::string(), text("noMemory"), {text("Confirm")});
+        prompt(kNoMemoryTag, std::string(), localized("noMemory"), {localized("Confirm")});
     }
 }
 
 void BQStartView::totalBytesWrittenExpected(int64_t written, int64_t expected)
 {
     _bottomView->setBottomText(
-        text("downLoading") + "(" + std::to_string(written) + "/" + std::to_string(expected) + ")", false);
+        localized("downLoading") + "(" + std::to_string(written) + "/" + std::to_string(expected) + ")", false);
     _bottomView->updateProgressView(expected > 0 ? static_cast<double>(written) / static_cast<double>(expected) : 0.0);
 }
 
 void BQStartView::updatefault()
 {
-    prompt(kUpdateFailTag, std::string(), text("updateFail"), {text("tryAgain")});
+    prompt(kUpdateFailTag, std::string(), localized("updateFail"), {localized("tryAgain")});
 }
 
 void BQStartView::updateSuccess()
 {
-    _bottomView->setBottomText(text("updateSuccess"), false);
+    _bottomView->setBottomText(localized("updateSuccess"), false);
     const Value config = BQStartHandle::configInfo();
-    if (!flag(config, "showNotice")) {
+    if (!isTrueAt(config, "showNotice")) {
         callback();
         return;
     }

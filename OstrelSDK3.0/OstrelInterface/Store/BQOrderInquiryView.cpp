@@ -14,6 +14,9 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Log/BQLogHandle.h"
 #include "Views/BQAlertView.h"
+#include "Views/BQCopyButton.h"
+#include "Views/BQReusedCell.h"
+#include "Views/BQTapAction.h"
 #include "plat/Pasteboard.h"
 
 namespace cv {
@@ -31,15 +34,7 @@ namespace {
 constexpr int kTabCount = 3;
 const Color kBlue = Color::rgb255(11, 156, 216);
 
-std::string textIn(const Value* value)
-{
-    if (value == nullptr || value->isNull()) {
-        return std::string();
-    }
-    return value->description();
-}
-
-bool isSuccess(const std::string& status)
+bool isSuccessStatus(const std::string& status)
 {
     return status == "1" || status == "4";
 }
@@ -133,14 +128,7 @@ std::shared_ptr<BQQueryButtonView> BQQueryButtonView::initWithCompletion(std::fu
 
     // Taps on the background go no further.
     auto background = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
-    background->addTarget(
-        view.get(),
-        [weakView] {
-            if (auto self = weakView.lock()) {
-                self->bgButtonAction();
-            }
-        },
-        ControlEvent::TouchUpInside);
+    onTapCall(*background, view.get(), weakView, &BQQueryButtonView::bgButtonAction);
     layout::addConstrained(*view, background);
     layout::pinEdges(*background, *view, *view);
 
@@ -249,10 +237,7 @@ void BQQueryButtonView::clickedButton(plat::ui::Button& button)
 
 std::shared_ptr<BQOrderListCell> BQOrderListCell::cellWithTableView(plat::ui::TableView& table)
 {
-    if (auto cell = std::dynamic_pointer_cast<BQOrderListCell>(table.dequeueReusableCellWithIdentifier("title"))) {
-        return cell;
-    }
-    return std::make_shared<BQOrderListCell>();
+    return reusedCell<BQOrderListCell>(table, "title");
 }
 
 BQOrderListCell::BQOrderListCell() : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, "title")
@@ -305,7 +290,7 @@ void BQOrderListCell::setStatus(const std::string& status)
 {
     _status = status;
     _statusView->setImage(
-        BQImageCenter::imagesNamedFromCustomBundle(isSuccess(status) ? "order-right.png" : "order-wrong.png"));
+        BQImageCenter::imagesNamedFromCustomBundle(isSuccessStatus(status) ? "order-right.png" : "order-wrong.png"));
 }
 
 void BQOrderListCell::setOrderDate(const std::string& date)
@@ -335,10 +320,7 @@ void BQOrderListCell::prepareForReuse()
 
 std::shared_ptr<BQOrderDetailCell> BQOrderDetailCell::cellWithTableView(plat::ui::TableView& table)
 {
-    if (auto cell = std::dynamic_pointer_cast<BQOrderDetailCell>(table.dequeueReusableCellWithIdentifier("content"))) {
-        return cell;
-    }
-    return std::make_shared<BQOrderDetailCell>();
+    return reusedCell<BQOrderDetailCell>(table, "content");
 }
 
 BQOrderDetailCell::BQOrderDetailCell() : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, "content")
@@ -386,20 +368,7 @@ BQOrderDetailCell::BQOrderDetailCell() : plat::ui::TableViewCell(plat::ui::Table
         _captions.push_back(std::move(caption));
     }
 
-    auto copyPicture = BQImageCenter::imagesNamedFromCustomBundle("btn-orange-s.png");
-    const double copyWidth = BQImageSize::getImageWidth(copyPicture);
-    const double copyHeight = BQImageSize::getImageHeight(copyPicture);
-    _copyButton = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _copyButton->setBackgroundImage(std::move(copyPicture), Normal);
-    _copyButton->setTitle(BQLanguage::languageStringWithKey("Copy"), Normal);
-    _copyButton->setTitleColor(Color::white(), Normal);
-    _copyButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
-    layout::addConstrained(content, _copyButton);
-    layout::setSize(*_copyButton, copyWidth, copyHeight);
-    content.addConstraint(equal(*_copyButton, Attribute::CenterY, &content, Attribute::CenterY));
-    content.addConstraint(equal(*_copyButton, Attribute::Right, &content, Attribute::Right, -10));
-    _copyButton->addTarget(
-        this, [this] { copyButtonAction(); }, ControlEvent::TouchUpInside);
+    _copyButton = addCopyButton(content, 12, 10, this, [this] { copyButtonAction(); });
 }
 
 void BQOrderDetailCell::setOrderID(const std::string& orderID)
@@ -428,7 +397,7 @@ void BQOrderDetailCell::setMoney(const std::string& money)
 void BQOrderDetailCell::setStatus(const std::string& status)
 {
     _status = status;
-    const char* key = isSuccess(status) ? "success" : status == "0" ? "initOrder" : "fail";
+    const char* key = isSuccessStatus(status) ? "success" : status == "0" ? "initOrder" : "fail";
     _statusLabel->setText(BQLanguage::languageStringWithKey(key));
 }
 
@@ -494,21 +463,21 @@ BQOrderListView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, cons
     if (_currIndexPath && r == *_currIndexPath) {
         const Value& record = items.at(static_cast<size_t>(r - 1));
         auto cell = BQOrderDetailCell::cellWithTableView(table);
-        cell->setOrderID(textIn(record.find("cvOrderid")));
+        cell->setOrderID(descriptionOf(record.find("cvOrderid")));
         const Value* price = record.find("price");
         char money[64];
         std::snprintf(money, sizeof money, "%.2lf", price != nullptr ? price->doubleValue() : 0.0);
         cell->setMoney(money);
-        cell->setStatus(textIn(record.find("status")));
+        cell->setStatus(descriptionOf(record.find("status")));
         return cell;
     }
     const int index = _currIndexPath && *_currIndexPath < r ? r - 1 : r;
     const Value& record = items.at(static_cast<size_t>(index));
     auto cell = BQOrderListCell::cellWithTableView(table);
     cell->setIsOpen(_currIndexPath && *_currIndexPath == r + 1);
-    cell->setOrderDate(BQPublicFunction::dateFromTimestamp(textIn(record.find("createTime"))));
-    cell->setOrderId(textIn(record.find("cvOrderid")));
-    cell->setStatus(textIn(record.find("status")));
+    cell->setOrderDate(BQPublicFunction::dateFromTimestamp(descriptionOf(record.find("createTime"))));
+    cell->setOrderId(descriptionOf(record.find("cvOrderid")));
+    cell->setStatus(descriptionOf(record.find("status")));
     return cell;
 }
 
@@ -646,8 +615,8 @@ void BQOrderInquiryView::refreshData(const std::string& result)
     }
     Value shown = Value::array({});
     for (const Value& record : _dataAry.arrayItems()) {
-        const std::string status = textIn(record.find("status"));
-        const bool keep = result == "1" ? isSuccess(status) : (status == "2" || status == "3" || status == "0");
+        const std::string status = descriptionOf(record.find("status"));
+        const bool keep = result == "1" ? isSuccessStatus(status) : (status == "2" || status == "3" || status == "0");
         if (keep) {
             shown.append(record);
         }
@@ -665,7 +634,9 @@ void BQOrderInquiryView::getDateSuccess(const Value& reply)
 void BQOrderInquiryView::getDateFail(const Value* reply, const plat::Error* error)
 {
     refreshData(_dataStatus);
-    const std::string title = error != nullptr ? error->domain : reply != nullptr ? textIn(reply->find("message")) : "";
+    const std::string title = error != nullptr   ? error->domain
+                              : reply != nullptr ? descriptionOf(reply->find("message"))
+                                                 : "";
     BQAlertView::initWithTitle(title)->showInView(this);
 }
 

@@ -16,7 +16,7 @@ namespace cv {
 
 namespace {
 
-std::shared_ptr<BQProItemStoreHandle>& instance()
+std::shared_ptr<BQProItemStoreHandle>& proItemHandleSlot()
 {
     static std::shared_ptr<BQProItemStoreHandle> handle;
     return handle;
@@ -35,15 +35,15 @@ BQProItemStoreHandle::BQProItemStoreHandle()
 
 BQProItemStoreHandle& BQProItemStoreHandle::sharedManager()
 {
-    if (!instance()) {
-        instance() = std::make_shared<BQProItemStoreHandle>();
+    if (!proItemHandleSlot()) {
+        proItemHandleSlot() = std::make_shared<BQProItemStoreHandle>();
     }
-    return *instance();
+    return *proItemHandleSlot();
 }
 
 void BQProItemStoreHandle::destroyInstance()
 {
-    if (auto handle = std::move(instance())) {
+    if (auto handle = std::move(proItemHandleSlot())) {
         handle->stopObserving();
         if (handle->_itemSession) {
             handle->_itemSession->cancelSession();

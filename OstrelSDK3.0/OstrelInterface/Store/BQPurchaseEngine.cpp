@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "Core/BQDebugLog.h"
-#include "Core/BQRedaction.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Log/BQLogHandle.h"
@@ -19,11 +18,6 @@ namespace cv {
 namespace {
 
 using plat::StoreTransactionState;
-
-bool hasText(const Text& text)
-{
-    return text && !text->empty();
-}
 
 void hideLoading()
 {
@@ -66,15 +60,6 @@ const char* waitingStateName(StoreTransactionState state)
 std::string stateNumber(StoreTransactionState state)
 {
     return std::to_string(static_cast<int>(state));
-}
-
-// Replies and errors as debug lines, secrets masked.
-void debugResult(const std::string& method, const Value* reply, const plat::Error* error)
-{
-    if (BQDebugLog::isOn()) {
-        BQDebugLog::write(method.c_str(), reply != nullptr ? BQRedaction::redactValue(*reply).description()
-                                                           : error->localizedDescription());
-    }
 }
 
 } // namespace
@@ -341,7 +326,7 @@ void BQPurchaseEngine::payback(int64_t status, bool secondTime, const Text& appl
 void BQPurchaseEngine::confirmationAnswered(int64_t status, bool secondTime, const Text& appleOrder, const Text& order,
                                             const std::string& token, const Value* reply, const plat::Error* error)
 {
-    debugResult(name("payback:secondTime:andAppleOrder:"), reply, error);
+    BQDebugLog::writeResult(name("payback:secondTime:andAppleOrder:").c_str(), reply, error);
     const Text code = reply != nullptr ? textOf(reply->find("code")) : std::nullopt;
     const bool confirmed = code == std::string("1000");
     if (!(confirmed && _d.overlayStaysAfterConfirmed)) {

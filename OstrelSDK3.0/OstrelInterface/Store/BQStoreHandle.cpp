@@ -7,7 +7,6 @@
 
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/BQDebugLog.h"
-#include "Core/BQRedaction.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
@@ -22,15 +21,10 @@ namespace cv {
 
 namespace {
 
-std::shared_ptr<BQStoreHandle>& instance()
+std::shared_ptr<BQStoreHandle>& storeHandleSlot()
 {
     static std::shared_ptr<BQStoreHandle> handle;
     return handle;
-}
-
-bool hasText(const Text& text)
-{
-    return text && !text->empty();
 }
 
 Text field(const Value& record, const char* name)
@@ -55,16 +49,6 @@ bool readStatus(const Value& record, int64_t* status)
     return true;
 }
 
-// A reply or error as a debug line, secrets masked.
-void debugResult(const char* method, const Value* reply, const plat::Error* error)
-{
-    if (!BQDebugLog::isOn()) {
-        return;
-    }
-    BQDebugLog::write(method, reply != nullptr ? BQRedaction::redactValue(*reply).description()
-                                               : error->localizedDescription());
-}
-
 void dropUnanswerable(const char* list, size_t removed)
 {
     if (removed > 0) {
@@ -85,10 +69,10 @@ BQStoreHandle::BQStoreHandle()
 
 BQStoreHandle& BQStoreHandle::shared()
 {
-    if (!instance()) {
-        instance() = std::make_shared<BQStoreHandle>();
+    if (!storeHandleSlot()) {
+        storeHandleSlot() = std::make_shared<BQStoreHandle>();
     }
-    return *instance();
+    return *storeHandleSlot();
 }
 
 BQStoreHandle& BQStoreHandle::sharedManagerWithView(plat::ui::View* view)
@@ -100,7 +84,7 @@ BQStoreHandle& BQStoreHandle::sharedManagerWithView(plat::ui::View* view)
 
 void BQStoreHandle::destroyInstance()
 {
-    if (auto handle = std::move(instance())) {
+    if (auto handle = std::move(storeHandleSlot())) {
         handle->removeListen();
         if (handle->_timer) {
             handle->_timer->invalidate();
@@ -140,7 +124,7 @@ void BQStoreHandle::startLoadingView(bool spinner)
                 BQViewLayoutConstraint::hideActivity(*self->_handleView);
             }
             BQLoading::sharedManager().hideLoading();
-            debugResult("-[BQStoreHandle startLoadingView:]", reply, error);
+            BQDebugLog::writeResult("-[BQStoreHandle startLoadingView:]", reply, error);
             if (error != nullptr) {
                 self->call(Value::dict({{"message", error->domain}}), 1);
                 return;
@@ -249,7 +233,7 @@ void BQStoreHandle::repayback()
         // Each request runs on its own session, which lives until it is done.
         BQURLSession::sessionWithRequestComplete(
             request, [orderNum, token, productID, price, currency](const Value* reply, const plat::Error* error) {
-                debugResult("-[BQStoreHandle repayback]", reply, error);
+                BQDebugLog::writeResult("-[BQStoreHandle repayback]", reply, error);
                 if (reply == nullptr) {
                     return; // waits for the next resend
                 }
@@ -284,7 +268,7 @@ void BQStoreHandle::reissueRequestAction()
         const BQRequest request = BQRequest::reSendPaymentTransactionInfoWithStatusAppleOrderPayTokenProductID(
             status, appleOrder, field(record, "token"), field(record, "productid"));
         BQURLSession::sessionWithRequestComplete(request, [appleOrder](const Value* reply, const plat::Error* error) {
-            debugResult("-[BQStoreHandle reissueRequestAction]", reply, error);
+            BQDebugLog::writeResult("-[BQStoreHandle reissueRequestAction]", reply, error);
             if (reply == nullptr) {
                 return;
             }

@@ -20,6 +20,8 @@
 #include "Store/BQStoreHandle.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
+#include "Views/BQReusedCell.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -32,24 +34,13 @@ using plat::ui::ControlState::Normal;
 
 namespace {
 
-std::string textIn(const Value* value)
-{
-    if (value == nullptr || value->isNull()) {
-        return std::string();
-    }
-    return value->description();
-}
-
 } // namespace
 
 // ---- one item row
 
 std::shared_ptr<BQProductCell> BQProductCell::cellWithTableView(plat::ui::TableView& table)
 {
-    if (auto cell = std::dynamic_pointer_cast<BQProductCell>(table.dequeueReusableCellWithIdentifier("product"))) {
-        return cell;
-    }
-    return std::make_shared<BQProductCell>();
+    return reusedCell<BQProductCell>(table, "product");
 }
 
 BQProductCell::BQProductCell() : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, "product")
@@ -255,9 +246,9 @@ std::shared_ptr<plat::ui::TableViewCell> BQContentList::tableViewCellForRowAtInd
     const Value& item = _productsAry.arrayItems().at(static_cast<size_t>(path.row));
     auto cell = BQProductCell::cellWithTableView(table);
     cell->setDelegate(std::static_pointer_cast<BQContentList>(shared_from_this()));
-    cell->setLogoStr(textIn(item.find("icon")));
-    cell->setName(textIn(item.find("description")));
-    cell->setDescri(textIn(item.find("activeDescription")));
+    cell->setLogoStr(descriptionOf(item.find("icon")));
+    cell->setName(descriptionOf(item.find("description")));
+    cell->setDescri(descriptionOf(item.find("activeDescription")));
     const Value* amount = item.find("amount");
     char price[64];
     std::snprintf(price, sizeof price, "%.2lf", amount != nullptr ? amount->doubleValue() : 0.0);
@@ -314,7 +305,7 @@ void BQStoreView::handleResult(const Value& result, int code)
     if (BQDebugLog::isOn()) {
         BQDebugLog::write("-[BQStoreView initSubViews]_block_invoke", BQRedaction::redactValue(result).description());
     }
-    const std::string message = textIn(result.find("message"));
+    const std::string message = descriptionOf(result.find("message"));
     std::weak_ptr<BQStoreView> weakSelf = std::static_pointer_cast<BQStoreView>(shared_from_this());
     switch (code) {
     case 0:
@@ -412,7 +403,7 @@ void BQProductView::initSubViews()
     _infoLabel->setTextColor(Color::lightGray());
     const auto& records = _productArray.isArray() ? _productArray.arrayItems() : Value::Array();
     if (!records.empty()) {
-        _infoLabel->setText(textIn(records.front().find("description")));
+        _infoLabel->setText(descriptionOf(records.front().find("description")));
     }
     layout::addConstrained(*_backgroundView, _infoLabel);
     _backgroundView->addConstraint(equal(*_infoLabel, Attribute::Left, _backgroundView.get(), Attribute::Left, 10));
@@ -437,14 +428,7 @@ void BQProductView::initSubViews()
     _confirmlbutton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("btn-blue.png"), Normal);
     _confirmlbutton->setTitle(BQLanguage::languageStringWithKey("pay"), Normal);
     _confirmlbutton->setTitleColor(Color::white(), Normal);
-    _confirmlbutton->addTarget(
-        this,
-        [weakSelf] {
-            if (auto s = weakSelf.lock()) {
-                s->confirmButtonAction();
-            }
-        },
-        ControlEvent::TouchUpInside);
+    onTapCall(*_confirmlbutton, this, weakSelf, &BQProductView::confirmButtonAction);
     layout::addConstrained(*_backgroundView, _confirmlbutton);
     layout::setSize(*_confirmlbutton, 200, 40);
     _backgroundView->addConstraint(
@@ -509,7 +493,7 @@ std::shared_ptr<plat::ui::TableViewCell> BQProductView::tableViewCellForRowAtInd
         cell = std::make_shared<plat::ui::TableViewCell>(plat::ui::TableViewCellStyle::Default, "cell");
     }
     const Value& record = _productArray.arrayItems().at(static_cast<size_t>(path.row));
-    cell->textLabel().setText(BQLanguage::languageStringWithKey(textIn(record.find("channel"))));
+    cell->textLabel().setText(BQLanguage::languageStringWithKey(descriptionOf(record.find("channel"))));
     return cell;
 }
 

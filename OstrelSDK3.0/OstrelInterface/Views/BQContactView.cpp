@@ -6,6 +6,7 @@
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Service/BQServiceView.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -42,15 +43,7 @@ std::shared_ptr<plat::ui::Button> BQContactView::choiceButton(const Color& colou
     button->titleLabel().setFont(BQLanguage::fontOfSize(12));
     button->setClipsToBounds(true);
     button->setCornerRadius(scaled(5));
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    button->addTarget(
-        this,
-        [weakSelf, action]() {
-            if (auto self = std::static_pointer_cast<BQContactView>(weakSelf.lock())) {
-                ((*self).*action)();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(*button, *this, action);
     layout::addConstrained(*_contentView, button);
     return button;
 }

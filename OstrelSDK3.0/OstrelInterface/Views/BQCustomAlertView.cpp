@@ -5,6 +5,7 @@
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -59,15 +60,7 @@ void BQCustomAlertView::initSubViews()
 
 void BQCustomAlertView::onTouch(Button& button, void (BQCustomAlertView::*action)())
 {
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    button.addTarget(
-        this,
-        [weakSelf, action]() {
-            if (auto self = std::static_pointer_cast<BQCustomAlertView>(weakSelf.lock())) {
-                ((*self).*action)();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    onTapCall(button, *this, action);
 }
 
 void BQCustomAlertView::addBackground()

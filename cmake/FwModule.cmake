@@ -99,6 +99,11 @@ function(fw_test name)
       math(EXPR index "${index} + 1")
     endif()
     set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+    if(ARG_SHARDS)
+      # A shard that runs no test passes while checking nothing (too many
+      # shards for the program's tests): fail it instead.
+      set_tests_properties(${entry} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+    endif()
   endforeach()
 endfunction()
 
@@ -163,14 +168,10 @@ set(FW_UNITY_BUILD_EXCLUDED
   corvanel farrowind_classes fuzzreplay_bundle3d fuzzreplay_bundle3d_json
   fuzzreplay_obj_model fw_2d fw_2d_actions fw_2d_particles fw_2d_text
   fw_2d_tilemaps fw_3d fw_assets_manager fw_editor_support fw_extensions
-  fw_linuxhost fw_luabindings fw_navmesh fw_particle3d fw_renderer fw_sinew
-  fw_ui_widgets test_3d test_actions test_armature test_atelierruntime
-  test_audio test_base test_bonenode test_corvanelnet test_device
-  test_editorsupport test_extensions test_grids test_image test_launch
-  test_luabindings test_luaextension test_luaui test_network test_particle3d
-  test_plat test_platform test_renderer test_scenebuilder test_sinew
-  test_skeletoncache test_specialnodes test_sprite3d test_transitions
-  test_ui)
+  fw_linuxhost fw_navmesh fw_particle3d fw_renderer fw_sinew fw_ui_widgets
+  test_armature test_atelierruntime test_bonenode test_corvanelnet
+  test_editorsupport test_extensions test_particle3d test_scenebuilder
+  test_sinew test_skeletoncache)
 # GCC warns of a class using an anonymous namespace's type when the class is
 # not in the main file, as if it sat in a header; in a batch every source is
 # an included file, and the warning would flag every test fixture kept

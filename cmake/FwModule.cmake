@@ -99,6 +99,11 @@ function(fw_test name)
       math(EXPR index "${index} + 1")
     endif()
     set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+    if(ARG_SHARDS)
+      # A shard that runs no test passes while checking nothing (too many
+      # shards for the program's tests): fail it instead.
+      set_tests_properties(${entry} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+    endif()
   endforeach()
 endfunction()
 
@@ -142,51 +147,25 @@ endfunction()
 # compiles its sources FW_UNITY_BATCH_SIZE at a time, each batch one
 # translation unit. The engine's headers are most of what each source costs
 # to compile, so a batch costs little more than one of its files: a cold
-# build (empty compiler cache) takes a fraction of the time. Off by default
-# (and in CI) until every target builds batched; day-to-day builds keep one
-# unit per source, which rebuilds less after an edit. Sources of one target
-# share a unit, so their file-local names (anonymous namespaces, static
-# functions) must differ.
+# build (empty compiler cache) takes a fraction of the time. The test trees
+# build batched (tools/test.sh, CI); day-to-day builds keep one unit per
+# source, which rebuilds less after an edit. Sources of one target share a
+# unit, so their file-local names (anonymous namespaces, static functions,
+# macros) must differ, and a macro a source defines for itself is undefined
+# at its end.
 option(FW_UNITY_BUILD "Compile each target's sources in batches (far less CPU with an empty compiler cache)" OFF)
 set(FW_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (FW_UNITY_BUILD)")
 function(fw_unity_build_defaults)
   if(FW_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON PARENT_SCOPE)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${FW_UNITY_BATCH_SIZE} PARENT_SCOPE)
-    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fw_unity_build_exclusions)
+    # GCC warns of a class using an anonymous namespace's type when the
+    # class is not in the main file, as if it sat in a header; in a batch
+    # every source is an included file, and the warning would flag every
+    # test fixture kept file-local.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-Wno-subobject-linkage)
+    endif()
   endif()
-endfunction()
-
-# Targets whose sources still share file-local names: each of their sources
-# stays its own unit until the names are made to differ.
-set(FW_UNITY_BUILD_EXCLUDED
-  fw_luabindings test_3d test_actions test_audio test_base test_device
-  test_grids test_image test_launch test_luabindings test_luaextension
-  test_luaui test_network test_plat test_platform test_renderer
-  test_specialnodes test_sprite3d test_transitions test_ui)
-# GCC warns of a class using an anonymous namespace's type when the class is
-# not in the main file, as if it sat in a header; in a batch every source is
-# an included file, and the warning would flag every test fixture kept
-# file-local. Only batched targets drop it: the others keep the command lines
-# of a tree without batches, and with them its compiler cache entries.
-function(fw_unity_build_exclusions)
-  set(folders ${CMAKE_SOURCE_DIR})
-  while(folders)
-    list(POP_FRONT folders folder)
-    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-    list(APPEND folders ${subfolders})
-    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      get_target_property(type ${target} TYPE)
-      if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
-        continue()
-      endif()
-      if(target IN_LIST FW_UNITY_BUILD_EXCLUDED)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-      elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-      endif()
-    endforeach()
-  endwhile()
 endfunction()
 fw_unity_build_defaults()

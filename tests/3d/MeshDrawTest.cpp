@@ -13,7 +13,7 @@
 namespace fw::test {
 namespace {
 
-using Type = Sprite3DMaterial::MaterialType;
+using MaterialKind = Sprite3DMaterial::MaterialType;
 using Group = RenderQueue::QUEUE_GROUP;
 
 // A one-mesh sprite of a quad, with or without normals.
@@ -109,7 +109,7 @@ TEST_F(MeshDrawTest, OnlyTheFirstDirectionalLightShinesAndAmbientLightsAddUp)
     scene->addChild(spot);
     sprite->setLightMask(0x1);
     drawAlone(sprite);
-    ASSERT_EQ(materialType(sprite->getMesh()), Type::DIFFUSE_NO_TEXTURE);
+    ASSERT_EQ(materialType(sprite->getMesh()), MaterialKind::DIFFUSE_NO_TEXTURE);
     drawAlone(sprite);
 
     GLProgramState* state = firstPassOf(sprite->getMesh())->getGLProgramState();
@@ -162,9 +162,9 @@ TEST_F(MeshDrawTest, ABlendGivenBeforeTheMaterialReachesIt)
     MeshVertexData* data = createMeshVertexData(*record);
     Mesh* mesh = Mesh::create("m", data->getMeshIndexDataByIndex(0));
     mesh->setBlendFunc(BlendFunc::ADDITIVE);
-    mesh->setMaterial(Sprite3DMaterial::createBuiltInMaterial(Type::UNLIT_NO_TEXTURE, false));
+    mesh->setMaterial(Sprite3DMaterial::createBuiltInMaterial(MaterialKind::UNLIT_NO_TEXTURE, false));
     EXPECT_EQ(mesh->getMaterial()->getStateBlock()->getBlendFunc(), BlendFunc::ADDITIVE);
-    mesh->setMaterial(Sprite3DMaterial::createBuiltInMaterial(Type::UNLIT_NO_TEXTURE, false));
+    mesh->setMaterial(Sprite3DMaterial::createBuiltInMaterial(MaterialKind::UNLIT_NO_TEXTURE, false));
     EXPECT_EQ(mesh->getMaterial()->getStateBlock()->getBlendFunc(), BlendFunc::ADDITIVE) << "and every later one";
 }
 
@@ -180,7 +180,7 @@ TEST_F(MeshDrawTest, ANullTextureIsTheSharedTransparentPlaceholder)
     EXPECT_EQ(firstPassOf(sprite->getMesh())->getTexture(), placeholder);
 
     // A texture given before a material follows it.
-    sprite->setMaterial(Sprite3DMaterial::createBuiltInMaterial(Type::UNLIT, false));
+    sprite->setMaterial(Sprite3DMaterial::createBuiltInMaterial(MaterialKind::UNLIT, false));
     EXPECT_EQ(firstPassOf(sprite->getMesh())->getTexture(), placeholder);
     sprite->setTexture("no/such/texture.png");
     EXPECT_EQ(sprite->getMesh()->getTexture(), placeholder);
@@ -215,7 +215,7 @@ TEST_F(MeshDrawTest, AccessorsDescribeTheSubMeshAndToleratePoorCallers)
     EXPECT_EQ(bare->getVertexSizeInBytes(), 0);
     director->getRenderer()->clean();
     bare->draw(director->getRenderer(), 0, Mat4::IDENTITY, 0, ~0u, Vec4(1, 1, 1, 1), false);
-    bare->setMaterial(Sprite3DMaterial::createBuiltInMaterial(Type::UNLIT_NO_TEXTURE, false));
+    bare->setMaterial(Sprite3DMaterial::createBuiltInMaterial(MaterialKind::UNLIT_NO_TEXTURE, false));
     bare->draw(director->getRenderer(), 0, Mat4::IDENTITY, 0, ~0u, Vec4(1, 1, 1, 1), false);
     EXPECT_TRUE(queuedCommands(*director->getRenderer()).empty());
 }

@@ -4,17 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "base/base64.h"
-#include "base/fwLog.h"
 
 namespace {
-
-std::vector<std::string> g_lines;
-
-void captureLine(const char* line, size_t length)
-{
-    g_lines.emplace_back(line, length);
-}
 
 // Answers the decoded text, or "<fail>" when decoding failed.
 std::string decode(const std::string& text)
@@ -88,16 +81,19 @@ TEST(Base64Test, RoundTripsEveryLengthAndByte)
 
 TEST(Base64Test, SingleValueBeforePaddingFails)
 {
-    g_lines.clear();
-    fw::setLogSink(captureLine);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(decode("T==="), "<fail>");
-    EXPECT_EQ(decode("TWFuT="), "<fail>");
-    const std::string err = testing::internal::GetCapturedStderr();
-    fw::setLogSink(nullptr);
+    std::vector<std::string> lines;
+    std::string err;
+    {
+        fw::test::LogCapture log;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(decode("T==="), "<fail>");
+        EXPECT_EQ(decode("TWFuT="), "<fail>");
+        err = testing::internal::GetCapturedStderr();
+        lines = log.lines();
+    }
     EXPECT_NE(err.find("base64Decode: encoding incomplete: at least 2 bits missing"), std::string::npos);
-    ASSERT_FALSE(g_lines.empty());
-    EXPECT_NE(g_lines[0].find("Base64Utils: error decoding"), std::string::npos);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("Base64Utils: error decoding"), std::string::npos);
 }
 
 TEST(Base64Test, NullInputAndNullOut)

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "CompressionFixtures.h"
 #include "base/ZipUtils.h"
-#include "base/fwLog.h"
 
 using fw::ZipUtils;
 using fw::test::deflateBytes;
@@ -16,26 +16,11 @@ using fw::test::patternBytes;
 
 namespace {
 
-std::vector<std::string> g_lines;
-
-void captureLine(const char* line, size_t length)
-{
-    g_lines.emplace_back(line, length);
-}
-
 class CompressionTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_lines.clear();
-        fw::setLogSink(captureLine);
-        ZipUtils::setFWZEncryptionKey(0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u);
-    }
-    void TearDown() override
-    {
-        fw::setLogSink(nullptr);
-        ZipUtils::setFWZEncryptionKey(0, 0, 0, 0);
-    }
+    void SetUp() override { ZipUtils::setFWZEncryptionKey(0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u); }
+    void TearDown() override { ZipUtils::setFWZEncryptionKey(0, 0, 0, 0); }
+    fw::test::LogCapture _log;
 };
 
 // Inflates and hands back the result as a vector; -1 size marks failure.
@@ -147,7 +132,7 @@ TEST_F(CompressionTest, TruncatedStreamFailsWithNull)
             EXPECT_TRUE(r.outWasNull);
         }
     }
-    EXPECT_FALSE(g_lines.empty());
+    EXPECT_FALSE(fw::test::LogCapture::lines().empty());
 }
 
 TEST_F(CompressionTest, CorruptOrMissingInputFails)
@@ -258,9 +243,9 @@ TEST_F(CompressionTest, EncryptedFWZNeedsTheRightKey)
     EXPECT_EQ(unpackFWZ(fwz).length, 3000);
 
     ZipUtils::setFWZEncryptionKey(0, 0, 0, 0);
-    g_lines.clear();
+    fw::test::LogCapture::clear();
     EXPECT_EQ(unpackFWZ(fwz).length, -1);
-    EXPECT_FALSE(g_lines.empty());
+    EXPECT_FALSE(fw::test::LogCapture::lines().empty());
 }
 
 TEST_F(CompressionTest, KeyStreamCoversFirst512WordsThenEvery64th)

@@ -15,9 +15,6 @@
 namespace fw::test {
 namespace {
 
-const Color4F kRedF(1.0f, 0.0f, 0.0f, 1.0f);
-const Color4F kGreenF(0.0f, 1.0f, 0.0f, 1.0f);
-
 using DrawLog = std::vector<std::string>;
 
 // Adds its name to the log when the renderer runs its draw.

@@ -19,8 +19,6 @@
 namespace fw::test {
 namespace {
 
-const Color4F kRedF(1.0f, 0.0f, 0.0f, 1.0f);
-
 bool isOff(const GridTileQuad& q)
 {
     for (const Vec3* corner : {&q.bl, &q.br, &q.tl, &q.tr}) {

@@ -7,11 +7,6 @@
 namespace fw::test {
 namespace {
 
-Bytes imageBytes(const ImageHandle& image)
-{
-    return Bytes(image->getData(), image->getData() + image->getDataLen());
-}
-
 Bytes premultiplied(Bytes rgba)
 {
     for (size_t i = 0; i < rgba.size(); i += 4) {

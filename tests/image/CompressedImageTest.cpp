@@ -12,11 +12,6 @@
 namespace fw::test {
 namespace {
 
-Bytes imageBytes(const ImageHandle& image)
-{
-    return Bytes(image->getData(), image->getData() + image->getDataLen());
-}
-
 Bytes sequence(size_t n, uint8_t seed = 1)
 {
     Bytes b(n);

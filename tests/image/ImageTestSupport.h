@@ -3,6 +3,7 @@
 // a log capture.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ public:
 private:
     Image* _image;
 };
+
+// The image's decoded bytes, as a copy.
+inline std::vector<uint8_t> imageBytes(const ImageHandle& image)
+{
+    return std::vector<uint8_t>(image->getData(), image->getData() + image->getDataLen());
+}
 
 struct GpuSupport {
     bool npot = false;

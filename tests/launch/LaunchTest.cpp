@@ -59,43 +59,51 @@ end, 0)
 director:runWithScene(scene)
 )";
 
-TEST_F(LaunchTest, TheLastFrameShowsWhatTheScriptsDrew)
+// Each case a test of its own: every one starts the program, and a shard
+// of the suite then takes one run, not all of them.
+struct LastFrame {
+    const char* id;
+    bool positional;
+    const char* frames;
+    Rgb expected;
+};
+
+const LastFrame kLastFrames[] = {
+    {"FlagTwoFrames", false, "2", {255, 0, 0}},
+    {"PositionalTwoFrames", true, "2", {255, 0, 0}},
+    {"FlagFiveFrames", false, "5", {0, 255, 0}},
+};
+
+class LastFrameTest : public LaunchTest, public ::testing::WithParamInterface<LastFrame> {};
+
+TEST_P(LastFrameTest, TheLastFrameShowsWhatTheScriptsDrew)
 {
     writeFile("src/main.lua", kColourGame);
-    struct Case {
-        bool positional;
-        const char* frames;
-        Rgb expected;
-    };
-    const Case cases[] = {
-        {false, "2", {255, 0, 0}},
-        {true, "2", {255, 0, 0}},
-        {false, "5", {0, 255, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.positional ? "GAME_DIR" : "--game") + ", frames " + c.frames);
-        std::vector<std::string> args = {"--size", "64x48", "--frames", c.frames, "--screenshot", shot().string()};
-        if (c.positional) {
-            args.push_back(game.string());
-        } else {
-            args.insert(args.begin(), {"--game", game.string()});
-        }
-        fs::remove(shot());
-        const Outcome outcome = run(args);
-        ASSERT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_NE(outcome.out.find(std::string("ran ") + c.frames + " frames"), std::string::npos) << outcome.out;
-        Screenshot image(shot());
-        ASSERT_TRUE(image.valid());
-        ASSERT_EQ(image.width(), 64);
-        ASSERT_EQ(image.height(), 48);
-        const int points[][2] = {{0, 0}, {63, 0}, {0, 47}, {63, 47}, {32, 24}};
-        for (const auto& p : points) {
-            const Rgb got = image.at(p[0], p[1]);
-            EXPECT_TRUE(got.r == c.expected.r && got.g == c.expected.g && got.b == c.expected.b)
-                << "at (" << p[0] << ", " << p[1] << "): " << got << ", expected " << c.expected;
-        }
+    const LastFrame& c = GetParam();
+    std::vector<std::string> args = {"--size", "64x48", "--frames", c.frames, "--screenshot", shot().string()};
+    if (c.positional) {
+        args.push_back(game.string());
+    } else {
+        args.insert(args.begin(), {"--game", game.string()});
+    }
+    fs::remove(shot());
+    const Outcome outcome = run(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find(std::string("ran ") + c.frames + " frames"), std::string::npos) << outcome.out;
+    Screenshot image(shot());
+    ASSERT_TRUE(image.valid());
+    ASSERT_EQ(image.width(), 64);
+    ASSERT_EQ(image.height(), 48);
+    const int points[][2] = {{0, 0}, {63, 0}, {0, 47}, {63, 47}, {32, 24}};
+    for (const auto& p : points) {
+        const Rgb got = image.at(p[0], p[1]);
+        EXPECT_TRUE(got.r == c.expected.r && got.g == c.expected.g && got.b == c.expected.b)
+            << "at (" << p[0] << ", " << p[1] << "): " << got << ", expected " << c.expected;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LastFrameTest, ::testing::ValuesIn(kLastFrames),
+                         [](const ::testing::TestParamInfo<LastFrame>& info) { return std::string(info.param.id); });
 
 TEST_F(LaunchTest, TheFirstScriptRunsAfterTheDebugFlagWithResBeforeSrc)
 {
@@ -156,39 +164,46 @@ TEST_F(LaunchTest, HotUpdatedScriptsRunUntilTheBundleChangesItsVersion)
     }
 }
 
-TEST_F(LaunchTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
+struct FailingFirstScript {
+    const char* id;
+    const char* script;
+    std::vector<std::string> expectedInError;
+};
+
+const FailingFirstScript kFailingFirstScripts[] = {
+    {"RunTimeError",
+     "local function explode()\n  error('the fuse was short')\nend\nexplode()\n",
+     {"the fuse was short", "stack traceback:", "main.lua\"]:2: in function 'explode'", "main.lua\"]:4: in main chunk",
+      "raised an error"}},
+    {"TheScriptsOwnHandlerSetBeforeTheError",
+     "__G__TRACKBACK__ = function(m) return m end\nerror('after the handler')\n",
+     {"after the handler", "stack traceback:", "raised an error"}},
+    {"ErrorObjectThatIsNoText", "error({})\n", {"error object is a table value", "stack traceback:"}},
+    {"DoesNotCompile", "local = 1\n", {"main.lua\"]:1: '<name>' expected near '='", "cannot start"}},
+    {"ReturnsNonZero", "return 3\n", {"returned 3"}},
+    {"ReturnsTrue", "return true\n", {"\"src/main.lua\" returned true"}},
+};
+
+class FailingFirstScriptTest : public LaunchTest, public ::testing::WithParamInterface<FailingFirstScript> {};
+
+TEST_P(FailingFirstScriptTest, AFirstScriptThatFailsEndsTheProgramWithItsError)
 {
-    struct Case {
-        const char* name;
-        const char* script;
-        std::vector<std::string> expectedInError;
-    };
-    const Case cases[] = {
-        {"run-time error",
-         "local function explode()\n  error('the fuse was short')\nend\nexplode()\n",
-         {"the fuse was short", "stack traceback:", "main.lua\"]:2: in function 'explode'",
-          "main.lua\"]:4: in main chunk", "raised an error"}},
-        {"the script's own handler set before the error",
-         "__G__TRACKBACK__ = function(m) return m end\nerror('after the handler')\n",
-         {"after the handler", "stack traceback:", "raised an error"}},
-        {"error object that is no text", "error({})\n", {"error object is a table value", "stack traceback:"}},
-        {"does not compile", "local = 1\n", {"main.lua\"]:1: '<name>' expected near '='", "cannot start"}},
-        {"returns non-zero", "return 3\n", {"returned 3"}},
-        {"returns true", "return true\n", {"\"src/main.lua\" returned true"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeFile("src/main.lua", c.script);
-        fs::remove(shot());
-        const Outcome outcome = run({game.string(), "--frames", "3", "--screenshot", shot().string()});
-        EXPECT_EQ(outcome.status, 1) << outcome.err;
-        for (const std::string& text : c.expectedInError) {
-            EXPECT_NE(outcome.err.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << outcome.err;
-        }
-        EXPECT_EQ(outcome.out.find("ran "), std::string::npos) << "frames ran:\n" << outcome.out;
-        EXPECT_FALSE(fs::exists(shot()));
+    const FailingFirstScript& c = GetParam();
+    writeFile("src/main.lua", c.script);
+    fs::remove(shot());
+    const Outcome outcome = run({game.string(), "--frames", "3", "--screenshot", shot().string()});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    for (const std::string& text : c.expectedInError) {
+        EXPECT_NE(outcome.err.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << outcome.err;
     }
+    EXPECT_EQ(outcome.out.find("ran "), std::string::npos) << "frames ran:\n" << outcome.out;
+    EXPECT_FALSE(fs::exists(shot()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailingFirstScriptTest, ::testing::ValuesIn(kFailingFirstScripts),
+                         [](const ::testing::TestParamInfo<FailingFirstScript>& info) {
+                             return std::string(info.param.id);
+                         });
 
 // An update that fails fails again every frame, each time with its
 // traceback: the program names the first error once more at its end and
@@ -270,65 +285,81 @@ bool waitForFile(const fs::path& file)
 // and the program ends saying so. Where the interruption cannot reach (a loop
 // the JIT compiled) the program ends a grace period later; a second signal
 // ends it at once.
-TEST_F(LaunchTest, AScriptThatNeverReturnsCannotHoldTheProgram)
+struct NeverReturning {
+    const char* id;
+    bool jitOff;
+    bool inUpdate; // in an update rather than in the first script
+    std::vector<int> signals;
+    int status;
+    std::vector<std::string> expectedInError;
+};
+
+const NeverReturning kNeverReturning[] = {
+    {"FirstScriptSigint",
+     true,
+     false,
+     {SIGINT},
+     1,
+     {"interrupted: the script did not return within 1000 ms of SIGINT", "main.lua\"]:2: in main chunk",
+      "a script was still running 1000 ms after SIGINT and was interrupted"}},
+    {"AnUpdateSigterm",
+     true,
+     true,
+     {SIGTERM},
+     1,
+     {"interrupted: the script did not return within 1000 ms of SIGTERM",
+      "a script was still running 1000 ms after SIGTERM and was interrupted"}},
+    {"CompiledLoop", false, false, {SIGINT}, 1, {"could not be interrupted", "ending now"}},
+    {"CompiledLoopTwoSignals", false, false, {SIGINT, SIGINT}, 128 + SIGINT, {"a second quit signal; ending now"}},
+};
+
+class NeverReturningTest : public LaunchTest, public ::testing::WithParamInterface<NeverReturning> {};
+
+TEST_P(NeverReturningTest, AScriptThatNeverReturnsCannotHoldTheProgram)
 {
+    const NeverReturning& c = GetParam();
     const std::string ready = (root / "ready").string();
     const std::string hang = "local f = io.open('" + ready + "', 'w') f:write('x') f:close() while true do end\n";
-    struct Case {
-        const char* name;
-        std::string script;
-        std::vector<int> signals;
-        int status;
-        std::vector<std::string> expectedInError;
-    };
-    const Case cases[] = {
-        {"first script, SIGINT",
-         "jit.off()\n" + hang,
-         {SIGINT},
-         1,
-         {"interrupted: the script did not return within 1000 ms of SIGINT", "main.lua\"]:2: in main chunk",
-          "a script was still running 1000 ms after SIGINT and was interrupted"}},
-        {"an update, SIGTERM",
-         "jit.off()\nlocal scene = fw.Scene:create()\n"
-         "scene:scheduleUpdateWithPriorityLua(function() " +
-             hang +
-             " end, 0)\n"
-             "fw.Director:getInstance():runWithScene(scene)\n",
-         {SIGTERM},
-         1,
-         {"interrupted: the script did not return within 1000 ms of SIGTERM",
-          "a script was still running 1000 ms after SIGTERM and was interrupted"}},
-        {"compiled loop", hang, {SIGINT}, 1, {"could not be interrupted", "ending now"}},
-        {"compiled loop, two signals", hang, {SIGINT, SIGINT}, 128 + SIGINT, {"a second quit signal; ending now"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(ready);
-        writeFile("src/main.lua", c.script);
-        const pid_t pid = start({game.string(), "--frames", "0"});
-        ASSERT_GT(pid, 0);
-        if (!waitForFile(ready)) {
-            FAIL() << "the script did not start:\n" << finish(pid, 0).err;
-        }
-        for (size_t i = 0; i < c.signals.size(); ++i) {
-            // Signals of one kind that arrive together count once: the next
-            // goes only once the program has taken the first.
-            for (int polls = 0; i > 0 && polls < 2000; ++polls) {
-                if (readText(root / "stderr.txt").find("quitting") != std::string::npos) {
-                    break;
-                }
-                ::usleep(10000);
+    std::string script = c.jitOff ? "jit.off()\n" : "";
+    if (c.inUpdate) {
+        script += "local scene = fw.Scene:create()\n"
+                  "scene:scheduleUpdateWithPriorityLua(function() " +
+                  hang +
+                  " end, 0)\n"
+                  "fw.Director:getInstance():runWithScene(scene)\n";
+    } else {
+        script += hang;
+    }
+    fs::remove(ready);
+    writeFile("src/main.lua", script);
+    const pid_t pid = start({game.string(), "--frames", "0"});
+    ASSERT_GT(pid, 0);
+    if (!waitForFile(ready)) {
+        FAIL() << "the script did not start:\n" << finish(pid, 0).err;
+    }
+    for (size_t i = 0; i < c.signals.size(); ++i) {
+        // Signals of one kind that arrive together count once: the next
+        // goes only once the program has taken the first.
+        for (int polls = 0; i > 0 && polls < 2000; ++polls) {
+            if (readText(root / "stderr.txt").find("quitting") != std::string::npos) {
+                break;
             }
-            ::kill(pid, c.signals[i]);
+            ::usleep(10000);
         }
-        const Outcome outcome = finish(pid, 3000);
-        ASSERT_NE(outcome.status, -2) << "still running 30 s after the signal:\n" << outcome.err;
-        EXPECT_EQ(outcome.status, c.status) << outcome.err;
-        for (const std::string& text : c.expectedInError) {
-            EXPECT_NE(outcome.err.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << outcome.err;
-        }
+        ::kill(pid, c.signals[i]);
+    }
+    const Outcome outcome = finish(pid, 3000);
+    ASSERT_NE(outcome.status, -2) << "still running 30 s after the signal:\n" << outcome.err;
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    for (const std::string& text : c.expectedInError) {
+        EXPECT_NE(outcome.err.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << outcome.err;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, NeverReturningTest, ::testing::ValuesIn(kNeverReturning),
+                         [](const ::testing::TestParamInfo<NeverReturning>& info) {
+                             return std::string(info.param.id);
+                         });
 
 TEST_F(LaunchTest, AMissingFirstScriptIsOneClearLine)
 {

@@ -7,16 +7,12 @@
 
 #include "2d/Camera.h"
 #include "2d/CameraBackgroundBrush.h"
+#include "BindingErrorTexts.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 
 namespace fw::test {
 namespace {
-
-std::string invalid(const std::string& binding)
-{
-    return "invalid arguments in function '" + binding + "'";
-}
 
 class CameraBindingsTest : public GLBindingTest {
 protected:
@@ -53,27 +49,29 @@ TEST_F(CameraBindingsTest, EachSignatureShapeRaisesItsOwnText)
     } cases[] = {
         {"camera:lookAt({x = 0, y = 0, z = 0}, {x = 0, y = 1, z = 0}, 3)",
          wrongCountText("fw.Camera:lookAt", 3, 1, " \n")},
-        {"camera:lookAt({x = 0, y = 0, z = 0}, 'up')", invalid("lua_fw_Camera_lookAt")},
+        {"camera:lookAt({x = 0, y = 0, z = 0}, 'up')", invalidArguments("lua_fw_Camera_lookAt")},
         {"camera:getDepthInView({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})",
-         invalid("lua_fw_Camera_getDepthInView")},
-        {"camera:setAdditionalProjection({})", invalid("lua_fw_Camera_setAdditionalProjection")},
-        {"camera:isVisibleInFrustum(fw.Node:create())", invalid("lua_fw_Camera_isVisibleInFrustum")},
-        {"camera:setFrameBufferObject(camera)", invalid("lua_fw_Camera_setFrameBufferObject")},
-        {"camera:setViewport(5)", invalid("lua_fw_Camera_setViewport")},
+         invalidArguments("lua_fw_Camera_getDepthInView")},
+        {"camera:setAdditionalProjection({})", invalidArguments("lua_fw_Camera_setAdditionalProjection")},
+        {"camera:isVisibleInFrustum(fw.Node:create())", invalidArguments("lua_fw_Camera_isVisibleInFrustum")},
+        {"camera:setFrameBufferObject(camera)", invalidArguments("lua_fw_Camera_setFrameBufferObject")},
+        {"camera:setViewport(5)", invalidArguments("lua_fw_Camera_setViewport")},
         {"fw.Camera:new(1)", wrongCountText("fw.Camera:Camera", 1, 0, " \n")},
         {"fw.Camera:createPerspective(60, 1.5, 1)", wrongCountText("fw.Camera:createPerspective", 3, 4, "\n ")},
         {"fw.CameraBackgroundBrush:createDepthBrush(1, 2)",
          wrongCountText("fw.CameraBackgroundBrush:createDepthBrush", 2, 0, "\n ")},
-        {"fw.CameraBackgroundBrush:createDepthBrush('deep')", invalid("lua_fw_CameraBackgroundBrush_createDepthBrush")},
+        {"fw.CameraBackgroundBrush:createDepthBrush('deep')",
+         invalidArguments("lua_fw_CameraBackgroundBrush_createDepthBrush")},
         {"fw.CameraBackgroundBrush:createColorBrush({r = 1})",
          wrongCountText("fw.CameraBackgroundBrush:createColorBrush", 1, 2, "\n ")},
         {"fw.CameraBackgroundBrush:createSkyboxBrush('a', 'b', 'c', 'd', 'e', {})",
-         invalid("lua_fw_CameraBackgroundBrush_createSkyboxBrush")},
+         invalidArguments("lua_fw_CameraBackgroundBrush_createSkyboxBrush")},
         {"fw.CameraBackgroundSkyBoxBrush:create('a', 'b', 'c', 'd', 'e')",
          wrongCountText("fw.CameraBackgroundSkyBoxBrush:create", 5, 6, "")},
         {"fw.CameraBackgroundSkyBoxBrush:create('a', 'b', 'c', 'd', 'e', {})",
          wrongCountText("fw.CameraBackgroundSkyBoxBrush:create", 6, 6, "")},
-        {"fw.CameraBackgroundColorBrush:new():setColor('red')", invalid("lua_fw_CameraBackgroundColorBrush_setColor")},
+        {"fw.CameraBackgroundColorBrush:new():setColor('red')",
+         invalidArguments("lua_fw_CameraBackgroundColorBrush_setColor")},
         {"fw.TextureCube:create('a', 'b')", wrongCountText("fw.TextureCube:create", 2, 6, "\n ")},
         {"fw.AABB:new({x = 0, y = 0, z = 0})", wrongCountText("fw.AABB:AABB", 1, 0, " \n")},
     };
@@ -202,7 +200,7 @@ TEST_F(CameraBindingsTest, SkyBoxesTakeACubeTextureAndRefuseANilCamera)
     EXPECT_EQ(text("return tolua.type(cube)"), "fw.TextureCube");
     EXPECT_TRUE(isNil("return fw.TextureCube:create('px.png', 'nx.png', 'py.png', 'ny.png', 'pz.png', 'none.png')"));
     let("camera", "fw.Camera:create()");
-    const std::string refused = invalid("lua_fw_CameraBackgroundBrush_drawBackground");
+    const std::string refused = invalidArguments("lua_fw_CameraBackgroundBrush_drawBackground");
     // Made without init, with one and made whole: none may take a nil camera.
     for (const char* make : {"fw.CameraBackgroundSkyBoxBrush:new()", "fw.CameraBackgroundSkyBoxBrush:create()"}) {
         SCOPED_TRACE(make);
@@ -230,7 +228,8 @@ TEST_F(CameraBindingsTest, BoxesAreTestedAgainstTheViewAndNilIsRefused)
                          "return camera:isVisibleInFrustum(box)"))
         << "behind the camera";
     EXPECT_EQ(text("return tolua.type(fw.AABB:new())"), "fw.AABB");
-    EXPECT_TRUE(endsWith(errorOf("camera:isVisibleInFrustum(nil)"), invalid("lua_fw_Camera_isVisibleInFrustum")));
+    EXPECT_TRUE(
+        endsWith(errorOf("camera:isVisibleInFrustum(nil)"), invalidArguments("lua_fw_Camera_isVisibleInFrustum")));
     EXPECT_TRUE(
         endsWith(errorOf("camera:isVisibleInFrustum()"), wrongCountText("fw.Camera:isVisibleInFrustum", 0, 1, " \n")));
     // Nil detaches the target; nothing else can be given.
@@ -249,7 +248,8 @@ TEST_F(CameraBindingsTest, ViewportsCrossAsRectangleTables)
                         "return type(v) == 'table' and v.x == 1 and v.y == 2 and v.width == 30 and v.height == 40"));
     // Called with a dot, it still answers the viewport, not its argument.
     EXPECT_EQ(text("return type(fw.Camera.getDefaultViewport(fw.Camera))"), "table");
-    EXPECT_TRUE(endsWith(errorOf("fw.Camera:setDefaultViewport('all')"), invalid("lua_fw_Camera_setDefaultViewport")));
+    EXPECT_TRUE(
+        endsWith(errorOf("fw.Camera:setDefaultViewport('all')"), invalidArguments("lua_fw_Camera_setDefaultViewport")));
 
     let("camera", "fw.Camera:create()");
     run("camera:setViewport({x = 0.5, width = 0.5, height = 1})");

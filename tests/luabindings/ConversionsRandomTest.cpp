@@ -385,3 +385,6 @@ TEST_F(ConversionsRandomTest, EveryReaderSurvivesRandomValues)
 
 } // namespace
 } // namespace fw::test
+
+#undef FW_CHECK_BALANCED
+#undef FW_PUSH_AND_DROP

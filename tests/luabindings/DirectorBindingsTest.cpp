@@ -6,6 +6,7 @@
 
 #include "2d/Scene.h"
 #include "2d/core/Director.h"
+#include "BindingErrorTexts.h"
 #include "BindingTestSupport.h"
 #include "DirectorFixture.h"
 #include "app/FWEAGLView-ios.h"
@@ -29,11 +30,6 @@ bool glAvailable(std::string* why)
     }
     *why = reason;
     return state == 1;
-}
-
-std::string invalid(const std::string& binding)
-{
-    return "invalid arguments in function '" + binding + "'";
 }
 
 class DirectorBindingsTest : public BindingTest {
@@ -124,7 +120,7 @@ TEST_F(DirectorBindingsTest, MatricesAreSixteenNumbers)
     EXPECT_TRUE(boolean("local m = {1,0,0,0, 0,1,0,0, 0,0,1,0, 3,4,5,1} director:loadMatrix(0, m) "
                         "local back = director:getMatrix(0) "
                         "for i = 1, 16 do if back[i] ~= m[i] then return false end end return true"));
-    EXPECT_TRUE(endsWith(errorOf("director:loadMatrix(0, {1, 2, 3})"), invalid("lua_fw_Director_loadMatrix")));
+    EXPECT_TRUE(endsWith(errorOf("director:loadMatrix(0, {1, 2, 3})"), invalidArguments("lua_fw_Director_loadMatrix")));
     EXPECT_TRUE(endsWith(errorOf("director:getMatrix()"), wrongCountText("fw.Director:getMatrix", 0, 1, " \n")));
 }
 
@@ -160,7 +156,7 @@ TEST_F(DirectorBindingsTest, StackIndicesAndPopsStayInsideTheStacks)
         SCOPED_TRACE(c.call);
         const std::string error = errorOf(c.call);
         if (c.binding) {
-            EXPECT_TRUE(endsWith(error, invalid(c.binding))) << error;
+            EXPECT_TRUE(endsWith(error, invalidArguments(c.binding))) << error;
         } else {
             EXPECT_EQ(error, "");
         }
@@ -183,11 +179,11 @@ TEST_F(DirectorBindingsTest, ServicesAreNeverReplacedByNothing)
     for (const char* name : {"setScheduler", "setActionManager", "setEventDispatcher"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(endsWith(errorOf(std::string("director:") + name + "(nil)"),
-                             invalid(std::string("lua_fw_Director_") + name)));
+                             invalidArguments(std::string("lua_fw_Director_") + name)));
     }
     EXPECT_EQ(director->getScheduler(), scheduler);
     EXPECT_TRUE(boolean("return rawequal(director:getScheduler(), director:getScheduler())"));
-    EXPECT_TRUE(endsWith(errorOf("view:renderScene(nil, nil)"), invalid("lua_fw_GLView_renderScene")));
+    EXPECT_TRUE(endsWith(errorOf("view:renderScene(nil, nil)"), invalidArguments("lua_fw_GLView_renderScene")));
 }
 
 TEST_F(DirectorBindingsTest, GLViewStaticsAndVR)
@@ -195,7 +191,7 @@ TEST_F(DirectorBindingsTest, GLViewStaticsAndVR)
     EXPECT_TRUE(boolean("return rawequal(fw.GLView:getGLContextAttrs(), fw.GLView)"));
     EXPECT_TRUE(endsWith(errorOf("fw.GLView:getGLContextAttrs(1)"),
                          wrongCountText("fw.GLView:getGLContextAttrs", 1, 0, "\n ")));
-    EXPECT_TRUE(endsWith(errorOf("view:setGLContextAttrs({})"), invalid("lua_fw_GLView_setGLContextAttrs")));
+    EXPECT_TRUE(endsWith(errorOf("view:setGLContextAttrs({})"), invalidArguments("lua_fw_GLView_setGLContextAttrs")));
     EXPECT_TRUE(
         endsWith(errorOf("fw.GLView:setGLContextAttrs()"), wrongCountText("fw.GLView:setGLContextAttrs", 0, 1, "\n ")));
     EXPECT_EQ(GLView::getGLContextAttrs().depthBits, 24);
@@ -239,7 +235,7 @@ TEST_F(DirectorBindingsTest, SceneCreationAndRender)
 {
     EXPECT_TRUE(boolean("local s = fw.Scene:createWithSize({width = 100, height = 50}) "
                         "local size = s:getContentSize() return size.width == 100 and size.height == 50"));
-    EXPECT_TRUE(endsWith(errorOf("fw.Scene:createWithSize(5)"), invalid("lua_fw_Scene_createWithSize")));
+    EXPECT_TRUE(endsWith(errorOf("fw.Scene:createWithSize(5)"), invalidArguments("lua_fw_Scene_createWithSize")));
     EXPECT_EQ(text("return tolua.type(fw.Scene:create())"), "fw.Scene");
     EXPECT_EQ(errorOf("return fw.Scene:create():getDefaultCamera()"), "");
     // new runs no init: the window size comes with init.

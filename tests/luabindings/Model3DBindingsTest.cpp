@@ -35,7 +35,7 @@ namespace {
 const char* const kQuadObj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
                              "f 1/1/1 2/2/1 3/3/1 4/4/1\n";
 
-std::string invalid(const std::string& binding)
+std::string invalid3d(const std::string& binding)
 {
     return "invalid arguments in function 'lua_fw_3d_" + binding + "'";
 }
@@ -88,7 +88,7 @@ TEST_F(Model3DBindingsTest, WrongCountsAndRefusedArgumentsRaiseTheirTexts)
         std::string error;
     } cases[] = {
         {"sprite:genMaterial(true, 1)", wrongCountText("fw.Sprite3D:genMaterial", 2, 0, member)},
-        {"sprite:genMaterial('x')", invalid("Sprite3D_genMaterial")},
+        {"sprite:genMaterial('x')", invalid3d("Sprite3D_genMaterial")},
         {"sprite:setTexture({})", wrongCountText("fw.Sprite3D:setTexture", 1, 1, member)},
         {"sprite:setMaterial(sprite:getMaterial(0), 'x')", wrongCountText("fw.Sprite3D:setMaterial", 2, 1, member)},
         {"fw.Sprite3D:create(1, 2, 3)", wrongCountText("fw.Sprite3D:create", 3, 2, "")},
@@ -100,7 +100,7 @@ TEST_F(Model3DBindingsTest, WrongCountsAndRefusedArgumentsRaiseTheirTexts)
          wrongCountText("fw.Animate3D:createWithFrames", 2, 3, single)},
         {"fw.Skybox:create('a')", wrongCountText("fw.Skybox:create", 1, 0, "")},
         // Drawing needs a renderer: nil is refused, not handed on.
-        {"sprite:getMesh():draw(nil, 0, {}, 0, 0, {x = 1, y = 1, z = 1, w = 1}, false)", invalid("Mesh_draw")},
+        {"sprite:getMesh():draw(nil, 0, {}, 0, 0, {x = 1, y = 1, z = 1, w = 1}, false)", invalid3d("Mesh_draw")},
     };
     for (const Case& c : cases) {
         expectRaises(c.code, c.error);
@@ -128,7 +128,7 @@ TEST_F(Model3DBindingsTest, RowsWhoseRecordsHaveNoLuaFormNeverSucceed)
     for (const Case& c : cases) {
         char call[128];
         std::snprintf(call, sizeof call, c.call, "{}");
-        expectRaises(call, invalid(c.binding));
+        expectRaises(call, invalid3d(c.binding));
         // One more argument than the row takes.
         std::string longer = call;
         longer.insert(longer.size() - 1, ", 1");

@@ -55,7 +55,7 @@ protected:
     Physics3DWorld* _world = nullptr;
 };
 
-std::string invalid(const std::string& binding)
+std::string invalidPhysics3d(const std::string& binding)
 {
     return "invalid arguments in function 'lua_fw_physics3d_" + binding + "'";
 }
@@ -74,13 +74,13 @@ TEST_F(Physics3DBindingsTest, WrongCountsAndRefusedArgumentsRaiseTheirTexts)
         {"world:addPhysics3DConstraint()", wrongCountText("fw.Physics3DWorld:addPhysics3DConstraint", 0, 1, member)},
         {"world:addPhysics3DConstraint(hinge, true, 1)",
          wrongCountText("fw.Physics3DWorld:addPhysics3DConstraint", 3, 1, member)},
-        {"world:addPhysics3DConstraint(hinge, 1)", invalid("Physics3DWorld_addPhysics3DConstraint")},
+        {"world:addPhysics3DConstraint(hinge, 1)", invalidPhysics3d("Physics3DWorld_addPhysics3DConstraint")},
         {"fw.Physics3DComponent:getPhysics3DComponentName(1)",
          wrongCountText("fw.Physics3DComponent:getPhysics3DComponentName", 1, 0, single)},
-        {"body:setUserData(1)", invalid("Physics3DObject_setUserData")},
+        {"body:setUserData(1)", invalidPhysics3d("Physics3DObject_setUserData")},
         {"body:setUserData()", wrongCountText("fw.Physics3DObject:setUserData", 0, 1, member)},
-        {"hinge:setUserData(1)", invalid("Physics3DConstraint_setUserData")},
-        {"body:init({mass = 1})", invalid("Physics3DRigidBody_init")},
+        {"hinge:setUserData(1)", invalidPhysics3d("Physics3DConstraint_setUserData")},
+        {"body:init({mass = 1})", invalidPhysics3d("Physics3DRigidBody_init")},
         {"hinge:setLimit(-1)", wrongCountText("fw.Physics3DHingeConstraint:setLimit", 1, 2, member)},
         {"hinge:getHingeAngle(lift)", wrongCountText("fw.Physics3DHingeConstraint:getHingeAngle", 1, 0, member)},
         {"fw.Physics3DHingeConstraint:create(body)", wrongCountText("fw.Physics3DHingeConstraint:create", 1, 4, "")},
@@ -95,9 +95,9 @@ TEST_F(Physics3DBindingsTest, WrongCountsAndRefusedArgumentsRaiseTheirTexts)
         {"fw.Physics3DComponent:create(5)", wrongCountText("fw.Physics3DComponent:create", 1, 0, "")},
         {"fw.Physics3DComponent:create(body, 1)", wrongCountText("fw.Physics3DComponent:create", 2, 0, "")},
         {"fw.Physics3DRigidBody:create()", wrongCountText("fw.Physics3DRigidBody:create", 0, 1, single)},
-        {"fw.Physics3DRigidBody:create(5)", invalid("Physics3DRigidBody_create")},
+        {"fw.Physics3DRigidBody:create(5)", invalidPhysics3d("Physics3DRigidBody_create")},
         {"world:rayCast({}, {})", wrongCountText("fw.Physics3DWorld:rayCast", 2, 3, member)},
-        {"world:rayCast(1, {}, {})", invalid("Physics3DWorld_rayCast")},
+        {"world:rayCast(1, {}, {})", invalidPhysics3d("Physics3DWorld_rayCast")},
         {"body:setCollisionCallback()", wrongCountText("fw.Physics3DObject:setCollisionCallback", 0, 1, member)},
         {"fw.Physics3DShape:createMesh({})", wrongCountText("fw.Physics3DShape:createMesh", 1, 2, single)},
         {"fw.Physics3DShape:createHeightfield(2, 2, {1, 2, 3, 4}, 1, 0, 1, true)",
@@ -106,29 +106,29 @@ TEST_F(Physics3DBindingsTest, WrongCountsAndRefusedArgumentsRaiseTheirTexts)
          wrongCountText("fw.Physics3DShape:createCompoundShape", 0, 1, single)},
         // Arrays shorter than their counts, and counts no mesh can have.
         {"fw.Physics3DShape:createMesh({{x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 0}}, 1)",
-         invalid("Physics3DShape_createMesh")},
-        {"fw.Physics3DShape:createMesh({{}, {}, {}}, 0)", invalid("Physics3DShape_createMesh")},
+         invalidPhysics3d("Physics3DShape_createMesh")},
+        {"fw.Physics3DShape:createMesh({{}, {}, {}}, 0)", invalidPhysics3d("Physics3DShape_createMesh")},
         {"local v = {} for i = 1, 65537 do v[i] = {} end fw.Physics3DShape:createMesh(v, 21845)",
-         invalid("Physics3DShape_createMesh")},
+         invalidPhysics3d("Physics3DShape_createMesh")},
         {"local v = {} for i = 1, 65535 do v[i] = {} end fw.Physics3DShape:createMesh(v, 21846)",
-         invalid("Physics3DShape_createMesh")},
+         invalidPhysics3d("Physics3DShape_createMesh")},
         {"fw.Physics3DShape:createHeightfield(2, 2, {1, 2, 3}, 1, 0, 1, true, false)",
-         invalid("Physics3DShape_createHeightfield")},
+         invalidPhysics3d("Physics3DShape_createHeightfield")},
         {"fw.Physics3DShape:createHeightfield(2, 2, {1, 2, 3, 'x'}, 1, 0, 1, false, false)",
-         invalid("Physics3DShape_createHeightfield")},
+         invalidPhysics3d("Physics3DShape_createHeightfield")},
         {"fw.Physics3DShape:createHeightfield(-2, -2, {}, 1, 0, 1, true, false)",
-         invalid("Physics3DShape_createHeightfield")},
+         invalidPhysics3d("Physics3DShape_createHeightfield")},
         // Null objects and indexes past the body's list.
-        {"world:addPhysics3DObject(nil)", invalid("Physics3DWorld_addPhysics3DObject")},
-        {"world:removePhysics3DObject(nil)", invalid("Physics3DWorld_removePhysics3DObject")},
-        {"world:addPhysics3DConstraint(nil)", invalid("Physics3DWorld_addPhysics3DConstraint")},
-        {"world:debugDraw(nil)", invalid("Physics3DWorld_debugDraw")},
-        {"world:debugDraw(body)", invalid("Physics3DWorld_debugDraw")},
-        {"body:addConstraint(nil)", invalid("Physics3DRigidBody_addConstraint")},
-        {"body:getConstraint(0)", invalid("Physics3DRigidBody_getConstraint")},
+        {"world:addPhysics3DObject(nil)", invalidPhysics3d("Physics3DWorld_addPhysics3DObject")},
+        {"world:removePhysics3DObject(nil)", invalidPhysics3d("Physics3DWorld_removePhysics3DObject")},
+        {"world:addPhysics3DConstraint(nil)", invalidPhysics3d("Physics3DWorld_addPhysics3DConstraint")},
+        {"world:debugDraw(nil)", invalidPhysics3d("Physics3DWorld_debugDraw")},
+        {"world:debugDraw(body)", invalidPhysics3d("Physics3DWorld_debugDraw")},
+        {"body:addConstraint(nil)", invalidPhysics3d("Physics3DRigidBody_addConstraint")},
+        {"body:getConstraint(0)", invalidPhysics3d("Physics3DRigidBody_getConstraint")},
         {"body:removeConstraint(0)", wrongCountText("fw.Physics3DRigidBody:removeConstraint", 1, 1, member)},
-        {"fw.Physics3DShape:createConvexHull(nil, 3)", invalid("Physics3DShape_createConvexHull")},
-        {"fw.Physics3DShape:createConvexHull({{}, {}, {}}, 3)", invalid("Physics3DShape_createConvexHull")},
+        {"fw.Physics3DShape:createConvexHull(nil, 3)", invalidPhysics3d("Physics3DShape_createConvexHull")},
+        {"fw.Physics3DShape:createConvexHull({{}, {}, {}}, 3)", invalidPhysics3d("Physics3DShape_createConvexHull")},
     };
     for (const Case& c : cases) {
         const std::string error = errorOf(c.code);

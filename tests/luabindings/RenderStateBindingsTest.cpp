@@ -5,6 +5,7 @@
 // texts each binding shape raises.
 #include <string>
 
+#include "BindingErrorTexts.h"
 #include "GLBindingTestSupport.h"
 #include "LuaTestHelpers.h"
 #include "renderer/GLProgram.h"
@@ -15,11 +16,6 @@
 
 namespace fw::test {
 namespace {
-
-std::string invalid(const std::string& binding)
-{
-    return "invalid arguments in function '" + binding + "'";
-}
 
 const char* const kIdentity = "{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}";
 
@@ -128,8 +124,8 @@ TEST_F(RenderStateBindingsTest, AParentLinkIsSetClearedAndNeverALoop)
     EXPECT_EQ(pass->getParent(), nullptr);
     run("pass:setParent(m)");
     EXPECT_EQ(pass->getParent(), object<Material>("m"));
-    EXPECT_TRUE(raises("m:setParent(pass)", invalid("lua_fw_RenderState_setParent")));
-    EXPECT_TRUE(raises("pass:setParent(pass)", invalid("lua_fw_RenderState_setParent")));
+    EXPECT_TRUE(raises("m:setParent(pass)", invalidArguments("lua_fw_RenderState_setParent")));
+    EXPECT_TRUE(raises("pass:setParent(pass)", invalidArguments("lua_fw_RenderState_setParent")));
     EXPECT_EQ(object<Material>("m")->getParent(), nullptr);
 
     // The parent is not kept alive by its child, which forgets it.
@@ -202,22 +198,23 @@ TEST_F(RenderStateBindingsTest, EachBindingShapeRaisesItsOwnText)
         {"pass:bind()", wrongCountText("fw.Pass:bind", 0, 1, " \n")},
         {"pass:bind({1, 2, 3})", wrongCountText("fw.Pass:bind", 1, 1, " \n")},
         {"pass:bind({1, 2, 3}, true)", wrongCountText("fw.Pass:bind", 2, 1, " \n")},
-        {"pass:setVertexAttribBinding(pass)", invalid("lua_fw_Pass_setVertexAttribBinding")},
+        {"pass:setVertexAttribBinding(pass)", invalidArguments("lua_fw_Pass_setVertexAttribBinding")},
         {"fw.Pass:createWithGLProgramState(t)", wrongCountText("fw.Pass:createWithGLProgramState", 1, 2, "\n ")},
-        {"fw.Pass:create(m)", invalid("lua_fw_Pass_create")},
-        {"fw.Technique:create(t)", invalid("lua_fw_Technique_create")},
-        {"t:getPassByIndex('first')", invalid("lua_fw_Technique_getPassByIndex")},
-        {"t:addPass(m)", invalid("lua_fw_Technique_addPass")},
-        {"m:setName({})", invalid("lua_fw_Material_setName")},
-        {"fw.GLProgramState:create(p):setNodeBinding(m)", invalid("lua_fw_GLProgramState_setNodeBinding")},
+        {"fw.Pass:create(m)", invalidArguments("lua_fw_Pass_create")},
+        {"fw.Technique:create(t)", invalidArguments("lua_fw_Technique_create")},
+        {"t:getPassByIndex('first')", invalidArguments("lua_fw_Technique_getPassByIndex")},
+        {"t:addPass(m)", invalidArguments("lua_fw_Technique_addPass")},
+        {"m:setName({})", invalidArguments("lua_fw_Material_setName")},
+        {"fw.GLProgramState:create(p):setNodeBinding(m)", invalidArguments("lua_fw_GLProgramState_setNodeBinding")},
         {"m:getTechniqueByIndex()", wrongCountText("fw.Material:getTechniqueByIndex", 0, 1, " \n")},
-        {"fw.Material:createWithProperties(m)", invalid("lua_fw_Material_createWithProperties")},
+        {"fw.Material:createWithProperties(m)", invalidArguments("lua_fw_Material_createWithProperties")},
         {"fw.Material:createWithFilename()", wrongCountText("fw.Material:createWithFilename", 0, 1, "\n ")},
-        {"m:getTopmost(p)", invalid("lua_fw_RenderState_getTopmost")},
-        {"m:getStateBlock():setBlendFunc(1)", invalid("lua_fw_StateBlock_setBlendFunc")},
+        {"m:getTopmost(p)", invalidArguments("lua_fw_RenderState_getTopmost")},
+        {"m:getStateBlock():setBlendFunc(1)", invalidArguments("lua_fw_StateBlock_setBlendFunc")},
         {"m:getStateBlock():setState('blend')", wrongCountText("fw.StateBlock:setState", 1, 2, " \n")},
         {"fw.GLProgramCache:new(1)", wrongCountText("fw.GLProgramCache:GLProgramCache", 1, 0, " \n")},
-        {"fw.GLProgramCache:getInstance():addGLProgram('x', 'k')", invalid("lua_fw_GLProgramCache_addGLProgram")},
+        {"fw.GLProgramCache:getInstance():addGLProgram('x', 'k')",
+         invalidArguments("lua_fw_GLProgramCache_addGLProgram")},
         {"fw.GLProgramCache:getInstance():getGLProgram()",
          wrongCountText("fw.GLProgramCache:getGLProgram", 0, 1, " \n")},
         {"fw.GLProgramCache:getInstance(1)", wrongCountText("fw.GLProgramCache:getInstance", 1, 0, "\n ")},

@@ -3,14 +3,13 @@
 
 #include <cstring>
 
+#include "ScriptCipherKey.h"
 #include "scripting/lua-bindings/manual/xxtea.h"
 
 namespace fw::test {
 namespace {
 
 const char kPlain[] = "return 40 + 2\n";
-const char kKey[] = "0123456789abcdef";
-const char kSign[] = "ZQTB";
 
 std::string fromHex(const std::string& hex)
 {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "LuaEngineTestSupport.h"
+#include "ScriptCipherKey.h"
 #include "platform/FileUtils.h"
 #include "scripting/lua-bindings/manual/Lua_loader.h"
 #include "scripting/lua-bindings/manual/xxtea.h"
@@ -14,9 +15,6 @@ extern "C" {
 
 namespace fw::test {
 namespace {
-
-const char kKey[] = "0123456789abcdef";
-const char kSign[] = "ZQTB";
 
 // Each module answers with the chunk name it was loaded under.
 const char kWhoAmI[] = "return debug.getinfo(1, 'S').source";

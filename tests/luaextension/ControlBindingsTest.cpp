@@ -7,6 +7,7 @@
 
 #include "2d/Scene.h"
 #include "2d/core/Director.h"
+#include "BindingErrorTexts.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaScriptTest.h"
@@ -23,17 +24,6 @@ namespace fw::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string wrongCount(const std::string& display, int argc, int expected, const std::string& ending)
-{
-    return display + " has wrong number of arguments: " + std::to_string(argc) + ", was expecting " +
-           std::to_string(expected) + ending;
-}
-
-std::string invalidArguments(const std::string& binding)
-{
-    return "invalid arguments in function '" + binding + "'";
-}
 
 class ControlBindingsTest : public LuaScriptTest {
 protected:

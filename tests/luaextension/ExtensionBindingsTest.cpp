@@ -4,6 +4,7 @@
 #include <string>
 
 #include "2d/core/EventDispatcher.h"
+#include "BindingErrorTexts.h"
 #include "HeadlessGL.h"
 #include "HeadlessGLView.h"
 #include "LuaScriptTest.h"
@@ -23,17 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using HandlerType = ScriptHandlerMgr::HandlerType;
-
-std::string wrongCount(const std::string& display, int argc, int expected, const std::string& ending)
-{
-    return display + " has wrong number of arguments: " + std::to_string(argc) + ", was expecting " +
-           std::to_string(expected) + ending;
-}
-
-std::string invalidArguments(const std::string& binding)
-{
-    return "invalid arguments in function '" + binding + "'";
-}
 
 class ExtensionBindingsTest : public LuaScriptTest {
 protected:

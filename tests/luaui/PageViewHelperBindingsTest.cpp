@@ -20,21 +20,21 @@ protected:
 };
 
 // Three pages of 200 by 100, the list's own duration 1 s.
-const char* const kPages = "local function pages()\n"
-                           "  local p = fwui.PageView:create()\n"
-                           "  p:setContentSize({ width = 200, height = 100 })\n"
-                           "  for i = 1, 3 do p:addPage(fwui.Widget:create()) end\n"
-                           "  p:doLayout()\n"
-                           "  p:setScrollDuration(1)\n"
-                           "  return p\n"
-                           "end\n";
+const char* const kPagesMaker = "local function pages()\n"
+                                "  local p = fwui.PageView:create()\n"
+                                "  p:setContentSize({ width = 200, height = 100 })\n"
+                                "  for i = 1, 3 do p:addPage(fwui.Widget:create()) end\n"
+                                "  p:doLayout()\n"
+                                "  p:setScrollDuration(1)\n"
+                                "  return p\n"
+                                "end\n";
 
 TEST_F(PageViewHelperBindingsTest, PageTurnsTakeTheListDurationOrTheirOwn)
 {
-    run(std::string(kPages) + "untimed = pages():scrollToPage(1)\n"
-                              "timed = pages():scrollToPage(1, 0.5)\n"
-                              "item = pages():scrollToItem(2, 0.5)\n"
-                              "for _, p in ipairs({ untimed, timed, item }) do p:update(0.5) end");
+    run(std::string(kPagesMaker) + "untimed = pages():scrollToPage(1)\n"
+                                   "timed = pages():scrollToPage(1, 0.5)\n"
+                                   "item = pages():scrollToItem(2, 0.5)\n"
+                                   "for _, p in ipairs({ untimed, timed, item }) do p:update(0.5) end");
     EXPECT_EQ(value("untimed:getInnerContainerPosition().x > -200"), "true");
     EXPECT_EQ(value("timed:getInnerContainerPosition().x"), "-200");
     EXPECT_EQ(value("item:getInnerContainerPosition().x"), "-400");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BindingErrorTexts.h"
 #include "LuaScriptTest.h"
 #include "base/AutoreleasePool.h"
 #include "scripting/lua-bindings/manual/ui/lua_fw_ui_manual.hpp"
@@ -39,19 +40,6 @@ protected:
 inline bool endsWith(const std::string& text, const std::string& ending)
 {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
-// "<display> has wrong number of arguments: <argc>, was expecting <expected>"
-// followed by the ending.
-inline std::string wrongCount(const std::string& display, int argc, int expected, const std::string& ending)
-{
-    return display + " has wrong number of arguments: " + std::to_string(argc) + ", was expecting " +
-           std::to_string(expected) + ending;
-}
-
-inline std::string invalidArguments(const std::string& binding)
-{
-    return "invalid arguments in function '" + binding + "'";
 }
 
 } // namespace fw::test

@@ -12,14 +12,14 @@ class ViewListenerBindingsTest : public UiScriptTest {};
 
 // Three pages of 200 by 100 in a page view `p`; `log` collects what the
 // handlers hear; `turn` scrolls to a page and lets the scroll end.
-const char* const kPages = "log = {}\n"
-                           "local function note(what) return function(sender, kind)\n"
-                           "  log[#log + 1] = what .. ' ' .. tolua.type(sender) .. ' ' .. kind end end\n"
-                           "p = fwui.PageView:create()\n"
-                           "p:setContentSize({ width = 200, height = 100 })\n"
-                           "for i = 1, 3 do p:addPage(fwui.Widget:create()) end\n"
-                           "p:doLayout()\n"
-                           "function turn(page) p:scrollToPage(page, 0.2); p:update(0.3); p:update(0.3) end\n";
+const char* const kListenedPages = "log = {}\n"
+                                   "local function note(what) return function(sender, kind)\n"
+                                   "  log[#log + 1] = what .. ' ' .. tolua.type(sender) .. ' ' .. kind end end\n"
+                                   "p = fwui.PageView:create()\n"
+                                   "p:setContentSize({ width = 200, height = 100 })\n"
+                                   "for i = 1, 3 do p:addPage(fwui.Widget:create()) end\n"
+                                   "p:doLayout()\n"
+                                   "function turn(page) p:scrollToPage(page, 0.2); p:update(0.3); p:update(0.3) end\n";
 
 TEST_F(ViewListenerBindingsTest, TextFieldHandlersHearTheKeyboardFlags)
 {
@@ -58,11 +58,11 @@ TEST_F(ViewListenerBindingsTest, ListViewsKeepListAndScrollEventsApart)
 // script's scroll listener takes it, and a later page listener takes it back.
 TEST_F(ViewListenerBindingsTest, PageAndScrollListenersTakeTheSameCallback)
 {
-    run(std::string(kPages) + "p:addScrollViewEventListener(note('scroll'))\n"
-                              "turn(1)\n"
-                              "log.scrolled = #log\n"
-                              "p:addEventListener(note('page'))\n"
-                              "turn(2)");
+    run(std::string(kListenedPages) + "p:addScrollViewEventListener(note('scroll'))\n"
+                                      "turn(1)\n"
+                                      "log.scrolled = #log\n"
+                                      "p:addEventListener(note('page'))\n"
+                                      "turn(2)");
     EXPECT_EQ(value("log.scrolled > 0 and log[1]:match('^scroll fwui.PageView %d+$') ~= nil"), "true");
     EXPECT_EQ(value("(function() for i = log.scrolled + 1, #log do if log[i]:find('scroll') then return 'heard' "
                     "end end; return 'quiet' end)()"),

@@ -13,7 +13,7 @@ using fw::test::TestCertificates;
 using fw::test::TlsIdentity;
 
 // One authority for the whole run; key generation is the slow part.
-const TestCertificates& authority()
+const TestCertificates& httpsAuthority()
 {
     static TestCertificates certificates;
     return certificates;
@@ -27,7 +27,7 @@ protected:
         char pattern[] = "/tmp/fw-https-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        ASSERT_TRUE(authority().writeAuthorityDer(folder + "/anchor.der"));
+        ASSERT_TRUE(httpsAuthority().writeAuthorityDer(folder + "/anchor.der"));
     }
     void TearDown() override
     {
@@ -57,13 +57,13 @@ TEST_F(HttpsTest, TheConfiguredAuthorityIsTheOnlyTrustAnchor)
         bool reached;
     };
     const Case cases[] = {
-        {"server signed by the anchor", folder + "/anchor.der", authority().issueForLoopback(), true},
-        {"the ending is replaced by .der", folder + "/anchor.crt", authority().issueForLoopback(), true},
-        {"certificate for another host", folder + "/anchor.der", authority().issue({"elsewhere.test"}, {}), false},
+        {"server signed by the anchor", folder + "/anchor.der", httpsAuthority().issueForLoopback(), true},
+        {"the ending is replaced by .der", folder + "/anchor.crt", httpsAuthority().issueForLoopback(), true},
+        {"certificate for another host", folder + "/anchor.der", httpsAuthority().issue({"elsewhere.test"}, {}), false},
         {"self-signed server", folder + "/anchor.der", TestCertificates::selfSigned({"localhost"}, {"127.0.0.1"}),
          false},
-        {"anchor file missing", folder + "/absent.der", authority().issueForLoopback(), false},
-        {"system store does not know the test authority", "", authority().issueForLoopback(), false},
+        {"anchor file missing", folder + "/absent.der", httpsAuthority().issueForLoopback(), false},
+        {"system store does not know the test authority", "", httpsAuthority().issueForLoopback(), false},
         {"self-signed server with the system store", "", TestCertificates::selfSigned({"localhost"}, {"127.0.0.1"}),
          false},
     };

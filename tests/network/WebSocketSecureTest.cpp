@@ -13,7 +13,7 @@ using fw::test::TlsIdentity;
 
 // Secure sockets check servers against the system's trust store, which for
 // this test program holds the test authority alone.
-const TestCertificates& authority()
+const TestCertificates& trustedAuthority()
 {
     return fw::test::SystemTrustedAuthority::authority();
 }
@@ -26,8 +26,8 @@ TEST(WebSocketSecure, ServersAreVerifiedByCertificateAndHostName)
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"signed by a trusted authority", authority().issueForLoopback(), {"open", "text:secret"}},
-        {"certificate for another host", authority().issue({"elsewhere.test"}, {}), {"error:1", "close"}},
+        {"signed by a trusted authority", trustedAuthority().issueForLoopback(), {"open", "text:secret"}},
+        {"certificate for another host", trustedAuthority().issue({"elsewhere.test"}, {}), {"error:1", "close"}},
         {"self-signed", TestCertificates::selfSigned({"localhost"}, {"127.0.0.1"}), {"error:1", "close"}},
     };
     for (const Case& c : cases) {
@@ -42,7 +42,7 @@ TEST(WebSocketSecure, ServersAreVerifiedByCertificateAndHostName)
 
 TEST(WebSocketSecure, SeveralSecureSocketsConnectAtOnce)
 {
-    WebSocketTestServer server(authority().issueForLoopback());
+    WebSocketTestServer server(trustedAuthority().issueForLoopback());
     Recorder recorders[4];
     std::vector<std::unique_ptr<WebSocket>> sockets;
     for (Recorder& recorder : recorders) {

@@ -16,7 +16,7 @@ using plat::ui::TextView;
 
 namespace {
 
-struct Recorder : plat::ui::TextViewDelegate {
+struct TextEditRecorder : plat::ui::TextViewDelegate {
     bool allowBegin = true;
     std::string refuse; // a replacement refused
     std::vector<std::string> events;
@@ -47,7 +47,7 @@ TEST_F(TextInputTest, TypingIsOfferedToTheDelegateAndReturnTypesALineBreak)
 {
     auto view = add<TextView>(root());
     view->setFrame(plat::Rect{{10, 10}, {200, 80}});
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<TextEditRecorder>();
     recorder->refuse = "!";
     view->setDelegate(recorder);
     ASSERT_TRUE(driver.tap(view.get())) << driver.lastRefusal();
@@ -68,7 +68,7 @@ TEST_F(TextInputTest, ANonEditableOrRefusingViewTakesNoText)
 {
     auto view = add<TextView>(root());
     view->setFrame(plat::Rect{{10, 10}, {200, 80}});
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<TextEditRecorder>();
     view->setDelegate(recorder);
     recorder->allowBegin = false;
     EXPECT_FALSE(view->insertText("x"));

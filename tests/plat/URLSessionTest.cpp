@@ -34,7 +34,7 @@ namespace {
 constexpr double kWait = 20.0; // real seconds, a bound only
 
 // Everything the delegate hears, in order.
-struct Recorder : plat::URLSessionDelegate {
+struct SessionRecorder : plat::URLSessionDelegate {
     void didReceiveResponse(URLSessionTask&, const plat::HTTPURLResponse& r) override
     {
         events += "response ";
@@ -101,10 +101,10 @@ protected:
     }
 
     // Runs one task to its end and answers what its delegate heard.
-    std::shared_ptr<Recorder> run(const URLRequest& request, bool download = false,
-                                  plat::URLSessionConfiguration configuration = {})
+    std::shared_ptr<SessionRecorder> run(const URLRequest& request, bool download = false,
+                                         plat::URLSessionConfiguration configuration = {})
     {
-        auto recorder = std::make_shared<Recorder>();
+        auto recorder = std::make_shared<SessionRecorder>();
         auto session = URLSession::sessionWithConfiguration(configuration, recorder);
         auto task = download ? session->downloadTaskWithRequest(request) : session->dataTaskWithRequest(request);
         task->resume();
@@ -174,7 +174,7 @@ TEST_F(URLSessionTest, ASuspendedDownloadContinuesWhereItStoodOnResume)
         gate.wait();
         return ServerResponse::text(200, content);
     });
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<SessionRecorder>();
     auto session = URLSession::sessionWithConfiguration({}, recorder);
     auto task = session->downloadTaskWithRequest(requestFor(server.url("/pkg/b.zip")));
     task->resume();
@@ -292,7 +292,7 @@ TEST_F(URLSessionTest, CancellingEndsTheTaskAsCancelledAndDeliversNothingElse)
         response.delay = std::chrono::seconds(60);
         return response;
     });
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<SessionRecorder>();
     auto session = URLSession::sessionWithConfiguration({}, recorder);
     auto running = session->dataTaskWithRequest(requestFor(server.url("/slow")));
     auto neverStarted = session->dataTaskWithRequest(requestFor(server.url("/slow")));
@@ -318,7 +318,7 @@ TEST_F(URLSessionTest, WaitingForTransfersEndsOnceEveryEndIsPosted)
         return ServerResponse::text(200, "late");
     });
     EXPECT_TRUE(URLSession::waitForTransfers(kWait)); // whatever an earlier test left
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<SessionRecorder>();
     auto session = URLSession::sessionWithConfiguration({}, recorder);
     session->dataTaskWithRequest(requestFor(server.url("/held")))->resume();
     session->finishTasksAndInvalidate();

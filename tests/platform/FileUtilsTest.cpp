@@ -26,7 +26,7 @@ using fw::ValueVector;
 namespace {
 
 std::vector<std::string> g_logLines;
-void captureLog(const char* line, size_t length)
+void captureFileUtilsLog(const char* line, size_t length)
 {
     g_logLines.emplace_back(line, length);
 }
@@ -698,7 +698,7 @@ TEST_F(FileUtilsTest, RemoveDirectoryTakesThePathLiterally)
 
 TEST_F(FileUtilsTest, RemoveDirectoryReportsTheEntryItCouldNotRemove)
 {
-    fw::setLogSink(captureLog);
+    fw::setLogSink(captureFileUtilsLog);
     // Entries of the process file system can never be removed.
     EXPECT_FALSE(fu->removeDirectory("/proc/self/fdinfo"));
     ASSERT_EQ(g_logLines.size(), 1u);

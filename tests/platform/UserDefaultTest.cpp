@@ -23,7 +23,7 @@ using plat::DefaultsStore;
 namespace {
 
 std::vector<std::string> g_lines;
-void captureLog(const char* line, size_t length)
+void captureDefaultsLog(const char* line, size_t length)
 {
     g_lines.emplace_back(line, length - 1); // without the line feed
 }
@@ -47,7 +47,7 @@ protected:
         ud = UserDefault::getInstance();
         ASSERT_NE(ud, nullptr);
         g_lines.clear();
-        fw::setLogSink(captureLog);
+        fw::setLogSink(captureDefaultsLog);
     }
     void TearDown() override
     {

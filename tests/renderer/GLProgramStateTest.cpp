@@ -17,7 +17,7 @@
 namespace fw::test {
 namespace {
 
-const char* const kVertex = R"(
+const char* const kColorOffsetVertex = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
@@ -68,7 +68,7 @@ class GLProgramStateTest : public GLTest {
 protected:
     GLProgram* make(const char* fragment)
     {
-        GLProgram* program = GLProgram::createWithByteArrays(kVertex, fragment);
+        GLProgram* program = GLProgram::createWithByteArrays(kColorOffsetVertex, fragment);
         EXPECT_NE(program, nullptr);
         EXPECT_NE(program ? program->getProgram() : 0u, 0u);
         return program;
@@ -308,7 +308,7 @@ TEST_F(GLProgramStateTest, ShaderFilesCompileOnceButGiveDistinctStates)
     const std::string vertexPath = std::string(folder) + "/a.vert";
     const std::string fragmentPath = std::string(folder) + "/a.frag";
     const std::string brokenPath = std::string(folder) + "/broken.frag";
-    for (const auto& file : {std::make_pair(vertexPath, kVertex), std::make_pair(fragmentPath, kTwoSamplers),
+    for (const auto& file : {std::make_pair(vertexPath, kColorOffsetVertex), std::make_pair(fragmentPath, kTwoSamplers),
                              std::make_pair(brokenPath, "void main() { oops }")}) {
         FILE* out = std::fopen(file.first.c_str(), "wb");
         ASSERT_NE(out, nullptr);

@@ -265,3 +265,5 @@ TEST_F(RenderCommandTest, AGroupCommandMayOutliveItsRenderer)
 
 } // namespace
 } // namespace fw::test
+
+#undef XXH_INLINE_ALL

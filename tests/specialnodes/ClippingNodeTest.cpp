@@ -18,9 +18,6 @@ namespace {
 
 class ClippingNodeTest : public SceneFrameTest {};
 
-const Color4F kGreenF(0.0f, 1.0f, 0.0f, 1.0f);
-const Color4F kRedF(1.0f, 0.0f, 0.0f, 1.0f);
-
 TEST_F(ClippingNodeTest, ChildrenShowInsideOrOutsideTheStencil)
 {
     struct Case {

@@ -13,8 +13,6 @@ namespace {
 
 class ClippingRectangleNodeTest : public SceneFrameTest {};
 
-const Color4F kGreenF(0.0f, 1.0f, 0.0f, 1.0f);
-
 TEST_F(ClippingRectangleNodeTest, TheRegionFollowsPositionAndScalesButNotTurns)
 {
     struct Probe {

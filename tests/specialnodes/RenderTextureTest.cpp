@@ -28,9 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Color4F kGreenF(0.0f, 1.0f, 0.0f, 1.0f);
-const Color4F kRedF(1.0f, 0.0f, 0.0f, 1.0f);
-
 // The RGBA of an image's pixel at (x, y) in its own row order.
 Pixel imagePixel(const Image* image, int x, int y)
 {

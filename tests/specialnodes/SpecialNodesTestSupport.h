@@ -26,6 +26,10 @@ const Pixel kGreen{0, 255, 0, 255};
 const Pixel kRed{255, 0, 0, 255};
 const Pixel kBlue{0, 0, 255, 255};
 
+// The same colours to draw with.
+const Color4F kRedF(1.0f, 0.0f, 0.0f, 1.0f);
+const Color4F kGreenF(0.0f, 1.0f, 0.0f, 1.0f);
+
 class SceneFrameTest : public StencilDirectorTest {
 protected:
     void SetUp() override

@@ -12,28 +12,28 @@
 namespace fw::test {
 namespace {
 
-using Make = std::function<TransitionSceneOriented*(float, Scene*, int)>;
+using MakeFlip = std::function<TransitionSceneOriented*(float, Scene*, int)>;
 // An orientation, or none for the creator without one.
 constexpr int kNone = -1;
 
-struct Kind {
+struct FlipKind {
     const char* name;
     std::function<TransitionSceneOriented*(float, Scene*)> makeDefault;
-    Make make;
+    MakeFlip make;
     // The orientation that turns the scenes with a growing z angle.
     int growingWith;
 };
 
 template <class T>
-Kind kind(const char* name, int growingWith)
+FlipKind kind(const char* name, int growingWith)
 {
     return {name, [](float t, Scene* s) { return T::create(t, s); },
             [](float t, Scene* s, int orientation) { return T::create(t, s, orientation); }, growingWith};
 }
 
-const std::vector<Kind>& kinds()
+const std::vector<FlipKind>& flipKinds()
 {
-    static const std::vector<Kind> all = {
+    static const std::vector<FlipKind> all = {
         kind<TransitionFlipX>("flip X", 1),
         kind<TransitionFlipY>("flip Y", 0),
         kind<TransitionFlipAngular>("flip angular", 1),
@@ -49,7 +49,7 @@ protected:
     // Starts the flip, takes the step that begins its actions, and runs a
     // quarter of its two seconds: the outgoing scene is half way through
     // its turn.
-    RecordingScene* runToAQuarter(const Kind& k, int orientation)
+    RecordingScene* runToAQuarter(const FlipKind& k, int orientation)
     {
         RecordingScene* in = greenScene();
         start(orientation == kNone ? k.makeDefault(2.0f, in) : k.make(2.0f, in, orientation));
@@ -70,7 +70,7 @@ TEST_F(FlipTransitionTest, TheOrientationPicksTheWayTheScenesTurn)
 {
     // The outgoing scene's top right corner comes towards the viewer when
     // its z angle grows (delta +90) and goes away when it shrinks (-90).
-    for (const Kind& k : kinds()) {
+    for (const FlipKind& k : flipKinds()) {
         for (int orientation : {kNone, 0, 1, 5}) {
             SCOPED_TRACE(std::string(k.name) + ", orientation " + std::to_string(orientation));
             const int effective = orientation == kNone ? 1 : orientation;
@@ -89,7 +89,7 @@ TEST_F(FlipTransitionTest, TheOrientationPicksTheWayTheScenesTurn)
 
 TEST_F(FlipTransitionTest, TheScenesChangePlacesAtTheMiddle)
 {
-    for (const Kind& k : kinds()) {
+    for (const FlipKind& k : flipKinds()) {
         SCOPED_TRACE(k.name);
         RecordingScene* in = runToAQuarter(k, kNone);
         EXPECT_TRUE(outScene->isVisible());
@@ -104,7 +104,7 @@ TEST_F(FlipTransitionTest, TheScenesChangePlacesAtTheMiddle)
 
 TEST_F(FlipTransitionTest, ZoomFlipsShrinkTheOutgoingSceneToHalfAndGrowTheIncomingOneFromIt)
 {
-    for (const Kind& k : kinds()) {
+    for (const FlipKind& k : flipKinds()) {
         SCOPED_TRACE(k.name);
         const bool zoom = std::string(k.name).rfind("zoom", 0) == 0;
         RecordingScene* in = runToAQuarter(k, kNone);

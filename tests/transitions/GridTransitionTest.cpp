@@ -48,7 +48,7 @@ struct Made {
     std::vector<NodeGrid*> proxies;
 };
 
-using Make = std::function<Made(float, Scene*)>;
+using MakeGrid = std::function<Made(float, Scene*)>;
 
 template <class T>
 Made withOutProxy(float t, Scene* scene)
@@ -75,9 +75,9 @@ Made pageTurn(float t, Scene* scene, bool backwards)
     return {transition, {transition->inProxy(), transition->outProxy()}};
 }
 
-const std::vector<std::pair<const char*, Make>>& kinds()
+const std::vector<std::pair<const char*, MakeGrid>>& gridKinds()
 {
-    static const std::vector<std::pair<const char*, Make>> all = {
+    static const std::vector<std::pair<const char*, MakeGrid>> all = {
         {"turn off tiles", withOutProxy<TransitionTurnOffTiles>},
         {"fade TR", withOutProxy<TransitionFadeTR>},
         {"fade BL", withOutProxy<TransitionFadeBL>},
@@ -94,7 +94,7 @@ const std::vector<std::pair<const char*, Make>>& kinds()
 class GridTransitionTest : public TransitionTest {
 protected:
     // Starts the transition and takes the step that begins its effect.
-    Made begin(const Make& make, float duration, RecordingScene* in)
+    Made begin(const MakeGrid& make, float duration, RecordingScene* in)
     {
         Made made = make(duration, in);
         keep(made.transition);
@@ -144,13 +144,13 @@ TEST_F(GridTransitionTest, TheGridFollowsTheWindowsShape)
 {
     struct Case {
         const char* name;
-        Make make;
+        MakeGrid make;
         Size window;
         Size grid;
     };
-    const Make turnOff = withOutProxy<TransitionTurnOffTiles>;
-    const Make fadeUp = withOutProxy<TransitionFadeUp>;
-    const Make page = [](float t, Scene* s) { return pageTurn(t, s, false); };
+    const MakeGrid turnOff = withOutProxy<TransitionTurnOffTiles>;
+    const MakeGrid fadeUp = withOutProxy<TransitionFadeUp>;
+    const MakeGrid page = [](float t, Scene* s) { return pageTurn(t, s, false); };
     const Case cases[] = {
         {"turn off tiles, landscape", turnOff, Size(960, 640), Size(18, 12)},
         {"turn off tiles, portrait", turnOff, Size(640, 960), Size(8, 12)},
@@ -176,7 +176,7 @@ TEST_F(GridTransitionTest, TheGridFollowsTheWindowsShape)
 
 TEST_F(GridTransitionTest, EveryKindEndsWithItsGridsOffAndNoSceneLeftOnAProxy)
 {
-    for (const auto& [name, make] : kinds()) {
+    for (const auto& [name, make] : gridKinds()) {
         SCOPED_TRACE(name);
         RecordingScene* in = greenScene();
         const Made made = begin(make, 0.25f, in);
@@ -202,7 +202,7 @@ TEST_F(GridTransitionTest, TheTileTransitionsUncoverTheIncomingSceneWhereTheirSw
 {
     struct Case {
         const char* name;
-        Make make;
+        MakeGrid make;
         // Part-way: where the incoming scene already shows, and where the
         // outgoing one still does.
         Vec2 showsIn;
@@ -250,7 +250,7 @@ TEST_F(GridTransitionTest, TurningOffTilesTakesTheSameShuffledOrderEveryTime)
 
 TEST_F(GridTransitionTest, ASplitShowsTheOutgoingSceneThenTheIncomingOneThroughTheOneProxy)
 {
-    for (const Make& make : {Make(splitCols), Make(splitRows)}) {
+    for (const MakeGrid& make : {MakeGrid(splitCols), MakeGrid(splitRows)}) {
         RecordingScene* in = greenScene();
         const Made made = begin(make, 1.0f, in);
         NodeGrid* proxy = made.proxies.front();
@@ -318,7 +318,7 @@ TEST_F(GridTransitionTest, APageTurnedBackwardsLaysTheIncomingSceneOverTheOutgoi
 
 TEST_F(GridTransitionTest, ATransitionDroppedHalfWayStopsItsEffectAndLetsGoOfItsScenes)
 {
-    for (const auto& [name, make] : kinds()) {
+    for (const auto& [name, make] : gridKinds()) {
         SCOPED_TRACE(name);
         RecordingScene* in = greenScene();
         const Made made = begin(make, 1.0f, in);

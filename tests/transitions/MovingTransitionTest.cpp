@@ -24,11 +24,6 @@ protected:
     }
 };
 
-std::string str(const Vec2& v)
-{
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
-}
-
 ::testing::AssertionResult placedAt(const Node* node, const Vec2& expected)
 {
     const Vec2& p = node->getPosition();

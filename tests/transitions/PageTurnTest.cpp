@@ -15,8 +15,6 @@ namespace {
 // A page of 48 x 64 from x = 16, on a 4 x 4 grid: points 12 apart across
 // and 16 apart up.
 const Rect kPage(16, 0, 48, 64);
-const Color4F kRedF(1.0f, 0.0f, 0.0f, 1.0f);
-const Color4F kGreenF(0.0f, 1.0f, 0.0f, 1.0f);
 
 class PageTurnTest : public GridSceneTest {
 protected:

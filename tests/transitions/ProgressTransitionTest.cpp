@@ -19,10 +19,10 @@
 namespace fw::test {
 namespace {
 
-using Make = std::function<TransitionScene*(float, Scene*)>;
+using MakeProgress = std::function<TransitionScene*(float, Scene*)>;
 
 template <class T>
-Make maker()
+MakeProgress maker()
 {
     return [](float t, Scene* s) { return T::create(t, s); };
 }
@@ -55,7 +55,7 @@ TEST_F(ProgressTransitionTest, EachKindWipesItsPictureInItsOwnShape)
     // one. Points in pixels from the bottom left.
     struct Case {
         const char* name;
-        Make make;
+        MakeProgress make;
         float percentage;
         std::vector<Vec2> red;
         std::vector<Vec2> green;
@@ -137,7 +137,7 @@ TEST_F(ProgressTransitionTest, WithNoTimeThePictureTransitionsEndAtOnceAndHandOv
 {
     struct Case {
         const char* name;
-        Make make;
+        MakeProgress make;
     };
     const Case cases[] = {
         {"cross-fade", maker<TransitionCrossFade>()},
@@ -171,7 +171,7 @@ TEST_F(ProgressTransitionTest, WithoutAPictureOrATimerTheTransitionHandsOverAtOn
     const float tooWide = static_cast<float>(maxSize) + 1.0f;
     struct Case {
         const char* name;
-        Make make;
+        MakeProgress make;
         float width;
     };
     const Case cases[] = {
@@ -203,7 +203,7 @@ TEST_F(ProgressTransitionTest, ATransitionDroppedHalfWayLeavesNothingOfItsOwnRun
     // A paused leftover would hold its node (and the pictures) for ever.
     struct Case {
         const char* name;
-        Make make;
+        MakeProgress make;
     };
     const Case cases[] = {
         {"fade", maker<TransitionFade>()},

@@ -15,6 +15,11 @@
 
 namespace fw::test {
 
+inline std::string str(const Vec2& v)
+{
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+}
+
 inline std::string str(const Mat4& m)
 {
     std::string out = "[";

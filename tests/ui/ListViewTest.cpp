@@ -15,8 +15,6 @@ using ui::ListView;
 using Magnetic = ListView::MagneticType;
 using ListEvent = ListView::EventType;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 class ProbeListView : public ListView {
 public:
     static ProbeListView* create()

@@ -16,8 +16,6 @@ namespace {
 using ui::PageView;
 using ui::PageViewIndicator;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 class ProbePageView : public PageView {
 public:
     static ProbePageView* create()

@@ -9,8 +9,6 @@
 namespace fw::test {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // A vertical 200 x 100 view at (100, 100) of the window; its container is
 // 200 x 1000, top shown (y = -900) and bottom shown at y = 0.
 class ScrollViewMotion : public UiGLTest {

@@ -19,6 +19,9 @@ using ui::ScrollViewBar;
 using Direction = ScrollView::Direction;
 using ScrollEvent = ScrollView::EventType;
 
+// One frame of the scroll tests' updates, in seconds.
+constexpr float kFrame = 1.0f / 60.0f;
+
 inline const char* scrollEventName(ScrollEvent event)
 {
     static const char* const names[] = {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ObjcRuntime.h"
+#include "scripting/lua-bindings/manual/LuaConversionSupport.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -14,6 +15,7 @@ namespace fw {
 
 namespace {
 
+using luaconv::textAt;
 using objc::Object;
 
 constexpr const char* kFunctionIds = "lua_bridge_function_id";
@@ -40,19 +42,6 @@ void pushRegistryTable(lua_State* L, const char* name)
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
-}
-
-// Text of a string or number argument; false for anything else.
-bool textAt(lua_State* L, int index, std::string* out)
-{
-    const int type = lua_type(L, index);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER) {
-        return false;
-    }
-    size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
-    out->assign(text, length);
-    return true;
 }
 
 // The table at index as a dictionary: booleans and numbers become numbers

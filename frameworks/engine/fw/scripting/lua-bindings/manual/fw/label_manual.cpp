@@ -45,7 +45,7 @@ std::string textAt(lua_State* L, int lo)
 
 // A number argument, truncated (saturating); def when absent, 0 for a value
 // that is no number.
-int intAt(lua_State* L, int lo, int def)
+int intArgumentOr(lua_State* L, int lo, int def)
 {
     if (lua_gettop(L) < lo) {
         return def;
@@ -80,8 +80,8 @@ int lua_fw_Label_createWithTTFConfig(lua_State* L)
             !luaval_to_std_string(L, 3, &text, "lua_fw_Label_createWithTTF")) {
             return 0;
         }
-        const int hAlignment = intAt(L, 4, 1);
-        const int maxLineWidth = intAt(L, 5, 0);
+        const int hAlignment = intArgumentOr(L, 4, 1);
+        const int maxLineWidth = intArgumentOr(L, 5, 0);
         label = Label::createWithTTF(config, text, static_cast<TextHAlignment>(hAlignment), maxLineWidth);
     }
     object_to_luaval<Label>(L, "fw.Label", label);
@@ -102,8 +102,8 @@ int lua_fw_Label_createWithTTF(lua_State* L)
         if (lua_istable(L, 5) && !luaval_to_size(L, 5, &dimensions, "lua_fw_Label_createWithTTF")) {
             dimensions = Size::ZERO;
         }
-        const int hAlignment = intAt(L, 6, 0);
-        const int vAlignment = intAt(L, 7, 0);
+        const int hAlignment = intArgumentOr(L, 6, 0);
+        const int vAlignment = intArgumentOr(L, 7, 0);
         label = Label::createWithTTF(text, fontFile, fontSize, dimensions, static_cast<TextHAlignment>(hAlignment),
                                      static_cast<TextVAlignment>(vAlignment));
     }

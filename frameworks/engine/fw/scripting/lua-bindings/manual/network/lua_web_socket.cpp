@@ -22,7 +22,7 @@ namespace {
 using fw::LuaWebSocket;
 using fw::ScriptHandlerMgr;
 
-constexpr const char* kLuaType = "fw.WebSocket";
+constexpr const char* kWebSocketLuaType = "fw.WebSocket";
 
 // Arguments are tested the way tolua++ tests them; a failed test raises
 // tolua++'s error with the function's message, which names the argument.
@@ -57,7 +57,7 @@ int pushNewSocket(lua_State* L, const std::string& url, const std::vector<std::s
         lua_pushnil(L);
         return 1;
     }
-    tolua_pushusertype(L, socket, kLuaType);
+    tolua_pushusertype(L, socket, kWebSocketLuaType);
     tolua_register_gc(L, lua_gettop(L));
     socket->init(*socket, url, protocols.empty() ? nullptr : &protocols);
     return 1;
@@ -73,7 +73,7 @@ std::string stringAt(lua_State* L, int index)
 int lua_fw_WebSocket_create(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertable(L, 1, kLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
+    if (!tolua_isusertable(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isnoobj(L, 3, &error)) {
         return typeError(L, "#ferror in function 'create'.", &error);
     }
@@ -83,7 +83,7 @@ int lua_fw_WebSocket_create(lua_State* L)
 int lua_fw_WebSocket_createByAProtocol(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertable(L, 1, kLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
+    if (!tolua_isusertable(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isstring(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error)) {
         return typeError(L, "#ferror in function 'createByAProtocol'.", &error);
     }
@@ -93,7 +93,7 @@ int lua_fw_WebSocket_createByAProtocol(lua_State* L)
 int lua_fw_WebSocket_createByProtocolArray(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertable(L, 1, kLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
+    if (!tolua_isusertable(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isusertype(L, 3, "FWArray", 0, &error) || !tolua_isnoobj(L, 4, &error)) {
         return typeError(L, "#ferror in function 'createByProtocolArray'.", &error);
     }
@@ -118,7 +118,7 @@ int lua_fw_WebSocket_createByProtocolArray(lua_State* L)
 int lua_fw_WebSocket_getReadyState(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
+    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
         return typeError(L, "#ferror in function 'getReadyState'.", &error);
     }
     LuaWebSocket* socket = socketAt(L);
@@ -129,7 +129,7 @@ int lua_fw_WebSocket_getReadyState(lua_State* L)
 int lua_fw_WebSocket_close(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
+    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
         return typeError(L, "#ferror in function 'close'.", &error);
     }
     // The close handler runs before this returns; the object stays alive on
@@ -143,7 +143,7 @@ int lua_fw_WebSocket_close(lua_State* L)
 int lua_fw_WebSocket_sendString(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
+    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isnoobj(L, 3, &error)) {
         return typeError(L, "#ferror in function 'sendString'.", &error);
     }
@@ -179,8 +179,9 @@ bool handlerKind(lua_State* L, int index, ScriptHandlerMgr::HandlerType* kind)
 int lua_fw_WebSocket_registerScriptHandler(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &error) || !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &error) ||
-        !tolua_isnumber(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error)) {
+    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) ||
+        !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &error) || !tolua_isnumber(L, 3, 0, &error) ||
+        !tolua_isnoobj(L, 4, &error)) {
         return typeError(L, "#ferror in function 'registerScriptHandler'.", &error);
     }
     LuaWebSocket* socket = liveSocket(L, "lua_fw_WebSocket_registerScriptHandler");
@@ -194,7 +195,7 @@ int lua_fw_WebSocket_registerScriptHandler(lua_State* L)
 int lua_fw_WebSocket_unregisterScriptHandler(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &error) || !tolua_isnumber(L, 2, 0, &error) ||
+    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isnumber(L, 2, 0, &error) ||
         !tolua_isnoobj(L, 3, &error)) {
         return typeError(L, "#ferror in function 'unregisterScriptHandler'.", &error);
     }
@@ -211,12 +212,12 @@ int lua_fw_WebSocket_unregisterScriptHandler(lua_State* L)
 int register_script_websocket_class(lua_State* L)
 {
     tolua_open(L);
-    tolua_usertype(L, kLuaType);
+    tolua_usertype(L, kWebSocketLuaType);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "fw", 0);
     tolua_beginmodule(L, "fw");
-    tolua_cclass(L, "WebSocket", kLuaType, "", fw::luabind::collect<LuaWebSocket>);
+    tolua_cclass(L, "WebSocket", kWebSocketLuaType, "", fw::luabind::collect<LuaWebSocket>);
     tolua_beginmodule(L, "WebSocket");
     tolua_function(L, "create", lua_fw_WebSocket_create);
     tolua_function(L, "createByAProtocol", lua_fw_WebSocket_createByAProtocol);
@@ -235,7 +236,7 @@ int register_script_websocket_handlers(lua_State* L)
     if (L == nullptr) {
         return 0;
     }
-    lua_pushstring(L, kLuaType);
+    lua_pushstring(L, kWebSocketLuaType);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1)) {
         lua_pushstring(L, "registerScriptHandler");

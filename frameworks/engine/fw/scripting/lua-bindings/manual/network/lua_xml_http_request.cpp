@@ -21,11 +21,11 @@ using fw::saturatingCast;
 using fw::ScriptHandlerMgr;
 using fw::luabind::self;
 
-constexpr const char* kLuaType = "fw.XMLHttpRequest";
+constexpr const char* kXmlHttpRequestLuaType = "fw.XMLHttpRequest";
 
 LuaMinXmlHttpRequest* xhr(lua_State* L, const char* binding)
 {
-    return self<LuaMinXmlHttpRequest>(L, kLuaType, binding).get();
+    return self<LuaMinXmlHttpRequest>(L, kXmlHttpRequestLuaType, binding).get();
 }
 
 int argumentCount(lua_State* L)
@@ -167,7 +167,7 @@ int lua_XMLHttpRequest_constructor(lua_State* L)
         return fw::luabind::wrongCount(L, "XMLHttpRequest", argc, 0, fw::luabind::kMemberEnd);
     }
     auto* object = new LuaMinXmlHttpRequest();
-    toluafix_pushusertype_fwobject(L, static_cast<int>(object->_ID), &object->_luaID, object, kLuaType);
+    toluafix_pushusertype_fwobject(L, static_cast<int>(object->_ID), &object->_luaID, object, kXmlHttpRequestLuaType);
     // The user data owns the object's first reference and gives it back when
     // Lua collects it, so it must not be pinned the way objects owned by the
     // engine are: an unreachable request would then live as long as the state.
@@ -303,12 +303,12 @@ int lua_XMLHttpRequest_unregisterScriptHandler(lua_State* L)
 int register_script_xhr_class(lua_State* L)
 {
     tolua_open(L);
-    tolua_usertype(L, kLuaType);
+    tolua_usertype(L, kXmlHttpRequestLuaType);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "fw", 0);
     tolua_beginmodule(L, "fw");
-    tolua_cclass(L, "XMLHttpRequest", kLuaType, "fw.Ref", lua_XMLHttpRequest_collect);
+    tolua_cclass(L, "XMLHttpRequest", kXmlHttpRequestLuaType, "fw.Ref", lua_XMLHttpRequest_collect);
     tolua_beginmodule(L, "XMLHttpRequest");
     tolua_variable(L, "responseType", get_responseType, set_responseType);
     tolua_variable(L, "withCredentials", get_withCredentials, set_withCredentials);
@@ -331,7 +331,7 @@ int register_script_xhr_class(lua_State* L)
     tolua_endmodule(L);
     tolua_endmodule(L);
     tolua_endmodule(L);
-    g_luaType[typeid(LuaMinXmlHttpRequest).name()] = kLuaType;
-    g_typeCast["XMLHttpRequest"] = kLuaType;
+    g_luaType[typeid(LuaMinXmlHttpRequest).name()] = kXmlHttpRequestLuaType;
+    g_typeCast["XMLHttpRequest"] = kXmlHttpRequestLuaType;
     return 1;
 }

@@ -664,3 +664,5 @@ int register_all_fw_physics_manual(lua_State* L)
     fw::PhysicsWorld::setDeleteObserver(fw::luamanual::onWorldDeleted);
     return 0;
 }
+
+#undef FW_READ_POINTS

@@ -64,6 +64,8 @@ struct Options {
     int height = 640;
     Present present = Present::ReadBack;
     std::string saveFrame;
+    // The renderer samples texel-aligned batches nearest (its default).
+    bool nearestWhenTexelAligned = true;
 };
 
 const char* presentName(Present present)
@@ -99,7 +101,7 @@ void usage(const fw::bench::GameBenchmark& benchmark)
     }
     std::fprintf(stderr,
                  "usage: %s %sF [--game DIR] [--size WxH] [--warmup K] [--present read-back|finish|none]\n"
-                 "       [--save-frame FILE]\n"
+                 "       [--save-frame FILE] [--linear-always]\n"
                  "  %sF timed frames, 1..1000000; K untimed frames first, 0..1000000\n"
                  "  --finish is --present finish, --no-present is --present none\n",
                  benchmark.program.c_str(), names.c_str(), ranges.c_str());
@@ -142,6 +144,8 @@ bool parseOptions(const fw::bench::GameBenchmark& benchmark, int argc, char** ar
                 std::fprintf(stderr, "%s: --present takes read-back, finish or none\n", program);
                 return false;
             }
+        } else if (arg == "--linear-always") {
+            options->nearestWhenTexelAligned = false;
         } else if (arg == "--save-frame" && hasValue) {
             options->saveFrame = argv[++i];
         } else if (arg == "--game" && hasValue) {
@@ -261,6 +265,7 @@ int runGameBenchmark(const GameBenchmark& benchmark, int argc, char** argv)
         return 1;
     }
     fw::Director* director = fw::Director::getInstance();
+    director->getRenderer()->setNearestWhenTexelAligned(options.nearestWhenTexelAligned);
 
     int status = 0;
     if (!s_appDelegate.launched()) {

@@ -6,6 +6,7 @@
 //
 //   <program> COUNT... F [--game DIR] [--size WxH] [--warmup K]
 //                        [--present read-back|finish|none] [--save-frame FILE]
+//                        [--linear-always]
 //
 //   COUNT...     the benchmark's own counts (sprites, labels, systems...),
 //                each handed to the game in an environment variable
@@ -22,6 +23,10 @@
 //   --save-frame FILE  after the timed frames, the last frame read back and
 //                written to FILE as a PAM image (RGBA, top row first), to
 //                check that two builds draw the same pixels
+//   --linear-always  every batch samples as its texture is filtered: the
+//                renderer's nearest sampling of batches that land one texel
+//                to one pixel (Renderer::setNearestWhenTexelAligned) off, to
+//                compare its cost and picture in one build
 //
 // The phases: "Lua update" is the scheduler's update (the game's script and
 // the engine's scheduled updates), "render" is the renderer's clear and draw

@@ -180,7 +180,7 @@ protected:
         // The frame buffer the view presents: a surfaceless context has none
         // of its own. It is bound when the view is set, so it becomes the
         // director's default frame buffer.
-        if (!gl.open(960, 640)) {
+        if (!gl.open(960, 640, frameColour)) {
             GTEST_SKIP() << "No OpenGL ES 2.0 context from EGL on this machine (" << gl.why << ")";
         }
         DirectorTest::SetUp();
@@ -197,6 +197,9 @@ protected:
         }
     }
 
+    // What holds the frame's colour: a fixture that compares pictures byte
+    // for byte sets Texture (8 bits a channel) in its constructor.
+    HeadlessGL::Color frameColour = HeadlessGL::Color::Renderbuffer;
     HeadlessGL gl;
     // The context and its frame buffer under the names the tests use.
     std::unique_ptr<fw::host::GLContext>& context = gl.context;

@@ -68,7 +68,19 @@ public:
     void setOpacity(unsigned char value) { opacity = value; }
     int getOpacity() const { return opacity; }
 
-    void setLabel(const char* text) { label = text; }
+    void setLabel(const char* text)
+    {
+        label = text;
+        labelStorage = text;
+    }
+    // Calls the callback between taking its texts and joining them.
+    std::string joinAround(const std::string& first, const std::string& second)
+    {
+        if (callback) {
+            callback();
+        }
+        return first + "|" + second;
+    }
     const std::string& getLabel() const { return label; }
     const char* missingText() const { return nullptr; }
 
@@ -91,6 +103,8 @@ public:
     int matrixSets = 0;
     int opacity = 0;
     std::string label;
+    // Where the text setLabel was given lay.
+    const void* labelStorage = nullptr;
     Mode mode = Mode::OFF;
     Probe* child = nullptr;
     static inline int resets = 0;

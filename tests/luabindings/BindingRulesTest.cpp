@@ -133,6 +133,24 @@ TEST_F(BindingRulesTest, ArgumentsMeetTheirNativeTypes)
     EXPECT_EQ(_probe->position, Vec2(3, 9));
 }
 
+// A text longer than a string holds inline would cost an allocation per
+// call; the argument's storage is reused instead, and a call nested inside
+// another (a script called back from the native) borrows storage of its own.
+TEST_F(BindingRulesTest, StringArgumentsReuseTheirStorageAndSurviveNestedCalls)
+{
+    EXPECT_EQ(errorOf("p:setLabel('a text longer than a string holds inline')"), "");
+    const void* first = _probe->labelStorage;
+    EXPECT_EQ(errorOf("p:setLabel('another text longer than the inline room')"), "");
+    EXPECT_EQ(_probe->labelStorage, first) << "the second call reuses the room the first grew";
+    EXPECT_EQ(_probe->label, "another text longer than the inline room");
+
+    _probe->callback = [this] { EXPECT_EQ(errorOf("p:setLabel('a nested call with a long text of its own')"), ""); };
+    EXPECT_EQ(text("return p:joinAround('the first text of the outer call', 'the second text of the outer call')"),
+              "the first text of the outer call|the second text of the outer call");
+    EXPECT_EQ(_probe->label, "a nested call with a long text of its own");
+    _probe->callback = nullptr;
+}
+
 TEST_F(BindingRulesTest, ATableHoldingTheObjectActsAsIt)
 {
     EXPECT_TRUE(boolean("local t = {['.c_instance'] = p}\n"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #define XXH_INLINE_ALL
@@ -77,6 +78,76 @@ TEST(QuadCommandSharedIndices, TooManyQuadsLeaveTheCommandEmpty)
     over.init(0, 1u, nullptr, BlendFunc::DISABLE, quads.data(), QuadCommand::MAX_QUADS + 1, Mat4::IDENTITY, 0);
     EXPECT_EQ(over.getIndexCount(), 0);
     EXPECT_EQ(over.getVertexCount(), 0);
+}
+
+// A 64 x 32 texture; the quad shows the 10 x 20 texels from (8, 4), drawn
+// at (30, 40) in its own units, before the case changes it.
+V3F_C4B_T2F_Quad texelQuad()
+{
+    constexpr float w = 64.0f;
+    constexpr float h = 32.0f;
+    V3F_C4B_T2F_Quad quad;
+    quad.bl.vertices = Vec3(30, 40, 0);
+    quad.br.vertices = Vec3(40, 40, 0);
+    quad.tl.vertices = Vec3(30, 60, 0);
+    quad.tr.vertices = Vec3(40, 60, 0);
+    quad.bl.texCoords = Tex2F(8 / w, 24 / h);
+    quad.br.texCoords = Tex2F(18 / w, 24 / h);
+    quad.tl.texCoords = Tex2F(8 / w, 4 / h);
+    quad.tr.texCoords = Tex2F(18 / w, 4 / h);
+    return quad;
+}
+
+void moveX(V3F_C4B_T2F_Quad& quad, float dx)
+{
+    for (V3F_C4B_T2F* vertex : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+        vertex->vertices.x += dx;
+    }
+}
+
+TEST(QuadCommandTexelGrid, OnlyUnscaledQuadsOnWholeUnitsAndTexelsSitOnTheGrid)
+{
+    struct Case {
+        const char* name;
+        void (*change)(V3F_C4B_T2F_Quad&);
+        bool onGrid;
+    };
+    const Case cases[] = {
+        {"as made", [](V3F_C4B_T2F_Quad&) {}, true},
+        {"moved by whole units", [](V3F_C4B_T2F_Quad& q) { moveX(q, -25.0f); }, true},
+        {"moved by half a unit", [](V3F_C4B_T2F_Quad& q) { moveX(q, 0.5f); }, false},
+        {"wider than its texels", [](V3F_C4B_T2F_Quad& q) { q.br.vertices.x = q.tr.vertices.x = 41.0f; }, false},
+        {"showing half texels",
+         [](V3F_C4B_T2F_Quad& q) {
+             for (V3F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+                 v->texCoords.u += 0.5f / 64.0f;
+             }
+         },
+         false},
+        {"mirrored", [](V3F_C4B_T2F_Quad& q) { std::swap(q.bl.texCoords.u, q.br.texCoords.u); }, false},
+        {"upside down", [](V3F_C4B_T2F_Quad& q) { std::swap(q.bl.texCoords.v, q.tl.texCoords.v); }, false},
+        {"sheared", [](V3F_C4B_T2F_Quad& q) { q.tl.vertices.x = q.tl.vertices.x + 1.0f; }, false},
+        {"in front of the plane", [](V3F_C4B_T2F_Quad& q) { q.tr.vertices.z = 1.0f; }, false},
+        {"texture rotated",
+         [](V3F_C4B_T2F_Quad& q) {
+             const V3F_C4B_T2F_Quad was = q;
+             q.bl.texCoords = was.br.texCoords;
+             q.br.texCoords = was.tr.texCoords;
+             q.tr.texCoords = was.tl.texCoords;
+             q.tl.texCoords = was.bl.texCoords;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<V3F_C4B_T2F_Quad> quads(3, texelQuad());
+        c.change(quads[1]);
+        EXPECT_EQ(QuadCommand::quadsOnTexelGrid(quads.data(), 3, 64, 32), c.onGrid);
+    }
+    const V3F_C4B_T2F_Quad quad = texelQuad();
+    EXPECT_FALSE(QuadCommand::quadsOnTexelGrid(&quad, 1, 128, 32)) << "the texture's real size counts";
+    EXPECT_FALSE(QuadCommand::quadsOnTexelGrid(&quad, 0, 64, 32)) << "no quads";
+    EXPECT_FALSE(QuadCommand::quadsOnTexelGrid(&quad, 1, 0, 32));
 }
 
 TEST(TrianglesCommandInit, TheIndexCountIsCutToWholeTriangles)

@@ -94,4 +94,7 @@ void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, G
 
 FW_GL_WRAP(glPixelStorei, (GLenum name, GLint value), (name, value), {name, value})
 
+// ints: target, parameter name, value.
+FW_GL_WRAP(glTexParameteri, (GLenum target, GLenum name, GLint value), (target, name, value), {target, name, value})
+
 } // extern "C"

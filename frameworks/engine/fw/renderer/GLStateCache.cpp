@@ -140,6 +140,14 @@ void bindTextureN(GLuint textureUnit, GLuint textureId, GLenum textureType)
     glBindTexture(textureType, textureId);
 }
 
+void setTexture2DFilter(GLuint textureId, GLenum filter)
+{
+    bindTexture2DN(0, textureId);
+    activateUnit(0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+}
+
 void deleteTexture(GLuint textureId)
 {
     for (GLuint& texture : s_state.textures) {

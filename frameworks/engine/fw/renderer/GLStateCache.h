@@ -88,6 +88,9 @@ void bindTexture2D(T* texture)
         bindTexture2DN(1, names.alphaName);
     }
 }
+// Binds the 2D texture on unit 0, leaves that unit active and gives the
+// texture `filter` for both minifying and magnifying.
+void setTexture2DFilter(GLuint textureId, GLenum filter);
 // Forgets the texture on every unit that holds it, then deletes it.
 void deleteTexture(GLuint textureId);
 

@@ -1,5 +1,6 @@
 #include "renderer/QuadCommand.h"
 
+#include <cmath>
 #include <new>
 
 #include "base/fwLog.h"
@@ -10,7 +11,62 @@ namespace fw {
 unsigned short* QuadCommand::s_sharedIndices = nullptr;
 int QuadCommand::s_sharedIndicesCapacity = -1;
 
+namespace {
+
+bool isWhole(float value)
+{
+    return std::fabs(value - std::nearbyint(value)) <= QuadCommand::TEXEL_TOLERANCE;
+}
+
+bool isNear(float value, float expected)
+{
+    return std::fabs(value - expected) <= QuadCommand::TEXEL_TOLERANCE;
+}
+
+// An unrotated, unflipped rectangle at z = 0 on whole units, showing a
+// rectangle of whole texels of its own size.
+bool onTexelGrid(const V3F_C4B_T2F_Quad& quad, float pixelsWide, float pixelsHigh)
+{
+    const Vec3& bl = quad.bl.vertices;
+    const Vec3& br = quad.br.vertices;
+    const Vec3& tl = quad.tl.vertices;
+    const Vec3& tr = quad.tr.vertices;
+    if (bl.x != tl.x || br.x != tr.x || bl.y != br.y || tl.y != tr.y || bl.z != 0.0f || br.z != 0.0f || tl.z != 0.0f ||
+        tr.z != 0.0f) {
+        return false;
+    }
+    const Tex2F& uvBL = quad.bl.texCoords;
+    const Tex2F& uvBR = quad.br.texCoords;
+    const Tex2F& uvTL = quad.tl.texCoords;
+    const Tex2F& uvTR = quad.tr.texCoords;
+    if (uvBL.u != uvTL.u || uvBR.u != uvTR.u || uvBL.v != uvBR.v || uvTL.v != uvTR.v) {
+        return false;
+    }
+    // Texture rows run down, window rows up: the top edge shows the smaller v.
+    const float texelsWide = (uvBR.u - uvBL.u) * pixelsWide;
+    const float texelsHigh = (uvBL.v - uvTL.v) * pixelsHigh;
+    return texelsWide > 0.0f && texelsHigh > 0.0f && isWhole(bl.x) && isWhole(bl.y) && isWhole(uvBL.u * pixelsWide) &&
+           isWhole(uvTL.v * pixelsHigh) && isNear(br.x - bl.x, texelsWide) && isNear(tl.y - bl.y, texelsHigh);
+}
+
+} // namespace
+
 QuadCommand::QuadCommand() = default;
+
+bool QuadCommand::quadsOnTexelGrid(const V3F_C4B_T2F_Quad* quads, ptrdiff_t quadCount, int pixelsWide, int pixelsHigh)
+{
+    if (!quads || quadCount <= 0 || pixelsWide <= 0 || pixelsHigh <= 0) {
+        return false;
+    }
+    const auto wide = static_cast<float>(pixelsWide);
+    const auto high = static_cast<float>(pixelsHigh);
+    for (ptrdiff_t i = 0; i < quadCount; ++i) {
+        if (!onTexelGrid(quads[i], wide, high)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 QuadCommand::~QuadCommand()
 {

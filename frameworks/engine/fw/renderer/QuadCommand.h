@@ -26,6 +26,16 @@ public:
     void init(float globalOrder, Texture2D* texture, GLProgramState* shader, BlendFunc blendType,
               V3F_C4B_T2F_Quad* quads, ptrdiff_t quadCount, const Mat4& mv, uint32_t flags);
 
+    // How far from whole units or texels a texel-aligned quad's corners and
+    // texture coordinates may lie.
+    static constexpr float TEXEL_TOLERANCE = 1.0f / 4096.0f;
+
+    // Whether every quad sits on the texel grid of a texture of this many
+    // pixels (see TrianglesCommand::setTexelAligned; the texture's filter
+    // and the program are the caller's to check). Looks at every quad: for
+    // when the quads change, not for every frame.
+    static bool quadsOnTexelGrid(const V3F_C4B_T2F_Quad* quads, ptrdiff_t quadCount, int pixelsWide, int pixelsHigh);
+
     // Indices this command last asked the pattern for; -1 before the first init.
     int getIndexSize() const { return _indexSize; }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "renderer/DirectorBridge.h"
 #include "renderer/FrameBuffer.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLFrameState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/MeshCommand.h"
@@ -596,6 +598,66 @@ void writeVerticesOf(const TrianglesCommand* cmd, V3F_C4B_T2F* out)
     }
 }
 
+// How far from whole pixels each step that places a texel-aligned vertex
+// (the model-view's move; the projection's scale, skew and offset) may land
+// it and still be sampled nearest: together far below the rasteriser's
+// sub-pixel step, so the picture cannot tell the two filters apart.
+constexpr float kPixelTolerance = QuadCommand::TEXEL_TOLERANCE;
+
+bool isWhole(float value, float tolerance)
+{
+    return std::fabs(value - std::nearbyint(value)) <= tolerance;
+}
+
+// Whether the model-view moves a point of the plane z = 0 by whole units and
+// nothing else.
+bool movesByWholeUnits(const Mat4& modelView)
+{
+    const float* m = modelView.m;
+    return modelView.isFlat() && m[0] == 1.0f && m[5] == 1.0f && m[1] == 0.0f && m[4] == 0.0f &&
+           isWhole(m[12], kPixelTolerance) && isWhole(m[13], kPixelTolerance);
+}
+
+// Whether the director's projection (the one the programs of texel-aligned
+// commands draw with) and the GL's viewport show a world point (x, y, 0) at
+// window pixel (x + a, y + b) for whole a and b, anywhere in the viewport.
+bool projectionShowsUnitsAsPixels()
+{
+    DirectorBridge* director = DirectorBridge::get();
+    if (!director) {
+        return false;
+    }
+    const Mat4 projection = director->getMatrix(DirectorBridge::MATRIX_STACK_PROJECTION);
+    const float* p = projection.m;
+    // On the plane z = 0 the clip w must not depend on x or y.
+    if (p[3] != 0.0f || p[7] != 0.0f || !(p[15] > 0.0f)) {
+        return false;
+    }
+    const GLFrameState::Viewport viewport = GLFrameState::getViewport();
+    if (viewport.width <= 0 || viewport.height <= 0) {
+        return false;
+    }
+    // In double, so the test adds no rounding of its own to the matrix's.
+    const double w = p[15];
+    const double halfWidth = static_cast<double>(viewport.width) * 0.5 / w;
+    const double halfHeight = static_cast<double>(viewport.height) * 0.5 / w;
+    // Window x = scaleX x + skewX y + offsetX, window y likewise.
+    const double scaleX = p[0] * halfWidth;
+    const double skewX = p[4] * halfWidth;
+    const double offsetX = (p[12] + w) * halfWidth + viewport.x;
+    const double scaleY = p[5] * halfHeight;
+    const double skewY = p[1] * halfHeight;
+    const double offsetY = (p[13] + w) * halfHeight + viewport.y;
+    // Errors of scale and skew grow with the distance from the origin: at
+    // most the viewport's extent plus its origin.
+    const double extent = std::max(viewport.width + std::abs(viewport.x), viewport.height + std::abs(viewport.y));
+    const double tolerance = kPixelTolerance;
+    const auto whole = [tolerance](double value) { return std::fabs(value - std::nearbyint(value)) <= tolerance; };
+    return std::fabs(scaleX - 1.0) * extent <= tolerance && std::fabs(scaleY - 1.0) * extent <= tolerance &&
+           std::fabs(skewX) * extent <= tolerance && std::fabs(skewY) * extent <= tolerance && whole(offsetX) &&
+           whole(offsetY);
+}
+
 // Whether the command's indices are the quad pattern over its own vertices,
 // as sprites' and quad commands' are.
 bool isQuadPattern(const TrianglesCommand* cmd)
@@ -667,7 +729,7 @@ void Renderer::drawBatchedTriangles()
     // the vertices and the indices, offset by the vertices before them. While
     // every command is quads the indices are the pattern uploaded once and
     // are not written; the first other command writes the pattern so far.
-    _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
+    _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0, false};
     int batchesTotal = 0;
     uint32_t prevMaterialID = 0;
     // The previous command could take company (it did not skip batching).
@@ -691,18 +753,24 @@ void Renderer::drawBatchedTriangles()
         const uint32_t materialID = cmd->getMaterialID();
         const bool batchable = !cmd->isSkipBatching();
         const int indexCount = cmd->getIndexCount();
+        // A batch is texel-aligned only when every command in it is.
+        const bool texelAligned = cmd->isTexelAligned() && movesByWholeUnits(cmd->getModelView());
 
         if (batchable && (firstCommand || (prevBatchable && materialID == prevMaterialID))) {
-            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw += indexCount;
-            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].cmd = cmd;
+            TriBatchToDraw& batch = _triBatchesToDraw[static_cast<size_t>(batchesTotal)];
+            batch.indicesToDraw += indexCount;
+            batch.cmd = cmd;
+            batch.texelAligned = (firstCommand || batch.texelAligned) && texelAligned;
         } else {
             if (!firstCommand) {
                 ++batchesTotal;
                 const TriBatchToDraw& previous = _triBatchesToDraw[static_cast<size_t>(batchesTotal - 1)];
                 _triBatchesToDraw[static_cast<size_t>(batchesTotal)].offset = previous.offset + previous.indicesToDraw;
             }
-            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].cmd = cmd;
-            _triBatchesToDraw[static_cast<size_t>(batchesTotal)].indicesToDraw = indexCount;
+            TriBatchToDraw& batch = _triBatchesToDraw[static_cast<size_t>(batchesTotal)];
+            batch.cmd = cmd;
+            batch.indicesToDraw = indexCount;
+            batch.texelAligned = texelAligned;
         }
         if (batchesTotal + 1 >= _triBatchesToDrawCapacity) {
             _triBatchesToDrawCapacity = static_cast<int>(static_cast<float>(_triBatchesToDrawCapacity) * 1.4f);
@@ -757,11 +825,29 @@ void Renderer::drawBatchedTriangles()
         uploadBatch(GL_ELEMENT_ARRAY_BUFFER, 1, indexBytes, _indices);
     }
 
+    // Asked once per flush, at the first texel-aligned batch: the
+    // projection and viewport do not change between its draws.
+    enum class Projection { Unknown, OneToOne, Other };
+    Projection projection = _nearestWhenTexelAligned ? Projection::Unknown : Projection::Other;
     for (int i = 0; i <= batchesTotal; ++i) {
         const TriBatchToDraw& batch = _triBatchesToDraw[static_cast<size_t>(i)];
         batch.cmd->useMaterial();
+        if (batch.texelAligned && projection == Projection::Unknown) {
+            projection = projectionShowsUnitsAsPixels() ? Projection::OneToOne : Projection::Other;
+        }
+        // Every fragment of the batch samples a texel's centre, where linear
+        // filtering returns that texel: nearest gives the same picture for
+        // less of the rasteriser's work. The texture is linear again for
+        // whatever draws it next.
+        const bool nearest = batch.texelAligned && projection == Projection::OneToOne;
+        if (nearest) {
+            GL::setTexture2DFilter(batch.cmd->getTextureID(), GL_NEAREST);
+        }
         glDrawElements(GL_TRIANGLES, batch.indicesToDraw, GL_UNSIGNED_SHORT,
                        reinterpret_cast<const GLvoid*>(static_cast<intptr_t>(batch.offset) * sizeof(_indices[0])));
+        if (nearest) {
+            GL::setTexture2DFilter(batch.cmd->getTextureID(), GL_LINEAR);
+        }
         _drawnBatches += 1;
         _drawnVertices += static_cast<uint64_t>(batch.indicesToDraw);
     }

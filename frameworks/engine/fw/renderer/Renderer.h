@@ -154,6 +154,14 @@ public:
     uint64_t getDrawnBatches() const { return _drawnBatches; }
     uint64_t getDrawnVertices() const { return _drawnVertices; }
 
+    // Whether a batch of texel-aligned commands (TrianglesCommand::
+    // setTexelAligned) that the projection shows one unit to one window
+    // pixel is sampled nearest, which draws the same picture as the
+    // texture's linear filtering with less work. On by default; off, every
+    // batch samples as its texture says.
+    void setNearestWhenTexelAligned(bool enabled) { _nearestWhenTexelAligned = enabled; }
+    bool isNearestWhenTexelAligned() const { return _nearestWhenTexelAligned; }
+
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
     size_t getRenderQueueCount() const { return _renderGroups.size(); }
     // `id` below getRenderQueueCount().
@@ -167,6 +175,8 @@ private:
         TrianglesCommand* cmd;
         GLsizei indicesToDraw;
         GLsizei offset;
+        // Every command of the run is texel-aligned and moved by whole units.
+        bool texelAligned;
     };
 
     void setupBuffer();
@@ -223,6 +233,7 @@ private:
     uint64_t _drawnBatches = 0;
     uint64_t _drawnVertices = 0;
     bool _isDepthTestFor2D = false;
+    bool _nearestWhenTexelAligned = true;
 
     GroupCommandManager* _groupCommandManager = nullptr;
     const RenderPassView* _passView = nullptr;

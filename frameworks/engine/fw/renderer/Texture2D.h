@@ -102,6 +102,10 @@ public:
     void setGLProgram(GLProgram* program);
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
     bool hasMipmaps() const { return _hasMipmaps; }
+    // Whether both filters are plain GL_LINEAR (no mipmap filtering), as this
+    // object last set them: what the renderer puts back after drawing a
+    // batch with nearest sampling.
+    bool isLinearFiltered() const { return _minFilter == GL_LINEAR && _magFilter == GL_LINEAR; }
     const std::string& getPath() const { return _filePath; }
 
     // The format's name, or null for AUTO, BGRA8888 and NONE.
@@ -138,6 +142,9 @@ protected:
     bool _hasMipmaps = false;
     GLProgram* _shaderProgram = nullptr;
     bool _antialiasEnabled = true;
+    // The filters last given to the GL texture.
+    GLenum _minFilter = GL_LINEAR;
+    GLenum _magFilter = GL_LINEAR;
     std::unique_ptr<NinePatchInfo> _ninePatchInfo;
     bool _valid = true;
     std::string _filePath;
@@ -145,6 +152,8 @@ protected:
 
 private:
     void drawQuad(const GLfloat* vertices);
+    // Sets both filters of the bound texture and records them.
+    void setFilters(GLenum minFilter, GLenum magFilter);
 };
 
 } // namespace fw

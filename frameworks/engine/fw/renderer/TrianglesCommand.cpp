@@ -58,6 +58,7 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     _mv = mv;
     _stableModelView = nullptr;
     _colorTint = Color4B::WHITE;
+    _texelAligned = false;
     setMaterial(textureID, glProgramState, blendType);
 }
 

@@ -57,6 +57,7 @@ public:
         }
         _stableModelView = &mv;
         _colorTint = Color4B::WHITE;
+        _texelAligned = false;
         if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
             _glProgramState != glProgramState) {
             setMaterial(textureID, glProgramState, blendType);
@@ -75,6 +76,19 @@ public:
     {
         return _colorTint.r != 255 || _colorTint.g != 255 || _colorTint.b != 255 || _colorTint.a != 255;
     }
+
+    // Whether the command's quads sit on the texel grid: each an unrotated
+    // rectangle on whole units of the model-view's space at z = 0, as many
+    // units wide and high as the texels it shows, which start on a texel
+    // edge; its texture is filtered with plain GL_LINEAR, has no alpha
+    // companion, and its program places vertices by the projection alone.
+    // Where the model-view moves by whole units only and the projection
+    // shows one unit as one window pixel, every fragment then samples a
+    // texel's centre, so nearest sampling draws the same picture with less
+    // work: the renderer samples such a batch so. Init clears it; set it
+    // after init.
+    void setTexelAligned(bool aligned) { _texelAligned = aligned; }
+    bool isTexelAligned() const { return _texelAligned; }
 
     // Binds the texture(s), sets the blend function and applies the program
     // state with the model-view.
@@ -107,6 +121,7 @@ protected:
     BlendFunc _blendType = BlendFunc::DISABLE;
     GLuint _alphaTextureID = 0;
     Color4B _colorTint = Color4B::WHITE;
+    bool _texelAligned = false;
     // The caller's model-view (initWithStableModelView), or null when the
     // copy below holds it.
     const Mat4* _stableModelView = nullptr;

@@ -165,6 +165,7 @@ void Label::clearBatchNodes()
         batchNode->release();
     }
     _batchNodes.clear();
+    _glyphsOnTexelGrid = false;
 }
 
 void Label::releaseFontAtlas()

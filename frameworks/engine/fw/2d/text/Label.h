@@ -32,6 +32,7 @@ class FontAtlas;
 class Sprite;
 class SpriteBatchNode;
 class Texture2D;
+class TextureAtlas;
 struct LetterDefinition;
 
 // How a label was given its font.
@@ -264,6 +265,10 @@ protected:
     GLProgramState* batchedProgramState() const;
     // One quad command per atlas page, in page order.
     void drawBatched(Renderer* renderer, GLProgramState* state, const Mat4& transform, uint32_t flags);
+    // Whether this page's quads, drawn with a projection-only program, may
+    // be sampled nearest where they land one texel to one pixel (see
+    // TrianglesCommand::setTexelAligned).
+    bool pageTexelAligned(const TextureAtlas* atlas) const;
     void drawLetters();
     void drawShadowPass(const Color4F& color);
     FontDefinition makeFontDefinition() const;
@@ -347,6 +352,9 @@ protected:
     bool _blendFuncDirty = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _insideBounds = true;
+    // Every glyph quad of every page, as the layout placed it, sits on its
+    // page's texel grid (QuadCommand::quadsOnTexelGrid).
+    bool _glyphsOnTexelGrid = false;
     bool _isOpacityModifyRGB = false;
     std::unordered_map<int, Sprite*> _letters;
     EventListenerCustom* _purgeTextureListener = nullptr;

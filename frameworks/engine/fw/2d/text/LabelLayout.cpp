@@ -461,6 +461,7 @@ void Label::applyFontSize(float fontSize)
 
 bool Label::rebuildQuads()
 {
+    _glyphsOnTexelGrid = false;
     for (SpriteBatchNode* batchNode : _batchNodes) {
         batchNode->getTextureAtlas()->removeAllQuads();
     }
@@ -517,6 +518,19 @@ bool Label::rebuildQuads()
             record.atlasIndex = static_cast<int>(index);
             scaleLetterSprite(_reusedLetter);
             batchNode->insertQuadFromSprite(_reusedLetter, index);
+        }
+    }
+    // Asked once per layout, not per frame: glyphs on whole pixels of the
+    // label at their atlas size can be sampled nearest where the label is.
+    _glyphsOnTexelGrid = true;
+    for (SpriteBatchNode* batchNode : _batchNodes) {
+        TextureAtlas* atlas = batchNode->getTextureAtlas();
+        const Texture2D* texture = atlas->getTexture();
+        if (atlas->getTotalQuads() > 0 &&
+            (!texture || !QuadCommand::quadsOnTexelGrid(atlas->getQuads(), atlas->getTotalQuads(),
+                                                        texture->getPixelsWide(), texture->getPixelsHigh()))) {
+            _glyphsOnTexelGrid = false;
+            break;
         }
     }
     return true;

@@ -142,6 +142,12 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         TextureAtlas* atlas = _batchNodes[0]->getTextureAtlas();
         _quadCommand.init(_globalZOrder, atlas->getTexture(), getGLProgramState(), _blendFunc, atlas->getQuads(),
                           atlas->getTotalQuads(), transform, flags);
+        // Only the plain program places vertices by the projection alone.
+        static const std::string kPlainKey = GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+        GLProgramCache* programs = GLProgramCache::getInstance();
+        if (programs && getGLProgram() == programs->getGLProgram(kPlainKey)) {
+            _quadCommand.setTexelAligned(pageTexelAligned(atlas));
+        }
         renderer->addCommand(&_quadCommand);
     } else {
         _drawTransform = transform;
@@ -194,8 +200,17 @@ void Label::drawBatched(Renderer* renderer, GLProgramState* state, const Mat4& t
         command->init(_globalZOrder, atlas->getTexture(), state, _blendFunc, atlas->getQuads(), atlas->getTotalQuads(),
                       transform, flags);
         command->setColorTint(_textColor);
+        command->setTexelAligned(pageTexelAligned(atlas));
         renderer->addCommand(command);
     }
+}
+
+bool Label::pageTexelAligned(const TextureAtlas* atlas) const
+{
+    // Letters handed to scripts may have moved their quads since the layout.
+    const Texture2D* texture = atlas->getTexture();
+    return _glyphsOnTexelGrid && _letters.empty() && texture && texture->isLinearFiltered() &&
+           !texture->getAlphaTexture();
 }
 
 void Label::drawLetters()

@@ -11,6 +11,18 @@ namespace fw::luabind {
 
 namespace {
 
+// A string longer than this goes back freed: one huge text must not stay
+// held for the rest of the run.
+constexpr size_t kKeptArgumentBytes = 4096;
+
+// The argument strings of this thread: those below the depth are lent out
+// (moved from, so empty), those from it on keep their room.
+struct ArgumentStrings {
+    std::vector<std::string> strings;
+    size_t lent = 0;
+};
+thread_local ArgumentStrings t_argumentStrings;
+
 // The receiver check's memory of one class in one Lua state: the metatables
 // whose user data have passed the full type test for the class. It is a
 // full user data (so it lives and dies with the state) held as the first
@@ -495,6 +507,30 @@ int registerClassNamed(lua_State* L, const char* name, const char* luaType, cons
     g_luaType[runtimeName] = luaType;
     g_typeCast[name] = luaType;
     return 1;
+}
+
+std::string takeArgumentString()
+{
+    ArgumentStrings& pool = t_argumentStrings;
+    if (pool.lent == pool.strings.size()) {
+        pool.strings.emplace_back();
+    }
+    return std::move(pool.strings[pool.lent++]);
+}
+
+void giveArgumentString(std::string&& text)
+{
+    ArgumentStrings& pool = t_argumentStrings;
+    if (pool.lent == 0) {
+        return;
+    }
+    // Every string below the depth is lent out, so the one under it is free
+    // to take this one's room, whichever argument comes back first.
+    text.clear();
+    if (text.capacity() > kKeptArgumentBytes) {
+        text = std::string();
+    }
+    pool.strings[--pool.lent] = std::move(text);
 }
 
 } // namespace fw::luabind

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "base/Ref.h"
@@ -100,10 +101,25 @@ struct Int {
     }
 };
 
+// The strings that `string` arguments borrow: one stack per thread, whose
+// strings keep the room earlier calls grew (up to a limit). take() hands out
+// the next string (empty), give() puts one back; a string is moved, never
+// copied, so neither allocates once the stack is as deep as the calls nest.
+std::string takeArgumentString();
+void giveArgumentString(std::string&& text);
+
 // A `string` argument: a std::string for string parameters and its
 // characters for a `const char*` parameter. A native pair of overloads on both
-// takes the std::string one.
+// takes the std::string one. Its storage is borrowed from the thread's
+// argument strings, so a call with a text longer than a string holds inline
+// (a label's every-frame text) allocates nothing once an earlier call has
+// grown that room; calls nested through a script callback borrow others.
 struct Str : std::string {
+    Str() : std::string(takeArgumentString()) {}
+    ~Str() { giveArgumentString(std::move(*this)); }
+    Str(const Str&) = delete;
+    Str& operator=(const Str&) = delete;
+
     operator const char*() const { return c_str(); }
 };
 

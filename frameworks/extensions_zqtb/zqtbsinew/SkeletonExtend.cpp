@@ -34,6 +34,18 @@ std::unordered_set<const sinewSkeletonData*>& liveRecords()
     static auto* records = new std::unordered_set<const sinewSkeletonData*>();
     return *records;
 }
+
+// The names of a skeleton's records (animations, events), in order.
+template <class Record>
+std::vector<std::string> namesOf(Record* const* records, int count)
+{
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        names.emplace_back(records[i]->name);
+    }
+    return names;
+}
 } // namespace
 
 bool SkeletonExtend::isLiveRecord(const sinewSkeletonData* data)
@@ -279,24 +291,14 @@ void SkeletonExtend::setTimePercent(float percent)
 
 std::vector<std::string> SkeletonExtend::getAnimations() const
 {
-    std::vector<std::string> names;
     const snSkeletonData* data = _sharedData->skeletonData;
-    names.reserve(static_cast<size_t>(data->animationsCount));
-    for (int i = 0; i < data->animationsCount; ++i) {
-        names.emplace_back(data->animations[i]->name);
-    }
-    return names;
+    return namesOf(data->animations, data->animationsCount);
 }
 
 std::vector<std::string> SkeletonExtend::getEventNames() const
 {
-    std::vector<std::string> names;
     const snSkeletonData* data = _sharedData->skeletonData;
-    names.reserve(static_cast<size_t>(data->eventsCount));
-    for (int i = 0; i < data->eventsCount; ++i) {
-        names.emplace_back(data->events[i]->name);
-    }
-    return names;
+    return namesOf(data->events, data->eventsCount);
 }
 
 void SkeletonExtend::loadEvent(const std::string& eventFile)

@@ -4,54 +4,19 @@
 
 #include "2d/Node.h"
 
-namespace {
-
-TrackAction* made(TrackAction* action, float duration)
-{
-    if (action == nullptr) {
-        return nullptr;
-    }
-    if (!action->initWithDuration(duration)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
-
-} // namespace
-
 TrackAction* TrackAction::create(float duration, const fw::Vec3& point)
 {
-    auto* action = new (std::nothrow) TrackAction();
-    if (action != nullptr) {
-        action->_point = point;
-    }
-    return made(action, duration);
+    return made(new (std::nothrow) TrackAction(), duration, nullptr, point);
 }
 
 TrackAction* TrackAction::create2(float duration, fw::Node* node)
 {
-    auto* action = new (std::nothrow) TrackAction();
-    if (action != nullptr) {
-        action->_trackNode = node;
-    }
-    return made(action, duration);
+    return made(new (std::nothrow) TrackAction(), duration, node, fw::Vec3());
 }
 
 TrackAction* TrackAction::clone() const
 {
-    return _trackNode != nullptr ? create2(_duration, _trackNode) : create(_duration, _point);
-}
-
-TrackAction* TrackAction::reverse() const
-{
-    return nullptr;
-}
-
-void TrackAction::startWithTarget(fw::Node* target)
-{
-    ActionInterval::startWithTarget(target);
+    return made(new (std::nothrow) TrackAction(), _duration, _trackNode, _point);
 }
 
 void TrackAction::update(float t)

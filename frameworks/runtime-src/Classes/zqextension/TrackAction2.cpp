@@ -4,54 +4,19 @@
 
 #include "2d/Node.h"
 
-namespace {
-
-TrackAction2* made(TrackAction2* action, float duration)
-{
-    if (action == nullptr) {
-        return nullptr;
-    }
-    if (!action->initWithDuration(duration)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
-
-} // namespace
-
 TrackAction2* TrackAction2::create(float duration, fw::Node* node)
 {
-    auto* action = new (std::nothrow) TrackAction2();
-    if (action != nullptr) {
-        action->_trackNode = node;
-    }
-    return made(action, duration);
+    return made(new (std::nothrow) TrackAction2(), duration, node, fw::Vec3());
 }
 
 TrackAction2* TrackAction2::create2(float duration, const fw::Vec3& point)
 {
-    auto* action = new (std::nothrow) TrackAction2();
-    if (action != nullptr) {
-        action->_point = point;
-    }
-    return made(action, duration);
+    return made(new (std::nothrow) TrackAction2(), duration, nullptr, point);
 }
 
 TrackAction2* TrackAction2::clone() const
 {
-    return _trackNode != nullptr ? create(_duration, _trackNode) : create2(_duration, _point);
-}
-
-TrackAction2* TrackAction2::reverse() const
-{
-    return nullptr;
-}
-
-void TrackAction2::startWithTarget(fw::Node* target)
-{
-    ActionInterval::startWithTarget(target);
+    return made(new (std::nothrow) TrackAction2(), _duration, _trackNode, _point);
 }
 
 void TrackAction2::update(float)

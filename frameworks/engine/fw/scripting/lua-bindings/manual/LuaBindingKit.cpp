@@ -386,18 +386,7 @@ void forgetUserData(lua_State* L, void* object, const char* luaType)
     if (!L || !object) {
         return;
     }
-    // The user-data cache of the class family, or tolua++'s global one.
-    luaL_getmetatable(L, luaType);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-    }
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, LUA_REGISTRYINDEX);
-    }
+    toluafix_push_ubox(L, luaType);
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, object);
         lua_rawget(L, -2);
@@ -531,6 +520,23 @@ void giveArgumentString(std::string&& text)
         text = std::string();
     }
     pool.strings[--pool.lent] = std::move(text);
+}
+
+int registerModule(lua_State* L, std::initializer_list<lua_CFunction> steps)
+{
+    if (!L) {
+        return 0;
+    }
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        const int top = lua_gettop(L);
+        for (lua_CFunction step : steps) {
+            step(L);
+            lua_settop(L, top);
+        }
+    }
+    lua_pop(L, 1);
+    return 1;
 }
 
 } // namespace fw::luabind

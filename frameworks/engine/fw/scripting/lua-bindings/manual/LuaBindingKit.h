@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -196,10 +197,11 @@ void notePeer(lua_State* L, int index);
 // Makes the user data at `index` keep the value at `owner` alive for as long
 // as it lives, through its peer table: an object that belongs to another (a
 // child namespace to its tree) must not outlive its owner's user data. The
-// key is an address, which no script field can name.
-inline void keepAlive(lua_State* L, int index, int owner)
+// key is an address, which no script field can name; a caller that keeps
+// something else alive beside the owner names its own.
+inline void keepAlive(lua_State* L, int index, int owner, const void* key = nullptr)
 {
-    static const char key = 0;
+    static const char ownerKey = 0;
     index = index < 0 ? lua_gettop(L) + index + 1 : index;
     owner = owner < 0 ? lua_gettop(L) + owner + 1 : owner;
     if (lua_type(L, index) != LUA_TUSERDATA || lua_rawequal(L, index, owner)) {
@@ -213,7 +215,7 @@ inline void keepAlive(lua_State* L, int index, int owner)
         lua_pushvalue(L, -1);
         lua_setfenv(L, index);
     }
-    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_pushlightuserdata(L, const_cast<void*>(key != nullptr ? key : &ownerKey));
     lua_pushvalue(L, owner);
     lua_rawset(L, -3);
     lua_pop(L, 1);
@@ -347,5 +349,10 @@ int registerClass(lua_State* L, const char* name, const char* luaType, const cha
 {
     return registerClassNamed(L, name, luaType, base, typeid(T).name(), collector, methods, count);
 }
+
+// Registers one module of bindings: runs the steps in order with the globals
+// table on the stack, and puts the stack back after each; a state whose
+// globals are not a table gets nothing. 1, or 0 for no state.
+int registerModule(lua_State* L, std::initializer_list<lua_CFunction> steps);
 
 } // namespace fw::luabind

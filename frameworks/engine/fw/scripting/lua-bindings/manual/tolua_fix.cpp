@@ -42,6 +42,20 @@ int absoluteIndex(lua_State* L, int lo)
 }
 } // namespace
 
+void toluafix_push_ubox(lua_State* L, const char* type)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        pushRegistryTable(L, "tolua_ubox");
+    }
+}
+
 void toluafix_set_peer_hook(toluafix_PeerHook hook)
 {
     s_peerHook.store(hook);
@@ -165,17 +179,7 @@ int toluafix_remove_object_by_refid(lua_State* L, int refid)
     lua_rawseti(L, -2, refid);
     lua_pop(L, 1);
 
-    // The user-data cache of the type's class family, or the global one.
-    luaL_getmetatable(L, type.c_str());
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-    }
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        pushRegistryTable(L, "tolua_ubox");
-    }
+    toluafix_push_ubox(L, type.c_str());
     const int ubox = lua_gettop(L);
 
     pushRegistryTable(L, TOLUA_VALUE_ROOT);

@@ -31,6 +31,10 @@ int toluafix_pushusertype_fwobject(lua_State* L, int scriptId, int* luaId, fw::R
 // damaged entry; -2 no object under the id; -3 user data already collected.
 int toluafix_remove_object_by_refid(lua_State* L, int refid);
 
+// Pushes the user-data cache (address to user data) of type's class family,
+// or tolua++'s global one when the type has none; nil when neither exists.
+void toluafix_push_ubox(lua_State* L, const char* type);
+
 // Stores the function at the (absolute) index under a new handler identifier;
 // 0, with no identifier used, when the value is not a function.
 int toluafix_ref_function(lua_State* L, int lo, int def);

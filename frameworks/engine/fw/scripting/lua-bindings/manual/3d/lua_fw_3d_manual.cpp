@@ -22,6 +22,7 @@
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/LuaTypeNames.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 #include "tolua++.h"
 
@@ -272,19 +273,9 @@ void guardSprite(lua_State* L, int index, Sprite3D* sprite)
     }
     lua_setmetatable(L, -2);
     // The box's peer table holds the guard.
-    lua_getfenv(L, index);
-    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfenv(L, index);
-        fw::luabind::notePeer(L, index);
-    }
     static const char key = 0;
-    lua_pushlightuserdata(L, const_cast<char*>(&key));
-    lua_pushvalue(L, -3);
-    lua_rawset(L, -3);
-    lua_pop(L, 2);
+    fw::luabind::keepAlive(L, index, -1, &key);
+    lua_pop(L, 1);
 }
 
 int lua_fw_3d_Sprite3D_getAABB(lua_State* L)
@@ -856,34 +847,22 @@ void registerBoundingVolumes(lua_State* L)
     tolua_endmodule(L);
 }
 
-// Sets the functions on the class table registered under luaType, when
-// there is one.
-void extendClass(lua_State* L, const char* luaType, const std::vector<Function>& functions)
-{
-    lua_pushstring(L, luaType);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        for (const Function& function : functions) {
-            lua_pushstring(L, function.name);
-            lua_pushcfunction(L, function.function);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_pop(L, 1);
-}
+const fw::luamanual::Entry kSprite3DEntries[] = {
+    {"setBlendFunc", lua_fw_3d_Sprite3D_setBlendFunc_manual},
+    {"getAABB", lua_fw_3d_Sprite3D_getAABB},
+    {"createAsync", lua_fw_3d_Sprite3D_createAsync},
+};
+const fw::luamanual::Entry kTerrainEntries[] = {
+    {"create", lua_fw_3d_Terrain_create},
+    {"getHeight", lua_fw_3d_Terrain_getHeight},
+};
+const fw::luamanual::Entry kBundle3DEntries[] = {{"getTrianglesList", lua_fw_3d_Bundle3D_getTrianglesList}};
 
-const std::vector<std::pair<const char*, std::vector<Function>>>& handWritten()
-{
-    static const std::vector<std::pair<const char*, std::vector<Function>>> rows = {
-        {"fw.Sprite3D",
-         {{"setBlendFunc", lua_fw_3d_Sprite3D_setBlendFunc_manual},
-          {"getAABB", lua_fw_3d_Sprite3D_getAABB},
-          {"createAsync", lua_fw_3d_Sprite3D_createAsync}}},
-        {"fw.Terrain", {{"create", lua_fw_3d_Terrain_create}, {"getHeight", lua_fw_3d_Terrain_getHeight}}},
-        {"fw.Bundle3D", {{"getTrianglesList", lua_fw_3d_Bundle3D_getTrianglesList}}},
-    };
-    return rows;
-}
+const fw::luamanual::ClassRow kThreeDRows[] = {
+    fw::luamanual::classRow("fw.Sprite3D", kSprite3DEntries),
+    fw::luamanual::classRow("fw.Terrain", kTerrainEntries),
+    fw::luamanual::classRow("fw.Bundle3D", kBundle3DEntries),
+};
 
 } // namespace
 
@@ -891,36 +870,21 @@ namespace fw::luamanual {
 
 std::vector<std::string> threeDHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    for (const auto& row : handWritten()) {
-        if (std::string(row.first) == luaType) {
-            for (const Function& function : row.second) {
-                names.emplace_back(function.name);
-            }
-        }
-    }
-    return names;
+    return methodNames(luaType, kThreeDRows);
 }
 
 } // namespace fw::luamanual
 
 int register_all_fw_3d_manual(lua_State* L)
 {
-    if (!L) {
+    auto handWritten = [](lua_State* state) {
+        fw::luamanual::extendClasses(state, kThreeDRows);
+        tolua_open(state);
+        tolua_module(state, nullptr, 0);
+        tolua_beginmodule(state, nullptr);
+        registerBoundingVolumes(state);
+        tolua_endmodule(state);
         return 0;
-    }
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        register_all_fw_3d(L);
-        for (const auto& row : handWritten()) {
-            extendClass(L, row.first, row.second);
-        }
-        tolua_open(L);
-        tolua_module(L, nullptr, 0);
-        tolua_beginmodule(L, nullptr);
-        registerBoundingVolumes(L);
-        tolua_endmodule(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    };
+    return fw::luabind::registerModule(L, {register_all_fw_3d, handWritten});
 }

@@ -9,6 +9,7 @@
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -77,15 +78,11 @@ int lua_fw_atloader_ATLoader_createTimeline(lua_State* L)
     return 1;
 }
 
-struct NamedFunction {
-    const char* name;
-    lua_CFunction function;
-};
-
-const NamedFunction kHandWritten[] = {
+const fw::luamanual::Entry kLoaderEntries[] = {
     {"createTimeline", lua_fw_atloader_ATLoader_createTimeline},
     {"createNode", lua_fw_atloader_ATLoader_createNode},
 };
+const fw::luamanual::ClassRow kLoaderRows[] = {fw::luamanual::classRow(kLoaderType, kLoaderEntries)};
 
 } // namespace
 
@@ -94,16 +91,7 @@ int register_all_fw_atloader_manual(lua_State* L)
     if (L == nullptr) {
         return 0;
     }
-    const int top = lua_gettop(L);
-    luaL_getmetatable(L, kLoaderType);
-    if (lua_istable(L, -1)) {
-        for (const NamedFunction& f : kHandWritten) {
-            lua_pushstring(L, f.name);
-            lua_pushcfunction(L, f.function);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_settop(L, top);
+    fw::luamanual::extendClasses(L, kLoaderRows);
     return 0;
 }
 
@@ -111,13 +99,7 @@ namespace fw::luamanual {
 
 std::vector<std::string> atloaderHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    if (std::string(luaType) == kLoaderType) {
-        for (const NamedFunction& f : kHandWritten) {
-            names.emplace_back(f.name);
-        }
-    }
-    return names;
+    return methodNames(luaType, kLoaderRows);
 }
 
 } // namespace fw::luamanual

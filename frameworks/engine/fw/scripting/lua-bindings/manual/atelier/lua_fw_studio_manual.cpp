@@ -27,6 +27,7 @@
 #include "scripting/lua-bindings/manual/atelier/LuaArmatureWrapper.h"
 #include "scripting/lua-bindings/manual/atelier/lua_fw_atloader_manual.hpp"
 #include "scripting/lua-bindings/manual/atelier/lua_fw_custom_gui_reader.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -302,20 +303,28 @@ int lua_fw_studio_ActionTimeline_setFrameEventCallFunc(lua_State* L)
     return 0;
 }
 
-struct NamedFunction {
-    const char* luaType;
-    const char* name;
-    lua_CFunction function;
-};
+using fw::luamanual::classRow;
+using fw::luamanual::ClassRow;
+using fw::luamanual::Entry;
 
-const NamedFunction kHandWritten[] = {
-    {kAnimationType, "setMovementEventCallFunc", lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc},
-    {kAnimationType, "setFrameEventCallFunc", lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc},
-    {kManagerType, "addArmatureFileInfoAsync", lua_fw_studio_ArmatureDataManager_addArmatureFileInfoAsync},
-    {kBoneType, "setIgnoreMovementBoneData", lua_fw_studio_Bone_setIgnoreMovementBoneData},
-    {kBoneType, "getIgnoreMovementBoneData", lua_fw_studio_Bone_getIgnoreMovementBoneData},
-    {kCacheType, "getInstance", lua_fw_studio_ActionTimelineCache_getInstance},
-    {kTimelineType, "setFrameEventCallFunc", lua_fw_studio_ActionTimeline_setFrameEventCallFunc},
+const Entry kArmatureAnimationEntries[] = {
+    {"setMovementEventCallFunc", lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc},
+    {"setFrameEventCallFunc", lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc},
+};
+const Entry kArmatureManagerEntries[] = {
+    {"addArmatureFileInfoAsync", lua_fw_studio_ArmatureDataManager_addArmatureFileInfoAsync},
+};
+const Entry kArmatureBoneEntries[] = {
+    {"setIgnoreMovementBoneData", lua_fw_studio_Bone_setIgnoreMovementBoneData},
+    {"getIgnoreMovementBoneData", lua_fw_studio_Bone_getIgnoreMovementBoneData},
+};
+const Entry kTimelineCacheEntries[] = {{"getInstance", lua_fw_studio_ActionTimelineCache_getInstance}};
+const Entry kActionTimelineEntries[] = {{"setFrameEventCallFunc", lua_fw_studio_ActionTimeline_setFrameEventCallFunc}};
+
+const ClassRow kStudioRows[] = {
+    classRow(kAnimationType, kArmatureAnimationEntries), classRow(kManagerType, kArmatureManagerEntries),
+    classRow(kBoneType, kArmatureBoneEntries),           classRow(kCacheType, kTimelineCacheEntries),
+    classRow(kTimelineType, kActionTimelineEntries),
 };
 
 } // namespace
@@ -325,51 +334,22 @@ int register_all_fw_atelier_manual(lua_State* L)
     if (L == nullptr) {
         return 0;
     }
-    const int top = lua_gettop(L);
-    for (const NamedFunction& f : kHandWritten) {
-        lua_pushstring(L, f.luaType);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        if (lua_istable(L, -1)) {
-            lua_pushstring(L, f.name);
-            lua_pushcfunction(L, f.function);
-            lua_rawset(L, -3);
-        }
-        lua_settop(L, top);
-    }
+    fw::luamanual::extendClasses(L, kStudioRows);
     return 0;
 }
 
 int register_atelier_module(lua_State* L)
 {
-    if (L == nullptr) {
-        return 0;
-    }
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        const int top = lua_gettop(L);
-        register_all_fw_studio(L);
-        lua_settop(L, top);
-        register_all_fw_atloader(L);
-        lua_settop(L, top);
-        register_all_fw_atelier_manual(L);
-        register_all_fw_atloader_manual(L);
-        register_all_fw_custom_gui_reader(L);
-        lua_settop(L, top);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return fw::luabind::registerModule(L, {register_all_fw_studio, register_all_fw_atloader,
+                                           register_all_fw_atelier_manual, register_all_fw_atloader_manual,
+                                           register_all_fw_custom_gui_reader});
 }
 
 namespace fw::luamanual {
 
 std::vector<std::string> atelierHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    for (const NamedFunction& f : kHandWritten) {
-        if (std::string(luaType) == f.luaType) {
-            names.emplace_back(f.name);
-        }
-    }
+    std::vector<std::string> names = methodNames(luaType, kStudioRows);
     for (const std::string& name : atloaderHandWrittenNames(luaType)) {
         names.push_back(name);
     }

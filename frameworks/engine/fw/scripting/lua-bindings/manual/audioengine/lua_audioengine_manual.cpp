@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "audio/AudioEngine.h"
@@ -49,14 +50,21 @@ int lua_get_AudioProfile_name(lua_State* L)
     return 1;
 }
 
-int lua_set_AudioProfile_name(lua_State* L)
+// Stores the value of a write in the profile's field when it converts.
+template <class T, T AudioProfile::*field, bool (*convert)(lua_State*, int, T*, const char*)>
+int setProfileField(lua_State* L, const char* binding)
 {
-    AudioProfile* profile = profileAt(L, "lua_set_AudioProfile_name");
-    std::string value;
-    if (isWrite(L) && luaval_to_std_string(L, 2, &value)) {
-        profile->name = std::move(value);
+    AudioProfile* profile = profileAt(L, binding);
+    T value{};
+    if (isWrite(L) && convert(L, 2, &value, "")) {
+        profile->*field = std::move(value);
     }
     return 0;
+}
+
+int lua_set_AudioProfile_name(lua_State* L)
+{
+    return setProfileField<std::string, &AudioProfile::name, luaval_to_std_string>(L, "lua_set_AudioProfile_name");
 }
 
 int lua_get_AudioProfile_maxInstances(lua_State* L)
@@ -67,12 +75,8 @@ int lua_get_AudioProfile_maxInstances(lua_State* L)
 
 int lua_set_AudioProfile_maxInstances(lua_State* L)
 {
-    AudioProfile* profile = profileAt(L, "lua_set_AudioProfile_maxInstances");
-    unsigned int value = 0;
-    if (isWrite(L) && luaval_to_uint32(L, 2, &value)) {
-        profile->maxInstances = value;
-    }
-    return 0;
+    return setProfileField<unsigned int, &AudioProfile::maxInstances, luaval_to_uint32>(
+        L, "lua_set_AudioProfile_maxInstances");
 }
 
 int lua_get_AudioProfile_minDelay(lua_State* L)
@@ -83,12 +87,7 @@ int lua_get_AudioProfile_minDelay(lua_State* L)
 
 int lua_set_AudioProfile_minDelay(lua_State* L)
 {
-    AudioProfile* profile = profileAt(L, "lua_set_AudioProfile_minDelay");
-    double value = 0.0;
-    if (isWrite(L) && luaval_to_number(L, 2, &value)) {
-        profile->minDelay = value;
-    }
-    return 0;
+    return setProfileField<double, &AudioProfile::minDelay, luaval_to_number>(L, "lua_set_AudioProfile_minDelay");
 }
 
 // ---- fwexp.AudioEngine:setFinishCallback -----------------------------------
@@ -162,8 +161,14 @@ int lua_fw_audioengine_AudioEngine_setFinishCallback(lua_State* L)
 const fw::luamanual::Entry kEngineEntries[] = {
     {"setFinishCallback", lua_fw_audioengine_AudioEngine_setFinishCallback},
 };
+const fw::luamanual::Entry kAudioProfileFields[] = {
+    {"name", lua_get_AudioProfile_name, lua_set_AudioProfile_name},
+    {"maxInstances", lua_get_AudioProfile_maxInstances, lua_set_AudioProfile_maxInstances},
+    {"minDelay", lua_get_AudioProfile_minDelay, lua_set_AudioProfile_minDelay},
+};
 const fw::luamanual::ClassRow kAudioRows[] = {
-    {kEngineType, kEngineEntries, 1},
+    fw::luamanual::classRow(kProfileType, kAudioProfileFields),
+    fw::luamanual::classRow(kEngineType, kEngineEntries),
 };
 
 // ---- Profile records the engine frees --------------------------------------
@@ -195,38 +200,17 @@ namespace fw::luamanual {
 
 std::vector<std::string> audioEngineHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    for (const ClassRow& row : kAudioRows) {
-        if (std::string(row.luaType) == luaType) {
-            for (int i = 0; i < row.count; ++i) {
-                names.emplace_back(row.entries[i].name);
-            }
-        }
-    }
-    return names;
+    return methodNames(luaType, kAudioRows);
 }
 
 } // namespace fw::luamanual
 
 int register_audioengine_module(lua_State* L)
 {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        register_all_fw_audioengine(L);
-
-        luaL_getmetatable(L, kProfileType);
-        if (lua_istable(L, -1)) {
-            tolua_variable(L, "name", lua_get_AudioProfile_name, lua_set_AudioProfile_name);
-            tolua_variable(L, "maxInstances", lua_get_AudioProfile_maxInstances, lua_set_AudioProfile_maxInstances);
-            tolua_variable(L, "minDelay", lua_get_AudioProfile_minDelay, lua_set_AudioProfile_minDelay);
-        }
-        lua_pop(L, 1);
-
-        for (const fw::luamanual::ClassRow& row : kAudioRows) {
-            fw::luamanual::extendClass(L, row);
-        }
-        watchState(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    auto handWritten = [](lua_State* state) {
+        fw::luamanual::extendClasses(state, kAudioRows);
+        watchState(state);
+        return 0;
+    };
+    return fw::luabind::registerModule(L, {register_all_fw_audioengine, handWritten});
 }

@@ -682,6 +682,7 @@ int lua_fw_ParticleSystem3D_getParticlePool(lua_State* L)
 // ---- registration ------------------------------------------------------------------------
 
 using fw::luamanual::ClassRow;
+using fw::luamanual::classRow;
 using fw::luamanual::Entry;
 
 const Entry kControl[] = {
@@ -704,60 +705,35 @@ const Entry kTableView[] = {
 const Entry kEventListenerAssetsManagerEx[] = {{"create", lua_fw_EventListenerAssetsManagerEx_create}};
 const Entry kParticleSystem3D[] = {{"getParticlePool", lua_fw_ParticleSystem3D_getParticlePool}};
 
-template <size_t N>
-constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
-{
-    return ClassRow{luaType, entries, static_cast<int>(N)};
-}
-
 // In registration order.
 const ClassRow kExtensionRows[] = {
-    row("fw.Control", kControl),
-    row("fw.AssetsManager", kAssetsManager),
-    row("fw.ScrollView", kScrollView),
-    row("fw.TableView", kTableView),
-    row("fw.EventListenerAssetsManagerEx", kEventListenerAssetsManagerEx),
-    row("fw.ParticleSystem3D", kParticleSystem3D),
+    classRow("fw.Control", kControl),
+    classRow("fw.AssetsManager", kAssetsManager),
+    classRow("fw.ScrollView", kScrollView),
+    classRow("fw.TableView", kTableView),
+    classRow("fw.EventListenerAssetsManagerEx", kEventListenerAssetsManagerEx),
+    classRow("fw.ParticleSystem3D", kParticleSystem3D),
 };
 
 } // namespace
 
 int register_extension_manual_bindings(lua_State* L)
 {
-    for (const ClassRow& classRow : kExtensionRows) {
-        fw::luamanual::extendClass(L, classRow);
-    }
+    fw::luamanual::extendClasses(L, kExtensionRows);
     registerParticlePoolType(L);
     return 0;
 }
 
 int register_extension_module(lua_State* L)
 {
-    if (!L) {
-        return 0;
-    }
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        register_all_fw_extension(L);
-        register_extension_manual_bindings(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return fw::luabind::registerModule(L, {register_all_fw_extension, register_extension_manual_bindings});
 }
 
 namespace fw::luamanual {
 
 std::vector<std::string> extensionHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    for (const ClassRow& classRow : kExtensionRows) {
-        if (std::string(classRow.luaType) == luaType) {
-            for (int i = 0; i < classRow.count; ++i) {
-                names.emplace_back(classRow.entries[i].name);
-            }
-        }
-    }
-    return names;
+    return methodNames(luaType, kExtensionRows);
 }
 
 } // namespace fw::luamanual

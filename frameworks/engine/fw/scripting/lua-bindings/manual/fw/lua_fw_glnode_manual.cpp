@@ -14,6 +14,7 @@
 #include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_drawprimitives_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_gl_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace {
@@ -133,16 +134,10 @@ int register_glnode_manual_bindings(lua_State* L)
     if (!L) {
         return 0;
     }
-    lua_pushstring(L, kLuaType);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "registerScriptDrawHandler");
-        lua_pushcfunction(L, registerScriptDrawHandler);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "unregisterScriptDrawHandler");
-        lua_pushcfunction(L, unregisterScriptDrawHandler);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    static const fw::luamanual::Entry kHandlers[] = {
+        {"registerScriptDrawHandler", registerScriptDrawHandler},
+        {"unregisterScriptDrawHandler", unregisterScriptDrawHandler},
+    };
+    fw::luamanual::extendClass(L, fw::luamanual::classRow(kLuaType, kHandlers));
     return 1;
 }

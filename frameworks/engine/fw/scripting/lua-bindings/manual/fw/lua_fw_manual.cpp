@@ -32,6 +32,29 @@ void extendClass(lua_State* L, const ClassRow& row)
     lua_pop(L, 1);
 }
 
+void extendClasses(lua_State* L, const ClassRow* rows, int count)
+{
+    for (int r = 0; r < count; ++r) {
+        extendClass(L, rows[r]);
+    }
+}
+
+void appendMethodNames(std::vector<std::string>* names, const char* luaType, const ClassRow* rows, int count)
+{
+    for (int r = 0; r < count; ++r) {
+        const ClassRow& row = rows[r];
+        if (std::string(row.luaType) != luaType) {
+            continue;
+        }
+        for (int i = 0; i < row.count; ++i) {
+            const Entry& entry = row.entries[i];
+            if (!entry.setter && entry.name[0] != '.') {
+                names->emplace_back(entry.name);
+            }
+        }
+    }
+}
+
 } // namespace fw::luamanual
 
 namespace {
@@ -83,18 +106,7 @@ std::vector<std::string> handWrittenNames(const char* luaType)
     std::vector<std::string> names;
     for (TableRows (*rowsOf)() : kTables) {
         const TableRows table = rowsOf();
-        for (int r = 0; r < table.count; ++r) {
-            const ClassRow& row = table.rows[r];
-            if (std::string(row.luaType) != luaType) {
-                continue;
-            }
-            for (int i = 0; i < row.count; ++i) {
-                const Entry& entry = row.entries[i];
-                if (!entry.setter && entry.name[0] != '.') {
-                    names.emplace_back(entry.name);
-                }
-            }
-        }
+        appendMethodNames(&names, luaType, table.rows, table.count);
     }
     return names;
 }
@@ -140,9 +152,7 @@ int register_core_manual_bindings(lua_State* L)
     registerRenderStateParts(L);
     for (TableRows (*rowsOf)() : kTables) {
         const TableRows table = rowsOf();
-        for (int r = 0; r < table.count; ++r) {
-            fw::luamanual::extendClass(L, table.rows[r]);
-        }
+        fw::luamanual::extendClasses(L, table.rows, table.count);
     }
     fw::luamanual::registerScriptListenerTypes();
     return 0;

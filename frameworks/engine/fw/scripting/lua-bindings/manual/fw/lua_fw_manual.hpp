@@ -92,6 +92,27 @@ TableRows polygonRows();
 // a class without a table is skipped silently.
 void extendClass(lua_State* L, const ClassRow& row);
 
+// extendClass for each row, in order.
+void extendClasses(lua_State* L, const ClassRow* rows, int count);
+
+template <size_t N>
+void extendClasses(lua_State* L, const ClassRow (&rows)[N])
+{
+    extendClasses(L, rows, static_cast<int>(N));
+}
+
+// Appends to names the method names that the rows store into luaType's class
+// table, in order: fields and the collector are not methods.
+void appendMethodNames(std::vector<std::string>* names, const char* luaType, const ClassRow* rows, int count);
+
+template <size_t N>
+std::vector<std::string> methodNames(const char* luaType, const ClassRow (&rows)[N])
+{
+    std::vector<std::string> names;
+    appendMethodNames(&names, luaType, rows, static_cast<int>(N));
+    return names;
+}
+
 // The method names register_core_manual_bindings stores into luaType's class
 // table, in registration order; what it holds there replaces any generated
 // method. Fields and the collector are not methods and are not listed.

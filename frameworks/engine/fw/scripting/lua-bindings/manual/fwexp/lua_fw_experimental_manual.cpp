@@ -164,16 +164,10 @@ const fw::luamanual::Entry kWebViewEntries[] = {
     {"setOnDidFailLoading", lua_fw_experimental_webview_WebView_setOnDidFailLoading},
 };
 
-template <size_t N>
-fw::luamanual::ClassRow row(const char* luaType, const fw::luamanual::Entry (&entries)[N])
-{
-    return {luaType, entries, static_cast<int>(N)};
-}
-
 const fw::luamanual::ClassRow kRows[] = {
-    row("fwexp.TMXLayer", kLayerEntries),
-    row("fwexp.VideoPlayer", kVideoEntries),
-    row("fwexp.WebView", kWebViewEntries),
+    fw::luamanual::classRow("fwexp.TMXLayer", kLayerEntries),
+    fw::luamanual::classRow("fwexp.VideoPlayer", kVideoEntries),
+    fw::luamanual::classRow("fwexp.WebView", kWebViewEntries),
 };
 
 } // namespace
@@ -182,15 +176,7 @@ namespace fw::luamanual {
 
 std::vector<std::string> experimentalHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    for (const ClassRow& classRow : kRows) {
-        if (std::string(classRow.luaType) == luaType) {
-            for (int i = 0; i < classRow.count; ++i) {
-                names.emplace_back(classRow.entries[i].name);
-            }
-        }
-    }
-    return names;
+    return methodNames(luaType, kRows);
 }
 
 } // namespace fw::luamanual

@@ -8,6 +8,7 @@
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -94,36 +95,25 @@ int lua_fw_navmesh_NavMeshAgent_move(lua_State* L)
     return fw::luabind::wrongCount(L, "fw.NavMeshAgent:move", argc, 1, fw::luabind::kMemberEnd);
 }
 
+const fw::luamanual::Entry kNavMeshAgentEntries[] = {{"move", lua_fw_navmesh_NavMeshAgent_move}};
+const fw::luamanual::ClassRow kNavMeshRows[] = {fw::luamanual::classRow("fw.NavMeshAgent", kNavMeshAgentEntries)};
+
 } // namespace
 
 int register_all_fw_navmesh_manual(lua_State* L)
 {
-    if (!L) {
+    auto handWritten = [](lua_State* state) {
+        fw::luamanual::extendClasses(state, kNavMeshRows);
         return 0;
-    }
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        register_all_fw_navmesh(L);
-        luaL_getmetatable(L, "fw.NavMeshAgent");
-        if (lua_istable(L, -1)) {
-            lua_pushstring(L, "move");
-            lua_pushcfunction(L, lua_fw_navmesh_NavMeshAgent_move);
-            lua_rawset(L, -3);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return 1;
+    };
+    return fw::luabind::registerModule(L, {register_all_fw_navmesh, handWritten});
 }
 
 namespace fw::luamanual {
 
 std::vector<std::string> navMeshHandWrittenNames(const char* luaType)
 {
-    if (std::string(luaType) == "fw.NavMeshAgent") {
-        return {"move"};
-    }
-    return {};
+    return methodNames(luaType, kNavMeshRows);
 }
 
 } // namespace fw::luamanual

@@ -1,5 +1,6 @@
 #include "scripting/lua-bindings/manual/network/lua_network_module.h"
 
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/network/lua_extensions.h"
 #include "scripting/lua-bindings/manual/network/lua_web_socket.h"
 #include "scripting/lua-bindings/manual/network/lua_xml_http_request.h"
@@ -10,13 +11,10 @@ extern "C" {
 
 int register_network_module(lua_State* L)
 {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        preload_lua_extensions(L);
-        register_script_websocket_class(L);
-        register_script_websocket_handlers(L);
-        register_script_xhr_class(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    auto preload = [](lua_State* state) {
+        preload_lua_extensions(state);
+        return 0;
+    };
+    return fw::luabind::registerModule(
+        L, {preload, register_script_websocket_class, register_script_websocket_handlers, register_script_xhr_class});
 }

@@ -9,6 +9,7 @@
 #include "base/fwString.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/network/LuaWebSocket.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -236,16 +237,10 @@ int register_script_websocket_handlers(lua_State* L)
     if (L == nullptr) {
         return 0;
     }
-    lua_pushstring(L, kWebSocketLuaType);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "registerScriptHandler");
-        lua_pushcfunction(L, lua_fw_WebSocket_registerScriptHandler);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "unregisterScriptHandler");
-        lua_pushcfunction(L, lua_fw_WebSocket_unregisterScriptHandler);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    static const fw::luamanual::Entry kHandlers[] = {
+        {"registerScriptHandler", lua_fw_WebSocket_registerScriptHandler},
+        {"unregisterScriptHandler", lua_fw_WebSocket_unregisterScriptHandler},
+    };
+    fw::luamanual::extendClass(L, fw::luamanual::classRow(kWebSocketLuaType, kHandlers));
     return 1;
 }

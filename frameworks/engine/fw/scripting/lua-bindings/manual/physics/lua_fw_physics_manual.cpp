@@ -573,22 +573,16 @@ const Entry kContactListener[] = {
     {"registerScriptHandler", lua_fw_physics_EventListenerPhysicsContact_registerScriptHandler},
 };
 
-template <size_t N>
-constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
-{
-    return ClassRow{luaType, entries, static_cast<int>(N)};
-}
-
 const ClassRow kPhysicsRows[] = {
-    row("fw.PhysicsBody", kBody),
-    row("fw.PhysicsShape", kShape),
-    row("fw.PhysicsShapeBox", kShapeBox),
-    row("fw.PhysicsShapeEdgeBox", kShapeEdgeBox),
-    row("fw.PhysicsShapePolygon", kShapePolygon),
-    row("fw.PhysicsShapeEdgePolygon", kShapeEdgePolygon),
-    row("fw.PhysicsShapeEdgeChain", kShapeEdgeChain),
-    row("fw.PhysicsWorld", kWorld),
-    row("fw.EventListenerPhysicsContact", kContactListener),
+    classRow("fw.PhysicsBody", kBody),
+    classRow("fw.PhysicsShape", kShape),
+    classRow("fw.PhysicsShapeBox", kShapeBox),
+    classRow("fw.PhysicsShapeEdgeBox", kShapeEdgeBox),
+    classRow("fw.PhysicsShapePolygon", kShapePolygon),
+    classRow("fw.PhysicsShapeEdgePolygon", kShapeEdgePolygon),
+    classRow("fw.PhysicsShapeEdgeChain", kShapeEdgeChain),
+    classRow("fw.PhysicsWorld", kWorld),
+    classRow("fw.EventListenerPhysicsContact", kContactListener),
 };
 
 // The world's debug-draw masks, as numbers of its class table.
@@ -635,15 +629,7 @@ void onWorldDeleted(PhysicsWorld* world)
 
 std::vector<std::string> physicsHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    for (const ClassRow& classRow : kPhysicsRows) {
-        if (std::string(classRow.luaType) == luaType) {
-            for (int i = 0; i < classRow.count; ++i) {
-                names.emplace_back(classRow.entries[i].name);
-            }
-        }
-    }
-    return names;
+    return methodNames(luaType, kPhysicsRows);
 }
 
 } // namespace fw::luamanual
@@ -653,9 +639,7 @@ int register_all_fw_physics_manual(lua_State* L)
     if (!L) {
         return 0;
     }
-    for (const fw::luamanual::ClassRow& classRow : fw::luamanual::kPhysicsRows) {
-        fw::luamanual::extendClass(L, classRow);
-    }
+    fw::luamanual::extendClasses(L, fw::luamanual::kPhysicsRows);
     fw::luamanual::publishDebugDrawMasks(L);
     lua_pushnumber(L, FLT_MAX);
     lua_setglobal(L, "PHYSICS_INFINITY");

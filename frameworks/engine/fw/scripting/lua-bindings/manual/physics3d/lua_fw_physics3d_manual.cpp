@@ -12,6 +12,7 @@
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 #include "tolua++.h"
 
@@ -233,24 +234,24 @@ int lua_fw_physics3d_Physics3DObject_setCollisionCallback(lua_State* L)
     return fw::luabind::wrongCount(L, "fw.Physics3DObject:setCollisionCallback", argc, 1, fw::luabind::kMemberEnd);
 }
 
-struct HandWritten {
-    const char* luaType;
-    std::vector<std::pair<const char*, lua_CFunction>> functions;
+const fw::luamanual::Entry kPhysicsSprite3DEntries[] = {{"create", lua_fw_physics3d_PhysicsSprite3D_create}};
+const fw::luamanual::Entry kPhysics3DRigidBodyEntries[] = {{"create", lua_fw_physics3d_Physics3DRigidBody_create}};
+const fw::luamanual::Entry kPhysics3DWorldEntries[] = {{"rayCast", lua_fw_physics3d_Physics3DWorld_rayCast}};
+const fw::luamanual::Entry kPhysics3DShapeEntries[] = {
+    {"createMesh", lua_fw_physics3d_Physics3DShape_createMesh},
+    {"createCompoundShape", lua_fw_physics3d_Physics3DShape_createCompoundShape},
+};
+const fw::luamanual::Entry kPhysics3DObjectEntries[] = {
+    {"setCollisionCallback", lua_fw_physics3d_Physics3DObject_setCollisionCallback},
 };
 
-const std::vector<HandWritten>& handWritten()
-{
-    static const std::vector<HandWritten> rows = {
-        {"fw.PhysicsSprite3D", {{"create", lua_fw_physics3d_PhysicsSprite3D_create}}},
-        {"fw.Physics3DRigidBody", {{"create", lua_fw_physics3d_Physics3DRigidBody_create}}},
-        {"fw.Physics3DWorld", {{"rayCast", lua_fw_physics3d_Physics3DWorld_rayCast}}},
-        {"fw.Physics3DShape",
-         {{"createMesh", lua_fw_physics3d_Physics3DShape_createMesh},
-          {"createCompoundShape", lua_fw_physics3d_Physics3DShape_createCompoundShape}}},
-        {"fw.Physics3DObject", {{"setCollisionCallback", lua_fw_physics3d_Physics3DObject_setCollisionCallback}}},
-    };
-    return rows;
-}
+const fw::luamanual::ClassRow kPhysics3DRows[] = {
+    fw::luamanual::classRow("fw.PhysicsSprite3D", kPhysicsSprite3DEntries),
+    fw::luamanual::classRow("fw.Physics3DRigidBody", kPhysics3DRigidBodyEntries),
+    fw::luamanual::classRow("fw.Physics3DWorld", kPhysics3DWorldEntries),
+    fw::luamanual::classRow("fw.Physics3DShape", kPhysics3DShapeEntries),
+    fw::luamanual::classRow("fw.Physics3DObject", kPhysics3DObjectEntries),
+};
 
 } // namespace
 
@@ -343,40 +344,18 @@ void Physics3DCollisionInfo_to_luaval(lua_State* L, const Physics3DCollisionInfo
 
 int register_all_fw_physics3d_manual(lua_State* L)
 {
-    if (!L) {
+    auto handWritten = [](lua_State* state) {
+        fw::luamanual::extendClasses(state, kPhysics3DRows);
         return 0;
-    }
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        register_all_fw_physics3d(L);
-        for (const HandWritten& row : handWritten()) {
-            lua_pushstring(L, row.luaType);
-            lua_rawget(L, LUA_REGISTRYINDEX);
-            if (lua_istable(L, -1)) {
-                for (const auto& [name, function] : row.functions) {
-                    tolua_function(L, name, function);
-                }
-            }
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    return 1;
+    };
+    return fw::luabind::registerModule(L, {register_all_fw_physics3d, handWritten});
 }
 
 namespace fw::luamanual {
 
 std::vector<std::string> physics3DHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    for (const HandWritten& row : handWritten()) {
-        if (std::string(luaType) == row.luaType) {
-            for (const auto& function : row.functions) {
-                names.emplace_back(function.first);
-            }
-        }
-    }
-    return names;
+    return methodNames(luaType, kPhysics3DRows);
 }
 
 } // namespace fw::luamanual

@@ -9,6 +9,7 @@
 #include "scripting/lua-bindings/auto/fw/scenebuilder/lua_fw_scenebuilder_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/scenebuilder/SBProxy.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -191,19 +192,14 @@ const fw::luabind::Method kProxyMethods[] = {
     {"setCallback", lua_fw_SBProxy_setCallback},
 };
 
-// Stores function under name in the class table registered as luaType, when
-// that class has been registered.
-void addToClass(lua_State* L, const char* luaType, const char* name, lua_CFunction function)
-{
-    lua_pushstring(L, luaType);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, name);
-        lua_pushcfunction(L, function);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-}
+const fw::luamanual::Entry kSBReaderEntries[] = {{"load", lua_fw_SBReader_load}};
+const fw::luamanual::Entry kSBAnimationManagerEntries[] = {
+    {"setCallFuncForLuaCallbackNamed", lua_fw_SBAnimationManager_setCallFuncForLuaCallbackNamed},
+};
+const fw::luamanual::ClassRow kSceneBuilderRows[] = {
+    fw::luamanual::classRow("fw.SBReader", kSBReaderEntries),
+    fw::luamanual::classRow("fw.SBAnimationManager", kSBAnimationManagerEntries),
+};
 
 } // namespace
 
@@ -228,39 +224,21 @@ int register_all_fw_scenebuilder_manual(lua_State* L)
     }
     const int top = lua_gettop(L);
     lua_register_fw_SBProxy(L);
-    addToClass(L, "fw.SBReader", "load", lua_fw_SBReader_load);
-    addToClass(L, "fw.SBAnimationManager", "setCallFuncForLuaCallbackNamed",
-               lua_fw_SBAnimationManager_setCallFuncForLuaCallbackNamed);
+    fw::luamanual::extendClasses(L, kSceneBuilderRows);
     lua_settop(L, top);
     return 0;
 }
 
 int register_scenebuilder_module(lua_State* L)
 {
-    if (L == nullptr) {
-        return 0;
-    }
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        register_all_fw_scenebuilder(L);
-        register_all_fw_scenebuilder_manual(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return fw::luabind::registerModule(L, {register_all_fw_scenebuilder, register_all_fw_scenebuilder_manual});
 }
 
 namespace fw::luamanual {
 
 std::vector<std::string> sceneBuilderHandWrittenNames(const char* luaType)
 {
-    const std::string type = luaType;
-    if (type == "fw.SBReader") {
-        return {"load"};
-    }
-    if (type == "fw.SBAnimationManager") {
-        return {"setCallFuncForLuaCallbackNamed"};
-    }
-    return {};
+    return methodNames(luaType, kSceneBuilderRows);
 }
 
 } // namespace fw::luamanual

@@ -15,6 +15,7 @@
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "scripting/lua-bindings/manual/LuaValue.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -374,12 +375,7 @@ int lua_fw_sinew_SkeletonAnimation_setTrackEventListener(lua_State* L)
     return 1;
 }
 
-struct NamedFunction {
-    const char* name;
-    lua_CFunction function;
-};
-
-const NamedFunction kHandWritten[] = {
+const fw::luamanual::Entry kSinewAnimationEntries[] = {
     {"getAnimationEvents", lua_fw_sinew_SkeletonAnimation_getAnimationEvents},
     {"setStartListener", lua_fw_sinew_SkeletonAnimation_setStartListener},
     {"setEndListener", lua_fw_sinew_SkeletonAnimation_setEndListener},
@@ -392,6 +388,7 @@ const NamedFunction kHandWritten[] = {
     {"setTrackCompleteListener", lua_fw_sinew_SkeletonAnimation_setTrackCompleteListener},
     {"setTrackEventListener", lua_fw_sinew_SkeletonAnimation_setTrackEventListener},
 };
+const fw::luamanual::ClassRow kSinewRows[] = {fw::luamanual::classRow(kType, kSinewAnimationEntries)};
 
 } // namespace
 
@@ -400,17 +397,7 @@ int register_all_fw_sinew_manual(lua_State* L)
     if (L == nullptr) {
         return 0;
     }
-    const int top = lua_gettop(L);
-    lua_pushstring(L, kType);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        for (const NamedFunction& f : kHandWritten) {
-            lua_pushstring(L, f.name);
-            lua_pushcfunction(L, f.function);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_settop(L, top);
+    fw::luamanual::extendClasses(L, kSinewRows);
     // The studio's skeleton class is an animation node to scripts until its
     // own registration names it.
     g_luaType["14SkeletonExtend"] = kType;
@@ -420,21 +407,8 @@ int register_all_fw_sinew_manual(lua_State* L)
 
 int register_sinew_module(lua_State* L)
 {
-    if (L == nullptr) {
-        return 0;
-    }
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        const int top = lua_gettop(L);
-        register_all_fw_sinew(L);
-        register_all_fw_sinew_manual(L);
-        if (s_studioRegistration != nullptr) {
-            s_studioRegistration(L);
-        }
-        lua_settop(L, top);
-    }
-    lua_pop(L, 1);
-    return 1;
+    auto studio = [](lua_State* state) { return s_studioRegistration != nullptr ? s_studioRegistration(state) : 0; };
+    return fw::luabind::registerModule(L, {register_all_fw_sinew, register_all_fw_sinew_manual, studio});
 }
 
 void setSinewStudioRegistration(lua_CFunction registration)
@@ -446,14 +420,7 @@ namespace fw::luamanual {
 
 std::vector<std::string> sinewHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    if (std::string(luaType) != kType) {
-        return names;
-    }
-    for (const NamedFunction& f : kHandWritten) {
-        names.emplace_back(f.name);
-    }
-    return names;
+    return methodNames(luaType, kSinewRows);
 }
 
 } // namespace fw::luamanual

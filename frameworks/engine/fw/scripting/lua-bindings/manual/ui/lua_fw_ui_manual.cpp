@@ -323,6 +323,7 @@ int tolua_fw_EventListenerFocus_clone(lua_State* L)
 // ---- registration ----------------------------------------------------------
 
 using fw::luamanual::ClassRow;
+using fw::luamanual::classRow;
 using fw::luamanual::Entry;
 
 const Entry kWidget[] = {
@@ -344,85 +345,53 @@ const Entry kEventListenerFocus[] = {
     {"clone", tolua_fw_EventListenerFocus_clone},
 };
 
-template <size_t N>
-constexpr ClassRow row(const char* luaType, const Entry (&entries)[N])
-{
-    return ClassRow{luaType, entries, static_cast<int>(N)};
-}
-
 // In registration order.
 const ClassRow kUiRows[] = {
-    row("fwui.Widget", kWidget),           row("fwui.CheckBox", kCheckBox),
-    row("fwui.Slider", kSlider),           row("fwui.RadioButtonGroup", kRadioButtonGroup),
-    row("fwui.TabControl", kTabControl),   row("fwui.LayoutParameter", kLayoutParameter),
-    row("fwui.RadioButton", kRadioButton),
+    classRow("fwui.Widget", kWidget),           classRow("fwui.CheckBox", kCheckBox),
+    classRow("fwui.Slider", kSlider),           classRow("fwui.RadioButtonGroup", kRadioButtonGroup),
+    classRow("fwui.TabControl", kTabControl),   classRow("fwui.LayoutParameter", kLayoutParameter),
+    classRow("fwui.RadioButton", kRadioButton),
 };
 // Stored last, by register_ui_module itself.
-const ClassRow kFocusRow = row("fw.EventListenerFocus", kEventListenerFocus);
+const ClassRow kFocusRow = classRow("fw.EventListenerFocus", kEventListenerFocus);
 // The text field's, the scroll, list and page views' listeners and the edit
 // box's script handler (defined at the end of this file), stored after the
 // rows above.
-struct Rows {
-    const ClassRow* rows;
-    int count;
-};
-Rows viewListenerRows();
+fw::luamanual::TableRows viewListenerRows();
 
 } // namespace
 
 int register_all_fw_ui_manual(lua_State* L)
 {
-    for (const ClassRow& classRow : kUiRows) {
-        fw::luamanual::extendClass(L, classRow);
-    }
-    const Rows more = viewListenerRows();
-    for (int i = 0; i < more.count; ++i) {
-        fw::luamanual::extendClass(L, more.rows[i]);
-    }
+    fw::luamanual::extendClasses(L, kUiRows);
+    const fw::luamanual::TableRows more = viewListenerRows();
+    fw::luamanual::extendClasses(L, more.rows, more.count);
     return 0;
 }
 
 int register_ui_module(lua_State* L)
 {
-    lua_getglobal(L, "_G");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return 1;
-    }
-    register_all_fw_ui(L);
-    register_all_fw_ui_manual(L);
-    // These need fwui.Widget.
-    register_all_fw_experimental_video(L);
-    register_all_fw_experimental_video_manual(L);
-    register_all_fw_experimental_webview(L);
-    register_all_fw_experimental_webview_manual(L);
     // The focus listener of module fw gains its script handler; this clone
     // stands before the one it inherits.
-    fw::luamanual::extendClass(L, kFocusRow);
-    lua_pop(L, 1);
-    return 1;
+    auto focus = [](lua_State* state) {
+        fw::luamanual::extendClass(state, kFocusRow);
+        return 0;
+    };
+    // The video player and the web view need fwui.Widget.
+    return fw::luabind::registerModule(
+        L, {register_all_fw_ui, register_all_fw_ui_manual, register_all_fw_experimental_video,
+            register_all_fw_experimental_video_manual, register_all_fw_experimental_webview,
+            register_all_fw_experimental_webview_manual, focus});
 }
 
 namespace fw::luamanual {
 
 std::vector<std::string> uiHandWrittenNames(const char* luaType)
 {
-    std::vector<std::string> names;
-    auto collect = [&](const ClassRow& classRow) {
-        if (std::string(classRow.luaType) == luaType) {
-            for (int i = 0; i < classRow.count; ++i) {
-                names.emplace_back(classRow.entries[i].name);
-            }
-        }
-    };
-    for (const ClassRow& classRow : kUiRows) {
-        collect(classRow);
-    }
-    const Rows more = viewListenerRows();
-    for (int i = 0; i < more.count; ++i) {
-        collect(more.rows[i]);
-    }
-    collect(kFocusRow);
+    std::vector<std::string> names = methodNames(luaType, kUiRows);
+    const fw::luamanual::TableRows more = viewListenerRows();
+    appendMethodNames(&names, luaType, more.rows, more.count);
+    appendMethodNames(&names, luaType, &kFocusRow, 1);
     return names;
 }
 
@@ -530,13 +499,14 @@ const Entry kEditBox[] = {
 
 // In registration order.
 const ClassRow kViewListenerRows[] = {
-    row("fwui.TextField", kTextField), row("fwui.ScrollView", kScrollView), row("fwui.ListView", kListView),
-    row("fwui.PageView", kPageView),   row("fwui.EditBox", kEditBox),
+    classRow("fwui.TextField", kTextField), classRow("fwui.ScrollView", kScrollView),
+    classRow("fwui.ListView", kListView),   classRow("fwui.PageView", kPageView),
+    classRow("fwui.EditBox", kEditBox),
 };
 
-Rows viewListenerRows()
+fw::luamanual::TableRows viewListenerRows()
 {
-    return Rows{kViewListenerRows, static_cast<int>(sizeof(kViewListenerRows) / sizeof(kViewListenerRows[0]))};
+    return fw::luamanual::tableRows(kViewListenerRows);
 }
 
 } // namespace

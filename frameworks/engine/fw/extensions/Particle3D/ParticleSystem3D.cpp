@@ -5,6 +5,7 @@
 #include "extensions/Particle3D/Particle3DAffector.h"
 #include "extensions/Particle3D/Particle3DEmitter.h"
 #include "extensions/Particle3D/Particle3DRender.h"
+#include "extensions/Particle3D/ParticleParts.h"
 
 namespace fw {
 
@@ -83,42 +84,19 @@ void ParticleSystem3D::resumeParticleSystem()
 
 void ParticleSystem3D::setEmitter(Particle3DEmitter* emitter)
 {
-    if (emitter == _emitter) {
-        return;
-    }
-    if (emitter) {
-        emitter->retain();
-        emitter->setParticleSystem3D(this);
-    }
-    if (_emitter) {
-        _emitter->release();
-    }
-    _emitter = emitter;
+    particle_parts::replaceRetained(_emitter, emitter, this);
 }
 
 void ParticleSystem3D::setRender(Particle3DRender* render)
 {
-    if (render == _render) {
-        return;
-    }
-    if (render) {
-        render->retain();
-        render->setParticleSystem3D(this);
-    }
-    if (_render) {
-        _render->release();
-    }
-    _render = render;
+    particle_parts::replaceRetained(_render, render, this);
 }
 
 void ParticleSystem3D::addAffector(Particle3DAffector* affector)
 {
-    if (!affector || std::find(_affectors.begin(), _affectors.end(), affector) != _affectors.end()) {
-        return;
+    if (particle_parts::addRetained(_affectors, affector)) {
+        affector->setParticleSystem3D(this);
     }
-    affector->setParticleSystem3D(this);
-    affector->retain();
-    _affectors.push_back(affector);
 }
 
 void ParticleSystem3D::removeAffector(int index)
@@ -133,11 +111,7 @@ void ParticleSystem3D::removeAffector(int index)
 
 void ParticleSystem3D::removeAllAffector()
 {
-    std::vector<Particle3DAffector*> affectors;
-    affectors.swap(_affectors);
-    for (Particle3DAffector* affector : affectors) {
-        affector->release();
-    }
+    particle_parts::releaseAll(_affectors);
 }
 
 Particle3DAffector* ParticleSystem3D::getAffector(int index) const

@@ -22,6 +22,43 @@ std::string titleOf(Node* label)
     return text ? text->getString() : std::string();
 }
 
+// Puts node in state's slot of table (null empties it): the node it
+// replaces leaves the button; the new one joins it hidden and centred at z,
+// then prepare sees it; the button lays out again when state is its own.
+template <class T, class Prepare>
+void putForState(ControlButton* button, Map<int, T*>& table, T* node, Control::State state, int z, Prepare prepare)
+{
+    // Setting a state's own node again must not free it on the way.
+    FW_SAFE_RETAIN(node);
+    if (T* previous = table.at(state)) {
+        button->removeChild(previous, true);
+        table.erase(state);
+    }
+    if (node) {
+        table.insert(state, node);
+        node->setVisible(false);
+        node->setAnchorPoint(Vec2(0.5f, 0.5f));
+        button->addChild(node, z);
+        prepare(node);
+    }
+    FW_SAFE_RELEASE(node);
+    if (button->getState() == state) {
+        button->needsLayout();
+    }
+}
+
+// Hands every state's background, then every state's title, to f.
+template <class F>
+void eachStateNode(Map<int, ui::Scale9Sprite*>& backgrounds, Map<int, Node*>& titles, F f)
+{
+    for (auto& entry : backgrounds) {
+        f(entry.second);
+    }
+    for (auto& entry : titles) {
+        f(entry.second);
+    }
+}
+
 template <class Creator>
 ControlButton* makeButton(Creator&& initialise)
 {
@@ -171,22 +208,7 @@ Node* ControlButton::getTitleLabelForState(State state)
 
 void ControlButton::setTitleLabelForState(Node* label, State state)
 {
-    // Setting a state's own label again must not free it on the way.
-    FW_SAFE_RETAIN(label);
-    if (Node* previous = _titleLabelDispatchTable.at(state)) {
-        removeChild(previous, true);
-        _titleLabelDispatchTable.erase(state);
-    }
-    if (label) {
-        _titleLabelDispatchTable.insert(state, label);
-        label->setVisible(false);
-        label->setAnchorPoint(Vec2(0.5f, 0.5f));
-        addChild(label, 1);
-    }
-    FW_SAFE_RELEASE(label);
-    if (getState() == state) {
-        needsLayout();
-    }
+    putForState(this, _titleLabelDispatchTable, label, state, 1, [](Node*) {});
 }
 
 void ControlButton::setTitleTTFForState(const std::string& fontName, State state)
@@ -238,27 +260,14 @@ ui::Scale9Sprite* ControlButton::getBackgroundSpriteForState(State state)
 
 void ControlButton::setBackgroundSpriteForState(ui::Scale9Sprite* sprite, State state)
 {
-    FW_SAFE_RETAIN(sprite);
-    if (ui::Scale9Sprite* previous = _backgroundSpriteDispatchTable.at(state)) {
-        removeChild(previous, true);
-        _backgroundSpriteDispatchTable.erase(state);
-    }
-    if (sprite) {
-        _backgroundSpriteDispatchTable.insert(state, sprite);
-        sprite->setVisible(false);
-        sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-        addChild(sprite, 0);
+    putForState(this, _backgroundSpriteDispatchTable, sprite, state, 0, [this](ui::Scale9Sprite* added) {
         if (!_preferredSize.equals(Size::ZERO)) {
             // A different size first, so the slices are rebuilt even when
             // the sprite already had the preferred one.
-            sprite->setPreferredSize(Size(_preferredSize.width + 1, _preferredSize.height + 1));
-            sprite->setPreferredSize(_preferredSize);
+            added->setPreferredSize(Size(_preferredSize.width + 1, _preferredSize.height + 1));
+            added->setPreferredSize(_preferredSize);
         }
-    }
-    FW_SAFE_RELEASE(sprite);
-    if (getState() == state) {
-        needsLayout();
-    }
+    });
 }
 
 void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* spriteFrame, State state)
@@ -279,20 +288,12 @@ void ControlButton::setMargins(int marginH, int marginV)
 
 void ControlButton::setTitleLabel(Node* label)
 {
-    if (label != _titleLabel) {
-        FW_SAFE_RETAIN(label);
-        FW_SAFE_RELEASE(_titleLabel);
-        _titleLabel = label;
-    }
+    keepRetained(_titleLabel, label);
 }
 
 void ControlButton::setBackgroundSprite(ui::Scale9Sprite* sprite)
 {
-    if (sprite != _backgroundSprite) {
-        FW_SAFE_RETAIN(sprite);
-        FW_SAFE_RELEASE(_backgroundSprite);
-        _backgroundSprite = sprite;
-    }
+    keepRetained(_backgroundSprite, sprite);
 }
 
 void ControlButton::setPreferredSize(const Size& size)
@@ -326,45 +327,28 @@ void ControlButton::setLabelAnchorPoint(const Vec2& labelAnchorPoint)
 void ControlButton::setOpacity(uint8_t opacity)
 {
     Control::setOpacity(opacity);
-    for (auto& entry : _backgroundSpriteDispatchTable) {
-        entry.second->setOpacity(opacity);
-    }
-    for (auto& entry : _titleLabelDispatchTable) {
-        entry.second->setOpacity(opacity);
-    }
+    eachStateNode(_backgroundSpriteDispatchTable, _titleLabelDispatchTable,
+                  [&](auto* node) { node->setOpacity(opacity); });
 }
 
 void ControlButton::updateDisplayedOpacity(uint8_t parentOpacity)
 {
     Control::updateDisplayedOpacity(parentOpacity);
-    for (auto& entry : _backgroundSpriteDispatchTable) {
-        entry.second->updateDisplayedOpacity(parentOpacity);
-    }
-    for (auto& entry : _titleLabelDispatchTable) {
-        entry.second->updateDisplayedOpacity(parentOpacity);
-    }
+    eachStateNode(_backgroundSpriteDispatchTable, _titleLabelDispatchTable,
+                  [&](auto* node) { node->updateDisplayedOpacity(parentOpacity); });
 }
 
 void ControlButton::setColor(const Color3B& color)
 {
     Control::setColor(color);
-    for (auto& entry : _backgroundSpriteDispatchTable) {
-        entry.second->setColor(color);
-    }
-    for (auto& entry : _titleLabelDispatchTable) {
-        entry.second->setColor(color);
-    }
+    eachStateNode(_backgroundSpriteDispatchTable, _titleLabelDispatchTable, [&](auto* node) { node->setColor(color); });
 }
 
 void ControlButton::updateDisplayedColor(const Color3B& parentColor)
 {
     Control::updateDisplayedColor(parentColor);
-    for (auto& entry : _backgroundSpriteDispatchTable) {
-        entry.second->updateDisplayedColor(parentColor);
-    }
-    for (auto& entry : _titleLabelDispatchTable) {
-        entry.second->updateDisplayedColor(parentColor);
-    }
+    eachStateNode(_backgroundSpriteDispatchTable, _titleLabelDispatchTable,
+                  [&](auto* node) { node->updateDisplayedColor(parentColor); });
 }
 
 // ------------------------------------------------------------ flags

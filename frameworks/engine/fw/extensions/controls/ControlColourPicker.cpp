@@ -45,23 +45,17 @@ ControlColourPicker::~ControlColourPicker()
 
 void ControlColourPicker::setcolourPicker(ControlSaturationBrightnessPicker* picker)
 {
-    FW_SAFE_RETAIN(picker);
-    FW_SAFE_RELEASE(_colourPicker);
-    _colourPicker = picker;
+    keepRetained(_colourPicker, picker);
 }
 
 void ControlColourPicker::setHuePicker(ControlHuePicker* picker)
 {
-    FW_SAFE_RETAIN(picker);
-    FW_SAFE_RELEASE(_huePicker);
-    _huePicker = picker;
+    keepRetained(_huePicker, picker);
 }
 
 void ControlColourPicker::setBackground(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_background);
-    _background = sprite;
+    keepRetained(_background, sprite);
 }
 
 bool ControlColourPicker::init()

@@ -61,16 +61,12 @@ bool ControlHuePicker::initWithTargetAndPos(Node* target, const Vec2& pos)
 
 void ControlHuePicker::setBackground(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_background);
-    _background = sprite;
+    keepRetained(_background, sprite);
 }
 
 void ControlHuePicker::setSlider(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_slider);
-    _slider = sprite;
+    keepRetained(_slider, sprite);
 }
 
 Vec2 ControlHuePicker::centre() const

@@ -59,16 +59,12 @@ bool ControlPotentiometer::initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite*
 
 void ControlPotentiometer::setThumbSprite(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_thumbSprite);
-    _thumbSprite = sprite;
+    keepRetained(_thumbSprite, sprite);
 }
 
 void ControlPotentiometer::setProgressTimer(ProgressTimer* timer)
 {
-    FW_SAFE_RETAIN(timer);
-    FW_SAFE_RELEASE(_progressTimer);
-    _progressTimer = timer;
+    keepRetained(_progressTimer, timer);
 }
 
 void ControlPotentiometer::setEnabled(bool enabled)

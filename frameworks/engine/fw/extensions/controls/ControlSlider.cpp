@@ -117,30 +117,22 @@ bool ControlSlider::initWithSprites(Sprite* backgroundSprite, Sprite* progressSp
 
 void ControlSlider::setThumbSprite(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_thumbSprite);
-    _thumbSprite = sprite;
+    keepRetained(_thumbSprite, sprite);
 }
 
 void ControlSlider::setSelectedThumbSprite(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_selectedThumbSprite);
-    _selectedThumbSprite = sprite;
+    keepRetained(_selectedThumbSprite, sprite);
 }
 
 void ControlSlider::setProgressSprite(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_progressSprite);
-    _progressSprite = sprite;
+    keepRetained(_progressSprite, sprite);
 }
 
 void ControlSlider::setBackgroundSprite(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_backgroundSprite);
-    _backgroundSprite = sprite;
+    keepRetained(_backgroundSprite, sprite);
 }
 
 void ControlSlider::setEnabled(bool enabled)

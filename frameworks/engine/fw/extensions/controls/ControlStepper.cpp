@@ -87,30 +87,22 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
 
 void ControlStepper::setMinusSprite(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_minusSprite);
-    _minusSprite = sprite;
+    keepRetained(_minusSprite, sprite);
 }
 
 void ControlStepper::setPlusSprite(Sprite* sprite)
 {
-    FW_SAFE_RETAIN(sprite);
-    FW_SAFE_RELEASE(_plusSprite);
-    _plusSprite = sprite;
+    keepRetained(_plusSprite, sprite);
 }
 
 void ControlStepper::setMinusLabel(Label* label)
 {
-    FW_SAFE_RETAIN(label);
-    FW_SAFE_RELEASE(_minusLabel);
-    _minusLabel = label;
+    keepRetained(_minusLabel, label);
 }
 
 void ControlStepper::setPlusLabel(Label* label)
 {
-    FW_SAFE_RETAIN(label);
-    FW_SAFE_RELEASE(_plusLabel);
-    _plusLabel = label;
+    keepRetained(_plusLabel, label);
 }
 
 void ControlStepper::setWraps(bool wraps)

@@ -6,6 +6,7 @@
 #include "2d/text/Label.h"
 #include "base/Touch.h"
 #include "base/fwCreate.h"
+#include "extensions/controls/ControlUtils.h"
 #include "renderer/Texture2D.h"
 
 namespace fw::extension {
@@ -16,14 +17,6 @@ const Color3B kPressedThumbTint(166, 166, 166);
 const float kSlideDuration = 0.2f;
 const char* const kSliderKey = "sliderXPosition";
 const float kStencilAlphaThreshold = 0.1f;
-
-template <class T>
-void keep(T*& slot, T* object)
-{
-    FW_SAFE_RETAIN(object);
-    FW_SAFE_RELEASE(slot);
-    slot = object;
-}
 
 } // namespace
 
@@ -93,32 +86,32 @@ bool ControlSwitchSprite::initWithMaskSprite(Sprite* maskSprite, Sprite* onSprit
 
 void ControlSwitchSprite::setMaskTexture(Texture2D* texture)
 {
-    keep(_maskTexture, texture);
+    keepRetained(_maskTexture, texture);
 }
 
 void ControlSwitchSprite::setOnSprite(Sprite* sprite)
 {
-    keep(_onSprite, sprite);
+    keepRetained(_onSprite, sprite);
 }
 
 void ControlSwitchSprite::setOffSprite(Sprite* sprite)
 {
-    keep(_offSprite, sprite);
+    keepRetained(_offSprite, sprite);
 }
 
 void ControlSwitchSprite::setThumbSprite(Sprite* sprite)
 {
-    keep(_thumbSprite, sprite);
+    keepRetained(_thumbSprite, sprite);
 }
 
 void ControlSwitchSprite::setOnLabel(Label* label)
 {
-    keep(_onLabel, label);
+    keepRetained(_onLabel, label);
 }
 
 void ControlSwitchSprite::setOffLabel(Label* label)
 {
-    keep(_offLabel, label);
+    keepRetained(_offLabel, label);
 }
 
 void ControlSwitchSprite::updateTweenAction(float value, const std::string&)

@@ -68,38 +68,17 @@ RGBA ControlHelpers::rgbFromHsv(const HSV& value)
     const double p = v * (1.0 - value.s);
     const double q = v * (1.0 - value.s * f);
     const double t = v * (1.0 - value.s * (1.0 - f));
-    switch (i) {
-    case 0:
-        out.r = v;
-        out.g = t;
-        out.b = p;
-        break;
-    case 1:
-        out.r = q;
-        out.g = v;
-        out.b = p;
-        break;
-    case 2:
-        out.r = p;
-        out.g = v;
-        out.b = t;
-        break;
-    case 3:
-        out.r = p;
-        out.g = q;
-        out.b = v;
-        break;
-    case 4:
-        out.r = t;
-        out.g = p;
-        out.b = v;
-        break;
-    default:
-        out.r = v;
-        out.g = p;
-        out.b = q;
-        break;
-    }
+    // Which of v, t, p, q each channel takes in each sixth of the hue
+    // circle; the last row also serves every sector outside 0..4.
+    enum : unsigned char { V, T, P, Q };
+    static constexpr unsigned char kSectors[6][3] = {
+        {V, T, P}, {Q, V, P}, {P, V, T}, {P, Q, V}, {T, P, V}, {V, P, Q},
+    };
+    const double levels[] = {v, t, p, q};
+    const unsigned char* sector = kSectors[i >= 0 && i < 5 ? i : 5];
+    out.r = levels[sector[0]];
+    out.g = levels[sector[1]];
+    out.b = levels[sector[2]];
     return out;
 }
 

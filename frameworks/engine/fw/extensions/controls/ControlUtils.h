@@ -1,7 +1,7 @@
 // What the controls share without state: a sprite placed from a sprite
 // frame, RGB and HSV colours converted both ways (and RGB to a node's
-// colour), the union of two rectangles, and pi for the round controls'
-// angles.
+// colour), the union of two rectangles, pi for the round controls' angles,
+// and how a control keeps a retained part.
 #pragma once
 
 #include <string>
@@ -18,6 +18,20 @@ class Sprite;
 namespace fw::extension {
 
 constexpr double kControlPi = 3.14159265358979323846;
+
+// Points slot at object, which it retains, and releases what slot held
+// before; keeping the same object again leaves it alive throughout.
+template <class T>
+void keepRetained(T*& slot, T* object)
+{
+    if (object) {
+        object->retain();
+    }
+    if (slot) {
+        slot->release();
+    }
+    slot = object;
+}
 
 // Each channel from 0 to 1.
 struct RGBA {

@@ -9,30 +9,17 @@ namespace fw {
 void PAAffectorTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
     auto* object = static_cast<PAObjectAbstractNode*>(node);
-    const std::string& typeName = object->name;
-    PAAffectorRegistry* registry = PAAffectorRegistry::getInstance();
-    PAScriptTranslator* typeTranslator = registry->getTranslator(typeName);
-    if (!typeTranslator) {
-        return;
-    }
-    PAAffector* affector = registry->createAffector(typeName);
+    const PAAffectorRegistry& registry = *PAAffectorRegistry::getInstance();
+    PAAffector* affector = makeSectionComponent<PAParticleSystem3D>(
+        object, registry, &PAAffectorRegistry::createAffector, &PAAffector::setTypeName,
+        &PAParticleSystem3D::addAffector, &PAAffector::setName);
     _affector = affector;
     if (!affector) {
         return;
     }
-    affector->setTypeName(typeName);
-    if (object->parent && object->parent->context) {
-        static_cast<PAParticleSystem3D*>(object->parent->context)->addAffector(affector);
-    }
-    std::string name;
-    if (!object->values.empty() && getString(*object->values.front(), &name)) {
-        affector->setName(name);
-    }
-    object->context = affector;
-
-    translateComponentChildren(compiler, object, typeTranslator, readsNothing, [&](PAPropertyAbstractNode* prop) {
-        return translateCommonProperty(compiler, affector, prop);
-    });
+    translateComponentChildren(
+        compiler, object, registry.getTranslator(object->name), readsNothing,
+        [&](PAPropertyAbstractNode* prop) { return translateCommonProperty(compiler, affector, prop); });
 }
 
 bool PAAffectorTranslator::translateCommonProperty(PAScriptCompiler* compiler, PAAffector* affector,

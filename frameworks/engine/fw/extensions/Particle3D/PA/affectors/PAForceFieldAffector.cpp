@@ -7,6 +7,21 @@
 
 namespace fw {
 
+namespace {
+
+// A setting the affector keeps and, unless generation waits, hands on to
+// its field.
+template <class T, class Arg>
+void keepAndForward(T& slot, const T& value, bool forward, PAForceField& field, void (PAForceField::*set)(Arg))
+{
+    slot = value;
+    if (forward) {
+        (field.*set)(value);
+    }
+}
+
+} // namespace
+
 PAForceFieldAffector* PAForceFieldAffector::create()
 {
     return pa_component::autoreleasedOfType(new (std::nothrow) PAForceFieldAffector(), "ForceField");
@@ -14,58 +29,38 @@ PAForceFieldAffector* PAForceFieldAffector::create()
 
 void PAForceFieldAffector::setForceFieldType(ForceFieldType type)
 {
-    _forceFieldType = type;
-    if (!_suppressGeneration) {
-        _forceField.setForceFieldType(type);
-    }
+    keepAndForward(_forceFieldType, type, !_suppressGeneration, _forceField, &PAForceField::setForceFieldType);
 }
 
 void PAForceFieldAffector::setOctaves(uint16_t octaves)
 {
-    _octaves = octaves;
-    if (!_suppressGeneration) {
-        _forceField.setOctaves(octaves);
-    }
+    keepAndForward(_octaves, octaves, !_suppressGeneration, _forceField, &PAForceField::setOctaves);
 }
 
 void PAForceFieldAffector::setFrequency(double frequency)
 {
-    _frequency = frequency;
-    if (!_suppressGeneration) {
-        _forceField.setFrequency(frequency);
-    }
+    keepAndForward(_frequency, frequency, !_suppressGeneration, _forceField, &PAForceField::setFrequency);
 }
 
 void PAForceFieldAffector::setAmplitude(double amplitude)
 {
-    _amplitude = amplitude;
-    if (!_suppressGeneration) {
-        _forceField.setAmplitude(amplitude);
-    }
+    keepAndForward(_amplitude, amplitude, !_suppressGeneration, _forceField, &PAForceField::setAmplitude);
 }
 
 void PAForceFieldAffector::setPersistence(double persistence)
 {
-    _persistence = persistence;
-    if (!_suppressGeneration) {
-        _forceField.setPersistence(persistence);
-    }
+    keepAndForward(_persistence, persistence, !_suppressGeneration, _forceField, &PAForceField::setPersistence);
 }
 
 void PAForceFieldAffector::setForceFieldSize(unsigned int forceFieldSize)
 {
-    _forceFieldSize = forceFieldSize;
-    if (!_suppressGeneration) {
-        _forceField.setForceFieldSize(forceFieldSize);
-    }
+    keepAndForward(_forceFieldSize, forceFieldSize, !_suppressGeneration, _forceField,
+                   &PAForceField::setForceFieldSize);
 }
 
 void PAForceFieldAffector::setWorldSize(const Vec3& worldSize)
 {
-    _worldSize = worldSize;
-    if (!_suppressGeneration) {
-        _forceField.setWorldSize(worldSize);
-    }
+    keepAndForward(_worldSize, worldSize, !_suppressGeneration, _forceField, &PAForceField::setWorldSize);
 }
 
 void PAForceFieldAffector::setMovement(const Vec3& movement)

@@ -9,26 +9,15 @@ namespace fw {
 void PABehaviourTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
     auto* object = static_cast<PAObjectAbstractNode*>(node);
-    const std::string& typeName = object->name;
-    if (typeName.empty()) {
+    const PABehaviourRegistry& registry = *PABehaviourRegistry::getInstance();
+    // Behaviours carry no name of their own.
+    _behaviour = makeSectionComponent<PAParticleSystem3D>(object, registry, &PABehaviourRegistry::createBehaviour,
+                                                          &PABehaviour::setBehaviourType,
+                                                          &PAParticleSystem3D::addBehaviourTemplate, nullptr);
+    if (!_behaviour) {
         return;
     }
-    PABehaviourRegistry* registry = PABehaviourRegistry::getInstance();
-    PAScriptTranslator* typeTranslator = registry->getTranslator(typeName);
-    if (!typeTranslator) {
-        return;
-    }
-    PABehaviour* behaviour = registry->createBehaviour(typeName);
-    _behaviour = behaviour;
-    if (!behaviour) {
-        return;
-    }
-    behaviour->setBehaviourType(typeName);
-    if (object->parent && object->parent->context) {
-        static_cast<PAParticleSystem3D*>(object->parent->context)->addBehaviourTemplate(behaviour);
-    }
-    object->context = behaviour;
-    translateComponentChildren(compiler, object, typeTranslator, readsNothing, readsNothing);
+    translateComponentChildren(compiler, object, registry.getTranslator(object->name), readsNothing, readsNothing);
 }
 
 } // namespace fw

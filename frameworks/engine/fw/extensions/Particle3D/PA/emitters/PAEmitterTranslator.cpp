@@ -49,31 +49,19 @@ const DynamicSetting* dynamicSetting(const std::string& keyword)
 void PAEmitterTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
     auto* object = static_cast<PAObjectAbstractNode*>(node);
-    const std::string& typeName = object->name;
-    PAEmitterRegistry* registry = PAEmitterRegistry::getInstance();
-    PAScriptTranslator* typeTranslator = registry->getTranslator(typeName);
-    if (!typeTranslator) {
-        return;
-    }
-    PAEmitter* emitter = registry->createEmitter(typeName);
+    const PAEmitterRegistry& registry = *PAEmitterRegistry::getInstance();
+    PAEmitter* emitter = makeSectionComponent<PAParticleSystem3D>(object, registry, &PAEmitterRegistry::createEmitter,
+                                                                  &PAEmitter::setTypeName,
+                                                                  &PAParticleSystem3D::addEmitter, &PAEmitter::setName);
     if (!emitter) {
         return;
     }
     _emitter = emitter;
-    emitter->setTypeName(typeName);
-    if (object->parent && object->parent->context) {
-        static_cast<PAParticleSystem3D*>(object->parent->context)->addEmitter(emitter);
-    }
-    std::string name;
-    if (!object->values.empty() && getString(*object->values.front(), &name)) {
-        emitter->setName(name);
-    }
-    object->context = emitter;
 
     // The shared translator may be re-entered through processNode: each
     // child finds its emitter again.
     translateComponentChildren(
-        compiler, object, typeTranslator,
+        compiler, object, registry.getTranslator(object->name),
         [&](PAObjectAbstractNode* section) {
             _emitter = emitter;
             return translateCommonObject(compiler, section);

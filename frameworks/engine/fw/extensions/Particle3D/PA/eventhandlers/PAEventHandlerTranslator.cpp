@@ -8,10 +8,6 @@ namespace fw {
 void PAEventHandlerTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
     auto* object = static_cast<PAObjectAbstractNode*>(node);
-    const std::string& typeName = object->name;
-    if (typeName.empty()) {
-        return;
-    }
     // Only an observer section's context is an observer; a handler written
     // anywhere else (an alias, say) has nothing to attach to.
     const PAAbstractNode* parent = object->parent;
@@ -20,27 +16,14 @@ void PAEventHandlerTranslator::translate(PAScriptCompiler* compiler, PAAbstractN
     if (!inObserver) {
         return;
     }
-    PAEventHandlerRegistry* registry = PAEventHandlerRegistry::getInstance();
-    PAScriptTranslator* typeTranslator = registry->getTranslator(typeName);
-    if (!typeTranslator) {
+    const PAEventHandlerRegistry& registry = *PAEventHandlerRegistry::getInstance();
+    _eventHandler = makeSectionComponent<PAObserver>(object, registry, &PAEventHandlerRegistry::createEventHandler,
+                                                     &PAEventHandler::setEventHandlerType, &PAObserver::addEventHandler,
+                                                     &PAEventHandler::setName);
+    if (!_eventHandler) {
         return;
     }
-    PAEventHandler* handler = registry->createEventHandler(typeName);
-    _eventHandler = handler;
-    if (!handler) {
-        return;
-    }
-    handler->setEventHandlerType(typeName);
-    if (parent->context) {
-        static_cast<PAObserver*>(parent->context)->addEventHandler(handler);
-    }
-    std::string name;
-    if (!object->values.empty() && getString(*object->values.front(), &name)) {
-        handler->setName(name);
-    }
-    object->context = handler;
-
-    translateComponentChildren(compiler, object, typeTranslator, readsNothing, readsNothing);
+    translateComponentChildren(compiler, object, registry.getTranslator(object->name), readsNothing, readsNothing);
 }
 
 } // namespace fw

@@ -9,33 +9,17 @@ namespace fw {
 void PAObserverTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
     auto* object = static_cast<PAObjectAbstractNode*>(node);
-    const std::string& typeName = object->name;
-    if (typeName.empty()) {
-        return;
-    }
-    PAObserverRegistry* registry = PAObserverRegistry::getInstance();
-    PAScriptTranslator* typeTranslator = registry->getTranslator(typeName);
-    if (!typeTranslator) {
-        return;
-    }
-    PAObserver* observer = registry->createObserver(typeName);
+    const PAObserverRegistry& registry = *PAObserverRegistry::getInstance();
+    PAObserver* observer = makeSectionComponent<PAParticleSystem3D>(
+        object, registry, &PAObserverRegistry::createObserver, &PAObserver::setObserverType,
+        &PAParticleSystem3D::addObserver, &PAObserver::setName);
     _observer = observer;
     if (!observer) {
         return;
     }
-    observer->setObserverType(typeName);
-    if (object->parent && object->parent->context) {
-        static_cast<PAParticleSystem3D*>(object->parent->context)->addObserver(observer);
-    }
-    std::string name;
-    if (!object->values.empty() && getString(*object->values.front(), &name)) {
-        observer->setName(name);
-    }
-    object->context = observer;
-
-    translateComponentChildren(compiler, object, typeTranslator, readsNothing, [&](PAPropertyAbstractNode* prop) {
-        return translateCommonProperty(compiler, observer, prop);
-    });
+    translateComponentChildren(
+        compiler, object, registry.getTranslator(object->name), readsNothing,
+        [&](PAPropertyAbstractNode* prop) { return translateCommonProperty(compiler, observer, prop); });
 }
 
 bool PAObserverTranslator::translateCommonProperty(PAScriptCompiler* compiler, PAObserver* observer,

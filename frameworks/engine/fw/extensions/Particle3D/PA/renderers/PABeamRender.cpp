@@ -18,10 +18,7 @@ PABeamRender::PABeamRender()
 
 PABeamRender::~PABeamRender()
 {
-    if (_listenedSystem) {
-        _listenedSystem->clearAllRenderData();
-        _listenedSystem->removeListener(this);
-    }
+    stopListening();
     dropBeams();
 }
 
@@ -67,8 +64,7 @@ void PABeamRender::prepare()
     if (!system || _chain) {
         return;
     }
-    system->addListener(this);
-    _listenedSystem = system;
+    listenTo(system);
 
     _chain = new PABillboardChain("", _texFile);
     _chain->setDynamic(true);
@@ -107,8 +103,7 @@ void PABeamRender::unprepare()
     if (!system) {
         return;
     }
-    system->removeListener(this);
-    system->clearAllRenderData();
+    stopListening(system);
     dropBeams();
 }
 
@@ -121,13 +116,6 @@ void PABeamRender::dropBeams()
     }
     _allVisualData.clear();
     _freeVisualData.clear();
-}
-
-void PABeamRender::onListenerDropped(PAParticleSystem3D* system)
-{
-    if (system == _listenedSystem) {
-        _listenedSystem = nullptr;
-    }
 }
 
 void PABeamRender::onParticleEmitted(PAParticleSystem3D* system, PAParticle3D* particle)

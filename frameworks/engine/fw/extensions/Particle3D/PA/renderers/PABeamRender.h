@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "extensions/Particle3D/PA/renderers/PABillboardChain.h"
-#include "extensions/Particle3D/PA/renderers/PARender.h"
+#include "extensions/Particle3D/PA/renderers/PAListeningRender.h"
 #include "extensions/Particle3D/PA/system/PAHermiteSpline.h"
-#include "extensions/Particle3D/PA/system/PAListener.h"
 
 namespace fw {
 
 class PAParticle3DBeamVisualData;
 
-class PABeamRender : public PARender, public PAListener {
+class PABeamRender : public PAListeningRender {
 public:
     static PABeamRender* create(const std::string& texFile = "");
 
@@ -35,7 +34,6 @@ public:
 
     void onParticleEmitted(PAParticleSystem3D* system, PAParticle3D* particle) override;
     void onParticleExpired(PAParticleSystem3D* system, PAParticle3D* particle) override;
-    void onListenerDropped(PAParticleSystem3D* system) override;
 
     // With a chain, colours from the particles turn texture coordinates off.
     void setUseVertexColours(bool use);
@@ -80,8 +78,6 @@ protected:
     PABillboardChain::TexCoordDirection _texCoordDirection = PABillboardChain::TCD_V;
     // Reused for every beam of every frame, so drawing never allocates.
     PAHermiteSpline _spline;
-    // The system this render listens to, until it drops the render.
-    PAParticleSystem3D* _listenedSystem = nullptr;
 };
 
 } // namespace fw

@@ -17,10 +17,7 @@ PARibbonTrailRender::PARibbonTrailRender()
 
 PARibbonTrailRender::~PARibbonTrailRender()
 {
-    if (_listenedSystem) {
-        _listenedSystem->clearAllRenderData();
-        _listenedSystem->removeListener(this);
-    }
+    stopListening();
     dropTrail();
 }
 
@@ -64,8 +61,7 @@ void PARibbonTrailRender::prepare()
     if (!system || _trail) {
         return;
     }
-    system->addListener(this);
-    _listenedSystem = system;
+    listenTo(system);
     _quota = system->getParticleQuota();
 
     if (!_childNode) {
@@ -120,8 +116,7 @@ void PARibbonTrailRender::unprepare()
     }
     // Whatever prepare got to, the listener goes and no record keeps a link
     // that is about to be deleted.
-    system->removeListener(this);
-    system->clearAllRenderData();
+    stopListening(system);
     dropTrail();
 }
 
@@ -142,13 +137,6 @@ void PARibbonTrailRender::dropTrail()
         _childNode->removeFromParentAndCleanup(true);
         _childNode->release();
         _childNode = nullptr;
-    }
-}
-
-void PARibbonTrailRender::onListenerDropped(PAParticleSystem3D* system)
-{
-    if (system == _listenedSystem) {
-        _listenedSystem = nullptr;
     }
 }
 

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "extensions/Particle3D/PA/renderers/PARender.h"
-#include "extensions/Particle3D/PA/system/PAListener.h"
+#include "extensions/Particle3D/PA/renderers/PAListeningRender.h"
 #include "extensions/Particle3D/ParticlePool.h"
 #include "math/Vec4.h"
 
@@ -19,7 +18,7 @@ class Node;
 class PARibbonTrail;
 class PARibbonTrailVisualData;
 
-class PARibbonTrailRender : public PARender, public PAListener {
+class PARibbonTrailRender : public PAListeningRender {
 public:
     static PARibbonTrailRender* create(const std::string& texFile = "");
 
@@ -40,7 +39,6 @@ public:
 
     void onParticleEmitted(PAParticleSystem3D* system, PAParticle3D* particle) override;
     void onParticleExpired(PAParticleSystem3D* system, PAParticle3D* particle) override;
-    void onListenerDropped(PAParticleSystem3D* system) override;
 
     // These only store; they act at the next prepare.
     void setUseVertexColours(bool use) { _useVertexColours = use; }
@@ -90,8 +88,6 @@ protected:
     // it for unprepare to take down.
     Node* _childNode = nullptr;
     std::string _texFile;
-    // The system this render listens to, until it drops the render.
-    PAParticleSystem3D* _listenedSystem = nullptr;
 };
 
 } // namespace fw

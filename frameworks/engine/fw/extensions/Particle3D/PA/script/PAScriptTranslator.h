@@ -4,8 +4,10 @@
 // silently: a value that does not read leaves the setting as it was.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "extensions/Particle3D/PA/system/PAAbstractNode.h"
 #include "math/Quaternion.h"
@@ -113,6 +115,37 @@ public:
             }
         }
     }
+    // Makes the component a typed section (an emitter, affector, observer,
+    // handler or behaviour) names, through its family's registry, and sets
+    // it up in this order: its type name; its place in the owner (an Owner)
+    // that is the parent section's context, through add; its name from the
+    // section's first value, for the families that name theirs (setName,
+    // or null); the section as its home. Null, with nothing touched, when
+    // the family knows no such type or the type makes no component.
+    template <class Owner, class Registry, class Component, class Add, class SetName>
+    static Component* makeSectionComponent(PAObjectAbstractNode* object, const Registry& registry,
+                                           Component* (Registry::*make)(const std::string&) const,
+                                           void (Component::*setType)(const std::string&), Add add, SetName setName)
+    {
+        Component* component = (registry.*make)(object->name);
+        if (!component) {
+            return nullptr;
+        }
+        (component->*setType)(object->name);
+        if (object->parent && object->parent->context) {
+            auto* owner = static_cast<Owner*>(object->parent->context);
+            (owner->*add)(component);
+        }
+        if constexpr (!std::is_same_v<SetName, std::nullptr_t>) {
+            std::string name;
+            if (!object->values.empty() && getString(*object->values.front(), &name)) {
+                (component->*setName)(name);
+            }
+        }
+        object->context = component;
+        return component;
+    }
+
     // For a family with no readers of its own.
     static bool readsNothing(PAAbstractNode*) { return false; }
 

@@ -21,13 +21,22 @@ void cloneInto(const PAAbstractNodeList& from, PAAbstractNodeList& to, PAAbstrac
     }
 }
 
+// A new node of node's kind under the same parent, read from the same
+// place in the same file; the kind's own fields are the caller's.
+template <class Node>
+Node* copyOfPlace(const Node& node)
+{
+    auto* copy = new Node(node.parent);
+    copy->file = node.file;
+    copy->line = node.line;
+    return copy;
+}
+
 } // namespace
 
 PAAbstractNode* PAAtomAbstractNode::clone() const
 {
-    auto* copy = new PAAtomAbstractNode(parent);
-    copy->file = file;
-    copy->line = line;
+    auto* copy = copyOfPlace(*this);
     copy->value = value;
     return copy;
 }
@@ -39,9 +48,7 @@ PAPropertyAbstractNode::~PAPropertyAbstractNode()
 
 PAAbstractNode* PAPropertyAbstractNode::clone() const
 {
-    auto* copy = new PAPropertyAbstractNode(parent);
-    copy->file = file;
-    copy->line = line;
+    auto* copy = copyOfPlace(*this);
     copy->name = name;
     cloneInto(values, copy->values, copy);
     return copy;
@@ -55,9 +62,7 @@ PAObjectAbstractNode::~PAObjectAbstractNode()
 
 PAAbstractNode* PAObjectAbstractNode::clone() const
 {
-    auto* copy = new PAObjectAbstractNode(parent);
-    copy->file = file;
-    copy->line = line;
+    auto* copy = copyOfPlace(*this);
     // An object's copy stands for the same engine object until translated.
     copy->context = context;
     copy->name = name;

@@ -18,6 +18,7 @@
 #include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
 #include "extensions/Particle3D/PA/script/PATranslateManager.h"
 #include "extensions/Particle3D/PA/system/PAListener.h"
+#include "extensions/Particle3D/ParticleParts.h"
 #include "math/Mat4.h"
 #include "platform/FileUtils.h"
 
@@ -139,22 +140,6 @@ void eachActive(ParticlePool& pool, F f)
     }
 }
 
-template <class T>
-bool holds(const std::vector<T*>& list, T* item)
-{
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-template <class T>
-void releaseAll(std::vector<T*>& list)
-{
-    std::vector<T*> items;
-    items.swap(list);
-    for (T* item : items) {
-        item->release();
-    }
-}
-
 void scaleAdd(Vec3& position, const Vec3& direction, const Vec3& scale, float factor)
 {
     position.x += direction.x * scale.x * factor;
@@ -269,9 +254,9 @@ PAParticleSystem3D::~PAParticleSystem3D()
     for (PAEmitter* emitter : _emitters) {
         emitter->setParticleSystem3D(nullptr);
     }
-    releaseAll(_emitters);
-    releaseAll(_observers);
-    releaseAll(_behaviourTemplates);
+    particle_parts::releaseAll(_emitters);
+    particle_parts::releaseAll(_observers);
+    particle_parts::releaseAll(_behaviourTemplates);
 }
 
 PARender* PAParticleSystem3D::getPARender() const
@@ -283,12 +268,9 @@ PARender* PAParticleSystem3D::getPARender() const
 
 void PAParticleSystem3D::addEmitter(PAEmitter* emitter)
 {
-    if (!emitter || holds(_emitters, emitter)) {
-        return;
+    if (particle_parts::addRetained(_emitters, emitter)) {
+        emitter->setParticleSystem3D(this);
     }
-    emitter->setParticleSystem3D(this);
-    emitter->retain();
-    _emitters.push_back(emitter);
 }
 
 void PAParticleSystem3D::removeAllEmitter()
@@ -296,45 +278,36 @@ void PAParticleSystem3D::removeAllEmitter()
     for (PAEmitter* emitter : _emitters) {
         emitter->setParticleSystem3D(nullptr);
     }
-    releaseAll(_emitters);
+    particle_parts::releaseAll(_emitters);
 }
 
 void PAParticleSystem3D::addObserver(PAObserver* observer)
 {
-    if (!observer || holds(_observers, observer)) {
-        return;
+    if (particle_parts::addRetained(_observers, observer)) {
+        observer->setParticleSystem(this);
     }
-    observer->retain();
-    observer->setParticleSystem(this);
-    _observers.push_back(observer);
 }
 
 void PAParticleSystem3D::removerAllObserver()
 {
-    releaseAll(_observers);
+    particle_parts::releaseAll(_observers);
 }
 
 void PAParticleSystem3D::addBehaviourTemplate(PABehaviour* behaviourTemplate)
 {
-    if (!behaviourTemplate || holds(_behaviourTemplates, behaviourTemplate)) {
-        return;
+    if (particle_parts::addRetained(_behaviourTemplates, behaviourTemplate)) {
+        behaviourTemplate->setParticleSystem(this);
     }
-    behaviourTemplate->retain();
-    behaviourTemplate->setParticleSystem(this);
-    _behaviourTemplates.push_back(behaviourTemplate);
 }
 
 void PAParticleSystem3D::removeAllBehaviourTemplate()
 {
-    releaseAll(_behaviourTemplates);
+    particle_parts::releaseAll(_behaviourTemplates);
 }
 
 void PAParticleSystem3D::addListener(PAListener* listener)
 {
-    if (!listener || holds(_listeners, listener)) {
-        return;
-    }
-    _listeners.push_back(listener);
+    particle_parts::addOnce(_listeners, listener);
 }
 
 void PAParticleSystem3D::removeListener(PAListener* listener)
@@ -954,29 +927,43 @@ void PAParticleSystem3D::emitIntoPool(ParticlePool& pool, PAEmitter* emitter, un
 
 void PAParticleSystem3D::beginFrame(float delta)
 {
+    frameHooks(delta, true);
+}
+
+// A frame opens and closes with the same walk, each part's own begin or
+// end hook: the emitters (at the start those not idle, at the end the
+// enabled ones), the enabled affectors and observers, then the emitters
+// and techniques the records carry.
+void PAParticleSystem3D::frameHooks(float delta, bool begin)
+{
+    void (PAEmitter::*emitterHook)(float) = begin ? &PAEmitter::beginUpdate : &PAEmitter::endUpdate;
+    void (PAAffector::*affectorHook)(float) = begin ? &PAAffector::beginUpdate : &PAAffector::endUpdate;
+    void (PAObserver::*observerHook)(float) = begin ? &PAObserver::preUpdateObserver : &PAObserver::postUpdateObserver;
+    void (PAParticleSystem3D::*techniqueHook)(float) =
+        begin ? &PAParticleSystem3D::beginFrame : &PAParticleSystem3D::endFrame;
     for (PAEmitter* emitter : _emitters) {
-        if (!emitter->isIdle()) {
-            emitter->beginUpdate(delta);
+        if (begin ? !emitter->isIdle() : emitter->isEnabled()) {
+            (emitter->*emitterHook)(delta);
         }
     }
-    eachAffector(_affectors, [delta](PAAffector* affector) {
+    eachAffector(_affectors, [affectorHook, delta](PAAffector* affector) {
         if (affector->isEnabled()) {
-            affector->beginUpdate(delta);
+            (affector->*affectorHook)(delta);
         }
     });
     for (PAObserver* observer : _observers) {
         if (observer->isEnabled()) {
-            observer->preUpdateObserver(delta);
+            (observer->*observerHook)(delta);
         }
     }
     for (auto& entry : _emitterCarrierPools) {
-        eachActive(entry.second, [delta](PAParticle3D* record) {
-            static_cast<PAEmitter*>(record->carriedEntity)->beginUpdate(delta);
+        eachActive(entry.second, [emitterHook, delta](PAParticle3D* record) {
+            (static_cast<PAEmitter*>(record->carriedEntity)->*emitterHook)(delta);
         });
     }
     for (auto& entry : _techniqueCarrierPools) {
-        eachActive(entry.second, [delta](PAParticle3D* record) {
-            static_cast<PAParticleSystem3D*>(record->carriedEntity)->beginFrame(delta);
+        eachActive(entry.second, [techniqueHook, delta](PAParticle3D* record) {
+            (static_cast<PAParticleSystem3D*>(record->carriedEntity)->*techniqueHook)(delta);
         });
     }
 }
@@ -1097,30 +1084,7 @@ void PAParticleSystem3D::moveParticle(PAParticle3D* particle, const Vec3& scale,
 
 void PAParticleSystem3D::endFrame(float delta)
 {
-    for (PAEmitter* emitter : _emitters) {
-        if (emitter->isEnabled()) {
-            emitter->endUpdate(delta);
-        }
-    }
-    eachAffector(_affectors, [delta](PAAffector* affector) {
-        if (affector->isEnabled()) {
-            affector->endUpdate(delta);
-        }
-    });
-    for (PAObserver* observer : _observers) {
-        if (observer->isEnabled()) {
-            observer->postUpdateObserver(delta);
-        }
-    }
-    for (auto& entry : _emitterCarrierPools) {
-        eachActive(entry.second,
-                   [delta](PAParticle3D* record) { static_cast<PAEmitter*>(record->carriedEntity)->endUpdate(delta); });
-    }
-    for (auto& entry : _techniqueCarrierPools) {
-        eachActive(entry.second, [delta](PAParticle3D* record) {
-            static_cast<PAParticleSystem3D*>(record->carriedEntity)->endFrame(delta);
-        });
-    }
+    frameHooks(delta, false);
 }
 
 // ---- drawing ----

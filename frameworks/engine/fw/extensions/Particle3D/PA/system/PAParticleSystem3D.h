@@ -166,6 +166,7 @@ private:
     void expireParticle(PAParticle3D* particle, float delta);
     void moveParticle(PAParticle3D* particle, const Vec3& scale, float delta);
     void endFrame(float delta);
+    void frameHooks(float delta, bool begin);
 
     std::vector<PAEmitter*> _emitters;
     std::vector<PAObserver*> _observers;

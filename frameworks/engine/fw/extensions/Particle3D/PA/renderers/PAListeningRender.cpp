@@ -1,0 +1,33 @@
+#include "extensions/Particle3D/PA/renderers/PAListeningRender.h"
+
+#include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
+
+namespace fw {
+
+void PAListeningRender::onListenerDropped(PAParticleSystem3D* system)
+{
+    if (system == _listenedSystem) {
+        _listenedSystem = nullptr;
+    }
+}
+
+void PAListeningRender::listenTo(PAParticleSystem3D* system)
+{
+    system->addListener(this);
+    _listenedSystem = system;
+}
+
+void PAListeningRender::stopListening(PAParticleSystem3D* system)
+{
+    system->removeListener(this);
+    system->clearAllRenderData();
+}
+
+void PAListeningRender::stopListening()
+{
+    if (_listenedSystem) {
+        stopListening(_listenedSystem);
+    }
+}
+
+} // namespace fw

@@ -147,6 +147,27 @@ void attachChild(Node* node, ui::PageView* pageView, ui::ListView* listView, Nod
     }
 }
 
+// Each child tree made by `build` and attached to the node as above, then
+// handed to `attached`; a child that cannot be made is left out.
+template <class Build, class Attached>
+void attachChildren(Node* node, const NodeTreeTable* tree, Build build, Attached attached)
+{
+    const auto* children = tree->children();
+    if (!children) {
+        return;
+    }
+    auto* pageView = dynamic_cast<ui::PageView*>(node);
+    auto* listView = pageView ? nullptr : dynamic_cast<ui::ListView*>(node);
+    for (const NodeTreeTable* childTree : *children) {
+        Node* child = build(childTree);
+        if (!child) {
+            continue;
+        }
+        attachChild(node, pageView, listView, child);
+        attached(child);
+    }
+}
+
 // The nested layout takes its entry's options and waits on its first frame
 // at the entry's speed until the enclosing layout's timeline plays it.
 void startNestedLayout(Node* node, const ProjectNodeOptionsTable* options, atelier::timeline::ActionTimeline* timeline)
@@ -414,12 +435,8 @@ Node* ATLoader::buildNodeFromBinaryFile(const std::string& fileName, const NodeL
     return buildFromBytes(data.getBytes(), static_cast<size_t>(data.getSize()), callback);
 }
 
-Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback)
+void ATLoader::beginLayout(const atelier::LayoutRootTable* root)
 {
-    const LayoutRootTable* root = verifiedLayout(bytes, size);
-    if (!root) {
-        return nullptr;
-    }
     if (_nestedLayouts == 0) {
         _nestedLoads = 0;
     }
@@ -430,6 +447,15 @@ Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const No
             }
         }
     }
+}
+
+Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback)
+{
+    const LayoutRootTable* root = verifiedLayout(bytes, size);
+    if (!root) {
+        return nullptr;
+    }
+    beginLayout(root);
     return buildNodeFromTree(root->node_tree(), callback);
 }
 
@@ -479,6 +505,15 @@ Node* ATLoader::buildAudioNode(const flatbuffers::Table* options, bool nameForTi
     return node;
 }
 
+Node* ATLoader::createBoundNode(NodeReaderProtocol* reader, const flatbuffers::Table* options)
+{
+    Node* node = reader->createNodeFromBinaryOptions(options);
+    if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
+        bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _callbackRoot);
+    }
+    return node;
+}
+
 Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree)
 {
     return buildNodeFromTree(tree, NodeLoadCallback());
@@ -501,10 +536,7 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
         if (!reader) {
             return nullptr;
         }
-        node = reader->createNodeFromBinaryOptions(options);
-        if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
-            bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _callbackRoot);
-        }
+        node = createBoundNode(reader, options);
         // After the binding, so a handler's own callback goes to the enclosing handler.
         if (node && dynamic_cast<atelier::WidgetCallBackHandlerProtocol*>(node)) {
             _handlerStack.pushBack(node);
@@ -514,20 +546,13 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
     if (!node) {
         return nullptr;
     }
-    if (const auto* children = tree->children()) {
-        auto* pageView = dynamic_cast<ui::PageView*>(node);
-        auto* listView = pageView ? nullptr : dynamic_cast<ui::ListView*>(node);
-        for (const NodeTreeTable* childTree : *children) {
-            Node* child = buildNodeFromTree(childTree, callback);
-            if (!child) {
-                continue;
-            }
-            attachChild(node, pageView, listView, child);
+    attachChildren(
+        node, tree, [&](const NodeTreeTable* childTree) { return buildNodeFromTree(childTree, callback); },
+        [&](Node* child) {
             if (callback) {
                 callback(child);
             }
-        }
-    }
+        });
     return node;
 }
 
@@ -547,16 +572,7 @@ Node* ATLoader::createNodeWithFlatBuffersForSimulator(const std::string& fileNam
     if (!root) {
         return nullptr;
     }
-    if (_nestedLayouts == 0) {
-        _nestedLoads = 0;
-    }
-    if (SpriteFrameCache* sheets = SpriteFrameCache::getInstance()) {
-        for (const flatbuffers::String* sheet : *root->textures()) {
-            if (acceptReferencedName("ATLoader", sheet->str())) {
-                sheets->addSpriteFramesWithFile(sheet->str());
-            }
-        }
-    }
+    beginLayout(root);
     Node* node = buildNodeFromTreeForSimulator(root->node_tree());
     _callbackRoot = nullptr;
     return node;
@@ -608,10 +624,7 @@ Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
         if (!reader) {
             return nullptr;
         }
-        node = reader->createNodeFromBinaryOptions(options);
-        if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
-            bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _callbackRoot);
-        }
+        node = createBoundNode(reader, options);
         // The simulator binds every callback to the first node it builds.
         if (node && !_callbackRoot) {
             _callbackRoot = node;
@@ -620,17 +633,9 @@ Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
     if (!node) {
         return nullptr;
     }
-    if (const auto* children = tree->children()) {
-        auto* pageView = dynamic_cast<ui::PageView*>(node);
-        auto* listView = pageView ? nullptr : dynamic_cast<ui::ListView*>(node);
-        for (const NodeTreeTable* childTree : *children) {
-            Node* child = buildNodeFromTreeForSimulator(childTree);
-            if (!child) {
-                continue;
-            }
-            attachChild(node, pageView, listView, child);
-        }
-    }
+    attachChildren(
+        node, tree, [this](const NodeTreeTable* childTree) { return buildNodeFromTreeForSimulator(childTree); },
+        [](Node*) {});
     return node;
 }
 

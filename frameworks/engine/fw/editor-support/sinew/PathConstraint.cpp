@@ -74,6 +74,27 @@ void addCurvePosition(float p, const float* curve, float* out, int o, bool tange
 }
 
 // Whether the path's data holds what following it reads.
+// A position and spacings given as parts of the path made lengths along it.
+void toPathLengths(float* position, float* spaces, int spacesCount, float pathLength, bool percentPosition,
+                   bool percentSpacing)
+{
+    if (percentPosition) {
+        *position *= pathLength;
+    }
+    if (percentSpacing) {
+        for (int i = 0; i < spacesCount; ++i) {
+            spaces[i] *= pathLength;
+        }
+    }
+}
+
+// A distance along a closed path brought within its one lap.
+float wrapAround(float p, float pathLength)
+{
+    p = std::fmod(p, pathLength);
+    return p < 0 ? p + pathLength : p;
+}
+
 bool followable(const snPathAttachment* path)
 {
     const int length = path->super.worldVerticesLength;
@@ -251,14 +272,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
         const float* lengths = path->lengths;
         curveCount -= closed ? 1 : 2;
         const float pathLength = lengths[curveCount];
-        if (percentPosition) {
-            position *= pathLength;
-        }
-        if (percentSpacing) {
-            for (int i = 0; i < spacesCount; ++i) {
-                spaces[i] *= pathLength;
-            }
-        }
+        toPathLengths(&position, spaces, spacesCount, pathLength, percentPosition, percentSpacing);
         float* world = ensure(self->worldCount, self->world, 8);
         if (!world) {
             return nullptr;
@@ -268,10 +282,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
             position += space;
             float p = position;
             if (closed) {
-                p = std::fmod(p, pathLength);
-                if (p < 0) {
-                    p += pathLength;
-                }
+                p = wrapAround(p, pathLength);
                 curve = 0;
             } else if (p < 0) {
                 if (prevCurve != kBefore) {
@@ -368,14 +379,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
         x1 = x2;
         y1 = y2;
     }
-    if (percentPosition) {
-        position *= pathLength;
-    }
-    if (percentSpacing) {
-        for (int i = 0; i < spacesCount; ++i) {
-            spaces[i] *= pathLength;
-        }
-    }
+    toPathLengths(&position, spaces, spacesCount, pathLength, percentPosition, percentSpacing);
 
     float* segments = self->segments;
     float curveLength = 0;
@@ -384,10 +388,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
         position += space;
         float p = position;
         if (closed) {
-            p = std::fmod(p, pathLength);
-            if (p < 0) {
-                p += pathLength;
-            }
+            p = wrapAround(p, pathLength);
             curve = 0;
         } else if (p < 0) {
             addBeforePosition(p, world, 0, out, o);

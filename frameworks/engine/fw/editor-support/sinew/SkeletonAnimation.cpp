@@ -186,30 +186,22 @@ TrackEntryListeners* SkeletonAnimation::listenersOf(snTrackEntry* entry)
 
 void SkeletonAnimation::setTrackStartListener(snTrackEntry* entry, const StartListener& listener)
 {
-    if (TrackEntryListeners* listeners = listenersOf(entry)) {
-        listeners->startListener = listener;
-    }
+    setTrackListener(entry, &TrackEntryListeners::startListener, listener);
 }
 
 void SkeletonAnimation::setTrackEndListener(snTrackEntry* entry, const EndListener& listener)
 {
-    if (TrackEntryListeners* listeners = listenersOf(entry)) {
-        listeners->endListener = listener;
-    }
+    setTrackListener(entry, &TrackEntryListeners::endListener, listener);
 }
 
 void SkeletonAnimation::setTrackCompleteListener(snTrackEntry* entry, const CompleteListener& listener)
 {
-    if (TrackEntryListeners* listeners = listenersOf(entry)) {
-        listeners->completeListener = listener;
-    }
+    setTrackListener(entry, &TrackEntryListeners::completeListener, listener);
 }
 
 void SkeletonAnimation::setTrackEventListener(snTrackEntry* entry, const EventListener& listener)
 {
-    if (TrackEntryListeners* listeners = listenersOf(entry)) {
-        listeners->eventListener = listener;
-    }
+    setTrackListener(entry, &TrackEntryListeners::eventListener, listener);
 }
 
 void SkeletonAnimation::onAnimationStateEvent(int trackIndex, int type, snEvent* event, int loopCount)

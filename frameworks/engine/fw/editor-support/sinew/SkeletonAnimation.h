@@ -83,6 +83,14 @@ protected:
 
 private:
     TrackEntryListeners* listenersOf(snTrackEntry* entry);
+    // One listener of the entry's own set; nothing for an entry of another state.
+    template <class Listener>
+    void setTrackListener(snTrackEntry* entry, Listener TrackEntryListeners::*slot, const Listener& listener)
+    {
+        if (TrackEntryListeners* listeners = listenersOf(entry)) {
+            listeners->*slot = listener;
+        }
+    }
 };
 
 } // namespace sinew

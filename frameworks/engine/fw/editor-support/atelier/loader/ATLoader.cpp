@@ -459,24 +459,23 @@ Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const No
     return buildNodeFromTree(root->node_tree(), callback);
 }
 
-Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const NodeLoadCallback& callback)
+template <class BuildLayout, class MakeTimeline>
+Node* ATLoader::buildNested(const ProjectNodeOptionsTable* options, BuildLayout buildLayout, MakeTimeline makeTimeline)
 {
     const std::string fileName =
         referencedFileName("ATLoader", options && options->file_name() ? options->file_name()->str() : std::string());
-    FileUtils* files = FileUtils::getInstance();
     Node* node = nullptr;
     atelier::timeline::ActionTimeline* timeline = nullptr;
     if (!fileName.empty() && _nestedLayouts < kMaxNestedLayouts && _nestedLoads < kMaxNestedLoads &&
-        files->isFileExist(fileName)) {
+        FileUtils::getInstance()->isFileExist(fileName)) {
         ++_nestedLoads;
-        const Data data = files->getDataFromFile(fileName);
         ++_nestedLayouts;
-        node = createNodeFromData(data, callback);
+        node = buildLayout(fileName);
         --_nestedLayouts;
         if (!node) {
             return nullptr;
         }
-        timeline = createTimelineFromData(data, fileName);
+        timeline = makeTimeline(fileName);
     } else {
         node = Node::create();
         if (!node) {
@@ -485,6 +484,18 @@ Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const 
     }
     startNestedLayout(node, options, timeline);
     return node;
+}
+
+Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const NodeLoadCallback& callback)
+{
+    Data data;
+    return buildNested(
+        options,
+        [&](const std::string& fileName) {
+            data = FileUtils::getInstance()->getDataFromFile(fileName);
+            return createNodeFromData(data, callback);
+        },
+        [&](const std::string& fileName) { return createTimelineFromData(data, fileName); });
 }
 
 Node* ATLoader::buildAudioNode(const flatbuffers::Table* options, bool nameForTimeline)
@@ -580,30 +591,12 @@ Node* ATLoader::createNodeWithFlatBuffersForSimulator(const std::string& fileNam
 
 Node* ATLoader::buildNestedLayoutForSimulator(const ProjectNodeOptionsTable* options)
 {
-    const std::string fileName =
-        referencedFileName("ATLoader", options && options->file_name() ? options->file_name()->str() : std::string());
-    FileUtils* files = FileUtils::getInstance();
-    Node* node = nullptr;
-    atelier::timeline::ActionTimeline* timeline = nullptr;
-    if (!fileName.empty() && _nestedLayouts < kMaxNestedLayouts && _nestedLoads < kMaxNestedLoads &&
-        files->isFileExist(fileName)) {
-        ++_nestedLoads;
-        ++_nestedLayouts;
-        node = createNodeWithFlatBuffersForSimulator(fileName);
-        --_nestedLayouts;
-        if (!node) {
-            return nullptr;
-        }
-        timeline =
-            atelier::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(fileName);
-    } else {
-        node = Node::create();
-        if (!node) {
-            return nullptr;
-        }
-    }
-    startNestedLayout(node, options, timeline);
-    return node;
+    return buildNested(
+        options, [this](const std::string& fileName) { return createNodeWithFlatBuffersForSimulator(fileName); },
+        [](const std::string& fileName) {
+            return atelier::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(
+                fileName);
+        });
 }
 
 Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)

@@ -163,6 +163,13 @@ private:
     // The reader's node for the options; a widget's callback is bound to the
     // current callback root.
     Node* createBoundNode(atelier::NodeReaderProtocol* reader, const flatbuffers::Table* options);
+    // A nested layout's node: within the nesting bounds, the entry's file
+    // built by `buildLayout` with its timeline from `makeTimeline`; without
+    // the file, or past the bounds, a plain node. Either takes the entry's
+    // options; null when no node can be made.
+    template <class BuildLayout, class MakeTimeline>
+    Node* buildNested(const atelier::ProjectNodeOptionsTable* options, BuildLayout buildLayout,
+                      MakeTimeline makeTimeline);
     Node* buildNestedLayout(const atelier::ProjectNodeOptionsTable* options, const NodeLoadCallback& callback);
     Node* buildNestedLayoutForSimulator(const atelier::ProjectNodeOptionsTable* options);
     // A node holding the audio component of a "SimpleAudio" entry; the binary

@@ -127,7 +127,7 @@ snAnimation* SkeletonAnimation::findAnimation(const std::string& name) const
     return _skeleton ? snSkeletonData_findAnimation(_skeleton->data, name.c_str()) : nullptr;
 }
 
-snTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
+snAnimation* SkeletonAnimation::playableAnimation(const std::string& name) const
 {
     if (!_state) {
         return nullptr;
@@ -135,22 +135,20 @@ snTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string&
     snAnimation* animation = findAnimation(name);
     if (!animation) {
         fw::log("Sinew: Animation not found: %s", name.c_str());
-        return nullptr;
     }
-    return snAnimationState_setAnimation(_state, trackIndex, animation, loop);
+    return animation;
+}
+
+snTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
+{
+    snAnimation* animation = playableAnimation(name);
+    return animation ? snAnimationState_setAnimation(_state, trackIndex, animation, loop) : nullptr;
 }
 
 snTrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop, float delay)
 {
-    if (!_state) {
-        return nullptr;
-    }
-    snAnimation* animation = findAnimation(name);
-    if (!animation) {
-        fw::log("Sinew: Animation not found: %s", name.c_str());
-        return nullptr;
-    }
-    return snAnimationState_addAnimation(_state, trackIndex, animation, loop, delay);
+    snAnimation* animation = playableAnimation(name);
+    return animation ? snAnimationState_addAnimation(_state, trackIndex, animation, loop, delay) : nullptr;
 }
 
 snTrackEntry* SkeletonAnimation::getCurrent(int trackIndex)

@@ -10,6 +10,20 @@ namespace sinew {
 
 namespace {
 
+// The atlas region an attachment draws, and its place and size on the page;
+// region and mesh attachments keep them alike.
+template <class Attachment>
+void takeRegion(Attachment* attachment, snAtlasRegion* region)
+{
+    attachment->rendererObject = region;
+    attachment->regionOffsetX = region->offsetX;
+    attachment->regionOffsetY = region->offsetY;
+    attachment->regionWidth = region->width;
+    attachment->regionHeight = region->height;
+    attachment->regionOriginalWidth = region->originalWidth;
+    attachment->regionOriginalHeight = region->originalHeight;
+}
+
 snAttachment* createAttachment(snAttachmentLoader* loader, snSkin*, int type, const char* name, const char* path)
 {
     const snAtlasAttachmentLoader* self = reinterpret_cast<snAtlasAttachmentLoader*>(loader);
@@ -20,14 +34,8 @@ snAttachment* createAttachment(snAttachmentLoader* loader, snSkin*, int type, co
             break;
         }
         snRegionAttachment* attachment = snRegionAttachment_create(name);
-        attachment->rendererObject = region;
+        takeRegion(attachment, region);
         snRegionAttachment_setUVs(attachment, region->u, region->v, region->u2, region->v2, region->rotate);
-        attachment->regionOffsetX = region->offsetX;
-        attachment->regionOffsetY = region->offsetY;
-        attachment->regionWidth = region->width;
-        attachment->regionHeight = region->height;
-        attachment->regionOriginalWidth = region->originalWidth;
-        attachment->regionOriginalHeight = region->originalHeight;
         return &attachment->super;
     }
     case SN_ATTACHMENT_MESH:
@@ -37,18 +45,12 @@ snAttachment* createAttachment(snAttachmentLoader* loader, snSkin*, int type, co
             break;
         }
         snMeshAttachment* attachment = snMeshAttachment_create(name);
-        attachment->rendererObject = region;
+        takeRegion(attachment, region);
         attachment->regionU = region->u;
         attachment->regionV = region->v;
         attachment->regionU2 = region->u2;
         attachment->regionV2 = region->v2;
         attachment->regionRotate = region->rotate;
-        attachment->regionOffsetX = region->offsetX;
-        attachment->regionOffsetY = region->offsetY;
-        attachment->regionWidth = region->width;
-        attachment->regionHeight = region->height;
-        attachment->regionOriginalWidth = region->originalWidth;
-        attachment->regionOriginalHeight = region->originalHeight;
         return &attachment->super.super;
     }
     case SN_ATTACHMENT_BOUNDING_BOX:

@@ -74,6 +74,57 @@ void addCurvePosition(float p, const float* curve, float* out, int o, bool tange
 }
 
 // Whether the path's data holds what following it reads.
+// The forward differences that walk one cubic curve (four points, eight
+// values) in equal parameter steps; the scales belong to the step count.
+struct CurveSteps {
+    CurveSteps(const float* points, float tmpScale, float dddScale, float dScale)
+    {
+        const float x1 = points[0], y1 = points[1], cx1 = points[2], cy1 = points[3];
+        const float cx2 = points[4], cy2 = points[5], x2 = points[6], y2 = points[7];
+        const float tmpx = (x1 - cx1 * 2 + cx2) * tmpScale;
+        const float tmpy = (y1 - cy1 * 2 + cy2) * tmpScale;
+        dddfx = ((cx1 - cx2) * 3 - x1 + x2) * dddScale;
+        dddfy = ((cy1 - cy2) * 3 - y1 + y2) * dddScale;
+        ddfx = tmpx * 2 + dddfx;
+        ddfy = tmpy * 2 + dddfy;
+        dfx = (cx1 - x1) * dScale + tmpx + dddfx * 0.16666667f;
+        dfy = (cy1 - y1) * dScale + tmpy + dddfy * 0.16666667f;
+    }
+    // The length of the current step.
+    float length() const { return std::sqrt(dfx * dfx + dfy * dfy); }
+    // On to the next step.
+    void next()
+    {
+        dfx += ddfx;
+        dfy += ddfy;
+        ddfx += dddfx;
+        ddfy += dddfy;
+    }
+
+    float dfx, dfy, ddfx, ddfy, dddfx, dddfy;
+};
+
+// A position and spacings given as parts of the path made lengths along it.
+void toPathLengths(float* position, float* spaces, int spacesCount, float pathLength, bool percentPosition,
+                   bool percentSpacing)
+{
+    if (percentPosition) {
+        *position *= pathLength;
+    }
+    if (percentSpacing) {
+        for (int i = 0; i < spacesCount; ++i) {
+            spaces[i] *= pathLength;
+        }
+    }
+}
+
+// A distance along a closed path brought within its one lap.
+float wrapAround(float p, float pathLength)
+{
+    p = std::fmod(p, pathLength);
+    return p < 0 ? p + pathLength : p;
+}
+
 bool followable(const snPathAttachment* path)
 {
     const int length = path->super.worldVerticesLength;
@@ -251,14 +302,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
         const float* lengths = path->lengths;
         curveCount -= closed ? 1 : 2;
         const float pathLength = lengths[curveCount];
-        if (percentPosition) {
-            position *= pathLength;
-        }
-        if (percentSpacing) {
-            for (int i = 0; i < spacesCount; ++i) {
-                spaces[i] *= pathLength;
-            }
-        }
+        toPathLengths(&position, spaces, spacesCount, pathLength, percentPosition, percentSpacing);
         float* world = ensure(self->worldCount, self->world, 8);
         if (!world) {
             return nullptr;
@@ -268,10 +312,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
             position += space;
             float p = position;
             if (closed) {
-                p = std::fmod(p, pathLength);
-                if (p < 0) {
-                    p += pathLength;
-                }
+                p = wrapAround(p, pathLength);
                 curve = 0;
             } else if (p < 0) {
                 if (prevCurve != kBefore) {
@@ -339,43 +380,16 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
         return nullptr;
     }
     float pathLength = 0;
-    float x1 = world[0];
-    float y1 = world[1];
-    for (int i = 0, w = 2; i < curveCount; ++i, w += 6) {
-        const float cx1 = world[w], cy1 = world[w + 1], cx2 = world[w + 2], cy2 = world[w + 3];
-        const float x2 = world[w + 4], y2 = world[w + 5];
-        const float tmpx = (x1 - cx1 * 2 + cx2) * 0.1875f;
-        const float tmpy = (y1 - cy1 * 2 + cy2) * 0.1875f;
-        const float dddfx = ((cx1 - cx2) * 3 - x1 + x2) * 0.09375f;
-        const float dddfy = ((cy1 - cy2) * 3 - y1 + y2) * 0.09375f;
-        float ddfx = tmpx * 2 + dddfx;
-        float ddfy = tmpy * 2 + dddfy;
-        float dfx = (cx1 - x1) * 0.75f + tmpx + dddfx * 0.16666667f;
-        float dfy = (cy1 - y1) * 0.75f + tmpy + dddfy * 0.16666667f;
-        pathLength += std::sqrt(dfx * dfx + dfy * dfy);
-        dfx += ddfx;
-        dfy += ddfy;
-        ddfx += dddfx;
-        ddfy += dddfy;
-        pathLength += std::sqrt(dfx * dfx + dfy * dfy);
-        dfx += ddfx;
-        dfy += ddfy;
-        pathLength += std::sqrt(dfx * dfx + dfy * dfy);
-        dfx += ddfx + dddfx;
-        dfy += ddfy + dddfy;
-        pathLength += std::sqrt(dfx * dfx + dfy * dfy);
-        curves[i] = pathLength;
-        x1 = x2;
-        y1 = y2;
-    }
-    if (percentPosition) {
-        position *= pathLength;
-    }
-    if (percentSpacing) {
-        for (int i = 0; i < spacesCount; ++i) {
-            spaces[i] *= pathLength;
+    for (int i = 0; i < curveCount; ++i) {
+        CurveSteps steps(world + i * 6, 0.1875f, 0.09375f, 0.75f);
+        pathLength += steps.length();
+        for (int k = 1; k < 4; ++k) {
+            steps.next();
+            pathLength += steps.length();
         }
+        curves[i] = pathLength;
     }
+    toPathLengths(&position, spaces, spacesCount, pathLength, percentPosition, percentSpacing);
 
     float* segments = self->segments;
     float curveLength = 0;
@@ -384,10 +398,7 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
         position += space;
         float p = position;
         if (closed) {
-            p = std::fmod(p, pathLength);
-            if (p < 0) {
-                p += pathLength;
-            }
+            p = wrapAround(p, pathLength);
             curve = 0;
         } else if (p < 0) {
             addBeforePosition(p, world, 0, out, o);
@@ -408,24 +419,12 @@ float* snPathConstraint_computeWorldPositions(snPathConstraint* self, snPathAtta
         const float* points = world + curve * 6;
         if (curve != prevCurve) {
             prevCurve = curve;
-            const float px1 = points[0], py1 = points[1], cx1 = points[2], cy1 = points[3];
-            const float cx2 = points[4], cy2 = points[5], x2 = points[6], y2 = points[7];
-            const float tmpx = (px1 - cx1 * 2 + cx2) * 0.03f;
-            const float tmpy = (py1 - cy1 * 2 + cy2) * 0.03f;
-            const float dddfx = ((cx1 - cx2) * 3 - px1 + x2) * 0.006f;
-            const float dddfy = ((cy1 - cy2) * 3 - py1 + y2) * 0.006f;
-            float ddfx = tmpx * 2 + dddfx;
-            float ddfy = tmpy * 2 + dddfy;
-            float dfx = (cx1 - px1) * 0.3f + tmpx + dddfx * 0.16666667f;
-            float dfy = (cy1 - py1) * 0.3f + tmpy + dddfy * 0.16666667f;
-            curveLength = std::sqrt(dfx * dfx + dfy * dfy);
+            CurveSteps steps(points, 0.03f, 0.006f, 0.3f);
+            curveLength = steps.length();
             segments[0] = curveLength;
             for (int k = 1; k < 10; ++k) {
-                dfx += ddfx;
-                dfy += ddfy;
-                ddfx += dddfx;
-                ddfy += dddfy;
-                curveLength += std::sqrt(dfx * dfx + dfy * dfy);
+                steps.next();
+                curveLength += steps.length();
                 segments[k] = curveLength;
             }
             segment = 0;

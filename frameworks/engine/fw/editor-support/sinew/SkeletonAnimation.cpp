@@ -127,7 +127,7 @@ snAnimation* SkeletonAnimation::findAnimation(const std::string& name) const
     return _skeleton ? snSkeletonData_findAnimation(_skeleton->data, name.c_str()) : nullptr;
 }
 
-snTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
+snAnimation* SkeletonAnimation::playableAnimation(const std::string& name) const
 {
     if (!_state) {
         return nullptr;
@@ -135,22 +135,20 @@ snTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string&
     snAnimation* animation = findAnimation(name);
     if (!animation) {
         fw::log("Sinew: Animation not found: %s", name.c_str());
-        return nullptr;
     }
-    return snAnimationState_setAnimation(_state, trackIndex, animation, loop);
+    return animation;
+}
+
+snTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
+{
+    snAnimation* animation = playableAnimation(name);
+    return animation ? snAnimationState_setAnimation(_state, trackIndex, animation, loop) : nullptr;
 }
 
 snTrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop, float delay)
 {
-    if (!_state) {
-        return nullptr;
-    }
-    snAnimation* animation = findAnimation(name);
-    if (!animation) {
-        fw::log("Sinew: Animation not found: %s", name.c_str());
-        return nullptr;
-    }
-    return snAnimationState_addAnimation(_state, trackIndex, animation, loop, delay);
+    snAnimation* animation = playableAnimation(name);
+    return animation ? snAnimationState_addAnimation(_state, trackIndex, animation, loop, delay) : nullptr;
 }
 
 snTrackEntry* SkeletonAnimation::getCurrent(int trackIndex)
@@ -186,30 +184,22 @@ TrackEntryListeners* SkeletonAnimation::listenersOf(snTrackEntry* entry)
 
 void SkeletonAnimation::setTrackStartListener(snTrackEntry* entry, const StartListener& listener)
 {
-    if (TrackEntryListeners* listeners = listenersOf(entry)) {
-        listeners->startListener = listener;
-    }
+    setTrackListener(entry, &TrackEntryListeners::startListener, listener);
 }
 
 void SkeletonAnimation::setTrackEndListener(snTrackEntry* entry, const EndListener& listener)
 {
-    if (TrackEntryListeners* listeners = listenersOf(entry)) {
-        listeners->endListener = listener;
-    }
+    setTrackListener(entry, &TrackEntryListeners::endListener, listener);
 }
 
 void SkeletonAnimation::setTrackCompleteListener(snTrackEntry* entry, const CompleteListener& listener)
 {
-    if (TrackEntryListeners* listeners = listenersOf(entry)) {
-        listeners->completeListener = listener;
-    }
+    setTrackListener(entry, &TrackEntryListeners::completeListener, listener);
 }
 
 void SkeletonAnimation::setTrackEventListener(snTrackEntry* entry, const EventListener& listener)
 {
-    if (TrackEntryListeners* listeners = listenersOf(entry)) {
-        listeners->eventListener = listener;
-    }
+    setTrackListener(entry, &TrackEntryListeners::eventListener, listener);
 }
 
 void SkeletonAnimation::onAnimationStateEvent(int trackIndex, int type, snEvent* event, int loopCount)

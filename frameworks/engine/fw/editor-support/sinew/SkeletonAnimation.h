@@ -83,6 +83,17 @@ protected:
 
 private:
     TrackEntryListeners* listenersOf(snTrackEntry* entry);
+    // The animation so named when the node has a state to play it in; null
+    // otherwise (a name the skeleton lacks is logged).
+    snAnimation* playableAnimation(const std::string& name) const;
+    // One listener of the entry's own set; nothing for an entry of another state.
+    template <class Listener>
+    void setTrackListener(snTrackEntry* entry, Listener TrackEntryListeners::*slot, const Listener& listener)
+    {
+        if (TrackEntryListeners* listeners = listenersOf(entry)) {
+            listeners->*slot = listener;
+        }
+    }
 };
 
 } // namespace sinew

@@ -167,6 +167,10 @@ private:
     bool readBones(bool nonessential);
     bool readSlots();
     bool readConstraintBones(snBoneData*** bones, int* count);
+    // The next constraint's name, the constraint made by it and stored in
+    // the data's list, and its bones; null (the error set) when any fails.
+    template <class ConstraintData>
+    ConstraintData* readConstraintHead(ConstraintData** list, int* listCount, ConstraintData* (*create)(const char*));
     bool readConstraints();
     snSkin* readSkin(const char* skinName, bool nonessential);
     bool readAttachment(snSkin* skin, int slotIndex, const char* key, bool nonessential);
@@ -341,19 +345,28 @@ bool BinaryReader::readConstraintBones(snBoneData*** bones, int* bonesCount)
     return !_failed;
 }
 
+template <class ConstraintData>
+ConstraintData* BinaryReader::readConstraintHead(ConstraintData** list, int* listCount,
+                                                 ConstraintData* (*create)(const char*))
+{
+    char* constraintName = name();
+    if (!constraintName) {
+        return nullptr;
+    }
+    ConstraintData* constraint = create(constraintName);
+    SN_FREE(constraintName);
+    list[(*listCount)++] = constraint;
+    return readConstraintBones(&constraint->bones, &constraint->bonesCount) ? constraint : nullptr;
+}
+
 bool BinaryReader::readConstraints()
 {
     const int ikCount = count();
     _data->ikConstraints = SN_CALLOC(snIkConstraintData*, ikCount);
     for (int i = 0; i < ikCount; ++i) {
-        char* constraintName = name();
-        if (!constraintName) {
-            return false;
-        }
-        snIkConstraintData* ik = snIkConstraintData_create(constraintName);
-        SN_FREE(constraintName);
-        _data->ikConstraints[_data->ikConstraintsCount++] = ik;
-        if (!readConstraintBones(&ik->bones, &ik->bonesCount)) {
+        snIkConstraintData* ik =
+            readConstraintHead(_data->ikConstraints, &_data->ikConstraintsCount, snIkConstraintData_create);
+        if (!ik) {
             return false;
         }
         const int target = index(_data->bonesCount, "a constraint's target");
@@ -367,14 +380,9 @@ bool BinaryReader::readConstraints()
     const int transformCount = count();
     _data->transformConstraints = SN_CALLOC(snTransformConstraintData*, transformCount);
     for (int i = 0; i < transformCount && !_failed; ++i) {
-        char* constraintName = name();
-        if (!constraintName) {
-            return false;
-        }
-        snTransformConstraintData* c = snTransformConstraintData_create(constraintName);
-        SN_FREE(constraintName);
-        _data->transformConstraints[_data->transformConstraintsCount++] = c;
-        if (!readConstraintBones(&c->bones, &c->bonesCount)) {
+        snTransformConstraintData* c = readConstraintHead(
+            _data->transformConstraints, &_data->transformConstraintsCount, snTransformConstraintData_create);
+        if (!c) {
             return false;
         }
         const int target = index(_data->bonesCount, "a constraint's target");
@@ -396,14 +404,9 @@ bool BinaryReader::readConstraints()
     const int pathCount = count();
     _data->pathConstraints = SN_CALLOC(snPathConstraintData*, pathCount);
     for (int i = 0; i < pathCount && !_failed; ++i) {
-        char* constraintName = name();
-        if (!constraintName) {
-            return false;
-        }
-        snPathConstraintData* c = snPathConstraintData_create(constraintName);
-        SN_FREE(constraintName);
-        _data->pathConstraints[_data->pathConstraintsCount++] = c;
-        if (!readConstraintBones(&c->bones, &c->bonesCount)) {
+        snPathConstraintData* c =
+            readConstraintHead(_data->pathConstraints, &_data->pathConstraintsCount, snPathConstraintData_create);
+        if (!c) {
             return false;
         }
         const int target = index(_data->slotsCount, "a path constraint's slot");

@@ -101,6 +101,10 @@ private:
     bool readEvents(Json* root);
     bool readAnimation(Json* map);
     bool add(snAnimation* animation, int* index, snTimeline* timeline, float lastTime);
+    // Adds a curve timeline, then sets its frames in order and reads each
+    // one's curve; `setFrame(i, frame)` false stops the read (its error set).
+    template <class SetFrame>
+    bool addCurveFrames(snAnimation* animation, int* index, snCurveTimeline* curve, Json* frames, SetFrame setFrame);
     bool queueLinkedMesh(const char* parent, const char* skin, int slotIndex, snMeshAttachment* mesh);
 
     // Bones and slots by name, indexed once as they are read (a linear
@@ -724,6 +728,35 @@ float lastTimeOf(Json* frames)
     return last ? Json_getFloat(last, "time", 0) : 0;
 }
 
+template <class SetFrame>
+bool JsonReader::addCurveFrames(snAnimation* animation, int* index, snCurveTimeline* curve, Json* frames,
+                                SetFrame setFrame)
+{
+    if (!add(animation, index, &curve->super, lastTimeOf(frames))) {
+        return false;
+    }
+    int i = 0;
+    for (Json* frame = frames->child; frame; frame = frame->next, ++i) {
+        if (!setFrame(i, frame)) {
+            return false;
+        }
+        readCurve(frame, curve, i);
+    }
+    return true;
+}
+
+// The index of the constraint so named; -1 when none is (or without a name).
+template <class ConstraintData>
+int constraintIndexOf(ConstraintData* const* constraints, int count, const char* name)
+{
+    for (int c = 0; c < count && name; ++c) {
+        if (std::strcmp(constraints[c]->name, name) == 0) {
+            return c;
+        }
+    }
+    return -1;
+}
+
 bool JsonReader::readAnimation(Json* map)
 {
     Json* slots = container(map, "slots");
@@ -757,11 +790,7 @@ bool JsonReader::readAnimation(Json* map)
             if (std::strcmp(list->name, "color") == 0) {
                 snColorTimeline* timeline = snColorTimeline_create(frames->size);
                 timeline->targetIndex = slotIndex;
-                if (!add(animation, &index, &timeline->super.super, lastTimeOf(frames))) {
-                    return false;
-                }
-                int i = 0;
-                for (Json* frame = frames->child; frame; frame = frame->next, ++i) {
+                const bool read = addCurveFrames(animation, &index, &timeline->super, frames, [&](int i, Json* frame) {
                     const char* color = Json_getString(frame, "color", nullptr);
                     if (!color) {
                         return fail(kMissing, "color");
@@ -769,7 +798,10 @@ bool JsonReader::readAnimation(Json* map)
                     float r, g, b, a;
                     readColor(color, &r, &g, &b, &a);
                     snColorTimeline_setFrame(timeline, i, Json_getFloat(frame, "time", 0), r, g, b, a);
-                    readCurve(frame, &timeline->super, i);
+                    return true;
+                });
+                if (!read) {
+                    return false;
                 }
             } else if (std::strcmp(list->name, "attachment") == 0) {
                 snAttachmentTimeline* timeline = snAttachmentTimeline_create(frames->size);
@@ -818,11 +850,7 @@ bool JsonReader::readAnimation(Json* map)
                 return fail("Invalid timeline type for a bone: ", list->name);
             }
             timeline->targetIndex = boneIndex;
-            if (!add(animation, &index, &timeline->super.super, lastTimeOf(frames))) {
-                return false;
-            }
-            int i = 0;
-            for (Json* frame = frames->child; frame; frame = frame->next, ++i) {
+            const bool read = addCurveFrames(animation, &index, &timeline->super, frames, [&](int i, Json* frame) {
                 const float time = Json_getFloat(frame, "time", 0);
                 if (rotate) {
                     snRotateTimeline_setFrame(timeline, i, time, Json_getFloat(frame, "angle", 0));
@@ -830,7 +858,10 @@ bool JsonReader::readAnimation(Json* map)
                     snTranslateTimeline_setFrame(timeline, i, time, Json_getFloat(frame, "x", 0) * scale,
                                                  Json_getFloat(frame, "y", 0) * scale);
                 }
-                readCurve(frame, &timeline->super, i);
+                return true;
+            });
+            if (!read) {
+                return false;
             }
         }
     }
@@ -844,21 +875,18 @@ bool JsonReader::readAnimation(Json* map)
             return fail("IK constraint not found: ", constraintMap->name);
         }
         snIkConstraintTimeline* timeline = snIkConstraintTimeline_create(frames->size);
-        for (int c = 0; c < _data->ikConstraintsCount; ++c) {
-            if (constraintMap->name && std::strcmp(_data->ikConstraints[c]->name, constraintMap->name) == 0) {
-                timeline->targetIndex = c;
-                break;
-            }
+        const int target = constraintIndexOf(_data->ikConstraints, _data->ikConstraintsCount, constraintMap->name);
+        if (target >= 0) {
+            timeline->targetIndex = target;
         }
-        if (!add(animation, &index, &timeline->super.super, lastTimeOf(frames))) {
-            return false;
-        }
-        int i = 0;
-        for (Json* frame = frames->child; frame; frame = frame->next, ++i) {
+        const bool read = addCurveFrames(animation, &index, &timeline->super, frames, [&](int i, Json* frame) {
             snIkConstraintTimeline_setFrame(timeline, i, Json_getFloat(frame, "time", 0),
                                             Json_getFloat(frame, "mix", 1),
                                             Json_getInt(frame, "bendPositive", 1) ? 1 : -1);
-            readCurve(frame, &timeline->super, i);
+            return true;
+        });
+        if (!read) {
+            return false;
         }
     }
 
@@ -872,33 +900,26 @@ bool JsonReader::readAnimation(Json* map)
             return fail("Transform constraint not found: ", constraintMap->name);
         }
         snTransformConstraintTimeline* timeline = snTransformConstraintTimeline_create(frames->size);
-        for (int c = 0; c < _data->transformConstraintsCount; ++c) {
-            if (constraintMap->name && std::strcmp(_data->transformConstraints[c]->name, constraintMap->name) == 0) {
-                timeline->targetIndex = c;
-                break;
-            }
+        const int target =
+            constraintIndexOf(_data->transformConstraints, _data->transformConstraintsCount, constraintMap->name);
+        if (target >= 0) {
+            timeline->targetIndex = target;
         }
-        if (!add(animation, &index, &timeline->super.super, lastTimeOf(frames))) {
-            return false;
-        }
-        int i = 0;
-        for (Json* frame = frames->child; frame; frame = frame->next, ++i) {
+        const bool read = addCurveFrames(animation, &index, &timeline->super, frames, [&](int i, Json* frame) {
             snTransformConstraintTimeline_setFrame(
                 timeline, i, Json_getFloat(frame, "time", 0), Json_getFloat(frame, "rotateMix", 1),
                 Json_getFloat(frame, "translateMix", 1), Json_getFloat(frame, "scaleMix", 1),
                 Json_getFloat(frame, "shearMix", 1));
-            readCurve(frame, &timeline->super, i);
+            return true;
+        });
+        if (!read) {
+            return false;
         }
     }
 
     for (Json* constraintMap = paths ? paths->child : nullptr; constraintMap; constraintMap = constraintMap->next) {
-        int constraintIndex = -1;
-        for (int c = 0; c < _data->pathConstraintsCount && constraintMap->name; ++c) {
-            if (std::strcmp(_data->pathConstraints[c]->name, constraintMap->name) == 0) {
-                constraintIndex = c;
-                break;
-            }
-        }
+        const int constraintIndex =
+            constraintIndexOf(_data->pathConstraints, _data->pathConstraintsCount, constraintMap->name);
         if (constraintIndex == -1) {
             return fail("Path constraint not found: ", constraintMap->name);
         }
@@ -921,27 +942,25 @@ bool JsonReader::readAnimation(Json* map)
                                        data->spacingMode == SN_SPACING_MODE_FIXED)) {
                     scale = _scale;
                 }
-                if (!add(animation, &index, &timeline->super.super, lastTimeOf(frames))) {
-                    return false;
-                }
-                int i = 0;
-                for (Json* frame = frames->child; frame; frame = frame->next, ++i) {
+                const bool read = addCurveFrames(animation, &index, &timeline->super, frames, [&](int i, Json* frame) {
                     snPathConstraintPositionTimeline_setFrame(timeline, i, Json_getFloat(frame, "time", 0),
                                                               Json_getFloat(frame, list->name, 0) * scale);
-                    readCurve(frame, &timeline->super, i);
+                    return true;
+                });
+                if (!read) {
+                    return false;
                 }
             } else if (std::strcmp(list->name, "mix") == 0) {
                 snPathConstraintMixTimeline* timeline = snPathConstraintMixTimeline_create(frames->size);
                 timeline->targetIndex = constraintIndex;
-                if (!add(animation, &index, &timeline->super.super, lastTimeOf(frames))) {
-                    return false;
-                }
-                int i = 0;
-                for (Json* frame = frames->child; frame; frame = frame->next, ++i) {
+                const bool read = addCurveFrames(animation, &index, &timeline->super, frames, [&](int i, Json* frame) {
                     snPathConstraintMixTimeline_setFrame(timeline, i, Json_getFloat(frame, "time", 0),
                                                          Json_getFloat(frame, "rotateMix", 1),
                                                          Json_getFloat(frame, "translateMix", 1));
-                    readCurve(frame, &timeline->super, i);
+                    return true;
+                });
+                if (!read) {
+                    return false;
                 }
             }
         }

@@ -328,20 +328,12 @@ void Bone::updateSelf(float delta)
         w.skewY += _skewY - _rotationZ_Y * kRadiansPerDegree;
 
         // A parent or outer bone that was never initialised places nothing.
-        if (_parentBone && _parentBone->_worldInfo) {
-            const float* m = _parentBone->_armatureSpaceTransform.m;
-            const BaseData& p = *_parentBone->_worldInfo;
-            const float x = w.x;
-            const float y = w.y;
-            w.x = x * m[0] + y * m[4] + p.x;
-            w.y = x * m[1] + y * m[5] + p.y;
-            w.scaleX *= p.scaleX;
-            w.scaleY *= p.scaleY;
-            w.skewX += p.skewX;
-            w.skewY += p.skewY;
-        } else if (_outerBone && _outerBone->_worldInfo) {
-            const float* m = _outerBone->_armatureSpaceTransform.m;
-            const BaseData& p = *_outerBone->_worldInfo;
+        const Bone* placer = _parentBone && _parentBone->_worldInfo ? _parentBone
+                             : _outerBone && _outerBone->_worldInfo ? _outerBone
+                                                                    : nullptr;
+        if (placer) {
+            const float* m = placer->_armatureSpaceTransform.m;
+            const BaseData& p = *placer->_worldInfo;
             const float x = w.x;
             const float y = w.y;
             w.x = x * m[0] + y * m[4] + p.x;

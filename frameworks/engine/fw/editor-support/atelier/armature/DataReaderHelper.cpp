@@ -303,12 +303,7 @@ void DataReaderHelper::loadArmatureFileAsync(const std::string& imagePath, const
 
     if (!_worker.joinable()) {
         // No thread could be started: decode here, deliver as usual.
-        Result result;
-        result.context = decode(*request);
-        result.request = std::move(request);
-        publishDecoded(*result.context);
-        std::lock_guard<std::mutex> lock(_resultLock);
-        _results.push_back(std::move(result));
+        decodeAndQueue(std::move(request));
         return;
     }
     {
@@ -347,12 +342,7 @@ void DataReaderHelper::workerLoop()
             request = std::move(_requests.front());
             _requests.pop_front();
         }
-        Result result;
-        result.context = decode(*request);
-        result.request = std::move(request);
-        publishDecoded(*result.context);
-        std::lock_guard<std::mutex> lock(_resultLock);
-        _results.push_back(std::move(result));
+        decodeAndQueue(std::move(request));
     }
 }
 
@@ -388,6 +378,16 @@ void DataReaderHelper::withdrawDecoded(const std::vector<std::pair<std::string, 
             _decoded.erase(it);
         }
     }
+}
+
+void DataReaderHelper::decodeAndQueue(std::unique_ptr<Request> request)
+{
+    Result result;
+    result.context = decode(*request);
+    result.request = std::move(request);
+    publishDecoded(*result.context);
+    std::lock_guard<std::mutex> lock(_resultLock);
+    _results.push_back(std::move(result));
 }
 
 void DataReaderHelper::deliverOne(float /*delta*/)

@@ -144,6 +144,9 @@ private:
     bool startWorker();
     void workerLoop();
     std::unique_ptr<ArmatureLoadContext> decode(Request& request) const;
+    // Decodes the request on the calling thread, makes its armatures
+    // findable and queues the result for delivery on the main thread.
+    void decodeAndQueue(std::unique_ptr<Request> request);
     void deliverOne(float delta);
     float batchProgress() const;
     const ArmatureDecoder* decoderFor(const std::string& extension, bool unknownAsXml) const;

@@ -147,6 +147,27 @@ void attachChild(Node* node, ui::PageView* pageView, ui::ListView* listView, Nod
     }
 }
 
+// Each child tree made by `build` and attached to the node as above, then
+// handed to `attached`; a child that cannot be made is left out.
+template <class Build, class Attached>
+void attachChildren(Node* node, const NodeTreeTable* tree, Build build, Attached attached)
+{
+    const auto* children = tree->children();
+    if (!children) {
+        return;
+    }
+    auto* pageView = dynamic_cast<ui::PageView*>(node);
+    auto* listView = pageView ? nullptr : dynamic_cast<ui::ListView*>(node);
+    for (const NodeTreeTable* childTree : *children) {
+        Node* child = build(childTree);
+        if (!child) {
+            continue;
+        }
+        attachChild(node, pageView, listView, child);
+        attached(child);
+    }
+}
+
 // The nested layout takes its entry's options and waits on its first frame
 // at the entry's speed until the enclosing layout's timeline plays it.
 void startNestedLayout(Node* node, const ProjectNodeOptionsTable* options, atelier::timeline::ActionTimeline* timeline)
@@ -414,12 +435,8 @@ Node* ATLoader::buildNodeFromBinaryFile(const std::string& fileName, const NodeL
     return buildFromBytes(data.getBytes(), static_cast<size_t>(data.getSize()), callback);
 }
 
-Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback)
+void ATLoader::beginLayout(const atelier::LayoutRootTable* root)
 {
-    const LayoutRootTable* root = verifiedLayout(bytes, size);
-    if (!root) {
-        return nullptr;
-    }
     if (_nestedLayouts == 0) {
         _nestedLoads = 0;
     }
@@ -430,27 +447,35 @@ Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const No
             }
         }
     }
+}
+
+Node* ATLoader::buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback)
+{
+    const LayoutRootTable* root = verifiedLayout(bytes, size);
+    if (!root) {
+        return nullptr;
+    }
+    beginLayout(root);
     return buildNodeFromTree(root->node_tree(), callback);
 }
 
-Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const NodeLoadCallback& callback)
+template <class BuildLayout, class MakeTimeline>
+Node* ATLoader::buildNested(const ProjectNodeOptionsTable* options, BuildLayout buildLayout, MakeTimeline makeTimeline)
 {
     const std::string fileName =
         referencedFileName("ATLoader", options && options->file_name() ? options->file_name()->str() : std::string());
-    FileUtils* files = FileUtils::getInstance();
     Node* node = nullptr;
     atelier::timeline::ActionTimeline* timeline = nullptr;
     if (!fileName.empty() && _nestedLayouts < kMaxNestedLayouts && _nestedLoads < kMaxNestedLoads &&
-        files->isFileExist(fileName)) {
+        FileUtils::getInstance()->isFileExist(fileName)) {
         ++_nestedLoads;
-        const Data data = files->getDataFromFile(fileName);
         ++_nestedLayouts;
-        node = createNodeFromData(data, callback);
+        node = buildLayout(fileName);
         --_nestedLayouts;
         if (!node) {
             return nullptr;
         }
-        timeline = createTimelineFromData(data, fileName);
+        timeline = makeTimeline(fileName);
     } else {
         node = Node::create();
         if (!node) {
@@ -459,6 +484,18 @@ Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const 
     }
     startNestedLayout(node, options, timeline);
     return node;
+}
+
+Node* ATLoader::buildNestedLayout(const ProjectNodeOptionsTable* options, const NodeLoadCallback& callback)
+{
+    Data data;
+    return buildNested(
+        options,
+        [&](const std::string& fileName) {
+            data = FileUtils::getInstance()->getDataFromFile(fileName);
+            return createNodeFromData(data, callback);
+        },
+        [&](const std::string& fileName) { return createTimelineFromData(data, fileName); });
 }
 
 Node* ATLoader::buildAudioNode(const flatbuffers::Table* options, bool nameForTimeline)
@@ -475,6 +512,15 @@ Node* ATLoader::buildAudioNode(const flatbuffers::Table* options, bool nameForTi
         }
         node->addComponent(audio);
         reader->applyBinaryOptions(node, options);
+    }
+    return node;
+}
+
+Node* ATLoader::createBoundNode(NodeReaderProtocol* reader, const flatbuffers::Table* options)
+{
+    Node* node = reader->createNodeFromBinaryOptions(options);
+    if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
+        bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _callbackRoot);
     }
     return node;
 }
@@ -501,10 +547,7 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
         if (!reader) {
             return nullptr;
         }
-        node = reader->createNodeFromBinaryOptions(options);
-        if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
-            bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _callbackRoot);
-        }
+        node = createBoundNode(reader, options);
         // After the binding, so a handler's own callback goes to the enclosing handler.
         if (node && dynamic_cast<atelier::WidgetCallBackHandlerProtocol*>(node)) {
             _handlerStack.pushBack(node);
@@ -514,20 +557,13 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
     if (!node) {
         return nullptr;
     }
-    if (const auto* children = tree->children()) {
-        auto* pageView = dynamic_cast<ui::PageView*>(node);
-        auto* listView = pageView ? nullptr : dynamic_cast<ui::ListView*>(node);
-        for (const NodeTreeTable* childTree : *children) {
-            Node* child = buildNodeFromTree(childTree, callback);
-            if (!child) {
-                continue;
-            }
-            attachChild(node, pageView, listView, child);
+    attachChildren(
+        node, tree, [&](const NodeTreeTable* childTree) { return buildNodeFromTree(childTree, callback); },
+        [&](Node* child) {
             if (callback) {
                 callback(child);
             }
-        }
-    }
+        });
     return node;
 }
 
@@ -547,16 +583,7 @@ Node* ATLoader::createNodeWithFlatBuffersForSimulator(const std::string& fileNam
     if (!root) {
         return nullptr;
     }
-    if (_nestedLayouts == 0) {
-        _nestedLoads = 0;
-    }
-    if (SpriteFrameCache* sheets = SpriteFrameCache::getInstance()) {
-        for (const flatbuffers::String* sheet : *root->textures()) {
-            if (acceptReferencedName("ATLoader", sheet->str())) {
-                sheets->addSpriteFramesWithFile(sheet->str());
-            }
-        }
-    }
+    beginLayout(root);
     Node* node = buildNodeFromTreeForSimulator(root->node_tree());
     _callbackRoot = nullptr;
     return node;
@@ -564,30 +591,12 @@ Node* ATLoader::createNodeWithFlatBuffersForSimulator(const std::string& fileNam
 
 Node* ATLoader::buildNestedLayoutForSimulator(const ProjectNodeOptionsTable* options)
 {
-    const std::string fileName =
-        referencedFileName("ATLoader", options && options->file_name() ? options->file_name()->str() : std::string());
-    FileUtils* files = FileUtils::getInstance();
-    Node* node = nullptr;
-    atelier::timeline::ActionTimeline* timeline = nullptr;
-    if (!fileName.empty() && _nestedLayouts < kMaxNestedLayouts && _nestedLoads < kMaxNestedLoads &&
-        files->isFileExist(fileName)) {
-        ++_nestedLoads;
-        ++_nestedLayouts;
-        node = createNodeWithFlatBuffersForSimulator(fileName);
-        --_nestedLayouts;
-        if (!node) {
-            return nullptr;
-        }
-        timeline =
-            atelier::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(fileName);
-    } else {
-        node = Node::create();
-        if (!node) {
-            return nullptr;
-        }
-    }
-    startNestedLayout(node, options, timeline);
-    return node;
+    return buildNested(
+        options, [this](const std::string& fileName) { return createNodeWithFlatBuffersForSimulator(fileName); },
+        [](const std::string& fileName) {
+            return atelier::timeline::ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(
+                fileName);
+        });
 }
 
 Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
@@ -608,10 +617,7 @@ Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
         if (!reader) {
             return nullptr;
         }
-        node = reader->createNodeFromBinaryOptions(options);
-        if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
-            bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _callbackRoot);
-        }
+        node = createBoundNode(reader, options);
         // The simulator binds every callback to the first node it builds.
         if (node && !_callbackRoot) {
             _callbackRoot = node;
@@ -620,17 +626,9 @@ Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
     if (!node) {
         return nullptr;
     }
-    if (const auto* children = tree->children()) {
-        auto* pageView = dynamic_cast<ui::PageView*>(node);
-        auto* listView = pageView ? nullptr : dynamic_cast<ui::ListView*>(node);
-        for (const NodeTreeTable* childTree : *children) {
-            Node* child = buildNodeFromTreeForSimulator(childTree);
-            if (!child) {
-                continue;
-            }
-            attachChild(node, pageView, listView, child);
-        }
-    }
+    attachChildren(
+        node, tree, [this](const NodeTreeTable* childTree) { return buildNodeFromTreeForSimulator(childTree); },
+        [](Node*) {});
     return node;
 }
 

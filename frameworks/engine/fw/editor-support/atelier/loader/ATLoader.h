@@ -15,6 +15,10 @@
 #include "base/fwVector.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 
+namespace atelier {
+class NodeReaderProtocol;
+}
+
 namespace atelier::timeline {
 class ActionTimeline;
 }
@@ -153,6 +157,19 @@ private:
     // Checks the bytes as a layout, registers its sprite sheets and builds its
     // tree; null (and nothing registered) when the bytes are not a layout.
     Node* buildFromBytes(const unsigned char* bytes, size_t size, const NodeLoadCallback& callback);
+    // A verified layout about to be built: a load that is not nested starts
+    // its count of nested layouts, and the layout's sprite sheets are registered.
+    void beginLayout(const atelier::LayoutRootTable* root);
+    // The reader's node for the options; a widget's callback is bound to the
+    // current callback root.
+    Node* createBoundNode(atelier::NodeReaderProtocol* reader, const flatbuffers::Table* options);
+    // A nested layout's node: within the nesting bounds, the entry's file
+    // built by `buildLayout` with its timeline from `makeTimeline`; without
+    // the file, or past the bounds, a plain node. Either takes the entry's
+    // options; null when no node can be made.
+    template <class BuildLayout, class MakeTimeline>
+    Node* buildNested(const atelier::ProjectNodeOptionsTable* options, BuildLayout buildLayout,
+                      MakeTimeline makeTimeline);
     Node* buildNestedLayout(const atelier::ProjectNodeOptionsTable* options, const NodeLoadCallback& callback);
     Node* buildNestedLayoutForSimulator(const atelier::ProjectNodeOptionsTable* options);
     // A node holding the audio component of a "SimpleAudio" entry; the binary

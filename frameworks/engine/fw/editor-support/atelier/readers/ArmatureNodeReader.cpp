@@ -66,13 +66,8 @@ flatbuffers::Offset<flatbuffers::Table> ArmatureNodeReader::buildOptionsFromXml(
     return table.Finish().o;
 }
 
-void ArmatureNodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void ArmatureNodeReader::applyOptions(Armature* armature, const ArmatureNodeOptionsTable* options)
 {
-    auto* armature = dynamic_cast<Armature*>(node);
-    const auto* options = reinterpret_cast<const ArmatureNodeOptionsTable*>(table);
-    if (!armature || !options) {
-        return;
-    }
     const ResourceRefTable* fileData = options->file_data();
     const std::string path =
         fw::referencedFileName("ATLoader", fileData && fileData->path() ? fileData->path()->str() : std::string());
@@ -113,16 +108,10 @@ fw::Node* ArmatureNodeReader::createNodeFromBinaryOptions(const flatbuffers::Tab
     }
     applyBinaryOptions(armature, table);
     const auto* options = reinterpret_cast<const ArmatureNodeOptionsTable*>(table);
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (options && nodeReader) {
-        nodeReader->applyBinaryOptions(armature, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+    if (options) {
+        NodeReader::applyCommonOptions(armature, options->node_options());
     }
     return armature;
-}
-
-bool ArmatureNodeReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<ArmatureNodeOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "base/Ref.h"
+#include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class ArmatureNodeReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<ArmatureNodeReader> {
+class ArmatureNodeReader : public TableReader<ArmatureNodeReader, RefNodeReader, Armature, ArmatureNodeOptionsTable>,
+                           public ReaderSingleton<ArmatureNodeReader> {
     friend class ReaderSingleton<ArmatureNodeReader>;
 
 public:
@@ -20,10 +20,9 @@ public:
     // Only the armature's own fields: loads the data file (adding its folder
     // to the search paths), builds the armature of the file's name and plays
     // or pauses the movement. Nothing when the file is not found.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    void applyOptions(Armature* armature, const ArmatureNodeOptionsTable* options);
     // A new armature with the options applied, then the common node options.
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 
     // The armature a data file holds: the file name after the last "/" or
     // "\", without what follows its last ".".

@@ -46,13 +46,8 @@ flatbuffers::Offset<flatbuffers::Table> BoneNodeReader::buildOptionsFromXml(cons
     return CreateBoneOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), length, &blend).o;
 }
 
-void BoneNodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void BoneNodeReader::applyOptions(timeline::BoneNode* bone, const BoneOptionsTable* options)
 {
-    auto* bone = dynamic_cast<timeline::BoneNode*>(node);
-    const auto* options = reinterpret_cast<const BoneOptionsTable*>(table);
-    if (!bone || !options) {
-        return;
-    }
     bone->setDebugDrawLength(options->length());
     if (const BlendFuncStruct* blend = options->blend_func()) {
         bone->setBlendFunc(fw::BlendFunc{static_cast<uint32_t>(blend->src()), static_cast<uint32_t>(blend->dst())});
@@ -66,9 +61,8 @@ fw::Node* BoneNodeReader::applyAll(fw::Node* bone, const flatbuffers::Table* tab
     }
     applyBinaryOptions(bone, table);
     const auto* options = reinterpret_cast<const BoneOptionsTable*>(table);
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (options && nodeReader) {
-        nodeReader->applyBinaryOptions(bone, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+    if (options) {
+        NodeReader::applyCommonOptions(bone, options->node_options());
     }
     return bone;
 }
@@ -76,11 +70,6 @@ fw::Node* BoneNodeReader::applyAll(fw::Node* bone, const flatbuffers::Table* tab
 fw::Node* BoneNodeReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
 {
     return applyAll(timeline::BoneNode::create(), options);
-}
-
-bool BoneNodeReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<BoneOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -3,14 +3,14 @@
 // a skeleton's bones and skins are its children in the layout's tree.
 #pragma once
 
-#include "base/Ref.h"
+#include "editor-support/atelier/ActionTimeline/BoneNode.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class BoneNodeReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<BoneNodeReader> {
+class BoneNodeReader : public TableReader<BoneNodeReader, RefNodeReader, timeline::BoneNode, BoneOptionsTable>,
+                       public ReaderSingleton<BoneNodeReader> {
     friend class ReaderSingleton<BoneNodeReader>;
 
 public:
@@ -18,10 +18,9 @@ public:
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The rack length (0 when absent) and, when stored, the blend function;
     // nothing for a node that is not a bone.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    void applyOptions(timeline::BoneNode* bone, const BoneOptionsTable* options);
     // A new bone with the options applied, then the common node options.
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 
 protected:
     // The bone or skeleton, with the table's own options and then the common ones.

@@ -71,9 +71,7 @@ void ButtonReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
         }
     }
     if (scale9) {
-        button->setCapInsets(fw::Rect(
-            json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
-            json->floatMember(options, "capInsetsWidth", 0.0f), json->floatMember(options, "capInsetsHeight", 0.0f)));
+        button->setCapInsets(capInsetsFromJson(options, 0.0f));
         if (json->isPresent(options, "scale9Width") && json->isPresent(options, "scale9Height")) {
             button->setContentSize(fw::Size(json->floatMember(options, "scale9Width", 0.0f),
                                             json->floatMember(options, "scale9Height", 0.0f)));
@@ -103,6 +101,9 @@ void ButtonReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
     fw::Size scale9Size;
     int titleColor[3] = {255, 255, 255};
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
+        if (readBinaryCapInset(key, value, &capInsets)) {
+            return;
+        }
         if (is(key, "scale9Enable")) {
             button->setScale9Enabled(textToBool(value));
         } else if (is(key, "normalData") || is(key, "pressedData") || is(key, "disabledData")) {
@@ -119,14 +120,6 @@ void ButtonReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
             }
         } else if (is(key, "text")) {
             button->setTitleText(value);
-        } else if (is(key, "capInsetsX")) {
-            capInsets.origin.x = textToFloat(value);
-        } else if (is(key, "capInsetsY")) {
-            capInsets.origin.y = textToFloat(value);
-        } else if (is(key, "capInsetsWidth")) {
-            capInsets.size.width = textToFloat(value);
-        } else if (is(key, "capInsetsHeight")) {
-            capInsets.size.height = textToFloat(value);
         } else if (is(key, "scale9Width")) {
             scale9Size.width = textToFloat(value);
         } else if (is(key, "scale9Height")) {
@@ -237,18 +230,8 @@ flatbuffers::Offset<flatbuffers::Table> ButtonReader::buildOptionsFromXml(const 
     return asOptionsTable(table);
 }
 
-bool ButtonReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void ButtonReader::applyOptions(fw::ui::Button* button, const ButtonOptionsTable* options)
 {
-    return verifyOptionsTable<ButtonOptionsTable>(verifier, options);
-}
-
-void ButtonReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* button = dynamic_cast<Button*>(node);
-    const auto* options = reinterpret_cast<const ButtonOptionsTable*>(table);
-    if (!button || !options) {
-        return;
-    }
     const bool scale9 = options->scale9_enabled();
     button->setScale9Enabled(scale9);
     loadBinaryTexture(options->normal_data(), true,
@@ -301,11 +284,6 @@ void ButtonReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
         button->setContentSize(size ? fw::Size(size->x(), size->y()) : fw::Size());
     }
     button->setBright(displayState);
-}
-
-fw::Node* ButtonReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<Button>(this, options);
 }
 
 } // namespace atelier

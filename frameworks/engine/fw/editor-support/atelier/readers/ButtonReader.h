@@ -5,10 +5,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/Button.h"
 
 namespace atelier {
 
-class ButtonReader : public WidgetReader, public ReaderSingleton<ButtonReader> {
+class ButtonReader : public TableReader<ButtonReader, WidgetReader, fw::ui::Button, ButtonOptionsTable>,
+                     public ReaderSingleton<ButtonReader> {
     friend class ReaderSingleton<ButtonReader>;
 
 public:
@@ -20,9 +22,7 @@ public:
                                          stExpAtelierNode* node) override;
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::Button* node, const ButtonOptionsTable* options);
 
     // The largest title font size applied: glyph images grow with its square.
     static constexpr float kMaxFontSize = 1024.0f;

@@ -99,18 +99,8 @@ flatbuffers::Offset<flatbuffers::Table> CheckBoxReader::buildOptionsFromXml(cons
     return asOptionsTable(table);
 }
 
-bool CheckBoxReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void CheckBoxReader::applyOptions(fw::ui::CheckBox* box, const CheckBoxOptionsTable* options)
 {
-    return verifyOptionsTable<CheckBoxOptionsTable>(verifier, options);
-}
-
-void CheckBoxReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* box = dynamic_cast<CheckBox*>(node);
-    const auto* options = reinterpret_cast<const CheckBoxOptionsTable*>(table);
-    if (!box || !options) {
-        return;
-    }
     const ResourceRefTable* textures[] = {options->back_ground_box_data(), options->back_ground_box_selected_data(),
                                           options->front_cross_data(), options->back_ground_box_disabled_data(),
                                           options->front_cross_disabled_data()};
@@ -122,11 +112,6 @@ void CheckBoxReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table
     box->setBright(options->displaystate());
     box->setEnabled(options->displaystate());
     WidgetReader::applyBinaryOptions(box, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
-}
-
-fw::Node* CheckBoxReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<CheckBox>(this, options);
 }
 
 } // namespace atelier

@@ -4,10 +4,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/CheckBox.h"
 
 namespace atelier {
 
-class CheckBoxReader : public WidgetReader, public ReaderSingleton<CheckBoxReader> {
+class CheckBoxReader : public TableReader<CheckBoxReader, WidgetReader, fw::ui::CheckBox, CheckBoxOptionsTable>,
+                       public ReaderSingleton<CheckBoxReader> {
     friend class ReaderSingleton<CheckBoxReader>;
 
 public:
@@ -19,9 +21,7 @@ public:
                                          stExpAtelierNode* node) override;
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::CheckBox* node, const CheckBoxOptionsTable* options);
 
 private:
     CheckBoxReader() = default;

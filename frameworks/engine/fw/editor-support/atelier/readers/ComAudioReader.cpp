@@ -60,14 +60,9 @@ flatbuffers::Offset<flatbuffers::Table> ComAudioReader::buildOptionsFromXml(cons
         .o;
 }
 
-void ComAudioReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void ComAudioReader::applyOptions(fw::Node* node, const ComAudioOptionsTable* options)
 {
-    const auto* options = reinterpret_cast<const ComAudioOptionsTable*>(table);
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!node || !options || !nodeReader) {
-        return;
-    }
-    nodeReader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+    NodeReader::applyCommonOptions(node, options->node_options());
 }
 
 fw::Node* ComAudioReader::createNodeFromBinaryOptions(const flatbuffers::Table*)
@@ -92,11 +87,6 @@ ComAudio* ComAudioReader::createComponentFromBinaryOptions(const flatbuffers::Ta
     audio->setLoop(options->loop());
     audio->setName(options->name() ? options->name()->str() : std::string());
     return audio;
-}
-
-bool ComAudioReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<ComAudioOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -2,25 +2,25 @@
 // entry's node itself and adds the component this reader makes to it.
 #pragma once
 
-#include "base/Ref.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "2d/Node.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
 class ComAudio;
 
-class ComAudioReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<ComAudioReader> {
+class ComAudioReader : public TableReader<ComAudioReader, RefNodeReader, fw::Node, ComAudioOptionsTable>,
+                       public ReaderSingleton<ComAudioReader> {
     friend class ReaderSingleton<ComAudioReader>;
 
 public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The node options of field 0.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    void applyOptions(fw::Node* node, const ComAudioOptionsTable* options);
     // Null: an audio entry is a component, not a node.
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 
     // A new component with the entry's file, loop flag and name (the volume
     // and enabled flag are not applied); null without options.

@@ -67,14 +67,9 @@ flatbuffers::Offset<flatbuffers::Table> GameMapReader::buildOptionsFromXml(const
     return CreateGameMapOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o), file).Union().o;
 }
 
-void GameMapReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void GameMapReader::applyOptions(fw::Node* node, const GameMapOptionsTable* options)
 {
-    const auto* options = reinterpret_cast<const GameMapOptionsTable*>(table);
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!node || !options || !nodeReader) {
-        return;
-    }
-    nodeReader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+    NodeReader::applyCommonOptions(node, options->node_options());
 }
 
 fw::Node* GameMapReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)
@@ -123,11 +118,6 @@ fw::Node* GameMapReader::createNodeFromBinaryOptions(const flatbuffers::Table* t
         node->addChild(label);
     }
     return node;
-}
-
-bool GameMapReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<GameMapOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -2,21 +2,21 @@
 // tilesets is replaced by a node that shows a label naming the bad layer.
 #pragma once
 
-#include "base/Ref.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "2d/Node.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class GameMapReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<GameMapReader> {
+class GameMapReader : public TableReader<GameMapReader, RefNodeReader, fw::Node, GameMapOptionsTable>,
+                      public ReaderSingleton<GameMapReader> {
     friend class ReaderSingleton<GameMapReader>;
 
 public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    void applyOptions(fw::Node* node, const GameMapOptionsTable* options);
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 
 private:
     GameMapReader() = default;

@@ -114,17 +114,8 @@ flatbuffers::Offset<flatbuffers::Table> GameNode3DReader::buildOptionsFromXml(co
     return table.Finish().o;
 }
 
-bool GameNode3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void GameNode3DReader::applyOptions(fw::Node* node, const GameNode3DOptionsTable* options)
 {
-    return verifyOptionsTable<GameNode3DOptionsTable>(verifier, options);
-}
-
-void GameNode3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    const auto* options = reinterpret_cast<const GameNode3DOptionsTable*>(table);
-    if (!node || !options) {
-        return;
-    }
     node->setName(textOf(options->name()));
     setSceneSkyBoxBrush(nullptr);
     if (options->skybox_enabled()) {
@@ -139,11 +130,6 @@ void GameNode3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
         }
         node->addComponent(extension);
     }
-}
-
-fw::Node* GameNode3DReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<fw::Node>(this, options);
 }
 
 } // namespace atelier

@@ -5,9 +5,8 @@
 
 #include <array>
 
-#include "base/Ref.h"
+#include "2d/Node.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace fw {
@@ -16,7 +15,8 @@ class CameraBackgroundSkyBoxBrush;
 
 namespace atelier {
 
-class GameNode3DReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<GameNode3DReader> {
+class GameNode3DReader : public TableReader<GameNode3DReader, RefNodeReader, fw::Node, GameNode3DOptionsTable>,
+                         public ReaderSingleton<GameNode3DReader> {
     friend class ReaderSingleton<GameNode3DReader>;
 
 public:
@@ -28,9 +28,7 @@ public:
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // Names the node, replaces the scene's sky box (none unless this scene
     // has a whole one) and the node's extension data.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::Node* node, const GameNode3DOptionsTable* options);
 
     // The sky box of the scene whose options were applied last; null when it
     // had none. Held until the next scene's options are applied, so cameras

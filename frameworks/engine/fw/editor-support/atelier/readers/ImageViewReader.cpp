@@ -40,9 +40,7 @@ void ImageViewReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapid
     if (scale9) {
         image->setContentSize(fw::Size(json->floatMember(options, "scale9Width", 80.0f),
                                        json->floatMember(options, "scale9Height", 80.0f)));
-        image->setCapInsets(fw::Rect(
-            json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
-            json->floatMember(options, "capInsetsWidth", 1.0f), json->floatMember(options, "capInsetsHeight", 1.0f)));
+        image->setCapInsets(capInsetsFromJson(options, 1.0f));
     }
     readColorPropertiesFromJson(widget, options);
 }
@@ -58,6 +56,9 @@ void ImageViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
     beginBinaryProperties(widget);
     fw::Rect capInsets;
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
+        if (readBinaryCapInset(key, value, &capInsets)) {
+            return;
+        }
         if (is(key, "scale9Enable")) {
             image->setScale9Enabled(textToBool(value));
         } else if (is(key, "fileNameData")) {
@@ -76,14 +77,6 @@ void ImageViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
         } else if (is(key, "scale9Height")) {
             _height = textToFloat(value);
             image->setContentSize(fw::Size(image->getContentSize().width, _height));
-        } else if (is(key, "capInsetsX")) {
-            capInsets.origin.x = textToFloat(value);
-        } else if (is(key, "capInsetsY")) {
-            capInsets.origin.y = textToFloat(value);
-        } else if (is(key, "capInsetsWidth")) {
-            capInsets.size.width = textToFloat(value);
-        } else if (is(key, "capInsetsHeight")) {
-            capInsets.size.height = textToFloat(value);
         }
     });
     if (image->isScale9Enabled()) {
@@ -140,18 +133,8 @@ flatbuffers::Offset<flatbuffers::Table> ImageViewReader::buildOptionsFromXml(con
     return asOptionsTable(table);
 }
 
-bool ImageViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void ImageViewReader::applyOptions(fw::ui::ImageView* image, const ImageViewOptionsTable* options)
 {
-    return verifyOptionsTable<ImageViewOptionsTable>(verifier, options);
-}
-
-void ImageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* image = dynamic_cast<ImageView*>(node);
-    const auto* options = reinterpret_cast<const ImageViewOptionsTable*>(table);
-    if (!image || !options) {
-        return;
-    }
     loadBinaryTexture(options->file_name_data(), true,
                       [image](const std::string& p, TextureSource s) { image->loadTexture(p, s); });
     const bool scale9 = options->scale9_enabled();
@@ -171,11 +154,6 @@ void ImageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
         const PointStruct* size = widgetOptions ? widgetOptions->size() : nullptr;
         image->setContentSize(size ? fw::Size(size->x(), size->y()) : fw::Size());
     }
-}
-
-fw::Node* ImageViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<ImageView>(this, options);
 }
 
 } // namespace atelier

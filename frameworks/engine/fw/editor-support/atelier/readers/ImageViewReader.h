@@ -4,10 +4,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/ImageView.h"
 
 namespace atelier {
 
-class ImageViewReader : public WidgetReader, public ReaderSingleton<ImageViewReader> {
+class ImageViewReader : public TableReader<ImageViewReader, WidgetReader, fw::ui::ImageView, ImageViewOptionsTable>,
+                        public ReaderSingleton<ImageViewReader> {
     friend class ReaderSingleton<ImageViewReader>;
 
 public:
@@ -19,9 +21,7 @@ public:
                                          stExpAtelierNode* node) override;
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::ImageView* node, const ImageViewOptionsTable* options);
 
 private:
     ImageViewReader() = default;

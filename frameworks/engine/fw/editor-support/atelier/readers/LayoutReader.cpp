@@ -108,9 +108,7 @@ void LayoutReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
         layout->setBackGroundImage(path, textureSource(imageType));
     }
     if (scale9) {
-        layout->setBackGroundImageCapInsets(fw::Rect(
-            json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
-            json->floatMember(options, "capInsetsWidth", 1.0f), json->floatMember(options, "capInsetsHeight", 1.0f)));
+        layout->setBackGroundImageCapInsets(capInsetsFromJson(options, 1.0f));
     }
     if (json->isPresent(options, "layoutType")) {
         layout->setLayoutType(layoutType(json->intMember(options, "layoutType", 0)));
@@ -138,6 +136,9 @@ void LayoutReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
     fw::Rect capInsets;
     int type = 0;
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
+        if (readBinaryCapInset(key, value, &capInsets)) {
+            return;
+        }
         if (is(key, "adaptScreen")) {
             _isAdaptScreen = textToBool(value);
         } else if (is(key, "clipAble")) {
@@ -165,14 +166,6 @@ void LayoutReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
                 const std::string path = resourcePathFromAtelierBinary(loader, member, imageType);
                 layout->setBackGroundImage(path, textureSource(imageType));
             }
-        } else if (is(key, "capInsetsX")) {
-            capInsets.origin.x = textToFloat(value);
-        } else if (is(key, "capInsetsY")) {
-            capInsets.origin.y = textToFloat(value);
-        } else if (is(key, "capInsetsWidth")) {
-            capInsets.size.width = textToFloat(value);
-        } else if (is(key, "capInsetsHeight")) {
-            capInsets.size.height = textToFloat(value);
         } else if (is(key, "layoutType")) {
             type = textToInt(value);
         }
@@ -312,18 +305,8 @@ flatbuffers::Offset<flatbuffers::Table> LayoutReader::buildOptionsFromXml(const 
     return asOptionsTable(table);
 }
 
-bool LayoutReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void LayoutReader::applyOptions(fw::ui::Layout* layout, const LayoutOptionsTable* options)
 {
-    return verifyOptionsTable<LayoutOptionsTable>(verifier, options);
-}
-
-void LayoutReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* layout = dynamic_cast<Layout*>(node);
-    const auto* options = reinterpret_cast<const LayoutOptionsTable*>(table);
-    if (!layout || !options) {
-        return;
-    }
     applyLayoutBackground(layout, options);
     applyLayoutSize(layout, options);
 }
@@ -380,11 +363,6 @@ void LayoutReader::applyLayoutSize(Layout* layout, const LayoutOptionsTable* opt
     } else if (!layout->isIgnoreContentAdaptWithSize() && widgetOptions && widgetOptions->size()) {
         layout->setContentSize(fw::Size(widgetOptions->size()->x(), widgetOptions->size()->y()));
     }
-}
-
-fw::Node* LayoutReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<Layout>(this, options);
 }
 
 } // namespace atelier

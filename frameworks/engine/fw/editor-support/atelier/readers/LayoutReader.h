@@ -5,6 +5,7 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/Layout.h"
 
 namespace fw::ui {
 class Layout;
@@ -12,7 +13,8 @@ class Layout;
 
 namespace atelier {
 
-class LayoutReader : public WidgetReader, public ReaderSingleton<LayoutReader> {
+class LayoutReader : public TableReader<LayoutReader, WidgetReader, fw::ui::Layout, LayoutOptionsTable>,
+                     public ReaderSingleton<LayoutReader> {
     friend class ReaderSingleton<LayoutReader>;
 
 public:
@@ -24,9 +26,7 @@ public:
                                          stExpAtelierNode* node) override;
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::Layout* node, const LayoutOptionsTable* options);
 
 protected:
     LayoutReader() = default;

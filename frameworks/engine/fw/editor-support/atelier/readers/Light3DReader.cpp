@@ -85,16 +85,9 @@ flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const
     return table.Finish().o;
 }
 
-bool Light3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void Light3DReader::applyOptions(fw::Node* node, const Light3DOptionsTable* options)
 {
-    return verifyOptionsTable<Light3DOptionsTable>(verifier, options);
-}
-
-void Light3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    const auto* options = reinterpret_cast<const Light3DOptionsTable*>(table);
-    Node3DReader* node3DReader = Node3DReader::getInstance();
-    if (options && node3DReader) {
+    if (Node3DReader* node3DReader = Node3DReader::getInstance()) {
         node3DReader->applyNode3DOptions(node, options->node3d_options());
     }
 }

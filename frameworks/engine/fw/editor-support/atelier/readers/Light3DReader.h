@@ -3,22 +3,21 @@
 // set when it is created; applying options places the carrying node only.
 #pragma once
 
-#include "base/Ref.h"
+#include "2d/Node.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class Light3DReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<Light3DReader> {
+class Light3DReader : public TableReader<Light3DReader, RefNodeReader, fw::Node, Light3DOptionsTable>,
+                      public ReaderSingleton<Light3DReader> {
     friend class ReaderSingleton<Light3DReader>;
 
 public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    void applyOptions(fw::Node* node, const Light3DOptionsTable* options);
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 };
 
 } // namespace atelier

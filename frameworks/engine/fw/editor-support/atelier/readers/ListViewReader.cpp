@@ -98,19 +98,9 @@ flatbuffers::Offset<flatbuffers::Table> ListViewReader::buildOptionsFromXml(cons
     return asOptionsTable(table);
 }
 
-bool ListViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void ListViewReader::applyOptions(fw::ui::ListView* list, const ListViewOptionsTable* options)
 {
-    return verifyOptionsTable<ListViewOptionsTable>(verifier, options);
-}
-
-void ListViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* list = dynamic_cast<ListView*>(node);
-    const auto* options = reinterpret_cast<const ListViewOptionsTable*>(table);
-    if (!list || !options) {
-        return;
-    }
-    const auto* layoutFields = reinterpret_cast<const LayoutOptionsTable*>(table);
+    const auto* layoutFields = reinterpret_cast<const LayoutOptionsTable*>(options);
     applyLayoutBackground(list, layoutFields);
     if (const SizeStruct* inner = options->inner_size()) {
         list->setInnerContainerSize(fw::Size(inner->width(), inner->height()));
@@ -141,11 +131,6 @@ void ListViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table
     }
     list->setItemsMargin(static_cast<float>(options->item_margin()));
     applyLayoutSize(list, layoutFields);
-}
-
-fw::Node* ListViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<ListView>(this, options);
 }
 
 } // namespace atelier

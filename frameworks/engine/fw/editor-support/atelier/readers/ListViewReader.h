@@ -4,10 +4,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/ScrollViewReader.h"
+#include "ui/scrollviews/ListView.h"
 
 namespace atelier {
 
-class ListViewReader : public ScrollViewReader, public ReaderSingleton<ListViewReader> {
+class ListViewReader : public TableReader<ListViewReader, ScrollViewReader, fw::ui::ListView, ListViewOptionsTable>,
+                       public ReaderSingleton<ListViewReader> {
     friend class ReaderSingleton<ListViewReader>;
 
 public:
@@ -19,9 +21,7 @@ public:
                                          stExpAtelierNode* node) override;
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::ListView* node, const ListViewOptionsTable* options);
 
 private:
     ListViewReader() = default;

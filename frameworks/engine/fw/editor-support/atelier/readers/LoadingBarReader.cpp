@@ -41,9 +41,7 @@ void LoadingBarReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapi
     const bool scale9 = json->boolMember(options, "scale9Enable", false);
     bar->setScale9Enabled(scale9);
     if (scale9) {
-        bar->setCapInsets(fw::Rect(
-            json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
-            json->floatMember(options, "capInsetsWidth", 1.0f), json->floatMember(options, "capInsetsHeight", 1.0f)));
+        bar->setCapInsets(capInsetsFromJson(options, 1.0f));
     }
     bar->setContentSize(
         fw::Size(json->floatMember(options, "width", 0.0f), json->floatMember(options, "height", 0.0f)));
@@ -65,6 +63,9 @@ void LoadingBarReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
     int percent = static_cast<int>(bar->getPercent());
     fw::Rect capInsets;
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char* value) {
+        if (readBinaryCapInset(key, value, &capInsets)) {
+            return;
+        }
         if (is(key, "scale9Enable")) {
             bar->setScale9Enabled(textToBool(value));
         } else if (is(key, "textureData")) {
@@ -72,14 +73,6 @@ void LoadingBarReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
                 const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
                 bar->loadTexture(resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
             }
-        } else if (is(key, "capInsetsX")) {
-            capInsets.origin.x = textToFloat(value);
-        } else if (is(key, "capInsetsY")) {
-            capInsets.origin.y = textToFloat(value);
-        } else if (is(key, "capInsetsWidth")) {
-            capInsets.size.width = textToFloat(value);
-        } else if (is(key, "capInsetsHeight")) {
-            capInsets.size.height = textToFloat(value);
         } else if (is(key, "direction")) {
             bar->setDirection(direction(textToInt(value)));
         } else if (is(key, "percent")) {
@@ -117,28 +110,13 @@ flatbuffers::Offset<flatbuffers::Table> LoadingBarReader::buildOptionsFromXml(co
     return asOptionsTable(table);
 }
 
-bool LoadingBarReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void LoadingBarReader::applyOptions(fw::ui::LoadingBar* bar, const LoadingBarOptionsTable* options)
 {
-    return verifyOptionsTable<LoadingBarOptionsTable>(verifier, options);
-}
-
-void LoadingBarReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* bar = dynamic_cast<LoadingBar*>(node);
-    const auto* options = reinterpret_cast<const LoadingBarOptionsTable*>(table);
-    if (!bar || !options) {
-        return;
-    }
     loadBinaryTexture(options->texture_data(), true,
                       [bar](const std::string& p, TextureSource s) { bar->loadTexture(p, s); });
     bar->setDirection(direction(options->direction()));
     bar->setPercent(static_cast<float>(options->percent()));
     WidgetReader::applyBinaryOptions(bar, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
-}
-
-fw::Node* LoadingBarReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<LoadingBar>(this, options);
 }
 
 } // namespace atelier

@@ -4,10 +4,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/LoadingBar.h"
 
 namespace atelier {
 
-class LoadingBarReader : public WidgetReader, public ReaderSingleton<LoadingBarReader> {
+class LoadingBarReader : public TableReader<LoadingBarReader, WidgetReader, fw::ui::LoadingBar, LoadingBarOptionsTable>,
+                         public ReaderSingleton<LoadingBarReader> {
     friend class ReaderSingleton<LoadingBarReader>;
 
 public:
@@ -19,9 +21,7 @@ public:
                                          stExpAtelierNode* node) override;
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::LoadingBar* node, const LoadingBarOptionsTable* options);
 
 private:
     LoadingBarReader() = default;

@@ -219,6 +219,16 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::buildOptionsFromXml(const ti
     return writeNodeOptions(builder, node, layout).o;
 }
 
+NodeOptionStructs::NodeOptionStructs(const NodeOptionsTable& options)
+    : position(options.position() ? *options.position() : PointStruct(0.0f, 0.0f)),
+      scale(options.scale() ? *options.scale() : PointStruct(1.0f, 1.0f)),
+      skew(options.rotation_skew() ? *options.rotation_skew() : PointStruct(0.0f, 0.0f)),
+      anchor(options.anchor_point() ? *options.anchor_point() : PointStruct(0.0f, 0.0f)),
+      size(options.size() ? *options.size() : PointStruct(0.0f, 0.0f)),
+      color(options.color() ? *options.color() : ColorStruct(255, 255, 255, 255))
+{
+}
+
 bool NodeReader::verifyNodeOptions(flatbuffers::Verifier& verifier, const NodeOptionsTable* options)
 {
     return options && options->Verify(verifier);
@@ -235,30 +245,24 @@ void NodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* ta
     if (!node || !options) {
         return;
     }
-    // Structs the writers always store; a table without one reads the XML defaults.
-    const PointStruct position = options->position() ? *options->position() : PointStruct(0.0f, 0.0f);
-    const PointStruct scale = options->scale() ? *options->scale() : PointStruct(1.0f, 1.0f);
-    const PointStruct skew = options->rotation_skew() ? *options->rotation_skew() : PointStruct(0.0f, 0.0f);
-    const PointStruct anchor = options->anchor_point() ? *options->anchor_point() : PointStruct(0.0f, 0.0f);
-    const PointStruct size = options->size() ? *options->size() : PointStruct(0.0f, 0.0f);
-    const ColorStruct color = options->color() ? *options->color() : ColorStruct(255, 255, 255, 255);
+    const NodeOptionStructs structs(*options);
 
     node->setName(textOf(options->name()));
-    node->setPosition(fw::Vec2(position.x(), position.y()));
-    if (scale.x() != 1.0f) {
-        node->setScaleX(scale.x());
+    node->setPosition(fw::Vec2(structs.position.x(), structs.position.y()));
+    if (structs.scale.x() != 1.0f) {
+        node->setScaleX(structs.scale.x());
     }
-    if (scale.y() != 1.0f) {
-        node->setScaleY(scale.y());
+    if (structs.scale.y() != 1.0f) {
+        node->setScaleY(structs.scale.y());
     }
-    if (skew.x() != 0.0f) {
-        node->setRotationSkewX(skew.x());
+    if (structs.skew.x() != 0.0f) {
+        node->setRotationSkewX(structs.skew.x());
     }
-    if (skew.y() != 0.0f) {
-        node->setRotationSkewY(skew.y());
+    if (structs.skew.y() != 0.0f) {
+        node->setRotationSkewY(structs.skew.y());
     }
-    if (anchor.x() != 0.5f || anchor.y() != 0.5f) {
-        node->setAnchorPoint(fw::Vec2(anchor.x(), anchor.y()));
+    if (structs.anchor.x() != 0.5f || structs.anchor.y() != 0.5f) {
+        node->setAnchorPoint(fw::Vec2(structs.anchor.x(), structs.anchor.y()));
     }
     if (options->z_order() != 0) {
         node->setLocalZOrder(options->z_order());
@@ -266,17 +270,24 @@ void NodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* ta
     if (!options->visible()) {
         node->setVisible(false);
     }
-    node->setContentSize(fw::Size(size.x(), size.y()));
+    node->setContentSize(fw::Size(structs.size.x(), structs.size.y()));
     if (options->alpha() != 255) {
         node->setOpacity(options->alpha());
     }
-    node->setColor(fw::Color3B(color.r(), color.g(), color.b()));
+    node->setColor(fw::Color3B(structs.color.r(), structs.color.g(), structs.color.b()));
     node->setTag(options->tag());
 
     applyExtensionData(node, options);
     node->setCascadeColorEnabled(true);
     node->setCascadeOpacityEnabled(true);
     applyLayoutComponentOptions(node, options->layout_component());
+}
+
+void NodeReader::applyCommonOptions(fw::Node* node, const NodeOptionsTable* options)
+{
+    if (NodeReader* reader = getInstance()) {
+        reader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
+    }
 }
 
 void NodeReader::applyExtensionData(fw::Node* node, const NodeOptionsTable* options)

@@ -59,6 +59,19 @@ struct NodeOptionValues {
     std::string callBackName;
 };
 
+// The structs of a node options table; the writers always store them, and
+// one a table lacks reads as the XML default.
+struct NodeOptionStructs {
+    explicit NodeOptionStructs(const NodeOptionsTable& options);
+
+    PointStruct position;
+    PointStruct scale;
+    PointStruct skew;
+    PointStruct anchor;
+    PointStruct size;
+    ColorStruct color;
+};
+
 class NodeReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<NodeReader> {
     friend class ReaderSingleton<NodeReader>;
 
@@ -85,6 +98,9 @@ public:
     // action tag, in place of any the node had.
     static void applyExtensionData(fw::Node* node, const NodeOptionsTable* options);
     static void applyLayoutComponentOptions(fw::Node* node, const LayoutComponentOptionsTable* options);
+    // The common node options, applied by this reader's instance (nothing
+    // while it cannot be made).
+    static void applyCommonOptions(fw::Node* node, const NodeOptionsTable* options);
     // A node options table read as this reader reads it.
     static bool verifyNodeOptions(flatbuffers::Verifier& verifier, const NodeOptionsTable* options);
 };

@@ -20,26 +20,12 @@ flatbuffers::Offset<flatbuffers::Table> PageViewReader::buildOptionsFromXml(cons
     return asOptionsTable(table);
 }
 
-bool PageViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void PageViewReader::applyOptions(fw::ui::PageView* view, const PageViewOptionsTable* options)
 {
-    return verifyOptionsTable<PageViewOptionsTable>(verifier, options);
-}
-
-void PageViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* view = dynamic_cast<fw::ui::PageView*>(node);
-    if (!view || !table) {
-        return;
-    }
     // A page view's table holds exactly a layout's fields.
-    const auto* layoutFields = reinterpret_cast<const LayoutOptionsTable*>(table);
+    const auto* layoutFields = reinterpret_cast<const LayoutOptionsTable*>(options);
     applyLayoutBackground(view, layoutFields);
     applyLayoutSize(view, layoutFields);
-}
-
-fw::Node* PageViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<fw::ui::PageView>(this, options);
 }
 
 } // namespace atelier

@@ -4,10 +4,12 @@
 
 #include "editor-support/atelier/readers/LayoutReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "ui/scrollviews/PageView.h"
 
 namespace atelier {
 
-class PageViewReader : public LayoutReader, public ReaderSingleton<PageViewReader> {
+class PageViewReader : public TableReader<PageViewReader, LayoutReader, fw::ui::PageView, PageViewOptionsTable>,
+                       public ReaderSingleton<PageViewReader> {
     friend class ReaderSingleton<PageViewReader>;
 
 public:
@@ -16,9 +18,7 @@ public:
 
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::PageView* node, const PageViewOptionsTable* options);
 
 private:
     PageViewReader() = default;

@@ -25,16 +25,9 @@ flatbuffers::Offset<flatbuffers::Table> Particle3DReader::buildOptionsFromXml(co
     return table.Finish().o;
 }
 
-bool Particle3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void Particle3DReader::applyOptions(fw::Node* node, const Particle3DOptionsTable* options)
 {
-    return verifyOptionsTable<Particle3DOptionsTable>(verifier, options);
-}
-
-void Particle3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    const auto* options = reinterpret_cast<const Particle3DOptionsTable*>(table);
-    Node3DReader* node3DReader = Node3DReader::getInstance();
-    if (options && node3DReader) {
+    if (Node3DReader* node3DReader = Node3DReader::getInstance()) {
         node3DReader->applyNode3DOptions(node, options->node3d_options());
     }
 }

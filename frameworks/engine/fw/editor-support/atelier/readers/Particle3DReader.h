@@ -3,22 +3,21 @@
 // as it is created.
 #pragma once
 
-#include "base/Ref.h"
+#include "2d/Node.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class Particle3DReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<Particle3DReader> {
+class Particle3DReader : public TableReader<Particle3DReader, RefNodeReader, fw::Node, Particle3DOptionsTable>,
+                         public ReaderSingleton<Particle3DReader> {
     friend class ReaderSingleton<Particle3DReader>;
 
 public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    void applyOptions(fw::Node* node, const Particle3DOptionsTable* options);
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 };
 
 } // namespace atelier

@@ -19,20 +19,15 @@ flatbuffers::Offset<flatbuffers::Table> ParticleReader::buildOptionsFromXml(cons
                                     [](auto&&... args) { return CreateParticleOptionsTable(args...); });
 }
 
-void ParticleReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void ParticleReader::applyOptions(fw::Node* node, const ParticleOptionsTable* options)
 {
-    const auto* options = reinterpret_cast<const ParticleOptionsTable*>(table);
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!node || !options || !nodeReader) {
-        return;
-    }
     auto* particles = dynamic_cast<fw::ParticleSystemQuad*>(node);
     const BlendFuncStruct* blend = options->blend_func();
     if (particles && blend) {
         particles->setBlendFunc(
             fw::BlendFunc{static_cast<uint32_t>(blend->src()), static_cast<uint32_t>(blend->dst())});
     }
-    nodeReader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+    NodeReader::applyCommonOptions(node, options->node_options());
 }
 
 fw::Node* ParticleReader::createNodeFromBinaryOptions(const flatbuffers::Table* table)
@@ -55,11 +50,6 @@ fw::Node* ParticleReader::createNodeFromBinaryOptions(const flatbuffers::Table* 
         applyBinaryOptions(node, table);
     }
     return node;
-}
-
-bool ParticleReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<ParticleOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

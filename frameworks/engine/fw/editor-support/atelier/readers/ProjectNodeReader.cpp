@@ -48,24 +48,14 @@ flatbuffers::Offset<flatbuffers::Table> ProjectNodeReader::buildOptionsFromXml(c
     return table.Finish().o;
 }
 
-void ProjectNodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void ProjectNodeReader::applyOptions(fw::Node* node, const ProjectNodeOptionsTable* options)
 {
-    const auto* options = reinterpret_cast<const ProjectNodeOptionsTable*>(table);
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!options || !nodeReader) {
-        return;
-    }
-    nodeReader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
+    NodeReader::applyCommonOptions(node, options->node_options());
 }
 
 fw::Node* ProjectNodeReader::createNodeFromBinaryOptions(const flatbuffers::Table*)
 {
     return nullptr;
-}
-
-bool ProjectNodeReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<ProjectNodeOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

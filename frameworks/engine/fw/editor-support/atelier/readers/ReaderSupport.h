@@ -13,11 +13,8 @@
 #include <variant>
 
 #include "base/Ref.h"
+#include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include <flatbuffers/flatbuffers.h>
-
-namespace tinyxml2 {
-class XMLElement;
-}
 
 namespace atelier {
 
@@ -114,6 +111,36 @@ NodeType* createNodeWithOptions(Reader* reader, const flatbuffers::Table* option
     }
     return node;
 }
+
+// The base of a reader that builds on no other reader.
+class RefNodeReader : public fw::Ref, public NodeReaderProtocol {};
+
+// The binary-layout steps of a reader whose node kind and options table are
+// fixed: the table is checked as its own type, applied only to a node of the
+// kind (any other node, or null options, is left alone) and a new node is one
+// of the kind with the options applied. Base is the reader it builds on;
+// Reader (the class deriving from this) names
+// `void applyOptions(Kind*, const OptionsTable*)`, called with both present.
+template <class Reader, class Base, class Kind, class OptionsTable>
+class TableReader : public Base {
+public:
+    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override
+    {
+        auto* kind = dynamic_cast<Kind*>(node);
+        const auto* table = reinterpret_cast<const OptionsTable*>(options);
+        if (kind && table) {
+            static_cast<Reader*>(this)->applyOptions(kind, table);
+        }
+    }
+    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override
+    {
+        return createNodeWithOptions<Kind>(this, options);
+    }
+    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override
+    {
+        return verifyOptionsTable<OptionsTable>(verifier, options);
+    }
+};
 
 // A reader's options table as the layout stores it.
 template <class OptionsTable>

@@ -101,19 +101,9 @@ flatbuffers::Offset<flatbuffers::Table> ScrollViewReader::buildOptionsFromXml(co
     return asOptionsTable(table);
 }
 
-bool ScrollViewReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void ScrollViewReader::applyOptions(fw::ui::ScrollView* view, const ScrollViewOptionsTable* options)
 {
-    return verifyOptionsTable<ScrollViewOptionsTable>(verifier, options);
-}
-
-void ScrollViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* view = dynamic_cast<ScrollView*>(node);
-    const auto* options = reinterpret_cast<const ScrollViewOptionsTable*>(table);
-    if (!view || !options) {
-        return;
-    }
-    const auto* layoutFields = reinterpret_cast<const LayoutOptionsTable*>(table);
+    const auto* layoutFields = reinterpret_cast<const LayoutOptionsTable*>(options);
     applyLayoutBackground(view, layoutFields);
     // Always written; a table of other origin without it keeps the view's.
     if (const SizeStruct* inner = options->inner_size()) {
@@ -127,11 +117,6 @@ void ScrollViewReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
         view->setScrollBarAutoHideTime(options->scroll_bar_auto_hide_time());
     }
     applyLayoutSize(view, layoutFields);
-}
-
-fw::Node* ScrollViewReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<ScrollView>(this, options);
 }
 
 } // namespace atelier

@@ -4,10 +4,12 @@
 
 #include "editor-support/atelier/readers/LayoutReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "ui/scrollviews/ScrollView.h"
 
 namespace atelier {
 
-class ScrollViewReader : public LayoutReader, public ReaderSingleton<ScrollViewReader> {
+class ScrollViewReader : public TableReader<ScrollViewReader, LayoutReader, fw::ui::ScrollView, ScrollViewOptionsTable>,
+                         public ReaderSingleton<ScrollViewReader> {
     friend class ReaderSingleton<ScrollViewReader>;
 
 public:
@@ -19,9 +21,7 @@ public:
                                          stExpAtelierNode* node) override;
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::ScrollView* node, const ScrollViewOptionsTable* options);
 
 protected:
     ScrollViewReader() = default;

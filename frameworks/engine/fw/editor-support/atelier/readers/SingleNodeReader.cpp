@@ -20,24 +20,9 @@ flatbuffers::Offset<flatbuffers::Table> SingleNodeReader::buildOptionsFromXml(co
     return CreateSingleNodeOptionsTable(*builder, flatbuffers::Offset<NodeOptionsTable>(nodeOptions.o)).Union().o;
 }
 
-void SingleNodeReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void SingleNodeReader::applyOptions(fw::Node* node, const SingleNodeOptionsTable* options)
 {
-    const auto* options = reinterpret_cast<const SingleNodeOptionsTable*>(table);
-    NodeReader* nodeReader = NodeReader::getInstance();
-    if (!node || !options || !nodeReader) {
-        return;
-    }
-    nodeReader->applyBinaryOptions(node, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
-}
-
-fw::Node* SingleNodeReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<fw::Node>(this, options);
-}
-
-bool SingleNodeReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<SingleNodeOptionsTable>(verifier, options);
+    NodeReader::applyCommonOptions(node, options->node_options());
 }
 
 } // namespace atelier

@@ -128,18 +128,8 @@ flatbuffers::Offset<flatbuffers::Table> SliderReader::buildOptionsFromXml(const 
     return asOptionsTable(table);
 }
 
-bool SliderReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void SliderReader::applyOptions(fw::ui::Slider* slider, const SliderOptionsTable* options)
 {
-    return verifyOptionsTable<SliderOptionsTable>(verifier, options);
-}
-
-void SliderReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* slider = dynamic_cast<Slider*>(node);
-    const auto* options = reinterpret_cast<const SliderOptionsTable*>(table);
-    if (!slider || !options) {
-        return;
-    }
     const ResourceRefTable* textures[] = {options->bar_file_name_data(), options->ball_normal_data(),
                                           options->ball_pressed_data(), options->ball_disabled_data(),
                                           options->progress_bar_data()};
@@ -151,11 +141,6 @@ void SliderReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
     slider->setEnabled(options->displaystate());
     WidgetReader::applyBinaryOptions(slider, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
     slider->setPercent(options->percent());
-}
-
-fw::Node* SliderReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<Slider>(this, options);
 }
 
 } // namespace atelier

@@ -4,10 +4,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/Slider.h"
 
 namespace atelier {
 
-class SliderReader : public WidgetReader, public ReaderSingleton<SliderReader> {
+class SliderReader : public TableReader<SliderReader, WidgetReader, fw::ui::Slider, SliderOptionsTable>,
+                     public ReaderSingleton<SliderReader> {
     friend class ReaderSingleton<SliderReader>;
 
 public:
@@ -19,9 +21,7 @@ public:
                                          stExpAtelierNode* node) override;
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::Slider* node, const SliderOptionsTable* options);
 
 private:
     SliderReader() = default;

@@ -60,16 +60,10 @@ flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(cons
     return table.Finish().o;
 }
 
-bool Sprite3DReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void Sprite3DReader::applyOptions(fw::Node* node, const Sprite3DOptionsTable* options)
 {
-    return verifyOptionsTable<Sprite3DOptionsTable>(verifier, options);
-}
-
-void Sprite3DReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    const auto* options = reinterpret_cast<const Sprite3DOptionsTable*>(table);
     Node3DReader* node3DReader = Node3DReader::getInstance();
-    if (!node || !options || !node3DReader) {
+    if (!node3DReader) {
         return;
     }
     const Node3DOptionsTable* node3DOptions = options->node3d_options();

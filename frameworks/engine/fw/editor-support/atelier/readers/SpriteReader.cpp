@@ -20,16 +20,10 @@ flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildOptionsFromXml(const 
                                     [](auto&&... args) { return CreateSpriteOptionsTable(args...); });
 }
 
-void SpriteReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void SpriteReader::applyOptions(fw::Sprite* sprite, const SpriteOptionsTable* options)
 {
-    const auto* options = reinterpret_cast<const SpriteOptionsTable*>(table);
-    NodeReader* nodeReader = NodeReader::getInstance();
-    auto* sprite = dynamic_cast<fw::Sprite*>(node);
-    if (!sprite || !options || !nodeReader) {
-        return;
-    }
     const NodeOptionsTable* nodeOptions = options->node_options();
-    nodeReader->applyBinaryOptions(sprite, reinterpret_cast<const flatbuffers::Table*>(nodeOptions));
+    NodeReader::applyCommonOptions(sprite, nodeOptions);
 
     if (const ResourceRefTable* image = options->file_name_data()) {
         const std::string path = image->path() ? image->path()->str() : std::string();
@@ -63,16 +57,6 @@ void SpriteReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
     if (nodeOptions && nodeOptions->flip_y()) {
         sprite->setFlippedY(true);
     }
-}
-
-fw::Node* SpriteReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<fw::Sprite>(this, options);
-}
-
-bool SpriteReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<SpriteOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

@@ -2,21 +2,20 @@
 // function, colour, opacity and flips over the common node options.
 #pragma once
 
-#include "base/Ref.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
+#include "2d/Sprite.h"
+#include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class SpriteReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<SpriteReader> {
+class SpriteReader : public TableReader<SpriteReader, RefNodeReader, fw::Sprite, SpriteOptionsTable>,
+                     public ReaderSingleton<SpriteReader> {
     friend class ReaderSingleton<SpriteReader>;
 
 public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::Sprite* sprite, const SpriteOptionsTable* options);
 
 private:
     SpriteReader() = default;

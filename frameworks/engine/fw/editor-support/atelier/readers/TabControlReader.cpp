@@ -73,14 +73,9 @@ flatbuffers::Offset<flatbuffers::Table> TabControlReader::buildOptionsFromXml(co
         .o;
 }
 
-void TabControlReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void TabControlReader::applyOptions(fw::ui::TabControl* control, const TabControlOptionsTable* options)
 {
     using fw::ui::TabControl;
-    auto* control = dynamic_cast<TabControl*>(node);
-    const auto* options = reinterpret_cast<const TabControlOptionsTable*>(table);
-    if (!control || !options) {
-        return;
-    }
     control->ignoreHeadersTextureSize(options->ignore_header_texture_size());
     // A place the control does not know keeps the one it has.
     const int place = options->header_place();

@@ -3,14 +3,15 @@
 // container panel with its children.
 #pragma once
 
-#include "base/Ref.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "ui/widgets/TabControl.h"
 
 namespace atelier {
 
-class TabControlReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<TabControlReader> {
+class TabControlReader
+    : public TableReader<TabControlReader, RefNodeReader, fw::ui::TabControl, TabControlOptionsTable>,
+      public ReaderSingleton<TabControlReader> {
     friend class ReaderSingleton<TabControlReader>;
 
 public:
@@ -21,7 +22,7 @@ public:
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The header settings, then every tab whose header and container panel
     // can be built (the others are left out), then the selection.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    void applyOptions(fw::ui::TabControl* control, const TabControlOptionsTable* options);
     // A new control with its tabs, then the common widget options.
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
     // The table, and every tab container's tree as the loader checks a tree.

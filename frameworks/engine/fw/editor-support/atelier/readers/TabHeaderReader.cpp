@@ -65,13 +65,8 @@ flatbuffers::Offset<flatbuffers::Table> TabHeaderReader::buildOptionsFromXml(con
     return table.Finish().o;
 }
 
-void TabHeaderReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
+void TabHeaderReader::applyOptions(fw::ui::TabHeader* header, const TabHeaderOptionsTable* options)
 {
-    auto* header = dynamic_cast<fw::ui::TabHeader*>(node);
-    const auto* options = reinterpret_cast<const TabHeaderOptionsTable*>(table);
-    if (!header || !options) {
-        return;
-    }
     using fw::ui::TextureSource;
     header->setTitleFontSize(static_cast<float>(options->font_size()));
     if (options->title_text()) {
@@ -111,11 +106,6 @@ fw::Node* TabHeaderReader::createNodeFromBinaryOptions(const flatbuffers::Table*
         widgetReader->applyBinaryOptions(header, reinterpret_cast<const flatbuffers::Table*>(options->node_options()));
     }
     return header;
-}
-
-bool TabHeaderReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
-{
-    return verifyOptionsTable<TabHeaderOptionsTable>(verifier, options);
 }
 
 } // namespace atelier

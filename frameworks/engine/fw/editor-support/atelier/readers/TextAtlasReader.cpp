@@ -98,18 +98,8 @@ flatbuffers::Offset<flatbuffers::Table> TextAtlasReader::buildOptionsFromXml(con
     return asOptionsTable(table);
 }
 
-bool TextAtlasReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void TextAtlasReader::applyOptions(fw::ui::TextAtlas* atlas, const TextAtlasOptionsTable* options)
 {
-    return verifyOptionsTable<TextAtlasOptionsTable>(verifier, options);
-}
-
-void TextAtlasReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* atlas = dynamic_cast<fw::ui::TextAtlas*>(node);
-    const auto* options = reinterpret_cast<const TextAtlasOptionsTable*>(table);
-    if (!atlas || !options) {
-        return;
-    }
     const ResourceRefTable* image = options->char_map_file();
     const std::string path = fw::referencedFileName("ATLoader", image ? textOf(image->path()) : std::string());
     const int type = image ? image->resource_type() : 0;
@@ -119,11 +109,6 @@ void TextAtlasReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
     }
     WidgetReader::applyBinaryOptions(atlas, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
     atlas->ignoreContentAdaptWithSize(true);
-}
-
-fw::Node* TextAtlasReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<fw::ui::TextAtlas>(this, options);
 }
 
 } // namespace atelier

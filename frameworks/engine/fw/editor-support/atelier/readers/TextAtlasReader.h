@@ -5,10 +5,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/TextBMFont.h"
 
 namespace atelier {
 
-class TextAtlasReader : public WidgetReader, public ReaderSingleton<TextAtlasReader> {
+class TextAtlasReader : public TableReader<TextAtlasReader, WidgetReader, fw::ui::TextAtlas, TextAtlasOptionsTable>,
+                        public ReaderSingleton<TextAtlasReader> {
     friend class ReaderSingleton<TextAtlasReader>;
 
 public:
@@ -21,9 +23,7 @@ public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // A character map that is missing leaves the widget's glyphs as they are.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::TextAtlas* node, const TextAtlasOptionsTable* options);
 
 private:
     TextAtlasReader() = default;

@@ -93,18 +93,8 @@ flatbuffers::Offset<flatbuffers::Table> TextBMFontReader::buildOptionsFromXml(co
     return asOptionsTable(table);
 }
 
-bool TextBMFontReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void TextBMFontReader::applyOptions(fw::ui::TextBMFont* label, const TextBMFontOptionsTable* options)
 {
-    return verifyOptionsTable<TextBMFontOptionsTable>(verifier, options);
-}
-
-void TextBMFontReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* label = dynamic_cast<fw::ui::TextBMFont*>(node);
-    const auto* options = reinterpret_cast<const TextBMFontOptionsTable*>(table);
-    if (!label || !options) {
-        return;
-    }
     const ResourceRefTable* font = options->file_name_data();
     const std::string path = fw::referencedFileName("ATLoader", font ? textOf(font->path()) : std::string());
     const int type = font ? font->resource_type() : 0;
@@ -115,11 +105,6 @@ void TextBMFontReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tab
     label->setString(options->is_localized() ? currentLocalizationManager()->localizedText(text) : text);
     WidgetReader::applyBinaryOptions(label, reinterpret_cast<const flatbuffers::Table*>(options->widget_options()));
     label->ignoreContentAdaptWithSize(true);
-}
-
-fw::Node* TextBMFontReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<fw::ui::TextBMFont>(this, options);
 }
 
 } // namespace atelier

@@ -5,10 +5,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/TextBMFont.h"
 
 namespace atelier {
 
-class TextBMFontReader : public WidgetReader, public ReaderSingleton<TextBMFontReader> {
+class TextBMFontReader : public TableReader<TextBMFontReader, WidgetReader, fw::ui::TextBMFont, TextBMFontOptionsTable>,
+                         public ReaderSingleton<TextBMFontReader> {
     friend class ReaderSingleton<TextBMFontReader>;
 
 public:
@@ -21,9 +23,7 @@ public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // A font file that is missing or unusable leaves the font as it is.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::TextBMFont* node, const TextBMFontOptionsTable* options);
 
 private:
     TextBMFontReader() = default;

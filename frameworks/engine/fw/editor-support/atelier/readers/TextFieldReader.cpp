@@ -127,18 +127,8 @@ flatbuffers::Offset<flatbuffers::Table> TextFieldReader::buildOptionsFromXml(con
     return asOptionsTable(table);
 }
 
-bool TextFieldReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void TextFieldReader::applyOptions(fw::ui::TextField* field, const TextFieldOptionsTable* options)
 {
-    return verifyOptionsTable<TextFieldOptionsTable>(verifier, options);
-}
-
-void TextFieldReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* field = dynamic_cast<fw::ui::TextField*>(node);
-    const auto* options = reinterpret_cast<const TextFieldOptionsTable*>(table);
-    if (!field || !options) {
-        return;
-    }
     field->setPlaceHolder(textOf(options->place_holder()));
     std::string text = textOf(options->text());
     if (options->is_localized()) {
@@ -174,11 +164,6 @@ void TextFieldReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Tabl
     }
     const PointStruct size = widgetOptions && widgetOptions->size() ? *widgetOptions->size() : PointStruct(0.0f, 0.0f);
     field->setContentSize(fw::Size(size.x(), size.y()));
-}
-
-fw::Node* TextFieldReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<fw::ui::TextField>(this, options);
 }
 
 } // namespace atelier

@@ -5,10 +5,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/TextField.h"
 
 namespace atelier {
 
-class TextFieldReader : public WidgetReader, public ReaderSingleton<TextFieldReader> {
+class TextFieldReader : public TableReader<TextFieldReader, WidgetReader, fw::ui::TextField, TextFieldOptionsTable>,
+                        public ReaderSingleton<TextFieldReader> {
     friend class ReaderSingleton<TextFieldReader>;
 
 public:
@@ -22,9 +24,7 @@ public:
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // Ends with content adaptation off and the stored node size, whatever
     // the custom-size flag says.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::TextField* node, const TextFieldOptionsTable* options);
 
 private:
     TextFieldReader() = default;

@@ -154,18 +154,8 @@ flatbuffers::Offset<flatbuffers::Table> TextReader::buildOptionsFromXml(const ti
     return asOptionsTable(table);
 }
 
-bool TextReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void TextReader::applyOptions(fw::ui::Text* text, const TextOptionsTable* options)
 {
-    return verifyOptionsTable<TextOptionsTable>(verifier, options);
-}
-
-void TextReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    auto* text = dynamic_cast<fw::ui::Text*>(node);
-    const auto* options = reinterpret_cast<const TextOptionsTable*>(table);
-    if (!text || !options) {
-        return;
-    }
     text->setTouchScaleChangeEnabled(options->touch_scale_enable());
     text->setFontSize(fontSize(static_cast<float>(options->font_size())));
 
@@ -217,11 +207,6 @@ void TextReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* ta
             widgetOptions && widgetOptions->size() ? *widgetOptions->size() : PointStruct(0.0f, 0.0f);
         text->setContentSize(fw::Size(size.x(), size.y()));
     }
-}
-
-fw::Node* TextReader::createNodeFromBinaryOptions(const flatbuffers::Table* options)
-{
-    return createNodeWithOptions<fw::ui::Text>(this, options);
 }
 
 } // namespace atelier

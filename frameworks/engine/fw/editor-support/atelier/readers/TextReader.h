@@ -5,10 +5,12 @@
 
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReader.h"
+#include "ui/widgets/Text.h"
 
 namespace atelier {
 
-class TextReader : public WidgetReader, public ReaderSingleton<TextReader> {
+class TextReader : public TableReader<TextReader, WidgetReader, fw::ui::Text, TextOptionsTable>,
+                   public ReaderSingleton<TextReader> {
     friend class ReaderSingleton<TextReader>;
 
 public:
@@ -22,9 +24,7 @@ public:
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The node options' colour becomes the letters' colour; the node keeps
     // the colour it had.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
-    fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+    void applyOptions(fw::ui::Text* node, const TextOptionsTable* options);
 
     // The largest font size applied: glyph images grow with the square of it.
     static constexpr float kMaxFontSize = 1024.0f;

@@ -82,16 +82,10 @@ flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(co
     return table.Finish().o;
 }
 
-bool UserCameraReader::verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+void UserCameraReader::applyOptions(fw::Node* node, const UserCameraOptionsTable* options)
 {
-    return verifyOptionsTable<UserCameraOptionsTable>(verifier, options);
-}
-
-void UserCameraReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* table)
-{
-    const auto* options = reinterpret_cast<const UserCameraOptionsTable*>(table);
     Node3DReader* node3DReader = Node3DReader::getInstance();
-    if (!node || !options || !node3DReader) {
+    if (!node3DReader) {
         return;
     }
     auto* camera = dynamic_cast<fw::Camera*>(node);

@@ -3,24 +3,23 @@
 // box of the 3D scene read last.
 #pragma once
 
-#include "base/Ref.h"
+#include "2d/Node.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
-#include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 
 namespace atelier {
 
-class UserCameraReader : public fw::Ref, public NodeReaderProtocol, public ReaderSingleton<UserCameraReader> {
+class UserCameraReader : public TableReader<UserCameraReader, RefNodeReader, fw::Node, UserCameraOptionsTable>,
+                         public ReaderSingleton<UserCameraReader> {
     friend class ReaderSingleton<UserCameraReader>;
 
 public:
     flatbuffers::Offset<flatbuffers::Table> buildOptionsFromXml(const tinyxml2::XMLElement* objectData,
                                                                 flatbuffers::FlatBufferBuilder* builder) override;
     // The flag and background only when the node is a camera; the placement always.
-    void applyBinaryOptions(fw::Node* node, const flatbuffers::Table* options) override;
+    void applyOptions(fw::Node* node, const UserCameraOptionsTable* options);
     // Its aspect ratio is the window's (1 while the window has no height).
     fw::Node* createNodeFromBinaryOptions(const flatbuffers::Table* options) override;
-    bool verifyBinaryOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 };
 
 } // namespace atelier

@@ -179,6 +179,27 @@ void WidgetReader::endBinaryProperties(fw::ui::Widget* widget)
     widget->setAnchorPoint(_anchorPoint);
 }
 
+bool WidgetReader::readBinaryCapInset(const char* key, const char* value, fw::Rect* insets) const
+{
+    const char* const keys[] = {"capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight"};
+    float* const fields[] = {&insets->origin.x, &insets->origin.y, &insets->size.width, &insets->size.height};
+    for (int i = 0; i < 4; ++i) {
+        if (is(key, keys[i])) {
+            *fields[i] = textToFloat(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+fw::Rect WidgetReader::capInsetsFromJson(const rapidjson::Value& options, float absentSize)
+{
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    return fw::Rect(json->floatMember(options, "capInsetsX", 0.0f), json->floatMember(options, "capInsetsY", 0.0f),
+                    json->floatMember(options, "capInsetsWidth", absentSize),
+                    json->floatMember(options, "capInsetsHeight", absentSize));
+}
+
 bool WidgetReader::readBinaryProperty(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* member)
 {
     const char* key = member->getName(loader);
@@ -347,13 +368,7 @@ void WidgetReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
     if (!widget || !options) {
         return;
     }
-    // Structs the writers always store; a table without one reads as the XML defaults.
-    const PointStruct position = options->position() ? *options->position() : PointStruct(0.0f, 0.0f);
-    const PointStruct scale = options->scale() ? *options->scale() : PointStruct(1.0f, 1.0f);
-    const PointStruct skew = options->rotation_skew() ? *options->rotation_skew() : PointStruct(0.0f, 0.0f);
-    const PointStruct anchor = options->anchor_point() ? *options->anchor_point() : PointStruct(0.0f, 0.0f);
-    const PointStruct size = options->size() ? *options->size() : PointStruct(0.0f, 0.0f);
-    const ColorStruct color = options->color() ? *options->color() : ColorStruct(255, 255, 255, 255);
+    const NodeOptionStructs structs(*options);
 
     widget->setCascadeColorEnabled(true);
     widget->setCascadeOpacityEnabled(true);
@@ -363,22 +378,22 @@ void WidgetReader::applyBinaryOptions(fw::Node* node, const flatbuffers::Table* 
     widget->setUnifySizeEnabled(false);
     widget->setLayoutComponentEnabled(true);
     widget->ignoreContentAdaptWithSize(false);
-    widget->setContentSize(fw::Size(size.x(), size.y()));
+    widget->setContentSize(fw::Size(structs.size.x(), structs.size.y()));
     widget->setTag(options->tag());
     widget->setActionTag(options->action_tag());
     NodeReader::applyExtensionData(widget, options);
     widget->setTouchEnabled(options->touch_enabled());
     widget->setName(textOf(options->name()));
-    widget->setPosition(fw::Vec2(position.x(), position.y()));
-    widget->setScaleX(scale.x());
-    widget->setScaleY(scale.y());
-    widget->setRotationSkewX(skew.x());
-    widget->setRotationSkewY(skew.y());
+    widget->setPosition(fw::Vec2(structs.position.x(), structs.position.y()));
+    widget->setScaleX(structs.scale.x());
+    widget->setScaleY(structs.scale.y());
+    widget->setRotationSkewX(structs.skew.x());
+    widget->setRotationSkewY(structs.skew.y());
     widget->setVisible(options->visible());
     widget->setLocalZOrder(options->z_order());
-    widget->setColor(fw::Color3B(color.r(), color.g(), color.b()));
+    widget->setColor(fw::Color3B(structs.color.r(), structs.color.g(), structs.color.b()));
     widget->setOpacity(options->alpha());
-    widget->setAnchorPoint(fw::Vec2(anchor.x(), anchor.y()));
+    widget->setAnchorPoint(fw::Vec2(structs.anchor.x(), structs.anchor.y()));
     widget->setFlippedX(options->flip_x());
     widget->setFlippedY(options->flip_y());
     widget->setCallbackType(textOf(options->call_back_type()));

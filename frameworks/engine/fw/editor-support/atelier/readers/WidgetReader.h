@@ -17,6 +17,7 @@
 #include "editor-support/atelier/readers/NodeReaderProtocol.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
 #include "editor-support/atelier/readers/WidgetReaderProtocol.h"
+#include "math/Geometry.h"
 #include "math/Vec2.h"
 
 namespace atelier {
@@ -59,6 +60,12 @@ public:
     readBinaryMembers(fw::ui::Widget* widget, AtelierLoader* loader, stExpAtelierNode* node,
                       const std::function<void(stExpAtelierNode* member, const char* key, const char* value)>& read);
     void applyJsonAnchorPoint(fw::ui::Widget* widget, const rapidjson::Value& options);
+    // One of the four cap-inset keys of an editor-binary-JSON member, stored
+    // in `insets`; false (nothing stored) for any other key.
+    bool readBinaryCapInset(const char* key, const char* value, fw::Rect* insets) const;
+    // The cap insets of a JSON UI file's options; an absent width or height
+    // reads as `absentSize`.
+    static fw::Rect capInsetsFromJson(const rapidjson::Value& options, float absentSize);
 
     // An image path of the UI file: type 0 a file beside it, type 1 a sprite
     // frame's name, any other type (or no text) the empty text.

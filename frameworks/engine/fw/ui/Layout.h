@@ -166,6 +166,7 @@ protected:
     // base's; the lowest index among equals, 0 when none qualifies.
     int nearestChildIndex(FocusDirection direction, Widget* base);
     int farthestChildIndex(FocusDirection direction, Widget* base);
+    int extremeChildIndexFrom(FocusDirection direction, Widget* base, bool farthest);
     // Over every focusable widget in this layout and the layouts below it.
     float nearestDistanceTo(Widget* base);
     float farthestDistanceTo(Widget* base);

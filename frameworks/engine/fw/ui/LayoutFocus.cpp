@@ -194,34 +194,25 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
         }
         return Widget::findNextFocusedWidget(direction, this);
     };
-    switch (_layoutType) {
-    case Type::HORIZONTAL:
-        switch (direction) {
-        case Direction::LEFT:
-            return previousFocusWidget(direction, current);
-        case Direction::RIGHT:
-            return nextFocusWidget(direction, current);
-        case Direction::UP:
-        case Direction::DOWN:
-            return acrossTheStack();
-        default:
-            return current;
-        }
-    case Type::VERTICAL:
-        switch (direction) {
-        case Direction::UP:
-            return previousFocusWidget(direction, current);
-        case Direction::DOWN:
-            return nextFocusWidget(direction, current);
-        case Direction::LEFT:
-        case Direction::RIGHT:
-            return acrossTheStack();
-        default:
-            return current;
-        }
-    default:
+    // Along it the focus steps back or on through the children.
+    Direction back;
+    Direction on;
+    if (_layoutType == Type::HORIZONTAL) {
+        back = Direction::LEFT;
+        on = Direction::RIGHT;
+    } else if (_layoutType == Type::VERTICAL) {
+        back = Direction::UP;
+        on = Direction::DOWN;
+    } else {
         return current;
     }
+    if (direction == back) {
+        return previousFocusWidget(direction, current);
+    }
+    if (direction == on) {
+        return nextFocusWidget(direction, current);
+    }
+    return isKnownDirection(direction) ? acrossTheStack() : current;
 }
 
 // ---------------------------------------------------------------- entering
@@ -281,17 +272,15 @@ void Layout::choosePassFocusRule(FocusDirection direction, Widget* base)
 
 int Layout::nearestChildIndex(FocusDirection direction, Widget* base)
 {
-    if (!base || base == this) {
-        return firstFocusableChildIndex();
-    }
-    if (!isKnownDirection(direction)) {
-        return 0;
-    }
-    return extremeChildIndex(_children, base, false, &Layout::nearestDistanceTo,
-                             [this](Widget* widget) { return getWorldCenter(widget); });
+    return extremeChildIndexFrom(direction, base, false);
 }
 
 int Layout::farthestChildIndex(FocusDirection direction, Widget* base)
+{
+    return extremeChildIndexFrom(direction, base, true);
+}
+
+int Layout::extremeChildIndexFrom(FocusDirection direction, Widget* base, bool farthest)
 {
     if (!base || base == this) {
         return firstFocusableChildIndex();
@@ -299,7 +288,8 @@ int Layout::farthestChildIndex(FocusDirection direction, Widget* base)
     if (!isKnownDirection(direction)) {
         return 0;
     }
-    return extremeChildIndex(_children, base, true, &Layout::farthestDistanceTo,
+    return extremeChildIndex(_children, base, farthest,
+                             farthest ? &Layout::farthestDistanceTo : &Layout::nearestDistanceTo,
                              [this](Widget* widget) { return getWorldCenter(widget); });
 }
 

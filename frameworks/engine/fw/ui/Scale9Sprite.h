@@ -127,6 +127,9 @@ protected:
     // Insets read from the texture's nine-patch information win over the
     // given ones; the picture's one-pixel border is cut off then.
     void setupNinePatch(Texture2D* texture, const Rect& capInsets);
+    // The nine-patch setup the picture initialisers end with, on the texture
+    // the sprite now has; passes the sprite's result on.
+    bool afterSpriteInit(bool spriteReady, const Rect& capInsets);
     void refreshCapInsets();
 
     bool _capInsetsFromImage = false;

@@ -30,16 +30,7 @@ bool loadInto(Scale9Sprite* renderer, const std::string& name, TextureSource tex
         renderer->resetRender();
         return false;
     }
-    switch (texType) {
-    case TextureSource::LOCAL_FILE:
-        renderer->initWithFile(name);
-        break;
-    case TextureSource::SPRITE_FRAME:
-        renderer->initWithSpriteFrameName(name);
-        break;
-    default:
-        break;
-    }
+    initPicture(renderer, name, texType);
     return true;
 }
 
@@ -234,13 +225,7 @@ void Button::setScale9Enabled(bool enabled)
     _normalRenderer->setRenderingType(type);
     _pressedRenderer->setRenderingType(type);
     _disabledRenderer->setRenderingType(type);
-    if (enabled) {
-        const bool ignoring = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _previousIgnoreSize = ignoring;
-    } else {
-        ignoreContentAdaptWithSize(_previousIgnoreSize);
-    }
+    applySlicedSizing(*this, enabled, _previousIgnoreSize);
     setCapInsetsNormalRenderer(_capInsetsNormal);
     setCapInsetsPressedRenderer(_capInsetsPressed);
     setCapInsetsDisabledRenderer(_capInsetsDisabled);
@@ -325,11 +310,7 @@ void Button::ignoreContentAdaptWithSize(bool ignore)
         refreshContentSize();
         return;
     }
-    // Sliced pictures take the size they are given: ignoring it is refused.
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _previousIgnoreSize = ignore;
-    }
+    ignoreSizeUnlessSliced(*this, _scale9Enabled, ignore, _previousIgnoreSize);
 }
 
 void Button::refreshContentSize()

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/Widget.h"
+#include "ui/WidgetPictures.h"
 
 namespace fw::ui {
 
@@ -11,13 +12,29 @@ namespace fw::ui {
 constexpr int kRendererTag = -1;
 constexpr int kRendererZOrder = -1;
 
-// A texture as a widget reports it: its name and where it was loaded from.
-inline TextureResource resourceOf(TextureSource type, const std::string& file)
+// A sliced picture takes the size it is given: turning slicing on stops the
+// widget following its picture's size, and turning it off again brings back
+// the setting it had.
+inline void applySlicedSizing(Widget& widget, bool sliced, bool& ignoreSizeBeforeSlicing)
 {
-    TextureResource resource;
-    resource.type = type;
-    resource.file = file;
-    return resource;
+    if (sliced) {
+        const bool ignore = widget.isIgnoreContentAdaptWithSize();
+        widget.ignoreContentAdaptWithSize(false);
+        ignoreSizeBeforeSlicing = ignore;
+    } else {
+        widget.ignoreContentAdaptWithSize(ignoreSizeBeforeSlicing);
+    }
+}
+
+// The ignore-size setting of a widget that can slice: following the picture
+// is refused while sliced, anything else is applied and remembered.
+inline void ignoreSizeUnlessSliced(Widget& widget, bool sliced, bool ignore, bool& ignoreSizeBeforeSlicing)
+{
+    if (sliced && ignore) {
+        return;
+    }
+    widget.Widget::ignoreContentAdaptWithSize(ignore);
+    ignoreSizeBeforeSlicing = ignore;
 }
 
 } // namespace fw::ui

@@ -277,27 +277,9 @@ Rect Scale9Sprite::getCapInsets() const
     return getCenterRect();
 }
 
-void Scale9Sprite::setInsetLeft(float value)
+void Scale9Sprite::setInset(float& inset, float value)
 {
-    _insetLeft = value;
-    refreshCapInsets();
-}
-
-void Scale9Sprite::setInsetTop(float value)
-{
-    _insetTop = value;
-    refreshCapInsets();
-}
-
-void Scale9Sprite::setInsetRight(float value)
-{
-    _insetRight = value;
-    refreshCapInsets();
-}
-
-void Scale9Sprite::setInsetBottom(float value)
-{
-    _insetBottom = value;
+    inset = value;
     refreshCapInsets();
 }
 

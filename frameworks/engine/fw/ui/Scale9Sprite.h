@@ -88,10 +88,10 @@ public:
     // The centre as the sprite took it, in the trimmed picture's points; the
     // whole picture when not sliced.
     Rect getCapInsets() const;
-    void setInsetLeft(float value);
-    void setInsetTop(float value);
-    void setInsetRight(float value);
-    void setInsetBottom(float value);
+    void setInsetLeft(float value) { setInset(_insetLeft, value); }
+    void setInsetTop(float value) { setInset(_insetTop, value); }
+    void setInsetRight(float value) { setInset(_insetRight, value); }
+    void setInsetBottom(float value) { setInset(_insetBottom, value); }
     float getInsetLeft() const { return _insetLeft; }
     float getInsetTop() const { return _insetTop; }
     float getInsetRight() const { return _insetRight; }
@@ -131,6 +131,8 @@ protected:
     // the sprite now has; passes the sprite's result on.
     bool afterSpriteInit(bool spriteReady, const Rect& capInsets);
     void refreshCapInsets();
+    // Keeps one side's inset and applies the four again.
+    void setInset(float& inset, float value);
 
     bool _capInsetsFromImage = false;
     float _insetLeft = 0.0f;

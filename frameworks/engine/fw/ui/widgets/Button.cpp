@@ -7,7 +7,6 @@
 #include "2d/actions/ActionTransform.h"
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
-#include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/widgets/WidgetRenderers.h"
 
@@ -244,26 +243,17 @@ void Button::setCapInsets(const Rect& capInsets)
 
 void Button::setCapInsetsNormalRenderer(const Rect& capInsets)
 {
-    _capInsetsNormal = Helper::restrictCapInsetRect(capInsets, _normalTextureSize);
-    if (_scale9Enabled) {
-        _normalRenderer->setCapInsets(_capInsetsNormal);
-    }
+    _capInsetsNormal = fitCapInsets(_normalRenderer, _scale9Enabled, capInsets, _normalTextureSize);
 }
 
 void Button::setCapInsetsPressedRenderer(const Rect& capInsets)
 {
-    _capInsetsPressed = Helper::restrictCapInsetRect(capInsets, _pressedTextureSize);
-    if (_scale9Enabled) {
-        _pressedRenderer->setCapInsets(_capInsetsPressed);
-    }
+    _capInsetsPressed = fitCapInsets(_pressedRenderer, _scale9Enabled, capInsets, _pressedTextureSize);
 }
 
 void Button::setCapInsetsDisabledRenderer(const Rect& capInsets)
 {
-    _capInsetsDisabled = Helper::restrictCapInsetRect(capInsets, _disabledTextureSize);
-    if (_scale9Enabled) {
-        _disabledRenderer->setCapInsets(_capInsetsDisabled);
-    }
+    _capInsetsDisabled = fitCapInsets(_disabledRenderer, _scale9Enabled, capInsets, _disabledTextureSize);
 }
 
 // ---------------------------------------------------------------- sizing

@@ -3,7 +3,6 @@
 #include "2d/SpriteFrame.h"
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
-#include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/widgets/WidgetRenderers.h"
 
@@ -124,10 +123,7 @@ void ImageView::ignoreContentAdaptWithSize(bool ignore)
 
 void ImageView::setCapInsets(const Rect& capInsets)
 {
-    _capInsets = Helper::restrictCapInsetRect(capInsets, _imageTextureSize);
-    if (_scale9Enabled) {
-        _imageRenderer->setCapInsets(_capInsets);
-    }
+    _capInsets = fitCapInsets(_imageRenderer, _scale9Enabled, capInsets, _imageTextureSize);
 }
 
 TextureResource ImageView::getRenderFile() const

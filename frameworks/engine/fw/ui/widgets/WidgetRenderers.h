@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ui/Helper.h"
 #include "ui/Widget.h"
 #include "ui/WidgetPictures.h"
 
@@ -35,6 +36,17 @@ inline void ignoreSizeUnlessSliced(Widget& widget, bool sliced, bool ignore, boo
     }
     widget.Widget::ignoreContentAdaptWithSize(ignore);
     ignoreSizeBeforeSlicing = ignore;
+}
+
+// Cap insets kept inside the picture; the sprite takes them only while
+// sliced. Returns the insets kept.
+inline Rect fitCapInsets(Scale9Sprite* sprite, bool sliced, const Rect& wanted, const Size& pictureSize)
+{
+    const Rect kept = Helper::restrictCapInsetRect(wanted, pictureSize);
+    if (sliced) {
+        sprite->setCapInsets(kept);
+    }
+    return kept;
 }
 
 } // namespace fw::ui

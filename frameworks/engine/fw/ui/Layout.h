@@ -166,6 +166,7 @@ protected:
     // base's; the lowest index among equals, 0 when none qualifies.
     int nearestChildIndex(FocusDirection direction, Widget* base);
     int farthestChildIndex(FocusDirection direction, Widget* base);
+    int extremeChildIndexFrom(FocusDirection direction, Widget* base, bool farthest);
     // Over every focusable widget in this layout and the layouts below it.
     float nearestDistanceTo(Widget* base);
     float farthestDistanceTo(Widget* base);
@@ -180,8 +181,9 @@ protected:
     // layout.
     Widget* firstLeafWidget() const;
     bool hasFocusableChild() const;
-    Widget* previousFocusWidget(FocusDirection direction, Widget* current);
-    Widget* nextFocusWidget(FocusDirection direction, Widget* current);
+    // The child before (after) the current one that takes the focus, past
+    // disabled ones; at the end the focus wraps when looping, else leaves.
+    Widget* stepFocusWidget(FocusDirection direction, Widget* current, bool forward);
     // The widget is at the end its direction points to in every enclosing
     // layout that stacks that way, up to the first node that is not a layout.
     static bool isAtContainerEdge(Widget* widget, FocusDirection direction);

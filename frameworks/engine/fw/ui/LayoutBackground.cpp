@@ -3,6 +3,7 @@
 #include "2d/menus/LayerColor.h"
 #include "ui/Layout.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/WidgetPictures.h"
 
 namespace fw::ui {
 
@@ -125,16 +126,7 @@ void Layout::setBackGroundImage(const std::string& name, TextureSource source)
     }
     _backGroundImageFileName = name;
     _bgImageTexType = source;
-    switch (source) {
-    case TextureSource::SPRITE_FRAME:
-        _backGroundImage->initWithSpriteFrameName(name);
-        break;
-    case TextureSource::LOCAL_FILE:
-        _backGroundImage->initWithFile(name);
-        break;
-    default:
-        break;
-    }
+    initPicture(_backGroundImage, name, source);
     _backGroundImageTextureSize = _backGroundImage->getContentSize();
     layoutBackGround();
     _backGroundImage->setColor(_backGroundImageColor);
@@ -197,10 +189,7 @@ void Layout::setBackGroundImageOpacity(uint8_t opacity)
 
 TextureResource Layout::getRenderFile() const
 {
-    TextureResource resource;
-    resource.type = _bgImageTexType;
-    resource.file = _backGroundImageFileName;
-    return resource;
+    return resourceOf(_bgImageTexType, _backGroundImageFileName);
 }
 
 void Layout::layoutBackGround()

@@ -194,34 +194,25 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
         }
         return Widget::findNextFocusedWidget(direction, this);
     };
-    switch (_layoutType) {
-    case Type::HORIZONTAL:
-        switch (direction) {
-        case Direction::LEFT:
-            return previousFocusWidget(direction, current);
-        case Direction::RIGHT:
-            return nextFocusWidget(direction, current);
-        case Direction::UP:
-        case Direction::DOWN:
-            return acrossTheStack();
-        default:
-            return current;
-        }
-    case Type::VERTICAL:
-        switch (direction) {
-        case Direction::UP:
-            return previousFocusWidget(direction, current);
-        case Direction::DOWN:
-            return nextFocusWidget(direction, current);
-        case Direction::LEFT:
-        case Direction::RIGHT:
-            return acrossTheStack();
-        default:
-            return current;
-        }
-    default:
+    // Along it the focus steps back or on through the children.
+    Direction back;
+    Direction on;
+    if (_layoutType == Type::HORIZONTAL) {
+        back = Direction::LEFT;
+        on = Direction::RIGHT;
+    } else if (_layoutType == Type::VERTICAL) {
+        back = Direction::UP;
+        on = Direction::DOWN;
+    } else {
         return current;
     }
+    if (direction == back) {
+        return stepFocusWidget(direction, current, false);
+    }
+    if (direction == on) {
+        return stepFocusWidget(direction, current, true);
+    }
+    return isKnownDirection(direction) ? acrossTheStack() : current;
 }
 
 // ---------------------------------------------------------------- entering
@@ -281,17 +272,15 @@ void Layout::choosePassFocusRule(FocusDirection direction, Widget* base)
 
 int Layout::nearestChildIndex(FocusDirection direction, Widget* base)
 {
-    if (!base || base == this) {
-        return firstFocusableChildIndex();
-    }
-    if (!isKnownDirection(direction)) {
-        return 0;
-    }
-    return extremeChildIndex(_children, base, false, &Layout::nearestDistanceTo,
-                             [this](Widget* widget) { return getWorldCenter(widget); });
+    return extremeChildIndexFrom(direction, base, false);
 }
 
 int Layout::farthestChildIndex(FocusDirection direction, Widget* base)
+{
+    return extremeChildIndexFrom(direction, base, true);
+}
+
+int Layout::extremeChildIndexFrom(FocusDirection direction, Widget* base, bool farthest)
 {
     if (!base || base == this) {
         return firstFocusableChildIndex();
@@ -299,7 +288,8 @@ int Layout::farthestChildIndex(FocusDirection direction, Widget* base)
     if (!isKnownDirection(direction)) {
         return 0;
     }
-    return extremeChildIndex(_children, base, true, &Layout::farthestDistanceTo,
+    return extremeChildIndex(_children, base, farthest,
+                             farthest ? &Layout::farthestDistanceTo : &Layout::nearestDistanceTo,
                              [this](Widget* widget) { return getWorldCenter(widget); });
 }
 
@@ -410,14 +400,16 @@ bool Layout::hasFocusableChild() const
 
 // ---------------------------------------------------------------- moving along the stack
 
-Widget* Layout::previousFocusWidget(FocusDirection direction, Widget* current)
+Widget* Layout::stepFocusWidget(FocusDirection direction, Widget* current, bool forward)
 {
     Widget* const asked = current;
     for (ptrdiff_t step = 0; step < searchStepLimit(_children.size()); ++step) {
-        const ptrdiff_t index = _children.getIndex(current);
-        ptrdiff_t candidate;
-        if (index > 0) {
-            candidate = index - 1;
+        // From a widget that is not a child, forward is to the first child
+        // and backward is as from the first.
+        const ptrdiff_t candidate = _children.getIndex(current) + (forward ? 1 : -1);
+        ptrdiff_t index;
+        if (candidate >= 0 && candidate < _children.size()) {
+            index = candidate;
         } else if (!_loopFocus) {
             if (!isAtContainerEdge(current, direction) || ancestorLoopsFocus(this, direction)) {
                 return Widget::findNextFocusedWidget(direction, this);
@@ -427,9 +419,9 @@ Widget* Layout::previousFocusWidget(FocusDirection direction, Widget* current)
             if (!hasFocusableChild()) {
                 return stay(current);
             }
-            candidate = _children.size() - 1;
+            index = forward ? 0 : _children.size() - 1;
         }
-        Widget* widget = childWidgetAtOrAfter(static_cast<int>(candidate));
+        Widget* widget = childWidgetAtOrAfter(static_cast<int>(index));
         if (!widget) {
             return current;
         }
@@ -442,41 +434,6 @@ Widget* Layout::previousFocusWidget(FocusDirection direction, Widget* current)
             return widget;
         }
         current = widget; // disabled: skipped without focus events
-    }
-    return stay(asked);
-}
-
-Widget* Layout::nextFocusWidget(FocusDirection direction, Widget* current)
-{
-    Widget* const asked = current;
-    for (ptrdiff_t step = 0; step < searchStepLimit(_children.size()); ++step) {
-        const ptrdiff_t index = _children.getIndex(current) + 1;
-        Widget* widget;
-        if (index < _children.size()) {
-            widget = childWidgetAtOrAfter(static_cast<int>(index));
-        } else if (!_loopFocus) {
-            if (!isAtContainerEdge(current, direction) || ancestorLoopsFocus(this, direction)) {
-                return Widget::findNextFocusedWidget(direction, this);
-            }
-            return stay(current);
-        } else {
-            if (!hasFocusableChild()) {
-                return stay(current);
-            }
-            widget = childWidgetAtOrAfter(0);
-        }
-        if (!widget) {
-            return current;
-        }
-        if (widget->isFocusEnabled()) {
-            if (Layout* layout = asLayout(widget)) {
-                layout->_isFocusPassing = true;
-                return layout->findNextFocusedWidget(direction, layout);
-            }
-            dispatchFocusEvent(current, widget);
-            return widget;
-        }
-        current = widget;
     }
     return stay(asked);
 }

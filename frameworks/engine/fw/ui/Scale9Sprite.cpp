@@ -88,58 +88,43 @@ Scale9Sprite* Scale9Sprite::resizableSpriteWithCapInsets(const Rect& capInsets) 
 
 bool Scale9Sprite::init()
 {
-    const bool result = Sprite::init();
-    setupNinePatch(_texture, Rect::ZERO);
-    return result;
+    return afterSpriteInit(Sprite::init(), Rect::ZERO);
 }
 
 bool Scale9Sprite::initWithFile(const std::string& file)
 {
-    const bool result = Sprite::initWithFile(file);
-    setupNinePatch(_texture, Rect::ZERO);
-    return result;
+    return afterSpriteInit(Sprite::initWithFile(file), Rect::ZERO);
 }
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect)
 {
-    const bool result = Sprite::initWithFile(file, rect);
-    setupNinePatch(_texture, Rect::ZERO);
-    return result;
+    return afterSpriteInit(Sprite::initWithFile(file, rect), Rect::ZERO);
 }
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
-    const bool result = rect.equals(Rect::ZERO) ? Sprite::initWithFile(file) : Sprite::initWithFile(file, rect);
-    setupNinePatch(_texture, capInsets);
-    return result;
+    return afterSpriteInit(rect.equals(Rect::ZERO) ? Sprite::initWithFile(file) : Sprite::initWithFile(file, rect),
+                           capInsets);
 }
 
 bool Scale9Sprite::initWithFile(const Rect& capInsets, const std::string& file)
 {
-    const bool result = Sprite::initWithFile(file);
-    setupNinePatch(_texture, capInsets);
-    return result;
+    return afterSpriteInit(Sprite::initWithFile(file), capInsets);
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets)
 {
-    const bool result = Sprite::initWithSpriteFrame(spriteFrame);
-    setupNinePatch(_texture, capInsets);
-    return result;
+    return afterSpriteInit(Sprite::initWithSpriteFrame(spriteFrame), capInsets);
 }
 
 bool Scale9Sprite::initWithSpriteFrameName(const std::string& name)
 {
-    const bool result = Sprite::initWithSpriteFrameName(name);
-    setupNinePatch(_texture, Rect::ZERO);
-    return result;
+    return afterSpriteInit(Sprite::initWithSpriteFrameName(name), Rect::ZERO);
 }
 
 bool Scale9Sprite::initWithSpriteFrameName(const std::string& name, const Rect& capInsets)
 {
-    const bool result = Sprite::initWithSpriteFrameName(name);
-    setupNinePatch(_texture, capInsets);
-    return result;
+    return afterSpriteInit(Sprite::initWithSpriteFrameName(name), capInsets);
 }
 
 bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, const Rect& capInsets)
@@ -186,6 +171,12 @@ bool Scale9Sprite::initWithBatchNodeTexture(SpriteBatchNode* batchNode, const Re
 bool Scale9Sprite::initWithBatchNodeTexture(SpriteBatchNode* batchNode, const Rect& rect, const Rect& capInsets)
 {
     return initWithBatchNodeTexture(batchNode, rect, false, capInsets);
+}
+
+bool Scale9Sprite::afterSpriteInit(bool spriteReady, const Rect& capInsets)
+{
+    setupNinePatch(_texture, capInsets);
+    return spriteReady;
 }
 
 void Scale9Sprite::setupNinePatch(Texture2D* texture, const Rect& capInsets)
@@ -286,27 +277,9 @@ Rect Scale9Sprite::getCapInsets() const
     return getCenterRect();
 }
 
-void Scale9Sprite::setInsetLeft(float value)
+void Scale9Sprite::setInset(float& inset, float value)
 {
-    _insetLeft = value;
-    refreshCapInsets();
-}
-
-void Scale9Sprite::setInsetTop(float value)
-{
-    _insetTop = value;
-    refreshCapInsets();
-}
-
-void Scale9Sprite::setInsetRight(float value)
-{
-    _insetRight = value;
-    refreshCapInsets();
-}
-
-void Scale9Sprite::setInsetBottom(float value)
-{
-    _insetBottom = value;
+    inset = value;
     refreshCapInsets();
 }
 

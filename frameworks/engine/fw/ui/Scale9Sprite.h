@@ -88,10 +88,10 @@ public:
     // The centre as the sprite took it, in the trimmed picture's points; the
     // whole picture when not sliced.
     Rect getCapInsets() const;
-    void setInsetLeft(float value);
-    void setInsetTop(float value);
-    void setInsetRight(float value);
-    void setInsetBottom(float value);
+    void setInsetLeft(float value) { setInset(_insetLeft, value); }
+    void setInsetTop(float value) { setInset(_insetTop, value); }
+    void setInsetRight(float value) { setInset(_insetRight, value); }
+    void setInsetBottom(float value) { setInset(_insetBottom, value); }
     float getInsetLeft() const { return _insetLeft; }
     float getInsetTop() const { return _insetTop; }
     float getInsetRight() const { return _insetRight; }
@@ -127,7 +127,12 @@ protected:
     // Insets read from the texture's nine-patch information win over the
     // given ones; the picture's one-pixel border is cut off then.
     void setupNinePatch(Texture2D* texture, const Rect& capInsets);
+    // The nine-patch setup the picture initialisers end with, on the texture
+    // the sprite now has; passes the sprite's result on.
+    bool afterSpriteInit(bool spriteReady, const Rect& capInsets);
     void refreshCapInsets();
+    // Keeps one side's inset and applies the four again.
+    void setInset(float& inset, float value);
 
     bool _capInsetsFromImage = false;
     float _insetLeft = 0.0f;

@@ -47,6 +47,15 @@ struct TextureResource {
     std::string plist;
 };
 
+// A texture as a widget reports it: its name and where it was loaded from.
+inline TextureResource resourceOf(TextureSource type, const std::string& file)
+{
+    TextureResource resource;
+    resource.type = type;
+    resource.file = file;
+    return resource;
+}
+
 class Widget : public ProtectedNode, public LayoutParameterProtocol {
 public:
     enum class FocusDirection {

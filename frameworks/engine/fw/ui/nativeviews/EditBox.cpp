@@ -121,18 +121,12 @@ void EditBox::setFont(const std::string& fontName, int fontSize)
 
 void EditBox::setFontName(const std::string& fontName)
 {
-    _fontName = fontName;
-    if (_editBoxImpl) {
-        _editBoxImpl->setFont(fontName, _fontSize);
-    }
+    setFont(fontName, _fontSize);
 }
 
 void EditBox::setFontSize(int fontSize)
 {
-    _fontSize = fontSize;
-    if (_editBoxImpl) {
-        _editBoxImpl->setFont(_fontName, fontSize);
-    }
+    setFont(_fontName, fontSize);
 }
 
 void EditBox::setFontColor(const Color3B& color)
@@ -159,18 +153,12 @@ void EditBox::setPlaceholderFont(const std::string& fontName, int fontSize)
 
 void EditBox::setPlaceholderFontName(const std::string& fontName)
 {
-    _placeholderFontName = fontName;
-    if (_editBoxImpl) {
-        _editBoxImpl->setPlaceholderFont(fontName, _placeholderFontSize);
-    }
+    setPlaceholderFont(fontName, _placeholderFontSize);
 }
 
 void EditBox::setPlaceholderFontSize(int fontSize)
 {
-    _placeholderFontSize = fontSize;
-    if (_editBoxImpl) {
-        _editBoxImpl->setPlaceholderFont(_placeholderFontName, fontSize);
-    }
+    setPlaceholderFont(_placeholderFontName, fontSize);
 }
 
 void EditBox::setPlaceholderFontColor(const Color3B& color)

@@ -35,6 +35,16 @@ Vec2 magneticAnchor(ListView::MagneticType type)
     }
 }
 
+// The item nearest a point on an edge of the view, centre to centre; none
+// unless the list scrolls across that edge.
+Widget* itemAtViewEdge(ListView* list, ScrollView::Direction scrolling, const Vec2& positionRatioInView)
+{
+    if (list->getDirection() != scrolling) {
+        return nullptr;
+    }
+    return list->getClosestItemToPositionInCurrentView(positionRatioInView, Vec2(0.5f, 0.5f));
+}
+
 } // namespace
 
 ListView* ListView::create()
@@ -545,34 +555,22 @@ Widget* ListView::getCenterItemInCurrentView()
 
 Widget* ListView::getLeftmostItemInCurrentView()
 {
-    if (_direction != Direction::HORIZONTAL) {
-        return nullptr;
-    }
-    return getClosestItemToPositionInCurrentView(Vec2(0.0f, 0.5f), Vec2(0.5f, 0.5f));
+    return itemAtViewEdge(this, Direction::HORIZONTAL, Vec2(0.0f, 0.5f));
 }
 
 Widget* ListView::getRightmostItemInCurrentView()
 {
-    if (_direction != Direction::HORIZONTAL) {
-        return nullptr;
-    }
-    return getClosestItemToPositionInCurrentView(Vec2(1.0f, 0.5f), Vec2(0.5f, 0.5f));
+    return itemAtViewEdge(this, Direction::HORIZONTAL, Vec2(1.0f, 0.5f));
 }
 
 Widget* ListView::getTopmostItemInCurrentView()
 {
-    if (_direction != Direction::VERTICAL) {
-        return nullptr;
-    }
-    return getClosestItemToPositionInCurrentView(Vec2(0.5f, 1.0f), Vec2(0.5f, 0.5f));
+    return itemAtViewEdge(this, Direction::VERTICAL, Vec2(0.5f, 1.0f));
 }
 
 Widget* ListView::getBottommostItemInCurrentView()
 {
-    if (_direction != Direction::VERTICAL) {
-        return nullptr;
-    }
-    return getClosestItemToPositionInCurrentView(Vec2(0.5f, 0.0f), Vec2(0.5f, 0.5f));
+    return itemAtViewEdge(this, Direction::VERTICAL, Vec2(0.5f, 0.0f));
 }
 
 // ---------------------------------------------------------------- jumps

@@ -12,20 +12,12 @@ namespace {
 // A frame the cache does not know leaves the sprite showing what it showed.
 void loadSprite(Sprite* sprite, const std::string& name, TextureSource texType)
 {
-    switch (texType) {
-    case TextureSource::LOCAL_FILE:
-        sprite->setTexture(name);
-        break;
-    case TextureSource::SPRITE_FRAME:
-        if (!name.empty() && !SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
-            log("AbstractCheckButton: no sprite frame named \"%s\"; the image stays as it was", name.c_str());
-            return;
-        }
-        sprite->setSpriteFrame(name);
-        break;
-    default:
-        break;
+    if (texType == TextureSource::SPRITE_FRAME && !name.empty() &&
+        !SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
+        log("AbstractCheckButton: no sprite frame named \"%s\"; the image stays as it was", name.c_str());
+        return;
     }
+    showPicture(sprite, name, texType);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "2d/actions/ActionTransform.h"
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
-#include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/widgets/WidgetRenderers.h"
 
@@ -30,16 +29,7 @@ bool loadInto(Scale9Sprite* renderer, const std::string& name, TextureSource tex
         renderer->resetRender();
         return false;
     }
-    switch (texType) {
-    case TextureSource::LOCAL_FILE:
-        renderer->initWithFile(name);
-        break;
-    case TextureSource::SPRITE_FRAME:
-        renderer->initWithSpriteFrameName(name);
-        break;
-    default:
-        break;
-    }
+    initPicture(renderer, name, texType);
     return true;
 }
 
@@ -234,13 +224,7 @@ void Button::setScale9Enabled(bool enabled)
     _normalRenderer->setRenderingType(type);
     _pressedRenderer->setRenderingType(type);
     _disabledRenderer->setRenderingType(type);
-    if (enabled) {
-        const bool ignoring = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _previousIgnoreSize = ignoring;
-    } else {
-        ignoreContentAdaptWithSize(_previousIgnoreSize);
-    }
+    applySlicedSizing(*this, enabled, _previousIgnoreSize);
     setCapInsetsNormalRenderer(_capInsetsNormal);
     setCapInsetsPressedRenderer(_capInsetsPressed);
     setCapInsetsDisabledRenderer(_capInsetsDisabled);
@@ -259,26 +243,17 @@ void Button::setCapInsets(const Rect& capInsets)
 
 void Button::setCapInsetsNormalRenderer(const Rect& capInsets)
 {
-    _capInsetsNormal = Helper::restrictCapInsetRect(capInsets, _normalTextureSize);
-    if (_scale9Enabled) {
-        _normalRenderer->setCapInsets(_capInsetsNormal);
-    }
+    _capInsetsNormal = fitCapInsets(_normalRenderer, _scale9Enabled, capInsets, _normalTextureSize);
 }
 
 void Button::setCapInsetsPressedRenderer(const Rect& capInsets)
 {
-    _capInsetsPressed = Helper::restrictCapInsetRect(capInsets, _pressedTextureSize);
-    if (_scale9Enabled) {
-        _pressedRenderer->setCapInsets(_capInsetsPressed);
-    }
+    _capInsetsPressed = fitCapInsets(_pressedRenderer, _scale9Enabled, capInsets, _pressedTextureSize);
 }
 
 void Button::setCapInsetsDisabledRenderer(const Rect& capInsets)
 {
-    _capInsetsDisabled = Helper::restrictCapInsetRect(capInsets, _disabledTextureSize);
-    if (_scale9Enabled) {
-        _disabledRenderer->setCapInsets(_capInsetsDisabled);
-    }
+    _capInsetsDisabled = fitCapInsets(_disabledRenderer, _scale9Enabled, capInsets, _disabledTextureSize);
 }
 
 // ---------------------------------------------------------------- sizing
@@ -325,11 +300,7 @@ void Button::ignoreContentAdaptWithSize(bool ignore)
         refreshContentSize();
         return;
     }
-    // Sliced pictures take the size they are given: ignoring it is refused.
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _previousIgnoreSize = ignore;
-    }
+    ignoreSizeUnlessSliced(*this, _scale9Enabled, ignore, _previousIgnoreSize);
 }
 
 void Button::refreshContentSize()

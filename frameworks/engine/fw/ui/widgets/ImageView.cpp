@@ -3,7 +3,6 @@
 #include "2d/SpriteFrame.h"
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
-#include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/widgets/WidgetRenderers.h"
 
@@ -80,16 +79,7 @@ void ImageView::loadTexture(const std::string& fileName, TextureSource texType)
     }
     _textureFile = fileName;
     _imageTexType = texType;
-    switch (texType) {
-    case TextureSource::LOCAL_FILE:
-        _imageRenderer->initWithFile(fileName);
-        break;
-    case TextureSource::SPRITE_FRAME:
-        _imageRenderer->initWithSpriteFrameName(fileName);
-        break;
-    default:
-        break;
-    }
+    initPicture(_imageRenderer, fileName, texType);
     // A view that sizes itself by its custom size and has none takes the
     // image's.
     if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
@@ -121,40 +111,24 @@ void ImageView::setScale9Enabled(bool enabled)
     _scale9Enabled = enabled;
     _imageRenderer->setRenderingType(enabled ? Scale9Sprite::RenderingType::SLICE
                                              : Scale9Sprite::RenderingType::SIMPLE);
-    if (enabled) {
-        const bool ignore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _previousIgnoreSize = ignore;
-    } else {
-        ignoreContentAdaptWithSize(_previousIgnoreSize);
-    }
+    applySlicedSizing(*this, enabled, _previousIgnoreSize);
     setCapInsets(_capInsets);
     _imageAdaptDirty = true;
 }
 
 void ImageView::ignoreContentAdaptWithSize(bool ignore)
 {
-    if (_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _previousIgnoreSize = ignore;
+    ignoreSizeUnlessSliced(*this, _scale9Enabled, ignore, _previousIgnoreSize);
 }
 
 void ImageView::setCapInsets(const Rect& capInsets)
 {
-    _capInsets = Helper::restrictCapInsetRect(capInsets, _imageTextureSize);
-    if (_scale9Enabled) {
-        _imageRenderer->setCapInsets(_capInsets);
-    }
+    _capInsets = fitCapInsets(_imageRenderer, _scale9Enabled, capInsets, _imageTextureSize);
 }
 
 TextureResource ImageView::getRenderFile() const
 {
-    TextureResource resource;
-    resource.type = _imageTexType;
-    resource.file = _textureFile;
-    return resource;
+    return resourceOf(_imageTexType, _textureFile);
 }
 
 Node* ImageView::getVirtualRenderer()

@@ -32,4 +32,15 @@ void applyLabelFontSize(Label* label, float size, LabelFontType type)
     }
 }
 
+Size naturalLabelSize(Label* label, bool ignoreSize, const Size& widgetSize)
+{
+    Size size = label->getContentSize();
+    if (!ignoreSize) {
+        label->setDimensions(0.0f, 0.0f);
+        size = label->getContentSize();
+        label->setDimensions(widgetSize.width, widgetSize.height);
+    }
+    return size;
+}
+
 } // namespace fw::ui

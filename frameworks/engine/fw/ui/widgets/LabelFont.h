@@ -1,9 +1,12 @@
-// How the text widgets choose a label's font from a name: the name of an
-// existing file is a TrueType font file, any other name a system font.
+// How the text widgets choose a label's font from a name (the name of an
+// existing file is a TrueType font file, any other name a system font) and
+// measure the label.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "math/Geometry.h"
 
 namespace fw {
 
@@ -22,6 +25,10 @@ enum class LabelFontType : int32_t {
 LabelFontType applyLabelFontName(Label* label, const std::string& name, float size, LabelFontType previous);
 // The size of the kind of font the label has.
 void applyLabelFontSize(Label* label, float size, LabelFontType type);
+// The label's size as its text alone makes it. A label wrapped to a custom
+// size (the widget not ignoring its size) is measured unwrapped and then
+// wrapped again to the widget's size.
+Size naturalLabelSize(Label* label, bool ignoreSize, const Size& widgetSize);
 
 } // namespace ui
 } // namespace fw

@@ -68,16 +68,7 @@ void LoadingBar::loadTexture(const std::string& texture, TextureSource texType)
     }
     _textureFile = texture;
     _barTexType = texType;
-    switch (texType) {
-    case TextureSource::LOCAL_FILE:
-        _barRenderer->Sprite::setTexture(texture);
-        break;
-    case TextureSource::SPRITE_FRAME:
-        _barRenderer->Sprite::setSpriteFrame(texture);
-        break;
-    default:
-        break;
-    }
+    showPicture(_barRenderer, texture, texType);
     // A bar that sizes itself by its custom size and has none takes the
     // picture's.
     if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
@@ -203,13 +194,7 @@ void LoadingBar::setScale9Enabled(bool enabled)
     }
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(enabled);
-    if (enabled) {
-        const bool ignore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _previousIgnoreSize = ignore;
-    } else {
-        ignoreContentAdaptWithSize(_previousIgnoreSize);
-    }
+    applySlicedSizing(*this, enabled, _previousIgnoreSize);
     setCapInsets(_capInsets);
     recutBar();
     _barAdaptDirty = true;
@@ -217,11 +202,7 @@ void LoadingBar::setScale9Enabled(bool enabled)
 
 void LoadingBar::ignoreContentAdaptWithSize(bool ignore)
 {
-    if (_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _previousIgnoreSize = ignore;
+    ignoreSizeUnlessSliced(*this, _scale9Enabled, ignore, _previousIgnoreSize);
 }
 
 void LoadingBar::setCapInsets(const Rect& capInsets)
@@ -236,10 +217,7 @@ void LoadingBar::setCapInsets(const Rect& capInsets)
 
 TextureResource LoadingBar::getRenderFile() const
 {
-    TextureResource resource;
-    resource.type = _barTexType;
-    resource.file = _textureFile;
-    return resource;
+    return resourceOf(_barTexType, _textureFile);
 }
 
 Node* LoadingBar::getVirtualRenderer()

@@ -22,18 +22,25 @@ const ObjectFactory::TInfo s_sliderType("Slider", &Slider::createInstance);
 constexpr int kBarZOrder = -2;
 constexpr int kBallZOrder = -1;
 
-void loadInto(Sprite* sprite, const std::string& name, TextureSource texType)
+// An empty name leaves a bar without a picture.
+void loadBarPicture(Scale9Sprite* bar, const std::string& name, TextureSource texType)
 {
-    switch (texType) {
-    case TextureSource::LOCAL_FILE:
-        sprite->setTexture(name);
-        break;
-    case TextureSource::SPRITE_FRAME:
-        sprite->setSpriteFrame(name);
-        break;
-    default:
-        break;
+    if (name.empty()) {
+        bar->resetRender();
+    } else {
+        showPicture(bar, name, texType);
     }
+}
+
+// An empty name leaves a ball look blank; true when it has a picture.
+bool loadBallPicture(Sprite* ball, const std::string& name, TextureSource texType)
+{
+    if (name.empty()) {
+        ball->init();
+        return false;
+    }
+    showPicture(ball, name, texType);
+    return true;
 }
 
 } // namespace
@@ -74,14 +81,6 @@ std::string Slider::getDescription() const
     return "Slider";
 }
 
-TextureResource Slider::resource(TextureSource type, const std::string& file)
-{
-    TextureResource result;
-    result.type = type;
-    result.file = file;
-    return result;
-}
-
 void Slider::initRenderer()
 {
     _barRenderer = Scale9Sprite::create();
@@ -113,11 +112,7 @@ void Slider::loadBarTexture(const std::string& fileName, TextureSource texType)
 {
     _textureFile = fileName;
     _barTexType = texType;
-    if (fileName.empty()) {
-        _barRenderer->resetRender();
-    } else {
-        loadInto(_barRenderer, fileName, texType);
-    }
+    loadBarPicture(_barRenderer, fileName, texType);
     if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
         _customSize = _barRenderer->getContentSize();
     }
@@ -138,11 +133,7 @@ void Slider::loadProgressBarTexture(const std::string& fileName, TextureSource t
 {
     _progressBarTextureFile = fileName;
     _progressBarTexType = texType;
-    if (fileName.empty()) {
-        _progressBarRenderer->resetRender();
-    } else {
-        loadInto(_progressBarRenderer, fileName, texType);
-    }
+    loadBarPicture(_progressBarRenderer, fileName, texType);
     adoptProgressBarTexture();
 }
 
@@ -167,11 +158,7 @@ void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureSource 
 {
     _slidBallNormalTextureFile = normal;
     _ballNTexType = texType;
-    if (normal.empty()) {
-        _slidBallNormalRenderer->init();
-    } else {
-        loadInto(_slidBallNormalRenderer, normal, texType);
-    }
+    loadBallPicture(_slidBallNormalRenderer, normal, texType);
     refreshDisplayedColor();
 }
 
@@ -179,12 +166,7 @@ void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureSourc
 {
     _slidBallPressedTextureFile = pressed;
     _ballPTexType = texType;
-    _isSliderBallPressedTextureLoaded = !pressed.empty();
-    if (pressed.empty()) {
-        _slidBallPressedRenderer->init();
-    } else {
-        loadInto(_slidBallPressedRenderer, pressed, texType);
-    }
+    _isSliderBallPressedTextureLoaded = loadBallPicture(_slidBallPressedRenderer, pressed, texType);
     refreshDisplayedColor();
 }
 
@@ -192,12 +174,7 @@ void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureSou
 {
     _slidBallDisabledTextureFile = disabled;
     _ballDTexType = texType;
-    _isSliderBallDisabledTexturedLoaded = !disabled.empty();
-    if (disabled.empty()) {
-        _slidBallDisabledRenderer->init();
-    } else {
-        loadInto(_slidBallDisabledRenderer, disabled, texType);
-    }
+    _isSliderBallDisabledTexturedLoaded = loadBallPicture(_slidBallDisabledRenderer, disabled, texType);
     refreshDisplayedColor();
 }
 
@@ -211,13 +188,7 @@ void Slider::setScale9Enabled(bool enabled)
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(enabled);
     _progressBarRenderer->setScale9Enabled(enabled);
-    if (enabled) {
-        const bool ignore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignore;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    applySlicedSizing(*this, enabled, _prevIgnoreSize);
     setCapInsetsBarRenderer(_capInsetsBarRenderer);
     setCapInsetProgressBarRenderer(_capInsetsProgressBarRenderer);
     _barRendererAdaptDirty = true;
@@ -226,11 +197,7 @@ void Slider::setScale9Enabled(bool enabled)
 
 void Slider::ignoreContentAdaptWithSize(bool ignore)
 {
-    if (_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _prevIgnoreSize = ignore;
+    ignoreSizeUnlessSliced(*this, _scale9Enabled, ignore, _prevIgnoreSize);
 }
 
 void Slider::setCapInsets(const Rect& capInsets)

@@ -79,11 +79,11 @@ public:
     Sprite* getSlidBallPressedRenderer() const { return _slidBallPressedRenderer; }
     Sprite* getSlidBallDisabledRenderer() const { return _slidBallDisabledRenderer; }
     Node* getSlidBallRenderer() const { return _slidBallRenderer; }
-    TextureResource getBackFile() const { return resource(_barTexType, _textureFile); }
-    TextureResource getProgressBarFile() const { return resource(_progressBarTexType, _progressBarTextureFile); }
-    TextureResource getBallNormalFile() const { return resource(_ballNTexType, _slidBallNormalTextureFile); }
-    TextureResource getBallPressedFile() const { return resource(_ballPTexType, _slidBallPressedTextureFile); }
-    TextureResource getBallDisabledFile() const { return resource(_ballDTexType, _slidBallDisabledTextureFile); }
+    TextureResource getBackFile() const { return resourceOf(_barTexType, _textureFile); }
+    TextureResource getProgressBarFile() const { return resourceOf(_progressBarTexType, _progressBarTextureFile); }
+    TextureResource getBallNormalFile() const { return resourceOf(_ballNTexType, _slidBallNormalTextureFile); }
+    TextureResource getBallPressedFile() const { return resourceOf(_ballPTexType, _slidBallPressedTextureFile); }
+    TextureResource getBallDisabledFile() const { return resourceOf(_ballDTexType, _slidBallDisabledTextureFile); }
 
     // The ball or the bar.
     bool hitTest(const Vec2& point, const Camera* camera, Vec3* hit) const override;
@@ -117,7 +117,6 @@ protected:
     void adoptProgressBarTexture();
     void fitBarRenderer();
     void fitProgressBarRenderer();
-    static TextureResource resource(TextureSource type, const std::string& file);
 
     // Protected children: owned by the node tree.
     Scale9Sprite* _barRenderer = nullptr;

@@ -240,13 +240,7 @@ Size Text::getVirtualRendererSize() const
 
 Size Text::getAutoRenderSize()
 {
-    Size size = _labelRenderer->getContentSize();
-    if (!_ignoreSize) {
-        _labelRenderer->setDimensions(0.0f, 0.0f);
-        size = _labelRenderer->getContentSize();
-        _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
-    }
-    return size;
+    return naturalLabelSize(_labelRenderer, _ignoreSize, _contentSize);
 }
 
 void Text::onContentSizeChanged()

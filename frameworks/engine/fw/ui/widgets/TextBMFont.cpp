@@ -34,15 +34,54 @@ void fitLabel(Label* label, bool ignoreSize, const Size& size)
     label->setPosition(size.width / 2.0f, size.height / 2.0f);
 }
 
-TextureResource fileResource(const std::string& file)
+} // namespace
+
+// ---------------------------------------------------------------- PictureTextWidget
+
+int PictureTextWidget::getStringLength()
 {
-    TextureResource resource;
-    resource.type = TextureSource::LOCAL_FILE;
-    resource.file = file;
-    return resource;
+    return _labelRenderer->getStringLength();
 }
 
-} // namespace
+Node* PictureTextWidget::getVirtualRenderer()
+{
+    return _labelRenderer;
+}
+
+Size PictureTextWidget::getVirtualRendererSize() const
+{
+    return _labelRenderer->getContentSize();
+}
+
+void PictureTextWidget::onContentSizeChanged()
+{
+    Widget::onContentSizeChanged();
+    _labelAdaptDirty = true;
+}
+
+void PictureTextWidget::adaptRenderers()
+{
+    if (_labelAdaptDirty) {
+        fitLabel(_labelRenderer, _ignoreSize, _contentSize);
+        _labelAdaptDirty = false;
+    }
+}
+
+void PictureTextWidget::setString(const std::string& value)
+{
+    if (value == _labelRenderer->getString()) {
+        return;
+    }
+    _stringValue = value;
+    _labelRenderer->setString(value);
+    labelChanged();
+}
+
+void PictureTextWidget::labelChanged()
+{
+    fitContentSize(_labelRenderer->getContentSize());
+    _labelAdaptDirty = true;
+}
 
 // ---------------------------------------------------------------- TextBMFont
 
@@ -86,59 +125,18 @@ void TextBMFont::setFntFile(const std::string& fileName)
     }
     _fntFileName = fileName;
     _labelRenderer->setBMFontFilePath(fileName, Vec2::ZERO, 0.0f);
-    fitContentSize(_labelRenderer->getContentSize());
-    _labelAdaptDirty = true;
-}
-
-void TextBMFont::setString(const std::string& value)
-{
-    if (value == _labelRenderer->getString()) {
-        return;
-    }
-    _stringValue = value;
-    _labelRenderer->setString(value);
-    fitContentSize(_labelRenderer->getContentSize());
-    _labelAdaptDirty = true;
-}
-
-int TextBMFont::getStringLength()
-{
-    return _labelRenderer->getStringLength();
+    labelChanged();
 }
 
 TextureResource TextBMFont::getRenderFile() const
 {
-    return fileResource(_fntFileName);
+    return resourceOf(TextureSource::LOCAL_FILE, _fntFileName);
 }
 
 void TextBMFont::resetRender()
 {
     removeProtectedChild(_labelRenderer, true);
     initRenderer();
-}
-
-Node* TextBMFont::getVirtualRenderer()
-{
-    return _labelRenderer;
-}
-
-Size TextBMFont::getVirtualRendererSize() const
-{
-    return _labelRenderer->getContentSize();
-}
-
-void TextBMFont::onContentSizeChanged()
-{
-    Widget::onContentSizeChanged();
-    _labelAdaptDirty = true;
-}
-
-void TextBMFont::adaptRenderers()
-{
-    if (_labelAdaptDirty) {
-        fitLabel(_labelRenderer, _ignoreSize, _contentSize);
-        _labelAdaptDirty = false;
-    }
 }
 
 Widget* TextBMFont::createCloneInstance()
@@ -200,19 +198,7 @@ void TextAtlas::setProperty(const std::string& stringValue, const std::string& c
     const int start = startCharMap.empty() ? 0 : static_cast<int>(static_cast<int8_t>(startCharMap[0]));
     _labelRenderer->setCharMap(charMapFile, itemWidth, itemHeight, start);
     _labelRenderer->setString(stringValue);
-    fitContentSize(_labelRenderer->getContentSize());
-    _labelAdaptDirty = true;
-}
-
-void TextAtlas::setString(const std::string& value)
-{
-    if (value == _labelRenderer->getString()) {
-        return;
-    }
-    _stringValue = value;
-    _labelRenderer->setString(value);
-    fitContentSize(_labelRenderer->getContentSize());
-    _labelAdaptDirty = true;
+    labelChanged();
 }
 
 std::string TextAtlas::getString() const
@@ -220,38 +206,9 @@ std::string TextAtlas::getString() const
     return _labelRenderer->getString();
 }
 
-int TextAtlas::getStringLength()
-{
-    return _labelRenderer->getStringLength();
-}
-
 TextureResource TextAtlas::getRenderFile() const
 {
-    return fileResource(_charMapFileName);
-}
-
-Node* TextAtlas::getVirtualRenderer()
-{
-    return _labelRenderer;
-}
-
-Size TextAtlas::getVirtualRendererSize() const
-{
-    return _labelRenderer->getContentSize();
-}
-
-void TextAtlas::onContentSizeChanged()
-{
-    Widget::onContentSizeChanged();
-    _labelAdaptDirty = true;
-}
-
-void TextAtlas::adaptRenderers()
-{
-    if (_labelAdaptDirty) {
-        fitLabel(_labelRenderer, _ignoreSize, _contentSize);
-        _labelAdaptDirty = false;
-    }
+    return resourceOf(TextureSource::LOCAL_FILE, _charMapFileName);
 }
 
 Widget* TextAtlas::createCloneInstance()

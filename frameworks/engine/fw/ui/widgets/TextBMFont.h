@@ -15,7 +15,32 @@ class Label;
 
 namespace ui {
 
-class TextBMFont : public Widget {
+// What both share: the one label that draws the text, at its natural size
+// or scaled to fill a custom one.
+class PictureTextWidget : public Widget {
+public:
+    // Nothing when the label shows this text already; applied whatever the
+    // font or character map.
+    void setString(const std::string& value);
+    int getStringLength();
+
+    Node* getVirtualRenderer() override;
+    Size getVirtualRendererSize() const override;
+
+protected:
+    ~PictureTextWidget() override = default;
+
+    void onContentSizeChanged() override;
+    void adaptRenderers() override;
+    // Takes the label's size after a font or a character map changed.
+    void labelChanged();
+
+    Label* _labelRenderer = nullptr;
+    std::string _stringValue;
+    bool _labelAdaptDirty = true;
+};
+
+class TextBMFont : public PictureTextWidget {
 public:
     // Null when init fails.
     static TextBMFont* create();
@@ -29,35 +54,23 @@ public:
 
     // An empty name changes nothing.
     void setFntFile(const std::string& fileName);
-    // Nothing when the label shows this text already; applied with or
-    // without a font.
-    void setString(const std::string& value);
     const std::string& getString() const { return _stringValue; }
-    int getStringLength();
     TextureResource getRenderFile() const;
     // A new, empty label without a font; the file and text are kept but not
     // applied again.
     void resetRender();
 
-    Node* getVirtualRenderer() override;
-    Size getVirtualRendererSize() const override;
-
 protected:
     ~TextBMFont() override = default;
 
-    void onContentSizeChanged() override;
     void initRenderer() override;
-    void adaptRenderers() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
 
-    Label* _labelRenderer = nullptr;
     std::string _fntFileName;
-    std::string _stringValue;
-    bool _labelAdaptDirty = true;
 };
 
-class TextAtlas : public Widget {
+class TextAtlas : public PictureTextWidget {
 public:
     // Null when init fails.
     static TextAtlas* create();
@@ -74,31 +87,21 @@ public:
     // The character map, then the text.
     void setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth, int itemHeight,
                      const std::string& startCharMap);
-    // Nothing when the label shows this text already.
-    void setString(const std::string& value);
     std::string getString() const;
-    int getStringLength();
     TextureResource getRenderFile() const;
-    void adaptRenderers() override;
-
-    Node* getVirtualRenderer() override;
-    Size getVirtualRendererSize() const override;
+    using PictureTextWidget::adaptRenderers;
 
 protected:
     ~TextAtlas() override = default;
 
-    void onContentSizeChanged() override;
     void initRenderer() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
 
-    Label* _labelRenderer = nullptr;
-    std::string _stringValue;
     std::string _charMapFileName;
     int _itemWidth = 0;
     int _itemHeight = 0;
     std::string _startCharMap;
-    bool _labelAdaptDirty = true;
 };
 
 } // namespace ui

@@ -513,13 +513,7 @@ Size TextField::getVirtualRendererSize() const
 
 Size TextField::getAutoRenderSize()
 {
-    Size size = _textFieldRenderer->getContentSize();
-    if (!_ignoreSize) {
-        _textFieldRenderer->setDimensions(0.0f, 0.0f);
-        size = _textFieldRenderer->getContentSize();
-        _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
-    }
-    return size;
+    return naturalLabelSize(_textFieldRenderer, _ignoreSize, _contentSize);
 }
 
 void TextField::onContentSizeChanged()

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "ui/Helper.h"
 #include "ui/Widget.h"
+#include "ui/WidgetPictures.h"
 
 namespace fw::ui {
 
@@ -11,13 +13,40 @@ namespace fw::ui {
 constexpr int kRendererTag = -1;
 constexpr int kRendererZOrder = -1;
 
-// A texture as a widget reports it: its name and where it was loaded from.
-inline TextureResource resourceOf(TextureSource type, const std::string& file)
+// A sliced picture takes the size it is given: turning slicing on stops the
+// widget following its picture's size, and turning it off again brings back
+// the setting it had.
+inline void applySlicedSizing(Widget& widget, bool sliced, bool& ignoreSizeBeforeSlicing)
 {
-    TextureResource resource;
-    resource.type = type;
-    resource.file = file;
-    return resource;
+    if (sliced) {
+        const bool ignore = widget.isIgnoreContentAdaptWithSize();
+        widget.ignoreContentAdaptWithSize(false);
+        ignoreSizeBeforeSlicing = ignore;
+    } else {
+        widget.ignoreContentAdaptWithSize(ignoreSizeBeforeSlicing);
+    }
+}
+
+// The ignore-size setting of a widget that can slice: following the picture
+// is refused while sliced, anything else is applied and remembered.
+inline void ignoreSizeUnlessSliced(Widget& widget, bool sliced, bool ignore, bool& ignoreSizeBeforeSlicing)
+{
+    if (sliced && ignore) {
+        return;
+    }
+    widget.Widget::ignoreContentAdaptWithSize(ignore);
+    ignoreSizeBeforeSlicing = ignore;
+}
+
+// Cap insets kept inside the picture; the sprite takes them only while
+// sliced. Returns the insets kept.
+inline Rect fitCapInsets(Scale9Sprite* sprite, bool sliced, const Rect& wanted, const Size& pictureSize)
+{
+    const Rect kept = Helper::restrictCapInsetRect(wanted, pictureSize);
+    if (sliced) {
+        sprite->setCapInsets(kept);
+    }
+    return kept;
 }
 
 } // namespace fw::ui

@@ -298,12 +298,7 @@ void BQFreeLoginView::freeLoginHandle()
         return;
     }
     _loginHandle = BQLoginHandle::create();
-    std::weak_ptr<BQFreeLoginView> weakSelf = std::static_pointer_cast<BQFreeLoginView>(shared_from_this());
-    _loginHandle->setHandleCallback([weakSelf](const Value* userInfo, const plat::Error* error) {
-        if (auto self = weakSelf.lock()) {
-            self->handleResult(userInfo, error);
-        }
-    });
+    _loginHandle->setHandleCallback(whileAlive(*this, &BQFreeLoginView::handleResult));
     _loginHandle->freeLogin();
 }
 

@@ -16,6 +16,7 @@
 #include "Manager/BQRealManager.h"
 #include "MemberCenter/BQMemberCenterMakers.h"
 #include "Service/BQServiceView.h"
+#include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
 
@@ -79,12 +80,8 @@ std::shared_ptr<BQMemberCenterView> BQMemberCenterView::create()
     BQViewLayoutConstraint::addWhiteBackground(*window);
     window->_titleBar =
         BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("MemberCenter"));
-    std::weak_ptr<BQMemberCenterView> weakWindow = window;
-    BQViewLayoutConstraint::addCloseButtonWithTargetAction(*window, window.get(), [weakWindow] {
-        if (auto w = weakWindow.lock()) {
-            w->closeButtonAction();
-        }
-    });
+    BQViewLayoutConstraint::addCloseButtonWithTargetAction(*window, window.get(),
+                                                           whileAlive(*window, &BQMemberCenterView::closeButtonAction));
     window->_handle = BQMemberCenterHandle::create();
     window->addUserView();
     window->_bindView = BQUserBindView::create();

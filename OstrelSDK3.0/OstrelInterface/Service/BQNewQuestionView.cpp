@@ -105,14 +105,8 @@ void BQQuestionTypeSelectView::getTypeData()
         _retryTimer->invalidate();
         _retryTimer.reset();
     }
-    std::weak_ptr<BQQuestionTypeSelectView> weakSelf =
-        std::static_pointer_cast<BQQuestionTypeSelectView>(shared_from_this());
-    _dataSession = BQURLSession::sessionWithRequestComplete(BQRequest::qaTypeRequest(),
-                                                            [weakSelf](const Value* reply, const plat::Error* error) {
-                                                                if (auto self = weakSelf.lock()) {
-                                                                    self->handleTypeReply(reply, error);
-                                                                }
-                                                            });
+    _dataSession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::qaTypeRequest(), whileAlive(*this, &BQQuestionTypeSelectView::handleTypeReply));
 }
 
 void BQQuestionTypeSelectView::handleTypeReply(const Value* reply, const plat::Error* error)
@@ -382,12 +376,8 @@ std::shared_ptr<BQNewQuestionView> BQNewQuestionView::create()
     form->_margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*form);
     BQViewLayoutConstraint::addTitleBarWithTitle(*form, BQLanguage::languageStringWithKey("OnlineService"));
-    std::weak_ptr<BQNewQuestionView> weakForm = form;
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*form, form.get(), [weakForm] {
-        if (auto f = weakForm.lock()) {
-            f->close();
-        }
-    });
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*form, form.get(),
+                                                               whileAlive(*form, &BQNewQuestionView::close));
     return form;
 }
 

@@ -13,6 +13,7 @@
 #include "Login/BQLoginView.h"
 #include "Login/BQSwitchLoginView.h"
 #include "Manager/BQRealManager.h"
+#include "Views/BQPictureView.h"
 #include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
@@ -97,10 +98,7 @@ void BQLoadingAlertView::build()
 
 std::shared_ptr<BQFreeloginAlert> BQFreeloginAlert::initWithImage(std::optional<plat::ui::Image> image)
 {
-    auto banner = std::make_shared<BQFreeloginAlert>();
-    banner->setImage(std::move(image));
-    banner->build();
-    return banner;
+    return builtOnPicture(std::move(image), &BQFreeloginAlert::build);
 }
 
 BQFreeloginAlert::~BQFreeloginAlert()

@@ -193,15 +193,8 @@ void BQMemberCenterView::addLogoutButton()
     _logoutButton = stripButton(*_userView, "mem-off.png", BQLanguage::languageStringWithKey("exit"),
                                 BQLanguage::fontSizeCHENINTHKO(10, 6, 6, 10, 10));
     _userView->addConstraint(equal(*_logoutButton, Attribute::Right, _userView.get(), Attribute::Right, -_margin));
-    auto weak = weakSelf();
-    _logoutButton->addTarget(
-        this,
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->logoutButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _logoutButton->addTarget(this, whileAlive(*this, &BQMemberCenterView::logoutButtonAction),
+                             plat::ui::ControlEvent::TouchUpInside);
 }
 
 void BQMemberCenterView::addNewsButton()
@@ -211,15 +204,8 @@ void BQMemberCenterView::addNewsButton()
         *_userView, "mem-inf.png", debug ? std::string("Debug") : BQLanguage::languageStringWithKey("message"),
         debug ? BQLanguage::fontOfSize(8) : BQLanguage::fontSizeCHENINTHKO(10, 10, 10, 8, 10));
     _userView->addConstraint(equal(*_newsButton, Attribute::Right, _logoutButton.get(), Attribute::Left, -_margin));
-    auto weak = weakSelf();
-    _newsButton->addTarget(
-        this,
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->newsAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _newsButton->addTarget(this, whileAlive(*this, &BQMemberCenterView::newsAction),
+                           plat::ui::ControlEvent::TouchUpInside);
 }
 
 void BQMemberCenterView::addUserIdLabel()

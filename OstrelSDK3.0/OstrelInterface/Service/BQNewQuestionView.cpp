@@ -19,6 +19,7 @@
 #include "Service/BQServiceOnlineView.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQPictureView.h"
 #include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/TapGestureRecognizer.h"
@@ -50,10 +51,7 @@ Text messageOf(const Value& reply)
 std::shared_ptr<BQQuestionTypeSelectView>
 BQQuestionTypeSelectView::initWithImage(std::optional<plat::ui::Image> background)
 {
-    auto chooser = std::make_shared<BQQuestionTypeSelectView>();
-    chooser->setImage(std::move(background));
-    chooser->build();
-    return chooser;
+    return builtOnPicture(std::move(background), &BQQuestionTypeSelectView::build);
 }
 
 BQQuestionTypeSelectView::~BQQuestionTypeSelectView()
@@ -266,10 +264,7 @@ void BQQuestionTypeSelectView::tableViewDidSelectRowAtIndexPath(plat::ui::TableV
 
 std::shared_ptr<BQNewQuestionBottomView> BQNewQuestionBottomView::initWithImage(std::optional<plat::ui::Image> bar)
 {
-    auto view = std::make_shared<BQNewQuestionBottomView>();
-    view->setImage(std::move(bar));
-    view->build();
-    return view;
+    return builtOnPicture(std::move(bar), &BQNewQuestionBottomView::build);
 }
 
 void BQNewQuestionBottomView::build()

@@ -20,6 +20,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQPictureView.h"
 #include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 #include "plat/TextCodec.h"
@@ -93,10 +94,7 @@ bool validUTF8(const std::string& bytes)
 std::shared_ptr<BQServiceDialogueInputView>
 BQServiceDialogueInputView::initWithImage(std::optional<plat::ui::Image> bar)
 {
-    auto view = std::make_shared<BQServiceDialogueInputView>();
-    view->setImage(std::move(bar));
-    view->build();
-    return view;
+    return builtOnPicture(std::move(bar), &BQServiceDialogueInputView::build);
 }
 
 void BQServiceDialogueInputView::build()

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace plat {
 
@@ -35,6 +36,23 @@ void keepLatest(std::deque<T>& records, T record)
     }
 }
 
+// One setting, read or written under the lock.
+template <typename T>
+T lockedCopy(T CrashState::*field)
+{
+    CrashState& s = crashState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.*field;
+}
+
+template <typename T>
+void lockedSet(T CrashState::*field, T value)
+{
+    CrashState& s = crashState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.*field = std::move(value);
+}
+
 bool isLevel(int level)
 {
     return level >= CrashReportAgent::kLevelError && level <= CrashReportAgent::kLevelVerbose;
@@ -57,30 +75,22 @@ void CrashReportAgent::start(const std::string& appId, bool debugMode, int logLe
 
 bool CrashReportAgent::isStarted()
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.started;
+    return lockedCopy(&CrashState::started);
 }
 
 std::string CrashReportAgent::appId()
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.appId;
+    return lockedCopy(&CrashState::appId);
 }
 
 bool CrashReportAgent::isDebugMode()
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.debugMode;
+    return lockedCopy(&CrashState::debugMode);
 }
 
 int CrashReportAgent::logLevel()
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.logLevel;
+    return lockedCopy(&CrashState::logLevel);
 }
 
 void CrashReportAgent::reportScriptError(const std::string& message, const std::string& traceback)
@@ -92,30 +102,22 @@ void CrashReportAgent::reportScriptError(const std::string& message, const std::
 
 void CrashReportAgent::setUserId(const std::string& userId)
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.userId = userId;
+    lockedSet(&CrashState::userId, userId);
 }
 
 std::string CrashReportAgent::userId()
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.userId;
+    return lockedCopy(&CrashState::userId);
 }
 
 void CrashReportAgent::setTag(long long tag)
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.tag = tag;
+    lockedSet(&CrashState::tag, std::optional<long long>(tag));
 }
 
 std::optional<long long> CrashReportAgent::tag()
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.tag;
+    return lockedCopy(&CrashState::tag);
 }
 
 bool CrashReportAgent::setUserValue(const std::string& key, const std::string& value)
@@ -143,9 +145,7 @@ void CrashReportAgent::removeUserValue(const std::string& key)
 
 std::map<std::string, std::string> CrashReportAgent::userValues()
 {
-    CrashState& s = crashState();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.userValues;
+    return lockedCopy(&CrashState::userValues);
 }
 
 void CrashReportAgent::log(int level, const std::string& tag, const std::string& text)

@@ -288,11 +288,9 @@ std::string standardPath()
 DefaultsStore& DefaultsStore::standard()
 {
     static DefaultsStore store(standardPath());
-    // Only a moved documents folder costs more than one atomic read.
-    unsigned generation = DeviceDirectories::generation();
     std::lock_guard<std::mutex> lock(store._mutex);
-    if (store._folderGeneration != generation) {
-        store._folderGeneration = generation;
+    // Only a moved documents folder costs more than one atomic read.
+    if (DeviceDirectories::movedSince(&store._folderGeneration)) {
         store.retargetLocked(standardPath());
     }
     return store;
@@ -459,37 +457,31 @@ void DefaultsStore::setData(const std::string& key, const std::string& bytes)
     set(key, Value::data(bytes));
 }
 
-bool DefaultsStore::getBool(const std::string& key, bool* out) const
+template <class T, class Read>
+bool DefaultsStore::getNumber(const std::string& key, T* out, Read read) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     const Entry* e = findLocked(key);
     if (e == nullptr || !(e->value.isNumber() || e->value.isString())) {
         return false;
     }
-    *out = e->value.boolValue();
+    *out = read(e->value);
     return true;
+}
+
+bool DefaultsStore::getBool(const std::string& key, bool* out) const
+{
+    return getNumber(key, out, [](const Value& v) { return v.boolValue(); });
 }
 
 bool DefaultsStore::getInt(const std::string& key, int* out) const
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    const Entry* e = findLocked(key);
-    if (e == nullptr || !(e->value.isNumber() || e->value.isString())) {
-        return false;
-    }
-    *out = saturatingInt(e->value.integerValue());
-    return true;
+    return getNumber(key, out, [](const Value& v) { return saturatingInt(v.integerValue()); });
 }
 
 bool DefaultsStore::getDouble(const std::string& key, double* out) const
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    const Entry* e = findLocked(key);
-    if (e == nullptr || !(e->value.isNumber() || e->value.isString())) {
-        return false;
-    }
-    *out = e->value.doubleValue();
-    return true;
+    return getNumber(key, out, [](const Value& v) { return v.doubleValue(); });
 }
 
 bool DefaultsStore::getFloat(const std::string& key, float* out) const

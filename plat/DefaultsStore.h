@@ -69,6 +69,10 @@ private:
     void putLocked(const std::string& key, Entry entry);
     const Entry* findLocked(const std::string& key) const;
     bool writeLocked();
+    // A number or text entry converted by read; false, and *out untouched,
+    // for a missing key or one of another kind.
+    template <class T, class Read>
+    bool getNumber(const std::string& key, T* out, Read read) const;
 
     std::string _path;
     mutable std::mutex _mutex;

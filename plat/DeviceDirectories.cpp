@@ -96,6 +96,36 @@ void changed()
     s_generation.fetch_add(1);
 }
 
+// The application's own folder below a base folder; the caller holds s_mutex.
+std::string appFolder(const char* variable, const char* fallbackUnderHome)
+{
+    return xdgDirectory(variable, fallbackUnderHome) + "/" + s_appName;
+}
+
+void setFolder(std::string& folder, const std::string& dir)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    folder = absolute(dir);
+    changed();
+}
+
+enum class FolderUse { AsIs, Made };
+
+// The folder as set, or its default chosen the first time it is asked for;
+// a Made folder is created when missing, as the device would have it.
+template <class Default>
+std::string folderOrDefault(std::string& folder, FolderUse use, Default chooseDefault)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (folder.empty()) {
+        folder = chooseDefault();
+    }
+    if (use == FolderUse::Made) {
+        makeDirectories(folder);
+    }
+    return folder;
+}
+
 } // namespace
 
 void DeviceDirectories::setApplicationName(const std::string& name)
@@ -112,89 +142,58 @@ std::string DeviceDirectories::getApplicationName()
 
 void DeviceDirectories::setResourceRoot(const std::string& dir)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_resourceRoot = absolute(dir);
-    changed();
+    setFolder(s_resourceRoot, dir);
 }
 
 std::string DeviceDirectories::getResourceRoot()
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (s_resourceRoot.empty()) {
-        s_resourceRoot = programDirectory();
-    }
-    return s_resourceRoot;
+    return folderOrDefault(s_resourceRoot, FolderUse::AsIs, [] { return programDirectory(); });
 }
 
 void DeviceDirectories::setDocumentsDirectory(const std::string& dir)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_documents = absolute(dir);
-    changed();
+    setFolder(s_documents, dir);
 }
 
 std::string DeviceDirectories::getDocumentsDirectory()
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (s_documents.empty()) {
-        s_documents = xdgDirectory("XDG_DATA_HOME", ".local/share") + "/" + s_appName;
-    }
     // Documents always exist on the device; here the folder is made on demand.
-    makeDirectories(s_documents);
-    return s_documents;
+    return folderOrDefault(s_documents, FolderUse::Made, [] { return appFolder("XDG_DATA_HOME", ".local/share"); });
 }
 
 void DeviceDirectories::setCachesDirectory(const std::string& dir)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_caches = absolute(dir);
-    changed();
+    setFolder(s_caches, dir);
 }
 
 std::string DeviceDirectories::getCachesDirectory()
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (s_caches.empty()) {
-        s_caches = xdgDirectory("XDG_CACHE_HOME", ".cache") + "/" + s_appName;
-    }
-    return s_caches;
+    return folderOrDefault(s_caches, FolderUse::AsIs, [] { return appFolder("XDG_CACHE_HOME", ".cache"); });
 }
 
 void DeviceDirectories::setLibraryDirectory(const std::string& dir)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_library = absolute(dir);
-    changed();
+    setFolder(s_library, dir);
 }
 
 std::string DeviceDirectories::getLibraryDirectory()
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (s_library.empty()) {
-        s_library = xdgDirectory("XDG_STATE_HOME", ".local/state") + "/" + s_appName;
-    }
-    makeDirectories(s_library);
-    return s_library;
+    return folderOrDefault(s_library, FolderUse::Made, [] { return appFolder("XDG_STATE_HOME", ".local/state"); });
 }
 
 void DeviceDirectories::setTemporaryDirectory(const std::string& dir)
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    s_temporary = absolute(dir);
-    changed();
+    setFolder(s_temporary, dir);
 }
 
 std::string DeviceDirectories::getTemporaryDirectory()
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (s_temporary.empty()) {
+    return folderOrDefault(s_temporary, FolderUse::Made, [] {
         std::error_code ec;
         std::string system = std::filesystem::temp_directory_path(ec).string();
-        s_temporary = (ec ? std::string("/tmp") : withoutTrailingSlash(system)) + "/" + s_appName + "-" +
-                      std::to_string(::getuid());
-    }
-    makeDirectories(s_temporary);
-    return s_temporary;
+        return (ec ? std::string("/tmp") : withoutTrailingSlash(system)) + "/" + s_appName + "-" +
+               std::to_string(::getuid());
+    });
 }
 
 void DeviceDirectories::setRoot(const std::string& root)
@@ -220,6 +219,16 @@ std::string DeviceDirectories::getAppStoreReceiptPath()
 unsigned DeviceDirectories::generation()
 {
     return s_generation.load();
+}
+
+bool DeviceDirectories::movedSince(unsigned* seen)
+{
+    const unsigned now = s_generation.load();
+    if (*seen == now) {
+        return false;
+    }
+    *seen = now;
+    return true;
 }
 
 } // namespace plat

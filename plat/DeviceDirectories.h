@@ -52,6 +52,9 @@ public:
 
     // Changes whenever a folder is set, so holders of paths can follow.
     static unsigned generation();
+    // Whether a folder was set since *seen was taken, bringing *seen up to
+    // date: a holder of a path keeps *seen and rebuilds its path on true.
+    static bool movedSince(unsigned* seen);
 };
 
 } // namespace plat

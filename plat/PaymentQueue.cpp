@@ -345,10 +345,9 @@ void load()
 void ensureLoaded()
 {
     State& s = state();
-    const unsigned generation = DeviceDirectories::generation();
-    if (!s.loaded || s.loadedGeneration != generation) {
+    const bool moved = DeviceDirectories::movedSince(&s.loadedGeneration);
+    if (!s.loaded || moved) {
         s.loaded = true;
-        s.loadedGeneration = generation;
         load();
     }
 }

@@ -43,10 +43,8 @@ std::string standardPath()
 SecureStore& SecureStore::standard()
 {
     static SecureStore store(standardPath());
-    unsigned generation = DeviceDirectories::generation();
     std::lock_guard<std::mutex> lock(store._mutex);
-    if (store._folderGeneration != generation) {
-        store._folderGeneration = generation;
+    if (DeviceDirectories::movedSince(&store._folderGeneration)) {
         store.retargetLocked(standardPath());
     }
     return store;

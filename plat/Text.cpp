@@ -44,4 +44,13 @@ bool isValidUtf8(const std::string& s)
     return true;
 }
 
+size_t lastCharacterStart(const std::string& text)
+{
+    size_t start = text.empty() ? 0 : text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xc0) == 0x80) {
+        --start;
+    }
+    return start;
+}
+
 } // namespace plat

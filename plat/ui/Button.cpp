@@ -16,6 +16,14 @@ void store(std::map<unsigned, T>& values, std::optional<T> value, unsigned state
     }
 }
 
+// The value set for exactly this state, or none.
+template <class T>
+const T* exactly(const std::map<unsigned, T>& values, unsigned state)
+{
+    auto it = values.find(state);
+    return it == values.end() ? nullptr : &it->second;
+}
+
 } // namespace
 
 Button::Button(ButtonType type) : _type(type), _titleLabel(std::make_shared<Label>())
@@ -31,21 +39,20 @@ template <class T>
 const T* Button::lookup(const std::map<unsigned, T>& values) const
 {
     const unsigned s = state();
-    if (auto it = values.find(s); it != values.end()) {
-        return &it->second;
+    if (const T* value = exactly(values, s)) {
+        return value;
     }
     if ((s & ControlState::Selected) != 0) {
-        if (auto it = values.find(ControlState::Selected); it != values.end()) {
-            return &it->second;
+        if (const T* value = exactly(values, ControlState::Selected)) {
+            return value;
         }
     }
     if ((s & ControlState::Disabled) != 0) {
-        if (auto it = values.find(ControlState::Disabled); it != values.end()) {
-            return &it->second;
+        if (const T* value = exactly(values, ControlState::Disabled)) {
+            return value;
         }
     }
-    auto it = values.find(ControlState::Normal);
-    return it == values.end() ? nullptr : &it->second;
+    return exactly(values, ControlState::Normal);
 }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state)
@@ -81,8 +88,7 @@ const std::vector<TextRun>* Button::currentTitleRuns() const
 
 const std::string* Button::title(unsigned state) const
 {
-    auto it = _titles.find(state);
-    return it == _titles.end() ? nullptr : &it->second;
+    return exactly(_titles, state);
 }
 
 std::string Button::currentTitle() const
@@ -111,8 +117,7 @@ void Button::setBackgroundImage(std::optional<Image> image, unsigned state)
 
 const Image* Button::backgroundImage(unsigned state) const
 {
-    auto it = _backgrounds.find(state);
-    return it == _backgrounds.end() ? nullptr : &it->second;
+    return exactly(_backgrounds, state);
 }
 
 const Image* Button::currentBackgroundImage() const
@@ -128,8 +133,7 @@ void Button::setImage(std::optional<Image> image, unsigned state)
 
 const Image* Button::image(unsigned state) const
 {
-    auto it = _images.find(state);
-    return it == _images.end() ? nullptr : &it->second;
+    return exactly(_images, state);
 }
 
 const Image* Button::currentImage() const

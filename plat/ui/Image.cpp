@@ -32,6 +32,25 @@ std::string fileBytes(const std::string& path, bool* ok)
     return *ok ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) : std::string();
 }
 
+// A file's picture, decoded by the reader given and named after the file.
+std::optional<Image> readFileWith(const std::string& path, std::string* error,
+                                  std::optional<Image> (*decoder)(const std::string&, std::string*))
+{
+    bool ok = false;
+    std::string bytes = fileBytes(path, &ok);
+    if (!ok) {
+        if (error) {
+            *error = "cannot open " + path;
+        }
+        return std::nullopt;
+    }
+    auto image = decoder(bytes, error);
+    if (image) {
+        image->setName(fileName(path));
+    }
+    return image;
+}
+
 } // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, double scale)
@@ -94,19 +113,7 @@ std::optional<Image> Image::decodePNG(const std::string& bytes, std::string* err
 
 std::optional<Image> Image::readPNG(const std::string& path, std::string* error)
 {
-    bool ok = false;
-    std::string bytes = fileBytes(path, &ok);
-    if (!ok) {
-        if (error) {
-            *error = "cannot open " + path;
-        }
-        return std::nullopt;
-    }
-    auto image = decodePNG(bytes, error);
-    if (image) {
-        image->setName(fileName(path));
-    }
-    return image;
+    return readFileWith(path, error, &Image::decodePNG);
 }
 
 std::optional<Image> Image::decode(const std::string& bytes, std::string* error)
@@ -120,19 +127,7 @@ std::optional<Image> Image::decode(const std::string& bytes, std::string* error)
 
 std::optional<Image> Image::read(const std::string& path, std::string* error)
 {
-    bool ok = false;
-    std::string bytes = fileBytes(path, &ok);
-    if (!ok) {
-        if (error) {
-            *error = "cannot open " + path;
-        }
-        return std::nullopt;
-    }
-    auto image = decode(bytes, error);
-    if (image) {
-        image->setName(fileName(path));
-    }
-    return image;
+    return readFileWith(path, error, &Image::decode);
 }
 
 bool Image::readPNGSize(const std::string& path, int* pixelWidth, int* pixelHeight)

@@ -1,5 +1,6 @@
 #include "plat/ui/TextField.h"
 
+#include "plat/Text.h"
 #include "plat/ui/TextMetrics.h"
 
 namespace plat::ui {
@@ -43,12 +44,7 @@ bool TextField::deleteBackward()
     if (_text.empty()) {
         return true;
     }
-    // One character: the UTF-8 continuation bytes go with their lead.
-    size_t end = _text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(_text[end]) & 0xc0) == 0x80) {
-        --end;
-    }
-    _text.erase(end);
+    _text.erase(lastCharacterStart(_text));
     invalidateIntrinsicContentSize();
     sendActionsForControlEvents(ControlEvent::EditingChanged);
     return true;

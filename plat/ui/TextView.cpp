@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plat/Text.h"
 #include "plat/ui/TextMetrics.h"
 
 namespace plat::ui {
@@ -61,10 +62,7 @@ bool TextView::deleteBackward()
     if (_text.empty()) {
         return true;
     }
-    size_t start = _text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(_text[start]) & 0xc0) == 0x80) {
-        --start;
-    }
+    const size_t start = lastCharacterStart(_text);
     std::shared_ptr<View> keep = weak_from_this().lock();
     auto d = delegate();
     if (d && !d->textViewShouldChangeTextInRange(*this, start, _text.size() - start, std::string())) {

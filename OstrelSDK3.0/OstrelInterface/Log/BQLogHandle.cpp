@@ -368,6 +368,19 @@ Text orEmpty(const Text& text)
     return text.value_or(std::string());
 }
 
+// The activity record of a step of a purchase through the store.
+BQLogMessage purchaseRecord(const char* action, const Text& productID, const Text& price, const Text& currency)
+{
+    BQLogMessage record;
+    record.actionType = std::string(action);
+    record.productID = productID;
+    record.price = price;
+    record.currency = currency;
+    record.comeform = BQParameters::comefrom();
+    record.channel = std::string("Apple");
+    return record;
+}
+
 } // namespace
 
 // Activity records.
@@ -442,14 +455,8 @@ void BQLogHandle::recordUserActivityDefaultMessage(BQLogMessage record)
 void BQLogHandle::recordStartBuyLogWithProductIDPriceCurrencySteps(const Text& productID, const Text& price,
                                                                    const Text& currency, const Text& steps)
 {
-    BQLogMessage record;
-    record.actionType = std::string("12");
+    BQLogMessage record = purchaseRecord("12", productID, price, currency);
     record.steps = steps;
-    record.productID = productID;
-    record.price = price;
-    record.currency = currency;
-    record.comeform = BQParameters::comefrom();
-    record.channel = std::string("Apple");
     recordUserActivityDefaultMessage(std::move(record));
 }
 
@@ -469,15 +476,9 @@ void BQLogHandle::recordUserPayLogWithProductIDPriceCurrencyReceiptOrder(const T
             plat::OutsideClient::AppAnalytics, "logEvent", "add_payment_info",
             Value::dict({{"item_name", productID ? Value(*productID) : Value()}, {"price", priceText}}));
     }
-    BQLogMessage record;
-    record.actionType = std::string("14");
-    record.productID = productID;
-    record.price = price;
-    record.currency = currency;
+    BQLogMessage record = purchaseRecord("14", productID, price, currency);
     record.receipt = receipt;
     record.cvOrderid = order;
-    record.comeform = BQParameters::comefrom();
-    record.channel = std::string("Apple");
     recordUserActivityDefaultMessage(std::move(record));
 }
 

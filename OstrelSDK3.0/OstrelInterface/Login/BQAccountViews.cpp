@@ -8,6 +8,7 @@
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -49,24 +50,14 @@ void BQAccountBaseView::buildAccountBase(const std::string& title)
     setUserInteractionEnabled(true);
     setImage(BQImageCenter::imagesNamedFromCustomBundle("bg-white.png"));
     _titleBarView = BQViewLayoutConstraint::addTitleBarWithTitle(*this, title);
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf]() {
-        if (auto self = std::dynamic_pointer_cast<BQAccountBaseView>(weakSelf.lock())) {
-            self->closeView();
-        }
-    });
+    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
+        *this, this, whileAlive(*this, &BQAccountBaseView::closeView));
     _bottomButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
     _bottomButton->setTitleColor(BQHexColor::colorWithHexString("#ffffff"), Normal);
     _bottomButton->titleLabel().setFont(BQLanguage::fontOfSize(20));
     _bottomButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("btn-orange-b.png"), Normal);
-    _bottomButton->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto self = std::dynamic_pointer_cast<BQAccountBaseView>(weakSelf.lock())) {
-                self->bottomButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _bottomButton->addTarget(this, whileAlive(*this, &BQAccountBaseView::bottomButtonAction),
+                             plat::ui::ControlEvent::TouchUpInside);
     // Placed by the frame until a window built on this one constrains it.
     addSubview(_bottomButton);
 }

@@ -79,12 +79,8 @@ void BQFindTypeView::build(const std::string& title, int bindActionType)
     buildAccountBase(title);
     // The choices finish this window; it has no bottom button.
     _bottomButton->removeFromSuperview();
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    _closeButton = BQViewLayoutConstraint::addCloseButtonWithTargetAction(*this, this, [weakSelf]() {
-        if (auto self = std::dynamic_pointer_cast<BQFindTypeView>(weakSelf.lock())) {
-            self->closeView();
-        }
-    });
+    _closeButton = BQViewLayoutConstraint::addCloseButtonWithTargetAction(
+        *this, this, whileAlive(*this, &BQFindTypeView::closeView));
 
     // The header: a line with the type label on it.
     _topLine = line(*this, "lin1.png");
@@ -179,12 +175,7 @@ void BQFindTypeView::phoneButtonAction()
     bind->setUID(_UID);
     bind->setRandomCode(_randomCode);
     bind->setPasswordActionType(passwordActionType());
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    bind->setPhoneCallback([weakSelf](const Value* reply, const plat::Error* error) {
-        if (auto self = std::dynamic_pointer_cast<BQFindTypeView>(weakSelf.lock())) {
-            self->finish(reply, error);
-        }
-    });
+    bind->setPhoneCallback(whileAlive(*this, &BQFindTypeView::finish));
     bind->initSubViews();
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*bind, this);
 }
@@ -194,12 +185,7 @@ void BQFindTypeView::emailButtionAction()
     auto bind = BQBindEmailView::create();
     bind->setUID(_UID);
     bind->setRandomCode(_randomCode);
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    bind->setEmailCallback([weakSelf](const Value* reply, const plat::Error* error) {
-        if (auto self = std::dynamic_pointer_cast<BQFindTypeView>(weakSelf.lock())) {
-            self->finish(reply, error);
-        }
-    });
+    bind->setEmailCallback(whileAlive(*this, &BQFindTypeView::finish));
     bind->initSubViews();
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*bind, this);
 }
@@ -228,12 +214,7 @@ void BQFindTypeView::facebookBind()
     if (!_memberHandle) {
         _memberHandle = BQMemberCenterHandle::create();
     }
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    _memberHandle->bindFacebookComplete([weakSelf](const Value* reply, const plat::Error* error) {
-        if (auto self = std::dynamic_pointer_cast<BQFindTypeView>(weakSelf.lock())) {
-            self->facebookBound(reply, error);
-        }
-    });
+    _memberHandle->bindFacebookComplete(whileAlive(*this, &BQFindTypeView::facebookBound));
 }
 
 void BQFindTypeView::facebookBound(const Value* reply, const plat::Error* error)

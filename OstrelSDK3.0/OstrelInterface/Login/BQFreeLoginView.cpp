@@ -13,6 +13,7 @@
 #include "Login/BQLoginView.h"
 #include "Login/BQSwitchLoginView.h"
 #include "Manager/BQRealManager.h"
+#include "Views/BQPictureView.h"
 #include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
@@ -97,10 +98,7 @@ void BQLoadingAlertView::build()
 
 std::shared_ptr<BQFreeloginAlert> BQFreeloginAlert::initWithImage(std::optional<plat::ui::Image> image)
 {
-    auto banner = std::make_shared<BQFreeloginAlert>();
-    banner->setImage(std::move(image));
-    banner->build();
-    return banner;
+    return builtOnPicture(std::move(image), &BQFreeloginAlert::build);
 }
 
 BQFreeloginAlert::~BQFreeloginAlert()
@@ -298,12 +296,7 @@ void BQFreeLoginView::freeLoginHandle()
         return;
     }
     _loginHandle = BQLoginHandle::create();
-    std::weak_ptr<BQFreeLoginView> weakSelf = std::static_pointer_cast<BQFreeLoginView>(shared_from_this());
-    _loginHandle->setHandleCallback([weakSelf](const Value* userInfo, const plat::Error* error) {
-        if (auto self = weakSelf.lock()) {
-            self->handleResult(userInfo, error);
-        }
-    });
+    _loginHandle->setHandleCallback(whileAlive(*this, &BQFreeLoginView::handleResult));
     _loginHandle->freeLogin();
 }
 

@@ -616,12 +616,7 @@ void BQLoginView::imageDidFinishSavingWithError(const plat::Error* error)
     auto prompt =
         BQPromptLabel::initWithTitle(localized(error == nullptr ? "visitorRecoverSaving" : "visitorRecoverSavingFail"));
     prompt->showInView(nullptr);
-    std::weak_ptr<BQPromptLabel> weakPrompt = prompt;
-    plat::MainLoop::postDelayed(1.5, [weakPrompt]() {
-        if (auto shown = weakPrompt.lock()) {
-            shown->removeFromSuperview();
-        }
-    });
+    plat::MainLoop::postDelayed(1.5, whileAlive(*prompt, &BQPromptLabel::removeFromSuperview));
 }
 
 void BQLoginView::showBindLoginViewWithResult(const Value& record)

@@ -9,6 +9,7 @@
 #include "Login/BQNewPasswordView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 
 namespace cv {
@@ -34,15 +35,8 @@ BQMemberForgetView::~BQMemberForgetView()
 std::shared_ptr<BQFindAccountView> BQMemberForgetView::panel(int type)
 {
     auto made = BQFindAccountView::initWithAccountType(type);
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    made->codeButton()->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto self = std::dynamic_pointer_cast<BQMemberForgetView>(weakSelf.lock())) {
-                self->codeButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    made->codeButton()->addTarget(this, whileAlive(*this, &BQMemberForgetView::codeButtonAction),
+                                  plat::ui::ControlEvent::TouchUpInside);
     const std::weak_ptr<plat::ui::TextFieldDelegate> delegate =
         std::static_pointer_cast<BQMemberForgetView>(shared_from_this());
     if (made->phoneAccount()) {
@@ -195,12 +189,7 @@ void BQMemberForgetView::handleVerifyCodeResult(const Value* reply, const plat::
 {
     if (reply == nullptr) {
         if (error != nullptr) {
-            std::weak_ptr<View> weakSelf = weak_from_this();
-            BQContactView::showForError(*error, false, [weakSelf]() {
-                if (auto self = std::dynamic_pointer_cast<BQMemberForgetView>(weakSelf.lock())) {
-                    self->codeButtonAction();
-                }
-            });
+            BQContactView::showForError(*error, false, whileAlive(*this, &BQMemberForgetView::codeButtonAction));
         }
         return;
     }
@@ -216,12 +205,7 @@ void BQMemberForgetView::bottomButtonAction()
 {
     endEditing(true);
     hideAreaList();
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    auto answered = [weakSelf](const Value* reply, const plat::Error* error) {
-        if (auto self = std::dynamic_pointer_cast<BQMemberForgetView>(weakSelf.lock())) {
-            self->handleCheckVerifyCodeResult(reply, error);
-        }
-    };
+    auto answered = whileAlive(*this, &BQMemberForgetView::handleCheckVerifyCodeResult);
     if (_selectedPhone) {
         const auto& phone = *_phoneAccountView->phoneAccount();
         const std::string number = phone.phoneField()->text();
@@ -252,11 +236,7 @@ void BQMemberForgetView::handleCheckVerifyCodeResult(const Value* reply, const p
     std::weak_ptr<View> weakSelf = weak_from_this();
     if (reply == nullptr) {
         if (error != nullptr) {
-            BQContactView::showForError(*error, true, [weakSelf]() {
-                if (auto self = std::dynamic_pointer_cast<BQMemberForgetView>(weakSelf.lock())) {
-                    self->bottomButtonAction();
-                }
-            });
+            BQContactView::showForError(*error, true, whileAlive(*this, &BQMemberForgetView::bottomButtonAction));
         }
         return;
     }

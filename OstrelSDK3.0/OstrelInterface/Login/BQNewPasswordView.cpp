@@ -12,6 +12,7 @@
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
 #include "Views/BQPromptLabel.h"
+#include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 
 namespace cv {
@@ -175,12 +176,7 @@ void BQNewPasswordView::handleVisitorRecoverandBindResult(const Value* reply, co
     auto keep = shared_from_this();
     if (reply == nullptr) {
         if (error != nullptr) {
-            std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-            BQContactView::showForError(*error, true, [weakSelf]() {
-                if (auto self = std::dynamic_pointer_cast<BQNewPasswordView>(weakSelf.lock())) {
-                    self->bottomButtonAction();
-                }
-            });
+            BQContactView::showForError(*error, true, whileAlive(*this, &BQNewPasswordView::bottomButtonAction));
         }
         return;
     }
@@ -243,11 +239,7 @@ void BQNewPasswordView::handleFindAccountPasswordResult(const Value* reply, cons
     std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
     if (reply == nullptr) {
         if (error != nullptr) {
-            BQContactView::showForError(*error, true, [weakSelf]() {
-                if (auto self = std::dynamic_pointer_cast<BQNewPasswordView>(weakSelf.lock())) {
-                    self->bottomButtonAction();
-                }
-            });
+            BQContactView::showForError(*error, true, whileAlive(*this, &BQNewPasswordView::bottomButtonAction));
         }
         return;
     }

@@ -8,6 +8,7 @@
 #include "Login/BQPasswordFindView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -79,12 +80,7 @@ void BQVisitorRecoverView::checked(const Value* reply, const plat::Error* error)
 {
     if (reply == nullptr) {
         if (error != nullptr) {
-            std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-            BQContactView::showForError(*error, true, [weakSelf]() {
-                if (auto self = std::dynamic_pointer_cast<BQVisitorRecoverView>(weakSelf.lock())) {
-                    self->bottomButtonAction();
-                }
-            });
+            BQContactView::showForError(*error, true, whileAlive(*this, &BQVisitorRecoverView::bottomButtonAction));
         }
         return;
     }

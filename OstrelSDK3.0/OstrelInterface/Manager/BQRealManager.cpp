@@ -21,6 +21,7 @@
 #include "Store/BQStoreHandle.h"
 #include "Store/BQStoreView.h"
 #include "Views/BQAlertView.h"
+#include "Views/BQTapAction.h"
 #include "plat/DefaultsStore.h"
 #include "plat/DeviceDirectories.h"
 #include "plat/Log.h"
@@ -67,22 +68,12 @@ BQRealManager::BQRealManager()
     _makers.memberCenter = [](ClosedBlock completion) {
         auto view = BQMemberCenterView::create();
         view->setCloseCallback(std::move(completion));
-        std::weak_ptr<BQMemberCenterView> weak = view;
-        return Window{view, [weak] {
-                          if (auto v = weak.lock()) {
-                              v->initSubViews();
-                          }
-                      }};
+        return Window{view, whileAlive(*view, &BQMemberCenterView::initSubViews)};
     };
     _makers.store = [](ResultBlock completion) {
         auto view = BQStoreView::create();
         view->setCallback(std::move(completion));
-        std::weak_ptr<BQStoreView> weak = view;
-        return Window{view, [weak] {
-                          if (auto v = weak.lock()) {
-                              v->initSubViews();
-                          }
-                      }};
+        return Window{view, whileAlive(*view, &BQStoreView::initSubViews)};
     };
     _services.addListen = [] { BQStoreHandle::sharedManagerWithView(nullptr).addListen(); };
     _services.repayback = [] { BQStoreHandle::sharedManagerWithView(nullptr).repayback(); };

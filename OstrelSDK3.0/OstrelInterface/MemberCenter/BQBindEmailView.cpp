@@ -17,6 +17,7 @@
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQLoading.h"
 #include "Views/BQPromptLabel.h"
+#include "Views/BQTapAction.h"
 #include "plat/DeviceInfo.h"
 #include "plat/ScreenSettings.h"
 
@@ -263,12 +264,7 @@ void BQBindEmailView::handleBindResultAndError(const Value* reply, const plat::E
 
 void BQBindEmailView::offerRetry(const plat::Error& error, bool withoutLogin)
 {
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    BQContactView::showForError(error, withoutLogin, [weakSelf] {
-        if (auto self = std::dynamic_pointer_cast<BQBindEmailView>(weakSelf.lock())) {
-            self->confirmButtonAction();
-        }
-    });
+    BQContactView::showForError(error, withoutLogin, whileAlive(*this, &BQBindEmailView::confirmButtonAction));
 }
 
 void BQBindEmailView::tell(const Value* reply, const plat::Error* error)

@@ -11,6 +11,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 
 namespace cv {
@@ -50,15 +51,8 @@ void BQBindPhoneView::initSubViews()
         std::static_pointer_cast<BQBindPhoneView>(shared_from_this());
     _phoneView->phoneAccount()->phoneField()->setDelegate(delegate);
     _phoneView->codeField()->inputField()->setDelegate(delegate);
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    _phoneView->codeButton()->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
-                self->codeButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _phoneView->codeButton()->addTarget(this, whileAlive(*this, &BQBindPhoneView::codeButtonAction),
+                                        plat::ui::ControlEvent::TouchUpInside);
     _countdown = std::make_unique<BQCodeCountdown>(_phoneView->codeButton());
 
     _bottomButton->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -121,12 +115,7 @@ void BQBindPhoneView::codeAnswered(const Value* reply, const plat::Error* error)
 {
     if (reply == nullptr) {
         if (error != nullptr) {
-            std::weak_ptr<View> weakSelf = weak_from_this();
-            BQContactView::showForError(*error, !_UID.empty(), [weakSelf]() {
-                if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
-                    self->codeButtonAction();
-                }
-            });
+            BQContactView::showForError(*error, !_UID.empty(), whileAlive(*this, &BQBindPhoneView::codeButtonAction));
         }
         return;
     }
@@ -177,12 +166,8 @@ void BQBindPhoneView::codeChecked(const Value* reply, const plat::Error* error)
         // A lost check is offered again like every other step, rather than
         // leaving the player with no word at all.
         if (error != nullptr) {
-            std::weak_ptr<View> weakSelf = weak_from_this();
-            BQContactView::showForError(*error, !_UID.empty(), [weakSelf]() {
-                if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
-                    self->bindPhoneButtonAction();
-                }
-            });
+            BQContactView::showForError(*error, !_UID.empty(),
+                                        whileAlive(*this, &BQBindPhoneView::bindPhoneButtonAction));
         }
         return;
     }
@@ -218,11 +203,7 @@ void BQBindPhoneView::phoneBound(const Value* reply, const plat::Error* error)
     std::weak_ptr<View> weakSelf = weak_from_this();
     if (reply == nullptr) {
         if (error != nullptr) {
-            BQContactView::showForError(*error, !_UID.empty(), [weakSelf]() {
-                if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
-                    self->bindPhoneAction();
-                }
-            });
+            BQContactView::showForError(*error, !_UID.empty(), whileAlive(*this, &BQBindPhoneView::bindPhoneAction));
         }
         return;
     }

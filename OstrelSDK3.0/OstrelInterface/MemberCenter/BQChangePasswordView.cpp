@@ -11,6 +11,7 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
+#include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 
 namespace cv {
@@ -72,12 +73,8 @@ void BQChangePasswordView::initSubViews()
     _fieldHeight = scaled(50);
     BQViewLayoutConstraint::addWhiteBackground(*this);
     _titleBarView = BQViewLayoutConstraint::addTitleBarWithTitle(*this, localized("changePassword"));
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
-        if (auto self = std::static_pointer_cast<BQChangePasswordView>(weakSelf.lock())) {
-            self->close();
-        }
-    });
+    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
+        *this, this, whileAlive(*this, &BQChangePasswordView::close));
 
     using plat::ui::ReturnKeyType;
     _oldPasswordView = addField("inputoldPassword", ReturnKeyType::Next, nullptr, scaled(60));
@@ -96,14 +93,8 @@ void BQChangePasswordView::initSubViews()
     addConstraint(equal(*_confirmButton, Attribute::Right, this, Attribute::Right, -_margin));
     addConstraint(equal(*_confirmButton, Attribute::Top, _confirmPasswordView.get(), Attribute::Bottom, scaled(8)));
     _confirmButton->addConstraint(equalTo(*_confirmButton, Attribute::Height, height));
-    _confirmButton->addTarget(
-        this,
-        [weakSelf] {
-            if (auto self = std::static_pointer_cast<BQChangePasswordView>(weakSelf.lock())) {
-                self->confirmButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _confirmButton->addTarget(this, whileAlive(*this, &BQChangePasswordView::confirmButtonAction),
+                              plat::ui::ControlEvent::TouchUpInside);
 }
 
 bool BQChangePasswordView::textFieldShouldBeginEditing(plat::ui::TextField& field)
@@ -158,13 +149,8 @@ void BQChangePasswordView::confirmButtonAction()
         _handle->handleClose();
     }
     _handle = BQMemberCenterHandle::create();
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    _handle->changeOldPasswordWithNewPasswordComplete(
-        oldPassword, newPassword, [weakSelf](const Value* reply, const plat::Error* error) {
-            if (auto self = std::static_pointer_cast<BQChangePasswordView>(weakSelf.lock())) {
-                self->changed(reply, error);
-            }
-        });
+    _handle->changeOldPasswordWithNewPasswordComplete(oldPassword, newPassword,
+                                                      whileAlive(*this, &BQChangePasswordView::changed));
 }
 
 void BQChangePasswordView::changed(const Value* reply, const plat::Error* error)
@@ -185,12 +171,7 @@ void BQChangePasswordView::changed(const Value* reply, const plat::Error* error)
         return;
     }
     if (error != nullptr) {
-        std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-        BQContactView::showForError(*error, false, [weakSelf] {
-            if (auto self = std::static_pointer_cast<BQChangePasswordView>(weakSelf.lock())) {
-                self->confirmButtonAction();
-            }
-        });
+        BQContactView::showForError(*error, false, whileAlive(*this, &BQChangePasswordView::confirmButtonAction));
     }
 }
 

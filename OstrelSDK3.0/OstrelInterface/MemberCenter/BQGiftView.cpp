@@ -13,6 +13,8 @@
 #include "Network/BQImageLoader.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQCopyButton.h"
+#include "Views/BQReusedCell.h"
+#include "Views/BQTapAction.h"
 #include "plat/Pasteboard.h"
 
 namespace cv {
@@ -191,12 +193,7 @@ BQReceiveCell::BQReceiveCell(std::string reuseIdentifier)
         above = label.get();
     }
 
-    auto line = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle("line2.png"));
-    layout::addConstrained(content, line);
-    content.addConstraint(equal(*line, Attribute::Left, &content, Attribute::Left));
-    content.addConstraint(equal(*line, Attribute::Right, &content, Attribute::Right));
-    content.addConstraint(equal(*line, Attribute::Bottom, &content, Attribute::Bottom));
-    line->addConstraint(equalTo(*line, Attribute::Height, 0.6));
+    addRowDivider(content);
 }
 
 void BQReceiveCell::setTitleString(const std::string& title)
@@ -238,12 +235,8 @@ std::shared_ptr<BQGiftReceiveView> BQGiftReceiveView::initWithPackId(const Value
     window->_margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*window);
     BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("obtainingrecord"));
-    std::weak_ptr<BQGiftReceiveView> weakWindow = window;
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow] {
-        if (auto w = weakWindow.lock()) {
-            w->close();
-        }
-    });
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(),
+                                                               whileAlive(*window, &BQGiftReceiveView::close));
     BQViewLayoutConstraint::showActivity(*window);
     window->_packDic = package;
     const Value* id = package.find("id");
@@ -316,11 +309,7 @@ std::optional<double> BQGiftReceiveView::tableViewHeightForRowAtIndexPath(plat::
 std::shared_ptr<plat::ui::TableViewCell>
 BQGiftReceiveView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
 {
-    const std::string identifier = "cellRow_" + std::to_string(path.row);
-    auto cell = std::dynamic_pointer_cast<BQReceiveCell>(table.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = std::make_shared<BQReceiveCell>(identifier);
-    }
+    auto cell = rowCell<BQReceiveCell>(table, path);
     cell->setActiveOver(_acitveOver);
     cell->setTitleString(descriptionOf(_packDic.find("packageName")));
     cell->setContent(descriptionOf(_packDic.find("content")));

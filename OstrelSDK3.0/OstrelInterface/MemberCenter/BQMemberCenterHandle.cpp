@@ -58,6 +58,18 @@ std::shared_ptr<BQURLSession> dataCall(const BQRequest& request, const char* met
         });
 }
 
+// A call whose reply or error goes to the caller as it comes, when the
+// caller listens.
+std::shared_ptr<BQURLSession> plainCall(const BQRequest& request, BQMemberCenterHandle::Complete complete)
+{
+    return BQURLSession::sessionWithRequestComplete(
+        request, [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
+            if (complete) {
+                complete(reply, error);
+            }
+        });
+}
+
 } // namespace
 
 std::shared_ptr<BQMemberCenterHandle> BQMemberCenterHandle::create()
@@ -243,37 +255,20 @@ void BQMemberCenterHandle::cancelFacebookBinding()
 void BQMemberCenterHandle::changeOldPasswordWithNewPasswordComplete(const Text& oldPassword, const Text& newPassword,
                                                                     Complete complete)
 {
-    _changePasswordSession = BQURLSession::sessionWithRequestComplete(
-        BQRequest::changePwdRequestNewPwd(oldPassword, newPassword),
-        [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
-            if (complete) {
-                complete(reply, error);
-            }
-        });
+    _changePasswordSession =
+        plainCall(BQRequest::changePwdRequestNewPwd(oldPassword, newPassword), std::move(complete));
 }
 
 void BQMemberCenterHandle::getPhoneVerifyCodeWithPhoneAndAreaCodeComplete(const Text& phone, const Text& areaCode,
                                                                           Complete complete)
 {
-    _verifySession = BQURLSession::sessionWithRequestComplete(
-        BQRequest::verifyCodeWithPhoneAndAreaCode(phone, areaCode),
-        [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
-            if (complete) {
-                complete(reply, error);
-            }
-        });
+    _verifySession = plainCall(BQRequest::verifyCodeWithPhoneAndAreaCode(phone, areaCode), std::move(complete));
 }
 
 void BQMemberCenterHandle::checkPhoneVerifyCodeWithPhoneAndAreaCodeComplete(const Text& smsCode, const Text& phone,
                                                                             const Text& areaCode, Complete complete)
 {
-    BQURLSession::sessionWithRequestComplete(
-        BQRequest::checkSMSCodeWithPhoneAndArea(smsCode, phone, areaCode),
-        [complete = std::move(complete)](const Value* reply, const plat::Error* error) {
-            if (complete) {
-                complete(reply, error);
-            }
-        });
+    plainCall(BQRequest::checkSMSCodeWithPhoneAndArea(smsCode, phone, areaCode), std::move(complete));
 }
 
 } // namespace cv

@@ -7,53 +7,35 @@
 #include "MemberCenter/BQSystemMessageView.h"
 #include "MemberCenter/BQWebMessageView.h"
 #include "Store/BQOrderInquiryView.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
 namespace {
 
+// A window whose content is built once it is placed, if it still lives then.
+template <class Window>
+BQMemberCenterMakers::Window builtWhenPlaced(const std::shared_ptr<Window>& window)
+{
+    return BQMemberCenterMakers::Window{window, whileAlive(*window, &Window::initSubViews)};
+}
+
 // The makers the SDK itself has; the others are installed by their parts.
 BQMemberCenterMakers builtIn()
 {
     BQMemberCenterMakers makers;
-    makers.orderInquiry = [] {
-        auto window = BQOrderInquiryView::create();
-        std::weak_ptr<BQOrderInquiryView> weakWindow = window;
-        return BQMemberCenterMakers::Window{window, [weakWindow] {
-                                                if (auto w = weakWindow.lock()) {
-                                                    w->initSubViews();
-                                                }
-                                            }};
-    };
-    makers.changePassword = [] {
-        auto window = BQChangePasswordView::create();
-        std::weak_ptr<BQChangePasswordView> weakWindow = window;
-        return BQMemberCenterMakers::Window{window, [weakWindow] {
-                                                if (auto w = weakWindow.lock()) {
-                                                    w->initSubViews();
-                                                }
-                                            }};
-    };
+    makers.orderInquiry = [] { return builtWhenPlaced(BQOrderInquiryView::create()); };
+    makers.changePassword = [] { return builtWhenPlaced(BQChangePasswordView::create()); };
     makers.bindPhone = [](bool emailBound) {
         auto window = BQBindPhoneView::create();
         window->setIsBindedEmail(emailBound);
         window->setPasswordActionType(BQNewPasswordView::kTypeMemberCenterBind);
-        std::weak_ptr<BQBindPhoneView> weakWindow = window;
-        return BQMemberCenterMakers::Window{window, [weakWindow] {
-                                                if (auto w = weakWindow.lock()) {
-                                                    w->initSubViews();
-                                                }
-                                            }};
+        return builtWhenPlaced(window);
     };
     makers.bindEmail = [](bool phoneBound) {
         auto window = BQBindEmailView::create();
         window->setIsBinded(phoneBound);
-        std::weak_ptr<BQBindEmailView> weakWindow = window;
-        return BQMemberCenterMakers::Window{window, [weakWindow] {
-                                                if (auto w = weakWindow.lock()) {
-                                                    w->initSubViews();
-                                                }
-                                            }};
+        return builtWhenPlaced(window);
     };
     makers.systemMessage = [](const Value& news) {
         auto window = BQSystemMessageView::create();

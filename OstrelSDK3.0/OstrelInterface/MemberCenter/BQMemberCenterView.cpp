@@ -16,6 +16,7 @@
 #include "Manager/BQRealManager.h"
 #include "MemberCenter/BQMemberCenterMakers.h"
 #include "Service/BQServiceView.h"
+#include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
 
@@ -79,12 +80,8 @@ std::shared_ptr<BQMemberCenterView> BQMemberCenterView::create()
     BQViewLayoutConstraint::addWhiteBackground(*window);
     window->_titleBar =
         BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("MemberCenter"));
-    std::weak_ptr<BQMemberCenterView> weakWindow = window;
-    BQViewLayoutConstraint::addCloseButtonWithTargetAction(*window, window.get(), [weakWindow] {
-        if (auto w = weakWindow.lock()) {
-            w->closeButtonAction();
-        }
-    });
+    BQViewLayoutConstraint::addCloseButtonWithTargetAction(*window, window.get(),
+                                                           whileAlive(*window, &BQMemberCenterView::closeButtonAction));
     window->_handle = BQMemberCenterHandle::create();
     window->addUserView();
     window->_bindView = BQUserBindView::create();
@@ -196,15 +193,8 @@ void BQMemberCenterView::addLogoutButton()
     _logoutButton = stripButton(*_userView, "mem-off.png", BQLanguage::languageStringWithKey("exit"),
                                 BQLanguage::fontSizeCHENINTHKO(10, 6, 6, 10, 10));
     _userView->addConstraint(equal(*_logoutButton, Attribute::Right, _userView.get(), Attribute::Right, -_margin));
-    auto weak = weakSelf();
-    _logoutButton->addTarget(
-        this,
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->logoutButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _logoutButton->addTarget(this, whileAlive(*this, &BQMemberCenterView::logoutButtonAction),
+                             plat::ui::ControlEvent::TouchUpInside);
 }
 
 void BQMemberCenterView::addNewsButton()
@@ -214,15 +204,8 @@ void BQMemberCenterView::addNewsButton()
         *_userView, "mem-inf.png", debug ? std::string("Debug") : BQLanguage::languageStringWithKey("message"),
         debug ? BQLanguage::fontOfSize(8) : BQLanguage::fontSizeCHENINTHKO(10, 10, 10, 8, 10));
     _userView->addConstraint(equal(*_newsButton, Attribute::Right, _logoutButton.get(), Attribute::Left, -_margin));
-    auto weak = weakSelf();
-    _newsButton->addTarget(
-        this,
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->newsAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _newsButton->addTarget(this, whileAlive(*this, &BQMemberCenterView::newsAction),
+                           plat::ui::ControlEvent::TouchUpInside);
 }
 
 void BQMemberCenterView::addUserIdLabel()

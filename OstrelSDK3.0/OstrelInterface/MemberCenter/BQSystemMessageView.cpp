@@ -8,6 +8,8 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "MemberCenter/BQMemberCenterView.h"
+#include "Views/BQReusedCell.h"
+#include "Views/BQTapAction.h"
 #include "plat/ui/TextMetrics.h"
 
 namespace cv {
@@ -181,12 +183,8 @@ void BQMessageDetailView::initSubViewsWithNews(const Value& news)
     _margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*this);
     BQViewLayoutConstraint::addTitleBarWithTitle(*this, localized("systemmessage"));
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
-        if (auto self = std::static_pointer_cast<BQMessageDetailView>(weakSelf.lock())) {
-            self->close();
-        }
-    });
+    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
+        *this, this, whileAlive(*this, &BQMessageDetailView::close));
     auto span = [this](plat::ui::View& view, plat::ui::View& in, double inset) {
         in.addConstraint(equal(view, Attribute::Left, &in, Attribute::Left, inset));
         in.addConstraint(equal(view, Attribute::Right, &in, Attribute::Right, -inset));
@@ -250,12 +248,8 @@ void BQSystemMessageView::initSubViewsWithArray(const Value& news)
     _margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*this);
     BQViewLayoutConstraint::addTitleBarWithTitle(*this, localized("systemmessage"));
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
-        if (auto self = std::static_pointer_cast<BQSystemMessageView>(weakSelf.lock())) {
-            self->close();
-        }
-    });
+    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
+        *this, this, whileAlive(*this, &BQSystemMessageView::close));
     auto self = std::static_pointer_cast<BQSystemMessageView>(shared_from_this());
     _tableView = BQViewLayoutConstraint::addContentTableView(*this, self, self, _margin);
 }
@@ -291,12 +285,11 @@ std::optional<double> BQSystemMessageView::tableViewHeightForRowAtIndexPath(plat
 std::shared_ptr<plat::ui::TableViewCell>
 BQSystemMessageView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
 {
-    const std::string identifier = "cellRow_" + std::to_string(path.row);
-    auto cell = std::dynamic_pointer_cast<BQMessageListCell>(table.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = BQMessageListCell::initWithStyleReuseIdentifier(plat::ui::TableViewCellStyle::Default, identifier);
-        cell->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
-    }
+    auto cell = rowCell<BQMessageListCell>(table, path, [](const std::string& identifier) {
+        auto made = BQMessageListCell::initWithStyleReuseIdentifier(plat::ui::TableViewCellStyle::Default, identifier);
+        made->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
+        return made;
+    });
     const Value* news = newsAt(path.row);
     const Value empty = Value::dict({});
     const Value& record = news && news->isDict() ? *news : empty;

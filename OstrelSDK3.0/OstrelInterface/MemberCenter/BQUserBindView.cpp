@@ -11,6 +11,7 @@
 #include "MemberCenter/BQMemberCenterMakers.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQCustomAlertView.h"
+#include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/ui/Button.h"
 
@@ -34,6 +35,24 @@ std::shared_ptr<plat::ui::Label> centredRowLabel(plat::ui::View& parent)
     layout::addConstrained(parent, label);
     parent.addConstraint(equal(*label, Attribute::CenterY, &parent, Attribute::CenterY));
     return label;
+}
+
+// A window binding one kind of contact, told whether the other kind is
+// bound already; `what` names it in the log when none is installed.
+void openBindWindow(const std::function<BQMemberCenterMakers::Window(bool)>& maker, const char* what, bool otherBound,
+                    plat::ui::View* over)
+{
+    if (!maker) {
+        plat::log("BQUserBindView: no %s window is installed", what);
+        return;
+    }
+    BQMemberCenterMakers::Window window = maker(otherBound);
+    if (window.initSubViews) {
+        window.initSubViews();
+    }
+    if (window.view) {
+        BQViewLayoutConstraint::addToSuperViewWithContentSize(*window.view, over);
+    }
 }
 
 } // namespace
@@ -222,18 +241,7 @@ void BQUserBindView::phoneBindAction()
         return;
     }
     refreshBindStatus();
-    const auto& maker = BQMemberCenterMakers::shared().bindPhone;
-    if (!maker) {
-        plat::log("BQUserBindView: no bind-phone window is installed");
-        return;
-    }
-    BQMemberCenterMakers::Window window = maker(_isBindEmail);
-    if (window.initSubViews) {
-        window.initSubViews();
-    }
-    if (window.view) {
-        BQViewLayoutConstraint::addToSuperViewWithContentSize(*window.view, superview());
-    }
+    openBindWindow(BQMemberCenterMakers::shared().bindPhone, "bind-phone", _isBindEmail, superview());
 }
 
 void BQUserBindView::emailBindAction()
@@ -242,18 +250,7 @@ void BQUserBindView::emailBindAction()
         return;
     }
     refreshBindStatus();
-    const auto& maker = BQMemberCenterMakers::shared().bindEmail;
-    if (!maker) {
-        plat::log("BQUserBindView: no bind-e-mail window is installed");
-        return;
-    }
-    BQMemberCenterMakers::Window window = maker(_isBindPhone);
-    if (window.initSubViews) {
-        window.initSubViews();
-    }
-    if (window.view) {
-        BQViewLayoutConstraint::addToSuperViewWithContentSize(*window.view, superview());
-    }
+    openBindWindow(BQMemberCenterMakers::shared().bindEmail, "bind-e-mail", _isBindPhone, superview());
 }
 
 void BQUserBindView::facebookBindAction()
@@ -282,12 +279,7 @@ void BQUserBindView::facebookBind()
     if (!_memberHandle) {
         _memberHandle = BQMemberCenterHandle::create();
     }
-    std::weak_ptr<BQUserBindView> weakSelf = std::static_pointer_cast<BQUserBindView>(shared_from_this());
-    _memberHandle->bindFacebookComplete([weakSelf](const Value* reply, const plat::Error* error) {
-        if (auto self = weakSelf.lock()) {
-            self->facebookBindResult(reply, error);
-        }
-    });
+    _memberHandle->bindFacebookComplete(whileAlive(*this, &BQUserBindView::facebookBindResult));
 }
 
 void BQUserBindView::facebookBindResult(const Value* reply, const plat::Error* error)

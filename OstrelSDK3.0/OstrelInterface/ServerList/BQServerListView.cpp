@@ -426,12 +426,7 @@ BQRealManager::Window BQServerListView::windowMaker(Callback callback)
 {
     auto window = create();
     window->setCallback(std::move(callback));
-    std::weak_ptr<BQServerListView> weakWindow = window;
-    return BQRealManager::Window{window, [weakWindow]() {
-                                     if (auto w = weakWindow.lock()) {
-                                         w->initSubViews();
-                                     }
-                                 }};
+    return BQRealManager::Window{window, whileAlive(*window, &BQServerListView::initSubViews)};
 }
 
 void BQServerListView::initSubViews()
@@ -439,11 +434,8 @@ void BQServerListView::initSubViews()
     BQViewLayoutConstraint::addWhiteBackground(*this);
     BQViewLayoutConstraint::addTitleBarWithTitle(*this, BQLanguage::languageStringWithKey("Chooseserver"));
     std::weak_ptr<BQServerListView> weakSelf = std::static_pointer_cast<BQServerListView>(shared_from_this());
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf]() {
-        if (auto self = weakSelf.lock()) {
-            self->backButtonAction();
-        }
-    });
+    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
+        *this, this, whileAlive(*this, &BQServerListView::backButtonAction));
 
     // The closing block of both views: the owner hears the choice, then
     // every window closes.

@@ -19,6 +19,7 @@
 #include "Service/BQServiceOnlineView.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQPictureView.h"
 #include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/TapGestureRecognizer.h"
@@ -50,10 +51,7 @@ Text messageOf(const Value& reply)
 std::shared_ptr<BQQuestionTypeSelectView>
 BQQuestionTypeSelectView::initWithImage(std::optional<plat::ui::Image> background)
 {
-    auto chooser = std::make_shared<BQQuestionTypeSelectView>();
-    chooser->setImage(std::move(background));
-    chooser->build();
-    return chooser;
+    return builtOnPicture(std::move(background), &BQQuestionTypeSelectView::build);
 }
 
 BQQuestionTypeSelectView::~BQQuestionTypeSelectView()
@@ -105,14 +103,8 @@ void BQQuestionTypeSelectView::getTypeData()
         _retryTimer->invalidate();
         _retryTimer.reset();
     }
-    std::weak_ptr<BQQuestionTypeSelectView> weakSelf =
-        std::static_pointer_cast<BQQuestionTypeSelectView>(shared_from_this());
-    _dataSession = BQURLSession::sessionWithRequestComplete(BQRequest::qaTypeRequest(),
-                                                            [weakSelf](const Value* reply, const plat::Error* error) {
-                                                                if (auto self = weakSelf.lock()) {
-                                                                    self->handleTypeReply(reply, error);
-                                                                }
-                                                            });
+    _dataSession = BQURLSession::sessionWithRequestComplete(
+        BQRequest::qaTypeRequest(), whileAlive(*this, &BQQuestionTypeSelectView::handleTypeReply));
 }
 
 void BQQuestionTypeSelectView::handleTypeReply(const Value* reply, const plat::Error* error)
@@ -272,10 +264,7 @@ void BQQuestionTypeSelectView::tableViewDidSelectRowAtIndexPath(plat::ui::TableV
 
 std::shared_ptr<BQNewQuestionBottomView> BQNewQuestionBottomView::initWithImage(std::optional<plat::ui::Image> bar)
 {
-    auto view = std::make_shared<BQNewQuestionBottomView>();
-    view->setImage(std::move(bar));
-    view->build();
-    return view;
+    return builtOnPicture(std::move(bar), &BQNewQuestionBottomView::build);
 }
 
 void BQNewQuestionBottomView::build()
@@ -382,12 +371,8 @@ std::shared_ptr<BQNewQuestionView> BQNewQuestionView::create()
     form->_margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*form);
     BQViewLayoutConstraint::addTitleBarWithTitle(*form, BQLanguage::languageStringWithKey("OnlineService"));
-    std::weak_ptr<BQNewQuestionView> weakForm = form;
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*form, form.get(), [weakForm] {
-        if (auto f = weakForm.lock()) {
-            f->close();
-        }
-    });
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*form, form.get(),
+                                                               whileAlive(*form, &BQNewQuestionView::close));
     return form;
 }
 

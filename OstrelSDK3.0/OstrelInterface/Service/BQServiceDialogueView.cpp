@@ -20,6 +20,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQPictureView.h"
 #include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 #include "plat/TextCodec.h"
@@ -93,29 +94,17 @@ bool validUTF8(const std::string& bytes)
 std::shared_ptr<BQServiceDialogueInputView>
 BQServiceDialogueInputView::initWithImage(std::optional<plat::ui::Image> bar)
 {
-    auto view = std::make_shared<BQServiceDialogueInputView>();
-    view->setImage(std::move(bar));
-    view->build();
-    return view;
+    return builtOnPicture(std::move(bar), &BQServiceDialogueInputView::build);
 }
 
 void BQServiceDialogueInputView::build()
 {
     _margin = scaled(10);
     setUserInteractionEnabled(true);
-    std::weak_ptr<BQServiceDialogueInputView> weakSelf =
-        std::static_pointer_cast<BQServiceDialogueInputView>(shared_from_this());
-
-    auto call = [weakSelf](void (BQServiceDialogueInputView::*action)()) {
-        return [weakSelf, action] {
-            if (auto self = weakSelf.lock()) {
-                (self.get()->*action)();
-            }
-        };
-    };
-    BQMessageBarButtons buttons = addMessageBarButtons(*this, BQImageSize::getImageHeight(image()), _margin,
-                                                       call(&BQServiceDialogueInputView::imagePickerButtonAction),
-                                                       call(&BQServiceDialogueInputView::commitButtonAction));
+    BQMessageBarButtons buttons =
+        addMessageBarButtons(*this, BQImageSize::getImageHeight(image()), _margin,
+                             whileAlive(*this, &BQServiceDialogueInputView::imagePickerButtonAction),
+                             whileAlive(*this, &BQServiceDialogueInputView::commitButtonAction));
     _imagePickerButton = std::move(buttons.picker);
     _commitButton = std::move(buttons.submit);
 
@@ -242,26 +231,16 @@ std::shared_ptr<BQServiceDialogueView> BQServiceDialogueView::initWithQpidAndSta
                                                                                     std::string status)
 {
     auto panel = std::make_shared<BQServiceDialogueView>();
-    std::weak_ptr<BQServiceDialogueView> weak = panel;
     auto& center = plat::NotificationCenter::defaultCenter();
-    center.addObserver(panel.get(), plat::ui::kKeyboardWillShowNotification, [weak](const plat::Notification& n) {
-        if (auto p = weak.lock()) {
-            p->keyboardWillShow(n);
-        }
-    });
-    center.addObserver(panel.get(), plat::ui::kKeyboardWillHideNotification, [weak](const plat::Notification& n) {
-        if (auto p = weak.lock()) {
-            p->keyboardWillHide(n);
-        }
-    });
+    center.addObserver(panel.get(), plat::ui::kKeyboardWillShowNotification,
+                       whileAlive(*panel, &BQServiceDialogueView::keyboardWillShow));
+    center.addObserver(panel.get(), plat::ui::kKeyboardWillHideNotification,
+                       whileAlive(*panel, &BQServiceDialogueView::keyboardWillHide));
     panel->_margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*panel);
     BQViewLayoutConstraint::addTitleBarWithTitle(*panel, BQLanguage::languageStringWithKey("OnlineService"));
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*panel, panel.get(), [weak] {
-        if (auto p = weak.lock()) {
-            p->closeAction();
-        }
-    });
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*panel, panel.get(),
+                                                               whileAlive(*panel, &BQServiceDialogueView::closeAction));
     panel->_qpid = std::move(qpid);
     panel->_status = std::move(status);
     BQViewLayoutConstraint::showActivity(*panel);
@@ -292,13 +271,8 @@ void BQServiceDialogueView::getDialogueData()
     if (_dialogueSession) {
         _dialogueSession->cancelSession();
     }
-    auto weak = weakSelf();
     _dialogueSession = BQURLSession::sessionWithRequestComplete(BQRequest::answerListRequest(Text(_qpid)),
-                                                                [weak](const Value* reply, const plat::Error* error) {
-                                                                    if (auto self = weak.lock()) {
-                                                                        self->handleReply(reply, error);
-                                                                    }
-                                                                });
+                                                                whileAlive(*this, &BQServiceDialogueView::handleReply));
 }
 
 void BQServiceDialogueView::handleReply(const Value* reply, const plat::Error* error)
@@ -403,12 +377,7 @@ void BQServiceDialogueView::initSubViews()
 
 void BQServiceDialogueView::scrollSoon(double seconds)
 {
-    auto weak = weakSelf();
-    plat::MainLoop::postDelayed(seconds, [weak] {
-        if (auto self = weak.lock()) {
-            self->scrolltoBottom();
-        }
-    });
+    plat::MainLoop::postDelayed(seconds, whileAlive(*this, &BQServiceDialogueView::scrolltoBottom));
 }
 
 void BQServiceDialogueView::scrolltoBottom()

@@ -11,6 +11,8 @@
 #include "Foundation/BQPublicFunction.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQCopyButton.h"
+#include "Views/BQReusedCell.h"
+#include "Views/BQTapAction.h"
 #include "plat/Pasteboard.h"
 
 namespace cv {
@@ -54,12 +56,7 @@ BQServiceEmailCell::BQServiceEmailCell(std::string reuseIdentifier)
     content.addConstraint(equal(*_titleLabel, Attribute::Top, &content, Attribute::Top, _margin));
     content.addConstraint(equal(*_titleLabel, Attribute::Bottom, &content, Attribute::Bottom, -_margin));
 
-    auto line = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle("line2.png"));
-    layout::addConstrained(content, line);
-    content.addConstraint(equal(*line, Attribute::Left, &content, Attribute::Left));
-    content.addConstraint(equal(*line, Attribute::Right, &content, Attribute::Right));
-    content.addConstraint(equal(*line, Attribute::Bottom, &content, Attribute::Bottom));
-    line->addConstraint(equalTo(*line, Attribute::Height, 0.6));
+    addRowDivider(content);
 }
 
 void BQServiceEmailCell::setTitleString(const std::string& title)
@@ -97,12 +94,8 @@ void BQServiceEmailView::initSubViews()
     _margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*this);
     BQViewLayoutConstraint::addTitleBarWithTitle(*this, BQLanguage::languageStringWithKey("ServiceEmail"));
-    std::weak_ptr<BQServiceEmailView> weakSelf = std::static_pointer_cast<BQServiceEmailView>(shared_from_this());
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf] {
-        if (auto self = weakSelf.lock()) {
-            self->close();
-        }
-    });
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this,
+                                                               whileAlive(*this, &BQServiceEmailView::close));
 
     auto self = std::static_pointer_cast<BQServiceEmailView>(shared_from_this());
     _tableView =
@@ -130,11 +123,7 @@ std::optional<double> BQServiceEmailView::tableViewHeightForRowAtIndexPath(plat:
 std::shared_ptr<plat::ui::TableViewCell>
 BQServiceEmailView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
 {
-    const std::string identifier = "cellRow_" + std::to_string(path.row);
-    auto cell = std::dynamic_pointer_cast<BQServiceEmailCell>(table.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = std::make_shared<BQServiceEmailCell>(identifier);
-    }
+    auto cell = rowCell<BQServiceEmailCell>(table, path);
     cell->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
     const std::optional<Value> addresses = BQParameters::getEmailAddress();
     const Value* entry = nullptr;

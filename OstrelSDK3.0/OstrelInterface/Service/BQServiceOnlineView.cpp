@@ -15,6 +15,8 @@
 #include "Service/BQServiceDialogueView.h"
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
+#include "Views/BQReusedCell.h"
+#include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/MainLoop.h"
 
@@ -59,12 +61,7 @@ BQServiceOnlineMakers sdkMakers()
     BQServiceOnlineMakers makers;
     makers.newQuestion = [] {
         auto form = BQNewQuestionView::create();
-        std::weak_ptr<BQNewQuestionView> weakForm = form;
-        return BQServiceOnlineMakers::Window{form, [weakForm] {
-                                                 if (auto f = weakForm.lock()) {
-                                                     f->initSubViews();
-                                                 }
-                                             }};
+        return BQServiceOnlineMakers::Window{form, whileAlive(*form, &BQNewQuestionView::initSubViews)};
     };
     makers.dialogue = [](const std::string& questionId, const std::string& status) {
         // The dialogue builds itself once its first records come.
@@ -230,12 +227,8 @@ std::shared_ptr<BQServiceOnlineView> BQServiceOnlineView::create()
     window->_margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*window);
     BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("OnlineService"));
-    std::weak_ptr<BQServiceOnlineView> weakWindow = window;
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow] {
-        if (auto w = weakWindow.lock()) {
-            w->close();
-        }
-    });
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(),
+                                                               whileAlive(*window, &BQServiceOnlineView::close));
     return window;
 }
 
@@ -248,12 +241,8 @@ void BQServiceOnlineView::initSubViews()
 
 void BQServiceOnlineView::addWriteButton()
 {
-    std::weak_ptr<BQServiceOnlineView> weakSelf = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
-    _writeButton = BQViewLayoutConstraint::addWriteButtonWithTargetAction(*this, this, [weakSelf] {
-        if (auto self = weakSelf.lock()) {
-            self->writeButtonAction();
-        }
-    });
+    _writeButton = BQViewLayoutConstraint::addWriteButtonWithTargetAction(
+        *this, this, whileAlive(*this, &BQServiceOnlineView::writeButtonAction));
 }
 
 void BQServiceOnlineView::updateData()
@@ -263,13 +252,8 @@ void BQServiceOnlineView::updateData()
 
 void BQServiceOnlineView::getQuestionListData()
 {
-    std::weak_ptr<BQServiceOnlineView> weakSelf = std::static_pointer_cast<BQServiceOnlineView>(shared_from_this());
     _listSession = BQURLSession::sessionWithRequestComplete(BQRequest::questionListRequest(),
-                                                            [weakSelf](const Value* reply, const plat::Error* error) {
-                                                                if (auto self = weakSelf.lock()) {
-                                                                    self->handleReply(reply, error);
-                                                                }
-                                                            });
+                                                            whileAlive(*this, &BQServiceOnlineView::handleReply));
 }
 
 void BQServiceOnlineView::handleReply(const Value* reply, const plat::Error* error)
@@ -306,11 +290,7 @@ void BQServiceOnlineView::handleReply(const Value* reply, const plat::Error* err
             }
         });
     } else if (number == kNoQuestions) {
-        plat::MainLoop::post([weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                self->addTipsView();
-            }
-        });
+        plat::MainLoop::post(whileAlive(*this, &BQServiceOnlineView::addTipsView));
     } else {
         const Text message = reply->findString("message") != nullptr ? Text(*reply->findString("message"))
                                                                      : Text(descriptionOf(reply->find("message")));
@@ -374,12 +354,11 @@ std::optional<double> BQServiceOnlineView::tableViewHeightForRowAtIndexPath(plat
 std::shared_ptr<plat::ui::TableViewCell>
 BQServiceOnlineView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path)
 {
-    const std::string identifier = "cellRow_" + std::to_string(path.row);
-    auto cell = std::dynamic_pointer_cast<BQServiceOnlineCell>(table.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = std::make_shared<BQServiceOnlineCell>(identifier);
-        cell->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::Gray);
-    }
+    auto cell = rowCell<BQServiceOnlineCell>(table, path, [](const std::string& identifier) {
+        auto made = std::make_shared<BQServiceOnlineCell>(identifier);
+        made->setSelectionStyle(plat::ui::TableViewCellSelectionStyle::Gray);
+        return made;
+    });
     const auto& items = _listArray.arrayItems();
     if (path.row < 0 || static_cast<size_t>(path.row) >= items.size()) {
         return cell;

@@ -76,22 +76,13 @@ std::shared_ptr<BQServiceView> BQServiceView::initWithIsRootView(bool root)
     window->_margin = scaled(10);
     BQViewLayoutConstraint::addWhiteBackground(*window);
     BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("customerservice"));
-    std::weak_ptr<BQServiceView> weakWindow = window;
     if (root) {
-        window->_cornerButton =
-            BQViewLayoutConstraint::addCloseButtonWithTargetAction(*window, window.get(), [weakWindow]() {
-                if (auto w = weakWindow.lock()) {
-                    w->closeButtonAction();
-                }
-            });
+        window->_cornerButton = BQViewLayoutConstraint::addCloseButtonWithTargetAction(
+            *window, window.get(), whileAlive(*window, &BQServiceView::closeButtonAction));
         window->_isfromLogin = !BQUserInfoCenter::getCurrentUserInfo().has_value();
     } else {
-        window->_cornerButton =
-            BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow]() {
-                if (auto w = weakWindow.lock()) {
-                    w->close();
-                }
-            });
+        window->_cornerButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
+            *window, window.get(), whileAlive(*window, &BQServiceView::close));
     }
     BQLogHandle::recordUserActivityType(BQLogHandle::kActivityCustomerService);
     return window;

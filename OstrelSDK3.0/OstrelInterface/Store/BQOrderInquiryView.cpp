@@ -89,14 +89,7 @@ BQOSelectButtonView::initWithCompletion(std::function<void(const std::string&)> 
         view->addConstraint(equal(*button, Attribute::Left, view.get(), Attribute::Left, left));
         view->addConstraint(equal(*button, Attribute::Top, view.get(), Attribute::Top));
         button->setSelected(i == 0);
-        button->addTarget(
-            view.get(),
-            [weakView](plat::ui::Control& sender) {
-                if (auto self = weakView.lock()) {
-                    self->clickedButton(static_cast<plat::ui::Button&>(sender));
-                }
-            },
-            ControlEvent::TouchUpInside);
+        onTapCall(*button, view.get(), weakView, &BQOSelectButtonView::clickedButton);
         view->_buttons.push_back(std::move(button));
     }
     return view;
@@ -154,14 +147,7 @@ std::shared_ptr<BQQueryButtonView> BQQueryButtonView::initWithCompletion(std::fu
         layout::setSize(*button, width, height);
         view->addConstraint(equal(*button, side, view.get(), side));
         view->addConstraint(equal(*button, Attribute::Bottom, view.get(), Attribute::Bottom));
-        button->addTarget(
-            view.get(),
-            [weakView](plat::ui::Control& sender) {
-                if (auto self = weakView.lock()) {
-                    self->clickedButton(static_cast<plat::ui::Button&>(sender));
-                }
-            },
-            ControlEvent::TouchUpInside);
+        onTapCall(*button, view.get(), weakView, &BQQueryButtonView::clickedButton);
         return button;
     };
     view->_lastMonthButton = makeButton(kLastMonthTag, "lastmonth", Attribute::Left);
@@ -240,10 +226,8 @@ std::shared_ptr<BQOrderListCell> BQOrderListCell::cellWithTableView(plat::ui::Ta
     return reusedCell<BQOrderListCell>(table, "title");
 }
 
-BQOrderListCell::BQOrderListCell() : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, "title")
+BQOrderListCell::BQOrderListCell() : BQClearCell("title")
 {
-    setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(Color::clear());
     plat::ui::View& content = *contentView();
     _backgroundView = std::make_shared<plat::ui::ImageView>();
     _backgroundView->setImage(BQImageCenter::imagesNamedFromCustomBundle("order-cell-normal.png"));
@@ -323,10 +307,8 @@ std::shared_ptr<BQOrderDetailCell> BQOrderDetailCell::cellWithTableView(plat::ui
     return reusedCell<BQOrderDetailCell>(table, "content");
 }
 
-BQOrderDetailCell::BQOrderDetailCell() : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, "content")
+BQOrderDetailCell::BQOrderDetailCell() : BQClearCell("content")
 {
-    setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(Color::clear());
     plat::ui::View& content = *contentView();
     auto picture = BQImageCenter::imagesNamedFromCustomBundle("order-m-bottom.png");
     const double height = BQImageSize::getImageHeight(picture);
@@ -511,12 +493,8 @@ std::shared_ptr<BQOrderInquiryView> BQOrderInquiryView::create()
     auto window = std::make_shared<BQOrderInquiryView>();
     BQViewLayoutConstraint::addWhiteBackground(*window);
     BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("orderinquiry"));
-    std::weak_ptr<BQOrderInquiryView> weakWindow = window;
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(), [weakWindow] {
-        if (auto w = weakWindow.lock()) {
-            w->close();
-        }
-    });
+    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(),
+                                                               whileAlive(*window, &BQOrderInquiryView::close));
     return window;
 }
 
@@ -531,12 +509,8 @@ BQOrderInquiryView::~BQOrderInquiryView()
 void BQOrderInquiryView::initSubViews()
 {
     _dataStatus = "0";
-    std::weak_ptr<BQOrderInquiryView> weakSelf = std::static_pointer_cast<BQOrderInquiryView>(shared_from_this());
-    _selectButtonView = BQOSelectButtonView::initWithCompletion([weakSelf](const std::string& result) {
-        if (auto self = weakSelf.lock()) {
-            self->clickedSelectButtonWithResult(result);
-        }
-    });
+    _selectButtonView =
+        BQOSelectButtonView::initWithCompletion(whileAlive(*this, &BQOrderInquiryView::clickedSelectButtonWithResult));
     layout::addConstrained(*this, _selectButtonView);
     addConstraint(equal(*_selectButtonView, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_selectButtonView, Attribute::Right, this, Attribute::Right, -scaled(10)));
@@ -545,11 +519,8 @@ void BQOrderInquiryView::initSubViews()
         equalTo(*_selectButtonView, Attribute::Height,
                 BQImageSize::getImageHeight(BQImageCenter::imagesNamedFromCustomBundle("oder-tab-0-w.png"))));
 
-    _queryView = BQQueryButtonView::initWithCompletion([weakSelf](std::time_t date) {
-        if (auto self = weakSelf.lock()) {
-            self->clickedQueryButtonWithDate(date);
-        }
-    });
+    _queryView =
+        BQQueryButtonView::initWithCompletion(whileAlive(*this, &BQOrderInquiryView::clickedQueryButtonWithDate));
     layout::addConstrained(*this, _queryView);
     addConstraint(equal(*_queryView, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_queryView, Attribute::Right, this, Attribute::Right, -scaled(10)));

@@ -15,6 +15,7 @@
 
 #include "Core/CVValue.h"
 #include "Store/BQOrderHandle.h"
+#include "Views/BQReusedCell.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
 #include "plat/ui/Label.h"
@@ -78,7 +79,7 @@ private:
     std::function<void(std::time_t)> _callback;
 };
 
-class BQOrderListCell : public plat::ui::TableViewCell {
+class BQOrderListCell : public BQClearCell {
 public:
     static std::shared_ptr<BQOrderListCell> cellWithTableView(plat::ui::TableView& table);
     BQOrderListCell();
@@ -107,7 +108,7 @@ private:
     std::shared_ptr<plat::ui::Label> _orderIDLable;
 };
 
-class BQOrderDetailCell : public plat::ui::TableViewCell {
+class BQOrderDetailCell : public BQClearCell {
 public:
     static std::shared_ptr<BQOrderDetailCell> cellWithTableView(plat::ui::TableView& table);
     BQOrderDetailCell();

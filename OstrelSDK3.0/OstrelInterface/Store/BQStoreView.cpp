@@ -43,10 +43,8 @@ std::shared_ptr<BQProductCell> BQProductCell::cellWithTableView(plat::ui::TableV
     return reusedCell<BQProductCell>(table, "product");
 }
 
-BQProductCell::BQProductCell() : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, "product")
+BQProductCell::BQProductCell() : BQClearCell("product")
 {
-    setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(Color::clear());
     plat::ui::View& content = *contentView();
 
     _logoView = std::make_shared<plat::ui::ImageView>();
@@ -269,12 +267,8 @@ void BQStoreView::initSubViews()
     BQLogHandle::recordUserActivityType(BQLogHandle::kActivityStore);
     BQViewLayoutConstraint::addWhiteBackground(*this);
     BQViewLayoutConstraint::addTitleBarWithTitle(*this, BQLanguage::languageStringWithKey("topupcenter"));
-    std::weak_ptr<BQStoreView> weakSelf = std::static_pointer_cast<BQStoreView>(shared_from_this());
-    BQViewLayoutConstraint::addCloseButtonWithTargetAction(*this, this, [weakSelf] {
-        if (auto self = weakSelf.lock()) {
-            self->closeButtonAction();
-        }
-    });
+    BQViewLayoutConstraint::addCloseButtonWithTargetAction(*this, this,
+                                                           whileAlive(*this, &BQStoreView::closeButtonAction));
     addListView();
     BQStoreHandle& handle = BQStoreHandle::sharedManagerWithView(this);
     _holdsStoreHandle = true;
@@ -287,12 +281,7 @@ void BQStoreView::initSubViews()
 
 void BQStoreView::addListView()
 {
-    std::weak_ptr<BQStoreView> weakSelf = std::static_pointer_cast<BQStoreView>(shared_from_this());
-    _listView = BQContentList::initWithCompletion([weakSelf](const Value& item) {
-        if (auto self = weakSelf.lock()) {
-            self->buyProductAction(item);
-        }
-    });
+    _listView = BQContentList::initWithCompletion(whileAlive(*this, &BQStoreView::buyProductAction));
     addSubview(_listView);
     addConstraint(equal(*_listView, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_listView, Attribute::Right, this, Attribute::Right, -scaled(10)));
@@ -391,13 +380,7 @@ void BQProductView::initSubViews()
     BQViewLayoutConstraint::addTitleBarWithTitleSuperView(*this, BQLanguage::languageStringWithKey("topupcenter"),
                                                           *_backgroundView);
     BQViewLayoutConstraint::addCloseButtonWithTargetActionSuperView(
-        *this, this,
-        [weakSelf] {
-            if (auto s = weakSelf.lock()) {
-                s->closeButtonAction();
-            }
-        },
-        *_backgroundView);
+        *this, this, whileAlive(*self, &BQProductView::closeButtonAction), *_backgroundView);
 
     _infoLabel = std::make_shared<plat::ui::Label>();
     _infoLabel->setTextColor(Color::lightGray());

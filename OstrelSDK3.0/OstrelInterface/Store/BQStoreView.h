@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core/CVValue.h"
+#include "Views/BQReusedCell.h"
 #include "plat/Error.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/ImageView.h"
@@ -23,7 +24,7 @@ namespace cv {
 
 class BQContentList;
 
-class BQProductCell : public plat::ui::TableViewCell {
+class BQProductCell : public BQClearCell {
 public:
     static std::shared_ptr<BQProductCell> cellWithTableView(plat::ui::TableView& table);
     BQProductCell();

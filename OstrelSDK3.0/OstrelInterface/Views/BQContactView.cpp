@@ -69,15 +69,8 @@ void BQContactView::build(Text title)
     layout::addConstrained(*_contentView, _titleLabel);
 
     _contactView = BQContactServiceView::create();
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    _contactView->contactButton()->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto self = std::static_pointer_cast<BQContactView>(weakSelf.lock())) {
-                self->serviceAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _contactView->contactButton()->addTarget(this, whileAlive(*this, &BQContactView::serviceAction),
+                                             plat::ui::ControlEvent::TouchUpInside);
     layout::addConstrained(*_contentView, _contactView);
 
     _retryButton = choiceButton(Color{1.0, 0.5, 0.0, 1.0}, "tryAgain", &BQContactView::retryButtonAction);

@@ -6,6 +6,7 @@
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Network/BQRequest.h"
+#include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/NotificationCenter.h"
 #include "plat/ui/TapGestureRecognizer.h"
@@ -83,26 +84,15 @@ void BQPhoneAreaInputView::build()
         _phoneArea->setText(areaText(_areas.front()));
         _areaCode = areaValue(_areas.front());
     }
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    auto toggle = [weakSelf]() {
-        if (auto self = std::static_pointer_cast<BQPhoneAreaInputView>(weakSelf.lock())) {
-            self->showOrHideAreaList();
-        }
-    };
+    auto toggle = whileAlive(*this, &BQPhoneAreaInputView::showOrHideAreaList);
     _phoneArea->addGestureRecognizer(
         std::make_shared<plat::ui::TapGestureRecognizer>([toggle](plat::ui::TapGestureRecognizer&) { toggle(); }));
 
     _areaButton = plat::ui::Button::buttonWithType(plat::ui::ButtonType::Custom);
     _areaButton->setBackgroundImage(BQImageCenter::imagesNamedFromCustomBundle("icon6.png"),
                                     plat::ui::ControlState::Normal);
-    _areaButton->addTarget(
-        this,
-        [weakSelf]() {
-            if (auto self = std::static_pointer_cast<BQPhoneAreaInputView>(weakSelf.lock())) {
-                self->areaButtonAction();
-            }
-        },
-        plat::ui::ControlEvent::TouchUpInside);
+    _areaButton->addTarget(this, whileAlive(*this, &BQPhoneAreaInputView::areaButtonAction),
+                           plat::ui::ControlEvent::TouchUpInside);
 
     _phoneIcon = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle("icon4.png"));
 

@@ -1,10 +1,14 @@
-// A table's spare cell of a kind, or a new one: the one way the SDK's cells
-// that build their own content are fetched for a row.
+// The SDK's table rows: how a row's cell is fetched (a table's spare cell of
+// a kind, or a new one), and the parts its cells share.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "Categories/BQLayoutRules.h"
+#include "Foundation/BQImageCenter.h"
+#include "plat/ui/ImageView.h"
 #include "plat/ui/TableView.h"
 
 namespace cv {
@@ -16,6 +20,50 @@ std::shared_ptr<Cell> reusedCell(plat::ui::TableView& table, const std::string& 
         return cell;
     }
     return std::make_shared<Cell>();
+}
+
+// A cell kept for one row alone under the row's own identifier
+// ("cellRow_<row>"), for lists short enough that each row keeps its cell; a
+// new one is made by make(identifier).
+template <class Cell, class Make>
+std::shared_ptr<Cell> rowCell(plat::ui::TableView& table, const plat::ui::IndexPath& path, Make make)
+{
+    const std::string identifier = "cellRow_" + std::to_string(path.row);
+    if (auto cell = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCellWithIdentifier(identifier))) {
+        return cell;
+    }
+    return make(identifier);
+}
+
+// The same for cells made from their identifier alone.
+template <class Cell>
+std::shared_ptr<Cell> rowCell(plat::ui::TableView& table, const plat::ui::IndexPath& path)
+{
+    return rowCell<Cell>(table, path, [](const std::string& identifier) { return std::make_shared<Cell>(identifier); });
+}
+
+// A cell that shows the list's own backdrop through it and no highlight
+// when picked: rows that act through their own buttons.
+class BQClearCell : public plat::ui::TableViewCell {
+protected:
+    explicit BQClearCell(std::string reuseIdentifier)
+        : plat::ui::TableViewCell(plat::ui::TableViewCellStyle::Default, std::move(reuseIdentifier))
+    {
+        setSelectionStyle(plat::ui::TableViewCellSelectionStyle::None);
+        setBackgroundColor(plat::ui::Color::clear());
+    }
+};
+
+// The thin rule along a row's bottom edge, across its whole width.
+inline void addRowDivider(plat::ui::View& content)
+{
+    using plat::ui::Attribute;
+    auto line = std::make_shared<plat::ui::ImageView>(BQImageCenter::imagesNamedFromCustomBundle("line2.png"));
+    layout::addConstrained(content, line);
+    for (Attribute edge : {Attribute::Left, Attribute::Right, Attribute::Bottom}) {
+        content.addConstraint(layout::equal(*line, edge, &content, edge));
+    }
+    line->addConstraint(layout::equalTo(*line, Attribute::Height, 0.6));
 }
 
 } // namespace cv

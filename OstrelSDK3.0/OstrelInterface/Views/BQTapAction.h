@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "plat/ui/Button.h"
 #include "plat/ui/Control.h"
@@ -46,6 +48,22 @@ void onTapCall(plat::ui::Control& control, Owner& owner, void (Owner::*action)()
 {
     onTapCall(control, &owner, std::weak_ptr<Owner>(std::static_pointer_cast<Owner>(owner.weak_from_this().lock())),
               action);
+}
+
+// A call of one of the owner's members for as long as the owner lives, and
+// nothing once it is gone: what answers, prompts and timers hold instead of
+// the view or handle itself. An owner not yet held by a shared_ptr gets a
+// call that does nothing.
+template <class Owner, class Class, class... Args>
+auto whileAlive(Owner& owner, void (Class::*action)(Args...))
+{
+    static_assert(std::is_base_of_v<Class, Owner>, "the member is the owner's own");
+    std::weak_ptr<Owner> weak = std::static_pointer_cast<Owner>(owner.weak_from_this().lock());
+    return [weak = std::move(weak), action](Args... args) {
+        if (auto self = weak.lock()) {
+            (self.get()->*action)(std::forward<Args>(args)...);
+        }
+    };
 }
 
 } // namespace cv

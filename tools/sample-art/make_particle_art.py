@@ -20,9 +20,8 @@ import math
 import os
 import plistlib
 
-from make_sample_art import png_bytes, render
+from make_sample_art import ROOT, png_bytes, render
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
 def spot(size=32):

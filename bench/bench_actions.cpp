@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchContext.h"
+#include "BenchTexture.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -25,7 +27,6 @@
 #include "2d/actions/Animate.h"
 #include "2d/core/Director.h"
 #include "base/AutoreleasePool.h"
-#include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
 #include "renderer/Texture2D.h"
 
@@ -88,8 +89,9 @@ void stepWithoutAllocating(benchmark::State& state, long actions)
     }
 }
 
-// 10,000 nodes with two running actions each.
-void BM_ActionManagerUpdate(benchmark::State& state)
+// kNodes retained nodes, each given its actions by addActions(manager, node, index).
+template <typename AddActions>
+std::vector<fw::Node*> nodesWithActions(AddActions addActions)
 {
     fw::ActionManager* manager = fw::Director::getInstance()->getActionManager();
     std::vector<fw::Node*> nodes;
@@ -97,18 +99,35 @@ void BM_ActionManagerUpdate(benchmark::State& state)
     for (int i = 0; i < kNodes; ++i) {
         fw::Node* node = fw::Node::create();
         node->retain();
-        manager->addAction(Drift::create(), node, false);
-        manager->addAction(Drift::create(), node, false);
+        addActions(manager, node, i);
         nodes.push_back(node);
     }
-    fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    manager->update(kFrame);
+    return nodes;
+}
 
-    stepWithoutAllocating(state, kNodes * 2);
-    for (fw::Node* node : nodes) {
+// Settles the new actions with one update, steps them as above, then stops
+// and lets go of the nodes.
+template <typename NodeType>
+void stepAndRelease(benchmark::State& state, const std::vector<NodeType*>& nodes, long actions)
+{
+    fw::PoolManager::getInstance()->getCurrentPool()->clear();
+    fw::Director::getInstance()->getActionManager()->update(kFrame);
+
+    stepWithoutAllocating(state, actions);
+    for (NodeType* node : nodes) {
         node->stopAllActions();
         node->release();
     }
+}
+
+// 10,000 nodes with two running actions each.
+void BM_ActionManagerUpdate(benchmark::State& state)
+{
+    const std::vector<fw::Node*> nodes = nodesWithActions([](fw::ActionManager* manager, fw::Node* node, int) {
+        manager->addAction(Drift::create(), node, false);
+        manager->addAction(Drift::create(), node, false);
+    });
+    stepAndRelease(state, nodes, kNodes * 2);
 }
 BENCHMARK(BM_ActionManagerUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -116,25 +135,12 @@ BENCHMARK(BM_ActionManagerUpdate)->Unit(benchmark::kMicrosecond);
 // reverse: the sequence and the repeat restart their children as they go.
 void BM_EasedMoves(benchmark::State& state)
 {
-    fw::ActionManager* manager = fw::Director::getInstance()->getActionManager();
-    std::vector<fw::Node*> nodes;
-    nodes.reserve(kNodes);
-    for (int i = 0; i < kNodes; ++i) {
-        fw::Node* node = fw::Node::create();
-        node->retain();
+    const std::vector<fw::Node*> nodes = nodesWithActions([](fw::ActionManager* manager, fw::Node* node, int i) {
         // Periods of 0.5 to 1.5 s, so that children restart on many frames.
         auto* up = fw::EaseBackOut::create(fw::MoveBy::create(0.5f + (i % 61) / 60.0f, fw::Vec2(0.0f, 100.0f)));
         manager->addAction(fw::RepeatForever::create(fw::Sequence::create(up, up->reverse(), nullptr)), node, false);
-        nodes.push_back(node);
-    }
-    fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    manager->update(kFrame);
-
-    stepWithoutAllocating(state, kNodes);
-    for (fw::Node* node : nodes) {
-        node->stopAllActions();
-        node->release();
-    }
+    });
+    stepAndRelease(state, nodes, kNodes);
 }
 BENCHMARK(BM_EasedMoves)->Unit(benchmark::kMicrosecond);
 
@@ -143,18 +149,11 @@ BENCHMARK(BM_EasedMoves)->Unit(benchmark::kMicrosecond);
 void BM_AnimatedSprites(benchmark::State& state)
 {
     constexpr int kSprites = 2000;
-    std::string why;
-    std::unique_ptr<fw::host::GLContext> context = fw::host::GLContext::createHeadless(&why);
-    if (!context || !context->makeCurrent()) {
-        state.SkipWithError(("no headless GL context: " + why).c_str());
+    std::unique_ptr<fw::host::GLContext> context = fw::bench::currentContextOrSkip(state);
+    if (!context) {
         return;
     }
-    std::vector<unsigned char> rgba(64 * 8 * 4, 255);
-    auto* image = new fw::Image();
-    image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 64, 8, 8, true);
-    auto* texture = new fw::Texture2D();
-    texture->initWithImage(image);
-    image->release();
+    fw::Texture2D* texture = fw::bench::solidTexture(64, 8, 255, true);
     fw::Vector<fw::SpriteFrame*> pictures;
     for (int i = 0; i < 8; ++i) {
         pictures.pushBack(fw::SpriteFrame::createWithTexture(texture, fw::Rect(i * 8.0f, 0, 8, 8)));
@@ -170,15 +169,7 @@ void BM_AnimatedSprites(benchmark::State& state)
         manager->addAction(fw::RepeatForever::create(fw::Animate::create(animation)), sprite, false);
         sprites.push_back(sprite);
     }
-    texture->release();
-    fw::PoolManager::getInstance()->getCurrentPool()->clear();
-    manager->update(kFrame);
-
-    stepWithoutAllocating(state, kSprites);
-    for (fw::Sprite* sprite : sprites) {
-        sprite->stopAllActions();
-        sprite->release();
-    }
+    stepAndRelease(state, sprites, kSprites);
     fw::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 BENCHMARK(BM_AnimatedSprites)->Unit(benchmark::kMicrosecond);

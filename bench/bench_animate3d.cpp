@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 #include <memory>
 #include <string>
@@ -88,13 +89,7 @@ void BM_Animate3DUpdate(benchmark::State& state)
     };
     frame();
 
-    const long start = bench::allocationCount();
-    for (auto _ : state) {
-        frame();
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::allocationCount() - start) / iterations);
+    bench::runFramesCountingAllocations(state, frame);
     state.SetItemsProcessed(state.iterations() * kBones * kTracks);
 
     for (Animate3D* action : actions) {

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchContext.h"
+#include "FrameAllocations.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -40,13 +42,7 @@ void runFrames(benchmark::State& state, fw::Director* director)
     for (int i = 0; i < kWarmUpFrames; ++i) {
         director->mainLoop();
     }
-    const long before = fw::bench::allocationCount();
-    for (auto _ : state) {
-        director->mainLoop();
-    }
-    const long allocations = fw::bench::allocationCount() - before;
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    const long allocations = fw::bench::runFramesCountingAllocations(state, [director] { director->mainLoop(); });
     if (allocations != 0) {
         state.SkipWithError("the frame path allocated on the heap");
     }
@@ -65,12 +61,8 @@ BENCHMARK(BM_DirectorMainLoop)->Iterations(kFrames)->Unit(benchmark::kMicrosecon
 // The same with a view: the scene renders through its default camera.
 void BM_DirectorMainLoopWithView(benchmark::State& state)
 {
-    std::string why;
-    std::unique_ptr<fw::host::GLContext> context = fw::host::GLContext::createHeadless(&why);
-    if (!context || !context->makeCurrent()) {
-        state.SkipWithError(("no headless GL context: " + why).c_str());
-        for (auto _ : state) {
-        }
+    std::unique_ptr<fw::host::GLContext> context = fw::bench::currentContextOrSkip(state, true);
+    if (!context) {
         return;
     }
     fw::Director* director = fw::Director::getInstance();

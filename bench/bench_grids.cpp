@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 #include <vector>
 
@@ -94,12 +95,7 @@ void BM_GridEffectUpdate(benchmark::State& state)
         return;
     }
     Effect effect(makeEffect(static_cast<int>(state.range(0))));
-    const long allocationsBefore = fw::bench::allocationCount();
-    for (auto _ : state) {
-        effect.step();
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+    fw::bench::runFramesCountingAllocations(state, [&effect] { effect.step(); });
 }
 BENCHMARK(BM_GridEffectUpdate)->Arg(0)->Arg(1)->ArgName("tiled")->Unit(benchmark::kMicrosecond);
 
@@ -115,13 +111,10 @@ void BM_GridEffectFrame(benchmark::State& state)
     }
     fw::Director* director = fw::Director::getInstance();
     Effect effect(makeEffect(static_cast<int>(state.range(0))));
-    const long allocationsBefore = fw::bench::allocationCount();
-    for (auto _ : state) {
+    fw::bench::runFramesCountingAllocations(state, [&effect, director] {
         effect.step();
         director->mainLoop();
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+    });
     state.counters["draw_calls_per_frame"] = static_cast<double>(director->getRenderer()->getDrawnBatches());
 }
 BENCHMARK(BM_GridEffectFrame)->Arg(0)->Arg(1)->ArgName("tiled")->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 #include <string>
 #include <vector>
@@ -99,12 +100,7 @@ void BM_CleanLayoutCheck(benchmark::State& state)
     Layout* box = relativeChain(true);
     box->forceDoLayout();
     drainPool();
-    const long allocationsBefore = fw::bench::allocationCount();
-    for (auto _ : state) {
-        box->doLayout();
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+    fw::bench::runFramesCountingAllocations(state, [box] { box->doLayout(); });
     box->release();
 }
 BENCHMARK(BM_CleanLayoutCheck);

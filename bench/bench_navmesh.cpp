@@ -12,6 +12,7 @@
 
 #include "2d/Node.h"
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 #include "NavMeshFixture.h"
 #include "base/AutoreleasePool.h"
 #include "navmesh/NavMesh.h"
@@ -91,12 +92,7 @@ struct Field {
 void BM_Update(benchmark::State& state)
 {
     Field field(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const long before = fw::bench::allocationCount();
-    for (auto _ : state) {
-        field.mesh->update(kFrame);
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - before) / static_cast<double>(state.iterations());
+    fw::bench::runFramesCountingAllocations(state, [&field] { field.mesh->update(kFrame); });
 }
 BENCHMARK(BM_Update)->Args({128, 32})->Args({32, 0})->Unit(benchmark::kMicrosecond);
 

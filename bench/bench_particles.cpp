@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 #include <vector>
 
@@ -161,13 +162,7 @@ void BM_ParticleDirectorFrame(benchmark::State& state)
     for (int frame = 0; frame < 10; ++frame) {
         director->mainLoop();
     }
-    const long allocationsBefore = fw::bench::allocationCount();
-    for (auto _ : state) {
-        director->mainLoop();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames);
+    fw::bench::runFramesCountingAllocations(state, [director] { director->mainLoop(); });
     state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(director->getRenderer()->getDrawnBatches()));
     state.counters["live_particles"] = benchmark::Counter(static_cast<double>(stage.liveParticles()));
 }

@@ -15,6 +15,7 @@ extern "C" {
 #include "2d/ScenePhysics.h"
 #include "2d/core/Director.h"
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 #include "base/AutoreleasePool.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
@@ -85,12 +86,7 @@ void BM_PileOf1000Boxes(benchmark::State& state)
 {
     Pit pit(static_cast<unsigned long>(state.range(0)));
     state.counters["threads"] = static_cast<double>(cpHastySpaceGetThreads(pit.world->getSpace()));
-    const long before = fw::bench::allocationCount();
-    for (auto _ : state) {
-        pit.world->update(kFrame, false);
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - before) / static_cast<double>(state.iterations());
+    fw::bench::runFramesCountingAllocations(state, [&pit] { pit.world->update(kFrame, false); });
 }
 BENCHMARK(BM_PileOf1000Boxes)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchContext.h"
 
 #include <GLES2/gl2.h>
 
@@ -54,10 +55,8 @@ struct Frame {
 
 void BM_SameMaterialQuads(benchmark::State& state)
 {
-    std::string why;
-    auto gl = fw::host::GLContext::createHeadless(&why);
+    auto gl = fw::bench::currentContextOrSkip(state);
     if (!gl) {
-        state.SkipWithError(("no headless GL context: " + why).c_str());
         return;
     }
     fw::loadHostGLExtensions();

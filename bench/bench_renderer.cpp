@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchContext.h"
 #include "base/AutoreleasePool.h"
 #include "math/Mat4.h"
 #include "platform/linux-host/GLContext.h"
@@ -80,19 +81,9 @@ void main()
 }
 )";
 
-std::unique_ptr<fw::host::GLContext> context(benchmark::State& state)
-{
-    std::string why;
-    auto gl = fw::host::GLContext::createHeadless(&why);
-    if (!gl) {
-        state.SkipWithError(("no headless GL context: " + why).c_str());
-    }
-    return gl;
-}
-
 void BM_RepeatedDrawState(benchmark::State& state)
 {
-    auto gl = context(state);
+    auto gl = fw::bench::currentContextOrSkip(state);
     if (!gl) {
         return;
     }
@@ -133,7 +124,7 @@ BENCHMARK(BM_RepeatedDrawState)->Unit(benchmark::kMicrosecond);
 
 void BM_CachedMatrixUpload(benchmark::State& state)
 {
-    auto gl = context(state);
+    auto gl = fw::bench::currentContextOrSkip(state);
     if (!gl) {
         return;
     }

@@ -84,6 +84,45 @@ fw::ValueMap fontDefaults()
     return {{RichText::KEY_FONT_FACE, fw::Value(kFont)}, {RichText::KEY_FONT_SIZE, fw::Value(14.0f)}};
 }
 
+// The 5 KB markup on the stage, drawn for a few frames so that its glyphs
+// and renderers are settled, with the counters started afresh.
+CountingRichText* showSettled(Stage& stage)
+{
+    CountingRichText* richText = CountingRichText::create();
+    richText->initWithXML(markup(), fontDefaults());
+    richText->setMaxLineWidth(600);
+    richText->setPosition(480, 320);
+    stage.scene->addChild(richText);
+    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+        fw::Director::getInstance()->mainLoop();
+    }
+    richText->passes = 0;
+    g_draws = 0;
+    return richText;
+}
+
+void countPerFrame(benchmark::State& state, const CountingRichText& richText, long allocationsBefore, double frames)
+{
+    state.counters["passes_per_frame"] = static_cast<double>(richText.passes) / frames;
+    state.counters["draws_per_frame"] = static_cast<double>(g_draws) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
+}
+
+// Formats the text again and again, flipping its alignment each time so that
+// every pass has work to do; then lets it go.
+void formatEachAlignment(benchmark::State& state, RichText* richText)
+{
+    bool right = false;
+    for (auto _ : state) {
+        right = !right;
+        richText->setAlignment(right ? RichText::HorizontalAlignment::RIGHT : RichText::HorizontalAlignment::LEFT,
+                               RichText::VerticalAlignment::TOP);
+        richText->formatText();
+    }
+    state.counters["renderers"] = static_cast<double>(richText->getProtectedChildren().size());
+    richText->release();
+}
+
 void BM_Format200Elements(benchmark::State& state)
 {
     Stage stage(state);
@@ -99,15 +138,7 @@ void BM_Format200Elements(benchmark::State& state)
     }
     richText->setMaxLineWidth(400);
     richText->formatText(); // the glyphs reach the atlas once
-    bool right = false;
-    for (auto _ : state) {
-        right = !right;
-        richText->setAlignment(right ? RichText::HorizontalAlignment::RIGHT : RichText::HorizontalAlignment::LEFT,
-                               RichText::VerticalAlignment::TOP);
-        richText->formatText();
-    }
-    state.counters["renderers"] = static_cast<double>(richText->getProtectedChildren().size());
-    richText->release();
+    formatEachAlignment(state, richText);
 }
 BENCHMARK(BM_Format200Elements)->Unit(benchmark::kMillisecond);
 
@@ -139,15 +170,7 @@ void BM_FormatMarkup5KB(benchmark::State& state)
     richText->retain();
     richText->setMaxLineWidth(600);
     richText->formatText();
-    bool right = false;
-    for (auto _ : state) {
-        right = !right;
-        richText->setAlignment(right ? RichText::HorizontalAlignment::RIGHT : RichText::HorizontalAlignment::LEFT,
-                               RichText::VerticalAlignment::TOP);
-        richText->formatText();
-    }
-    state.counters["renderers"] = static_cast<double>(richText->getProtectedChildren().size());
-    richText->release();
+    formatEachAlignment(state, richText);
 }
 BENCHMARK(BM_FormatMarkup5KB)->Unit(benchmark::kMillisecond);
 
@@ -158,17 +181,8 @@ void BM_OpacityFade60Frames(benchmark::State& state)
     if (!stage.ready()) {
         return;
     }
-    CountingRichText* richText = CountingRichText::create();
-    richText->initWithXML(markup(), fontDefaults());
-    richText->setMaxLineWidth(600);
-    richText->setPosition(480, 320);
-    stage.scene->addChild(richText);
+    CountingRichText* richText = showSettled(stage);
     fw::Director* director = fw::Director::getInstance();
-    for (int warmUp = 0; warmUp < 3; ++warmUp) {
-        director->mainLoop();
-    }
-    richText->passes = 0;
-    g_draws = 0;
     const long before = fw::bench::allocationCount();
     for (auto _ : state) {
         for (int frame = 0; frame < kFadeFrames; ++frame) {
@@ -177,9 +191,7 @@ void BM_OpacityFade60Frames(benchmark::State& state)
         }
     }
     const double frames = static_cast<double>(state.iterations()) * kFadeFrames;
-    state.counters["passes_per_frame"] = static_cast<double>(richText->passes) / frames;
-    state.counters["draws_per_frame"] = static_cast<double>(g_draws) / frames;
-    state.counters["allocs_per_frame"] = static_cast<double>(fw::bench::allocationCount() - before) / frames;
+    countPerFrame(state, *richText, before, frames);
 }
 BENCHMARK(BM_OpacityFade60Frames)->Unit(benchmark::kMillisecond);
 
@@ -191,25 +203,14 @@ void BM_UnchangedFrame(benchmark::State& state)
     if (!stage.ready()) {
         return;
     }
-    CountingRichText* richText = CountingRichText::create();
-    richText->initWithXML(markup(), fontDefaults());
-    richText->setMaxLineWidth(600);
-    richText->setPosition(480, 320);
-    stage.scene->addChild(richText);
+    CountingRichText* richText = showSettled(stage);
     fw::Director* director = fw::Director::getInstance();
-    for (int warmUp = 0; warmUp < 3; ++warmUp) {
-        director->mainLoop();
-    }
-    richText->passes = 0;
-    g_draws = 0;
     const long before = fw::bench::allocationCount();
     for (auto _ : state) {
         director->mainLoop();
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["passes_per_frame"] = static_cast<double>(richText->passes) / frames;
-    state.counters["draws_per_frame"] = static_cast<double>(g_draws) / frames;
-    state.counters["allocs_per_frame"] = static_cast<double>(fw::bench::allocationCount() - before) / frames;
+    countPerFrame(state, *richText, before, frames);
 }
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
 

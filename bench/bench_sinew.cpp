@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchContext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -278,10 +279,8 @@ BENCHMARK(BM_ReadSkeletonBinary);
 // drawn attachment (1,500 per frame).
 void BM_DrawFiftySkeletonsOfThirtyAttachments(benchmark::State& state)
 {
-    std::string why;
-    std::unique_ptr<fw::host::GLContext> context = fw::host::GLContext::createHeadless(&why);
-    if (!context || !context->makeCurrent()) {
-        state.SkipWithError(("no headless GL context: " + why).c_str());
+    std::unique_ptr<fw::host::GLContext> context = fw::bench::currentContextOrSkip(state);
+    if (!context) {
         return;
     }
     fw::Director* director = fw::Director::getInstance();

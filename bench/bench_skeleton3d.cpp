@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 #include <memory>
 #include <string>
@@ -78,13 +79,7 @@ void BM_SkeletonFrame(benchmark::State& state)
     };
     frame();
 
-    const long start = bench::allocationCount();
-    for (auto _ : state) {
-        frame();
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::allocationCount() - start) / iterations);
+    bench::runFramesCountingAllocations(state, frame);
     state.counters["bones"] = static_cast<double>(bones);
     state.SetItemsProcessed(state.iterations() * bones);
 

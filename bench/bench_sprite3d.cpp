@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchContext.h"
 
 #include <GLES2/gl2.h>
 
@@ -80,12 +81,8 @@ void purgeDirector()
 
 void BM_Sprite3DFrame(benchmark::State& state)
 {
-    std::string why;
-    std::unique_ptr<host::GLContext> context = host::GLContext::createHeadless(&why);
-    if (!context || !context->makeCurrent()) {
-        state.SkipWithError(("no headless GL context: " + why).c_str());
-        for (auto _ : state) {
-        }
+    std::unique_ptr<host::GLContext> context = bench::currentContextOrSkip(state, true);
+    if (!context) {
         return;
     }
     Director* director = Director::getInstance();

@@ -17,8 +17,8 @@
 #include "2d/Sprite.h"
 #include "2d/core/Director.h"
 #include "BenchGLView.h"
+#include "BenchTexture.h"
 #include "base/AutoreleasePool.h"
-#include "platform/Image.h"
 #include "platform/linux-host/GLContext.h"
 #include "renderer/RenderPassView.h"
 #include "renderer/Renderer.h"
@@ -61,12 +61,7 @@ public:
         director->setOpenGLView(view);
         view->release();
 
-        std::vector<unsigned char> rgba(16 * 16 * 4, 255);
-        auto* image = new fw::Image();
-        image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 16, 16, 8, true);
-        auto* texture = new fw::Texture2D();
-        texture->initWithImage(image);
-        image->release();
+        fw::Texture2D* texture = fw::bench::solidTexture(16, 16, 255, true);
 
         scene = fw::Scene::create();
         for (int i = 0; i < sprites; ++i) {
@@ -74,7 +69,6 @@ public:
             sprite->setPosition(static_cast<float>((i % 100) * 12), static_cast<float>((i / 100) * 8));
             scene->addChild(sprite);
         }
-        texture->release();
         director->runWithScene(scene);
         director->mainLoop();
         fw::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -112,11 +106,17 @@ fw::RenderPassView defaultCameraPass(const SpriteWorld& world)
     return pass;
 }
 
-void skip(benchmark::State& state, const std::string& why)
+// Opens the world; without one the benchmark is marked skipped, with why.
+bool openOrSkip(SpriteWorld& world, benchmark::State& state, int sprites = kSprites)
 {
+    std::string why;
+    if (world.open(&why, sprites)) {
+        return true;
+    }
     state.SkipWithError(("no headless GL context: " + why).c_str());
     for (auto _ : state) {
     }
+    return false;
 }
 
 // Visiting the unchanged scene through its default camera: every sprite's
@@ -124,9 +124,7 @@ void skip(benchmark::State& state, const std::string& why)
 void BM_VisitStaticSprites(benchmark::State& state)
 {
     SpriteWorld world;
-    std::string why;
-    if (!world.open(&why)) {
-        skip(state, why);
+    if (!openOrSkip(world, state)) {
         return;
     }
     fw::Renderer* renderer = world.director->getRenderer();
@@ -164,9 +162,7 @@ void BM_VisitMovedSprites(benchmark::State& state)
 {
     constexpr int kMoved = 50000;
     SpriteWorld world;
-    std::string why;
-    if (!world.open(&why, kMoved)) {
-        skip(state, why);
+    if (!openOrSkip(world, state, kMoved)) {
         return;
     }
     fw::Renderer* renderer = world.director->getRenderer();
@@ -198,9 +194,7 @@ BENCHMARK(BM_VisitMovedSprites)->Unit(benchmark::kMicrosecond);
 void BM_FrameStaticSprites(benchmark::State& state)
 {
     SpriteWorld world;
-    std::string why;
-    if (!world.open(&why)) {
-        skip(state, why);
+    if (!openOrSkip(world, state)) {
         return;
     }
     g_visibilityChecks = 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchContext.h"
 #include "ImageFixtures.h"
 #include "app/HostGLExtensions.h"
 #include "base/AutoreleasePool.h"
@@ -76,10 +77,8 @@ public:
 
 std::unique_ptr<fw::host::GLContext> context(benchmark::State& state)
 {
-    std::string why;
-    auto gl = fw::host::GLContext::createHeadless(&why);
+    auto gl = fw::bench::currentContextOrSkip(state);
     if (!gl) {
-        state.SkipWithError(("no headless GL context: " + why).c_str());
         return gl;
     }
     fw::loadHostGLExtensions();

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 #include <filesystem>
 #include <string>
@@ -158,14 +159,10 @@ void BM_FastLayerStillFrame(benchmark::State& state)
     fw::Renderer* renderer = fw::Director::getInstance()->getRenderer();
     layer->draw(renderer, scrolledBy(3), fw::Node::FLAGS_TRANSFORM_DIRTY);
     renderer->clean();
-    const long allocationsBefore = fw::bench::allocationCount();
-    for (auto _ : state) {
+    fw::bench::runFramesCountingAllocations(state, [layer, renderer] {
         layer->draw(renderer, scrolledBy(3), 0);
         renderer->clean();
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(fw::bench::allocationCount() - allocationsBefore) /
-                           static_cast<double>(state.iterations()));
+    });
     layer->release();
 }
 BENCHMARK(BM_FastLayerStillFrame)->Unit(benchmark::kMicrosecond);

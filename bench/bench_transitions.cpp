@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "FrameAllocations.h"
 
 #include <vector>
 
@@ -108,12 +109,7 @@ void BM_TransitionFrame(benchmark::State& state)
         director->mainLoop();
     }
 
-    const long allocationsBefore = fw::bench::allocationCount();
-    for (auto _ : state) {
-        director->mainLoop();
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+    fw::bench::runFramesCountingAllocations(state, [director] { director->mainLoop(); });
     state.counters["draw_calls_per_frame"] = static_cast<double>(director->getRenderer()->getDrawnBatches());
 }
 BENCHMARK(BM_TransitionFrame)->Arg(0)->Arg(1)->ArgName("flip")->Unit(benchmark::kMicrosecond);

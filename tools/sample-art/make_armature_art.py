@@ -29,10 +29,9 @@ import plistlib
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_sample_art import write_png  # noqa: E402
+from make_sample_art import res_dir, sheet_listing, write_png  # noqa: E402
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RES = os.path.join(ROOT, "samples", "armature-demo", "res")
+RES = res_dir("armature-demo")
 
 SHEET = "figure"
 SHEET_W, SHEET_H = 256, 128
@@ -60,24 +59,8 @@ def sheet():
 
 
 def listing():
-    frames = {}
-    for name, (x, y, w, h, _, _) in PARTS.items():
-        frames[name + ".png"] = {
-            "frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h),
-            "offset": "{0,0}",
-            "rotated": False,
-            "sourceColorRect": "{{0,0},{%d,%d}}" % (w, h),
-            "sourceSize": "{%d,%d}" % (w, h),
-        }
-    return {
-        "frames": frames,
-        "metadata": {
-            "format": 2,
-            "textureFileName": SHEET + ".png",
-            "realTextureFileName": SHEET + ".png",
-            "size": "{%d,%d}" % (SHEET_W, SHEET_H),
-        },
-    }
+    frames = {name + ".png": (x, y, w, h) for name, (x, y, w, h, _, _) in PARTS.items()}
+    return sheet_listing(frames, SHEET + ".png", SHEET_W, SHEET_H)
 
 
 def bone(name, parent, x, y, z):

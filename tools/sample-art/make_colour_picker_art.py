@@ -32,9 +32,8 @@ import math
 import os
 import plistlib
 
-from make_sample_art import write_png
+from make_sample_art import ROOT, sheet_listing, write_png
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SHEET = "FWControlColourPickerSpriteSheet"
 OUT_DIRS = [
     os.path.join(ROOT, "tests", "extensions", "res", "extensions"),
@@ -144,24 +143,7 @@ def sheet():
 
 
 def listing():
-    frames = {}
-    for name, (x, y, w, h) in FRAMES.items():
-        frames[name] = {
-            "frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h),
-            "offset": "{0,0}",
-            "rotated": False,
-            "sourceColorRect": "{{0,0},{%d,%d}}" % (w, h),
-            "sourceSize": "{%d,%d}" % (w, h),
-        }
-    return {
-        "frames": frames,
-        "metadata": {
-            "format": 2,
-            "textureFileName": SHEET + ".png",
-            "realTextureFileName": SHEET + ".png",
-            "size": "{%d,%d}" % (SHEET_W, SHEET_H),
-        },
-    }
+    return sheet_listing(FRAMES, SHEET + ".png", SHEET_W, SHEET_H)
 
 
 def main():

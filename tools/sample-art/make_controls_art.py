@@ -20,10 +20,9 @@ Only the standard library is used.
 """
 import os
 
-from make_sample_art import write_png
+from make_sample_art import ROOT, write_png
 from make_widgets_art import framed
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT_DIR = os.path.join(ROOT, "samples", "controls-demo", "res")
 
 PICTURES = {

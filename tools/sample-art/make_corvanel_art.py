@@ -16,39 +16,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_sample_art import write_png  # noqa: E402
+from make_sample_art import render_rect as render, write_png  # noqa: E402
 
-SUPERSAMPLE = 4
 WHITE = (255, 255, 255, 255)
 BLUE = (42, 139, 214, 255)
 ORANGE = (255, 136, 0, 255)
 LIGHT_GREY = (219, 219, 219, 255)
 ICON_GREY = (150, 150, 150, 255)
 FACEBOOK_BLUE = (59, 89, 152, 255)
-
-
-def render(width, height, shade):
-    """shade(x, y) -> (r, g, b, a) or None, sampled SUPERSAMPLE^2 times a pixel."""
-    step = 1.0 / SUPERSAMPLE
-    rows = []
-    for py in range(height):
-        row = []
-        for px in range(width):
-            total = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SUPERSAMPLE):
-                for sx in range(SUPERSAMPLE):
-                    c = shade(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
-                    if c is None:
-                        continue
-                    a = c[3] / 255.0
-                    for i in range(3):
-                        total[i] += c[i] * a
-                    total[3] += a
-            alpha = total[3] / (SUPERSAMPLE * SUPERSAMPLE)
-            rgb = [min(255, round(v / total[3])) for v in total[:3]] if total[3] > 0 else [0, 0, 0]
-            row.append((rgb[0], rgb[1], rgb[2], min(255, round(alpha * 255))))
-        rows.append(row)
-    return rows
 
 
 def rounded(width, height, radius, colour, top_only=False):

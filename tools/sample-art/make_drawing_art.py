@@ -14,10 +14,9 @@ Only the standard library is used.
 """
 import os
 
-from make_sample_art import write_png
+from make_sample_art import res_dir, write_picture
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RES = os.path.join(ROOT, "samples", "drawing-demo", "res")
+RES = res_dir("drawing-demo")
 
 SIZE = 24
 GREY = (200, 200, 200, 255)
@@ -37,9 +36,7 @@ def pixel(x, y):
 
 
 def main():
-    os.makedirs(RES, exist_ok=True)
-    rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
-    write_png(os.path.join(RES, "badge.png"), SIZE, SIZE, rows)
+    write_picture(os.path.join(RES, "badge.png"), SIZE, SIZE, pixel)
 
 
 if __name__ == "__main__":

@@ -15,10 +15,9 @@ Only the standard library is used.
 """
 import os
 
-from make_sample_art import write_png
+from make_sample_art import res_dir, write_picture
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RES = os.path.join(ROOT, "samples", "grid-effects-demo", "res")
+RES = res_dir("grid-effects-demo")
 
 ORANGE = (240, 150, 40, 255)
 GREEN = (70, 190, 90, 255)
@@ -40,9 +39,7 @@ def pixel(x, y):
 
 
 def main():
-    os.makedirs(RES, exist_ok=True)
-    rows = [[pixel(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
-    write_png(os.path.join(RES, "quads.png"), WIDTH, HEIGHT, rows)
+    write_picture(os.path.join(RES, "quads.png"), WIDTH, HEIGHT, pixel)
 
 
 if __name__ == "__main__":

@@ -14,9 +14,8 @@ Only the standard library is used.
 import os
 import plistlib
 
-from make_sample_art import write_png
+from make_sample_art import ROOT, write_png
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 CELL_W = 24
 CELL_H = 32

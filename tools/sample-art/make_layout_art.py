@@ -26,10 +26,9 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_sample_art import star, write_png  # noqa: E402
+from make_sample_art import res_dir, star, write_png  # noqa: E402
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RES = os.path.join(ROOT, "samples", "layout-demo", "res")
+RES = res_dir("layout-demo")
 
 PANEL_BLUE = (40, 60, 120)
 PLAY_GREEN = (40, 170, 70, 255)

@@ -17,10 +17,9 @@ import os
 import subprocess
 import sys
 
-from make_sample_art import write_png
+from make_sample_art import res_dir, write_png
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RES = os.path.join(ROOT, "samples", "navmesh-demo", "res")
+RES = res_dir("navmesh-demo")
 
 
 def main():

@@ -22,10 +22,9 @@ Only the standard library is used.
 import os
 import struct
 
-from make_sample_art import write_png
+from make_sample_art import ROOT, res_dir, write_png
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "samples", "parallax-map-demo", "res")
+OUT = res_dir("parallax-map-demo")
 
 CLEAR = (0, 0, 0, 0)
 GRASS = (70, 160, 80, 255)

@@ -20,9 +20,8 @@ import math
 import os
 import plistlib
 
-from make_sample_art import png_bytes, render
+from make_sample_art import ROOT, png_bytes, render
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
 def spot(size=32):
@@ -64,7 +63,7 @@ def write_spot_source():
         "const unsigned char kParticleSpotPng[] = {\n" + "\n".join(lines) + "\n};\n\n"
         "const size_t kParticleSpotPngSize = sizeof(kParticleSpotPng);\n\n"
         "} // namespace fw\n")
-    path = os.path.join(ROOT, "frameworks", "engine", "fw", "2d", "ParticleSpotImage.cpp")
+    path = os.path.join(ROOT, "frameworks", "engine", "fw", "2d", "particles", "ParticleSpotImage.cpp")
     with open(path, "w") as out:
         out.write(source)
     print("wrote %s (%d PNG bytes)" % (os.path.relpath(path, ROOT), len(data)))

@@ -18,6 +18,13 @@ import sys
 import zlib
 
 SUPERSAMPLE = 4
+# The checkout's top folder: every script writes below it.
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def res_dir(sample):
+    """The resource folder of a sample, by the sample's folder name."""
+    return os.path.join(ROOT, "samples", sample, "res")
 
 
 def png_bytes(width, height, pixels, grey_alpha=False):
@@ -44,13 +51,13 @@ def write_png(path, width, height, pixels):
         out.write(png_bytes(width, height, pixels))
 
 
-def render(size, shade):
-    """shade(x, y) -> (r, g, b, a) or None for a sample point in [0, size)."""
+def render_rect(width, height, shade):
+    """shade(x, y) -> (r, g, b, a) or None for a sample point in [0, width) x [0, height)."""
     step = 1.0 / SUPERSAMPLE
     rows = []
-    for py in range(size):
+    for py in range(height):
         row = []
-        for px in range(size):
+        for px in range(width):
             total = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SUPERSAMPLE):
                 for sx in range(SUPERSAMPLE):
@@ -73,6 +80,40 @@ def render(size, shade):
             row.append((rgb[0], rgb[1], rgb[2], min(255, round(alpha * 255))))
         rows.append(row)
     return rows
+
+
+def render(size, shade):
+    """A square picture: shade(x, y) as for render_rect."""
+    return render_rect(size, size, shade)
+
+
+def write_picture(path, width, height, pixel):
+    """Writes a picture of pixel(x, y) -> (r, g, b, a), rows from the top, unsampled."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    rows = [[pixel(x, y) for x in range(width)] for y in range(height)]
+    write_png(path, width, height, rows)
+
+
+def sheet_listing(frames, texture, width, height):
+    """The property list of a sprite sheet: frames maps a name to (x, y, w, h)."""
+    listed = {}
+    for name, (x, y, w, h) in frames.items():
+        listed[name] = {
+            "frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h),
+            "offset": "{0,0}",
+            "rotated": False,
+            "sourceColorRect": "{{0,0},{%d,%d}}" % (w, h),
+            "sourceSize": "{%d,%d}" % (w, h),
+        }
+    return {
+        "frames": listed,
+        "metadata": {
+            "format": 2,
+            "textureFileName": texture,
+            "realTextureFileName": texture,
+            "size": "{%d,%d}" % (width, height),
+        },
+    }
 
 
 def ball(size=64):
@@ -195,18 +236,17 @@ def main():
         size, pixels = page_dot()
         print(base64.b64encode(png_bytes(size, size, pixels, grey_alpha=True)).decode("ascii"))
         return
-    root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     outputs = [
-        (os.path.join(root, "samples", "sprites-demo", "res"),
+        (res_dir("sprites-demo"),
          (("ball.png", ball), ("tile.png", tile), ("star.png", star), ("arrow.png", arrow))),
         # The benchmark's sprites are small so that the frame's cost is the
         # engine's and the script's, not the rasteriser's fill rate.
-        (os.path.join(root, "bench", "sprite-game", "res"), (("dot.png", lambda: ball(16)),)),
+        (os.path.join(ROOT, "bench", "sprite-game", "res"), (("dot.png", lambda: ball(16)),)),
         # The same game with 2 x 2 px sprites: the CPU-bound case.
-        (os.path.join(root, "bench", "sprite-game-2px", "res"), (("dot.png", dot),)),
+        (os.path.join(ROOT, "bench", "sprite-game-2px", "res"), (("dot.png", dot),)),
         # The particle benchmark's texture: the same 2 x 2 px dot.
-        (os.path.join(root, "bench", "particle-game", "res"), (("dot.png", dot),)),
-        (os.path.join(root, "samples", "easing-demo", "res"),
+        (os.path.join(ROOT, "bench", "particle-game", "res"), (("dot.png", dot),)),
+        (res_dir("easing-demo"),
          tuple(("lamp-%d.png" % i, (lambda c=c: lamp(c))) for i, c in enumerate(LAMP_COLOURS))),
     ]
     for out_dir, images in outputs:
@@ -215,7 +255,7 @@ def main():
             size, pixels = make()
             path = os.path.join(out_dir, name)
             write_png(path, size, size, pixels)
-            print("wrote %s (%d bytes)" % (os.path.relpath(path, root), os.path.getsize(path)))
+            print("wrote %s (%d bytes)" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
 
 
 if __name__ == "__main__":

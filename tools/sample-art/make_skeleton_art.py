@@ -21,10 +21,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_sample_art import write_png  # noqa: E402
+from make_sample_art import res_dir, write_png  # noqa: E402
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RES = os.path.join(ROOT, "samples", "skeleton-demo", "res")
+RES = res_dir("skeleton-demo")
 
 PAGE_W, PAGE_H = 32, 8
 # name: (x on the page, colour); every region is 6 x 6 at y 1.

@@ -17,10 +17,9 @@ Only the standard library is used.
 """
 import os
 
-from make_sample_art import write_png
+from make_sample_art import res_dir, write_png
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RES = os.path.join(ROOT, "samples", "special-nodes-demo", "res")
+RES = res_dir("special-nodes-demo")
 
 BANDS = [(230, 50, 50, 255), (245, 160, 40, 255), (60, 190, 90, 255), (50, 110, 230, 255)]
 GAUGE_RIM = (40, 140, 70, 255)

@@ -23,10 +23,9 @@ import os
 import struct
 import zlib
 
-from make_sample_art import write_png
+from make_sample_art import ROOT, res_dir, write_png
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "samples", "tilemap-demo", "res")
+OUT = res_dir("tilemap-demo")
 
 TILE = 32
 MARGIN = 1

@@ -12,10 +12,9 @@ Only the standard library is used.
 """
 import os
 
-from make_sample_art import write_png
+from make_sample_art import res_dir, write_picture
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RES = os.path.join(ROOT, "samples", "transitions-demo", "res")
+RES = res_dir("transitions-demo")
 
 WIDTH = 320
 HEIGHT = 40
@@ -23,9 +22,7 @@ WHITE = (255, 255, 255, 255)
 
 
 def main():
-    os.makedirs(RES, exist_ok=True)
-    rows = [[WHITE] * WIDTH for _ in range(HEIGHT)]
-    write_png(os.path.join(RES, "bar.png"), WIDTH, HEIGHT, rows)
+    write_picture(os.path.join(RES, "bar.png"), WIDTH, HEIGHT, lambda x, y: WHITE)
 
 
 if __name__ == "__main__":

@@ -33,9 +33,8 @@ pixel on a 4 x 4 grid.
 """
 import os
 
-from make_sample_art import write_png
+from make_sample_art import ROOT, res_dir, write_png
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SUPERSAMPLE = 4
 
 BUTTON_STATES = {
@@ -52,23 +51,27 @@ def inside_rounded(x, y, left, top, right, bottom, radius):
     return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2 and left <= x <= right and top <= y <= bottom
 
 
+def sample_points(px, py):
+    """The SUPERSAMPLE x SUPERSAMPLE points at which pixel (px, py) is sampled."""
+    step = 1.0 / SUPERSAMPLE
+    for sy in range(SUPERSAMPLE):
+        for sx in range(SUPERSAMPLE):
+            yield px + (sx + 0.5) * step, py + (sy + 0.5) * step
+
+
 def framed(width, height, radius, rim, fill, rim_colour):
     """A rounded rectangle: fill inside a rim of the given width."""
-    step = 1.0 / SUPERSAMPLE
     rows = []
     for py in range(height):
         row = []
         for px in range(width):
             cover = 0
             fill_hits = 0
-            for sy in range(SUPERSAMPLE):
-                for sx in range(SUPERSAMPLE):
-                    x = px + (sx + 0.5) * step
-                    y = py + (sy + 0.5) * step
-                    if inside_rounded(x, y, 0, 0, width, height, radius):
-                        cover += 1
-                        if inside_rounded(x, y, rim, rim, width - rim, height - rim, max(radius - rim, 0)):
-                            fill_hits += 1
+            for x, y in sample_points(px, py):
+                if inside_rounded(x, y, 0, 0, width, height, radius):
+                    cover += 1
+                    if inside_rounded(x, y, rim, rim, width - rim, height - rim, max(radius - rim, 0)):
+                        fill_hits += 1
             if cover == 0:
                 row.append((0, 0, 0, 0))
                 continue
@@ -86,25 +89,23 @@ def distance_to_segment(x, y, ax, ay, bx, by):
     return ((x - px) ** 2 + (y - py) ** 2) ** 0.5
 
 
-def tick(size, colour):
-    """A tick of two strokes, 5 pixels thick."""
-    step = 1.0 / SUPERSAMPLE
-    strokes = [(9, 21, 17, 30), (17, 30, 32, 11)]
+def stroked(width, height, strokes, half_width, colour):
+    """Round-capped strokes of the given half width, antialiased."""
     rows = []
-    for py in range(size):
+    for py in range(height):
         row = []
-        for px in range(size):
-            hits = 0
-            for sy in range(SUPERSAMPLE):
-                for sx in range(SUPERSAMPLE):
-                    x = px + (sx + 0.5) * step
-                    y = py + (sy + 0.5) * step
-                    if any(distance_to_segment(x, y, *s) <= 2.5 for s in strokes):
-                        hits += 1
+        for px in range(width):
+            hits = sum(1 for x, y in sample_points(px, py)
+                       if any(distance_to_segment(x, y, *s) <= half_width for s in strokes))
             alpha = round(255 * hits / (SUPERSAMPLE * SUPERSAMPLE))
             row.append(colour + (alpha,) if alpha else (0, 0, 0, 0))
         rows.append(row)
     return rows
+
+
+def tick(size, colour):
+    """A tick of two strokes, 5 pixels thick."""
+    return stroked(size, size, [(9, 21, 17, 30), (17, 30, 32, 11)], 2.5, colour)
 
 
 # Segments a to g of each digit, as in the usual seven-segment order.
@@ -119,24 +120,9 @@ def digits(cell_width, cell_height, colour):
         "d": (left, bottom, right, bottom), "e": (left, middle, left, bottom), "f": (left, top, left, middle),
         "g": (left, middle, right, middle),
     }
-    step = 1.0 / SUPERSAMPLE
-    rows = []
-    for py in range(cell_height):
-        row = []
-        for digit in range(10):
-            strokes = [segments[name] for name in DIGIT_SEGMENTS[digit]]
-            for px in range(cell_width):
-                hits = 0
-                for sy in range(SUPERSAMPLE):
-                    for sx in range(SUPERSAMPLE):
-                        x = px + (sx + 0.5) * step
-                        y = py + (sy + 0.5) * step
-                        if any(distance_to_segment(x, y, *s) <= 1.5 for s in strokes):
-                            hits += 1
-                alpha = round(255 * hits / (SUPERSAMPLE * SUPERSAMPLE))
-                row.append(colour + (alpha,) if alpha else (0, 0, 0, 0))
-        rows.append(row)
-    return rows
+    cells = [stroked(cell_width, cell_height, [segments[name] for name in names], 1.5, colour)
+             for names in DIGIT_SEGMENTS]
+    return [[pixel for cell in cells for pixel in cell[py]] for py in range(cell_height)]
 
 
 def photo(size):
@@ -159,7 +145,7 @@ RICH_TEXT_PICTURES = ("photo.png",)
 
 
 def main():
-    out_dir = os.path.join(ROOT, "samples", "widgets-demo", "res")
+    out_dir = res_dir("widgets-demo")
     os.makedirs(out_dir, exist_ok=True)
     pictures = {name: (64, 48, framed(64, 48, 14, 4, fill, rim)) for name, (fill, rim) in BUTTON_STATES.items()}
     pictures["panel.png"] = (48, 48, framed(48, 48, 10, 6, (36, 44, 60), (170, 180, 200)))
@@ -178,7 +164,7 @@ def main():
     # The choices demo draws its slider, radio buttons and tab headers from
     # the same pictures, and the rich text demo its inline picture.
     for sample, names in (("choices-demo", CHOICES_PICTURES), ("rich-text-demo", RICH_TEXT_PICTURES)):
-        sample_dir = os.path.join(ROOT, "samples", sample, "res")
+        sample_dir = res_dir(sample)
         os.makedirs(sample_dir, exist_ok=True)
         for name in names:
             width, height, pixels = pictures[name]

@@ -348,9 +348,7 @@ bool CDSoundEngine::_loadBufferFromDataLocked(int soundId, const void* soundData
     }
     ALContextScope scope(currentContext());
     if (!scope.ok()) {
-        lastErrorCode_.store(AL_INVALID_OPERATION);
-        _buffers[soundId].bufferState = CD_BS_FAILED;
-        return false;
+        return _failBufferWithoutContext(soundId);
     }
     alGetError();
     alBufferData(_buffers[soundId].bufferId, format, soundData, size, freq);
@@ -397,6 +395,13 @@ void CDSoundEngine::_joinLoaders()
     }
 }
 
+bool CDSoundEngine::_failBufferWithoutContext(int soundId)
+{
+    lastErrorCode_.store(AL_INVALID_OPERATION);
+    _buffers[soundId].bufferState = CD_BS_FAILED;
+    return false;
+}
+
 bool CDSoundEngine::unloadBuffer(int soundId)
 {
     std::lock_guard<std::mutex> lock(_mutexBufferLoad);
@@ -410,9 +415,7 @@ bool CDSoundEngine::_unloadBufferLocked(int soundId)
     }
     ALContextScope scope(currentContext());
     if (!scope.ok()) {
-        lastErrorCode_.store(AL_INVALID_OPERATION);
-        _buffers[soundId].bufferState = CD_BS_FAILED;
-        return false;
+        return _failBufferWithoutContext(soundId);
     }
     _bufferInfo& record = _buffers[soundId];
     if (record.bufferId != 0) {
@@ -629,81 +632,64 @@ bool CDSoundEngine::_attachSound(int sourceIndex, int soundId, int* error)
     return true;
 }
 
-void CDSoundEngine::stopSound(uint32_t sourceId)
+void CDSoundEngine::withSource(uint32_t sourceId, void (*calls)(uint32_t))
 {
     if (!functioning_.load()) {
         return;
     }
     ALContextScope scope(currentContext());
     if (scope.ok()) {
-        alSourceStop(sourceId);
+        calls(sourceId);
         alGetError();
     }
+}
+
+void CDSoundEngine::stopSound(uint32_t sourceId)
+{
+    withSource(sourceId, [](uint32_t source) { alSourceStop(source); });
 }
 
 void CDSoundEngine::pauseSound(uint32_t sourceId)
 {
-    if (!functioning_.load()) {
-        return;
-    }
-    ALContextScope scope(currentContext());
-    if (scope.ok()) {
-        alSourcePause(sourceId);
-        alGetError();
-    }
+    withSource(sourceId, [](uint32_t source) { alSourcePause(source); });
 }
 
 void CDSoundEngine::resumeSound(uint32_t sourceId)
 {
+    withSource(sourceId, [](uint32_t source) {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PAUSED) {
+            alSourcePlay(source);
+        }
+    });
+}
+
+void CDSoundEngine::forEachUsableSource(void (CDSoundEngine::*action)(uint32_t))
+{
     if (!functioning_.load()) {
         return;
     }
-    ALContextScope scope(currentContext());
-    if (!scope.ok()) {
-        return;
+    for (const _sourceInfo& source : _sources) {
+        if (source.usable) {
+            (this->*action)(source.sourceId);
+        }
     }
-    ALint state = 0;
-    alGetSourcei(sourceId, AL_SOURCE_STATE, &state);
-    if (state == AL_PAUSED) {
-        alSourcePlay(sourceId);
-    }
-    alGetError();
 }
 
 void CDSoundEngine::stopAllSounds()
 {
-    if (!functioning_.load()) {
-        return;
-    }
-    for (const _sourceInfo& source : _sources) {
-        if (source.usable) {
-            stopSound(source.sourceId);
-        }
-    }
+    forEachUsableSource(&CDSoundEngine::stopSound);
 }
 
 void CDSoundEngine::pauseAllSounds()
 {
-    if (!functioning_.load()) {
-        return;
-    }
-    for (const _sourceInfo& source : _sources) {
-        if (source.usable) {
-            pauseSound(source.sourceId);
-        }
-    }
+    forEachUsableSource(&CDSoundEngine::pauseSound);
 }
 
 void CDSoundEngine::resumeAllSounds()
 {
-    if (!functioning_.load()) {
-        return;
-    }
-    for (const _sourceInfo& source : _sources) {
-        if (source.usable) {
-            resumeSound(source.sourceId);
-        }
-    }
+    forEachUsableSource(&CDSoundEngine::resumeSound);
 }
 
 void CDSoundEngine::stopSourceGroup(int sourceGroupId)

@@ -148,6 +148,14 @@ private:
     void _testGetGain();
     int _getSourceIndexForSourceGroup(int sourceGroupId);
     void _freeSourceGroups();
+    // The buffer could not be reached for want of a context: marked failed,
+    // the error kept; returns false.
+    bool _failBufferWithoutContext(int soundId);
+    // Makes the AL calls on one source in the engine's context, while the
+    // engine works; any AL error they leave is cleared.
+    void withSource(uint32_t sourceId, void (*calls)(uint32_t));
+    // Runs the action on every source in use, while the engine works.
+    void forEachUsableSource(void (CDSoundEngine::*action)(uint32_t));
     bool _unloadBufferLocked(int soundId);
     bool _loadBufferFromDataLocked(int soundId, const void* soundData, int format, int size, int freq);
     bool _validBufferLocked(int soundId) const;

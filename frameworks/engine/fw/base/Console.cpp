@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
+#include <utility>
 
 #include "base/Scheduler.h"
 #include "base/base64.h"
@@ -233,53 +235,52 @@ void Console::addBuiltinCommands()
     debugmsg.addSubCommand(Command("off", "disable debug logging", setForwardingFromArgs));
     addCommand(debugmsg);
 
-    Command director("director", "director commands, type -h or [director help] to list supported directives");
-    director.addSubCommand(
-        Command("pause", "pause all scheduled timers, the draw rate will be 4 FPS to reduce CPU consumption"));
-    director.addSubCommand(Command("resume", "resume all scheduled timers"));
-    director.addSubCommand(Command("stop", "Stops the animation. Nothing will be drawn."));
-    director.addSubCommand(
-        Command("start", "Restart the animation again, Call this function only if [director stop] was called earlier"));
-    director.addSubCommand(Command("end", "exit this app."));
-    addCommand(director);
+    // A command whose sub-commands only name what they do: the handlers sit in
+    // the line reader.
+    const auto addGroup = [this](const char* name, const char* help,
+                                 std::initializer_list<std::pair<const char*, const char*>> subCommands) {
+        Command group(name, help);
+        for (const auto& sub : subCommands) {
+            group.addSubCommand(Command(sub.first, sub.second));
+        }
+        addCommand(group);
+    };
+    addGroup("director", "director commands, type -h or [director help] to list supported directives",
+             {{"pause", "pause all scheduled timers, the draw rate will be 4 FPS to reduce CPU consumption"},
+              {"resume", "resume all scheduled timers"},
+              {"stop", "Stops the animation. Nothing will be drawn."},
+              {"start", "Restart the animation again, Call this function only if [director stop] was called earlier"},
+              {"end", "exit this app."}});
 
     addCommand(Command("exit", "Close connection to the console. Args: [-h | help | ]",
                        [this](int fd, const std::string&) { _exitingClient = fd; }));
 
-    Command fileutils("fileutils", "Flush or print the FileUtils info. Args: [-h | help | flush | ]");
-    fileutils.addSubCommand(Command("flush", "Purges the file searching cache."));
-    addCommand(fileutils);
-
-    Command fps("fps", "Turn on / off the FPS. Args: [-h | help | on | off | ]");
-    fps.addSubCommand(Command("on", "Display the FPS on the bottom-left corner."));
-    fps.addSubCommand(Command("off", "Hide the FPS on the bottom-left corner."));
-    addCommand(fps);
+    addGroup("fileutils", "Flush or print the FileUtils info. Args: [-h | help | flush | ]",
+             {{"flush", "Purges the file searching cache."}});
+    addGroup(
+        "fps", "Turn on / off the FPS. Args: [-h | help | on | off | ]",
+        {{"on", "Display the FPS on the bottom-left corner."}, {"off", "Hide the FPS on the bottom-left corner."}});
 
     addCommand(Command("help", "Print this message. Args: [ ]", [this](int fd, const std::string&) {
         listCommands(fd, copyCommands(), "\nAvailable commands:\n");
     }));
 
-    Command projection("projection", "Change or print the current projection. Args: [-h | help | 2d | 3d | ]");
-    projection.addSubCommand(Command("2d", "sets a 2D projection (orthogonal projection)."));
-    projection.addSubCommand(Command("3d", "sets a 3D projection with a fovy=60, znear=0.5f and zfar=1500."));
-    addCommand(projection);
-
-    Command resolution("resolution", "Change or print the window resolution. Args: [-h | help | width height "
-                                     "resolution_policy | ]");
-    // Found when the argument text is empty; never listed.
-    resolution.addSubCommand(Command("", ""));
-    addCommand(resolution);
+    addGroup("projection", "Change or print the current projection. Args: [-h | help | 2d | 3d | ]",
+             {{"2d", "sets a 2D projection (orthogonal projection)."},
+              {"3d", "sets a 3D projection with a fovy=60, znear=0.5f and zfar=1500."}});
+    // The empty sub-command is found when the argument text is empty; never listed.
+    addGroup("resolution",
+             "Change or print the window resolution. Args: [-h | help | width height "
+             "resolution_policy | ]",
+             {{"", ""}});
 
     addCommand(Command("scenegraph", "Print the scene graph"));
 
-    Command texture("texture", "Flush or print the TextureCache info. Args: [-h | help | flush | ] ");
-    texture.addSubCommand(Command("flush", "Purges the dictionary of loaded textures."));
-    addCommand(texture);
-
-    Command touch("touch", "simulate touch event via console, type -h or [touch help] to list supported directives");
-    touch.addSubCommand(Command("tap", "touch tap x y: simulate touch tap at (x,y)."));
-    touch.addSubCommand(Command("swipe", "touch swipe x1 y1 x2 y2: simulate touch swipe from (x1,y1) to (x2,y2)."));
-    addCommand(touch);
+    addGroup("texture", "Flush or print the TextureCache info. Args: [-h | help | flush | ] ",
+             {{"flush", "Purges the dictionary of loaded textures."}});
+    addGroup("touch", "simulate touch event via console, type -h or [touch help] to list supported directives",
+             {{"tap", "touch tap x y: simulate touch tap at (x,y)."},
+              {"swipe", "touch swipe x1 y1 x2 y2: simulate touch swipe from (x1,y1) to (x2,y2)."}});
 
     // The line reader hands "upload" lines to the transfer itself; this entry
     // serves the help listing.

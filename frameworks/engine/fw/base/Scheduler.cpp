@@ -517,32 +517,33 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority)
     }
 }
 
-void Scheduler::pauseTarget(void* target)
+namespace {
+
+// Pauses or resumes both the timers and the update of one target.
+void setSchedulerTargetPaused(tHashTimerEntry* timers, tHashUpdateEntry* updates, void* target, bool paused)
 {
     tHashTimerEntry* timerElement = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &target, timerElement);
+    HASH_FIND_PTR(timers, &target, timerElement);
     if (timerElement) {
-        timerElement->paused = true;
+        timerElement->paused = paused;
     }
     tHashUpdateEntry* updateElement = nullptr;
-    HASH_FIND_PTR(_hashForUpdates, &target, updateElement);
+    HASH_FIND_PTR(updates, &target, updateElement);
     if (updateElement) {
-        updateElement->entry->paused = true;
+        updateElement->entry->paused = paused;
     }
+}
+
+} // namespace
+
+void Scheduler::pauseTarget(void* target)
+{
+    setSchedulerTargetPaused(_hashForTimers, _hashForUpdates, target, true);
 }
 
 void Scheduler::resumeTarget(void* target)
 {
-    tHashTimerEntry* timerElement = nullptr;
-    HASH_FIND_PTR(_hashForTimers, &target, timerElement);
-    if (timerElement) {
-        timerElement->paused = false;
-    }
-    tHashUpdateEntry* updateElement = nullptr;
-    HASH_FIND_PTR(_hashForUpdates, &target, updateElement);
-    if (updateElement) {
-        updateElement->entry->paused = false;
-    }
+    setSchedulerTargetPaused(_hashForTimers, _hashForUpdates, target, false);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const

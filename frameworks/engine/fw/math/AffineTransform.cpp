@@ -24,6 +24,25 @@ DPoint applyDouble(double x, double y, const AffineTransform& t)
                   static_cast<double>(t.b) * x + static_cast<double>(t.d) * y + t.ty};
 }
 
+// The upright rectangle round four transformed corners, worked out in the
+// corners' own precision.
+template <typename Point>
+Rect cornersBounds(const Point (&corners)[4])
+{
+    auto lx = corners[0].x;
+    auto hx = lx;
+    auto ly = corners[0].y;
+    auto hy = ly;
+    for (const Point& p : corners) {
+        lx = std::min(lx, p.x);
+        hx = std::max(hx, p.x);
+        ly = std::min(ly, p.y);
+        hy = std::max(hy, p.y);
+    }
+    return Rect(static_cast<float>(lx), static_cast<float>(ly), static_cast<float>(hx - lx),
+                static_cast<float>(hy - ly));
+}
+
 } // namespace
 
 Vec2 PointApplyAffineTransform(const Vec2& point, const AffineTransform& t)
@@ -47,18 +66,7 @@ Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t)
     const double maxY = rect.getMaxY();
     const DPoint corners[4] = {applyDouble(minX, minY, t), applyDouble(maxX, minY, t), applyDouble(minX, maxY, t),
                                applyDouble(maxX, maxY, t)};
-    double lx = corners[0].x;
-    double hx = lx;
-    double ly = corners[0].y;
-    double hy = ly;
-    for (const DPoint& p : corners) {
-        lx = std::min(lx, p.x);
-        hx = std::max(hx, p.x);
-        ly = std::min(ly, p.y);
-        hy = std::max(hy, p.y);
-    }
-    return Rect(static_cast<float>(lx), static_cast<float>(ly), static_cast<float>(hx - lx),
-                static_cast<float>(hy - ly));
+    return cornersBounds(corners);
 }
 
 Rect RectApplyTransform(const Rect& rect, const Mat4& transform)
@@ -71,17 +79,7 @@ Rect RectApplyTransform(const Rect& rect, const Mat4& transform)
     for (Vec3& c : corners) {
         transform.transformPoint(&c);
     }
-    float lx = corners[0].x;
-    float hx = lx;
-    float ly = corners[0].y;
-    float hy = ly;
-    for (const Vec3& p : corners) {
-        lx = std::min(lx, p.x);
-        hx = std::max(hx, p.x);
-        ly = std::min(ly, p.y);
-        hy = std::max(hy, p.y);
-    }
-    return Rect(lx, ly, hx - lx, hy - ly);
+    return cornersBounds(corners);
 }
 
 AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2)

@@ -176,37 +176,36 @@ void Mat4::createRotation(const Vec3& axis, float angle, Mat4* dst)
     d[15] = 1.0f;
 }
 
-void Mat4::createRotationX(float angle, Mat4* dst)
+namespace {
+
+// A rotation about one axis turns the plane of the other two: column a goes
+// towards column b as the angle grows (X: 1 to 2, Y: 2 to 0, Z: 0 to 1).
+void setAxisRotation(float angle, int a, int b, Mat4* dst)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
-    *dst = IDENTITY;
-    dst->m[5] = c;
-    dst->m[6] = s;
-    dst->m[9] = -s;
-    dst->m[10] = c;
+    *dst = Mat4::IDENTITY;
+    dst->m[a * 4 + a] = c;
+    dst->m[a * 4 + b] = s;
+    dst->m[b * 4 + a] = -s;
+    dst->m[b * 4 + b] = c;
+}
+
+} // namespace
+
+void Mat4::createRotationX(float angle, Mat4* dst)
+{
+    setAxisRotation(angle, 1, 2, dst);
 }
 
 void Mat4::createRotationY(float angle, Mat4* dst)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    *dst = IDENTITY;
-    dst->m[0] = c;
-    dst->m[2] = -s;
-    dst->m[8] = s;
-    dst->m[10] = c;
+    setAxisRotation(angle, 2, 0, dst);
 }
 
 void Mat4::createRotationZ(float angle, Mat4* dst)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    *dst = IDENTITY;
-    dst->m[0] = c;
-    dst->m[1] = s;
-    dst->m[4] = -s;
-    dst->m[5] = c;
+    setAxisRotation(angle, 0, 1, dst);
 }
 
 void Mat4::createTranslation(float x, float y, float z, Mat4* dst)

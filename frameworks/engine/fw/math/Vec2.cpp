@@ -1,6 +1,7 @@
 #include "math/Vec2.h"
 
 #include "math/MathBase.h"
+#include "math/UnitLength.h"
 
 namespace fw {
 
@@ -20,15 +21,7 @@ const Vec2 Vec2::ANCHOR_MIDDLE_BOTTOM(0.5f, 0.0f);
 
 void Vec2::normalize()
 {
-    float n = x * x + y * y;
-    if (n == 1.0f) {
-        return;
-    }
-    n = std::sqrt(n);
-    if (n < MATH_TOLERANCE) {
-        return;
-    }
-    n = 1.0f / n;
+    const float n = unitLengthScale(x * x + y * y);
     x *= n;
     y *= n;
 }

@@ -1,6 +1,7 @@
 #include "math/Vec3.h"
 
 #include "math/MathBase.h"
+#include "math/UnitLength.h"
 
 namespace fw {
 
@@ -32,15 +33,7 @@ void Vec3::cross(const Vec3& a, const Vec3& b, Vec3* dst)
 
 void Vec3::normalize()
 {
-    float n = x * x + y * y + z * z;
-    if (n == 1.0f) {
-        return;
-    }
-    n = std::sqrt(n);
-    if (n < MATH_TOLERANCE) {
-        return;
-    }
-    n = 1.0f / n;
+    const float n = unitLengthScale(x * x + y * y + z * z);
     x *= n;
     y *= n;
     z *= n;

@@ -109,34 +109,46 @@ void PhysicsShape::finishInit(const PhysicsMaterial& material)
     setMaterial(material);
 }
 
+namespace {
+
+// Replaces the shape's share of one of its body's totals (mass or moment):
+// the body's total moves by the difference. Negative values are ignored.
+void replaceShapeShare(const char* caller, PhysicsBody* body, void (PhysicsBody::*addToBody)(float), float* share,
+                       float value)
+{
+    if (refusedNotFinite(caller, value) || value < 0.0f) {
+        return;
+    }
+    if (body) {
+        (body->*addToBody)(-*share);
+        (body->*addToBody)(value);
+    }
+    *share = value;
+}
+
+// Sets one surface property of the material and of every piece of the shape.
+void setSurfaceProperty(const char* caller, const std::vector<cpShape*>& pieces, void (*setOnPiece)(cpShape*, cpFloat),
+                        float* field, float value)
+{
+    if (refusedNotFinite(caller, value)) {
+        return;
+    }
+    *field = value;
+    for (cpShape* piece : pieces) {
+        setOnPiece(piece, value);
+    }
+}
+
+} // namespace
+
 void PhysicsShape::setMoment(float moment)
 {
-    if (refusedNotFinite("PhysicsShape::setMoment", moment)) {
-        return;
-    }
-    if (moment < 0.0f) {
-        return;
-    }
-    if (_body) {
-        _body->addMoment(-_moment);
-        _body->addMoment(moment);
-    }
-    _moment = moment;
+    replaceShapeShare("PhysicsShape::setMoment", _body, &PhysicsBody::addMoment, &_moment, moment);
 }
 
 void PhysicsShape::setMass(float mass)
 {
-    if (refusedNotFinite("PhysicsShape::setMass", mass)) {
-        return;
-    }
-    if (mass < 0.0f) {
-        return;
-    }
-    if (_body) {
-        _body->addMass(-_mass);
-        _body->addMass(mass);
-    }
-    _mass = mass;
+    replaceShapeShare("PhysicsShape::setMass", _body, &PhysicsBody::addMass, &_mass, mass);
 }
 
 void PhysicsShape::setDensity(float density)
@@ -157,24 +169,13 @@ void PhysicsShape::setDensity(float density)
 
 void PhysicsShape::setRestitution(float restitution)
 {
-    if (refusedNotFinite("PhysicsShape::setRestitution", restitution)) {
-        return;
-    }
-    _material.restitution = restitution;
-    for (cpShape* shape : _cpShapes) {
-        cpShapeSetElasticity(shape, restitution);
-    }
+    setSurfaceProperty("PhysicsShape::setRestitution", _cpShapes, cpShapeSetElasticity, &_material.restitution,
+                       restitution);
 }
 
 void PhysicsShape::setFriction(float friction)
 {
-    if (refusedNotFinite("PhysicsShape::setFriction", friction)) {
-        return;
-    }
-    _material.friction = friction;
-    for (cpShape* shape : _cpShapes) {
-        cpShapeSetFriction(shape, friction);
-    }
+    setSurfaceProperty("PhysicsShape::setFriction", _cpShapes, cpShapeSetFriction, &_material.friction, friction);
 }
 
 void PhysicsShape::setMaterial(const PhysicsMaterial& material)
@@ -239,19 +240,24 @@ void PhysicsShape::setGroup(int group)
     _group = group;
 }
 
-void PhysicsShape::setScale(float scaleX, float scaleY)
+bool PhysicsShape::rescale(float scaleX, float scaleY)
 {
-    if (refusedNotFinite("PhysicsShape::setScale", scaleX, scaleY)) {
-        return;
-    }
     if (std::fabs(scaleX - _scaleX) <= FLT_EPSILON && std::fabs(scaleY - _scaleY) <= FLT_EPSILON) {
-        return;
+        return false;
     }
     _newScaleX = scaleX;
     _newScaleY = scaleY;
     updateScale();
     _scaleX = scaleX;
     _scaleY = scaleY;
+    return true;
+}
+
+void PhysicsShape::setScale(float scaleX, float scaleY)
+{
+    if (refusedNotFinite("PhysicsShape::setScale", scaleX, scaleY) || !rescale(scaleX, scaleY)) {
+        return;
+    }
     _area = calculateArea();
     _mass = _material.density == PHYSICS_INFINITY ? PHYSICS_INFINITY : _material.density * _area;
     _moment = calculateDefaultMoment();
@@ -500,6 +506,39 @@ Size PhysicsShapeBox::getSize() const
 
 // Edges
 
+bool PhysicsShapeEdge::initOutline(const char* caller, Type type, const Vec2* points, int count,
+                                   const PhysicsMaterial& material, float border, bool closed)
+{
+    if (refusedNotFinite(caller, material, border)) {
+        return false;
+    }
+    if (points && !physics_detail::pointsFinite(points, count)) {
+        log("%s: a number that is not finite is refused", caller);
+        return false;
+    }
+    PhysicsShape::init(type);
+    // Fewer than two points make no side, and an outline without sides has
+    // no centre or point list.
+    if (!points || count < 2) {
+        return false;
+    }
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        if (!addSegment(points[i], points[(i + 1) % count], border)) {
+            return false;
+        }
+    }
+    finishInit(material);
+    return true;
+}
+
+void PhysicsShapeEdge::getSegmentStarts(Vec2* outPoints) const
+{
+    for (size_t i = 0; i < _cpShapes.size(); ++i) {
+        outPoints[i] = toVec2(cpSegmentShapeGetA(_cpShapes[i]));
+    }
+}
+
 bool PhysicsShapeEdge::addSegment(const Vec2& a, const Vec2& b, float border)
 {
     if (!addCPShape(cpSegmentShapeNew(sharedStaticBody(), toCp(a), toCp(b), border))) {
@@ -522,15 +561,8 @@ void PhysicsShapeEdge::updateScale()
 
 void PhysicsShapeEdge::setScale(float scaleX, float scaleY)
 {
-    if (std::fabs(scaleX - _scaleX) <= FLT_EPSILON && std::fabs(scaleY - _scaleY) <= FLT_EPSILON) {
-        return;
-    }
-    _newScaleX = scaleX;
-    _newScaleY = scaleY;
-    updateScale();
-    _scaleX = scaleX;
-    _scaleY = scaleY;
     // Outlines have no area: their mass and moment stay infinite.
+    rescale(scaleX, scaleY);
 }
 
 PhysicsShapeEdgeSegment* PhysicsShapeEdgeSegment::create(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
@@ -578,33 +610,12 @@ PhysicsShapeEdgePolygon* PhysicsShapeEdgePolygon::create(const Vec2* points, int
 bool PhysicsShapeEdgePolygon::initEdgePolygon(Type type, const Vec2* points, int count, const PhysicsMaterial& material,
                                               float border)
 {
-    if (refusedNotFinite("PhysicsShapeEdgePolygon::create", material, border)) {
-        return false;
-    }
-    if (points && !physics_detail::pointsFinite(points, count)) {
-        log("PhysicsShapeEdgePolygon::create: a number that is not finite is refused");
-        return false;
-    }
-    PhysicsShape::init(type);
-    // Fewer than two points make no side, and an outline without sides has
-    // no centre or point list.
-    if (!points || count < 2) {
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        if (!addSegment(points[i], points[(i + 1) % count], border)) {
-            return false;
-        }
-    }
-    finishInit(material);
-    return true;
+    return initOutline("PhysicsShapeEdgePolygon::create", type, points, count, material, border, true);
 }
 
 void PhysicsShapeEdgePolygon::getPoints(Vec2* outPoints) const
 {
-    for (size_t i = 0; i < _cpShapes.size(); ++i) {
-        outPoints[i] = toVec2(cpSegmentShapeGetA(_cpShapes[i]));
-    }
+    getSegmentStarts(outPoints);
 }
 
 int PhysicsShapeEdgePolygon::getPointsCount() const
@@ -644,31 +655,12 @@ PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int cou
 
 bool PhysicsShapeEdgeChain::init(const Vec2* points, int count, const PhysicsMaterial& material, float border)
 {
-    if (refusedNotFinite("PhysicsShapeEdgeChain::create", material, border)) {
-        return false;
-    }
-    if (points && !physics_detail::pointsFinite(points, count)) {
-        log("PhysicsShapeEdgeChain::create: a number that is not finite is refused");
-        return false;
-    }
-    PhysicsShape::init(Type::EDGECHAIN);
-    if (!points || count < 2) {
-        return false;
-    }
-    for (int i = 0; i + 1 < count; ++i) {
-        if (!addSegment(points[i], points[i + 1], border)) {
-            return false;
-        }
-    }
-    finishInit(material);
-    return true;
+    return initOutline("PhysicsShapeEdgeChain::create", Type::EDGECHAIN, points, count, material, border, false);
 }
 
 void PhysicsShapeEdgeChain::getPoints(Vec2* outPoints) const
 {
-    for (size_t i = 0; i < _cpShapes.size(); ++i) {
-        outPoints[i] = toVec2(cpSegmentShapeGetA(_cpShapes[i]));
-    }
+    getSegmentStarts(outPoints);
     outPoints[_cpShapes.size()] = toVec2(cpSegmentShapeGetB(_cpShapes.back()));
 }
 

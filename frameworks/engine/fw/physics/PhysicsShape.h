@@ -100,6 +100,9 @@ protected:
     bool addCPShape(cpShape* shape);
     // Area, mass and moment after the geometry changed, then the material.
     void finishInit(const PhysicsMaterial& material);
+    // Moves the pieces to a new scale; false, and nothing done, when the
+    // scale does not change.
+    bool rescale(float scaleX, float scaleY);
     bool isEdge() const { return _type >= Type::EDGESEGMENT; }
 
     virtual float calculateArea() { return 0.0f; }
@@ -200,6 +203,12 @@ protected:
 class PhysicsShapeEdge : public PhysicsShape {
 protected:
     bool addSegment(const Vec2& a, const Vec2& b, float border);
+    // Segments between the points in turn, and from the last back to the
+    // first when closed; `caller` names the call in the refusal messages.
+    bool initOutline(const char* caller, Type type, const Vec2* points, int count, const PhysicsMaterial& material,
+                     float border, bool closed);
+    // The first end point of each segment.
+    void getSegmentStarts(Vec2* outPoints) const;
     void updateScale() override;
     void setScale(float scaleX, float scaleY) override;
 

@@ -12,25 +12,15 @@
 #include "renderer/Material.h"
 #include "renderer/Pass.h"
 #include "renderer/Renderer.h"
+#include "renderer/SortKeyBytes.h"
 #include "renderer/Technique.h"
 
 namespace fw {
 
 namespace {
 
-void putLE32(unsigned char* out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-void putLE64(unsigned char* out, uint64_t value)
-{
-    for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
+using sortkey::putLE32;
+using sortkey::putLE64;
 
 void countDraw(ptrdiff_t indexCount)
 {

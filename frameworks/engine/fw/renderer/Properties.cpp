@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <new>
 #include <unordered_map>
@@ -770,34 +771,46 @@ bool Properties::getColor(const char* name, Vec4* out) const
     return parseColor(getString(name), out);
 }
 
-bool Properties::parseVec2(const char* str, Vec2* out)
+namespace {
+
+// Reads the first `count` (at most 4) of a comma-separated list of numbers
+// into v; on failure v is all zeros. What follows them is not looked at.
+bool scanPropertyFloats(const char* str, int count, float (&v)[4])
 {
-    float x = 0.0f, y = 0.0f;
-    bool ok = str != nullptr && std::sscanf(str, "%f,%f", &x, &y) == 2;
-    if (out != nullptr) {
-        ok ? out->set(x, y) : out->set(0.0f, 0.0f);
+    const bool ok = str != nullptr && std::sscanf(str, "%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3]) >= count;
+    if (!ok) {
+        std::fill(std::begin(v), std::end(v), 0.0f);
     }
     return ok;
+}
+
+// A vector of `count` components from the list; all zeros when it does not read.
+template <typename Vector>
+bool parsePropertyVector(const char* str, int count, Vector* out)
+{
+    float v[4] = {};
+    const bool ok = scanPropertyFloats(str, count, v);
+    if (out != nullptr) {
+        out->set(v);
+    }
+    return ok;
+}
+
+} // namespace
+
+bool Properties::parseVec2(const char* str, Vec2* out)
+{
+    return parsePropertyVector(str, 2, out);
 }
 
 bool Properties::parseVec3(const char* str, Vec3* out)
 {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    bool ok = str != nullptr && std::sscanf(str, "%f,%f,%f", &x, &y, &z) == 3;
-    if (out != nullptr) {
-        ok ? out->set(x, y, z) : out->set(0.0f, 0.0f, 0.0f);
-    }
-    return ok;
+    return parsePropertyVector(str, 3, out);
 }
 
 bool Properties::parseVec4(const char* str, Vec4* out)
 {
-    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
-    bool ok = str != nullptr && std::sscanf(str, "%f,%f,%f,%f", &x, &y, &z, &w) == 4;
-    if (out != nullptr) {
-        ok ? out->set(x, y, z, w) : out->set(0.0f, 0.0f, 0.0f, 0.0f);
-    }
-    return ok;
+    return parsePropertyVector(str, 4, out);
 }
 
 bool Properties::parseAxisAngle(const char* str, Quaternion* out)

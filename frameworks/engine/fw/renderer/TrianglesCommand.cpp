@@ -6,27 +6,13 @@
 
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/SortKeyBytes.h"
 #include "renderer/Texture2D.h"
 
 namespace fw {
 
-namespace {
-
-void putLE32(unsigned char* out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-void putLE64(unsigned char* out, uint64_t value)
-{
-    for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-} // namespace
+using sortkey::putLE32;
+using sortkey::putLE64;
 
 TrianglesCommand::TrianglesCommand() : _mv(Mat4::IDENTITY)
 {

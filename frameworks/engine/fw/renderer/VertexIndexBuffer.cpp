@@ -32,6 +32,17 @@ bool uploadRun(GLenum target, GLuint vbo, const void* data, int count, int begin
     return true;
 }
 
+// A new buffer of `bytes` bytes, contents undefined, left unbound.
+GLuint newBufferObject(GLenum target, int64_t bytes, GLenum usage)
+{
+    GLuint vbo = 0;
+    glGenBuffers(1, &vbo);
+    glBindBuffer(target, vbo);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, usage);
+    glBindBuffer(target, 0);
+    return vbo;
+}
+
 void deleteBuffer(GLuint* vbo)
 {
     if (*vbo != 0 && glIsBuffer(*vbo)) {
@@ -56,10 +67,7 @@ bool VertexBuffer::init(int sizePerVertex, int vertexNumber, GLenum usage)
     _sizePerVertex = sizePerVertex;
     _vertexNumber = vertexNumber;
     _usage = usage;
-    glGenBuffers(1, &_vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(int64_t{sizePerVertex} * vertexNumber), nullptr, usage);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    _vbo = newBufferObject(GL_ARRAY_BUFFER, int64_t{sizePerVertex} * vertexNumber, usage);
     return true;
 }
 
@@ -87,10 +95,7 @@ bool IndexBuffer::init(int type, int number, GLenum usage)
     _type = type;
     _indexNumber = number;
     _usage = usage;
-    glGenBuffers(1, &_vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(int64_t{getSizePerIndex()} * number), nullptr, usage);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    _vbo = newBufferObject(GL_ELEMENT_ARRAY_BUFFER, int64_t{getSizePerIndex()} * number, usage);
     return true;
 }
 

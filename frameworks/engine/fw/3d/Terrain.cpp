@@ -7,6 +7,7 @@
 
 #include "2d/Camera.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
@@ -735,9 +736,7 @@ void Terrain::setLightMap(const std::string& path)
 
 void Terrain::setAlphaMap(Texture2D* texture)
 {
-    FW_SAFE_RETAIN(texture);
-    FW_SAFE_RELEASE(_alphaMap);
-    _alphaMap = texture;
+    assignRetained(_alphaMap, texture);
 }
 
 void Terrain::setMaxDetailMapAmount(int count)

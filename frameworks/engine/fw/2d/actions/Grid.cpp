@@ -174,11 +174,43 @@ std::ptrdiff_t GridBase::tilesToDraw(std::ptrdiff_t tilesBuilt) const
     return tiles >= static_cast<float>(tilesBuilt) ? tilesBuilt : static_cast<std::ptrdiff_t>(tiles);
 }
 
-void GridBase::textureSizes(float* width, float* height, float* contentHeight) const
+bool GridBase::meshLayout(MeshLayout* layout) const
 {
-    *width = static_cast<float>(_texture->getPixelsWide());
-    *height = static_cast<float>(_texture->getPixelsHigh());
-    *contentHeight = _contentSizeInPixels.height;
+    if (_texture == nullptr || !acceptsGridSize(_gridSize)) {
+        return false;
+    }
+    layout->width = static_cast<float>(_texture->getPixelsWide());
+    layout->height = static_cast<float>(_texture->getPixelsHigh());
+    layout->contentHeight = _contentSizeInPixels.height;
+    layout->columns = static_cast<int>(_gridSize.width);
+    layout->rows = static_cast<int>(_gridSize.height);
+    return true;
+}
+
+void GridBase::cellCorners(int x, int y, bool around, float xs[4], float ys[4]) const
+{
+    const float x1 = static_cast<float>(x) * _step.x + _gridRect.origin.x;
+    const float x2 = x1 + _step.x;
+    const float y1 = static_cast<float>(y) * _step.y + _gridRect.origin.y;
+    const float y2 = y1 + _step.y;
+    xs[0] = x1;
+    xs[1] = x2;
+    xs[2] = around ? x2 : x1;
+    xs[3] = around ? x1 : x2;
+    ys[0] = y1;
+    ys[1] = y1;
+    ys[2] = y2;
+    ys[3] = y2;
+}
+
+void GridBase::layPoint(const MeshLayout& layout, float x, float y, GLfloat* vertex, GLfloat* uv) const
+{
+    vertex[0] = x;
+    vertex[1] = y;
+    vertex[2] = 0.0f;
+    const float v = _isTextureFlipped ? layout.contentHeight - y : y;
+    uv[0] = x / layout.width;
+    uv[1] = v / layout.height;
 }
 
 void GridBase::setActive(bool active)
@@ -267,34 +299,23 @@ Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped, c
 void Grid3D::calculateVertexPoints()
 {
     // A size the mesh cannot have (set since) keeps the mesh there is.
-    if (_texture == nullptr || !acceptsGridSize(_gridSize)) {
+    MeshLayout layout;
+    if (!meshLayout(&layout)) {
         return;
     }
-    float width = 0.0f;
-    float height = 0.0f;
-    float imageH = 0.0f;
-    textureSizes(&width, &height, &imageH);
-
-    const int columns = static_cast<int>(_gridSize.width);
-    const int rows = static_cast<int>(_gridSize.height);
-    const size_t points = static_cast<size_t>(columns + 1) * static_cast<size_t>(rows + 1);
+    const size_t points = static_cast<size_t>(layout.columns + 1) * static_cast<size_t>(layout.rows + 1);
     _vertices.assign(points * 3, 0.0f);
     _texCoordinates.assign(points * 2, 0.0f);
-    _indices.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows) * 6, 0);
+    _indices.assign(static_cast<size_t>(layout.columns) * static_cast<size_t>(layout.rows) * 6, 0);
 
-    for (int x = 0; x < columns; ++x) {
-        for (int y = 0; y < rows; ++y) {
-            const float x1 = static_cast<float>(x) * _step.x + _gridRect.origin.x;
-            const float x2 = x1 + _step.x;
-            const float y1 = static_cast<float>(y) * _step.y + _gridRect.origin.y;
-            const float y2 = y1 + _step.y;
+    for (int x = 0; x < layout.columns; ++x) {
+        for (int y = 0; y < layout.rows; ++y) {
+            const auto a = static_cast<GLushort>(x * (layout.rows + 1) + y);
+            const auto b = static_cast<GLushort>((x + 1) * (layout.rows + 1) + y);
+            const auto c = static_cast<GLushort>((x + 1) * (layout.rows + 1) + y + 1);
+            const auto d = static_cast<GLushort>(x * (layout.rows + 1) + y + 1);
 
-            const auto a = static_cast<GLushort>(x * (rows + 1) + y);
-            const auto b = static_cast<GLushort>((x + 1) * (rows + 1) + y);
-            const auto c = static_cast<GLushort>((x + 1) * (rows + 1) + y + 1);
-            const auto d = static_cast<GLushort>(x * (rows + 1) + y + 1);
-
-            GLushort* tile = &_indices[static_cast<size_t>(x + y * columns) * 6];
+            GLushort* tile = &_indices[static_cast<size_t>(x + y * layout.columns) * 6];
             tile[0] = a;
             tile[1] = b;
             tile[2] = d;
@@ -302,24 +323,19 @@ void Grid3D::calculateVertexPoints()
             tile[4] = c;
             tile[5] = d;
 
+            float xs[4];
+            float ys[4];
+            cellCorners(x, y, true, xs, ys);
             const GLushort corners[4] = {a, b, c, d};
-            const float xs[4] = {x1, x2, x2, x1};
-            const float ys[4] = {y1, y1, y2, y2};
             for (int i = 0; i < 4; ++i) {
-                GLfloat* vertex = &_vertices[static_cast<size_t>(corners[i]) * 3];
-                vertex[0] = xs[i];
-                vertex[1] = ys[i];
-                vertex[2] = 0.0f;
-                const float v = _isTextureFlipped ? imageH - ys[i] : ys[i];
-                GLfloat* uv = &_texCoordinates[static_cast<size_t>(corners[i]) * 2];
-                uv[0] = xs[i] / width;
-                uv[1] = v / height;
+                layPoint(layout, xs[i], ys[i], &_vertices[static_cast<size_t>(corners[i]) * 3],
+                         &_texCoordinates[static_cast<size_t>(corners[i]) * 2]);
             }
         }
     }
     _baseVertices = _vertices;
-    _meshColumns = columns;
-    _meshRows = rows;
+    _meshColumns = layout.columns;
+    _meshRows = layout.rows;
 }
 
 std::ptrdiff_t Grid3D::vertexOffset(const Vec2& position) const
@@ -434,38 +450,26 @@ bool TiledGrid3D::acceptsGridSize(const Size& gridSize) const
 
 void TiledGrid3D::calculateVertexPoints()
 {
-    if (_texture == nullptr || !acceptsGridSize(_gridSize)) {
+    MeshLayout layout;
+    if (!meshLayout(&layout)) {
         return;
     }
-    float width = 0.0f;
-    float height = 0.0f;
-    float imageH = 0.0f;
-    textureSizes(&width, &height, &imageH);
-
-    const int columns = static_cast<int>(_gridSize.width);
-    const int rows = static_cast<int>(_gridSize.height);
-    const size_t tiles = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    const size_t tiles = static_cast<size_t>(layout.columns) * static_cast<size_t>(layout.rows);
     _vertices.assign(tiles * 4 * 3, 0.0f);
     _texCoordinates.assign(tiles * 4 * 2, 0.0f);
     _indices.assign(tiles * 6, 0);
 
     GLfloat* vertex = _vertices.data();
     GLfloat* uv = _texCoordinates.data();
-    for (int x = 0; x < columns; ++x) {
-        for (int y = 0; y < rows; ++y) {
-            const float x1 = static_cast<float>(x) * _step.x + _gridRect.origin.x;
-            const float x2 = x1 + _step.x;
-            const float y1 = static_cast<float>(y) * _step.y + _gridRect.origin.y;
-            const float y2 = y1 + _step.y;
-            const float xs[4] = {x1, x2, x1, x2};
-            const float ys[4] = {y1, y1, y2, y2};
+    for (int x = 0; x < layout.columns; ++x) {
+        for (int y = 0; y < layout.rows; ++y) {
+            float xs[4];
+            float ys[4];
+            cellCorners(x, y, false, xs, ys);
             for (int i = 0; i < 4; ++i) {
-                *vertex++ = xs[i];
-                *vertex++ = ys[i];
-                *vertex++ = 0.0f;
-                const float v = _isTextureFlipped ? imageH - ys[i] : ys[i];
-                *uv++ = xs[i] / width;
-                *uv++ = v / height;
+                layPoint(layout, xs[i], ys[i], vertex, uv);
+                vertex += 3;
+                uv += 2;
             }
         }
     }
@@ -480,8 +484,8 @@ void TiledGrid3D::calculateVertexPoints()
         tile[5] = static_cast<GLushort>(first + 3);
     }
     _baseVertices = _vertices;
-    _meshColumns = columns;
-    _meshRows = rows;
+    _meshColumns = layout.columns;
+    _meshRows = layout.rows;
 }
 
 std::ptrdiff_t TiledGrid3D::tileOffset(const Vec2& position) const

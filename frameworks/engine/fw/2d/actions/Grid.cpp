@@ -174,17 +174,9 @@ std::ptrdiff_t GridBase::tilesToDraw(std::ptrdiff_t tilesBuilt) const
     return tiles >= static_cast<float>(tilesBuilt) ? tilesBuilt : static_cast<std::ptrdiff_t>(tiles);
 }
 
-bool GridBase::meshLayout(MeshLayout* layout) const
+bool GridBase::canLayMesh() const
 {
-    if (_texture == nullptr || !acceptsGridSize(_gridSize)) {
-        return false;
-    }
-    layout->width = static_cast<float>(_texture->getPixelsWide());
-    layout->height = static_cast<float>(_texture->getPixelsHigh());
-    layout->contentHeight = _contentSizeInPixels.height;
-    layout->columns = static_cast<int>(_gridSize.width);
-    layout->rows = static_cast<int>(_gridSize.height);
-    return true;
+    return _texture != nullptr && acceptsGridSize(_gridSize);
 }
 
 void GridBase::cellCorners(int x, int y, bool around, float xs[4], float ys[4]) const
@@ -203,14 +195,14 @@ void GridBase::cellCorners(int x, int y, bool around, float xs[4], float ys[4]) 
     ys[3] = y2;
 }
 
-void GridBase::layPoint(const MeshLayout& layout, float x, float y, GLfloat* vertex, GLfloat* uv) const
+void GridBase::layPoint(float x, float y, GLfloat* vertex, GLfloat* uv) const
 {
     vertex[0] = x;
     vertex[1] = y;
     vertex[2] = 0.0f;
-    const float v = _isTextureFlipped ? layout.contentHeight - y : y;
-    uv[0] = x / layout.width;
-    uv[1] = v / layout.height;
+    const float v = _isTextureFlipped ? _contentSizeInPixels.height - y : y;
+    uv[0] = x / static_cast<float>(_texture->getPixelsWide());
+    uv[1] = v / static_cast<float>(_texture->getPixelsHigh());
 }
 
 void GridBase::setActive(bool active)
@@ -299,23 +291,24 @@ Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped, c
 void Grid3D::calculateVertexPoints()
 {
     // A size the mesh cannot have (set since) keeps the mesh there is.
-    MeshLayout layout;
-    if (!meshLayout(&layout)) {
+    if (!canLayMesh()) {
         return;
     }
-    const size_t points = static_cast<size_t>(layout.columns + 1) * static_cast<size_t>(layout.rows + 1);
+    const int columns = static_cast<int>(_gridSize.width);
+    const int rows = static_cast<int>(_gridSize.height);
+    const size_t points = static_cast<size_t>(columns + 1) * static_cast<size_t>(rows + 1);
     _vertices.assign(points * 3, 0.0f);
     _texCoordinates.assign(points * 2, 0.0f);
-    _indices.assign(static_cast<size_t>(layout.columns) * static_cast<size_t>(layout.rows) * 6, 0);
+    _indices.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows) * 6, 0);
 
-    for (int x = 0; x < layout.columns; ++x) {
-        for (int y = 0; y < layout.rows; ++y) {
-            const auto a = static_cast<GLushort>(x * (layout.rows + 1) + y);
-            const auto b = static_cast<GLushort>((x + 1) * (layout.rows + 1) + y);
-            const auto c = static_cast<GLushort>((x + 1) * (layout.rows + 1) + y + 1);
-            const auto d = static_cast<GLushort>(x * (layout.rows + 1) + y + 1);
+    for (int x = 0; x < columns; ++x) {
+        for (int y = 0; y < rows; ++y) {
+            const auto a = static_cast<GLushort>(x * (rows + 1) + y);
+            const auto b = static_cast<GLushort>((x + 1) * (rows + 1) + y);
+            const auto c = static_cast<GLushort>((x + 1) * (rows + 1) + y + 1);
+            const auto d = static_cast<GLushort>(x * (rows + 1) + y + 1);
 
-            GLushort* tile = &_indices[static_cast<size_t>(x + y * layout.columns) * 6];
+            GLushort* tile = &_indices[static_cast<size_t>(x + y * columns) * 6];
             tile[0] = a;
             tile[1] = b;
             tile[2] = d;
@@ -328,14 +321,14 @@ void Grid3D::calculateVertexPoints()
             cellCorners(x, y, true, xs, ys);
             const GLushort corners[4] = {a, b, c, d};
             for (int i = 0; i < 4; ++i) {
-                layPoint(layout, xs[i], ys[i], &_vertices[static_cast<size_t>(corners[i]) * 3],
+                layPoint(xs[i], ys[i], &_vertices[static_cast<size_t>(corners[i]) * 3],
                          &_texCoordinates[static_cast<size_t>(corners[i]) * 2]);
             }
         }
     }
     _baseVertices = _vertices;
-    _meshColumns = layout.columns;
-    _meshRows = layout.rows;
+    _meshColumns = columns;
+    _meshRows = rows;
 }
 
 std::ptrdiff_t Grid3D::vertexOffset(const Vec2& position) const
@@ -450,24 +443,25 @@ bool TiledGrid3D::acceptsGridSize(const Size& gridSize) const
 
 void TiledGrid3D::calculateVertexPoints()
 {
-    MeshLayout layout;
-    if (!meshLayout(&layout)) {
+    if (!canLayMesh()) {
         return;
     }
-    const size_t tiles = static_cast<size_t>(layout.columns) * static_cast<size_t>(layout.rows);
+    const int columns = static_cast<int>(_gridSize.width);
+    const int rows = static_cast<int>(_gridSize.height);
+    const size_t tiles = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     _vertices.assign(tiles * 4 * 3, 0.0f);
     _texCoordinates.assign(tiles * 4 * 2, 0.0f);
     _indices.assign(tiles * 6, 0);
 
     GLfloat* vertex = _vertices.data();
     GLfloat* uv = _texCoordinates.data();
-    for (int x = 0; x < layout.columns; ++x) {
-        for (int y = 0; y < layout.rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+        for (int y = 0; y < rows; ++y) {
             float xs[4];
             float ys[4];
             cellCorners(x, y, false, xs, ys);
             for (int i = 0; i < 4; ++i) {
-                layPoint(layout, xs[i], ys[i], vertex, uv);
+                layPoint(xs[i], ys[i], vertex, uv);
                 vertex += 3;
                 uv += 2;
             }
@@ -484,8 +478,8 @@ void TiledGrid3D::calculateVertexPoints()
         tile[5] = static_cast<GLushort>(first + 3);
     }
     _baseVertices = _vertices;
-    _meshColumns = layout.columns;
-    _meshRows = layout.rows;
+    _meshColumns = columns;
+    _meshRows = rows;
 }
 
 std::ptrdiff_t TiledGrid3D::tileOffset(const Vec2& position) const

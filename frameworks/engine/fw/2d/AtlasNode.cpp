@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/ColorOpacity.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -96,9 +98,7 @@ void AtlasNode::setTexture(Texture2D* texture)
 
 void AtlasNode::setTextureAtlas(TextureAtlas* textureAtlas)
 {
-    FW_SAFE_RETAIN(textureAtlas);
-    FW_SAFE_RELEASE(_textureAtlas);
-    _textureAtlas = textureAtlas;
+    assignRetained(_textureAtlas, textureAtlas);
 }
 
 void AtlasNode::refreshBlendFunc()
@@ -122,13 +122,7 @@ void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 void AtlasNode::setColor(const Color3B& color)
 {
     _colorUnmodified = color;
-    Color3B tmp = color;
-    if (_isOpacityModifyRGB) {
-        tmp.r = static_cast<uint8_t>(tmp.r * _displayedOpacity / 255);
-        tmp.g = static_cast<uint8_t>(tmp.g * _displayedOpacity / 255);
-        tmp.b = static_cast<uint8_t>(tmp.b * _displayedOpacity / 255);
-    }
-    Node::setColor(tmp);
+    Node::setColor(_isOpacityModifyRGB ? premultipliedColor(color, _displayedOpacity) : color);
 }
 
 const Color3B& AtlasNode::getColor() const

@@ -8,6 +8,7 @@
 #include "2d/CameraBackgroundBrush.h"
 #include "2d/Scene.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "math/Quaternion.h"
 #include "platform/GLView.h"
@@ -44,6 +45,15 @@ namespace {
 const experimental::FrameBuffer* offScreenTarget(const experimental::FrameBuffer* fbo)
 {
     return fbo != nullptr && !fbo->isDefaultFBO() ? fbo : nullptr;
+}
+
+// Where `src` lands in normalised device coordinates (x and y in -1..1 on
+// screen) through `viewProjection`.
+Vec2 deviceCoordinates(const Mat4& viewProjection, const Vec3& src)
+{
+    Vec4 clipPos;
+    viewProjection.transformVector(Vec4(src.x, src.y, src.z, 1.0f), &clipPos);
+    return Vec2(clipPos.x / clipPos.w, clipPos.y / clipPos.w);
 }
 
 } // namespace
@@ -201,21 +211,15 @@ void Camera::lookAt(const Vec3& target, const Vec3& up)
 Vec2 Camera::project(const Vec3& src) const
 {
     const Size size = Director::getInstance()->getWinSize();
-    Vec4 clipPos;
-    getViewProjectionMatrix().transformVector(Vec4(src.x, src.y, src.z, 1.0f), &clipPos);
-    const float ndcX = clipPos.x / clipPos.w;
-    const float ndcY = clipPos.y / clipPos.w;
-    return Vec2(size.width * (ndcX + 1.0f) * 0.5f, size.height * (1.0f - (ndcY + 1.0f) * 0.5f));
+    const Vec2 ndc = deviceCoordinates(getViewProjectionMatrix(), src);
+    return Vec2(size.width * (ndc.x + 1.0f) * 0.5f, size.height * (1.0f - (ndc.y + 1.0f) * 0.5f));
 }
 
 Vec2 Camera::projectGL(const Vec3& src) const
 {
     const Size size = Director::getInstance()->getWinSize();
-    Vec4 clipPos;
-    getViewProjectionMatrix().transformVector(Vec4(src.x, src.y, src.z, 1.0f), &clipPos);
-    const float ndcX = clipPos.x / clipPos.w;
-    const float ndcY = clipPos.y / clipPos.w;
-    return Vec2((ndcX + 1.0f) * 0.5f * size.width, (ndcY + 1.0f) * 0.5f * size.height);
+    const Vec2 ndc = deviceCoordinates(getViewProjectionMatrix(), src);
+    return Vec2((ndc.x + 1.0f) * 0.5f * size.width, (ndc.y + 1.0f) * 0.5f * size.height);
 }
 
 Vec3 Camera::unproject(const Vec3& src) const
@@ -313,9 +317,7 @@ void Camera::setScene(Scene* scene)
 
 void Camera::setBackgroundBrush(CameraBackgroundBrush* brush)
 {
-    FW_SAFE_RETAIN(brush);
-    FW_SAFE_RELEASE(_clearBrush);
-    _clearBrush = brush;
+    assignRetained(_clearBrush, brush);
 }
 
 bool Camera::isBrushValid()
@@ -332,9 +334,7 @@ void Camera::clearBackground()
 
 void Camera::setFrameBufferObject(experimental::FrameBuffer* fbo)
 {
-    FW_SAFE_RETAIN(fbo);
-    FW_SAFE_RELEASE(_fbo);
-    _fbo = fbo;
+    assignRetained(_fbo, fbo);
     if (_scene) {
         _scene->setCameraOrderDirty();
     }

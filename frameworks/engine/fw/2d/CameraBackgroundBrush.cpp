@@ -7,6 +7,7 @@
 #include "2d/core/Director.h"
 #include "base/Configuration.h"
 #include "base/NumberCast.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "renderer/GLFrameState.h"
 #include "renderer/GLProgram.h"
@@ -241,9 +242,7 @@ void CameraBackgroundSkyBoxBrush::initBuffer()
 
 void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture)
 {
-    FW_SAFE_RETAIN(texture);
-    FW_SAFE_RELEASE(_texture);
-    _texture = texture;
+    assignRetained(_texture, texture);
     // Without init() there is no program yet: init() hands it the texture.
     _drawing.setTexture(_texture);
 }

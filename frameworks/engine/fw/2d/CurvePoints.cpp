@@ -140,10 +140,16 @@ size_t circlePoints(std::vector<Vec2>& out, const Vec2& center, float radius, fl
     return count;
 }
 
-size_t quadBezierPoints(std::vector<Vec2>& out, const Vec2& origin, const Vec2& control, const Vec2& destination,
-                        unsigned int segments)
+namespace {
+
+// `segments` + 1 points of a Bezier curve into `out` (grown when short): the
+// point at t from `at(t, 1 - t)`, t stepping by 1 / segments from 0, and the
+// last exactly at `destination`. Nothing (0) for a refused count.
+template <class PointAt>
+size_t bezierPoints(std::vector<Vec2>& out, const char* curve, const Vec2& destination, unsigned int segments,
+                    const PointAt& at)
 {
-    if (tooManySegments("quadratic Bezier", segments)) {
+    if (tooManySegments(curve, segments)) {
         return 0;
     }
     const size_t count = static_cast<size_t>(segments) + 1;
@@ -152,33 +158,30 @@ size_t quadBezierPoints(std::vector<Vec2>& out, const Vec2& origin, const Vec2& 
     }
     float t = 0.0f;
     for (unsigned int i = 0; i < segments; ++i) {
-        const float u = 1.0f - t;
-        out[i] = origin * (u * u) + control * (2.0f * u * t) + destination * (t * t);
+        out[i] = at(t, 1.0f - t);
         t += 1.0f / static_cast<float>(segments);
     }
     out[segments] = destination;
     return count;
 }
 
+} // namespace
+
+size_t quadBezierPoints(std::vector<Vec2>& out, const Vec2& origin, const Vec2& control, const Vec2& destination,
+                        unsigned int segments)
+{
+    return bezierPoints(out, "quadratic Bezier", destination, segments, [&](float t, float u) {
+        return origin * (u * u) + control * (2.0f * u * t) + destination * (t * t);
+    });
+}
+
 size_t cubicBezierPoints(std::vector<Vec2>& out, const Vec2& origin, const Vec2& control1, const Vec2& control2,
                          const Vec2& destination, unsigned int segments)
 {
-    if (tooManySegments("cubic Bezier", segments)) {
-        return 0;
-    }
-    const size_t count = static_cast<size_t>(segments) + 1;
-    if (out.size() < count) {
-        out.resize(count);
-    }
-    float t = 0.0f;
-    for (unsigned int i = 0; i < segments; ++i) {
-        const float u = 1.0f - t;
-        out[i] = origin * std::pow(u, 3.0f) + control1 * (3.0f * u * u * t) + control2 * (3.0f * u * t * t) +
-                 destination * (t * t * t);
-        t += 1.0f / static_cast<float>(segments);
-    }
-    out[segments] = destination;
-    return count;
+    return bezierPoints(out, "cubic Bezier", destination, segments, [&](float t, float u) {
+        return origin * std::pow(u, 3.0f) + control1 * (3.0f * u * u * t) + control2 * (3.0f * u * t * t) +
+               destination * (t * t * t);
+    });
 }
 
 size_t cardinalSplinePoints(std::vector<Vec2>& out, const PointArray* config, float tension, unsigned int segments)

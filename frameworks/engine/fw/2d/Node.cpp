@@ -16,6 +16,7 @@
 #include "2d/core/Director.h"
 #include "2d/core/EventDispatcher.h"
 #include "2d/core/FrameServices.h"
+#include "base/RefAssign.h"
 #include "base/ScriptSupport.h"
 #include "base/Touch.h"
 #include "base/fwCreate.h"
@@ -884,9 +885,7 @@ void Node::setScheduler(Scheduler* scheduler)
         return;
     }
     unscheduleAllCallbacks();
-    FW_SAFE_RETAIN(scheduler);
-    FW_SAFE_RELEASE(_scheduler);
-    _scheduler = scheduler;
+    assignRetained(_scheduler, scheduler);
 }
 
 void Node::setActionManager(ActionManager* actionManager)
@@ -895,9 +894,7 @@ void Node::setActionManager(ActionManager* actionManager)
         return;
     }
     stopAllActions();
-    FW_SAFE_RETAIN(actionManager);
-    FW_SAFE_RELEASE(_actionManager);
-    _actionManager = actionManager;
+    assignRetained(_actionManager, actionManager);
 }
 
 void Node::setEventDispatcher(EventDispatcher* dispatcher)
@@ -909,9 +906,7 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
     if (_eventDispatcher) {
         _eventDispatcher->removeEventListenersForTarget(this);
     }
-    FW_SAFE_RETAIN(dispatcher);
-    FW_SAFE_RELEASE(_eventDispatcher);
-    _eventDispatcher = dispatcher;
+    assignRetained(_eventDispatcher, dispatcher);
 }
 
 } // namespace fw
@@ -1107,9 +1102,7 @@ GLProgram* Node::getGLProgram() const
 void Node::setUserObject(Ref* userObject)
 {
     // Retain first: the new object may be the one held now.
-    FW_SAFE_RETAIN(userObject);
-    FW_SAFE_RELEASE(_userObject);
-    _userObject = userObject;
+    assignRetained(_userObject, userObject);
 }
 
 } // namespace fw

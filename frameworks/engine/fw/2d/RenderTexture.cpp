@@ -12,6 +12,7 @@
 #include "2d/Sprite.h"
 #include "2d/core/Director.h"
 #include "base/Configuration.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwUtils.h"
@@ -189,13 +190,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, PixelFormat format, GLu
 
 void RenderTexture::setSprite(Sprite* sprite)
 {
-    if (sprite) {
-        sprite->retain();
-    }
-    if (_sprite) {
-        _sprite->release();
-    }
-    _sprite = sprite;
+    assignRetained(_sprite, sprite);
 }
 
 void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport)

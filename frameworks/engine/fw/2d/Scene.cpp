@@ -7,6 +7,7 @@
 #include "2d/core/Director.h"
 #include "2d/core/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "renderer/RenderPassView.h"
 #include "renderer/Renderer.h"
@@ -101,23 +102,17 @@ void Scene::setNavMesh(SceneNavMesh* navMesh)
     if (_navMesh == navMesh) {
         return;
     }
-    FW_SAFE_RETAIN(navMesh);
-    FW_SAFE_RELEASE(_navMesh);
-    _navMesh = navMesh;
+    assignRetained(_navMesh, navMesh);
 }
 
 void Scene::setPhysics3DDebugCamera(Camera* camera)
 {
-    FW_SAFE_RETAIN(camera);
-    FW_SAFE_RELEASE(_physics3dDebugCamera);
-    _physics3dDebugCamera = camera;
+    assignRetained(_physics3dDebugCamera, camera);
 }
 
 void Scene::setNavMeshDebugCamera(Camera* camera)
 {
-    FW_SAFE_RETAIN(camera);
-    FW_SAFE_RELEASE(_navMeshDebugCamera);
-    _navMeshDebugCamera = camera;
+    assignRetained(_navMeshDebugCamera, camera);
 }
 
 void Scene::removeAllChildren()

@@ -13,6 +13,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "platform/Image.h"
@@ -272,9 +273,7 @@ void Sprite::setTexture(Texture2D* texture)
     }
 
     if (_renderMode != SpriteRenderMode::BATCHED_QUAD && _texture != texture) {
-        FW_SAFE_RETAIN(texture);
-        FW_SAFE_RELEASE(_texture);
-        _texture = texture;
+        assignRetained(_texture, texture);
         refreshBlendFunc();
     }
 }
@@ -650,11 +649,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
     if (frame == nullptr) {
         return;
     }
-    if (frame != _spriteFrame) {
-        frame->retain();
-        FW_SAFE_RELEASE(_spriteFrame);
-        _spriteFrame = frame;
-    }
+    assignRetained(_spriteFrame, frame);
     _unflippedOffsetPositionFromCenter = frame->getOffset();
 
     Texture2D* texture = frame->getTexture();

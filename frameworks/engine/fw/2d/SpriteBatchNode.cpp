@@ -7,6 +7,7 @@
 #include "2d/Camera.h"
 #include "2d/Sprite.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
@@ -107,9 +108,7 @@ void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas)
     if (textureAtlas == _textureAtlas) {
         return;
     }
-    FW_SAFE_RETAIN(textureAtlas);
-    FW_SAFE_RELEASE(_textureAtlas);
-    _textureAtlas = textureAtlas;
+    assignRetained(_textureAtlas, textureAtlas);
 }
 
 void SpriteBatchNode::refreshBlendFunc()

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
@@ -78,9 +79,7 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rectInPixels, 
                                   const Vec2& offsetInPixels, const Size& originalSizeInPixels)
 {
     if (texture != _texture) {
-        FW_SAFE_RETAIN(texture);
-        FW_SAFE_RELEASE(_texture);
-        _texture = texture;
+        assignRetained(_texture, texture);
     }
     const float csf = pixelsPerPoint();
     _rectInPixels = rectInPixels;

@@ -8,6 +8,7 @@
 #include "3d/MeshSkin.h"
 #include "3d/Skeleton3D.h"
 #include "base/Configuration.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
@@ -96,9 +97,7 @@ void Mesh::setMeshIndexData(MeshIndexData* indexData)
     if (_meshIndexData == indexData) {
         return;
     }
-    FW_SAFE_RETAIN(indexData);
-    FW_SAFE_RELEASE(_meshIndexData);
-    _meshIndexData = indexData;
+    assignRetained(_meshIndexData, indexData);
     calculateAABB();
     refreshMeshCommand();
 }
@@ -108,9 +107,7 @@ void Mesh::setSkin(MeshSkin* skin)
     if (_skin == skin) {
         return;
     }
-    FW_SAFE_RETAIN(skin);
-    FW_SAFE_RELEASE(_skin);
-    _skin = skin;
+    assignRetained(_skin, skin);
     calculateAABB();
 }
 
@@ -139,9 +136,7 @@ void Mesh::setTexture(Texture2D* texture, TextureData::Usage usage, bool keepPat
     }
     Texture2D*& slot = _textures[usage];
     if (slot != texture) {
-        FW_SAFE_RETAIN(texture);
-        FW_SAFE_RELEASE(slot);
-        slot = texture;
+        assignRetained(slot, texture);
     }
     Technique* technique = _material ? _material->getTechnique() : nullptr;
     if (usage == TextureData::Diffuse) {
@@ -190,9 +185,7 @@ Texture2D* Mesh::getPlaceholderTexture()
 void Mesh::setMaterial(Material* material)
 {
     if (_material != material) {
-        FW_SAFE_RETAIN(material);
-        FW_SAFE_RELEASE(_material);
-        _material = material;
+        assignRetained(_material, material);
     }
     if (material) {
         for (Technique* technique : material->getTechniques()) {

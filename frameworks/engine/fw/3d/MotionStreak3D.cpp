@@ -4,6 +4,7 @@
 
 #include "2d/StreakRibbon.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
@@ -63,54 +64,26 @@ bool MotionStreak3D::initWithFade(float fade, float minSeg, float stroke, const 
         return false;
     }
     const auto maxPoints = static_cast<unsigned int>(static_cast<int>(fade * 60.0f)) + 2;
-    streak::RibbonArrays<Vec3> arrays;
-    if (!arrays.allocate(maxPoints, "MotionStreak3D")) {
+    streak::Ribbon<Vec3> ribbon;
+    if (!ribbon.allocate(maxPoints, "MotionStreak3D")) {
         return false;
     }
 
-    Node::setPosition(Vec2::ZERO);
-    setAnchorPoint(Vec2::ZERO);
-    setIgnoreAnchorPointForPosition(true);
+    // Set up first: the node's own position setter marks the head as placed.
+    streak::setUpNode(*this, texture, color);
     _startingPositionInitialized = false;
     _positionR = Vec3::ZERO;
     _positionR2D = Vec2::ZERO;
-    if (minSeg == -1.0f) {
-        minSeg = stroke / 5.0f;
-    }
-    _minSeg = minSeg * minSeg;
+    _minSeg = streak::minSegmentSquared(minSeg, stroke);
     _stroke = stroke;
     _fadeDelta = 1.0f / fade;
-
-    _maxPoints = maxPoints;
-    _nuPoints = 0;
-    _previousNuPoints = 0;
-    _pointVertexes = std::move(arrays.points);
-    _pointState = std::move(arrays.states);
-    _vertices = std::move(arrays.vertices);
-    _colorPointer = std::move(arrays.colors);
-    _texCoords = std::move(arrays.texCoords);
-
-    _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    setGLProgramState(
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, texture));
-    setTexture(texture);
-    setColor(color);
-    scheduleUpdate();
+    _ribbon = std::move(ribbon);
     return true;
 }
 
 void MotionStreak3D::setTexture(Texture2D* texture)
 {
-    if (_texture == texture) {
-        return;
-    }
-    if (texture) {
-        texture->retain();
-    }
-    if (_texture) {
-        _texture->release();
-    }
-    _texture = texture;
+    assignRetained(_texture, texture);
 }
 
 void MotionStreak3D::setSweepAxis(const Vec3& axis)
@@ -121,16 +94,12 @@ void MotionStreak3D::setSweepAxis(const Vec3& axis)
 void MotionStreak3D::tintWithColor(const Color3B& colors)
 {
     setColor(colors);
-    for (unsigned int i = 0; i < _nuPoints * 2; ++i) {
-        _colorPointer[i].r = colors.r;
-        _colorPointer[i].g = colors.g;
-        _colorPointer[i].b = colors.b;
-    }
+    _ribbon.tint(colors);
 }
 
 void MotionStreak3D::reset()
 {
-    _nuPoints = 0;
+    _ribbon.count = 0;
 }
 
 // ---------------------------------------------------------------- the head
@@ -178,73 +147,24 @@ void MotionStreak3D::setPosition3D(const Vec3& position)
 void MotionStreak3D::update(float delta)
 {
     // A streak made bare (without initWithFade) has no arrays to fill.
-    if (!_startingPositionInitialized || _maxPoints == 0) {
+    if (!_startingPositionInitialized || _ribbon.maxPoints == 0) {
         return;
     }
-    delta *= _fadeDelta;
-
-    // Age the points and close the gaps the dead ones leave.
-    unsigned int removed = 0;
-    for (unsigned int i = 0; i < _nuPoints; ++i) {
-        _pointState[i] -= delta;
-        if (_pointState[i] <= 0.0f) {
-            ++removed;
-            continue;
-        }
-        const unsigned int k = i - removed;
-        if (removed > 0) {
-            _pointState[k] = _pointState[i];
-            _pointVertexes[k] = _pointVertexes[i];
-            for (unsigned int side = 0; side < 2; ++side) {
-                _vertices[k * 2 + side] = _vertices[i * 2 + side];
-                Color4B& to = _colorPointer[k * 2 + side];
-                const Color4B& from = _colorPointer[i * 2 + side];
-                to.r = from.r;
-                to.g = from.g;
-                to.b = from.b;
-            }
-        }
-        const uint8_t alpha = streak::alphaOf(_pointState[k]);
-        _colorPointer[k * 2].a = alpha;
-        _colorPointer[k * 2 + 1].a = alpha;
-    }
-    _nuPoints -= removed;
+    _ribbon.age(delta * _fadeDelta);
 
     // Append the head when there is room and it moved far enough.
-    bool append = _nuPoints < _maxPoints;
-    if (append && _nuPoints > 0) {
-        const bool farFromLast = _pointVertexes[_nuPoints - 1].distanceSquared(_positionR) >= _minSeg;
-        const bool farFromSecondLast =
-            _nuPoints < 2 || _pointVertexes[_nuPoints - 2].distanceSquared(_positionR) >= _minSeg * 2.0f;
-        append = farFromLast && farFromSecondLast;
-    }
-    if (append) {
-        const unsigned int n = _nuPoints;
-        _pointVertexes[n] = _positionR;
-        _pointState[n] = 1.0f;
-        const Color4B color(_displayedColor, 255);
-        _colorPointer[n * 2] = color;
-        _colorPointer[n * 2 + 1] = color;
+    if (_ribbon.takes(_positionR, _minSeg)) {
+        const unsigned int n = _ribbon.append(_positionR, _displayedColor);
         const Vec3 half = _sweepAxis * (_stroke * 0.5f);
-        _vertices[n * 2] = _positionR + half;
-        _vertices[n * 2 + 1] = _positionR - half;
-        ++_nuPoints;
+        _ribbon.vertices[n * 2] = _positionR + half;
+        _ribbon.vertices[n * 2 + 1] = _positionR - half;
     }
-
-    // The texture runs along the ribbon once, whatever its length.
-    if (_nuPoints > 0 && _previousNuPoints != _nuPoints) {
-        const float texDelta = 1.0f / static_cast<float>(_nuPoints);
-        for (unsigned int i = 0; i < _nuPoints; ++i) {
-            _texCoords[i * 2] = Tex2F(0.0f, texDelta * static_cast<float>(i));
-            _texCoords[i * 2 + 1] = Tex2F(1.0f, texDelta * static_cast<float>(i));
-        }
-        _previousNuPoints = _nuPoints;
-    }
+    _ribbon.layTexture();
 }
 
 void MotionStreak3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (_nuPoints < 2 || renderer == nullptr) {
+    if (_ribbon.count < 2 || renderer == nullptr) {
         return;
     }
     _drawTransform = transform;
@@ -255,13 +175,10 @@ void MotionStreak3D::draw(Renderer* renderer, const Mat4& transform, uint32_t fl
 void MotionStreak3D::onDraw(const Mat4& transform, uint32_t /*flags*/)
 {
     GLProgramState* state = getGLProgramState();
-    if (state == nullptr || _nuPoints < 2) {
+    if (state == nullptr || _ribbon.count < 2) {
         return;
     }
-    state->apply(transform);
-    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-    GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    GL::bindTexture2D(_texture);
+    streak::bindStrip(state, transform, _blendFunc, _texture);
     // A ribbon is seen from both sides, and hides behind what is nearer.
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -269,17 +186,7 @@ void MotionStreak3D::onDraw(const Mat4& transform, uint32_t /*flags*/)
         defaults->setCullFace(false);
         defaults->setDepthTest(true);
     }
-    // The arrays live in this node: no buffer object is bound.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, _vertices.get());
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, _texCoords.get());
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, _colorPointer.get());
-    const auto count = static_cast<GLsizei>(_nuPoints * 2);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-    if (Renderer* renderer = _director->getRenderer()) {
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(static_cast<uint64_t>(count));
-    }
+    streak::drawStrip(_ribbon, _director->getRenderer());
 }
 
 } // namespace fw

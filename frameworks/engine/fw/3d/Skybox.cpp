@@ -4,6 +4,7 @@
 
 #include "2d/Camera.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCube.h"
@@ -60,9 +61,7 @@ bool Skybox::init()
 
 void Skybox::setTexture(TextureCube* texture)
 {
-    FW_SAFE_RETAIN(texture);
-    FW_SAFE_RELEASE(_texture);
-    _texture = texture;
+    assignRetained(_texture, texture);
     _drawing.setTexture(_texture);
 }
 

@@ -17,6 +17,7 @@
 #include "3d/Sprite3DCache.h"
 #include "3d/Sprite3DMaterial.h"
 #include "base/AsyncTaskPool.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "math/Quaternion.h"
 #include "platform/FileUtils.h"
@@ -157,22 +158,7 @@ bool Sprite3D::loadModelFromCache(const std::string& path)
     for (MeshVertexData* data : entry->meshVertexDatas) {
         _meshVertexDatas.pushBack(data);
     }
-    const NodeDatas& nodeDatas = *entry->nodeDatas;
-    const MaterialDatas& materialDatas = *entry->materialDatas;
-    FW_SAFE_RELEASE_NULL(_skeleton);
-    _skeleton = Skeleton3D::create(nodeDatas.skeleton);
-    FW_SAFE_RETAIN(_skeleton);
-    const bool singleModel = nodeDatas.nodes.size() == 1;
-    for (const auto& node : nodeDatas.nodes) {
-        if (node) {
-            buildNodeTree(node.get(), this, materialDatas, singleModel);
-        }
-    }
-    for (const auto& node : nodeDatas.skeleton) {
-        if (node) {
-            buildAttachedModels(node.get(), materialDatas);
-        }
-    }
+    buildModel(*entry->nodeDatas, *entry->materialDatas);
     // Each sprite gets its own uniform values; the first draw under a light
     // still switches these automatic materials to lit ones.
     for (ptrdiff_t i = 0; i < _meshes.size() && i < entry->glProgramStates.size(); ++i) {
@@ -379,6 +365,22 @@ Material* Sprite3D::getMaterial(int meshIndex) const
     return mesh ? mesh->getMaterial() : nullptr;
 }
 
+void Sprite3D::buildModel(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas)
+{
+    assignRetained(_skeleton, Skeleton3D::create(nodeDatas.skeleton));
+    const bool singleModel = nodeDatas.nodes.size() == 1;
+    for (const auto& node : nodeDatas.nodes) {
+        if (node) {
+            buildNodeTree(node.get(), this, materialDatas, singleModel);
+        }
+    }
+    for (const auto& node : nodeDatas.skeleton) {
+        if (node) {
+            buildAttachedModels(node.get(), materialDatas);
+        }
+    }
+}
+
 void Sprite3D::genMaterial(bool useLight)
 {
     _shaderUsingLight = useLight;
@@ -556,21 +558,7 @@ bool Sprite3D::buildFromModelData(const NodeDatas& nodeDatas, const MeshDatas& m
             }
         }
     }
-    FW_SAFE_RELEASE_NULL(_skeleton);
-    _skeleton = Skeleton3D::create(nodeDatas.skeleton);
-    FW_SAFE_RETAIN(_skeleton);
-
-    const bool singleModel = nodeDatas.nodes.size() == 1;
-    for (const auto& node : nodeDatas.nodes) {
-        if (node) {
-            buildNodeTree(node.get(), this, materialDatas, singleModel);
-        }
-    }
-    for (const auto& node : nodeDatas.skeleton) {
-        if (node) {
-            buildAttachedModels(node.get(), materialDatas);
-        }
-    }
+    buildModel(nodeDatas, materialDatas);
     genMaterial(false);
     return true;
 }

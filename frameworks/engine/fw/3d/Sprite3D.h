@@ -150,6 +150,9 @@ protected:
     Sprite3D* createChildSprite3D(const NodeData* nodeData, const ModelData* modelData,
                                   const MaterialDatas& materialDatas);
     void buildAttachedModels(const NodeData* nodeData, const MaterialDatas& materialDatas);
+    // A new skeleton from the node data, then the node tree and the models
+    // attached to its bones.
+    void buildModel(const NodeDatas& nodeDatas, const MaterialDatas& materialDatas);
     MeshIndexData* findMeshIndexData(const std::string& subMeshId) const;
     // A mesh for the model record: its sub-mesh, skin and textures.
     Mesh* createMesh(const NodeData* nodeData, const ModelData* modelData, const MaterialDatas& materialDatas);

@@ -7,6 +7,7 @@
 
 #include "2d/Camera.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
@@ -260,12 +261,11 @@ void TerrainChunk::stitchIndices()
     }
     _neighborOldLod = neighbors;
     _stitchedLod = _currentLod;
-    if (ChunkIndexBuffer* cached = _terrain->lookUpStitchIndices(neighbors, _currentLod)) {
-        _chunkIndices = *cached;
+    std::vector<uint16_t>* building = indicesToBuild(_terrain->lookUpStitchIndices(neighbors, _currentLod));
+    if (building == nullptr) {
         return;
     }
-    std::vector<uint16_t>& list = _lod[static_cast<size_t>(_currentLod)];
-    list.clear();
+    std::vector<uint16_t>& list = *building;
     const int X = _cellsX;
     const int Y = _cellsY;
     const int s = 1 << _currentLod;
@@ -327,18 +327,28 @@ void TerrainChunk::stitchIndices()
     _chunkIndices = _terrain->insertStitchIndices(neighbors, _currentLod, list);
 }
 
+std::vector<uint16_t>* TerrainChunk::indicesToBuild(const ChunkIndexBuffer* cached)
+{
+    if (cached != nullptr) {
+        _chunkIndices = *cached;
+        return nullptr;
+    }
+    std::vector<uint16_t>& list = _lod[static_cast<size_t>(_currentLod)];
+    list.clear();
+    return &list;
+}
+
 void TerrainChunk::skirtIndices()
 {
     if (_currentLod == _oldLod && _chunkIndices.indices != 0) {
         return;
     }
     _oldLod = _currentLod;
-    if (ChunkIndexBuffer* cached = _terrain->lookUpSkirtIndices(_currentLod)) {
-        _chunkIndices = *cached;
+    std::vector<uint16_t>* building = indicesToBuild(_terrain->lookUpSkirtIndices(_currentLod));
+    if (building == nullptr) {
         return;
     }
-    std::vector<uint16_t>& list = _lod[static_cast<size_t>(_currentLod)];
-    list.clear();
+    std::vector<uint16_t>& list = *building;
     const int X = _cellsX;
     const int Y = _cellsY;
     const int s = 1 << _currentLod;
@@ -735,9 +745,7 @@ void Terrain::setLightMap(const std::string& path)
 
 void Terrain::setAlphaMap(Texture2D* texture)
 {
-    FW_SAFE_RETAIN(texture);
-    FW_SAFE_RELEASE(_alphaMap);
-    _alphaMap = texture;
+    assignRetained(_alphaMap, texture);
 }
 
 void Terrain::setMaxDetailMapAmount(int count)

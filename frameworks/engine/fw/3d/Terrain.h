@@ -65,6 +65,9 @@ private:
     void smoothForLod();
     void stitchIndices();
     void skirtIndices();
+    // Takes the cached index list when there is one (null then); else the
+    // list of the present LOD, emptied for building.
+    std::vector<uint16_t>* indicesToBuild(const ChunkIndexBuffer* cached);
     void addGridTriangles(std::vector<uint16_t>& list, int step, int rowFrom, int rowTo, int colFrom, int colTo) const;
     uint16_t vertexAt(int row, int column) const;
 

@@ -5,6 +5,7 @@
 
 #include "2d/Node.h"
 #include "base/NumberCast.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
@@ -147,9 +148,7 @@ void FadeIn::setReverseAction(FadeTo* ac)
         log("FadeIn::setReverseAction error: the fade leads back to this one");
         return;
     }
-    FW_SAFE_RETAIN(ac);
-    FW_SAFE_RELEASE(_reverseAction);
-    _reverseAction = ac;
+    assignRetained(_reverseAction, ac);
 }
 
 FadeIn* FadeIn::clone() const
@@ -196,9 +195,7 @@ void FadeOut::setReverseAction(FadeTo* ac)
         log("FadeOut::setReverseAction error: the fade leads back to this one");
         return;
     }
-    FW_SAFE_RETAIN(ac);
-    FW_SAFE_RELEASE(_reverseAction);
-    _reverseAction = ac;
+    assignRetained(_reverseAction, ac);
 }
 
 FadeOut* FadeOut::clone() const

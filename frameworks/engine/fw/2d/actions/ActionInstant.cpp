@@ -4,6 +4,7 @@
 
 #include "2d/Node.h"
 #include "2d/Sprite.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwMacros.h"
 
@@ -229,14 +230,7 @@ bool CallFunc::initWithTarget(Ref* target)
 
 void CallFunc::setTargetCallback(Ref* target)
 {
-    if (target == _selectorTarget) {
-        return;
-    }
-    if (target) {
-        target->retain();
-    }
-    FW_SAFE_RELEASE(_selectorTarget);
-    _selectorTarget = target;
+    assignRetained(_selectorTarget, target);
 }
 
 void CallFunc::execute()

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
@@ -401,9 +402,7 @@ void Speed::setInnerAction(ActionInterval* action)
     if (_innerAction == action) {
         return;
     }
-    FW_SAFE_RETAIN(action);
-    FW_SAFE_RELEASE(_innerAction);
-    _innerAction = action;
+    assignRetained(_innerAction, action);
 }
 
 Speed* Speed::clone() const

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "2d/Node.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
@@ -75,9 +76,7 @@ bool CardinalSplineTo::initWithDuration(float duration, PointArray* points, floa
 
 void CardinalSplineTo::setPoints(PointArray* points)
 {
-    FW_SAFE_RETAIN(points);
-    FW_SAFE_RELEASE(_points);
-    _points = points;
+    assignRetained(_points, points);
 }
 
 CardinalSplineTo* CardinalSplineTo::clone() const

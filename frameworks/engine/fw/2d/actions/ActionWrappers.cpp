@@ -7,6 +7,7 @@
 
 #include "2d/Node.h"
 #include "2d/actions/ActionInstant.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
@@ -45,9 +46,7 @@ void Repeat::setInnerAction(FiniteTimeAction* action)
     if (_innerAction == action) {
         return;
     }
-    FW_SAFE_RETAIN(action);
-    FW_SAFE_RELEASE(_innerAction);
-    _innerAction = action;
+    assignRetained(_innerAction, action);
 }
 
 Repeat* Repeat::clone() const
@@ -148,9 +147,7 @@ void RepeatForever::setInnerAction(ActionInterval* action)
     if (_innerAction == action) {
         return;
     }
-    FW_SAFE_RETAIN(action);
-    FW_SAFE_RELEASE(_innerAction);
-    _innerAction = action;
+    assignRetained(_innerAction, action);
 }
 
 RepeatForever* RepeatForever::clone() const
@@ -272,9 +269,7 @@ bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action)
         return false;
     }
     ActionInterval::initWithDuration(action->getDuration());
-    FW_SAFE_RETAIN(target);
-    FW_SAFE_RELEASE(_forcedTarget);
-    _forcedTarget = target;
+    assignRetained(_forcedTarget, target);
     action->retain();
     FW_SAFE_RELEASE(_action);
     _action = action;
@@ -286,9 +281,7 @@ void TargetedAction::setForcedTarget(Node* forcedTarget)
     if (_forcedTarget == forcedTarget) {
         return;
     }
-    FW_SAFE_RETAIN(forcedTarget);
-    FW_SAFE_RELEASE(_forcedTarget);
-    _forcedTarget = forcedTarget;
+    assignRetained(_forcedTarget, forcedTarget);
 }
 
 TargetedAction* TargetedAction::clone() const

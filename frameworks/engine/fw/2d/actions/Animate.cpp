@@ -8,6 +8,7 @@
 #include "2d/core/Director.h"
 #include "2d/core/EventDispatcher.h"
 #include "base/EventCustom.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
@@ -81,9 +82,7 @@ void Animate::setAnimation(Animation* animation)
     if (_animation == animation) {
         return;
     }
-    FW_SAFE_RETAIN(animation);
-    FW_SAFE_RELEASE(_animation);
-    _animation = animation;
+    assignRetained(_animation, animation);
 }
 
 Animate* Animate::clone() const

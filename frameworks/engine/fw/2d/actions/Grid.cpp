@@ -174,11 +174,35 @@ std::ptrdiff_t GridBase::tilesToDraw(std::ptrdiff_t tilesBuilt) const
     return tiles >= static_cast<float>(tilesBuilt) ? tilesBuilt : static_cast<std::ptrdiff_t>(tiles);
 }
 
-void GridBase::textureSizes(float* width, float* height, float* contentHeight) const
+bool GridBase::canLayMesh() const
 {
-    *width = static_cast<float>(_texture->getPixelsWide());
-    *height = static_cast<float>(_texture->getPixelsHigh());
-    *contentHeight = _contentSizeInPixels.height;
+    return _texture != nullptr && acceptsGridSize(_gridSize);
+}
+
+void GridBase::cellCorners(int x, int y, bool around, float xs[4], float ys[4]) const
+{
+    const float x1 = static_cast<float>(x) * _step.x + _gridRect.origin.x;
+    const float x2 = x1 + _step.x;
+    const float y1 = static_cast<float>(y) * _step.y + _gridRect.origin.y;
+    const float y2 = y1 + _step.y;
+    xs[0] = x1;
+    xs[1] = x2;
+    xs[2] = around ? x2 : x1;
+    xs[3] = around ? x1 : x2;
+    ys[0] = y1;
+    ys[1] = y1;
+    ys[2] = y2;
+    ys[3] = y2;
+}
+
+void GridBase::layPoint(float x, float y, GLfloat* vertex, GLfloat* uv) const
+{
+    vertex[0] = x;
+    vertex[1] = y;
+    vertex[2] = 0.0f;
+    const float v = _isTextureFlipped ? _contentSizeInPixels.height - y : y;
+    uv[0] = x / static_cast<float>(_texture->getPixelsWide());
+    uv[1] = v / static_cast<float>(_texture->getPixelsHigh());
 }
 
 void GridBase::setActive(bool active)
@@ -267,14 +291,9 @@ Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped, c
 void Grid3D::calculateVertexPoints()
 {
     // A size the mesh cannot have (set since) keeps the mesh there is.
-    if (_texture == nullptr || !acceptsGridSize(_gridSize)) {
+    if (!canLayMesh()) {
         return;
     }
-    float width = 0.0f;
-    float height = 0.0f;
-    float imageH = 0.0f;
-    textureSizes(&width, &height, &imageH);
-
     const int columns = static_cast<int>(_gridSize.width);
     const int rows = static_cast<int>(_gridSize.height);
     const size_t points = static_cast<size_t>(columns + 1) * static_cast<size_t>(rows + 1);
@@ -284,11 +303,6 @@ void Grid3D::calculateVertexPoints()
 
     for (int x = 0; x < columns; ++x) {
         for (int y = 0; y < rows; ++y) {
-            const float x1 = static_cast<float>(x) * _step.x + _gridRect.origin.x;
-            const float x2 = x1 + _step.x;
-            const float y1 = static_cast<float>(y) * _step.y + _gridRect.origin.y;
-            const float y2 = y1 + _step.y;
-
             const auto a = static_cast<GLushort>(x * (rows + 1) + y);
             const auto b = static_cast<GLushort>((x + 1) * (rows + 1) + y);
             const auto c = static_cast<GLushort>((x + 1) * (rows + 1) + y + 1);
@@ -302,18 +316,13 @@ void Grid3D::calculateVertexPoints()
             tile[4] = c;
             tile[5] = d;
 
+            float xs[4];
+            float ys[4];
+            cellCorners(x, y, true, xs, ys);
             const GLushort corners[4] = {a, b, c, d};
-            const float xs[4] = {x1, x2, x2, x1};
-            const float ys[4] = {y1, y1, y2, y2};
             for (int i = 0; i < 4; ++i) {
-                GLfloat* vertex = &_vertices[static_cast<size_t>(corners[i]) * 3];
-                vertex[0] = xs[i];
-                vertex[1] = ys[i];
-                vertex[2] = 0.0f;
-                const float v = _isTextureFlipped ? imageH - ys[i] : ys[i];
-                GLfloat* uv = &_texCoordinates[static_cast<size_t>(corners[i]) * 2];
-                uv[0] = xs[i] / width;
-                uv[1] = v / height;
+                layPoint(xs[i], ys[i], &_vertices[static_cast<size_t>(corners[i]) * 3],
+                         &_texCoordinates[static_cast<size_t>(corners[i]) * 2]);
             }
         }
     }
@@ -434,14 +443,9 @@ bool TiledGrid3D::acceptsGridSize(const Size& gridSize) const
 
 void TiledGrid3D::calculateVertexPoints()
 {
-    if (_texture == nullptr || !acceptsGridSize(_gridSize)) {
+    if (!canLayMesh()) {
         return;
     }
-    float width = 0.0f;
-    float height = 0.0f;
-    float imageH = 0.0f;
-    textureSizes(&width, &height, &imageH);
-
     const int columns = static_cast<int>(_gridSize.width);
     const int rows = static_cast<int>(_gridSize.height);
     const size_t tiles = static_cast<size_t>(columns) * static_cast<size_t>(rows);
@@ -453,19 +457,13 @@ void TiledGrid3D::calculateVertexPoints()
     GLfloat* uv = _texCoordinates.data();
     for (int x = 0; x < columns; ++x) {
         for (int y = 0; y < rows; ++y) {
-            const float x1 = static_cast<float>(x) * _step.x + _gridRect.origin.x;
-            const float x2 = x1 + _step.x;
-            const float y1 = static_cast<float>(y) * _step.y + _gridRect.origin.y;
-            const float y2 = y1 + _step.y;
-            const float xs[4] = {x1, x2, x1, x2};
-            const float ys[4] = {y1, y1, y2, y2};
+            float xs[4];
+            float ys[4];
+            cellCorners(x, y, false, xs, ys);
             for (int i = 0; i < 4; ++i) {
-                *vertex++ = xs[i];
-                *vertex++ = ys[i];
-                *vertex++ = 0.0f;
-                const float v = _isTextureFlipped ? imageH - ys[i] : ys[i];
-                *uv++ = xs[i] / width;
-                *uv++ = v / height;
+                layPoint(xs[i], ys[i], vertex, uv);
+                vertex += 3;
+                uv += 2;
             }
         }
     }

@@ -99,9 +99,15 @@ protected:
     // How many tiles the mesh built last holds, capped by the grid size
     // held now: what blit draws.
     std::ptrdiff_t tilesToDraw(std::ptrdiff_t tilesBuilt) const;
-    // The texture's pixel size and, for flipped rows, the height of its
-    // content in pixels.
-    void textureSizes(float* width, float* height, float* contentHeight) const;
+    // Whether a mesh can be laid out: there is a texture, and the grid size
+    // is one this kind of mesh can have (else the mesh there is stays).
+    bool canLayMesh() const;
+    // The four corners of cell (x, y) in grid space, from the bottom left:
+    // around the cell counter-clockwise, or else row by row.
+    void cellCorners(int x, int y, bool around, float xs[4], float ys[4]) const;
+    // Writes the mesh point (x, y): its position (z 0) and its texture
+    // coordinate.
+    void layPoint(float x, float y, GLfloat* vertex, GLfloat* uv) const;
 
     bool _active = false;
     int _reuseGrid = 0;

@@ -3,6 +3,7 @@
 #include "2d/Camera.h"
 #include "2d/actions/Grid.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwMacros.h"
 #include "renderer/Renderer.h"
@@ -37,16 +38,12 @@ NodeGrid::~NodeGrid()
 
 void NodeGrid::setGrid(GridBase* grid)
 {
-    FW_SAFE_RETAIN(grid);
-    FW_SAFE_RELEASE(_nodeGrid);
-    _nodeGrid = grid;
+    assignRetained(_nodeGrid, grid);
 }
 
 void NodeGrid::setTarget(Node* target)
 {
-    FW_SAFE_RETAIN(target);
-    FW_SAFE_RELEASE(_gridTarget);
-    _gridTarget = target;
+    assignRetained(_gridTarget, target);
 }
 
 void NodeGrid::onGridBeginDraw()

@@ -26,6 +26,7 @@
 #include "base/EngineLoop.h"
 #include "base/EventCustom.h"
 #include "base/EventTouch.h"
+#include "base/RefAssign.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "base/Value.h"
@@ -324,9 +325,7 @@ void Director::setOpenGLView(GLView* openGLView)
 
     experimental::FrameBuffer* fbo = experimental::FrameBuffer::getOrCreateDefaultFBO(openGLView);
     if (fbo != _defaultFBO) {
-        FW_SAFE_RETAIN(fbo);
-        FW_SAFE_RELEASE(_defaultFBO);
-        _defaultFBO = fbo;
+        assignRetained(_defaultFBO, fbo);
     }
 }
 
@@ -707,9 +706,7 @@ void Director::setNotificationNode(Node* node)
 void Director::setScheduler(Scheduler* scheduler)
 {
     if (_scheduler != scheduler) {
-        FW_SAFE_RETAIN(scheduler);
-        FW_SAFE_RELEASE(_scheduler);
-        _scheduler = scheduler;
+        assignRetained(_scheduler, scheduler);
         if (_console) {
             _console->setScheduler(scheduler);
         }
@@ -720,9 +717,7 @@ void Director::setScheduler(Scheduler* scheduler)
 void Director::setActionManager(ActionManager* actionManager)
 {
     if (_actionManager != actionManager) {
-        FW_SAFE_RETAIN(actionManager);
-        FW_SAFE_RELEASE(_actionManager);
-        _actionManager = actionManager;
+        assignRetained(_actionManager, actionManager);
         publishServices();
     }
 }
@@ -730,9 +725,7 @@ void Director::setActionManager(ActionManager* actionManager)
 void Director::setEventDispatcher(EventDispatcher* dispatcher)
 {
     if (_eventDispatcher != dispatcher) {
-        FW_SAFE_RETAIN(dispatcher);
-        FW_SAFE_RELEASE(_eventDispatcher);
-        _eventDispatcher = dispatcher;
+        assignRetained(_eventDispatcher, dispatcher);
         publishServices();
     }
 }

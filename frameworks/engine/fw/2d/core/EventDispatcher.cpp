@@ -1,6 +1,7 @@
 #include "2d/core/EventDispatcher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "2d/Camera.h"
@@ -105,6 +106,37 @@ void forEachChild(Node* node, Call&& call)
 bool isEligible(const EventListener* l)
 {
     return l->isEnabled() && !l->isPaused() && l->isRegistered();
+}
+
+// Offers the event to the eligible listeners of `list` from `first` up to
+// `end`, until one swallows it (true then). The size is read anew at every
+// step, since a nested dispatch may re-sort the list.
+template <class OnEvent>
+bool deliverToBand(const std::vector<EventListener*>* list, size_t first, size_t end, const OnEvent& onEvent)
+{
+    if (list == nullptr) {
+        return false;
+    }
+    for (size_t j = first; j < end && j < list->size(); ++j) {
+        EventListener* l = (*list)[j];
+        if (isEligible(l) && onEvent(l)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The end of the fixed-priority band below zero.
+size_t belowZeroEnd(ptrdiff_t gt0)
+{
+    return gt0 > 0 ? static_cast<size_t>(gt0) : 0;
+}
+
+// The end of the fixed-priority band from zero up, as it stands when that
+// band is reached.
+size_t fixedEnd(const std::vector<EventListener*>* fixed)
+{
+    return fixed ? fixed->size() : 0;
 }
 
 template <class T>
@@ -826,36 +858,14 @@ void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, c
     std::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
     std::vector<EventListener*>* sceneGraph = listeners->getSceneGraphPriorityListeners();
     const ptrdiff_t gt0 = listeners->getGt0Index();
-    ptrdiff_t i = 0;
 
     // Registrations during the walk wait in the pending list and removals
     // only unregister, so the vectors keep their size; the bounds are
     // checked anyway because a nested dispatch may re-sort them.
-    if (fixed) {
-        for (; i < gt0 && i < static_cast<ptrdiff_t>(fixed->size()); ++i) {
-            EventListener* l = (*fixed)[static_cast<size_t>(i)];
-            if (isEligible(l) && onEvent(l)) {
-                return;
-            }
-        }
+    if (deliverToBand(fixed, 0, belowZeroEnd(gt0), onEvent) || deliverToBand(sceneGraph, 0, SIZE_MAX, onEvent)) {
+        return;
     }
-    if (sceneGraph) {
-        for (size_t j = 0; j < sceneGraph->size(); ++j) {
-            EventListener* l = (*sceneGraph)[j];
-            if (isEligible(l) && onEvent(l)) {
-                return;
-            }
-        }
-    }
-    if (fixed) {
-        const size_t size = fixed->size();
-        for (size_t j = static_cast<size_t>(gt0); j < size && j < fixed->size(); ++j) {
-            EventListener* l = (*fixed)[j];
-            if (isEligible(l) && onEvent(l)) {
-                return;
-            }
-        }
-    }
+    deliverToBand(fixed, static_cast<size_t>(gt0), fixedEnd(fixed), onEvent);
 }
 
 void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners, const Delivery& onEvent)
@@ -864,13 +874,8 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
     std::vector<EventListener*>* sceneGraph = listeners->getSceneGraphPriorityListeners();
     const ptrdiff_t gt0 = listeners->getGt0Index();
 
-    if (fixed) {
-        for (ptrdiff_t i = 0; i < gt0 && i < static_cast<ptrdiff_t>(fixed->size()); ++i) {
-            EventListener* l = (*fixed)[static_cast<size_t>(i)];
-            if (isEligible(l) && onEvent(l)) {
-                return;
-            }
-        }
+    if (deliverToBand(fixed, 0, belowZeroEnd(gt0), onEvent)) {
+        return;
     }
 
     Scene* scene = getRunningScene();
@@ -918,15 +923,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
         }
     }
 
-    if (fixed) {
-        const size_t size = fixed->size();
-        for (size_t j = static_cast<size_t>(gt0); j < size && j < fixed->size(); ++j) {
-            EventListener* l = (*fixed)[j];
-            if (isEligible(l) && onEvent(l)) {
-                return;
-            }
-        }
-    }
+    deliverToBand(fixed, static_cast<size_t>(gt0), fixedEnd(fixed), onEvent);
 }
 
 void EventDispatcher::dispatchEvent(Event* event)

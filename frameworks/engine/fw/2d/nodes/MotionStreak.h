@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "2d/Node.h"
+#include "2d/StreakRibbon.h"
 #include "2d/fwProtocols.h"
 #include "math/BlendFunc.h"
 #include "math/Color.h"
@@ -56,13 +56,13 @@ public:
     void setStartingPositionInitialized(bool initialized) { _startingPositionInitialized = initialized; }
 
     // Live points and how many fit.
-    unsigned int getPointCount() const { return _nuPoints; }
-    unsigned int getMaxPoints() const { return _maxPoints; }
+    unsigned int getPointCount() const { return _ribbon.count; }
+    unsigned int getMaxPoints() const { return _ribbon.maxPoints; }
     // The strip as drawn: two vertices, colours and texture coordinates per
     // live point.
-    const Vec2* getStripVertices() const { return _vertices.get(); }
-    const Color4B* getStripColors() const { return _colorPointer.get(); }
-    const Tex2F* getStripTexCoords() const { return _texCoords.get(); }
+    const Vec2* getStripVertices() const { return _ribbon.vertices.get(); }
+    const Color4B* getStripColors() const { return _ribbon.colors.get(); }
+    const Tex2F* getStripTexCoords() const { return _ribbon.texCoords.get(); }
 
     // The followed point.
     using Node::setPosition;
@@ -102,15 +102,7 @@ protected:
     float _fadeDelta = 0.0f;
     float _minSeg = 0.0f; // squared
 
-    unsigned int _maxPoints = 0;
-    unsigned int _nuPoints = 0;
-    unsigned int _previousNuPoints = 0;
-
-    std::unique_ptr<Vec2[]> _pointVertexes;
-    std::unique_ptr<float[]> _pointState;
-    std::unique_ptr<Vec2[]> _vertices;
-    std::unique_ptr<Color4B[]> _colorPointer;
-    std::unique_ptr<Tex2F[]> _texCoords;
+    streak::Ribbon<Vec2> _ribbon;
 
     CustomCommand _customCommand;
     Mat4 _drawTransform;

@@ -5,6 +5,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -26,6 +27,20 @@ constexpr float kTwoPi = 6.2831855f;
 Vec2 clamp01(const Vec2& v)
 {
     return Vec2(std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f));
+}
+
+// Slides the span [low, high] of one axis back inside 0..1 where it sticks
+// out, keeping its length.
+void slideInside(float& low, float& high)
+{
+    if (low < 0.0f) {
+        high += -low;
+        low = 0.0f;
+    }
+    if (high > 1.0f) {
+        low -= high - 1.0f;
+        high = 1.0f;
+    }
 }
 
 } // namespace
@@ -74,16 +89,9 @@ void ProgressTimer::setPercentage(float percentage)
 
 void ProgressTimer::setSprite(Sprite* sprite)
 {
-    if (_sprite == sprite) {
+    if (!assignRetained(_sprite, sprite)) {
         return;
     }
-    if (sprite) {
-        sprite->retain();
-    }
-    if (_sprite) {
-        _sprite->release();
-    }
-    _sprite = sprite;
     setContentSize(_sprite ? _sprite->getContentSize() : Size::ZERO);
     if (_vertexDataCount > 0) {
         _vertexDataCount = 0;
@@ -284,22 +292,8 @@ void ProgressTimer::updateBar()
     Vec2 min = _midpoint - offset;
     Vec2 max = _midpoint + offset;
     // Slide a bar that sticks out of the square back inside it.
-    if (min.x < 0.0f) {
-        max.x += -min.x;
-        min.x = 0.0f;
-    }
-    if (max.x > 1.0f) {
-        min.x -= max.x - 1.0f;
-        max.x = 1.0f;
-    }
-    if (min.y < 0.0f) {
-        max.y += -min.y;
-        min.y = 0.0f;
-    }
-    if (max.y > 1.0f) {
-        min.y -= max.y - 1.0f;
-        max.y = 1.0f;
-    }
+    slideInside(min.x, max.x);
+    slideInside(min.y, max.y);
 
     int first = 0;
     if (_reverseDirection) {

@@ -6,6 +6,7 @@
 #include "2d/Camera.h"
 #include "2d/core/Director.h"
 #include "2d/particles/ParticleSystem.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
@@ -83,16 +84,7 @@ void ParticleBatchNode::setTexture(Texture2D* texture)
 
 void ParticleBatchNode::setTextureAtlas(TextureAtlas* atlas)
 {
-    if (atlas == _textureAtlas) {
-        return;
-    }
-    if (atlas) {
-        atlas->retain();
-    }
-    if (_textureAtlas) {
-        _textureAtlas->release();
-    }
-    _textureAtlas = atlas;
+    assignRetained(_textureAtlas, atlas);
 }
 
 // ---------------------------------------------------------------- children

@@ -8,6 +8,7 @@
 
 #include "2d/particles/ParticleBatchNode.h"
 #include "base/Configuration.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "math/MathBase.h"
@@ -400,16 +401,9 @@ void ParticleSystem::onExit()
 
 void ParticleSystem::setTexture(Texture2D* texture)
 {
-    if (_texture == texture) {
+    if (!assignRetained(_texture, texture)) {
         return;
     }
-    if (texture) {
-        texture->retain();
-    }
-    if (_texture) {
-        _texture->release();
-    }
-    _texture = texture;
     refreshBlendFunc();
 }
 

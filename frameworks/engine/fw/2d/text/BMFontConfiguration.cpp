@@ -34,14 +34,24 @@ bool startsWith(const std::string& line, const char* prefix)
 // Finds key in line from pos and reads the integer right after it (leading
 // blanks allowed, as scanf does). pos moves past the key. Values beyond the
 // range of long are clamped by strtol; callers clamp further.
-bool readInteger(const std::string& line, size_t& pos, const char* key, long& out, bool isUnsigned = false)
+// Finds key in line from pos and gives where its value starts, moving pos
+// there; null when the key is not there.
+const char* valueAfter(const std::string& line, size_t& pos, const char* key)
 {
     const size_t at = line.find(key, pos);
     if (at == std::string::npos) {
-        return false;
+        return nullptr;
     }
     pos = at + std::strlen(key);
-    const char* start = line.c_str() + pos;
+    return line.c_str() + pos;
+}
+
+bool readInteger(const std::string& line, size_t& pos, const char* key, long& out, bool isUnsigned = false)
+{
+    const char* start = valueAfter(line, pos, key);
+    if (start == nullptr) {
+        return false;
+    }
     char* end = nullptr;
     errno = 0;
     if (isUnsigned) {
@@ -55,12 +65,10 @@ bool readInteger(const std::string& line, size_t& pos, const char* key, long& ou
 
 bool readFloat(const std::string& line, size_t& pos, const char* key, float& out)
 {
-    const size_t at = line.find(key, pos);
-    if (at == std::string::npos) {
+    const char* start = valueAfter(line, pos, key);
+    if (start == nullptr) {
         return false;
     }
-    pos = at + std::strlen(key);
-    const char* start = line.c_str() + pos;
     char* end = nullptr;
     const float value = std::strtof(start, &end);
     if (end == start) {

@@ -284,13 +284,9 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig)
 
 bool Label::applyTTFConfig(const TTFConfig& ttfConfig)
 {
-    FontAtlas* atlas = FontAtlasCache::atlasForTTF(ttfConfig);
-    if (!atlas) {
-        reset();
+    if (!useFontAtlas(FontAtlasCache::atlasForTTF(ttfConfig), LabelKind::TTF, ttfConfig.distanceFieldEnabled, true)) {
         return false;
     }
-    _currentLabelType = LabelKind::TTF;
-    bindFontAtlas(atlas, ttfConfig.distanceFieldEnabled, true);
     _fontConfig = ttfConfig;
     if (_fontConfig.outlineSize > 0) {
         _fontConfig.distanceFieldEnabled = false;
@@ -345,37 +341,29 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
 
 bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
 {
-    FontAtlas* atlas = FontAtlasCache::atlasForCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    _currentLabelType = LabelKind::CHARMAP;
-    bindFontAtlas(atlas, false, false);
-    return true;
+    return useFontAtlas(FontAtlasCache::atlasForCharMap(charMapFile, itemWidth, itemHeight, startCharMap),
+                        LabelKind::CHARMAP);
 }
 
 bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
-    FontAtlas* atlas = FontAtlasCache::atlasForCharMap(texture, itemWidth, itemHeight, startCharMap);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    _currentLabelType = LabelKind::CHARMAP;
-    bindFontAtlas(atlas, false, false);
-    return true;
+    return useFontAtlas(FontAtlasCache::atlasForCharMap(texture, itemWidth, itemHeight, startCharMap),
+                        LabelKind::CHARMAP);
 }
 
 bool Label::setCharMap(const std::string& plistFile)
 {
-    FontAtlas* atlas = FontAtlasCache::atlasForCharMap(plistFile);
+    return useFontAtlas(FontAtlasCache::atlasForCharMap(plistFile), LabelKind::CHARMAP);
+}
+
+bool Label::useFontAtlas(FontAtlas* atlas, LabelKind kind, bool distanceFieldEnabled, bool useA8Shader)
+{
     if (!atlas) {
         reset();
         return false;
     }
-    _currentLabelType = LabelKind::CHARMAP;
-    bindFontAtlas(atlas, false, false);
+    _currentLabelType = kind;
+    bindFontAtlas(atlas, distanceFieldEnabled, useA8Shader);
     return true;
 }
 

@@ -228,6 +228,9 @@ protected:
     void releaseFontAtlas();
     void clearBatchNodes();
     bool applyTTFConfig(const TTFConfig& ttfConfig);
+    // Shows the text in `atlas` as a font of that kind; with no atlas (the
+    // font did not load) the label is reset instead and the answer is false.
+    bool useFontAtlas(FontAtlas* atlas, LabelKind kind, bool distanceFieldEnabled = false, bool useA8Shader = false);
     void restoreBaseFontSize();
     void restoreFontSizeIfShrunk();
     float currentFontSize() const;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "2d/ColorOpacity.h"
 #include "base/fwCreate.h"
 #include "renderer/TextureAtlas.h"
 
@@ -65,12 +66,7 @@ void LabelLetter::updateColor()
         return;
     }
     const uint8_t opacity = _letterVisible ? _displayedOpacity : 0;
-    Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, opacity);
-    if (_opacityModifyRGB) {
-        color.r = static_cast<uint8_t>(color.r * opacity / 255);
-        color.g = static_cast<uint8_t>(color.g * opacity / 255);
-        color.b = static_cast<uint8_t>(color.b * opacity / 255);
-    }
+    const Color4B color = vertexColor(_displayedColor, opacity, _opacityModifyRGB);
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
     if (_atlasIndex >= 0 && _atlasIndex < _textureAtlas->getTotalQuads()) {
         _textureAtlas->updateQuad(&_quad, _atlasIndex);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "2d/Camera.h"
+#include "2d/ColorOpacity.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
@@ -342,12 +343,7 @@ void Label::updateColor()
     if (_batchNodes.empty()) {
         return;
     }
-    Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
-    if (_isOpacityModifyRGB) {
-        color.r = static_cast<uint8_t>(color.r * _displayedOpacity / 255);
-        color.g = static_cast<uint8_t>(color.g * _displayedOpacity / 255);
-        color.b = static_cast<uint8_t>(color.b * _displayedOpacity / 255);
-    }
+    const Color4B color = vertexColor(_displayedColor, _displayedOpacity, _isOpacityModifyRGB);
     for (SpriteBatchNode* batchNode : _batchNodes) {
         TextureAtlas* atlas = batchNode->getTextureAtlas();
         V3F_C4B_T2F_Quad* quads = atlas->getQuads();

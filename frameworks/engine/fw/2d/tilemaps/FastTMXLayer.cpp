@@ -12,6 +12,7 @@
 #include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
 #include "base/Configuration.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "math/AffineTransform.h"
@@ -129,9 +130,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
 
 void TMXLayer::setTileSet(TMXTilesetInfo* info)
 {
-    FW_SAFE_RETAIN(info);
-    FW_SAFE_RELEASE(_tileSet);
-    _tileSet = info;
+    assignRetained(_tileSet, info);
 }
 
 void TMXLayer::setupTiles()

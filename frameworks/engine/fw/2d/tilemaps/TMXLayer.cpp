@@ -9,6 +9,7 @@
 #include "2d/Sprite.h"
 #include "2d/core/Director.h"
 #include "2d/tilemaps/TMXTileSetup.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/Texture2D.h"
@@ -104,9 +105,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
 
 void TMXLayer::setTileSet(TMXTilesetInfo* info)
 {
-    FW_SAFE_RETAIN(info);
-    FW_SAFE_RELEASE(_tileSet);
-    _tileSet = info;
+    assignRetained(_tileSet, info);
 }
 
 void TMXLayer::setTiles(uint32_t* tiles, int64_t count)
@@ -326,40 +325,33 @@ void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid)
     tmx::orientTileSprite(sprite, gid, _opacity);
 }
 
-void TMXLayer::appendTileQuad(uint32_t gid, int x, int y)
+bool TMXLayer::placeTileQuad(uint32_t gid, int x, int y, ssize_t index)
 {
     if (!drawable(gid)) {
-        return;
+        return false;
     }
     Sprite* sprite = prepareReusedTile(tileRect(gid));
     if (!sprite) {
-        return;
+        return false;
     }
     setupTileSprite(sprite, Vec2(static_cast<float>(x), static_cast<float>(y)), gid);
-    const ssize_t index = static_cast<ssize_t>(_atlasIndexArray.size());
     const ssize_t before = _textureAtlas->getTotalQuads();
     insertQuadFromSprite(sprite, index);
-    if (_textureAtlas->getTotalQuads() == before) {
-        return; // the atlas could not grow
+    return _textureAtlas->getTotalQuads() != before; // else the atlas could not grow
+}
+
+void TMXLayer::appendTileQuad(uint32_t gid, int x, int y)
+{
+    if (placeTileQuad(gid, x, y, static_cast<ssize_t>(_atlasIndexArray.size()))) {
+        _atlasIndexArray.push_back({atlasKeyForCell(x, y), x + int64_t(y) * tmx::columns(_layerSize)});
     }
-    _atlasIndexArray.push_back({atlasKeyForCell(x, y), x + int64_t(y) * tmx::columns(_layerSize)});
 }
 
 void TMXLayer::insertTileQuad(uint32_t gid, int x, int y)
 {
-    if (!drawable(gid)) {
-        return;
-    }
-    Sprite* sprite = prepareReusedTile(tileRect(gid));
-    if (!sprite) {
-        return;
-    }
-    setupTileSprite(sprite, Vec2(static_cast<float>(x), static_cast<float>(y)), gid);
     const int64_t key = atlasKeyForCell(x, y);
     const ssize_t index = insertionAtlasIndex(key);
-    const ssize_t before = _textureAtlas->getTotalQuads();
-    insertQuadFromSprite(sprite, index);
-    if (_textureAtlas->getTotalQuads() == before) {
+    if (!placeTileQuad(gid, x, y, index)) {
         return;
     }
     _atlasIndexArray.insert(_atlasIndexArray.begin() + index, {key, x + int64_t(y) * tmx::columns(_layerSize)});

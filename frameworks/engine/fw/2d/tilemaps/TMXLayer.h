@@ -88,6 +88,9 @@ protected:
     bool drawable(uint32_t gid) const;
     void appendTileQuad(uint32_t gid, int x, int y);
     void insertTileQuad(uint32_t gid, int x, int y);
+    // Puts the cell's tile quad at `index` of the atlas; false when the tile
+    // cannot be drawn or the atlas could not grow.
+    bool placeTileQuad(uint32_t gid, int x, int y, ssize_t index);
     void rewriteTileQuad(uint32_t gid, int x, int y, ssize_t atlasIndex);
     void setupTileSprite(Sprite* sprite, const Vec2& position, uint32_t gid);
     Sprite* prepareReusedTile(const Rect& rect);

@@ -8,6 +8,7 @@
 #include "2d/actions/ActionInstant.h"
 #include "2d/core/Director.h"
 #include "2d/core/EventDispatcher.h"
+#include "base/RefAssign.h"
 #include "base/ScriptSupport.h"
 #include "base/fwCreate.h"
 
@@ -59,9 +60,7 @@ bool TransitionScene::initWithDuration(float t, Scene* scene)
     if (!outScene) {
         outScene = Scene::create();
     }
-    FW_SAFE_RETAIN(outScene);
-    FW_SAFE_RELEASE(_outScene);
-    _outScene = outScene;
+    assignRetained(_outScene, outScene);
 
     chooseSceneOrder();
     return true;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "2d/core/EventDispatcher.h"
 #include "AppTestSupport.h"
@@ -146,19 +147,35 @@ TEST_F(PlatformViewTest, KeysGoToTheEditingFieldAndItIsRedrawn)
     EXPECT_EQ(field->text(), "on");
 }
 
+// The frame checks count only the thread under check: another thread's
+// allocations meanwhile (a server, a network request) are not the frame's.
+TEST(AllocationCountingTest, CountsOnlyTheThreadThatStartedCounting)
+{
+    std::atomic<bool> go{false};
+    std::thread other([&go] {
+        while (!go) {
+            std::this_thread::yield();
+        }
+        auto kept = std::make_unique<int>(1);
+    });
+    startCountingAllocations();
+    go = true;
+    other.join();
+    auto mine = std::make_unique<int>(2);
+    EXPECT_EQ(stopCountingAllocations(), 1);
+}
+
 TEST_F(PlatformViewTest, AnUnchangedWindowCostsNoAllocationPerFrame)
 {
     addButton();
     eaglview->makeCurrent();
     eaglview->drawPlatformViews();
     ASSERT_TRUE(eaglview->getPlatformViews().isShowing());
-    g_allocations = 0;
-    g_counting = true;
+    startCountingAllocations();
     for (int i = 0; i < 5; ++i) {
         eaglview->drawPlatformViews();
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(stopCountingAllocations(), 0);
     EXPECT_TRUE(eaglview->getPlatformViews().isShowing());
 }
 

@@ -8,7 +8,6 @@
 // is read from its own table.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -43,8 +42,6 @@
 
 namespace {
 
-using fw::test::g_allocations;
-using fw::test::g_counting;
 using shelltest::LogLines;
 using shelltest::ShellSandbox;
 namespace fs = std::filesystem;
@@ -360,13 +357,11 @@ TEST_F(PublisherGameTest, SignInPurchaseMemberCentreAndServerCheckThroughTheScre
 
     // While the screen is up and unchanged, a frame allocates nothing.
     frame();
-    g_allocations = 0;
-    g_counting = true;
+    fw::test::startCountingAllocations();
     for (int i = 0; i < 3; ++i) {
         frame();
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(fw::test::stopCountingAllocations(), 0);
     EXPECT_TRUE(controller->glView()->getPlatformViews().isShowing());
 
     // The player taps the guest button; the publisher signs the device in,

@@ -8,19 +8,15 @@
 #include <cstdlib>
 #include <new>
 
-namespace fw::test {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-} // namespace fw::test
-
 namespace {
-using fw::test::g_allocations;
-using fw::test::g_counting;
+// Constant-initialised, so reading them inside operator new allocates nothing.
+thread_local bool t_counting = false;
+thread_local long t_allocations = 0;
 
 void* allocate(size_t size, size_t alignment = 0)
 {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_counting) {
+        ++t_allocations;
     }
     size = size == 0 ? 1 : size;
     if (alignment > alignof(std::max_align_t)) {
@@ -38,6 +34,20 @@ void* allocateOrThrow(size_t size, size_t alignment = 0)
     throw std::bad_alloc();
 }
 } // namespace
+
+namespace fw::test {
+void startCountingAllocations()
+{
+    t_allocations = 0;
+    t_counting = true;
+}
+
+long stopCountingAllocations()
+{
+    t_counting = false;
+    return t_allocations;
+}
+} // namespace fw::test
 
 void* operator new(size_t size)
 {

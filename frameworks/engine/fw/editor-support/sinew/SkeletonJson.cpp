@@ -71,6 +71,15 @@ T** allocArray(int count)
 void readCurve(Json* frame, snCurveTimeline* timeline, int frameIndex);
 int listsIn(Json* map);
 
+// A bone's, slot's or constraint's name. One that is missing, or is not
+// text (a number, say), is the empty one: the bone index and the lookups by
+// name read it as text.
+const char* skeletonItemName(Json* map)
+{
+    const char* name = Json_getString(map, "name", "");
+    return name != nullptr ? name : "";
+}
+
 class JsonReader {
 public:
     JsonReader(snSkeletonJson* json, snSkeletonData* data) : _json(json), _data(data), _scale(json->scale) {}
@@ -185,8 +194,7 @@ bool JsonReader::readBones(Json* root)
     }
     _data->bones = allocArray<snBoneData>(bones->size);
     for (Json* map = bones->child; map; map = map->next) {
-        // A bone, slot or constraint without a name has the empty one.
-        const char* name = Json_getString(map, "name", "");
+        const char* name = skeletonItemName(map);
         snBoneData* parent = nullptr;
         if (const char* parentName = Json_getString(map, "parent", nullptr)) {
             parent = findBone(parentName);
@@ -219,8 +227,7 @@ bool JsonReader::readSlots(Json* root)
     }
     _data->slots = allocArray<snSlotData>(slots->size);
     for (Json* map = slots->child; map; map = map->next) {
-        // A bone, slot or constraint without a name has the empty one.
-        const char* name = Json_getString(map, "name", "");
+        const char* name = skeletonItemName(map);
         const char* boneName = Json_getString(map, "bone", nullptr);
         if (!boneName) {
             return fail(kMissing, "bone");
@@ -280,8 +287,7 @@ bool JsonReader::readConstraints(Json* root, const char* key, Data*** constraint
     }
     *constraints = allocArray<Data>(list->size);
     for (Json* map = list->child; map; map = map->next) {
-        // A bone, slot or constraint without a name has the empty one.
-        Data* c = create(Json_getString(map, "name", ""));
+        Data* c = create(skeletonItemName(map));
         (*constraints)[(*count)++] = c;
         if (!readConstraintBones(map, boneHead, &c->bones, &c->bonesCount)) {
             return false;

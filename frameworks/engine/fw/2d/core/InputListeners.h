@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "2d/core/EventDispatcher.h"
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerTouch.h"
@@ -62,6 +63,21 @@ EventListenerAcceleration* acceleration(Handler* handler)
 {
     return EventListenerAcceleration::create(
         [handler](Acceleration* a, Event* e) { handler->handleAcceleration(a, e); });
+}
+
+// Unregisters the listener an object keeps (retained) in `slot`, releases it
+// and empties the slot. Removing a listener that is no longer registered does
+// nothing; without a dispatcher the listener is only released.
+inline void dropKept(EventDispatcher* dispatcher, EventListener*& slot)
+{
+    if (!slot) {
+        return;
+    }
+    if (dispatcher) {
+        dispatcher->removeEventListener(slot);
+    }
+    slot->release();
+    slot = nullptr;
 }
 
 } // namespace fw::input

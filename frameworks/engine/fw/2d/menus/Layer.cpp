@@ -64,15 +64,7 @@ void Layer::keepListener(EventListener*& slot, EventListener* listener)
 
 void Layer::dropListener(EventListener*& slot)
 {
-    if (!slot) {
-        return;
-    }
-    // Removing a listener that is no longer registered does nothing.
-    if (_eventDispatcher) {
-        _eventDispatcher->removeEventListener(slot);
-    }
-    slot->release();
-    slot = nullptr;
+    input::dropKept(_eventDispatcher, slot);
 }
 
 void Layer::setTouchEnabled(bool enabled)

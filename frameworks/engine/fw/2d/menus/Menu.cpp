@@ -3,6 +3,7 @@
 #include "2d/Camera.h"
 #include "2d/core/Director.h"
 #include "2d/core/EventDispatcher.h"
+#include "2d/core/InputListeners.h"
 #include "base/EventListenerTouch.h"
 #include "base/Touch.h"
 #include "base/fwCreate.h"
@@ -42,13 +43,8 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items)
     setCascadeOpacityEnabled(true);
 
     // Not the layer's touch listener: setTouchEnabled leaves it alone.
-    auto* listener = EventListenerTouchOneByOne::create();
+    auto* listener = input::touchOneByOne(this, true);
     if (listener && _eventDispatcher) {
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](Touch* t, Event* e) { return handleTouchBegan(t, e); };
-        listener->onTouchMoved = [this](Touch* t, Event* e) { handleTouchMoved(t, e); };
-        listener->onTouchEnded = [this](Touch* t, Event* e) { handleTouchEnded(t, e); };
-        listener->onTouchCancelled = [this](Touch* t, Event* e) { handleTouchCancelled(t, e); };
         _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     }
     return true;

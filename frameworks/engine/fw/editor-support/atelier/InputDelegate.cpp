@@ -40,15 +40,7 @@ void InputDelegate::keepListener(fw::EventListener*& slot, fw::EventListener* li
 
 void InputDelegate::dropListener(fw::EventListener*& slot)
 {
-    if (!slot) {
-        return;
-    }
-    // Removing a listener that is no longer registered does nothing.
-    if (_dispatcher) {
-        _dispatcher->removeEventListener(slot);
-    }
-    slot->release();
-    slot = nullptr;
+    fw::input::dropKept(_dispatcher, slot);
 }
 
 void InputDelegate::setTouchEnabled(bool enabled)

@@ -1,6 +1,7 @@
 #include "extensions/controls/Control.h"
 
 #include "2d/core/EventDispatcher.h"
+#include "2d/core/InputListeners.h"
 #include "base/EventListenerTouch.h"
 #include "base/ScriptSupport.h"
 #include "base/Touch.h"
@@ -29,13 +30,8 @@ bool Control::init()
     setSelected(false);
     setHighlighted(false);
 
-    auto* listener = EventListenerTouchOneByOne::create();
+    auto* listener = input::touchOneByOne(this, true);
     if (listener && _eventDispatcher) {
-        listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](Touch* t, Event* e) { return handleTouchBegan(t, e); };
-        listener->onTouchMoved = [this](Touch* t, Event* e) { handleTouchMoved(t, e); };
-        listener->onTouchEnded = [this](Touch* t, Event* e) { handleTouchEnded(t, e); };
-        listener->onTouchCancelled = [this](Touch* t, Event* e) { handleTouchCancelled(t, e); };
         _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     }
     return true;

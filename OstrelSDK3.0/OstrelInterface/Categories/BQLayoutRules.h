@@ -13,7 +13,11 @@
 
 namespace cv::layout {
 
+// With the rules below, the names a view's layout code reads; a view's source
+// takes them all with `using namespace layout;`.
 using plat::ui::Attribute;
+using plat::ui::Color;
+using plat::ui::View;
 
 // a.attributeA = b.attributeB x multiplier + constant.
 inline std::shared_ptr<plat::ui::Constraint> equal(plat::ui::View& a, Attribute attributeA, plat::ui::View* b,

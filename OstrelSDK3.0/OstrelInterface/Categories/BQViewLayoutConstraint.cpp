@@ -16,21 +16,15 @@
 
 namespace cv {
 
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::Button;
 using plat::ui::Constraint;
 using plat::ui::ControlEvent;
 namespace ControlState = plat::ui::ControlState;
 using plat::ui::ImageView;
 using plat::ui::Relation;
-using plat::ui::View;
 
 namespace {
-
-using layout::commonAncestor;
-using layout::equal;
-using layout::equalTo;
-using layout::pinEdges;
 
 // A square button as high as the title bar, its picture centred by insets.
 std::shared_ptr<Button> cornerButton(const std::string& imageName, const void* target, std::function<void()> action)

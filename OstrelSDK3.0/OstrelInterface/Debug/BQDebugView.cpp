@@ -9,8 +9,7 @@
 
 namespace cv {
 
-using layout::equal;
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::Constraint;
 using plat::ui::Relation;
 

@@ -12,11 +12,8 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::Button;
-using plat::ui::View;
 using plat::ui::ControlState::Normal;
 using plat::ui::ControlState::Selected;
 

@@ -10,10 +10,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::View;
+using namespace layout;
 using plat::ui::ControlState::Normal;
 
 std::shared_ptr<BQFindAccountView> BQFindAccountView::initWithAccountType(int type)

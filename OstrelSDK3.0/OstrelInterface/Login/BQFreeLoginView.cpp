@@ -22,9 +22,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::Button;
 using plat::ui::ControlState::Normal;
 

@@ -14,10 +14,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::View;
+using namespace layout;
 using plat::ui::ControlState::Normal;
 
 std::shared_ptr<BQMemberForgetView> BQMemberForgetView::initWithTitle(const std::string& title)

@@ -6,9 +6,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 
 void BQPasswordFindView::buildPasswordFind(const std::string& title)
 {

@@ -17,9 +17,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::Button;
 using plat::ui::ControlEvent;
 using plat::ui::ControlState::Highlighted;

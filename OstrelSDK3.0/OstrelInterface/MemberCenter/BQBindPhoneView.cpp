@@ -16,10 +16,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::View;
+using namespace layout;
 using plat::ui::ControlState::Normal;
 
 std::shared_ptr<BQBindPhoneView> BQBindPhoneView::create()

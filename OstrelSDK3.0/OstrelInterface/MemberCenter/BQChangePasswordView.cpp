@@ -16,9 +16,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::ControlState::Normal;
 
 namespace {

@@ -9,8 +9,7 @@
 
 namespace cv {
 
-using layout::equal;
-using plat::ui::Attribute;
+using namespace layout;
 
 std::shared_ptr<BQContactServiceView> BQContactServiceView::create()
 {

@@ -14,11 +14,7 @@
 
 namespace cv {
 
-using layout::atLeast;
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::Color;
+using namespace layout;
 
 namespace {
 

@@ -7,8 +7,7 @@
 
 namespace cv {
 
-using layout::equal;
-using plat::ui::Attribute;
+using namespace layout;
 
 std::shared_ptr<BQWebMessageView> BQWebMessageView::init()
 {

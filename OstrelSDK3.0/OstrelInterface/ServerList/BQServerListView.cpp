@@ -17,13 +17,9 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::Button;
-using plat::ui::Color;
 using plat::ui::ControlEvent;
-using plat::ui::View;
 using plat::ui::ControlState::Normal;
 using plat::ui::ControlState::Selected;
 

@@ -17,10 +17,7 @@
 
 namespace cv {
 
-using layout::atLeast;
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 
 namespace {
 

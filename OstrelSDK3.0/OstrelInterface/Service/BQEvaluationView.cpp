@@ -15,10 +15,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::Color;
+using namespace layout;
 namespace ControlState = plat::ui::ControlState;
 
 std::shared_ptr<BQEvaluationView> BQEvaluationView::create()

@@ -16,11 +16,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::Color;
-using plat::ui::View;
+using namespace layout;
 
 namespace {
 

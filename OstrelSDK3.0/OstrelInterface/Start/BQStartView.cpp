@@ -13,10 +13,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::Color;
+using namespace layout;
 
 namespace {
 

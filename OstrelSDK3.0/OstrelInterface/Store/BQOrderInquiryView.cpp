@@ -21,10 +21,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::Color;
+using namespace layout;
 using plat::ui::ControlEvent;
 using plat::ui::ControlState::Normal;
 using plat::ui::ControlState::Selected;

@@ -9,12 +9,9 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::Font;
 using plat::ui::Label;
-using plat::ui::View;
 
 namespace {
 

@@ -9,15 +9,10 @@
 
 namespace cv {
 
-using layout::atLeast;
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 using plat::ui::Button;
-using plat::ui::Color;
 using plat::ui::Font;
 using plat::ui::Label;
-using plat::ui::View;
 namespace ControlState = plat::ui::ControlState;
 
 BQCustomAlertView::BQCustomAlertView(Text title, Text content)

@@ -10,9 +10,7 @@
 
 namespace cv {
 
-using layout::equal;
-using plat::ui::Attribute;
-using plat::ui::View;
+using namespace layout;
 
 namespace {
 

@@ -11,9 +11,7 @@
 
 namespace cv {
 
-using layout::equal;
-using plat::ui::Attribute;
-using plat::ui::View;
+using namespace layout;
 
 BQLoading& BQLoading::sharedManager()
 {

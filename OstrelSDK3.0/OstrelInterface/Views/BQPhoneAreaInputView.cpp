@@ -13,11 +13,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
-using plat::ui::Color;
-using plat::ui::View;
+using namespace layout;
 
 const char* const BQPhoneAreaInputView::kShowAreaListNotification = "ostrel_showAreaList";
 const char* const BQPhoneAreaInputView::kHideAreaListNotification = "ostrel_hideAreaList";

@@ -4,9 +4,7 @@
 
 namespace cv {
 
-using layout::equal;
-using layout::equalTo;
-using plat::ui::Attribute;
+using namespace layout;
 
 std::shared_ptr<BQPromptLabel> BQPromptLabel::initWithTitle(Text title)
 {

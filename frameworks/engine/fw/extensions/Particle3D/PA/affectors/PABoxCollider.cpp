@@ -22,12 +22,6 @@ void PABoxCollider::beginUpdate(float deltaTime)
     const float h = _affectorScale.y * _height;
     const float d = _affectorScale.z * _depth;
     populateAlignedBox(_box, centre, w, h, d);
-    _xmin = centre.x - w * 0.5f;
-    _xmax = centre.x + w * 0.5f;
-    _ymin = centre.y - h * 0.5f;
-    _ymax = centre.y + h * 0.5f;
-    _zmin = centre.z - d * 0.5f;
-    _zmax = centre.z + d * 0.5f;
 }
 
 void PABoxCollider::affectParticle(PAParticle3D* particle, float /*deltaTime*/)
@@ -60,7 +54,9 @@ void PABoxCollider::affectParticle(PAParticle3D* particle, float /*deltaTime*/)
 void PABoxCollider::calculateDirectionAfterCollision(PAParticle3D* particle)
 {
     const Vec3& p = particle->position;
-    const float distances[6] = {p.x - _xmin, _xmax - p.x, p.y - _ymin, _ymax - p.y, p.z - _zmin, _zmax - p.z};
+    const Vec3& lo = _box._min;
+    const Vec3& hi = _box._max;
+    const float distances[6] = {p.x - lo.x, hi.x - p.x, p.y - lo.y, hi.y - p.y, p.z - lo.z, hi.z - p.z};
     float smallest = distances[0];
     for (float distance : distances) {
         smallest = distance < smallest ? distance : smallest;

@@ -34,12 +34,6 @@ protected:
     float _width = 100.0f;
     float _height = 100.0f;
     float _depth = 100.0f;
-    float _xmin = 0.0f;
-    float _xmax = 0.0f;
-    float _ymin = 0.0f;
-    float _ymax = 0.0f;
-    float _zmin = 0.0f;
-    float _zmax = 0.0f;
     AABB _box;
     Vec3 _predictedPosition;
     bool _innerCollision = false;

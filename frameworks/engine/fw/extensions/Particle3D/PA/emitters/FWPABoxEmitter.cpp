@@ -1,6 +1,7 @@
 #include "extensions/Particle3D/PA/emitters/FWPABoxEmitter.h"
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "math/Mat4.h"
 
@@ -13,9 +14,7 @@ FWPABoxEmitter* FWPABoxEmitter::create()
 
 PAEmitter* FWPABoxEmitter::clone()
 {
-    FWPABoxEmitter* copy = create();
-    copyInto(copy);
-    return copy;
+    return pa_component::copyOf(this);
 }
 
 void FWPABoxEmitter::copyInto(PAEmitter* emitter)

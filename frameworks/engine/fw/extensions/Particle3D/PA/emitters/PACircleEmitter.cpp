@@ -19,9 +19,7 @@ PACircleEmitter* PACircleEmitter::create()
 
 PAEmitter* PACircleEmitter::clone()
 {
-    PACircleEmitter* copy = create();
-    copyInto(copy);
-    return copy;
+    return pa_component::copyOf(this);
 }
 
 void PACircleEmitter::copyInto(PAEmitter* emitter)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 
@@ -15,9 +16,7 @@ PALineEmitter* PALineEmitter::create()
 
 PAEmitter* PALineEmitter::clone()
 {
-    PALineEmitter* copy = create();
-    copyInto(copy);
-    return copy;
+    return pa_component::copyOf(this);
 }
 
 void PALineEmitter::copyInto(PAEmitter* emitter)

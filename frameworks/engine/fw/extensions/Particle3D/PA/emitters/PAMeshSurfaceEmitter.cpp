@@ -43,9 +43,7 @@ unsigned int PAMeshSurfaceEmitter::requestedParticleCount(float deltaTime)
 
 PAEmitter* PAMeshSurfaceEmitter::clone()
 {
-    PAMeshSurfaceEmitter* copy = create();
-    copyInto(copy);
-    return copy;
+    return pa_component::copyOf(this);
 }
 
 void PAMeshSurfaceEmitter::copyInto(PAEmitter* emitter)

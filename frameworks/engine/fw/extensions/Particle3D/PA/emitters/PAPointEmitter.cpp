@@ -1,6 +1,7 @@
 #include "extensions/Particle3D/PA/emitters/PAPointEmitter.h"
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
@@ -11,9 +12,7 @@ PAPointEmitter* PAPointEmitter::create()
 
 PAEmitter* PAPointEmitter::clone()
 {
-    PAPointEmitter* copy = create();
-    copyInto(copy);
-    return copy;
+    return pa_component::copyOf(this);
 }
 
 } // namespace fw

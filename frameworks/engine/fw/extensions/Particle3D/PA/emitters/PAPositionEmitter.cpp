@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 
 namespace fw {
@@ -14,9 +15,7 @@ PAPositionEmitter* PAPositionEmitter::create()
 
 PAEmitter* PAPositionEmitter::clone()
 {
-    PAPositionEmitter* copy = create();
-    copyInto(copy);
-    return copy;
+    return pa_component::copyOf(this);
 }
 
 void PAPositionEmitter::copyInto(PAEmitter* emitter)

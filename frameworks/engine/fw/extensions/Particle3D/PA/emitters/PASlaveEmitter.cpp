@@ -99,9 +99,7 @@ void PASlaveEmitter::unprepareEmitter()
 
 PAEmitter* PASlaveEmitter::clone()
 {
-    PASlaveEmitter* copy = create();
-    copyInto(copy);
-    return copy;
+    return pa_component::copyOf(this);
 }
 
 void PASlaveEmitter::copyInto(PAEmitter* emitter)

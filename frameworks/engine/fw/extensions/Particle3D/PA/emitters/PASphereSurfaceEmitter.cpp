@@ -1,6 +1,7 @@
 #include "extensions/Particle3D/PA/emitters/PASphereSurfaceEmitter.h"
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAVectorHelper.h"
 #include "math/Mat4.h"
@@ -14,9 +15,7 @@ PASphereSurfaceEmitter* PASphereSurfaceEmitter::create()
 
 PAEmitter* PASphereSurfaceEmitter::clone()
 {
-    PASphereSurfaceEmitter* copy = create();
-    copyInto(copy);
-    return copy;
+    return pa_component::copyOf(this);
 }
 
 void PASphereSurfaceEmitter::copyInto(PAEmitter* emitter)

@@ -23,6 +23,18 @@ Component* autoreleasedOfType(Component* fresh, const char* typeName)
     return autoreleased(fresh);
 }
 
+// A fresh component of original's type with original's settings, as a
+// component type's clone() makes it; null when none can be made.
+template <class Component>
+Component* copyOf(Component* original)
+{
+    Component* copy = Component::create();
+    if (copy) {
+        original->copyInto(copy);
+    }
+    return copy;
+}
+
 // A whole turn in radians, for the rules that run along a circle or a wave.
 constexpr double kTwoPi = 6.283185307179586;
 

@@ -56,6 +56,23 @@ inline TextureResource resourceOf(TextureSource type, const std::string& file)
     return resource;
 }
 
+// One picture a widget draws: where it came from (as the widget's file getter
+// reports it), whether it holds an image, and whether its renderer waits to
+// be fitted to the widget's size.
+struct WidgetPicture {
+    std::string file;
+    TextureSource type = TextureSource::LOCAL_FILE;
+    bool loaded = false;
+    bool adaptDirty = true;
+
+    void setSource(const std::string& name, TextureSource source)
+    {
+        file = name;
+        type = source;
+    }
+    TextureResource resource() const { return resourceOf(type, file); }
+};
+
 class Widget : public ProtectedNode, public LayoutParameterProtocol {
 public:
     enum class FocusDirection {
@@ -307,6 +324,27 @@ protected:
     // Clones the model's child widgets into this one; other children are
     // not cloned.
     virtual void cloneChildWidgets(Widget* model);
+
+    // Tells the widget's own listener of the event, then the generic one,
+    // which gets the code (by default the event's number). Both are called
+    // through copies: a listener may replace itself.
+    template <class Self, class Listener, class Event>
+    void raiseEvent(Self* self, const Listener& listener, Event event, int genericCode)
+    {
+        if (listener) {
+            Listener callback = listener;
+            callback(self, event);
+        }
+        if (_genericEventCallback) {
+            GenericEventCallback callback = _genericEventCallback;
+            callback(self, genericCode);
+        }
+    }
+    template <class Self, class Listener, class Event>
+    void raiseEvent(Self* self, const Listener& listener, Event event)
+    {
+        raiseEvent(self, listener, event, static_cast<int>(event));
+    }
 
     // The four touch deliveries; each keeps the widget alive meanwhile.
     void notifyPushDown();

@@ -75,78 +75,74 @@ void AbstractCheckButton::loadTextures(const std::string& backGround, const std:
     loadTextureFrontCrossDisabled(frontCrossDisabled, texType);
 }
 
+void AbstractCheckButton::loadPicture(Sprite* sprite, WidgetPicture& picture, const std::string& name,
+                                      TextureSource texType)
+{
+    picture.setSource(name, texType);
+    picture.loaded = !name.empty();
+    loadSprite(sprite, name, texType);
+    refreshDisplayedColor();
+    picture.adaptDirty = true;
+}
+
 void AbstractCheckButton::loadTextureBackGround(const std::string& name, TextureSource texType)
 {
-    _backGroundFileName = name;
-    _backgroundTexType = texType;
-    loadSprite(_backgroundRenderer, name, texType);
-    refreshDisplayedColor();
+    loadPicture(_backgroundRenderer, _backgroundPicture, name, texType);
     fitContentSize(_backgroundRenderer->getContentSize());
-    _backgroundAdaptDirty = true;
 }
 
 void AbstractCheckButton::loadTextureBackGroundSelected(const std::string& name, TextureSource texType)
 {
-    _backGroundSelectedFileName = name;
-    _backgroundSelectedTexType = texType;
-    _backgroundSelectedTextureLoaded = !name.empty();
-    loadSprite(_backgroundSelectedRenderer, name, texType);
-    refreshDisplayedColor();
-    _backgroundSelectedAdaptDirty = true;
+    loadPicture(_backgroundSelectedRenderer, _backgroundSelectedPicture, name, texType);
 }
 
 void AbstractCheckButton::loadTextureFrontCross(const std::string& name, TextureSource texType)
 {
-    _frontCrossFileName = name;
-    _frontCrossTexType = texType;
-    loadSprite(_frontCrossRenderer, name, texType);
-    refreshDisplayedColor();
-    _frontCrossAdaptDirty = true;
+    loadPicture(_frontCrossRenderer, _frontCrossPicture, name, texType);
 }
 
 void AbstractCheckButton::loadTextureBackGroundDisabled(const std::string& name, TextureSource texType)
 {
-    _backGroundDisabledFileName = name;
-    _backgroundDisabledTexType = texType;
-    _backgroundDisabledTextureLoaded = !name.empty();
-    loadSprite(_backgroundDisabledRenderer, name, texType);
-    refreshDisplayedColor();
-    _backgroundDisabledAdaptDirty = true;
+    loadPicture(_backgroundDisabledRenderer, _backgroundDisabledPicture, name, texType);
 }
 
 void AbstractCheckButton::loadTextureFrontCrossDisabled(const std::string& name, TextureSource texType)
 {
-    _frontCrossDisabledFileName = name;
-    _frontCrossDisabledTexType = texType;
-    _frontCrossDisabledTextureLoaded = !name.empty();
-    loadSprite(_frontCrossDisabledRenderer, name, texType);
-    refreshDisplayedColor();
-    _frontCrossDisabledAdaptDirty = true;
+    loadPicture(_frontCrossDisabledRenderer, _frontCrossDisabledPicture, name, texType);
 }
 
 TextureResource AbstractCheckButton::getBackNormalFile() const
 {
-    return resourceOf(_backgroundTexType, _backGroundFileName);
+    return _backgroundPicture.resource();
 }
 
 TextureResource AbstractCheckButton::getBackPressedFile() const
 {
-    return resourceOf(_backgroundSelectedTexType, _backGroundSelectedFileName);
+    return _backgroundSelectedPicture.resource();
 }
 
 TextureResource AbstractCheckButton::getBackDisabledFile() const
 {
-    return resourceOf(_backgroundDisabledTexType, _backGroundDisabledFileName);
+    return _backgroundDisabledPicture.resource();
 }
 
 TextureResource AbstractCheckButton::getCrossNormalFile() const
 {
-    return resourceOf(_frontCrossTexType, _frontCrossFileName);
+    return _frontCrossPicture.resource();
 }
 
 TextureResource AbstractCheckButton::getCrossDisabledFile() const
 {
-    return resourceOf(_frontCrossDisabledTexType, _frontCrossDisabledFileName);
+    return _frontCrossDisabledPicture.resource();
+}
+
+AbstractCheckButton::PictureSlots AbstractCheckButton::pictureSlots()
+{
+    return {{{_backgroundRenderer, &_backgroundPicture},
+             {_backgroundSelectedRenderer, &_backgroundSelectedPicture},
+             {_frontCrossRenderer, &_frontCrossPicture},
+             {_backgroundDisabledRenderer, &_backgroundDisabledPicture},
+             {_frontCrossDisabledRenderer, &_frontCrossDisabledPicture}}};
 }
 
 // ---------------------------------------------------------------- selection
@@ -175,31 +171,28 @@ Size AbstractCheckButton::getVirtualRendererSize() const
 void AbstractCheckButton::onContentSizeChanged()
 {
     Widget::onContentSizeChanged();
-    _backgroundAdaptDirty = _backgroundSelectedAdaptDirty = _frontCrossAdaptDirty = true;
-    _backgroundDisabledAdaptDirty = _frontCrossDisabledAdaptDirty = true;
+    markPicturesDirty();
+}
+
+void AbstractCheckButton::markPicturesDirty()
+{
+    for (const auto& slot : pictureSlots()) {
+        slot.second->adaptDirty = true;
+    }
 }
 
 void AbstractCheckButton::adaptRenderers()
 {
-    if (_backgroundAdaptDirty) {
-        fitBackground();
-        _backgroundAdaptDirty = false;
-    }
-    if (_backgroundSelectedAdaptDirty) {
-        fitSprite(_backgroundSelectedRenderer);
-        _backgroundSelectedAdaptDirty = false;
-    }
-    if (_frontCrossAdaptDirty) {
-        fitSprite(_frontCrossRenderer);
-        _frontCrossAdaptDirty = false;
-    }
-    if (_backgroundDisabledAdaptDirty) {
-        fitSprite(_backgroundDisabledRenderer);
-        _backgroundDisabledAdaptDirty = false;
-    }
-    if (_frontCrossDisabledAdaptDirty) {
-        fitSprite(_frontCrossDisabledRenderer);
-        _frontCrossDisabledAdaptDirty = false;
+    for (const auto& [sprite, picture] : pictureSlots()) {
+        if (!picture->adaptDirty) {
+            continue;
+        }
+        if (sprite == _backgroundRenderer) {
+            fitBackground();
+        } else {
+            fitSprite(sprite);
+        }
+        picture->adaptDirty = false;
     }
 }
 
@@ -257,7 +250,7 @@ void AbstractCheckButton::showNormalState()
     _frontCrossRenderer->setScale(_backgroundScaleX, _backgroundScaleY);
     if (_selected) {
         _frontCrossRenderer->setVisible(true);
-        _frontCrossAdaptDirty = true;
+        _frontCrossPicture.adaptDirty = true;
     }
 }
 
@@ -265,7 +258,7 @@ void AbstractCheckButton::showPressedState()
 {
     _backgroundRenderer->setGLProgramState(getNormalProgramState(_backgroundRenderer->getTexture()));
     _frontCrossRenderer->setGLProgramState(getNormalProgramState(_frontCrossRenderer->getTexture()));
-    if (_backgroundSelectedTextureLoaded) {
+    if (_backgroundSelectedPicture.loaded) {
         _backgroundRenderer->setVisible(false);
         _backgroundSelectedRenderer->setVisible(true);
         _backgroundDisabledRenderer->setVisible(false);
@@ -279,7 +272,7 @@ void AbstractCheckButton::showPressedState()
 
 void AbstractCheckButton::showDisabledState()
 {
-    if (_backgroundDisabledTextureLoaded && _frontCrossDisabledTextureLoaded) {
+    if (_backgroundDisabledPicture.loaded && _frontCrossDisabledPicture.loaded) {
         _backgroundRenderer->setVisible(false);
         _backgroundDisabledRenderer->setVisible(true);
     } else {
@@ -292,7 +285,7 @@ void AbstractCheckButton::showDisabledState()
     _frontCrossRenderer->setScale(_backgroundScaleX, _backgroundScaleY);
     if (_selected) {
         _frontCrossDisabledRenderer->setVisible(true);
-        _frontCrossDisabledAdaptDirty = true;
+        _frontCrossDisabledPicture.adaptDirty = true;
     }
 }
 
@@ -304,31 +297,21 @@ void AbstractCheckButton::copyExtraProperties(Widget* model)
     if (!button) {
         return;
     }
-    _backgroundRenderer->setSpriteFrame(button->_backgroundRenderer->getSpriteFrame());
-    refreshDisplayedColor();
+    // The model's pictures, not their files: the clone has no names to report.
+    const PictureSlots mine = pictureSlots();
+    const PictureSlots models = button->pictureSlots();
+    for (size_t i = 0; i < mine.size(); ++i) {
+        mine[i].first->setSpriteFrame(models[i].first->getSpriteFrame());
+        refreshDisplayedColor();
+        mine[i].second->loaded = models[i].second->loaded;
+        mine[i].second->adaptDirty = true;
+    }
     fitContentSize(_backgroundRenderer->getContentSize());
-    _backgroundAdaptDirty = true;
-
-    _backgroundSelectedRenderer->setSpriteFrame(button->_backgroundSelectedRenderer->getSpriteFrame());
-    refreshDisplayedColor();
-    _backgroundSelectedAdaptDirty = true;
-    _frontCrossRenderer->setSpriteFrame(button->_frontCrossRenderer->getSpriteFrame());
-    refreshDisplayedColor();
-    _frontCrossAdaptDirty = true;
-    _backgroundDisabledRenderer->setSpriteFrame(button->_backgroundDisabledRenderer->getSpriteFrame());
-    refreshDisplayedColor();
-    _backgroundDisabledAdaptDirty = true;
-    _frontCrossDisabledRenderer->setSpriteFrame(button->_frontCrossDisabledRenderer->getSpriteFrame());
-    refreshDisplayedColor();
-    _frontCrossDisabledAdaptDirty = true;
 
     setSelected(button->_selected);
     _zoomScale = button->_zoomScale;
     _backgroundScaleX = button->_backgroundScaleX;
     _backgroundScaleY = button->_backgroundScaleY;
-    _backgroundSelectedTextureLoaded = button->_backgroundSelectedTextureLoaded;
-    _backgroundDisabledTextureLoaded = button->_backgroundDisabledTextureLoaded;
-    _frontCrossDisabledTextureLoaded = button->_frontCrossDisabledTextureLoaded;
 }
 
 } // namespace fw::ui

@@ -5,7 +5,9 @@
 // of selection reports.
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "ui/Widget.h"
 
@@ -75,6 +77,14 @@ protected:
     // scale is kept for the press looks.
     void fitBackground();
     void fitSprite(Sprite* sprite);
+    // Every sprite is fitted again before the next draw.
+    void markPicturesDirty();
+
+    // The five sprites with their pictures, the box first.
+    using PictureSlots = std::array<std::pair<Sprite*, WidgetPicture*>, 5>;
+    PictureSlots pictureSlots();
+    // Records the source and shows it.
+    void loadPicture(Sprite* sprite, WidgetPicture& picture, const std::string& name, TextureSource texType);
 
     // Protected children: owned by the node tree.
     Sprite* _backgroundRenderer = nullptr;
@@ -84,27 +94,14 @@ protected:
     Sprite* _frontCrossDisabledRenderer = nullptr;
     // Every initialiser clears it.
     bool _selected = true;
-    bool _backgroundSelectedTextureLoaded = false;
-    bool _backgroundDisabledTextureLoaded = false;
-    bool _frontCrossDisabledTextureLoaded = false;
-    TextureSource _backgroundTexType = TextureSource::LOCAL_FILE;
-    TextureSource _backgroundSelectedTexType = TextureSource::LOCAL_FILE;
-    TextureSource _frontCrossTexType = TextureSource::LOCAL_FILE;
-    TextureSource _backgroundDisabledTexType = TextureSource::LOCAL_FILE;
-    TextureSource _frontCrossDisabledTexType = TextureSource::LOCAL_FILE;
     float _zoomScale = 0.1f;
     float _backgroundScaleX = 1.0f;
     float _backgroundScaleY = 1.0f;
-    bool _backgroundAdaptDirty = true;
-    bool _backgroundSelectedAdaptDirty = true;
-    bool _frontCrossAdaptDirty = true;
-    bool _backgroundDisabledAdaptDirty = true;
-    bool _frontCrossDisabledAdaptDirty = true;
-    std::string _backGroundFileName;
-    std::string _backGroundSelectedFileName;
-    std::string _frontCrossFileName;
-    std::string _backGroundDisabledFileName;
-    std::string _frontCrossDisabledFileName;
+    WidgetPicture _backgroundPicture;
+    WidgetPicture _backgroundSelectedPicture;
+    WidgetPicture _frontCrossPicture;
+    WidgetPicture _backgroundDisabledPicture;
+    WidgetPicture _frontCrossDisabledPicture;
 };
 
 } // namespace ui

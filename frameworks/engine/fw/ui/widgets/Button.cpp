@@ -3,6 +3,7 @@
 #include "ui/widgets/Button.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "2d/actions/ActionTransform.h"
 #include "base/ObjectFactory.h"
@@ -104,8 +105,7 @@ void Button::loadTextures(const std::string& normal, const std::string& selected
 
 void Button::loadTextureNormal(const std::string& normal, TextureSource texType)
 {
-    _normalFileName = normal;
-    _normalTexType = texType;
+    _normalPicture.setSource(normal, texType);
     const bool loaded = loadInto(_normalRenderer, normal, texType);
     // A button that sizes itself by its custom size and has none takes the
     // picture's.
@@ -117,16 +117,15 @@ void Button::loadTextureNormal(const std::string& normal, TextureSource texType)
 
 void Button::loadTexturePressed(const std::string& selected, TextureSource texType)
 {
-    _pressedFileName = selected;
-    _pressedTexType = texType;
-    applyPressedTexture(loadInto(_pressedRenderer, selected, texType));
+    _pressedPicture.setSource(selected, texType);
+    applyPicture(_pressedRenderer, _pressedPicture, _pressedTextureSize, loadInto(_pressedRenderer, selected, texType));
 }
 
 void Button::loadTextureDisabled(const std::string& disabled, TextureSource texType)
 {
-    _disabledFileName = disabled;
-    _disabledTexType = texType;
-    applyDisabledTexture(loadInto(_disabledRenderer, disabled, texType));
+    _disabledPicture.setSource(disabled, texType);
+    applyPicture(_disabledRenderer, _disabledPicture, _disabledTextureSize,
+                 loadInto(_disabledRenderer, disabled, texType));
 }
 
 void Button::applyNormalTexture(bool loaded)
@@ -138,78 +137,57 @@ void Button::applyNormalTexture(bool loaded)
     } else if (!_scale9Enabled) {
         fitContentSize(getNormalStateSize());
     }
-    _normalTextureLoaded = loaded;
-    _normalAdaptDirty = true;
+    _normalPicture.loaded = loaded;
+    _normalPicture.adaptDirty = true;
 }
 
-void Button::applyPressedTexture(bool loaded)
+void Button::applyPicture(Scale9Sprite* renderer, WidgetPicture& picture, Size& textureSize, bool loaded)
 {
-    _pressedTextureSize = _pressedRenderer->getContentSize();
+    textureSize = renderer->getContentSize();
     refreshDisplayedColor();
-    _pressedTextureLoaded = loaded;
-    _pressedAdaptDirty = true;
+    picture.loaded = loaded;
+    picture.adaptDirty = true;
 }
 
-void Button::applyDisabledTexture(bool loaded)
+void Button::resetPicture(Scale9Sprite* renderer, WidgetPicture& picture, Size& textureSize)
 {
-    _disabledTextureSize = _disabledRenderer->getContentSize();
-    refreshDisplayedColor();
-    _disabledTextureLoaded = loaded;
-    _disabledAdaptDirty = true;
+    picture = WidgetPicture();
+    picture.adaptDirty = false;
+    textureSize = Size::ZERO;
+    // A button made without its initialisation has no sprites yet.
+    if (renderer) {
+        renderer->resetRender();
+    }
 }
 
 void Button::resetNormalRender()
 {
-    _normalFileName.clear();
-    _normalTexType = TextureSource::LOCAL_FILE;
-    _normalTextureSize = Size::ZERO;
-    _normalTextureLoaded = false;
-    _normalAdaptDirty = false;
-    // A button made without its initialisation has no sprites yet.
-    if (_normalRenderer) {
-        _normalRenderer->resetRender();
-    }
+    resetPicture(_normalRenderer, _normalPicture, _normalTextureSize);
 }
 
 void Button::resetPressedRender()
 {
-    _pressedFileName.clear();
-    _pressedTexType = TextureSource::LOCAL_FILE;
-    _pressedTextureSize = Size::ZERO;
-    _pressedTextureLoaded = false;
-    _pressedAdaptDirty = false;
-    // A button made without its initialisation has no sprites yet.
-    if (_pressedRenderer) {
-        _pressedRenderer->resetRender();
-    }
+    resetPicture(_pressedRenderer, _pressedPicture, _pressedTextureSize);
 }
 
 void Button::resetDisabledRender()
 {
-    _disabledFileName.clear();
-    _disabledTexType = TextureSource::LOCAL_FILE;
-    _disabledTextureSize = Size::ZERO;
-    _disabledTextureLoaded = false;
-    _disabledAdaptDirty = false;
-    // A button made without its initialisation has no sprites yet.
-    if (_disabledRenderer) {
-        _disabledRenderer->resetRender();
-    }
+    resetPicture(_disabledRenderer, _disabledPicture, _disabledTextureSize);
 }
 
 TextureResource Button::getNormalFile() const
 {
-    return resourceOf(_normalTexType, _normalFileName);
+    return _normalPicture.resource();
 }
 
 TextureResource Button::getPressedFile() const
 {
-    return resourceOf(_pressedTexType, _pressedFileName);
+    return _pressedPicture.resource();
 }
 
 TextureResource Button::getDisabledFile() const
 {
-    return resourceOf(_disabledTexType, _disabledFileName);
+    return _disabledPicture.resource();
 }
 
 // ---------------------------------------------------------------- nine-slice drawing
@@ -231,7 +209,7 @@ void Button::setScale9Enabled(bool enabled)
     // Shows the current look again, whatever style was last shown.
     _brightStyle = BrightStyle::NONE;
     setBright(_bright);
-    _normalAdaptDirty = _pressedAdaptDirty = _disabledAdaptDirty = true;
+    markPicturesDirty();
 }
 
 void Button::setCapInsets(const Rect& capInsets)
@@ -273,7 +251,7 @@ Size Button::getVirtualRendererSize() const
     if (_unifySize) {
         return getNormalStateSize();
     }
-    if (_titleLabel && !_normalTextureLoaded && !_titleLabel->getString().empty()) {
+    if (_titleLabel && !_normalPicture.loaded && !_titleLabel->getString().empty()) {
         return _titleLabel->getContentSize();
     }
     return _normalTextureSize;
@@ -317,26 +295,25 @@ void Button::onContentSizeChanged()
 {
     Widget::onContentSizeChanged();
     centreTitle();
-    _normalAdaptDirty = _pressedAdaptDirty = _disabledAdaptDirty = true;
+    markPicturesDirty();
+}
+
+void Button::markPicturesDirty()
+{
+    _normalPicture.adaptDirty = _pressedPicture.adaptDirty = _disabledPicture.adaptDirty = true;
 }
 
 void Button::adaptRenderers()
 {
     const Vec2 centre(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
-    if (_normalAdaptDirty) {
-        _normalRenderer->setPreferredSize(_contentSize);
-        _normalRenderer->setPosition(centre);
-        _normalAdaptDirty = false;
-    }
-    if (_pressedAdaptDirty) {
-        _pressedRenderer->setPreferredSize(_contentSize);
-        _pressedRenderer->setPosition(centre);
-        _pressedAdaptDirty = false;
-    }
-    if (_disabledAdaptDirty) {
-        _disabledRenderer->setPreferredSize(_contentSize);
-        _disabledRenderer->setPosition(centre);
-        _disabledAdaptDirty = false;
+    for (const auto& [renderer, picture] :
+         {std::pair{_normalRenderer, &_normalPicture}, std::pair{_pressedRenderer, &_pressedPicture},
+          std::pair{_disabledRenderer, &_disabledPicture}}) {
+        if (picture->adaptDirty) {
+            renderer->setPreferredSize(_contentSize);
+            renderer->setPosition(centre);
+            picture->adaptDirty = false;
+        }
     }
 }
 
@@ -363,7 +340,7 @@ void Button::showNormalState()
     _disabledRenderer->setVisible(false);
     _normalRenderer->setState(Scale9Sprite::State::NORMAL);
 
-    if (_pressedTextureLoaded) {
+    if (_pressedPicture.loaded) {
         if (_pressedActionEnabled) {
             _normalRenderer->stopAllActions();
             _pressedRenderer->stopAllActions();
@@ -389,7 +366,7 @@ void Button::showPressedState()
     _normalRenderer->setState(Scale9Sprite::State::NORMAL);
     const float scale = 1.0f + _zoomScale;
 
-    if (_pressedTextureLoaded) {
+    if (_pressedPicture.loaded) {
         _normalRenderer->setVisible(false);
         _pressedRenderer->setVisible(true);
         _disabledRenderer->setVisible(false);
@@ -417,10 +394,10 @@ void Button::showPressedState()
 
 void Button::showDisabledState()
 {
-    if (_disabledTextureLoaded) {
+    if (_disabledPicture.loaded) {
         _normalRenderer->setVisible(false);
         _disabledRenderer->setVisible(true);
-    } else if (_normalTextureLoaded) {
+    } else if (_normalPicture.loaded) {
         _normalRenderer->setState(Scale9Sprite::State::GRAY);
     }
     _pressedRenderer->setVisible(false);
@@ -444,26 +421,16 @@ void Button::copyExtraProperties(Widget* model)
     _previousIgnoreSize = button->_previousIgnoreSize;
     setScale9Enabled(button->_scale9Enabled);
 
+    // Each state's picture and its source; its size is measured anew.
     button->_normalRenderer->copyTo(_normalRenderer);
-    _normalFileName = button->_normalFileName;
-    _normalTextureSize = button->_normalTextureSize;
-    _normalTexType = button->_normalTexType;
-    _normalTextureLoaded = button->_normalTextureLoaded;
-    applyNormalTexture(!_normalFileName.empty());
-
+    _normalPicture = button->_normalPicture;
+    applyNormalTexture(!_normalPicture.file.empty());
     button->_pressedRenderer->copyTo(_pressedRenderer);
-    _pressedFileName = button->_pressedFileName;
-    _pressedTextureSize = button->_pressedTextureSize;
-    _pressedTexType = button->_pressedTexType;
-    _pressedTextureLoaded = button->_pressedTextureLoaded;
-    applyPressedTexture(!_pressedFileName.empty());
-
+    _pressedPicture = button->_pressedPicture;
+    applyPicture(_pressedRenderer, _pressedPicture, _pressedTextureSize, !_pressedPicture.file.empty());
     button->_disabledRenderer->copyTo(_disabledRenderer);
-    _disabledFileName = button->_disabledFileName;
-    _disabledTextureSize = button->_disabledTextureSize;
-    _disabledTexType = button->_disabledTexType;
-    _disabledTextureLoaded = button->_disabledTextureLoaded;
-    applyDisabledTexture(!_disabledFileName.empty());
+    _disabledPicture = button->_disabledPicture;
+    applyPicture(_disabledRenderer, _disabledPicture, _disabledTextureSize, !_disabledPicture.file.empty());
 
     setCapInsetsNormalRenderer(button->_capInsetsNormal);
     setCapInsetsPressedRenderer(button->_capInsetsPressed);

@@ -10,6 +10,7 @@
 
 #include "2d/text/Label.h"
 #include "ui/Widget.h"
+#include "ui/widgets/LabelFont.h"
 
 namespace fw::ui {
 
@@ -17,6 +18,8 @@ class Scale9Sprite;
 
 class Button : public Widget {
 public:
+    // The kinds of title font, numbered as the label-font kinds the button
+    // keeps.
     enum class TitleFontType : int32_t {
         SystemFont = 0,     // a font installed on the device, by name
         TrueTypeFile = 1,   // a TrueType file
@@ -123,9 +126,13 @@ protected:
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
 
+    // After a state's picture changed: its size and whether it holds one.
     void applyNormalTexture(bool loaded);
-    void applyPressedTexture(bool loaded);
-    void applyDisabledTexture(bool loaded);
+    void applyPicture(Scale9Sprite* renderer, WidgetPicture& picture, Size& textureSize, bool loaded);
+    // The state back to no image.
+    static void resetPicture(Scale9Sprite* renderer, WidgetPicture& picture, Size& textureSize);
+    // Every state's renderer is fitted again before the next draw.
+    void markPicturesDirty();
     // After a title change: the size the button should now have.
     void refreshContentSize();
     void ensureTitleLabel();
@@ -150,20 +157,11 @@ protected:
     Size _normalTextureSize;
     Size _pressedTextureSize;
     Size _disabledTextureSize;
-    bool _normalTextureLoaded = false;
-    bool _pressedTextureLoaded = false;
-    bool _disabledTextureLoaded = false;
-    bool _normalAdaptDirty = true;
-    bool _pressedAdaptDirty = true;
-    bool _disabledAdaptDirty = true;
-    std::string _normalFileName;
-    std::string _pressedFileName;
-    std::string _disabledFileName;
-    TextureSource _normalTexType = TextureSource::LOCAL_FILE;
-    TextureSource _pressedTexType = TextureSource::LOCAL_FILE;
-    TextureSource _disabledTexType = TextureSource::LOCAL_FILE;
+    WidgetPicture _normalPicture;
+    WidgetPicture _pressedPicture;
+    WidgetPicture _disabledPicture;
     int _titleFontSize = 10;
-    TitleFontType _titleFontType = TitleFontType::SystemFont;
+    LabelFontType _titleFontType = LabelFontType::SYSTEM;
     std::string _titleFontName;
     Node* _extendNode = nullptr;
     Node* _extendNode2 = nullptr;

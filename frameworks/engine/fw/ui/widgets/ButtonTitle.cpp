@@ -1,9 +1,7 @@
 // The button's title label with its font choice, and the extend nodes.
-#include <cctype>
-
 #include "base/NumberCast.h"
-#include "platform/FileUtils.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/LabelFont.h"
 
 namespace fw::ui {
 
@@ -14,14 +12,12 @@ constexpr int kExtendZOrder = -3;
 constexpr int kExtend2ZOrder = 0;
 constexpr int kChildTag = -1;
 
-bool namesBitmapFont(const std::string& name)
-{
-    std::string lower = name;
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower.size() >= 4 && lower.find(".fnt") != std::string::npos;
-}
+static_assert(static_cast<int32_t>(Button::TitleFontType::SystemFont) == static_cast<int32_t>(LabelFontType::SYSTEM) &&
+                  static_cast<int32_t>(Button::TitleFontType::TrueTypeFile) ==
+                      static_cast<int32_t>(LabelFontType::TTF) &&
+                  static_cast<int32_t>(Button::TitleFontType::BitmapFontFile) ==
+                      static_cast<int32_t>(LabelFontType::BMFONT),
+              "the title font kinds are numbered as the kinds the button keeps");
 
 } // namespace
 
@@ -89,18 +85,10 @@ void Button::setTitleFontSize(float size)
     if (!_titleLabel) {
         return;
     }
-    switch (_titleFontType) {
-    case TitleFontType::SystemFont:
-        _titleLabel->setSystemFontSize(static_cast<float>(_titleFontSize));
-        break;
-    case TitleFontType::TrueTypeFile: {
-        TTFConfig config = _titleLabel->getTTFConfig();
-        config.fontSize = static_cast<float>(_titleFontSize);
-        _titleLabel->setTTFConfig(config);
-        break;
-    }
-    case TitleFontType::BitmapFontFile:
-        return; // drawn at the font's own size
+    applyLabelFontSize(_titleLabel, static_cast<float>(_titleFontSize), _titleFontType);
+    // A bitmap font draws at its own size.
+    if (_titleFontType == LabelFontType::BMFONT) {
+        return;
     }
     refreshContentSize();
 }
@@ -109,25 +97,7 @@ void Button::setTitleFontName(const std::string& name)
 {
     ensureTitleLabel();
     if (_titleLabel) {
-        if (FileUtils::getInstance()->isFileExist(name)) {
-            if (namesBitmapFont(name)) {
-                _titleLabel->setBMFontFilePath(name, Vec2::ZERO, 0.0f);
-                _titleFontType = TitleFontType::BitmapFontFile;
-            } else {
-                TTFConfig config = _titleLabel->getTTFConfig();
-                config.fontFilePath = name;
-                config.fontSize = static_cast<float>(_titleFontSize);
-                _titleLabel->setTTFConfig(config);
-                _titleFontType = TitleFontType::TrueTypeFile;
-            }
-        } else {
-            _titleLabel->setSystemFontName(name);
-            if (_titleFontType == TitleFontType::TrueTypeFile) {
-                _titleLabel->requestSystemFontRefresh();
-            }
-            _titleLabel->setSystemFontSize(static_cast<float>(_titleFontSize));
-            _titleFontType = TitleFontType::SystemFont;
-        }
+        _titleFontType = applyTitleFontName(_titleLabel, name, static_cast<float>(_titleFontSize), _titleFontType);
     }
     _titleFontName = name;
     refreshContentSize();
@@ -138,15 +108,7 @@ std::string Button::getTitleFontName() const
     if (!_titleLabel) {
         return _titleFontName;
     }
-    switch (_titleFontType) {
-    case TitleFontType::SystemFont:
-        return _titleLabel->getSystemFontName();
-    case TitleFontType::TrueTypeFile:
-        return _titleLabel->getTTFConfig().fontFilePath;
-    case TitleFontType::BitmapFontFile:
-        return _titleLabel->getBMFontFilePath();
-    }
-    return _titleFontName;
+    return labelFontName(_titleLabel, _titleFontType);
 }
 
 void Button::setTitleAlignment(TextHAlignment hAlignment)

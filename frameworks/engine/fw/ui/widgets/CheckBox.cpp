@@ -54,14 +54,7 @@ void CheckBox::handleTouchEnded(Touch* touch, Event* event)
 void CheckBox::dispatchSelectionChange(bool selected)
 {
     Retained keep(this);
-    const EventType type = selected ? EventType::SELECTED : EventType::UNSELECTED;
-    // From copies: a callback may replace itself.
-    if (SelectionCallback callback = _selectionEventCallback) {
-        callback(this, type);
-    }
-    if (GenericEventCallback callback = _genericEventCallback) {
-        callback(this, static_cast<int>(type));
-    }
+    raiseEvent(this, _selectionEventCallback, selected ? EventType::SELECTED : EventType::UNSELECTED);
 }
 
 Widget* CheckBox::createCloneInstance()

@@ -5,7 +5,6 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
-#include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/widgets/WidgetRenderers.h"
 
@@ -125,6 +124,11 @@ void LoadingBar::fitBar()
             _barRenderer->setScaleY(_contentSize.height / _barTextureSize.height);
         }
     }
+    placeBarEnd();
+}
+
+void LoadingBar::placeBarEnd()
+{
     switch (_direction) {
     case BarDirection::LEFT:
         _barRenderer->setPosition(0.0f, _contentSize.height / 2.0f);
@@ -143,18 +147,10 @@ void LoadingBar::setDirection(BarDirection direction)
         return;
     }
     _direction = direction;
-    switch (_direction) {
-    case BarDirection::LEFT:
-        _barRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
-        _barRenderer->setPosition(0.0f, _contentSize.height / 2.0f);
-        break;
-    case BarDirection::RIGHT:
-        _barRenderer->setAnchorPoint(Vec2(1.0f, 0.5f));
-        _barRenderer->setPosition(_totalLength, _contentSize.height / 2.0f);
-        break;
-    default:
-        break;
+    if (_direction == BarDirection::LEFT || _direction == BarDirection::RIGHT) {
+        _barRenderer->setAnchorPoint(_direction == BarDirection::LEFT ? Vec2(0.0f, 0.5f) : Vec2(1.0f, 0.5f));
     }
+    placeBarEnd();
     applyBarFlip();
 }
 
@@ -207,12 +203,8 @@ void LoadingBar::ignoreContentAdaptWithSize(bool ignore)
 
 void LoadingBar::setCapInsets(const Rect& capInsets)
 {
-    _capInsets = Helper::restrictCapInsetRect(capInsets, _barTextureSize);
-    if (_scale9Enabled) {
-        // The insets are of the whole picture, which a cut may have hidden.
-        _barRenderer->setTextureRect(_fullTextureRect, _barRenderer->isTextureRectRotated(), _barTextureSize);
-        _barRenderer->setCapInsets(_capInsets);
-    }
+    _capInsets =
+        fitCutCapInsets(_barRenderer, _scale9Enabled, capInsets, _barTextureSize, _fullTextureRect, _barTextureSize);
 }
 
 TextureResource LoadingBar::getRenderFile() const

@@ -65,6 +65,8 @@ protected:
     void applyBarFlip();
     // Scales or sizes the bar to the widget and places it at its end.
     void fitBar();
+    // The bar's anchor at the widget's end its direction names.
+    void placeBarEnd();
     // Shows the filled part.
     void recutBar();
     void sizeSlicedBar();

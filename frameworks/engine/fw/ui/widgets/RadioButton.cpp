@@ -64,14 +64,7 @@ void RadioButton::notifyReleaseUp()
 void RadioButton::dispatchSelectionChange(bool selected)
 {
     Retained keep(this);
-    const EventType type = selected ? EventType::SELECTED : EventType::UNSELECTED;
-    // From copies: a callback may replace itself.
-    if (EventCallback callback = _radioButtonEventCallback) {
-        callback(this, type);
-    }
-    if (GenericEventCallback callback = _genericEventCallback) {
-        callback(this, static_cast<int>(type));
-    }
+    raiseEvent(this, _radioButtonEventCallback, selected ? EventType::SELECTED : EventType::UNSELECTED);
     if (selected && _group) {
         _group->onChangedRadioButtonSelect(this);
     }

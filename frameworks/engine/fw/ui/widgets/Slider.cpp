@@ -8,7 +8,6 @@
 #include "base/ObjectFactory.h"
 #include "base/Touch.h"
 #include "base/fwCreate.h"
-#include "ui/Helper.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/widgets/WidgetRenderers.h"
 
@@ -110,8 +109,7 @@ void Slider::initRenderer()
 
 void Slider::loadBarTexture(const std::string& fileName, TextureSource texType)
 {
-    _textureFile = fileName;
-    _barTexType = texType;
+    _barPicture.setSource(fileName, texType);
     loadBarPicture(_barRenderer, fileName, texType);
     if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
         _customSize = _barRenderer->getContentSize();
@@ -122,8 +120,8 @@ void Slider::loadBarTexture(const std::string& fileName, TextureSource texType)
 void Slider::adoptBarTexture()
 {
     refreshDisplayedColor();
-    _barRendererAdaptDirty = true;
-    _progressBarRendererDirty = true;
+    _barPicture.adaptDirty = true;
+    _progressBarPicture.adaptDirty = true;
     fitContentSize(_barRenderer->getContentSize());
     _barTextureSize = _barRenderer->getContentSize();
     _originalBarRect = _barRenderer->getTextureRect();
@@ -131,8 +129,7 @@ void Slider::adoptBarTexture()
 
 void Slider::loadProgressBarTexture(const std::string& fileName, TextureSource texType)
 {
-    _progressBarTextureFile = fileName;
-    _progressBarTexType = texType;
+    _progressBarPicture.setSource(fileName, texType);
     loadBarPicture(_progressBarRenderer, fileName, texType);
     adoptProgressBarTexture();
 }
@@ -143,7 +140,7 @@ void Slider::adoptProgressBarTexture()
     _progressBarRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
     _progressBarTextureSize = _progressBarRenderer->getContentSize();
     _originalProgressBarRect = _progressBarRenderer->getTextureRect();
-    _progressBarRendererDirty = true;
+    _progressBarPicture.adaptDirty = true;
 }
 
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
@@ -154,28 +151,26 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
     loadSlidBallTextureDisabled(disabled, texType);
 }
 
+void Slider::loadBallLook(Sprite* ball, WidgetPicture& picture, const std::string& name, TextureSource texType)
+{
+    picture.setSource(name, texType);
+    picture.loaded = loadBallPicture(ball, name, texType);
+    refreshDisplayedColor();
+}
+
 void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureSource texType)
 {
-    _slidBallNormalTextureFile = normal;
-    _ballNTexType = texType;
-    loadBallPicture(_slidBallNormalRenderer, normal, texType);
-    refreshDisplayedColor();
+    loadBallLook(_slidBallNormalRenderer, _ballNormalPicture, normal, texType);
 }
 
 void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureSource texType)
 {
-    _slidBallPressedTextureFile = pressed;
-    _ballPTexType = texType;
-    _isSliderBallPressedTextureLoaded = loadBallPicture(_slidBallPressedRenderer, pressed, texType);
-    refreshDisplayedColor();
+    loadBallLook(_slidBallPressedRenderer, _ballPressedPicture, pressed, texType);
 }
 
 void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureSource texType)
 {
-    _slidBallDisabledTextureFile = disabled;
-    _ballDTexType = texType;
-    _isSliderBallDisabledTexturedLoaded = loadBallPicture(_slidBallDisabledRenderer, disabled, texType);
-    refreshDisplayedColor();
+    loadBallLook(_slidBallDisabledRenderer, _ballDisabledPicture, disabled, texType);
 }
 
 // ---- slicing
@@ -191,8 +186,8 @@ void Slider::setScale9Enabled(bool enabled)
     applySlicedSizing(*this, enabled, _prevIgnoreSize);
     setCapInsetsBarRenderer(_capInsetsBarRenderer);
     setCapInsetProgressBarRenderer(_capInsetsProgressBarRenderer);
-    _barRendererAdaptDirty = true;
-    _progressBarRendererDirty = true;
+    _barPicture.adaptDirty = true;
+    _progressBarPicture.adaptDirty = true;
 }
 
 void Slider::ignoreContentAdaptWithSize(bool ignore)
@@ -208,22 +203,15 @@ void Slider::setCapInsets(const Rect& capInsets)
 
 void Slider::setCapInsetsBarRenderer(const Rect& capInsets)
 {
-    _capInsetsBarRenderer = Helper::restrictCapInsetRect(capInsets, _barRenderer->getContentSize());
-    if (_scale9Enabled) {
-        _barRenderer->setTextureRect(_originalBarRect, _barRenderer->isTextureRectRotated(), _barTextureSize);
-        _barRenderer->setCapInsets(_capInsetsBarRenderer);
-    }
+    _capInsetsBarRenderer = fitCutCapInsets(_barRenderer, _scale9Enabled, capInsets, _barRenderer->getContentSize(),
+                                            _originalBarRect, _barTextureSize);
 }
 
 void Slider::setCapInsetProgressBarRenderer(const Rect& capInsets)
 {
-    _capInsetsProgressBarRenderer = Helper::restrictCapInsetRect(capInsets, _progressBarRenderer->getContentSize());
-    if (_scale9Enabled) {
-        // The insets are of the whole picture, which a cut may have hidden.
-        _progressBarRenderer->setTextureRect(_originalProgressBarRect, _progressBarRenderer->isTextureRectRotated(),
-                                             _progressBarTextureSize);
-        _progressBarRenderer->setCapInsets(_capInsetsProgressBarRenderer);
-    }
+    _capInsetsProgressBarRenderer =
+        fitCutCapInsets(_progressBarRenderer, _scale9Enabled, capInsets, _progressBarRenderer->getContentSize(),
+                        _originalProgressBarRect, _progressBarTextureSize);
 }
 
 // ---- value
@@ -261,13 +249,7 @@ float Slider::percentAtPoint(const Vec2& point) const
 void Slider::raiseSliderEvent(EventType type)
 {
     Retained keep(this);
-    // From copies: a callback may replace itself.
-    if (EventCallback callback = _eventCallback) {
-        callback(this, type);
-    }
-    if (GenericEventCallback callback = _genericEventCallback) {
-        callback(this, 0);
-    }
+    raiseEvent(this, _eventCallback, type, 0);
 }
 
 // ---- touches
@@ -335,19 +317,19 @@ Size Slider::getVirtualRendererSize() const
 void Slider::onContentSizeChanged()
 {
     Widget::onContentSizeChanged();
-    _barRendererAdaptDirty = true;
-    _progressBarRendererDirty = true;
+    _barPicture.adaptDirty = true;
+    _progressBarPicture.adaptDirty = true;
 }
 
 void Slider::adaptRenderers()
 {
-    if (_barRendererAdaptDirty) {
+    if (_barPicture.adaptDirty) {
         fitBarRenderer();
-        _barRendererAdaptDirty = false;
+        _barPicture.adaptDirty = false;
     }
-    if (_progressBarRendererDirty) {
+    if (_progressBarPicture.adaptDirty) {
         fitProgressBarRenderer();
-        _progressBarRendererDirty = false;
+        _progressBarPicture.adaptDirty = false;
     }
 }
 
@@ -414,7 +396,7 @@ void Slider::showNormalState()
 void Slider::showPressedState()
 {
     _slidBallNormalRenderer->setGLProgramState(getNormalProgramState(_slidBallNormalRenderer->getTexture()));
-    if (_isSliderBallPressedTextureLoaded) {
+    if (_ballPressedPicture.loaded) {
         _slidBallNormalRenderer->setVisible(false);
         _slidBallPressedRenderer->setVisible(true);
         _slidBallDisabledRenderer->setVisible(false);
@@ -425,7 +407,7 @@ void Slider::showPressedState()
 
 void Slider::showDisabledState()
 {
-    if (_isSliderBallDisabledTexturedLoaded) {
+    if (_ballDisabledPicture.loaded) {
         _slidBallNormalRenderer->setVisible(false);
         _slidBallDisabledRenderer->setVisible(true);
     } else {
@@ -462,8 +444,8 @@ void Slider::copyExtraProperties(Widget* model)
     refreshDisplayedColor();
     setPercent(slider->_percent);
     _maxPercent = slider->_maxPercent;
-    _isSliderBallPressedTextureLoaded = slider->_isSliderBallPressedTextureLoaded;
-    _isSliderBallDisabledTexturedLoaded = slider->_isSliderBallDisabledTexturedLoaded;
+    _ballPressedPicture.loaded = slider->_ballPressedPicture.loaded;
+    _ballDisabledPicture.loaded = slider->_ballDisabledPicture.loaded;
     _eventCallback = slider->_eventCallback;
     _genericEventCallback = slider->_genericEventCallback;
 }

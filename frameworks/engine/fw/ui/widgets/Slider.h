@@ -79,11 +79,11 @@ public:
     Sprite* getSlidBallPressedRenderer() const { return _slidBallPressedRenderer; }
     Sprite* getSlidBallDisabledRenderer() const { return _slidBallDisabledRenderer; }
     Node* getSlidBallRenderer() const { return _slidBallRenderer; }
-    TextureResource getBackFile() const { return resourceOf(_barTexType, _textureFile); }
-    TextureResource getProgressBarFile() const { return resourceOf(_progressBarTexType, _progressBarTextureFile); }
-    TextureResource getBallNormalFile() const { return resourceOf(_ballNTexType, _slidBallNormalTextureFile); }
-    TextureResource getBallPressedFile() const { return resourceOf(_ballPTexType, _slidBallPressedTextureFile); }
-    TextureResource getBallDisabledFile() const { return resourceOf(_ballDTexType, _slidBallDisabledTextureFile); }
+    TextureResource getBackFile() const { return _barPicture.resource(); }
+    TextureResource getProgressBarFile() const { return _progressBarPicture.resource(); }
+    TextureResource getBallNormalFile() const { return _ballNormalPicture.resource(); }
+    TextureResource getBallPressedFile() const { return _ballPressedPicture.resource(); }
+    TextureResource getBallDisabledFile() const { return _ballDisabledPicture.resource(); }
 
     // The ball or the bar.
     bool hitTest(const Vec2& point, const Camera* camera, Vec3* hit) const override;
@@ -117,6 +117,8 @@ protected:
     void adoptProgressBarTexture();
     void fitBarRenderer();
     void fitProgressBarRenderer();
+    // Records the source and shows it as one of the ball's looks.
+    void loadBallLook(Sprite* ball, WidgetPicture& picture, const std::string& name, TextureSource texType);
 
     // Protected children: owned by the node tree.
     Scale9Sprite* _barRenderer = nullptr;
@@ -137,23 +139,14 @@ protected:
     float _zoomScale = 0.1f;
     float _sliderBallNormalTextureScaleX = 1.0f;
     float _sliderBallNormalTextureScaleY = 1.0f;
-    bool _isSliderBallPressedTextureLoaded = false;
-    bool _isSliderBallDisabledTexturedLoaded = false;
     Rect _capInsetsBarRenderer;
     Rect _capInsetsProgressBarRenderer;
     EventCallback _eventCallback;
-    TextureSource _barTexType = TextureSource::LOCAL_FILE;
-    TextureSource _progressBarTexType = TextureSource::LOCAL_FILE;
-    TextureSource _ballNTexType = TextureSource::LOCAL_FILE;
-    TextureSource _ballPTexType = TextureSource::LOCAL_FILE;
-    TextureSource _ballDTexType = TextureSource::LOCAL_FILE;
-    bool _barRendererAdaptDirty = true;
-    bool _progressBarRendererDirty = true;
-    std::string _textureFile;
-    std::string _progressBarTextureFile;
-    std::string _slidBallNormalTextureFile;
-    std::string _slidBallPressedTextureFile;
-    std::string _slidBallDisabledTextureFile;
+    WidgetPicture _barPicture;
+    WidgetPicture _progressBarPicture;
+    WidgetPicture _ballNormalPicture;
+    WidgetPicture _ballPressedPicture;
+    WidgetPicture _ballDisabledPicture;
 };
 
 } // namespace ui

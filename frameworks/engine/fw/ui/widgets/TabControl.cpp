@@ -1,14 +1,11 @@
 #include "ui/widgets/TabControl.h"
 
-#include <algorithm>
-#include <cctype>
 #include <new>
 
 #include "2d/Sprite.h"
 #include "2d/text/Label.h"
 #include "base/NumberCast.h"
 #include "base/fwCreate.h"
-#include "platform/FileUtils.h"
 #include "ui/Layout.h"
 
 namespace fw::ui {
@@ -21,6 +18,11 @@ constexpr int kContainerZOrder = -3;
 constexpr int kHeaderZOrder = -2;
 constexpr int kSelectedHeaderZOrder = -1;
 constexpr int kChildTag = -1;
+
+static_assert(static_cast<int32_t>(TabHeader::FontType::SYSTEM) == static_cast<int32_t>(LabelFontType::SYSTEM) &&
+                  static_cast<int32_t>(TabHeader::FontType::TTF) == static_cast<int32_t>(LabelFontType::TTF) &&
+                  static_cast<int32_t>(TabHeader::FontType::BMFONT) == static_cast<int32_t>(LabelFontType::BMFONT),
+              "a header reports the kind of font it keeps");
 
 } // namespace
 
@@ -99,8 +101,7 @@ void TabHeader::resetToCustomSize()
 
 void TabHeader::refitStateImages()
 {
-    _backgroundAdaptDirty = _backgroundSelectedAdaptDirty = _frontCrossAdaptDirty = true;
-    _backgroundDisabledAdaptDirty = _frontCrossDisabledAdaptDirty = true;
+    markPicturesDirty();
     AbstractCheckButton::adaptRenderers();
 }
 
@@ -137,20 +138,8 @@ void TabHeader::setTitleFontSize(float size)
     if (!_tabLabelRender) {
         return;
     }
-    switch (_fontType) {
-    case FontType::TTF: {
-        TTFConfig config = _tabLabelRender->getTTFConfig();
-        config.fontSize = size;
-        _tabLabelRender->setTTFConfig(config);
-        break;
-    }
-    case FontType::SYSTEM:
-        _tabLabelRender->setSystemFontSize(size);
-        break;
-    default:
-        break;
-    }
-    if (_fontType != FontType::BMFONT) {
+    applyLabelFontSize(_tabLabelRender, size, _fontType);
+    if (_fontType != LabelFontType::BMFONT) {
         resetToCustomSize();
     }
 }
@@ -160,28 +149,7 @@ void TabHeader::setTitleFontName(const std::string& fontName)
     if (!_tabLabelRender) {
         return;
     }
-    if (FileUtils::getInstance()->isFileExist(fontName)) {
-        std::string lower = fontName;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower.find(".fnt") != std::string::npos) {
-            _tabLabelRender->setBMFontFilePath(fontName, Vec2::ZERO, 0.0f);
-            _fontType = FontType::BMFONT;
-        } else {
-            TTFConfig config = _tabLabelRender->getTTFConfig();
-            config.fontFilePath = fontName;
-            config.fontSize = _tabLabelFontSize;
-            _tabLabelRender->setTTFConfig(config);
-            _fontType = FontType::TTF;
-        }
-    } else {
-        _tabLabelRender->setSystemFontName(fontName);
-        if (_fontType == FontType::TTF) {
-            _tabLabelRender->requestSystemFontRefresh();
-        }
-        _tabLabelRender->setSystemFontSize(_tabLabelFontSize);
-        _fontType = FontType::SYSTEM;
-    }
+    _fontType = applyTitleFontName(_tabLabelRender, fontName, _tabLabelFontSize, _fontType);
     resetToCustomSize();
 }
 
@@ -190,14 +158,7 @@ std::string TabHeader::getTitleFontName() const
     if (!_tabLabelRender) {
         return "";
     }
-    switch (_fontType) {
-    case FontType::TTF:
-        return _tabLabelRender->getTTFConfig().fontFilePath;
-    case FontType::BMFONT:
-        return _tabLabelRender->getBMFontFilePath();
-    default:
-        return _tabLabelRender->getSystemFontName();
-    }
+    return labelFontName(_tabLabelRender, _fontType);
 }
 
 int TabHeader::getIndexInTabControl() const

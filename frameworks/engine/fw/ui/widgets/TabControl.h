@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/widgets/AbstractCheckButton.h"
+#include "ui/widgets/LabelFont.h"
 
 namespace fw {
 
@@ -28,6 +29,7 @@ public:
         SELECTED = 0,
         UNSELECTED = 1,
     };
+    // Numbered as the label-font kinds the header keeps.
     enum class FontType : int32_t {
         SYSTEM = 0,
         TTF = 1,
@@ -61,7 +63,7 @@ public:
     // TrueType font, anything else a system font's name.
     void setTitleFontName(const std::string& fontName);
     std::string getTitleFontName() const;
-    FontType getFontType() const { return _fontType; }
+    FontType getFontType() const { return static_cast<FontType>(_fontType); }
     Label* getTitleRenderer() const { return _tabLabelRender; }
     // Its tab's index in the tab control, or -1 outside one.
     int getIndexInTabControl() const;
@@ -89,7 +91,7 @@ protected:
     // control does.
     TabControl* _tabView = nullptr;
     std::function<void(int, EventType)> _tabSelectedEvent;
-    FontType _fontType = FontType::SYSTEM;
+    LabelFontType _fontType = LabelFontType::SYSTEM;
 
     friend class TabControl;
 };

@@ -418,13 +418,7 @@ void TextField::dispatchEvent(EventType type)
 {
     // A listener may remove the field.
     Retained keep(this);
-    // From copies: a callback may replace itself.
-    if (TextFieldCallback callback = _eventCallback) {
-        callback(this, type);
-    }
-    if (GenericEventCallback callback = _genericEventCallback) {
-        callback(this, static_cast<int>(type));
-    }
+    raiseEvent(this, _eventCallback, type);
 }
 
 // ---------------------------------------------------------------- keyboard and cursor

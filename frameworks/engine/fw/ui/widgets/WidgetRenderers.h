@@ -49,4 +49,18 @@ inline Rect fitCapInsets(Scale9Sprite* sprite, bool sliced, const Rect& wanted, 
     return kept;
 }
 
+// The same for a picture that may be shown cut: the insets are of the whole
+// picture, so while sliced the sprite shows all of it (fullRect, fullSize)
+// again before it takes them. They are kept inside `within`.
+inline Rect fitCutCapInsets(Scale9Sprite* sprite, bool sliced, const Rect& wanted, const Size& within,
+                            const Rect& fullRect, const Size& fullSize)
+{
+    const Rect kept = Helper::restrictCapInsetRect(wanted, within);
+    if (sliced) {
+        sprite->setTextureRect(fullRect, sprite->isTextureRectRotated(), fullSize);
+        sprite->setCapInsets(kept);
+    }
+    return kept;
+}
+
 } // namespace fw::ui

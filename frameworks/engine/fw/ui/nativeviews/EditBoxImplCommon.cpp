@@ -120,6 +120,18 @@ int scaledFontSize(int fontSize, float scale)
 {
     return fontSize == -1 ? -1 : saturatingCast<int>(static_cast<double>(fontSize) * scale);
 }
+
+// The stand-in label takes the font: an empty name or a size below 1 keeps
+// what it has.
+void showEditFont(Label* label, const std::string& fontName, int fontSize)
+{
+    if (!fontName.empty()) {
+        label->setSystemFontName(fontName);
+    }
+    if (fontSize >= 1) {
+        label->setSystemFontSize(static_cast<float>(fontSize));
+    }
+}
 } // namespace
 
 void EditBoxImplCommon::setFont(const std::string& fontName, int fontSize)
@@ -128,12 +140,7 @@ void EditBoxImplCommon::setFont(const std::string& fontName, int fontSize)
         return;
     }
     nativeSetFont(fontName, scaledFontSize(fontSize, worldScaleX(_label)));
-    if (!fontName.empty()) {
-        _label->setSystemFontName(fontName);
-    }
-    if (fontSize >= 1) {
-        _label->setSystemFontSize(static_cast<float>(fontSize));
-    }
+    showEditFont(_label, fontName, fontSize);
 }
 
 void EditBoxImplCommon::setPlaceholderFont(const std::string& fontName, int fontSize)
@@ -142,12 +149,7 @@ void EditBoxImplCommon::setPlaceholderFont(const std::string& fontName, int font
         return;
     }
     nativeSetPlaceholderFont(fontName, scaledFontSize(fontSize, worldScaleX(_labelPlaceHolder)));
-    if (!fontName.empty()) {
-        _labelPlaceHolder->setSystemFontName(fontName);
-    }
-    if (fontSize >= 1) {
-        _labelPlaceHolder->setSystemFontSize(static_cast<float>(fontSize));
-    }
+    showEditFont(_labelPlaceHolder, fontName, fontSize);
 }
 
 void EditBoxImplCommon::setFontColor(const Color4B& color)

@@ -19,6 +19,19 @@ namespace {
 
 constexpr int kRendererZOrder = 1;
 
+// Scales the image's sprite to the element's size on each axis that has one;
+// -1, or a picture of no size on that axis, keeps the natural size.
+void scaleToElementSize(Sprite* sprite, const RichElementImage* image)
+{
+    const Size& natural = sprite->getContentSize();
+    if (image->getWidth() != -1 && natural.width > 0.0f) {
+        sprite->setScaleX(static_cast<float>(image->getWidth()) / natural.width);
+    }
+    if (image->getHeight() != -1 && natural.height > 0.0f) {
+        sprite->setScaleY(static_cast<float>(image->getHeight()) / natural.height);
+    }
+}
+
 bool isAsciiSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -101,14 +114,8 @@ void RichText::formatText()
             if (!_ignoreSize) {
                 layoutImage(image);
             } else if (Sprite* sprite = Sprite::create(image->getFilePath())) {
-                const Size& natural = sprite->getContentSize();
                 if (image->getWidth() != -1 || image->getHeight() != -1) {
-                    if (image->getWidth() != -1 && natural.width > 0.0f) {
-                        sprite->setScaleX(static_cast<float>(image->getWidth()) / natural.width);
-                    }
-                    if (image->getHeight() != -1 && natural.height > 0.0f) {
-                        sprite->setScaleY(static_cast<float>(image->getHeight()) / natural.height);
-                    }
+                    scaleToElementSize(sprite, image);
                     addLinkListener(sprite, image->getUrl());
                 }
                 sprite->setColor(image->getColor());
@@ -338,13 +345,7 @@ void RichText::layoutImage(RichElementImage* element)
     }
     sprite->setColor(element->getColor());
     sprite->setOpacity(element->getOpacity());
-    const Size& natural = sprite->getContentSize();
-    if (element->getWidth() != -1 && natural.width > 0.0f) {
-        sprite->setScaleX(static_cast<float>(element->getWidth()) / natural.width);
-    }
-    if (element->getHeight() != -1 && natural.height > 0.0f) {
-        sprite->setScaleY(static_cast<float>(element->getHeight()) / natural.height);
-    }
+    scaleToElementSize(sprite, element);
     layoutNode(sprite);
     addLinkListener(sprite, element->getUrl());
 }

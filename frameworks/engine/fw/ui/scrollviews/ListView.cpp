@@ -2,6 +2,8 @@
 // and magnetic snapping.
 #include "ui/scrollviews/ListView.h"
 
+#include <iterator>
+
 #include "base/ObjectFactory.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
@@ -14,25 +16,30 @@ namespace {
 // Editor files create list views by class name.
 const ObjectFactory::TInfo s_listViewType("ListView", &ListView::createInstance);
 
-// The point of the view and of an item that each magnetic type lines up.
+// The gravity each list gravity gives the items, in the order of
+// ListView::Gravity: the first three belong to vertical lists (items lined up
+// across, left to right), the others to horizontal ones.
+constexpr LinearLayoutParameter::LinearGravity kItemGravities[] = {
+    LinearLayoutParameter::LinearGravity::LEFT,
+    LinearLayoutParameter::LinearGravity::RIGHT,
+    LinearLayoutParameter::LinearGravity::CENTER_HORIZONTAL,
+    LinearLayoutParameter::LinearGravity::TOP,
+    LinearLayoutParameter::LinearGravity::BOTTOM,
+    LinearLayoutParameter::LinearGravity::CENTER_VERTICAL};
+constexpr size_t kVerticalListGravities = 3;
+
+// The point of the view and of an item that each magnetic type lines up,
+// in the order of ListView::MagneticType; none for NONE and unknown types.
+constexpr float kMagneticAnchors[][2] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 1.0f}, {0.0f, 0.5f},
+                                         {1.0f, 0.5f}, {0.5f, 1.0f}, {0.5f, 0.0f}};
+
 Vec2 magneticAnchor(ListView::MagneticType type)
 {
-    switch (type) {
-    case ListView::MagneticType::CENTER:
-        return Vec2(0.5f, 0.5f);
-    case ListView::MagneticType::BOTH_ENDS:
-        return Vec2(0.0f, 1.0f);
-    case ListView::MagneticType::LEFT:
-        return Vec2(0.0f, 0.5f);
-    case ListView::MagneticType::RIGHT:
-        return Vec2(1.0f, 0.5f);
-    case ListView::MagneticType::TOP:
-        return Vec2(0.5f, 1.0f);
-    case ListView::MagneticType::BOTTOM:
-        return Vec2(0.5f, 0.0f);
-    default:
+    const auto index = static_cast<size_t>(type);
+    if (index >= std::size(kMagneticAnchors)) {
         return Vec2::ZERO;
     }
+    return Vec2(kMagneticAnchors[index][0], kMagneticAnchors[index][1]);
 }
 
 // The item nearest a point on an edge of the view, centre to centre; none
@@ -232,30 +239,28 @@ void ListView::addChild(Node* child, int localZOrder)
     addChild(child, localZOrder, child ? child->getName() : std::string());
 }
 
-void ListView::addChild(Node* child, int localZOrder, int tag)
+template <class Key>
+void ListView::addChildAsItem(Node* child, int localZOrder, const Key& key)
 {
-    if (!child || child->getParent()) {
-        ScrollView::addChild(child, localZOrder, tag);
+    const bool newChild = child && !child->getParent();
+    ScrollView::addChild(child, localZOrder, key);
+    if (!newChild) {
         return;
     }
-    ScrollView::addChild(child, localZOrder, tag);
     if (auto* widget = dynamic_cast<Widget*>(child)) {
         _items.pushBack(widget);
         markItemsChanged();
     }
 }
 
+void ListView::addChild(Node* child, int localZOrder, int tag)
+{
+    addChildAsItem(child, localZOrder, tag);
+}
+
 void ListView::addChild(Node* child, int localZOrder, const std::string& name)
 {
-    if (!child || child->getParent()) {
-        ScrollView::addChild(child, localZOrder, name);
-        return;
-    }
-    ScrollView::addChild(child, localZOrder, name);
-    if (auto* widget = dynamic_cast<Widget*>(child)) {
-        _items.pushBack(widget);
-        markItemsChanged();
-    }
+    addChildAsItem(child, localZOrder, name);
 }
 
 void ListView::removeChild(Node* child, bool cleanup)
@@ -339,7 +344,6 @@ void ListView::applyItemLayoutParameter(Widget* item)
     if (!item) {
         return;
     }
-    using LG = LinearLayoutParameter::LinearGravity;
     auto* existing = dynamic_cast<LinearLayoutParameter*>(item->getLayoutParameter());
     LinearLayoutParameter* parameter = existing ? existing : LinearLayoutParameter::create();
     if (!parameter) {
@@ -347,36 +351,16 @@ void ListView::applyItemLayoutParameter(Widget* item)
     }
     const ptrdiff_t index = getIndex(item);
     const bool first = index == 0;
-    if (_direction == Direction::VERTICAL) {
-        switch (_gravity) {
-        case Gravity::LEFT:
-            parameter->setGravity(LG::LEFT);
-            break;
-        case Gravity::RIGHT:
-            parameter->setGravity(LG::RIGHT);
-            break;
-        case Gravity::CENTER_HORIZONTAL:
-            parameter->setGravity(LG::CENTER_HORIZONTAL);
-            break;
-        default:
-            break;
+    if (_direction == Direction::VERTICAL || _direction == Direction::HORIZONTAL) {
+        const bool vertical = _direction == Direction::VERTICAL;
+        // A gravity of the other kind of list leaves the item's as it was.
+        const auto gravity = static_cast<size_t>(_gravity);
+        if (gravity < std::size(kItemGravities) && (gravity < kVerticalListGravities) == vertical) {
+            parameter->setGravity(kItemGravities[gravity]);
         }
-        parameter->setMargin(first ? Margin() : Margin(0.0f, _itemsMargin, 0.0f, 0.0f));
-    } else if (_direction == Direction::HORIZONTAL) {
-        switch (_gravity) {
-        case Gravity::TOP:
-            parameter->setGravity(LG::TOP);
-            break;
-        case Gravity::BOTTOM:
-            parameter->setGravity(LG::BOTTOM);
-            break;
-        case Gravity::CENTER_VERTICAL:
-            parameter->setGravity(LG::CENTER_VERTICAL);
-            break;
-        default:
-            break;
-        }
-        parameter->setMargin(first ? Margin() : Margin(_itemsMargin, 0.0f, 0.0f, 0.0f));
+        // The gap goes before every item but the first.
+        const float gap = first ? 0.0f : _itemsMargin;
+        parameter->setMargin(vertical ? Margin(0.0f, gap, 0.0f, 0.0f) : Margin(gap, 0.0f, 0.0f, 0.0f));
     }
     if (!existing) {
         item->setLayoutParameter(parameter);
@@ -432,15 +416,7 @@ void ListView::raiseSelectEvent(TouchEventType phase)
 {
     Retained keep(this);
     const EventType code = phase == TouchEventType::BEGAN ? EventType::SELECT_BEGAN : EventType::SELECT_ENDED;
-    // Called from copies: a callback may replace itself.
-    if (_listCallback) {
-        ListViewCallback callback = _listCallback;
-        callback(this, code);
-    }
-    if (_genericEventCallback) {
-        GenericEventCallback callback = _genericEventCallback;
-        callback(this, static_cast<int>(code));
-    }
+    raiseEvent(this, _listCallback, code);
 }
 
 void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch)

@@ -182,6 +182,10 @@ protected:
     ListViewCallback _listCallback;
 
 private:
+    // Adds the child under its tag or name; a widget that had no parent
+    // becomes the last item.
+    template <class Key>
+    void addChildAsItem(Node* child, int localZOrder, const Key& key);
     void fitInnerContainerToItems();
     Widget* searchClosestItem(const Vec2& target, const Vec2& anchor, ptrdiff_t first, ptrdiff_t last,
                               float firstDistance, float lastDistance);

@@ -188,15 +188,7 @@ void PageView::addEventListener(const PageViewCallback& callback)
 void PageView::raiseTurningEvent()
 {
     Retained keep(this);
-    // Called from copies: a callback may replace itself.
-    if (_pageCallback) {
-        PageViewCallback callback = _pageCallback;
-        callback(this, EventType::TURNING);
-    }
-    if (_genericEventCallback) {
-        GenericEventCallback callback = _genericEventCallback;
-        callback(this, static_cast<int>(EventType::TURNING));
-    }
+    raiseEvent(this, _pageCallback, EventType::TURNING);
     _isTouchBegin = false;
 }
 

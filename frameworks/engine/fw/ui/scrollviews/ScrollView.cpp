@@ -343,15 +343,7 @@ void ScrollView::raiseEdgeEvent(Edge edge, bool bounced)
 void ScrollView::raiseScrollEvent(EventType event)
 {
     Retained keep(this);
-    // Called from copies: a callback may replace itself.
-    if (_eventCallback) {
-        ScrollViewCallback callback = _eventCallback;
-        callback(this, event);
-    }
-    if (_genericEventCallback) {
-        GenericEventCallback callback = _genericEventCallback;
-        callback(this, static_cast<int>(event));
-    }
+    raiseEvent(this, _eventCallback, event);
 }
 
 // ---------------------------------------------------------------- jumps and scrolls
@@ -608,47 +600,27 @@ Vec2 ScrollView::getScrollBarPositionFromCornerForHorizontal() const
 
 void ScrollView::setScrollBarWidth(float width)
 {
-    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
-        if (bar) {
-            bar->setWidth(width);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setWidth(width); });
 }
 
 void ScrollView::setScrollBarColor(const Color3B& color)
 {
-    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
-        if (bar) {
-            bar->setColor(color);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setColor(color); });
 }
 
 void ScrollView::setScrollBarOpacity(uint8_t opacity)
 {
-    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
-        if (bar) {
-            bar->setOpacity(opacity);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setOpacity(opacity); });
 }
 
 void ScrollView::setScrollBarAutoHideEnabled(bool enabled)
 {
-    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
-        if (bar) {
-            bar->setAutoHideEnabled(enabled);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setAutoHideEnabled(enabled); });
 }
 
 void ScrollView::setScrollBarAutoHideTime(float seconds)
 {
-    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
-        if (bar) {
-            bar->setAutoHideTime(seconds);
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->setAutoHideTime(seconds); });
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "ui/Layout.h"
@@ -195,6 +196,16 @@ protected:
     void initRenderer() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
+    // Runs the step on each scroll bar the view has.
+    template <class Step>
+    void forEachScrollBar(Step step)
+    {
+        for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
+            if (bar) {
+                step(bar);
+            }
+        }
+    }
 
     // ---- motion (ScrollViewMotion.cpp)
     void beginAutoScroll(const Vec2& delta, float timeInSec, bool attenuated);

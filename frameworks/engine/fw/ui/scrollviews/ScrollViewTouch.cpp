@@ -206,11 +206,7 @@ void ScrollView::handlePress(Touch* touch)
     _touchMovePreviousTimestamp = nowInMilliseconds();
     _touchMoveCount = 0;
     _touchMoveFirst = 0;
-    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
-        if (bar) {
-            bar->notifyTouchBegan();
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->notifyTouchBegan(); });
 }
 
 void ScrollView::handleMove(Touch* touch)
@@ -241,11 +237,7 @@ void ScrollView::handleRelease(Touch* touch)
             startAutoScrollWithSpeed(velocity * kInertiaMovementFactor, velocity);
         }
     }
-    for (ScrollViewBar* bar : {_verticalScrollBar, _horizontalScrollBar}) {
-        if (bar) {
-            bar->notifyTouchEnded();
-        }
-    }
+    forEachScrollBar([&](ScrollViewBar* bar) { bar->notifyTouchEnded(); });
 }
 
 } // namespace fw::ui

@@ -13,6 +13,15 @@ namespace {
 // just short of its bottom edge rather than touching it.
 constexpr float kKeyboardMargin = 4.0f;
 constexpr float kUpdatePositionInterval = 0.1f;
+
+// Hands a setting to the native view, once the box has one.
+template <class Step, class... Args>
+void passToView(EditBoxImpl* view, Step step, const Args&... args)
+{
+    if (view) {
+        (view->*step)(args...);
+    }
+}
 } // namespace
 
 EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureSource texType)
@@ -89,9 +98,7 @@ void EditBox::setText(const char* text)
         return;
     }
     _text = text;
-    if (_editBoxImpl) {
-        _editBoxImpl->setText(text);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setText, text);
 }
 
 std::string EditBox::getText() const
@@ -105,18 +112,14 @@ void EditBox::setPlaceHolder(const char* placeHolder)
         return;
     }
     _placeHolder = placeHolder;
-    if (_editBoxImpl) {
-        _editBoxImpl->setPlaceHolder(placeHolder);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setPlaceHolder, placeHolder);
 }
 
 void EditBox::setFont(const std::string& fontName, int fontSize)
 {
     _fontName = fontName;
     _fontSize = fontSize;
-    if (_editBoxImpl) {
-        _editBoxImpl->setFont(fontName, fontSize);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setFont, fontName, fontSize);
 }
 
 void EditBox::setFontName(const std::string& fontName)
@@ -137,18 +140,14 @@ void EditBox::setFontColor(const Color3B& color)
 void EditBox::setFontColor(const Color4B& color)
 {
     _colText = color;
-    if (_editBoxImpl) {
-        _editBoxImpl->setFontColor(color);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setFontColor, color);
 }
 
 void EditBox::setPlaceholderFont(const std::string& fontName, int fontSize)
 {
     _placeholderFontName = fontName;
     _placeholderFontSize = fontSize;
-    if (_editBoxImpl) {
-        _editBoxImpl->setPlaceholderFont(fontName, fontSize);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setPlaceholderFont, fontName, fontSize);
 }
 
 void EditBox::setPlaceholderFontName(const std::string& fontName)
@@ -169,47 +168,35 @@ void EditBox::setPlaceholderFontColor(const Color3B& color)
 void EditBox::setPlaceholderFontColor(const Color4B& color)
 {
     _colPlaceHolder = color;
-    if (_editBoxImpl) {
-        _editBoxImpl->setPlaceholderFontColor(color);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setPlaceholderFontColor, color);
 }
 
 void EditBox::setInputMode(InputMode inputMode)
 {
     _editBoxInputMode = inputMode;
-    if (_editBoxImpl) {
-        _editBoxImpl->setInputMode(inputMode);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setInputMode, inputMode);
 }
 
 void EditBox::setInputFlag(InputFlag inputFlag)
 {
     _editBoxInputFlag = inputFlag;
-    if (_editBoxImpl) {
-        _editBoxImpl->setInputFlag(inputFlag);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setInputFlag, inputFlag);
 }
 
 void EditBox::setReturnType(KeyboardReturnType returnType)
 {
-    if (_editBoxImpl) {
-        _editBoxImpl->setReturnType(returnType);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setReturnType, returnType);
 }
 
 void EditBox::setTextHorizontalAlignment(TextHAlignment alignment)
 {
-    if (_editBoxImpl) {
-        _editBoxImpl->setTextHorizontalAlignment(alignment);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setTextHorizontalAlignment, alignment);
 }
 
 void EditBox::setMaxLength(int maxLength)
 {
     _maxLength = maxLength;
-    if (_editBoxImpl) {
-        _editBoxImpl->setMaxLength(maxLength);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setMaxLength, maxLength);
 }
 
 void EditBox::registerScriptEditBoxHandler(int handler)
@@ -246,16 +233,12 @@ void EditBox::touchDownAction(Ref* sender, TouchEventType controlEvent)
 
 void EditBox::openKeyboard()
 {
-    if (_editBoxImpl) {
-        _editBoxImpl->openKeyboard();
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::openKeyboard);
 }
 
 void EditBox::closeKeyboard()
 {
-    if (_editBoxImpl) {
-        _editBoxImpl->closeKeyboard();
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::closeKeyboard);
 }
 
 void EditBox::keyboardWillShow(IMEKeyboardNotificationInfo& info)
@@ -268,9 +251,7 @@ void EditBox::keyboardWillShow(IMEKeyboardNotificationInfo& info)
         return;
     }
     _adjustHeight = info.end.getMaxY() - rect.getMinY();
-    if (_editBoxImpl) {
-        _editBoxImpl->moveForKeyboard(info.duration, _adjustHeight);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::moveForKeyboard, info.duration, _adjustHeight);
 }
 
 void EditBox::keyboardDidShow(IMEKeyboardNotificationInfo& info)
@@ -280,9 +261,7 @@ void EditBox::keyboardDidShow(IMEKeyboardNotificationInfo& info)
 
 void EditBox::keyboardWillHide(IMEKeyboardNotificationInfo& info)
 {
-    if (_editBoxImpl) {
-        _editBoxImpl->moveForKeyboard(info.duration, -_adjustHeight);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::moveForKeyboard, info.duration, -_adjustHeight);
 }
 
 void EditBox::keyboardDidHide(IMEKeyboardNotificationInfo& info)
@@ -295,33 +274,25 @@ void EditBox::keyboardDidHide(IMEKeyboardNotificationInfo& info)
 void EditBox::setPosition(const Vec2& pos)
 {
     Widget::setPosition(pos);
-    if (_editBoxImpl) {
-        _editBoxImpl->setPosition(pos);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setPosition, pos);
 }
 
 void EditBox::setAnchorPoint(const Vec2& anchorPoint)
 {
     Widget::setAnchorPoint(anchorPoint);
-    if (_editBoxImpl) {
-        _editBoxImpl->setAnchorPoint(anchorPoint);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setAnchorPoint, anchorPoint);
 }
 
 void EditBox::setContentSize(const Size& size)
 {
     Widget::setContentSize(size);
-    if (_editBoxImpl) {
-        _editBoxImpl->setContentSize(size);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setContentSize, size);
 }
 
 void EditBox::setVisible(bool visible)
 {
     Widget::setVisible(visible);
-    if (_editBoxImpl) {
-        _editBoxImpl->setVisible(visible);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::setVisible, visible);
 }
 
 void EditBox::onContentSizeChanged()
@@ -342,33 +313,25 @@ void EditBox::adaptRenderers()
 void EditBox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     Widget::draw(renderer, transform, flags);
-    if (_editBoxImpl) {
-        _editBoxImpl->draw(renderer, transform, flags & FLAGS_TRANSFORM_DIRTY);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::draw, renderer, transform, flags & FLAGS_TRANSFORM_DIRTY);
 }
 
 void EditBox::onEnter()
 {
     Widget::onEnter();
-    if (_editBoxImpl) {
-        _editBoxImpl->onEnter();
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::onEnter);
     schedule(FW_SCHEDULE_SELECTOR(EditBox::updatePosition), kUpdatePositionInterval);
 }
 
 void EditBox::onExit()
 {
     Widget::onExit();
-    if (_editBoxImpl) {
-        _editBoxImpl->closeKeyboard();
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::closeKeyboard);
 }
 
 void EditBox::updatePosition(float dt)
 {
-    if (_editBoxImpl) {
-        _editBoxImpl->updatePosition(dt);
-    }
+    passToView(_editBoxImpl, &EditBoxImpl::updatePosition, dt);
 }
 
 } // namespace fw::ui

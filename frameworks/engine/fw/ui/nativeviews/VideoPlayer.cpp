@@ -12,6 +12,19 @@
 
 namespace fw::experimental::ui {
 
+namespace {
+
+// Steps on the native view that need a source wait until the player has one.
+template <class Step, class... Args>
+void stepWithSource(const std::string& source, UIVideoViewWrapperIos& view, Step step, const Args&... args)
+{
+    if (!source.empty()) {
+        (view.*step)(args...);
+    }
+}
+
+} // namespace
+
 VideoPlayer* VideoPlayer::create()
 {
     return createInitialized<VideoPlayer>(&VideoPlayer::init);
@@ -49,37 +62,27 @@ void VideoPlayer::setURL(const std::string& videoURL)
 
 void VideoPlayer::play()
 {
-    if (!_videoURL.empty()) {
-        _videoView->play();
-    }
+    stepWithSource(_videoURL, *_videoView, &UIVideoViewWrapperIos::play);
 }
 
 void VideoPlayer::stop()
 {
-    if (!_videoURL.empty()) {
-        _videoView->stop();
-    }
+    stepWithSource(_videoURL, *_videoView, &UIVideoViewWrapperIos::stop);
 }
 
 void VideoPlayer::seekTo(float sec)
 {
-    if (!_videoURL.empty()) {
-        _videoView->seekTo(sec);
-    }
+    stepWithSource(_videoURL, *_videoView, &UIVideoViewWrapperIos::seekTo, sec);
 }
 
 void VideoPlayer::pause()
 {
-    if (!_videoURL.empty()) {
-        _videoView->pause();
-    }
+    stepWithSource(_videoURL, *_videoView, &UIVideoViewWrapperIos::pause);
 }
 
 void VideoPlayer::resume()
 {
-    if (!_videoURL.empty()) {
-        _videoView->resume();
-    }
+    stepWithSource(_videoURL, *_videoView, &UIVideoViewWrapperIos::resume);
 }
 
 void VideoPlayer::setKeepAspectRatioEnabled(bool enable)
@@ -169,9 +172,7 @@ void VideoPlayer::copyExtraProperties(Widget* model)
     _videoSource = player->_videoSource;
     _eventCallback = player->_eventCallback;
     _isPlaying = false;
-    if (!_videoURL.empty()) {
-        _videoView->setURL(static_cast<int>(_videoSource), _videoURL);
-    }
+    stepWithSource(_videoURL, *_videoView, &UIVideoViewWrapperIos::setURL, static_cast<int>(_videoSource), _videoURL);
 }
 
 } // namespace fw::experimental::ui

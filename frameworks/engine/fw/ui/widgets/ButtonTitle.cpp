@@ -19,6 +19,20 @@ static_assert(static_cast<int32_t>(Button::TitleFontType::SystemFont) == static_
                       static_cast<int32_t>(LabelFontType::BMFONT),
               "the title font kinds are numbered as the kinds the button keeps");
 
+// The extend node in the slot, made on first need at the Z order given; its
+// opacity reaches what scripts put in it.
+Node* ensureExtendNode(ProtectedNode* button, Node*& slot, int zOrder)
+{
+    if (!slot) {
+        slot = Node::create();
+        if (slot) {
+            slot->setCascadeOpacityEnabled(true);
+            button->addProtectedChild(slot, zOrder, kChildTag);
+        }
+    }
+    return slot;
+}
+
 } // namespace
 
 void Button::ensureTitleLabel()
@@ -154,26 +168,12 @@ void Button::setTitleLabel(Label* label)
 
 Node* Button::getExtendNode()
 {
-    if (!_extendNode) {
-        _extendNode = Node::create();
-        if (_extendNode) {
-            _extendNode->setCascadeOpacityEnabled(true);
-            addProtectedChild(_extendNode, kExtendZOrder, kChildTag);
-        }
-    }
-    return _extendNode;
+    return ensureExtendNode(this, _extendNode, kExtendZOrder);
 }
 
 Node* Button::getExtendNode2()
 {
-    if (!_extendNode2) {
-        _extendNode2 = Node::create();
-        if (_extendNode2) {
-            _extendNode2->setCascadeOpacityEnabled(true);
-            addProtectedChild(_extendNode2, kExtend2ZOrder, kChildTag);
-        }
-    }
-    return _extendNode2;
+    return ensureExtendNode(this, _extendNode2, kExtend2ZOrder);
 }
 
 } // namespace fw::ui

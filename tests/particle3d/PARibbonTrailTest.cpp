@@ -265,6 +265,20 @@ TEST_F(PARibbonTrailRenderTest, TheLengthFollowsTheDefaultHeightUntilTheFirstRes
     EXPECT_EQ(copy->getTrailLength(), 70.0f);
     EXPECT_EQ(copy->getTrailWidth(), 3.0f);
     EXPECT_EQ(copy->getMaxChainElements(), set->getMaxChainElements());
+
+    // A copy of a render whose length and width were never set follows the
+    // default size as the original would.
+    auto* unset = static_cast<Render*>(Render::create()->clone());
+    PAParticleSystem3D* other = PAParticleSystem3D::create();
+    scene->addChild(other);
+    other->setDefaultHeight(30);
+    other->setDefaultWidth(20);
+    other->setRender(unset);
+    other->setParticleQuota(2);
+    other->prepare();
+    ASSERT_NE(unset->getTrail(), nullptr);
+    EXPECT_EQ(unset->getTrail()->getTrailLength(), 30.0f);
+    EXPECT_EQ(unset->getTrail()->getInitialWidth(1), 20.0f);
 }
 
 TEST_F(PARibbonTrailRenderTest, LiveParticlesAreTrackedUntilTheyExpireAndAllTrailsDrawWithOneCommand)

@@ -69,6 +69,14 @@ void Control::setEnabled(bool enabled)
     needsLayout();
 }
 
+void Control::setEnabledDimming(bool enabled, Node* part)
+{
+    Control::setEnabled(enabled);
+    if (part) {
+        part->setOpacity(enabled ? 255 : 128);
+    }
+}
+
 void Control::setSelected(bool selected)
 {
     _selected = selected;

@@ -95,6 +95,10 @@ public:
 protected:
     ~Control() override;
 
+    // Enables or disables the control as setEnabled does, with part (if
+    // any) drawn at half opacity while disabled.
+    void setEnabledDimming(bool enabled, Node* part);
+
     bool _enabled = false;
     bool _selected = false;
     bool _highlighted = false;

@@ -97,10 +97,7 @@ void ControlHuePicker::setHuePercentage(float hueValueInPercent)
 
 void ControlHuePicker::setEnabled(bool enabled)
 {
-    Control::setEnabled(enabled);
-    if (_slider) {
-        _slider->setOpacity(enabled ? 255 : 128);
-    }
+    setEnabledDimming(enabled, _slider);
 }
 
 bool ControlHuePicker::checkSliderPosition(const Vec2& location)

@@ -69,10 +69,7 @@ void ControlPotentiometer::setProgressTimer(ProgressTimer* timer)
 
 void ControlPotentiometer::setEnabled(bool enabled)
 {
-    Control::setEnabled(enabled);
-    if (_thumbSprite) {
-        _thumbSprite->setOpacity(enabled ? 255 : 128);
-    }
+    setEnabledDimming(enabled, _thumbSprite);
 }
 
 void ControlPotentiometer::setValue(float value)

@@ -131,10 +131,7 @@ bool ControlSaturationBrightnessPicker::checkSliderPosition(const Vec2& location
 
 void ControlSaturationBrightnessPicker::setEnabled(bool enabled)
 {
-    Control::setEnabled(enabled);
-    if (_slider) {
-        _slider->setOpacity(enabled ? 255 : 128);
-    }
+    setEnabledDimming(enabled, _slider);
 }
 
 bool ControlSaturationBrightnessPicker::handleTouchBegan(Touch* touch, Event*)

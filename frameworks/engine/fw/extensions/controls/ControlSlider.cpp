@@ -137,10 +137,7 @@ void ControlSlider::setBackgroundSprite(Sprite* sprite)
 
 void ControlSlider::setEnabled(bool enabled)
 {
-    Control::setEnabled(enabled);
-    if (_thumbSprite) {
-        _thumbSprite->setOpacity(enabled ? 255 : 128);
-    }
+    setEnabledDimming(enabled, _thumbSprite);
 }
 
 void ControlSlider::setValue(float value)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 #include "math/Mat4.h"
@@ -16,13 +17,9 @@ PAParticleSystem3D* PAAffector::getSystem() const
 
 void PAAffector::copyInto(PAAffector* affector)
 {
-    affector->_name = _name;
-    affector->_typeName = _typeName;
-    affector->_position = _position;
-    affector->_isEnabled = _isEnabled;
-    affector->_particleSystem = _particleSystem;
-    affector->_affectorScale = _affectorScale;
-    affector->_specialisation = _specialisation;
+    pa_component::copyMembers(this, affector, &PAAffector::_name, &PAAffector::_typeName, &PAAffector::_position,
+                              &PAAffector::_isEnabled, &PAAffector::_particleSystem, &PAAffector::_affectorScale,
+                              &PAAffector::_specialisation);
     if (affector != this) {
         affector->_excludedEmitters = _excludedEmitters;
     }

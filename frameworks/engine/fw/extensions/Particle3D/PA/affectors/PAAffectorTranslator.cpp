@@ -2,6 +2,7 @@
 
 #include "extensions/Particle3D/PA/affectors/PAAffector.h"
 #include "extensions/Particle3D/PA/affectors/PAAffectorRegistry.h"
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
@@ -25,45 +26,22 @@ void PAAffectorTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode*
 bool PAAffectorTranslator::translateCommonProperty(PAScriptCompiler* compiler, PAAffector* affector,
                                                    PAPropertyAbstractNode* prop)
 {
-    const std::string& key = prop->name;
-    if (key == "enabled") {
-        bool enabled = false;
-        if (passValidateProperty(compiler, prop, key, PAValidateType::BOOL) &&
-            getBoolean(*prop->values.front(), &enabled)) {
-            affector->setEnabled(enabled);
-        }
+    using shape_translation::takeSetting;
+    if (takeSetting(*this, compiler, prop, {"enabled"}, affector, &PAAffector::setEnabled) ||
+        takeSetting(*this, compiler, prop, {"position"}, affector, &PAAffector::setPosition) ||
+        takeSetting(*this, compiler, prop, {"mass_affector"}, affector, &PAAffector::setMass)) {
         return true;
     }
-    if (key == "position") {
-        Vec3 position;
-        if (passValidateProperty(compiler, prop, key, PAValidateType::VECTOR3) &&
-            getVector3(prop->values.begin(), prop->values.end(), &position)) {
-            affector->setPosition(position);
-        }
+    // Any word counts as read: one of no specialisation leaves it as it is.
+    if (shape_translation::readChoice(*this, compiler, prop, {"affect_specialisation"},
+                                      {{"special_default", PAAffector::DEFAULT},
+                                       {"special_ttl_increase", PAAffector::TTL_INCREASE},
+                                       {"special_ttl_decrease", PAAffector::TTL_DECREASE}},
+                                      affector, &PAAffector::setAffectSpecialisation)
+            .has_value()) {
         return true;
     }
-    if (key == "mass_affector") {
-        float mass = 0.0f;
-        if (passValidateProperty(compiler, prop, key, PAValidateType::REAL) && getFloat(*prop->values.front(), &mass)) {
-            affector->setMass(mass);
-        }
-        return true;
-    }
-    if (key == "affect_specialisation") {
-        std::string word;
-        if (passValidateProperty(compiler, prop, key, PAValidateType::STRING) &&
-            getString(*prop->values.front(), &word)) {
-            if (word == "special_default") {
-                affector->setAffectSpecialisation(PAAffector::DEFAULT);
-            } else if (word == "special_ttl_increase") {
-                affector->setAffectSpecialisation(PAAffector::TTL_INCREASE);
-            } else if (word == "special_ttl_decrease") {
-                affector->setAffectSpecialisation(PAAffector::TTL_DECREASE);
-            }
-        }
-        return true;
-    }
-    if (key == "exclude_emitter") {
+    if (prop->name == "exclude_emitter") {
         if (passValidatePropertyNotEmpty(compiler, prop)) {
             for (PAAbstractNode* value : prop->values) {
                 std::string name;

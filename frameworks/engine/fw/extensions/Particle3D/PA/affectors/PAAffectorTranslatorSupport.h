@@ -19,6 +19,7 @@ using pa_component::engineUnit;
 using pa_component::fixedAttribute;
 using pa_component::replaceAttribute;
 using shape_translation::readBool;
+using shape_translation::readChoice;
 using shape_translation::readFixed;
 using shape_translation::readReal;
 using shape_translation::readSetting;

@@ -1,6 +1,7 @@
 #include "extensions/Particle3D/PA/affectors/PABaseCollider.h"
 
 #include "extensions/Particle3D/PA/affectors/PAAffectorTranslatorSupport.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -15,11 +16,8 @@ void PABaseCollider::beginUpdate(float deltaTime)
 void PABaseCollider::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
-    auto* target = static_cast<PABaseCollider*>(affector);
-    target->_bouncyness = _bouncyness;
-    target->_friction = _friction;
-    target->_intersectionType = _intersectionType;
-    target->_collisionType = _collisionType;
+    pa_component::copyMembers(this, affector, &PABaseCollider::_bouncyness, &PABaseCollider::_friction,
+                              &PABaseCollider::_intersectionType, &PABaseCollider::_collisionType);
 }
 
 void PABaseCollider::populateAlignedBox(AABB& box, const Vec3& centre, float width, float height, float depth)

@@ -1,13 +1,13 @@
 #include "extensions/Particle3D/PA/affectors/PABaseForceAffector.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
 void PABaseForceAffector::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
-    auto* target = static_cast<PABaseForceAffector*>(affector);
-    target->_forceVector = _forceVector;
-    target->_forceApplication = _forceApplication;
+    pa_component::copyMembers(this, affector, &PABaseForceAffector::_forceVector,
+                              &PABaseForceAffector::_forceApplication);
 }
 
 } // namespace fw

@@ -91,11 +91,8 @@ void PABoxCollider::calculateDirectionAfterCollision(PAParticle3D* particle)
 void PABoxCollider::copyInto(PAAffector* affector)
 {
     PABaseCollider::copyInto(affector);
-    auto* target = static_cast<PABoxCollider*>(affector);
-    target->_width = _width;
-    target->_height = _height;
-    target->_depth = _depth;
-    target->_innerCollision = _innerCollision;
+    pa_component::copyMembers(this, affector, &PABoxCollider::_width, &PABoxCollider::_height, &PABoxCollider::_depth,
+                              &PABoxCollider::_innerCollision);
 }
 
 } // namespace fw

@@ -14,18 +14,6 @@ namespace fw {
 
 using namespace affector_support;
 
-namespace {
-
-// The one word of prop, when it passes its check.
-bool readWord(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
-              std::string* word)
-{
-    return translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::STRING) &&
-           PAScriptTranslator::getString(*prop->values.front(), word);
-}
-
-} // namespace
-
 bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
 {
     auto* collider = sectionOwnerOf<PABaseCollider>(node);
@@ -33,8 +21,6 @@ bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler
     if (!collider || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
-    std::string word;
     if (auto read = readSetting(*this, compiler, prop, {"friction", "collision_friction"}, collider,
                                 &PABaseCollider::setFriction)) {
         return *read;
@@ -43,21 +29,15 @@ bool PABaseColliderTranslator::translateChildProperty(PAScriptCompiler* compiler
                                 &PABaseCollider::setBouncyness)) {
         return *read;
     }
-    if (isAny(key, {"intersection", "collision_intersection"})) {
-        if (!readWord(*this, compiler, prop, &word) || !isAny(word, {"point", "box"})) {
-            return false;
-        }
-        collider->setIntersectionType(word == "point" ? PABaseCollider::POINT : PABaseCollider::BOX);
-        return true;
+    if (auto read = readChoice(*this, compiler, prop, {"intersection", "collision_intersection"},
+                               {{"point", PABaseCollider::POINT}, {"box", PABaseCollider::BOX}}, collider,
+                               &PABaseCollider::setIntersectionType)) {
+        return *read;
     }
-    if (key == "collision_type") {
-        if (!readWord(*this, compiler, prop, &word) || !isAny(word, {"bounce", "flow"})) {
-            return false;
-        }
-        collider->setCollisionType(word == "bounce" ? PABaseCollider::BOUNCE : PABaseCollider::FLOW);
-        return true;
-    }
-    return false;
+    return readChoice(*this, compiler, prop, {"collision_type"},
+                      {{"bounce", PABaseCollider::BOUNCE}, {"flow", PABaseCollider::FLOW}}, collider,
+                      &PABaseCollider::setCollisionType)
+        .value_or(false);
 }
 
 bool PABoxColliderTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)
@@ -122,22 +102,15 @@ bool PAInterParticleColliderTranslator::translateChildProperty(PAScriptCompiler*
     if (!collider || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
     if (auto read = readSetting(*this, compiler, prop, {"adjustment", "ip_adjustment"}, collider,
                                 &PAParticle3DInterParticleCollider::setAdjustment)) {
         return *read;
     }
-    if (isAny(key, {"collision_response", "ip_collision_response"})) {
-        std::string word;
-        if (!readWord(*this, compiler, prop, &word) || !isAny(word, {"average_velocity", "angle_based_velocity"})) {
-            return false;
-        }
-        collider->setCollisionResponse(word == "average_velocity"
-                                           ? PAParticle3DInterParticleCollider::AVERAGE_VELOCITY
-                                           : PAParticle3DInterParticleCollider::ANGLE_BASED_VELOCITY);
-        return true;
-    }
-    return false;
+    return readChoice(*this, compiler, prop, {"collision_response", "ip_collision_response"},
+                      {{"average_velocity", PAParticle3DInterParticleCollider::AVERAGE_VELOCITY},
+                       {"angle_based_velocity", PAParticle3DInterParticleCollider::ANGLE_BASED_VELOCITY}},
+                      collider, &PAParticle3DInterParticleCollider::setCollisionResponse)
+        .value_or(false);
 }
 
 } // namespace fw

@@ -35,23 +35,10 @@ bool PAColorAffectorTranslator::translateChildProperty(PAScriptCompiler* compile
         affector->addColor(time, Vec4(components[0], components[1], components[2], components[3]));
         return true;
     }
-    if (key == "colour_operation") {
-        std::string word;
-        if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
-            !getString(*prop->values.front(), &word)) {
-            return false;
-        }
-        if (word == "set") {
-            affector->setColorOperation(PAColorAffector::SET);
-            return true;
-        }
-        if (word == "multiply") {
-            affector->setColorOperation(PAColorAffector::MULTIPLY);
-            return true;
-        }
-        return false;
-    }
-    return false;
+    return readChoice(*this, compiler, prop, {"colour_operation"},
+                      {{"set", PAColorAffector::SET}, {"multiply", PAColorAffector::MULTIPLY}}, affector,
+                      &PAColorAffector::setColorOperation)
+        .value_or(false);
 }
 
 } // namespace fw

@@ -31,10 +31,8 @@ void PAFlockCenteringAffector::affectParticle(PAParticle3D* particle, float delt
 void PAFlockCenteringAffector::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
-    auto* target = static_cast<PAFlockCenteringAffector*>(affector);
-    target->_sum = _sum;
-    target->_average = _average;
-    target->_count = _count;
+    pa_component::copyMembers(this, affector, &PAFlockCenteringAffector::_sum, &PAFlockCenteringAffector::_average,
+                              &PAFlockCenteringAffector::_count);
 }
 
 } // namespace fw

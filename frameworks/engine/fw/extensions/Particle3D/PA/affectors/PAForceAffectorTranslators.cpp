@@ -22,27 +22,14 @@ bool PABaseForceAffectorTranslator::translateChildProperty(PAScriptCompiler* com
     if (!affector || !prop) {
         return false;
     }
-    const std::string& key = prop->name;
     if (auto read = readSetting(*this, compiler, prop, {"force_vector", "force_aff_vector"}, affector,
                                 &PABaseForceAffector::setForceVector)) {
         return *read;
     }
-    if (isAny(key, {"force_application", "force_aff_application"})) {
-        std::string word;
-        if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
-            !getString(*prop->values.front(), &word)) {
-            return false;
-        }
-        if (word == "add") {
-            affector->setForceApplication(PABaseForceAffector::ADD);
-        } else if (word == "average") {
-            affector->setForceApplication(PABaseForceAffector::AVERAGE);
-        } else {
-            return false;
-        }
-        return true;
-    }
-    return false;
+    return readChoice(*this, compiler, prop, {"force_application", "force_aff_application"},
+                      {{"add", PABaseForceAffector::ADD}, {"average", PABaseForceAffector::AVERAGE}}, affector,
+                      &PABaseForceAffector::setForceApplication)
+        .value_or(false);
 }
 
 bool PALinearForceAffectorTranslator::translateChildProperty(PAScriptCompiler* compiler, PAAbstractNode* node)

@@ -1,6 +1,7 @@
 #include "extensions/Particle3D/PA/affectors/PAForceField.h"
 
 #include "extensions/Particle3D/PA/affectors/PARealTimeForceFieldCalculationFactory.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
@@ -33,50 +34,34 @@ void PAForceField::setForceFieldType(ForceFieldType type)
 
 void PAForceField::setOctaves(uint16_t octaves)
 {
-    _octaves = octaves;
-    if (_factory) {
-        _factory->setOctaves(octaves);
-    }
+    pa_component::keepAndForward(_octaves, octaves, _factory.get(), &PAForceFieldCalculationFactory::setOctaves);
 }
 
 void PAForceField::setFrequency(double frequency)
 {
-    _frequency = frequency;
-    if (_factory) {
-        _factory->setFrequency(frequency);
-    }
+    pa_component::keepAndForward(_frequency, frequency, _factory.get(), &PAForceFieldCalculationFactory::setFrequency);
 }
 
 void PAForceField::setAmplitude(double amplitude)
 {
-    _amplitude = amplitude;
-    if (_factory) {
-        _factory->setAmplitude(amplitude);
-    }
+    pa_component::keepAndForward(_amplitude, amplitude, _factory.get(), &PAForceFieldCalculationFactory::setAmplitude);
 }
 
 void PAForceField::setPersistence(double persistence)
 {
-    _persistence = persistence;
-    if (_factory) {
-        _factory->setPersistence(persistence);
-    }
+    pa_component::keepAndForward(_persistence, persistence, _factory.get(),
+                                 &PAForceFieldCalculationFactory::setPersistence);
 }
 
 void PAForceField::setForceFieldSize(unsigned int forceFieldSize)
 {
-    _forceFieldSize = forceFieldSize;
-    if (_factory) {
-        _factory->setForceFieldSize(forceFieldSize);
-    }
+    pa_component::keepAndForward(_forceFieldSize, forceFieldSize, _factory.get(),
+                                 &PAForceFieldCalculationFactory::setForceFieldSize);
 }
 
 void PAForceField::setWorldSize(const Vec3& worldSize)
 {
-    _worldSize = worldSize;
-    if (_factory) {
-        _factory->setWorldSize(worldSize);
-    }
+    pa_component::keepAndForward(_worldSize, worldSize, _factory.get(), &PAForceFieldCalculationFactory::setWorldSize);
 }
 
 void PAForceField::determineForce(const Vec3& position, Vec3& force, float delta)

@@ -7,60 +7,49 @@
 
 namespace fw {
 
-namespace {
-
-// A setting the affector keeps and, unless generation waits, hands on to
-// its field.
-template <class T, class Arg>
-void keepAndForward(T& slot, const T& value, bool forward, PAForceField& field, void (PAForceField::*set)(Arg))
-{
-    slot = value;
-    if (forward) {
-        (field.*set)(value);
-    }
-}
-
-} // namespace
-
 PAForceFieldAffector* PAForceFieldAffector::create()
 {
     return pa_component::autoreleasedOfType(new (std::nothrow) PAForceFieldAffector(), "ForceField");
 }
 
+PAForceField* PAForceFieldAffector::heldField()
+{
+    return _suppressGeneration ? nullptr : &_forceField;
+}
+
 void PAForceFieldAffector::setForceFieldType(ForceFieldType type)
 {
-    keepAndForward(_forceFieldType, type, !_suppressGeneration, _forceField, &PAForceField::setForceFieldType);
+    pa_component::keepAndForward(_forceFieldType, type, heldField(), &PAForceField::setForceFieldType);
 }
 
 void PAForceFieldAffector::setOctaves(uint16_t octaves)
 {
-    keepAndForward(_octaves, octaves, !_suppressGeneration, _forceField, &PAForceField::setOctaves);
+    pa_component::keepAndForward(_octaves, octaves, heldField(), &PAForceField::setOctaves);
 }
 
 void PAForceFieldAffector::setFrequency(double frequency)
 {
-    keepAndForward(_frequency, frequency, !_suppressGeneration, _forceField, &PAForceField::setFrequency);
+    pa_component::keepAndForward(_frequency, frequency, heldField(), &PAForceField::setFrequency);
 }
 
 void PAForceFieldAffector::setAmplitude(double amplitude)
 {
-    keepAndForward(_amplitude, amplitude, !_suppressGeneration, _forceField, &PAForceField::setAmplitude);
+    pa_component::keepAndForward(_amplitude, amplitude, heldField(), &PAForceField::setAmplitude);
 }
 
 void PAForceFieldAffector::setPersistence(double persistence)
 {
-    keepAndForward(_persistence, persistence, !_suppressGeneration, _forceField, &PAForceField::setPersistence);
+    pa_component::keepAndForward(_persistence, persistence, heldField(), &PAForceField::setPersistence);
 }
 
 void PAForceFieldAffector::setForceFieldSize(unsigned int forceFieldSize)
 {
-    keepAndForward(_forceFieldSize, forceFieldSize, !_suppressGeneration, _forceField,
-                   &PAForceField::setForceFieldSize);
+    pa_component::keepAndForward(_forceFieldSize, forceFieldSize, heldField(), &PAForceField::setForceFieldSize);
 }
 
 void PAForceFieldAffector::setWorldSize(const Vec3& worldSize)
 {
-    keepAndForward(_worldSize, worldSize, !_suppressGeneration, _forceField, &PAForceField::setWorldSize);
+    pa_component::keepAndForward(_worldSize, worldSize, heldField(), &PAForceField::setWorldSize);
 }
 
 void PAForceFieldAffector::setMovement(const Vec3& movement)
@@ -122,22 +111,14 @@ void PAForceFieldAffector::affectParticle(PAParticle3D* particle, float deltaTim
 void PAForceFieldAffector::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
-    auto* target = static_cast<PAForceFieldAffector*>(affector);
-    target->_forceFieldType = _forceFieldType;
-    target->_delta = _delta;
-    target->_forceScale = _forceScale;
-    target->_octaves = _octaves;
-    target->_frequency = _frequency;
-    target->_amplitude = _amplitude;
-    target->_persistence = _persistence;
-    target->_forceFieldSize = _forceFieldSize;
-    target->_worldSize = _worldSize;
-    target->_ignoreNegativeX = _ignoreNegativeX;
-    target->_ignoreNegativeY = _ignoreNegativeY;
-    target->_ignoreNegativeZ = _ignoreNegativeZ;
-    target->_movementSet = _movementSet;
-    target->_movementFrequency = _movementFrequency;
-    target->_movement = _movement;
+    pa_component::copyMembers(this, affector, &PAForceFieldAffector::_forceFieldType, &PAForceFieldAffector::_delta,
+                              &PAForceFieldAffector::_forceScale, &PAForceFieldAffector::_octaves,
+                              &PAForceFieldAffector::_frequency, &PAForceFieldAffector::_amplitude,
+                              &PAForceFieldAffector::_persistence, &PAForceFieldAffector::_forceFieldSize,
+                              &PAForceFieldAffector::_worldSize, &PAForceFieldAffector::_ignoreNegativeX,
+                              &PAForceFieldAffector::_ignoreNegativeY, &PAForceFieldAffector::_ignoreNegativeZ,
+                              &PAForceFieldAffector::_movementSet, &PAForceFieldAffector::_movementFrequency,
+                              &PAForceFieldAffector::_movement);
 }
 
 } // namespace fw

@@ -68,6 +68,10 @@ public:
 protected:
     PAForceFieldAffector() = default;
 
+    // The field the setters hand their settings on to: none while
+    // generation waits.
+    PAForceField* heldField();
+
     PAForceField _forceField;
     ForceFieldType _forceFieldType = PAForceField::REALTIME;
     float _delta = 1.0f;

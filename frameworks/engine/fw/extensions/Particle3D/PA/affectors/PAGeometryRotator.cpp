@@ -70,9 +70,8 @@ void PAGeometryRotator::copyInto(PAAffector* affector)
     if (target != this) {
         target->setRotationSpeed(cloneAttribute(_dynRotationSpeed));
     }
-    target->_useOwnRotationSpeed = _useOwnRotationSpeed;
-    target->_rotationAxis = _rotationAxis;
-    target->_rotationAxisSet = _rotationAxisSet;
+    pa_component::copyMembers(this, target, &PAGeometryRotator::_useOwnRotationSpeed, &PAGeometryRotator::_rotationAxis,
+                              &PAGeometryRotator::_rotationAxisSet);
 }
 
 } // namespace fw

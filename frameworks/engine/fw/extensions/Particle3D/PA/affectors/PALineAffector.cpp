@@ -98,10 +98,8 @@ void PALineAffector::copyInto(PAAffector* affector)
     auto* target = static_cast<PALineAffector*>(affector);
     target->_maxDeviation = _maxDeviation;
     target->_scaledMaxDeviation = _maxDeviation * target->_affectorScale.length();
-    target->_end = _end;
-    target->_timeStep = _timeStep;
-    target->_drift = _drift;
-    target->_oneMinusDrift = _oneMinusDrift;
+    pa_component::copyMembers(this, target, &PALineAffector::_end, &PALineAffector::_timeStep, &PALineAffector::_drift,
+                              &PALineAffector::_oneMinusDrift);
 }
 
 } // namespace fw

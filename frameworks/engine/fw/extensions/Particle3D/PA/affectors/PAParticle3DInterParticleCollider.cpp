@@ -13,9 +13,8 @@ PAParticle3DInterParticleCollider* PAParticle3DInterParticleCollider::create()
 void PAParticle3DInterParticleCollider::copyInto(PAAffector* affector)
 {
     PABaseCollider::copyInto(affector);
-    auto* target = static_cast<PAParticle3DInterParticleCollider*>(affector);
-    target->_adjustment = _adjustment;
-    target->_collisionResponse = _collisionResponse;
+    pa_component::copyMembers(this, affector, &PAParticle3DInterParticleCollider::_adjustment,
+                              &PAParticle3DInterParticleCollider::_collisionResponse);
 }
 
 } // namespace fw

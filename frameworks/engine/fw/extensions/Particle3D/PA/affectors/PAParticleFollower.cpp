@@ -35,9 +35,7 @@ void PAParticleFollower::affectParticle(PAParticle3D* particle, float deltaTime)
 void PAParticleFollower::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
-    auto* target = static_cast<PAParticleFollower*>(affector);
-    target->_maxDistance = _maxDistance;
-    target->_minDistance = _minDistance;
+    pa_component::copyMembers(this, affector, &PAParticleFollower::_maxDistance, &PAParticleFollower::_minDistance);
 }
 
 } // namespace fw

@@ -60,9 +60,8 @@ void PARandomiser::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
     auto* target = static_cast<PARandomiser*>(affector);
-    target->_maxDeviationX = _maxDeviationX;
-    target->_maxDeviationY = _maxDeviationY;
-    target->_maxDeviationZ = _maxDeviationZ;
+    pa_component::copyMembers(this, target, &PARandomiser::_maxDeviationX, &PARandomiser::_maxDeviationY,
+                              &PARandomiser::_maxDeviationZ);
     target->_timeSinceLastUpdate = _timeStep;
     target->_timeStep = _timeStep;
     target->_randomDirection = _randomDirection;

@@ -101,11 +101,9 @@ void PAScaleAffector::copyInto(PAAffector* affector)
     target->setDynScaleY(cloneAttribute(_dynScaleY));
     target->setDynScaleZ(cloneAttribute(_dynScaleZ));
     target->setDynScaleXYZ(cloneAttribute(_dynScaleXYZ));
-    target->_dynScaleXSet = _dynScaleXSet;
-    target->_dynScaleYSet = _dynScaleYSet;
-    target->_dynScaleZSet = _dynScaleZSet;
-    target->_dynScaleXYZSet = _dynScaleXYZSet;
-    target->_sinceStartSystem = _sinceStartSystem;
+    pa_component::copyMembers(this, target, &PAScaleAffector::_dynScaleXSet, &PAScaleAffector::_dynScaleYSet,
+                              &PAScaleAffector::_dynScaleZSet, &PAScaleAffector::_dynScaleXYZSet,
+                              &PAScaleAffector::_sinceStartSystem);
 }
 
 } // namespace fw

@@ -53,11 +53,8 @@ void PASineForceAffector::affectParticle(PAParticle3D* particle, float /*deltaTi
 void PASineForceAffector::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
-    auto* target = static_cast<PASineForceAffector*>(affector);
-    target->_frequencyMin = _frequencyMin;
-    target->_frequencyMax = _frequencyMax;
-    target->_frequency = _frequency;
-    target->_angle = _angle;
+    pa_component::copyMembers(this, affector, &PASineForceAffector::_frequencyMin, &PASineForceAffector::_frequencyMax,
+                              &PASineForceAffector::_frequency, &PASineForceAffector::_angle);
 }
 
 } // namespace fw

@@ -73,10 +73,8 @@ void PASphereCollider::calculateDirectionAfterCollision(PAParticle3D* particle, 
 void PASphereCollider::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
-    auto* target = static_cast<PASphereCollider*>(affector);
-    target->_radius = _radius;
-    target->_sphere = _sphere;
-    target->_innerCollision = _innerCollision;
+    pa_component::copyMembers(this, affector, &PASphereCollider::_radius, &PASphereCollider::_sphere,
+                              &PASphereCollider::_innerCollision);
 }
 
 } // namespace fw

@@ -109,13 +109,10 @@ void PATextureAnimator::advanceFrame(PAParticle3D* particle) const
 void PATextureAnimator::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
-    auto* target = static_cast<PATextureAnimator*>(affector);
-    target->_animationTimeStep = _animationTimeStep;
-    target->_animationTimeStepSet = _animationTimeStepSet;
-    target->_textureAnimationType = _textureAnimationType;
-    target->_textureCoordsStart = _textureCoordsStart;
-    target->_textureCoordsEnd = _textureCoordsEnd;
-    target->_startRandom = _startRandom;
+    pa_component::copyMembers(this, affector, &PATextureAnimator::_animationTimeStep,
+                              &PATextureAnimator::_animationTimeStepSet, &PATextureAnimator::_textureAnimationType,
+                              &PATextureAnimator::_textureCoordsStart, &PATextureAnimator::_textureCoordsEnd,
+                              &PATextureAnimator::_startRandom);
 }
 
 } // namespace fw

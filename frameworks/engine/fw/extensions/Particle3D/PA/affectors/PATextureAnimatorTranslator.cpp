@@ -35,22 +35,12 @@ bool PATextureAnimatorTranslator::translateChildProperty(PAScriptCompiler* compi
         }
         return true;
     }
-    if (key == "texture_animation_type") {
-        std::string word;
-        if (!passValidateProperty(compiler, prop, key, PAValidateType::STRING) ||
-            !getString(*prop->values.front(), &word)) {
-            return false;
-        }
-        if (word == "loop") {
-            affector->setTextureAnimationType(PATextureAnimator::LOOP);
-        } else if (word == "up_down") {
-            affector->setTextureAnimationType(PATextureAnimator::UP_DOWN);
-        } else if (word == "random") {
-            affector->setTextureAnimationType(PATextureAnimator::RANDOM);
-        } else {
-            return false;
-        }
-        return true;
+    if (auto read = readChoice(*this, compiler, prop, {"texture_animation_type"},
+                               {{"loop", PATextureAnimator::LOOP},
+                                {"up_down", PATextureAnimator::UP_DOWN},
+                                {"random", PATextureAnimator::RANDOM}},
+                               affector, &PATextureAnimator::setTextureAnimationType)) {
+        return *read;
     }
     bool random = false;
     if (key == "texture_start_random" && readBool(*this, compiler, prop, &random)) {

@@ -62,8 +62,7 @@ void PAVortexAffector::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
     auto* target = static_cast<PAVortexAffector*>(affector);
-    target->_rotation = _rotation;
-    target->_rotationVector = _rotationVector;
+    pa_component::copyMembers(this, target, &PAVortexAffector::_rotation, &PAVortexAffector::_rotationVector);
     if (target != this) {
         target->setRotationSpeed(cloneAttribute(_dynRotationSpeed));
     }

@@ -1,6 +1,7 @@
 #include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
@@ -18,9 +19,8 @@ PABehaviour* PABehaviour::clone()
 
 void PABehaviour::copyAttributesTo(PABehaviour* behaviour)
 {
-    behaviour->_particleSystem = _particleSystem;
-    behaviour->_typeName = _typeName;
-    behaviour->_behaviourScale = _behaviourScale;
+    pa_component::copyMembers(this, behaviour, &PABehaviour::_particleSystem, &PABehaviour::_typeName,
+                              &PABehaviour::_behaviourScale);
 }
 
 } // namespace fw

@@ -20,13 +20,8 @@ PAEmitter* FWPABoxEmitter::clone()
 void FWPABoxEmitter::copyInto(PAEmitter* emitter)
 {
     PAEmitter::copyInto(emitter);
-    auto* box = static_cast<FWPABoxEmitter*>(emitter);
-    box->_height = _height;
-    box->_width = _width;
-    box->_depth = _depth;
-    box->_xRange = _xRange;
-    box->_yRange = _yRange;
-    box->_zRange = _zRange;
+    pa_component::copyMembers(this, emitter, &FWPABoxEmitter::_height, &FWPABoxEmitter::_width, &FWPABoxEmitter::_depth,
+                              &FWPABoxEmitter::_xRange, &FWPABoxEmitter::_yRange, &FWPABoxEmitter::_zRange);
 }
 
 void FWPABoxEmitter::setWidth(float width)

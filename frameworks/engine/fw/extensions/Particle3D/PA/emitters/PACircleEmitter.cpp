@@ -25,14 +25,9 @@ PAEmitter* PACircleEmitter::clone()
 void PACircleEmitter::copyInto(PAEmitter* emitter)
 {
     PAEmitter::copyInto(emitter);
-    auto* circle = static_cast<PACircleEmitter*>(emitter);
-    circle->_radius = _radius;
-    circle->_circleAngle = _circleAngle;
-    circle->_startCircleAngle = _startCircleAngle;
-    circle->_step = _step;
-    circle->_random = _random;
-    circle->_normal = _normal;
-    circle->_orientation = _orientation;
+    pa_component::copyMembers(this, emitter, &PACircleEmitter::_radius, &PACircleEmitter::_circleAngle,
+                              &PACircleEmitter::_startCircleAngle, &PACircleEmitter::_step, &PACircleEmitter::_random,
+                              &PACircleEmitter::_normal, &PACircleEmitter::_orientation);
 }
 
 void PACircleEmitter::handleSystemStart()

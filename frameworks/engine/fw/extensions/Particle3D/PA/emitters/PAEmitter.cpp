@@ -472,44 +472,22 @@ void PAEmitter::copyInto(PAEmitter* emitter)
     if (!emitter || emitter == this) {
         return;
     }
-    emitter->_name = _name;
-    emitter->_typeName = _typeName;
-    emitter->_emitsName = _emitsName;
+    pa_component::copyMembers(
+        this, emitter, &PAEmitter::_name, &PAEmitter::_typeName, &PAEmitter::_emitsName, &PAEmitter::_emitsType,
+        &PAEmitter::_position, &PAEmitter::_isEnabled, &PAEmitter::_initialEnabled, &PAEmitter::_initialEnabledSet,
+        &PAEmitter::_particleDirection, &PAEmitter::_rawParticleDirection, &PAEmitter::_particleOrientation,
+        &PAEmitter::_orientationRangeStart, &PAEmitter::_orientationRangeEnd, &PAEmitter::_orientationRangeSet,
+        &PAEmitter::_markedForEmission, &PAEmitter::_particleSystem, &PAEmitter::_autoDirection,
+        &PAEmitter::_forceEmission, &PAEmitter::_durationSet, &PAEmitter::_repeatDelaySet,
+        &PAEmitter::_allDimensionsSet, &PAEmitter::_widthSet, &PAEmitter::_heightSet, &PAEmitter::_depthSet,
+        &PAEmitter::_emitterScale, &PAEmitter::_particleColour, &PAEmitter::_colourRangeStart,
+        &PAEmitter::_colourRangeEnd, &PAEmitter::_colourRangeSet, &PAEmitter::_keepLocal,
+        &PAEmitter::_particleTextureCoords, &PAEmitter::_textureCoordsRangeStart, &PAEmitter::_textureCoordsRangeEnd,
+        &PAEmitter::_textureCoordsRangeSet);
     emitter->_emitsEntity = nullptr;
-    emitter->_emitsType = _emitsType;
-    emitter->_position = _position;
-    emitter->_isEnabled = _isEnabled;
-    emitter->_initialEnabled = _initialEnabled;
-    emitter->_initialEnabledSet = _initialEnabledSet;
-    emitter->_particleDirection = _particleDirection;
-    emitter->_rawParticleDirection = _rawParticleDirection;
-    emitter->_particleOrientation = _particleOrientation;
-    emitter->_orientationRangeStart = _orientationRangeStart;
-    emitter->_orientationRangeEnd = _orientationRangeEnd;
-    emitter->_orientationRangeSet = _orientationRangeSet;
-    emitter->_markedForEmission = _markedForEmission;
-    emitter->_particleSystem = _particleSystem;
-    emitter->_autoDirection = _autoDirection;
-    emitter->_forceEmission = _forceEmission;
     emitter->_initialForceEmission = _forceEmission;
     emitter->_forceEmissionExecuted = false;
     emitter->_initialForceEmissionExecuted = false;
-    emitter->_durationSet = _durationSet;
-    emitter->_repeatDelaySet = _repeatDelaySet;
-    emitter->_allDimensionsSet = _allDimensionsSet;
-    emitter->_widthSet = _widthSet;
-    emitter->_heightSet = _heightSet;
-    emitter->_depthSet = _depthSet;
-    emitter->_emitterScale = _emitterScale;
-    emitter->_particleColour = _particleColour;
-    emitter->_colourRangeStart = _colourRangeStart;
-    emitter->_colourRangeEnd = _colourRangeEnd;
-    emitter->_colourRangeSet = _colourRangeSet;
-    emitter->_keepLocal = _keepLocal;
-    emitter->_particleTextureCoords = _particleTextureCoords;
-    emitter->_textureCoordsRangeStart = _textureCoordsRangeStart;
-    emitter->_textureCoordsRangeEnd = _textureCoordsRangeEnd;
-    emitter->_textureCoordsRangeSet = _textureCoordsRangeSet;
 
     emitter->setDynEmissionRate(pa_component::cloneAttribute(_dynEmissionRate));
     emitter->setDynTotalTimeToLive(pa_component::cloneAttribute(_dynTotalTimeToLive));

@@ -23,10 +23,8 @@ void PALineEmitter::copyInto(PAEmitter* emitter)
 {
     PAEmitter::copyInto(emitter);
     auto* line = static_cast<PALineEmitter*>(emitter);
-    line->_end = _end;
-    line->_maxDeviation = _maxDeviation;
-    line->_minIncrement = _minIncrement;
-    line->_maxIncrement = _maxIncrement;
+    pa_component::copyMembers(this, line, &PALineEmitter::_end, &PALineEmitter::_maxDeviation,
+                              &PALineEmitter::_minIncrement, &PALineEmitter::_maxIncrement);
     line->rescale();
 }
 

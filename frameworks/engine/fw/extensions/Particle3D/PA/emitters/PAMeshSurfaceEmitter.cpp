@@ -49,11 +49,8 @@ PAEmitter* PAMeshSurfaceEmitter::clone()
 void PAMeshSurfaceEmitter::copyInto(PAEmitter* emitter)
 {
     PAEmitter::copyInto(emitter);
-    auto* target = static_cast<PAMeshSurfaceEmitter*>(emitter);
-    target->_meshName = _meshName;
-    target->_distribution = _distribution;
-    target->_orientation = _orientation;
-    target->_meshScale = _meshScale;
+    pa_component::copyMembers(this, emitter, &PAMeshSurfaceEmitter::_meshName, &PAMeshSurfaceEmitter::_distribution,
+                              &PAMeshSurfaceEmitter::_orientation, &PAMeshSurfaceEmitter::_meshScale);
 }
 
 void PAMeshSurfaceEmitter::initPosition(PAParticle3D* particle)

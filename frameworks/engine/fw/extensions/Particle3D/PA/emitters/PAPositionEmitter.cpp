@@ -21,9 +21,7 @@ PAEmitter* PAPositionEmitter::clone()
 void PAPositionEmitter::copyInto(PAEmitter* emitter)
 {
     PAEmitter::copyInto(emitter);
-    auto* position = static_cast<PAPositionEmitter*>(emitter);
-    position->_random = _random;
-    position->_positions = _positions;
+    pa_component::copyMembers(this, emitter, &PAPositionEmitter::_random, &PAPositionEmitter::_positions);
 }
 
 void PAPositionEmitter::handleSystemStart()

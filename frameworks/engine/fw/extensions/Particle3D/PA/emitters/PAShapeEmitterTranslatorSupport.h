@@ -91,6 +91,39 @@ std::optional<bool> readSetting(PAScriptTranslator& translator, PAScriptCompiler
     return true;
 }
 
+// A word a setting of a fixed set of words may take, and what it stands for.
+template <class Value>
+struct WordChoice {
+    const char* word;
+    Value value;
+};
+
+// When prop is named one of names: reads its one word and, when it is one of
+// choices, hands that choice's value to owner through set, answering whether
+// it did. Otherwise answers nothing, so the caller tries its next setting.
+template <class Owner, class Target, class Value>
+std::optional<bool> readChoice(PAScriptTranslator& translator, PAScriptCompiler* compiler, PAPropertyAbstractNode* prop,
+                               std::initializer_list<const char*> names,
+                               std::initializer_list<WordChoice<std::decay_t<Value>>> choices, Owner* owner,
+                               void (Target::*set)(Value))
+{
+    if (!PAScriptTranslator::isAny(prop->name, names)) {
+        return std::nullopt;
+    }
+    std::string word;
+    if (!translator.passValidateProperty(compiler, prop, prop->name, PAValidateType::STRING) ||
+        !PAScriptTranslator::getString(*prop->values.front(), &word)) {
+        return false;
+    }
+    for (const auto& choice : choices) {
+        if (word == choice.word) {
+            (owner->*set)(choice.value);
+            return true;
+        }
+    }
+    return false;
+}
+
 // As readSetting, for the emitters: a property of the setting's names counts
 // as read even when its value does not read. True when prop was one of them.
 template <class Owner, class Target, class Value>

@@ -105,10 +105,8 @@ PAEmitter* PASlaveEmitter::clone()
 void PASlaveEmitter::copyInto(PAEmitter* emitter)
 {
     PAEmitter::copyInto(emitter);
-    auto* target = static_cast<PASlaveEmitter*>(emitter);
-    target->_masterTechniqueName = _masterTechniqueName;
-    target->_masterEmitterName = _masterEmitterName;
-    target->_masterEmitterNameSet = _masterEmitterNameSet;
+    pa_component::copyMembers(this, emitter, &PASlaveEmitter::_masterTechniqueName, &PASlaveEmitter::_masterEmitterName,
+                              &PASlaveEmitter::_masterEmitterNameSet);
 }
 
 void PASlaveEmitter::onParticleEmitted(PAParticleSystem3D* /*system*/, PAParticle3D* particle)

@@ -5,6 +5,7 @@
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/observers/PAObserver.h"
 #include "extensions/Particle3D/PA/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -38,9 +39,8 @@ void PADoAffectorEventHandler::handle(PAParticleSystem3D* system, PAParticle3D* 
 void PADoAffectorEventHandler::copyAttributesTo(PAEventHandler* handler)
 {
     PAEventHandler::copyAttributesTo(handler);
-    auto* target = static_cast<PADoAffectorEventHandler*>(handler);
-    target->_affectorName = _affectorName;
-    target->_prePost = _prePost;
+    pa_component::copyMembers(this, handler, &PADoAffectorEventHandler::_affectorName,
+                              &PADoAffectorEventHandler::_prePost);
 }
 
 } // namespace fw

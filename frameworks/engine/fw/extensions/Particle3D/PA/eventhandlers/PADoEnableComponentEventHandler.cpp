@@ -5,6 +5,7 @@
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/observers/PAObserver.h"
 #include "extensions/Particle3D/PA/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -56,10 +57,9 @@ void PADoEnableComponentEventHandler::handle(PAParticleSystem3D* system, PAParti
 void PADoEnableComponentEventHandler::copyAttributesTo(PAEventHandler* handler)
 {
     PAEventHandler::copyAttributesTo(handler);
-    auto* target = static_cast<PADoEnableComponentEventHandler*>(handler);
-    target->_componentName = _componentName;
-    target->_componentType = _componentType;
-    target->_enable = _enable;
+    pa_component::copyMembers(this, handler, &PADoEnableComponentEventHandler::_componentName,
+                              &PADoEnableComponentEventHandler::_componentType,
+                              &PADoEnableComponentEventHandler::_enable);
 }
 
 } // namespace fw

@@ -7,6 +7,7 @@
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/observers/PAObserver.h"
 #include "extensions/Particle3D/PA/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -125,19 +126,15 @@ void PADoPlacementParticleEventHandler::onParticleEmitted(PAParticleSystem3D* sy
 void PADoPlacementParticleEventHandler::copyAttributesTo(PAEventHandler* handler)
 {
     PAEventHandler::copyAttributesTo(handler);
-    auto* target = static_cast<PADoPlacementParticleEventHandler*>(handler);
-    target->_forceEmitterName = _forceEmitterName;
-    target->_numberOfParticles = _numberOfParticles;
-    target->_inheritPosition = _inheritPosition;
-    target->_inheritDirection = _inheritDirection;
-    target->_inheritOrientation = _inheritOrientation;
-    target->_inheritTimeToLive = _inheritTimeToLive;
-    target->_inheritMass = _inheritMass;
-    target->_inheritTextureCoordinate = _inheritTextureCoordinate;
-    target->_inheritColour = _inheritColour;
-    target->_inheritParticleWidth = _inheritParticleWidth;
-    target->_inheritParticleHeight = _inheritParticleHeight;
-    target->_inheritParticleDepth = _inheritParticleDepth;
+    pa_component::copyMembers(
+        this, handler, &PADoPlacementParticleEventHandler::_forceEmitterName,
+        &PADoPlacementParticleEventHandler::_numberOfParticles, &PADoPlacementParticleEventHandler::_inheritPosition,
+        &PADoPlacementParticleEventHandler::_inheritDirection, &PADoPlacementParticleEventHandler::_inheritOrientation,
+        &PADoPlacementParticleEventHandler::_inheritTimeToLive, &PADoPlacementParticleEventHandler::_inheritMass,
+        &PADoPlacementParticleEventHandler::_inheritTextureCoordinate,
+        &PADoPlacementParticleEventHandler::_inheritColour, &PADoPlacementParticleEventHandler::_inheritParticleWidth,
+        &PADoPlacementParticleEventHandler::_inheritParticleHeight,
+        &PADoPlacementParticleEventHandler::_inheritParticleDepth);
 }
 
 } // namespace fw

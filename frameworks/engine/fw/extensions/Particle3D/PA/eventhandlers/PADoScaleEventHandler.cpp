@@ -5,6 +5,7 @@
 #include "extensions/Particle3D/PA/emitters/PAEmitter.h"
 #include "extensions/Particle3D/PA/observers/PAObserver.h"
 #include "extensions/Particle3D/PA/system/PAComponentSearch.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticle3D.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
@@ -38,9 +39,8 @@ void PADoScaleEventHandler::handle(PAParticleSystem3D* system, PAParticle3D* par
 void PADoScaleEventHandler::copyAttributesTo(PAEventHandler* handler)
 {
     PAEventHandler::copyAttributesTo(handler);
-    auto* target = static_cast<PADoScaleEventHandler*>(handler);
-    target->_scaleFraction = _scaleFraction;
-    target->_scaleType = _scaleType;
+    pa_component::copyMembers(this, handler, &PADoScaleEventHandler::_scaleFraction,
+                              &PADoScaleEventHandler::_scaleType);
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/eventhandlers/PADoScaleEventHandler.h"
 #include "extensions/Particle3D/PA/observers/PAObserverTranslatorSupport.h"
 
@@ -25,19 +26,13 @@ bool PADoScaleEventHandlerTranslator::translateChildProperty(PAScriptCompiler* c
         handler->setScaleFraction(fraction);
         return true;
     }
-    std::string word;
-    if (prop->name != "scale_type" || !passValidateProperty(compiler, prop, prop->name, PAValidateType::STRING) ||
-        !getString(*prop->values.front(), &word)) {
-        return false;
-    }
-    if (word == "time_to_live" || word == "st_time_to_live") {
-        handler->setScaleType(PADoScaleEventHandler::TIME_TO_LIVE);
-    } else if (word == "velocity" || word == "st_velocity") {
-        handler->setScaleType(PADoScaleEventHandler::VELOCITY);
-    } else {
-        return false;
-    }
-    return true;
+    return shape_translation::readChoice(*this, compiler, prop, {"scale_type"},
+                                         {{"time_to_live", PADoScaleEventHandler::TIME_TO_LIVE},
+                                          {"st_time_to_live", PADoScaleEventHandler::TIME_TO_LIVE},
+                                          {"velocity", PADoScaleEventHandler::VELOCITY},
+                                          {"st_velocity", PADoScaleEventHandler::VELOCITY}},
+                                         handler, &PADoScaleEventHandler::setScaleType)
+        .value_or(false);
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "extensions/Particle3D/PA/eventhandlers/PAEventHandler.h"
 #include "extensions/Particle3D/PA/eventhandlers/PAEventHandlerRegistry.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
@@ -96,20 +97,12 @@ void PAObserver::handleEvent(PAParticle3D* particle, float deltaTime)
 
 void PAObserver::copyAttributesTo(PAObserver* observer)
 {
-    observer->_name = _name;
-    observer->_typeName = _typeName;
-    observer->_particleTypeToObserve = _particleTypeToObserve;
-    observer->_particleTypeToObserveSet = _particleTypeToObserveSet;
-    observer->_particleSystem = _particleSystem;
-    observer->_observerScale = _observerScale;
-    observer->_observeInterval = _observeInterval;
-    observer->_observeIntervalRemainder = _observeIntervalRemainder;
-    observer->_observeIntervalSet = _observeIntervalSet;
-    observer->_observeUntilEvent = _observeUntilEvent;
-    observer->_eventHandlersExecuted = _eventHandlersExecuted;
-    observer->_enabled = _enabled;
-    observer->_initialEnabled = _initialEnabled;
-    observer->_initialEnabledSet = _initialEnabledSet;
+    pa_component::copyMembers(this, observer, &PAObserver::_name, &PAObserver::_typeName,
+                              &PAObserver::_particleTypeToObserve, &PAObserver::_particleTypeToObserveSet,
+                              &PAObserver::_particleSystem, &PAObserver::_observerScale, &PAObserver::_observeInterval,
+                              &PAObserver::_observeIntervalRemainder, &PAObserver::_observeIntervalSet,
+                              &PAObserver::_observeUntilEvent, &PAObserver::_eventHandlersExecuted,
+                              &PAObserver::_enabled, &PAObserver::_initialEnabled, &PAObserver::_initialEnabledSet);
     if (observer == this) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "extensions/Particle3D/PA/observers/PAObserverTranslator.h"
 
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/observers/PAObserver.h"
 #include "extensions/Particle3D/PA/observers/PAObserverRegistry.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -25,46 +26,20 @@ void PAObserverTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode*
 bool PAObserverTranslator::translateCommonProperty(PAScriptCompiler* compiler, PAObserver* observer,
                                                    PAPropertyAbstractNode* prop)
 {
-    const std::string& key = prop->name;
-    if (key == "observe_particle_type") {
-        std::string word;
-        if (passValidateProperty(compiler, prop, key, PAValidateType::STRING) &&
-            getString(*prop->values.front(), &word)) {
-            static constexpr struct {
-                const char* word;
-                int type;
-            } kTypes[] = {
-                {"visual_particle", PAParticle3D::VISUAL},
-                {"technique_particle", PAParticle3D::TECHNIQUE},
-                {"emitter_particle", PAParticle3D::EMITTER},
-                {"affector_particle", 3},
-                {"system_particle", 4},
-            };
-            for (const auto& entry : kTypes) {
-                if (word == entry.word) {
-                    observer->setParticleTypeToObserve(static_cast<PAParticle3D::ParticleType>(entry.type));
-                }
-            }
-        }
-        return true;
-    }
-    if (key == "observe_interval") {
-        float interval = 0.0f;
-        if (passValidateProperty(compiler, prop, key, PAValidateType::REAL) &&
-            getFloat(*prop->values.front(), &interval)) {
-            observer->setObserveInterval(interval);
-        }
-        return true;
-    }
-    if (key == "observe_until_event" || key == "enabled") {
-        bool value = false;
-        if (passValidateProperty(compiler, prop, key, PAValidateType::BOOL) &&
-            getBoolean(*prop->values.front(), &value)) {
-            key == "enabled" ? observer->setEnabled(value) : observer->setObserveUntilEvent(value);
-        }
-        return true;
-    }
-    return false;
+    // Every one of these counts as read, whether or not its value does; the
+    // last two particle kinds have no names of their own.
+    using shape_translation::takeSetting;
+    return shape_translation::readChoice(*this, compiler, prop, {"observe_particle_type"},
+                                         {{"visual_particle", PAParticle3D::VISUAL},
+                                          {"technique_particle", PAParticle3D::TECHNIQUE},
+                                          {"emitter_particle", PAParticle3D::EMITTER},
+                                          {"affector_particle", static_cast<PAParticle3D::ParticleType>(3)},
+                                          {"system_particle", static_cast<PAParticle3D::ParticleType>(4)}},
+                                         observer, &PAObserver::setParticleTypeToObserve)
+               .has_value() ||
+           takeSetting(*this, compiler, prop, {"observe_interval"}, observer, &PAObserver::setObserveInterval) ||
+           takeSetting(*this, compiler, prop, {"observe_until_event"}, observer, &PAObserver::setObserveUntilEvent) ||
+           takeSetting(*this, compiler, prop, {"enabled"}, observer, &PAObserver::setEnabled);
 }
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
@@ -48,10 +49,8 @@ void PAOnCountObserver::handleSystemStart()
 void PAOnCountObserver::copyAttributesTo(PAObserver* observer)
 {
     PAObserver::copyAttributesTo(observer);
-    auto* target = static_cast<PAOnCountObserver*>(observer);
-    target->_count = _count;
-    target->_threshold = _threshold;
-    target->_compare = _compare;
+    pa_component::copyMembers(this, observer, &PAOnCountObserver::_count, &PAOnCountObserver::_threshold,
+                              &PAOnCountObserver::_compare);
 }
 
 } // namespace fw

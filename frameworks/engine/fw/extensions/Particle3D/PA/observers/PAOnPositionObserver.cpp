@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
@@ -56,14 +57,11 @@ void PAOnPositionObserver::setAxisThreshold(int axis, ComparisonOperator op, flo
 void PAOnPositionObserver::copyAttributesTo(PAObserver* observer)
 {
     PAObserver::copyAttributesTo(observer);
-    auto* target = static_cast<PAOnPositionObserver*>(observer);
-    target->_positionThreshold = _positionThreshold;
-    target->_positionXThresholdSet = _positionXThresholdSet;
-    target->_positionYThresholdSet = _positionYThresholdSet;
-    target->_positionZThresholdSet = _positionZThresholdSet;
-    target->_comparePositionX = _comparePositionX;
-    target->_comparePositionY = _comparePositionY;
-    target->_comparePositionZ = _comparePositionZ;
+    pa_component::copyMembers(this, observer, &PAOnPositionObserver::_positionThreshold,
+                              &PAOnPositionObserver::_positionXThresholdSet,
+                              &PAOnPositionObserver::_positionYThresholdSet,
+                              &PAOnPositionObserver::_positionZThresholdSet, &PAOnPositionObserver::_comparePositionX,
+                              &PAOnPositionObserver::_comparePositionY, &PAOnPositionObserver::_comparePositionZ);
 }
 
 } // namespace fw

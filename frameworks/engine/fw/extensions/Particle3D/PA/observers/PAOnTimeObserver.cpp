@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
@@ -40,10 +41,8 @@ void PAOnTimeObserver::preUpdateObserver(float deltaTime)
 void PAOnTimeObserver::copyAttributesTo(PAObserver* observer)
 {
     PAObserver::copyAttributesTo(observer);
-    auto* target = static_cast<PAOnTimeObserver*>(observer);
-    target->_threshold = _threshold;
-    target->_compare = _compare;
-    target->_sinceStartSystem = _sinceStartSystem;
+    pa_component::copyMembers(this, observer, &PAOnTimeObserver::_threshold, &PAOnTimeObserver::_compare,
+                              &PAOnTimeObserver::_sinceStartSystem);
 }
 
 } // namespace fw

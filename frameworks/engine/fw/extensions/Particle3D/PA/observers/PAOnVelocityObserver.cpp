@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/fwCreate.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
 
 namespace fw {
@@ -24,9 +25,7 @@ bool PAOnVelocityObserver::observe(PAParticle3D* particle, float deltaTime)
 void PAOnVelocityObserver::copyAttributesTo(PAObserver* observer)
 {
     PAObserver::copyAttributesTo(observer);
-    auto* target = static_cast<PAOnVelocityObserver*>(observer);
-    target->_threshold = _threshold;
-    target->_compare = _compare;
+    pa_component::copyMembers(this, observer, &PAOnVelocityObserver::_threshold, &PAOnVelocityObserver::_compare);
 }
 
 } // namespace fw

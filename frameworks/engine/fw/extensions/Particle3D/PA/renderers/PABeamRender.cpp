@@ -19,7 +19,7 @@ PABeamRender::PABeamRender()
 PABeamRender::~PABeamRender()
 {
     stopListening();
-    dropBeams();
+    dropParts();
 }
 
 PABeamRender* PABeamRender::create(const std::string& texFile)
@@ -32,16 +32,10 @@ PABeamRender* PABeamRender::create(const std::string& texFile)
 
 PARender* PABeamRender::clone()
 {
-    PABeamRender* copy = create(_texFile);
-    copyAttributesTo(copy);
-    copy->setUseVertexColours(_useVertexColours);
-    copy->_maxChainElements = _maxChainElements;
-    copy->_updateInterval = _updateInterval;
-    copy->_deviation = _deviation;
-    copy->_numberOfSegments = _numberOfSegments;
-    copy->_jump = _jump;
-    copy->_texCoordDirection = _texCoordDirection;
-    return copy;
+    // The copy has no chain yet, so its colour choice is only stored.
+    return copiedInto(create(_texFile), &PABeamRender::_useVertexColours, &PABeamRender::_maxChainElements,
+                      &PABeamRender::_updateInterval, &PABeamRender::_deviation, &PABeamRender::_numberOfSegments,
+                      &PABeamRender::_jump, &PABeamRender::_texCoordDirection);
 }
 
 void PABeamRender::setUseVertexColours(bool use)
@@ -79,53 +73,37 @@ void PABeamRender::prepare()
     _chain->setDepthWriteEnabled(_depthWriteEnabled);
     // A script may ask for more beams or elements than one chain object
     // holds: what it holds is what there is.
-    _quota = _chain->getChainCount();
+    const size_t quota = _chain->getChainCount();
     const size_t elements = _chain->getMaxElementsPerChain();
 
     const float width = _scale.x * system->getDefaultWidth();
     const PABillboardChain::ChainElement element(Vec3(0.0f, 0.0f, 0.0f), width, 0.0f, Vec4(1.0f, 1.0f, 1.0f, 1.0f),
                                                  Quaternion());
-    _allVisualData.reserve(_quota);
-    _freeVisualData.reserve(_quota);
-    for (size_t i = 0; i < _quota; ++i) {
+    _beams.reserve(quota);
+    for (size_t i = 0; i < quota; ++i) {
         for (size_t j = 0; j < elements; ++j) {
             _chain->pushElement(i, element);
         }
-        auto* beam = new PAParticle3DBeamVisualData(i, _chain);
-        _allVisualData.push_back(beam);
-        _freeVisualData.push_back(beam);
+        _beams.add(new PAParticle3DBeamVisualData(i, _chain));
     }
 }
 
-void PABeamRender::unprepare()
-{
-    auto* system = dynamic_cast<PAParticleSystem3D*>(_particleSystem);
-    if (!system) {
-        return;
-    }
-    stopListening(system);
-    dropBeams();
-}
-
-void PABeamRender::dropBeams()
+void PABeamRender::dropParts()
 {
     delete _chain;
     _chain = nullptr;
-    for (PAParticle3DBeamVisualData* beam : _allVisualData) {
-        beam->release();
-    }
-    _allVisualData.clear();
-    _freeVisualData.clear();
+    _beams.releaseAll();
 }
 
 void PABeamRender::onParticleEmitted(PAParticleSystem3D* system, PAParticle3D* particle)
 {
-    if (!particle || particle->renderData || _freeVisualData.empty() ||
-        particle->particleType != PAParticle3D::VISUAL) {
+    if (!particle || particle->renderData || particle->particleType != PAParticle3D::VISUAL) {
         return;
     }
-    PAParticle3DBeamVisualData* beam = _freeVisualData.back();
-    _freeVisualData.pop_back();
+    PAParticle3DBeamVisualData* beam = _beams.take();
+    if (!beam) {
+        return;
+    }
     particle->renderData = beam;
     beam->setVisible(true, _scale.x * system->getDefaultWidth());
 }
@@ -137,7 +115,7 @@ void PABeamRender::onParticleExpired(PAParticleSystem3D* /*system*/, PAParticle3
     }
     auto* beam = static_cast<PAParticle3DBeamVisualData*>(particle->renderData);
     beam->setVisible(false);
-    _freeVisualData.push_back(beam);
+    _beams.giveBack(beam);
     particle->renderData = nullptr;
 }
 
@@ -176,14 +154,12 @@ void PABeamRender::updateParticle(PAParticle3D* particle, bool /*firstParticle*/
 
 void PABeamRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
 {
-    auto* effect = dynamic_cast<PAParticleSystem3D*>(system);
-    if (!_visible || !_chain || !effect) {
+    PAParticleSystem3D* effect = nullptr;
+    const ParticlePool::PoolList* drawn = liveParticlesToDraw(system, &effect);
+    if (!drawn || !_chain) {
         return;
     }
-    const ParticlePool::PoolList& live = effect->getParticlePool().getActiveParticleList();
-    if (live.empty()) {
-        return;
-    }
+    const ParticlePool::PoolList& live = *drawn;
     // The particle programs project with the camera alone, so the beam's
     // points, worked out from the system's position, are placed back there.
     const Vec3 base = effect->getDerivedPosition();

@@ -11,6 +11,7 @@
 
 #include "extensions/Particle3D/PA/renderers/PABillboardChain.h"
 #include "extensions/Particle3D/PA/renderers/PAListeningRender.h"
+#include "extensions/Particle3D/PA/renderers/PARenderDataPool.h"
 #include "extensions/Particle3D/PA/system/PAHermiteSpline.h"
 
 namespace fw {
@@ -25,9 +26,6 @@ public:
 
     void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
     void prepare() override;
-    // Takes the chain and the beams down; the system's records forget
-    // their beams.
-    void unprepare() override;
     // Moves the particle's midpoints, drawing new destinations when due.
     void updateParticle(PAParticle3D* particle, bool firstParticle, float deltaTime) override;
     PARender* clone() override;
@@ -54,21 +52,19 @@ public:
     PABillboardChain::TexCoordDirection getTexCoordDirection() const { return _texCoordDirection; }
 
     PABillboardChain* getChain() const { return _chain; }
-    const std::vector<PAParticle3DBeamVisualData*>& getAllVisualData() const { return _allVisualData; }
-    const std::vector<PAParticle3DBeamVisualData*>& getFreeVisualData() const { return _freeVisualData; }
+    const std::vector<PAParticle3DBeamVisualData*>& getAllVisualData() const { return _beams.all(); }
+    const std::vector<PAParticle3DBeamVisualData*>& getFreeVisualData() const { return _beams.free(); }
     const std::string& getTexFile() const { return _texFile; }
 
 protected:
     PABeamRender();
 
-    // The beams and the chain go; the listener stays.
-    void dropBeams();
+    // The beams and the chain go.
+    void dropParts() override;
 
     std::string _texFile;
     PABillboardChain* _chain = nullptr;
-    std::vector<PAParticle3DBeamVisualData*> _allVisualData;
-    std::vector<PAParticle3DBeamVisualData*> _freeVisualData;
-    size_t _quota = 0;
+    PARenderDataPool<PAParticle3DBeamVisualData> _beams;
     bool _useVertexColours = false;
     size_t _maxChainElements = 10;
     float _updateInterval = 0.1f;

@@ -11,6 +11,16 @@ void PAListeningRender::onListenerDropped(PAParticleSystem3D* system)
     }
 }
 
+void PAListeningRender::unprepare()
+{
+    auto* system = dynamic_cast<PAParticleSystem3D*>(_particleSystem);
+    if (!system) {
+        return;
+    }
+    stopListening(system);
+    dropParts();
+}
+
 void PAListeningRender::listenTo(PAParticleSystem3D* system)
 {
     system->addListener(this);

@@ -12,8 +12,14 @@ namespace fw {
 class PAListeningRender : public PARender, public PAListener {
 public:
     void onListenerDropped(PAParticleSystem3D* system) override;
+    // Stops listening to the effect system drawn, if any, and drops what
+    // prepare made, whatever prepare got to.
+    void unprepare() override;
 
 protected:
+    // Takes down what prepare made; the listener stays.
+    virtual void dropParts() = 0;
+
     void listenTo(PAParticleSystem3D* system);
     // Leaves system's listeners and clears its records' render data.
     void stopListening(PAParticleSystem3D* system);

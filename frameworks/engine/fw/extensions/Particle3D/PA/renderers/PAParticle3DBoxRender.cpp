@@ -33,21 +33,17 @@ PAParticle3DBoxRender* PAParticle3DBoxRender::create(const std::string& texFile)
 
 PARender* PAParticle3DBoxRender::clone()
 {
-    PAParticle3DBoxRender* copy = create(_mesh.texFile);
-    copyAttributesTo(copy);
-    return copy;
+    return copiedInto(create(_mesh.texFile));
 }
 
 void PAParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
 {
-    auto* effect = dynamic_cast<PAParticleSystem3D*>(system);
-    if (!_visible || !effect) {
+    PAParticleSystem3D* effect = nullptr;
+    const ParticlePool::PoolList* drawn = liveParticlesToDraw(system, &effect);
+    if (!drawn) {
         return;
     }
-    const ParticlePool::PoolList& live = effect->getParticlePool().getActiveParticleList();
-    if (live.empty()) {
-        return;
-    }
+    const ParticlePool::PoolList& live = *drawn;
     if (!_mesh.vertexBuffer || !_mesh.indexBuffer) {
         if (!createBuffers(effect->getParticleQuota(), kVerticesPerBox, kIndicesPerBox)) {
             return;

@@ -67,9 +67,7 @@ void PAParticle3DModelRender::reset()
 
 PARender* PAParticle3DModelRender::clone()
 {
-    PAParticle3DModelRender* copy = create(_modelFile, _texFile);
-    copyAttributesTo(copy);
-    return copy;
+    return copiedInto(create(_modelFile, _texFile));
 }
 
 void PAParticle3DModelRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)

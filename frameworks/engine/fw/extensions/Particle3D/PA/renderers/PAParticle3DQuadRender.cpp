@@ -48,18 +48,11 @@ PAParticle3DQuadRender* PAParticle3DQuadRender::create(const std::string& texFil
 
 PARender* PAParticle3DQuadRender::clone()
 {
-    PAParticle3DQuadRender* copy = create(_mesh.texFile);
-    copyAttributesTo(copy);
-    copy->_type = _type;
-    copy->_origin = _origin;
-    copy->_rotateType = _rotateType;
-    copy->_commonDirection = _commonDirection;
-    copy->_commonUpVector = _commonUpVector;
-    copy->_textureCoordsRows = _textureCoordsRows;
-    copy->_textureCoordsColumns = _textureCoordsColumns;
-    copy->_textureCoordsRowStep = _textureCoordsRowStep;
-    copy->_textureCoordsColStep = _textureCoordsColStep;
-    return copy;
+    return copiedInto(create(_mesh.texFile), &PAParticle3DQuadRender::_type, &PAParticle3DQuadRender::_origin,
+                      &PAParticle3DQuadRender::_rotateType, &PAParticle3DQuadRender::_commonDirection,
+                      &PAParticle3DQuadRender::_commonUpVector, &PAParticle3DQuadRender::_textureCoordsRows,
+                      &PAParticle3DQuadRender::_textureCoordsColumns, &PAParticle3DQuadRender::_textureCoordsRowStep,
+                      &PAParticle3DQuadRender::_textureCoordsColStep);
 }
 
 void PAParticle3DQuadRender::setType(QuadType type)
@@ -84,14 +77,12 @@ void PAParticle3DQuadRender::setTextureCoordsColumns(unsigned short columns)
 
 void PAParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
 {
-    auto* effect = dynamic_cast<PAParticleSystem3D*>(system);
-    if (!_visible || !effect) {
+    PAParticleSystem3D* effect = nullptr;
+    const ParticlePool::PoolList* drawn = liveParticlesToDraw(system, &effect);
+    if (!drawn) {
         return;
     }
-    const ParticlePool::PoolList& live = effect->getParticlePool().getActiveParticleList();
-    if (live.empty()) {
-        return;
-    }
+    const ParticlePool::PoolList& live = *drawn;
     if (!createBuffers(effect->getParticleQuota(), kVerticesPerQuad, kIndicesPerQuad)) {
         return;
     }

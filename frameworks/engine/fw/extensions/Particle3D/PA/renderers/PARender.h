@@ -5,10 +5,12 @@
 #include <string>
 
 #include "extensions/Particle3D/Particle3DRender.h"
+#include "extensions/Particle3D/ParticlePool.h"
 
 namespace fw {
 
 class PAParticle3D;
+class PAParticleSystem3D;
 
 class PARender : public Particle3DRender {
 public:
@@ -35,6 +37,24 @@ public:
 
 protected:
     PARender() = default;
+
+    // copy, this render's fresh twin from its create(), given the settings
+    // every render shares and the listed members of its own type: the rest
+    // of a clone(). Null stays null.
+    template <class Render, class... Members>
+    Render* copiedInto(Render* copy, Members... members)
+    {
+        if (copy) {
+            copyAttributesTo(copy);
+            ((copy->*members = static_cast<const Render*>(this)->*members), ...);
+        }
+        return copy;
+    }
+
+    // The live particles a frame draws: those of system, an effect system
+    // (stored in effect), while this render is visible and any are alive;
+    // null otherwise, and the frame draws nothing.
+    const ParticlePool::PoolList* liveParticlesToDraw(ParticleSystem3D* system, PAParticleSystem3D** effect) const;
 
     bool _autoRotate = false;
     std::string _renderType;

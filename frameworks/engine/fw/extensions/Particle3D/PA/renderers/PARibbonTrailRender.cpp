@@ -18,7 +18,7 @@ PARibbonTrailRender::PARibbonTrailRender()
 PARibbonTrailRender::~PARibbonTrailRender()
 {
     stopListening();
-    dropTrail();
+    dropParts();
 }
 
 PARibbonTrailRender* PARibbonTrailRender::create(const std::string& texFile)
@@ -43,16 +43,13 @@ void PARibbonTrailRender::setTrailWidth(float width)
 
 PARender* PARibbonTrailRender::clone()
 {
-    PARibbonTrailRender* copy = create(_texFile);
-    copyAttributesTo(copy);
-    copy->setUseVertexColours(_useVertexColours);
-    copy->setMaxChainElements(_maxChainElements);
-    copy->setTrailLength(_trailLength);
-    copy->setTrailWidth(_trailWidth);
-    copy->setRandomInitialColour(_randomInitialColour);
-    copy->setInitialColour(_initialColour);
-    copy->setColourChange(_colourChange);
-    return copy;
+    // Whether the length and width were set goes along: an unset one keeps
+    // following the system's default size.
+    return copiedInto(create(_texFile), &PARibbonTrailRender::_useVertexColours,
+                      &PARibbonTrailRender::_maxChainElements, &PARibbonTrailRender::_trailLength,
+                      &PARibbonTrailRender::_trailWidth, &PARibbonTrailRender::_lengthSet,
+                      &PARibbonTrailRender::_widthSet, &PARibbonTrailRender::_randomInitialColour,
+                      &PARibbonTrailRender::_initialColour, &PARibbonTrailRender::_colourChange);
 }
 
 void PARibbonTrailRender::prepare()
@@ -62,7 +59,7 @@ void PARibbonTrailRender::prepare()
         return;
     }
     listenTo(system);
-    _quota = system->getParticleQuota();
+    const size_t quota = system->getParticleQuota();
 
     if (!_childNode) {
         if (Node* parent = system->getParent()) {
@@ -79,19 +76,16 @@ void PARibbonTrailRender::prepare()
     // Elements per chain first, so that the chain count is held to the
     // slots left by the elements the script asked for.
     _trail->setMaxElementsPerChain(_maxChainElements);
-    _trail->setChainCount(_quota);
+    _trail->setChainCount(quota);
     _trail->setTrailLength(_scale.y * (_lengthSet ? _trailLength : system->getDefaultHeight()));
     _trail->setUseVertexColours(_useVertexColours);
 
     const float width = _scale.x * (_widthSet ? _trailWidth : system->getDefaultWidth());
-    _allVisualData.reserve(_quota);
-    _freeVisualData.reserve(_quota);
-    for (size_t i = 0; i < _quota; ++i) {
+    _links.reserve(quota);
+    for (size_t i = 0; i < quota; ++i) {
         Node* node = Node::create();
         _childNode->addChild(node);
-        auto* link = new PARibbonTrailVisualData(node, _trail, i);
-        _allVisualData.push_back(link);
-        _freeVisualData.push_back(link);
+        _links.add(new PARibbonTrailVisualData(node, _trail, i));
         if (_randomInitialColour) {
             const float r = pa_component::cUnit();
             const float g = pa_component::cUnit();
@@ -108,28 +102,12 @@ void PARibbonTrailRender::prepare()
     _trail->setDepthWriteEnabled(_depthWriteEnabled);
 }
 
-void PARibbonTrailRender::unprepare()
-{
-    auto* system = dynamic_cast<PAParticleSystem3D*>(_particleSystem);
-    if (!system) {
-        return;
-    }
-    // Whatever prepare got to, the listener goes and no record keeps a link
-    // that is about to be deleted.
-    stopListening(system);
-    dropTrail();
-}
-
-void PARibbonTrailRender::dropTrail()
+void PARibbonTrailRender::dropParts()
 {
     if (_trail) {
         _trail->setParentNode(nullptr);
     }
-    for (PARibbonTrailVisualData* link : _allVisualData) {
-        link->release();
-    }
-    _allVisualData.clear();
-    _freeVisualData.clear();
+    _links.releaseAll();
     delete _trail;
     _trail = nullptr;
     if (_childNode) {
@@ -189,9 +167,8 @@ void PARibbonTrailRender::attachParticles(const ParticlePool::PoolList& particle
     for (Particle3D* record : particles) {
         auto* particle = static_cast<PAParticle3D*>(record);
         auto* link = static_cast<PARibbonTrailVisualData*>(particle->renderData);
-        if (!link && !_freeVisualData.empty()) {
-            link = _freeVisualData.back();
-            _freeVisualData.pop_back();
+        if (!link) {
+            link = _links.take();
             particle->renderData = link;
         }
         if (!link) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "extensions/Particle3D/PA/renderers/PAListeningRender.h"
+#include "extensions/Particle3D/PA/renderers/PARenderDataPool.h"
 #include "extensions/Particle3D/ParticlePool.h"
 #include "math/Vec4.h"
 
@@ -31,8 +32,6 @@ public:
     // Builds the holder node (a child of the system's parent; without one
     // there is no trail), a node and a link per particle, and the trail.
     void prepare() override;
-    // Takes all of it down; the system's records forget their links.
-    void unprepare() override;
     // Advances (and fades) every trail.
     void updateParticle(PAParticle3D* particle, bool firstParticle, float deltaTime) override;
     PARender* clone() override;
@@ -58,8 +57,8 @@ public:
 
     PARibbonTrail* getTrail() const { return _trail; }
     Node* getChildNode() const { return _childNode; }
-    const std::vector<PARibbonTrailVisualData*>& getAllVisualData() const { return _allVisualData; }
-    const std::vector<PARibbonTrailVisualData*>& getFreeVisualData() const { return _freeVisualData; }
+    const std::vector<PARibbonTrailVisualData*>& getAllVisualData() const { return _links.all(); }
+    const std::vector<PARibbonTrailVisualData*>& getFreeVisualData() const { return _links.free(); }
     const std::string& getTexFile() const { return _texFile; }
 
 protected:
@@ -68,12 +67,10 @@ protected:
     // Moves each particle's node to it, giving a link to particles without
     // one while links are left.
     void attachParticles(const ParticlePool::PoolList& particles);
-    // The links, the trail and the holder node go; the listener stays.
-    void dropTrail();
+    // The links, the trail and the holder node go.
+    void dropParts() override;
 
-    std::vector<PARibbonTrailVisualData*> _allVisualData;
-    std::vector<PARibbonTrailVisualData*> _freeVisualData;
-    size_t _quota = 0;
+    PARenderDataPool<PARibbonTrailVisualData> _links;
     PARibbonTrail* _trail = nullptr;
     bool _useVertexColours = true;
     size_t _maxChainElements = 10;

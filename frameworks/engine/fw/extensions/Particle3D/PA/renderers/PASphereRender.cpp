@@ -17,11 +17,7 @@ PASphereRender* PASphereRender::create(const std::string& texFile)
 
 PARender* PASphereRender::clone()
 {
-    PASphereRender* copy = create(_mesh.texFile);
-    copyAttributesTo(copy);
-    copy->_numberOfRings = _numberOfRings;
-    copy->_numberOfSlices = _numberOfSlices;
-    return copy;
+    return copiedInto(create(_mesh.texFile), &PASphereRender::_numberOfRings, &PASphereRender::_numberOfSlices);
 }
 
 void PASphereRender::buildTemplate()
@@ -69,14 +65,12 @@ void PASphereRender::buildTemplate()
 
 void PASphereRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
 {
-    auto* effect = dynamic_cast<PAParticleSystem3D*>(system);
-    if (!_visible || !effect || _numberOfRings == 0 || _numberOfSlices == 0) {
+    PAParticleSystem3D* effect = nullptr;
+    const ParticlePool::PoolList* drawn = liveParticlesToDraw(system, &effect);
+    if (!drawn || _numberOfRings == 0 || _numberOfSlices == 0) {
         return;
     }
-    const ParticlePool::PoolList& live = effect->getParticlePool().getActiveParticleList();
-    if (live.empty()) {
-        return;
-    }
+    const ParticlePool::PoolList& live = *drawn;
     const unsigned int perSphere = (_numberOfRings + 1u) * (_numberOfSlices + 1u);
     const unsigned int indicesPerSphere = _numberOfRings * (_numberOfSlices + 1u) * 6u;
     if (!_mesh.vertexBuffer || !_mesh.indexBuffer) {

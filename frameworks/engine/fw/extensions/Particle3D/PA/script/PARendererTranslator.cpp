@@ -1,5 +1,9 @@
 #include "extensions/Particle3D/PA/script/PARendererTranslator.h"
 
+#include <initializer_list>
+#include <type_traits>
+
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/renderers/PABeamRender.h"
 #include "extensions/Particle3D/PA/renderers/PAParticle3DBoxRender.h"
 #include "extensions/Particle3D/PA/renderers/PAParticle3DModelRender.h"
@@ -14,6 +18,8 @@
 namespace fw {
 
 namespace {
+
+using shape_translation::WordChoice;
 
 // The index of word in words, or -1.
 template <size_t N>
@@ -71,6 +77,21 @@ public:
         *value = read;
         return true;
     }
+    // The value of the kind out is; any integer reads as a whole number.
+    bool value(float* out) const { return real(out); }
+    bool value(bool* out) const { return boolean(out); }
+    bool value(Vec3* out) const { return vector3(out); }
+    bool value(Vec4* out) const { return colour(out); }
+    template <class Int, class = std::enable_if_t<std::is_integral_v<Int> && !std::is_same_v<Int, bool>>>
+    bool value(Int* out) const
+    {
+        unsigned int count = 0;
+        if (!uint(&count)) {
+            return false;
+        }
+        *out = static_cast<Int>(count);
+        return true;
+    }
     // Three numbers pass the colour check but not this four-number read.
     bool colour(Vec4* value) const
     {
@@ -95,124 +116,101 @@ private:
     const PAAbstractNode* _first;
 };
 
-void readBillboard(PAParticle3DQuadRender* render, const std::string& key, const PropertyReader& read)
+// When key is one of names: hands the property's value, of the kind set
+// takes, to render when it reads. True when key was one of names.
+template <class Render, class Target, class Value>
+bool readInto(Render* render, const std::string& key, std::initializer_list<const char*> names,
+              const PropertyReader& read, void (Target::*set)(Value))
+{
+    if (!PAScriptTranslator::isAny(key, names)) {
+        return false;
+    }
+    std::decay_t<Value> value{};
+    if (read.value(&value)) {
+        (render->*set)(value);
+    }
+    return true;
+}
+
+// As readInto for a setting of one word of choices; any other word leaves
+// the setting as it is.
+template <class Render, class Target, class Value>
+bool chooseInto(Render* render, const std::string& key, std::initializer_list<const char*> names,
+                const PropertyReader& read, std::initializer_list<WordChoice<std::decay_t<Value>>> choices,
+                void (Target::*set)(Value))
+{
+    if (!PAScriptTranslator::isAny(key, names)) {
+        return false;
+    }
+    std::string word;
+    if (read.string(&word)) {
+        for (const auto& choice : choices) {
+            if (word == choice.word) {
+                (render->*set)(choice.value);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// Each reader answers whether key is one of its render's settings.
+bool readBillboard(PAParticle3DQuadRender* render, const std::string& key, const PropertyReader& read)
 {
     std::string word;
-    Vec3 vector;
-    unsigned int count = 0;
     if (key == "billboard_type") {
         const int type = read.string(&word) ? indexOf(word, kQuadTypes) : -1;
         if (type >= 0) {
             render->setType(static_cast<PAParticle3DQuadRender::QuadType>(type));
         }
-    } else if (key == "billboard_origin") {
+        return true;
+    }
+    if (key == "billboard_origin") {
         const int origin = read.string(&word) ? indexOf(word, kQuadOrigins) : -1;
         if (origin >= 0) {
             render->setOrigin(static_cast<PAParticle3DQuadRender::QuadOrigin>(origin));
         }
-    } else if (key == "billboard_rotation_type") {
-        if (read.string(&word)) {
-            if (word == "texcoord") {
-                render->setRotateType(PAParticle3DQuadRender::TEXTURE_COORDS);
-            } else if (word == "vertex") {
-                render->setRotateType(PAParticle3DQuadRender::VERTEX);
-            }
-        }
-    } else if (key == "common_direction") {
-        if (read.vector3(&vector)) {
-            render->setCommonDirection(vector);
-        }
-    } else if (key == "common_up_vector") {
-        if (read.vector3(&vector)) {
-            render->setCommonUpVector(vector);
-        }
-    } else if (key == "texture_coords_rows") {
-        if (read.uint(&count)) {
-            render->setTextureCoordsRows(static_cast<unsigned short>(count));
-        }
-    } else if (key == "texture_coords_columns") {
-        if (read.uint(&count)) {
-            render->setTextureCoordsColumns(static_cast<unsigned short>(count));
-        }
+        return true;
     }
+    return chooseInto(
+               render, key, {"billboard_rotation_type"}, read,
+               {{"texcoord", PAParticle3DQuadRender::TEXTURE_COORDS}, {"vertex", PAParticle3DQuadRender::VERTEX}},
+               &PAParticle3DQuadRender::setRotateType) ||
+           readInto(render, key, {"common_direction"}, read, &PAParticle3DQuadRender::setCommonDirection) ||
+           readInto(render, key, {"common_up_vector"}, read, &PAParticle3DQuadRender::setCommonUpVector) ||
+           readInto(render, key, {"texture_coords_rows"}, read, &PAParticle3DQuadRender::setTextureCoordsRows) ||
+           readInto(render, key, {"texture_coords_columns"}, read, &PAParticle3DQuadRender::setTextureCoordsColumns);
 }
 
-void readBeam(PABeamRender* render, const std::string& key, const PropertyReader& read)
+bool readBeam(PABeamRender* render, const std::string& key, const PropertyReader& read)
 {
-    float real = 0.0f;
-    unsigned int count = 0;
-    bool flag = false;
-    std::string word;
-    if (PAScriptTranslator::isAny(key, {"update_interval", "beam_update_interval"})) {
-        if (read.real(&real)) {
-            render->setUpdateInterval(real);
-        }
-    } else if (key == "beam_deviation") {
-        if (read.real(&real)) {
-            render->setDeviation(real);
-        }
-    } else if (PAScriptTranslator::isAny(key, {"number_of_segments", "beam_number_segments"})) {
-        if (read.uint(&count)) {
-            render->setNumberOfSegments(count);
-        }
-    } else if (key == "beam_jump_segments") {
-        if (read.boolean(&flag)) {
-            render->setJump(flag);
-        }
-    } else if (key == "beam_texcoord_direction") {
-        if (read.string(&word)) {
-            if (word == "tcd_u") {
-                render->setTexCoordDirection(PABillboardChain::TCD_U);
-            } else if (word == "tcd_v") {
-                render->setTexCoordDirection(PABillboardChain::TCD_V);
-            }
-        }
-    } else if (PAScriptTranslator::isAny(key, {"use_vertex_colours", "beam_vertex_colours"})) {
-        if (read.boolean(&flag)) {
-            render->setUseVertexColours(flag);
-        }
-    } else if (PAScriptTranslator::isAny(key, {"max_elements", "beam_max_elements"})) {
-        if (read.uint(&count)) {
-            render->setMaxChainElements(count);
-        }
-    }
+    return readInto(render, key, {"update_interval", "beam_update_interval"}, read, &PABeamRender::setUpdateInterval) ||
+           readInto(render, key, {"beam_deviation"}, read, &PABeamRender::setDeviation) ||
+           readInto(render, key, {"number_of_segments", "beam_number_segments"}, read,
+                    &PABeamRender::setNumberOfSegments) ||
+           readInto(render, key, {"beam_jump_segments"}, read, &PABeamRender::setJump) ||
+           chooseInto(render, key, {"beam_texcoord_direction"}, read,
+                      {{"tcd_u", PABillboardChain::TCD_U}, {"tcd_v", PABillboardChain::TCD_V}},
+                      &PABeamRender::setTexCoordDirection) ||
+           readInto(render, key, {"use_vertex_colours", "beam_vertex_colours"}, read,
+                    &PABeamRender::setUseVertexColours) ||
+           readInto(render, key, {"max_elements", "beam_max_elements"}, read, &PABeamRender::setMaxChainElements);
 }
 
-void readRibbonTrail(PARibbonTrailRender* render, const std::string& key, const PropertyReader& read)
+bool readRibbonTrail(PARibbonTrailRender* render, const std::string& key, const PropertyReader& read)
 {
-    float real = 0.0f;
-    unsigned int count = 0;
-    bool flag = false;
-    Vec4 colour;
-    if (PAScriptTranslator::isAny(key, {"use_vertex_colours", "ribbontrail_vertex_colours"})) {
-        if (read.boolean(&flag)) {
-            render->setUseVertexColours(flag);
-        }
-    } else if (PAScriptTranslator::isAny(key, {"max_elements", "ribbontrail_max_elements"})) {
-        if (read.uint(&count)) {
-            render->setMaxChainElements(count);
-        }
-    } else if (key == "ribbontrail_length") {
-        if (read.real(&real)) {
-            render->setTrailLength(real);
-        }
-    } else if (key == "ribbontrail_width") {
-        if (read.real(&real)) {
-            render->setTrailWidth(real);
-        }
-    } else if (PAScriptTranslator::isAny(key, {"random_initial_colour", "ribbontrail_random_initial_colour"})) {
-        if (read.boolean(&flag)) {
-            render->setRandomInitialColour(flag);
-        }
-    } else if (PAScriptTranslator::isAny(key, {"initial_colour", "ribbontrail_initial_colour"})) {
-        if (read.colour(&colour)) {
-            render->setInitialColour(colour);
-        }
-    } else if (PAScriptTranslator::isAny(key, {"colour_change", "ribbontrail_colour_change"})) {
-        if (read.colour(&colour)) {
-            render->setColourChange(colour);
-        }
-    }
+    return readInto(render, key, {"use_vertex_colours", "ribbontrail_vertex_colours"}, read,
+                    &PARibbonTrailRender::setUseVertexColours) ||
+           readInto(render, key, {"max_elements", "ribbontrail_max_elements"}, read,
+                    &PARibbonTrailRender::setMaxChainElements) ||
+           readInto(render, key, {"ribbontrail_length"}, read, &PARibbonTrailRender::setTrailLength) ||
+           readInto(render, key, {"ribbontrail_width"}, read, &PARibbonTrailRender::setTrailWidth) ||
+           readInto(render, key, {"random_initial_colour", "ribbontrail_random_initial_colour"}, read,
+                    &PARibbonTrailRender::setRandomInitialColour) ||
+           readInto(render, key, {"initial_colour", "ribbontrail_initial_colour"}, read,
+                    &PARibbonTrailRender::setInitialColour) ||
+           readInto(render, key, {"colour_change", "ribbontrail_colour_change"}, read,
+                    &PARibbonTrailRender::setColourChange);
 }
 
 // "sphere.mesh" names the model "sphere.f3b"; a name without a dot gives

@@ -1,6 +1,7 @@
 // What the effect's components (emitters, affectors, renders) share without
-// state: their create()'s naming, a whole turn, the two uniform draws their rules use, and the owned
-// dynamic attributes they hold, make, replace and copy.
+// state: their create()'s naming, their copies' settings, a whole turn, the
+// two uniform draws their rules use, and the owned dynamic attributes they
+// hold, make, replace and copy.
 #pragma once
 
 #include <cstdlib>
@@ -33,6 +34,26 @@ Component* copyOf(Component* original)
         original->copyInto(copy);
     }
     return copy;
+}
+
+// Gives to, a component of from's own type, from's values of the listed
+// members: what a copyInto adds after its base class has copied its own.
+template <class Component, class Target, class... Members>
+void copyMembers(const Component* from, Target* to, Members... members)
+{
+    auto* target = static_cast<Component*>(to);
+    ((target->*members = from->*members), ...);
+}
+
+// A setting kept in slot and handed on through set to target, when there
+// is one to take it.
+template <class T, class Target, class Arg>
+void keepAndForward(T& slot, const T& value, Target* target, void (Target::*set)(Arg))
+{
+    slot = value;
+    if (target) {
+        (target->*set)(value);
+    }
 }
 
 // A whole turn in radians, for the rules that run along a circle or a wave.

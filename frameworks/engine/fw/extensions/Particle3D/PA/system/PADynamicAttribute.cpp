@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "base/RandomHelper.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 
 namespace fw {
 
@@ -121,9 +122,8 @@ void PADynamicAttributeCurved::copyInto(PADynamicAttribute* target)
     if (!curved || curved == this) {
         return;
     }
-    curved->_interpolation = _interpolation;
-    curved->_spline = _spline;
-    curved->_range = _range;
+    pa_component::copyMembers(this, curved, &PADynamicAttributeCurved::_interpolation,
+                              &PADynamicAttributeCurved::_spline, &PADynamicAttributeCurved::_range);
     curved->_controlPoints.insert(curved->_controlPoints.end(), _controlPoints.begin(), _controlPoints.end());
     curved->processControlPoints();
 }
@@ -155,11 +155,9 @@ float PADynamicAttributeOscillate::getValue(float x)
 void PADynamicAttributeOscillate::copyInto(PADynamicAttribute* target)
 {
     if (auto* oscillate = sameKind<PADynamicAttributeOscillate>(this, target)) {
-        oscillate->_oscillation = _oscillation;
-        oscillate->_frequency = _frequency;
-        oscillate->_phase = _phase;
-        oscillate->_base = _base;
-        oscillate->_amplitude = _amplitude;
+        pa_component::copyMembers(this, oscillate, &PADynamicAttributeOscillate::_oscillation,
+                                  &PADynamicAttributeOscillate::_frequency, &PADynamicAttributeOscillate::_phase,
+                                  &PADynamicAttributeOscillate::_base, &PADynamicAttributeOscillate::_amplitude);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
 #include "extensions/Particle3D/PA/script/PAScriptCompiler.h"
 #include "extensions/Particle3D/PA/script/PATranslateManager.h"
+#include "extensions/Particle3D/PA/system/PAComponentSupport.h"
 #include "extensions/Particle3D/PA/system/PAListener.h"
 #include "extensions/Particle3D/ParticleParts.h"
 #include "math/Mat4.h"
@@ -700,10 +701,8 @@ void PAParticleSystem3D::copyAttributesTo(PAParticleSystem3D* system)
     if (PARender* render = getPARender()) {
         system->setRender(render->clone());
     }
-    system->_particleQuota = _particleQuota;
-    system->_blendFunc = _blendFunc;
-    system->_keepLocal = _keepLocal;
-    system->_isEnabled = _isEnabled;
+    pa_component::copyMembers(this, system, &PAParticleSystem3D::_particleQuota, &PAParticleSystem3D::_blendFunc,
+                              &PAParticleSystem3D::_keepLocal, &PAParticleSystem3D::_isEnabled);
 
     eachAffector(_affectors, [system](PAAffector* affector) {
         PAAffector* copy = PAAffectorRegistry::getInstance()->createAffector(affector->getAffectorType());
@@ -733,15 +732,11 @@ void PAParticleSystem3D::copyAttributesTo(PAParticleSystem3D* system)
     system->_emittedEmitterQuota = _emittedEmitterQuota;
     system->_emittedSystemQuota = _emittedSystemQuota;
     system->_isPrepared = false;
-    system->_particleSystemScaleVelocity = _particleSystemScaleVelocity;
-    system->_defaultWidth = _defaultWidth;
-    system->_defaultHeight = _defaultHeight;
-    system->_defaultDepth = _defaultDepth;
-    system->_maxVelocity = _maxVelocity;
-    system->_maxVelocityInForce = _maxVelocityInForce;
-    system->_materialName = _materialName;
-    system->_isMarkedForEmission = _isMarkedForEmission;
-    system->_parentParticleSystem = _parentParticleSystem;
+    pa_component::copyMembers(this, system, &PAParticleSystem3D::_particleSystemScaleVelocity,
+                              &PAParticleSystem3D::_defaultWidth, &PAParticleSystem3D::_defaultHeight,
+                              &PAParticleSystem3D::_defaultDepth, &PAParticleSystem3D::_maxVelocity,
+                              &PAParticleSystem3D::_maxVelocityInForce, &PAParticleSystem3D::_materialName,
+                              &PAParticleSystem3D::_isMarkedForEmission, &PAParticleSystem3D::_parentParticleSystem);
 }
 
 // ---- derived transform ----

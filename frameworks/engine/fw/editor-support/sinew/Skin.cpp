@@ -8,9 +8,7 @@ namespace sinew {
 
 snSkin* snSkin_create(const char* name)
 {
-    snSkin* self = SN_NEW(snSkin);
-    self->name = snString_copy(name);
-    return self;
+    return snNamedRecord_create<snSkin>(name);
 }
 
 void snSkin_dispose(snSkin* self)

@@ -51,4 +51,17 @@ T* snNamedRecord_create(const char* name)
     return self;
 }
 
+// Frees a list of records linked through `next`, each once `release(record)`
+// has freed what the record owns.
+template <class T, class Release>
+void snList_dispose(T* head, Release release)
+{
+    while (head) {
+        T* next = head->next;
+        release(head);
+        SN_FREE(head);
+        head = next;
+    }
+}
+
 } // namespace sinew

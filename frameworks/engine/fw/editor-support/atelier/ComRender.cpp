@@ -12,6 +12,7 @@
 #include "2d/tilemaps/TMXTiledMap.h"
 #include "base/Data.h"
 #include "base/ObjectFactory.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "editor-support/atelier/armature/Armature.h"
@@ -179,16 +180,9 @@ fw::Node* armatureFromJson(const std::string& filePath, const RenderEntry& entry
 
 fw::Node* armatureFromBinary(const std::string& filePath, const RenderEntry& entry)
 {
-    const fw::Data bytes = fw::FileUtils::getInstance()->getDataFromFile(filePath);
-    if (bytes.isNull()) {
-        return nullptr;
-    }
     AtelierLoader loader;
-    if (!loader.readAtelierBinBuff(bytes.getBytes(), static_cast<size_t>(bytes.getSize()))) {
-        return nullptr;
-    }
-    stExpAtelierNode* root = loader.getRootNode();
-    if (root->getType(&loader) != stExpAtelierNode::kObject || root->getChildNum() <= 0) {
+    stExpAtelierNode* root = loader.readObjectFile(filePath);
+    if (!root) {
         return nullptr;
     }
     fw::Node* made = nullptr;
@@ -309,13 +303,7 @@ ComRender::~ComRender()
 
 void ComRender::setNode(fw::Node* node)
 {
-    if (node) {
-        node->retain();
-    }
-    if (_render) {
-        _render->release();
-    }
-    _render = node;
+    fw::assignRetained(_render, node);
 }
 
 void ComRender::attachToOwner()

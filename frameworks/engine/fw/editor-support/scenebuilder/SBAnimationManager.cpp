@@ -12,6 +12,7 @@
 #include "2d/actions/ActionEase.h"
 #include "2d/actions/ActionInterval.h"
 #include "2d/actions/ActionTransform.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "editor-support/scenebuilder/SBAnimationManagerDelegate.h"
@@ -266,13 +267,7 @@ void SBAnimationManager::setDelegate(SBAnimationManagerDelegate* delegate)
 
 void SBAnimationManager::setAnimationCompletedCallback(fw::Ref* target, SEL_CallFunc callback)
 {
-    if (target != nullptr) {
-        target->retain();
-    }
-    if (_completionTarget != nullptr) {
-        _completionTarget->release();
-    }
-    _completionTarget = target;
+    fw::assignRetained(_completionTarget, target);
     _completionCallback = callback;
 }
 

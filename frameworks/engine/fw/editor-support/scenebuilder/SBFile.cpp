@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 
 namespace scenebuilder {
@@ -20,16 +21,7 @@ SBFile::~SBFile()
 
 void SBFile::setEmbeddedNode(fw::Node* embeddedNode)
 {
-    if (embeddedNode == _embeddedNode) {
-        return;
-    }
-    if (embeddedNode != nullptr) {
-        embeddedNode->retain();
-    }
-    if (_embeddedNode != nullptr) {
-        _embeddedNode->release();
-    }
-    _embeddedNode = embeddedNode;
+    fw::assignRetained(_embeddedNode, embeddedNode);
 }
 
 } // namespace scenebuilder

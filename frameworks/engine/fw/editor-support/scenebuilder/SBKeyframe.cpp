@@ -1,5 +1,6 @@
 #include "editor-support/scenebuilder/SBKeyframe.h"
 
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 
 #include <new>
@@ -20,13 +21,7 @@ SBKeyframe::~SBKeyframe()
 
 void SBKeyframe::setObject(fw::Ref* object)
 {
-    if (object != nullptr) {
-        object->retain();
-    }
-    if (_object != nullptr) {
-        _object->release();
-    }
-    _object = object;
+    fw::assignRetained(_object, object);
 }
 
 } // namespace scenebuilder

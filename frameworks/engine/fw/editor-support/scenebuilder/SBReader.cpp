@@ -9,6 +9,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/fwLog.h"
 #include "editor-support/scenebuilder/NodeLoader.h"
 #include "editor-support/scenebuilder/NodeLoaderLibrary.h"
@@ -121,24 +122,12 @@ SBReader::~SBReader()
 
 void SBReader::setAnimationManager(SBAnimationManager* manager)
 {
-    if (manager != nullptr) {
-        manager->retain();
-    }
-    if (_animationManager != nullptr) {
-        _animationManager->release();
-    }
-    _animationManager = manager;
+    fw::assignRetained(_animationManager, manager);
 }
 
 void SBReader::setOwner(fw::Ref* owner)
 {
-    if (owner != nullptr) {
-        owner->retain();
-    }
-    if (_owner != nullptr) {
-        _owner->release();
-    }
-    _owner = owner;
+    fw::assignRetained(_owner, owner);
 }
 
 const std::set<std::string>& SBReader::getAnimatedPropertyNames() const
@@ -456,29 +445,39 @@ bool SBReader::readSequenceList()
     return !_failed;
 }
 
-bool SBReader::readCallbackKeyframesForSeq(SBSequence* sequence)
+template <class ReadValue>
+SBSequenceProperty* SBReader::readValueChannel(ReadValue readValue)
 {
     const uint32_t count = static_cast<uint32_t>(readInt(false));
     if (count == 0 || _failed) {
-        return true;
+        return nullptr;
     }
     SBSequenceProperty* channel = SBSequenceProperty::create();
     for (uint32_t i = 0; i < count && !_failed; ++i) {
         const float time = readFloat();
-        const std::string name = readIndexedString();
-        const int kind = readInt(false);
+        fw::Value value = readValue();
         if (_failed) {
             break;
         }
         SBKeyframe* keyframe = SBKeyframe::create();
         keyframe->setTime(time);
-        keyframe->setValue(fw::Value(fw::ValueVector{fw::Value(name), fw::Value(kind)}));
-        if (_scriptControlled) {
-            _animationManager->getKeyframeCallbacks().push_back(fw::Value(std::to_string(kind) + ":" + name));
-        }
+        keyframe->setValue(std::move(value));
         channel->getKeyframes().pushBack(keyframe);
     }
-    if (sequence != nullptr) {
+    return channel;
+}
+
+bool SBReader::readCallbackKeyframesForSeq(SBSequence* sequence)
+{
+    SBSequenceProperty* channel = readValueChannel([this] {
+        const std::string name = readIndexedString();
+        const int kind = readInt(false);
+        if (_scriptControlled && !_failed) {
+            _animationManager->getKeyframeCallbacks().push_back(fw::Value(std::to_string(kind) + ":" + name));
+        }
+        return fw::Value(fw::ValueVector{fw::Value(name), fw::Value(kind)});
+    });
+    if (channel != nullptr && sequence != nullptr) {
         sequence->setCallbackChannel(channel);
     }
     return true;
@@ -486,28 +485,15 @@ bool SBReader::readCallbackKeyframesForSeq(SBSequence* sequence)
 
 bool SBReader::readSoundKeyframesForSeq(SBSequence* sequence)
 {
-    const uint32_t count = static_cast<uint32_t>(readInt(false));
-    if (count == 0 || _failed) {
-        return true;
-    }
-    SBSequenceProperty* channel = SBSequenceProperty::create();
-    for (uint32_t i = 0; i < count && !_failed; ++i) {
-        const float time = readFloat();
+    SBSequenceProperty* channel = readValueChannel([this] {
         // A sound outside the game's folders is kept as no sound.
         const std::string file = fw::referencedFileName("SBReader", readIndexedString());
         const float pitch = readFloat();
         const float pan = readFloat();
         const float gain = readFloat();
-        if (_failed) {
-            break;
-        }
-        SBKeyframe* keyframe = SBKeyframe::create();
-        keyframe->setTime(time);
-        keyframe->setValue(
-            fw::Value(fw::ValueVector{fw::Value(file), fw::Value(pitch), fw::Value(pan), fw::Value(gain)}));
-        channel->getKeyframes().pushBack(keyframe);
-    }
-    if (sequence != nullptr) {
+        return fw::Value(fw::ValueVector{fw::Value(file), fw::Value(pitch), fw::Value(pan), fw::Value(gain)});
+    });
+    if (channel != nullptr && sequence != nullptr) {
         sequence->setSoundChannel(channel);
     }
     return true;

@@ -109,6 +109,10 @@ public:
     std::string readIndexedString();
 
     // Read one sequence's channel from the current position; true.
+    // A count of keyframes, then each one's time and the value `readValue`
+    // reads; null for none. A read that runs out keeps the frames before it.
+    template <class ReadValue>
+    SBSequenceProperty* readValueChannel(ReadValue readValue);
     bool readCallbackKeyframesForSeq(SBSequence* sequence);
     bool readSoundKeyframesForSeq(SBSequence* sequence);
 

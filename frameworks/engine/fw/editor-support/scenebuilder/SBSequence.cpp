@@ -2,25 +2,11 @@
 
 #include <new>
 
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "editor-support/scenebuilder/SBSequenceProperty.h"
 
 namespace scenebuilder {
-
-namespace {
-
-void replaceRetained(SBSequenceProperty*& slot, SBSequenceProperty* channel)
-{
-    if (channel != nullptr) {
-        channel->retain();
-    }
-    if (slot != nullptr) {
-        slot->release();
-    }
-    slot = channel;
-}
-
-} // namespace
 
 SBSequence* SBSequence::create()
 {
@@ -29,18 +15,18 @@ SBSequence* SBSequence::create()
 
 SBSequence::~SBSequence()
 {
-    replaceRetained(_callbackChannel, nullptr);
-    replaceRetained(_soundChannel, nullptr);
+    setCallbackChannel(nullptr);
+    setSoundChannel(nullptr);
 }
 
 void SBSequence::setCallbackChannel(SBSequenceProperty* channel)
 {
-    replaceRetained(_callbackChannel, channel);
+    fw::assignRetained(_callbackChannel, channel);
 }
 
 void SBSequence::setSoundChannel(SBSequenceProperty* channel)
 {
-    replaceRetained(_soundChannel, channel);
+    fw::assignRetained(_soundChannel, channel);
 }
 
 } // namespace scenebuilder

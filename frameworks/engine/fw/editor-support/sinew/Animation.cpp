@@ -20,8 +20,7 @@ void snTimeline_dispose(snTimeline* self)
 
 snAnimation* snAnimation_create(const char* name, int timelinesCount)
 {
-    snAnimation* self = SN_NEW(snAnimation);
-    self->name = snString_copy(name);
+    snAnimation* self = snNamedRecord_create<snAnimation>(name);
     self->timelinesCount = timelinesCount > 0 ? timelinesCount : 0;
     self->timelines = SN_CALLOC(snTimeline*, self->timelinesCount);
     return self;

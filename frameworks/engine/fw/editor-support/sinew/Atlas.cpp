@@ -374,23 +374,15 @@ snAtlas* snAtlas_createFromFile(const char* path, void* rendererObject)
 
 void snAtlas_dispose(snAtlas* self)
 {
-    snAtlasPage* page = self->pages;
-    while (page) {
-        snAtlasPage* next = page->next;
+    snList_dispose(self->pages, [](snAtlasPage* page) {
         _spAtlasPage_disposeTexture(page);
         SN_FREE(page->name);
-        SN_FREE(page);
-        page = next;
-    }
-    snAtlasRegion* region = self->regions;
-    while (region) {
-        snAtlasRegion* next = region->next;
+    });
+    snList_dispose(self->regions, [](snAtlasRegion* region) {
         SN_FREE(region->name);
         SN_FREE(region->splits);
         SN_FREE(region->pads);
-        SN_FREE(region);
-        region = next;
-    }
+    });
     SN_FREE(self);
 }
 

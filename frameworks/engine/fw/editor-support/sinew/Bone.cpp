@@ -177,4 +177,31 @@ void snBone_localToWorld(const snBone* self, float localX, float localY, float* 
     *worldY = localX * self->c + localY * self->d + self->worldY;
 }
 
+float snBone_wrapRadians(float radians)
+{
+    constexpr float kHalfTurn = 3.1415927f;
+    constexpr float kTurn = 6.2831855f;
+    if (radians > kHalfTurn) {
+        radians -= kTurn;
+    } else if (radians < -kHalfTurn) {
+        radians += kTurn;
+    }
+    return radians;
+}
+
+void snBone_rotateWorld(snBone* self, float radians, float mix)
+{
+    const float r = snBone_wrapRadians(radians) * mix;
+    const float cosine = std::cos(r);
+    const float sine = std::sin(r);
+    const float a = self->a;
+    const float b = self->b;
+    const float c = self->c;
+    const float d = self->d;
+    self->a = cosine * a - sine * c;
+    self->b = cosine * b - sine * d;
+    self->c = sine * a + cosine * c;
+    self->d = sine * b + cosine * d;
+}
+
 } // namespace sinew

@@ -30,5 +30,10 @@ void snBone_updateWorldTransform(snBone* self);
 void snBone_updateWorldTransformWith(snBone* self, float x, float y, float rotation, float scaleX, float scaleY,
                                      float shearX, float shearY);
 void snBone_localToWorld(const snBone* self, float localX, float localY, float* worldX, float* worldY);
+// An angle in radians brought toward [-pi, pi] by one turn either way: the
+// difference of two angles needs no more.
+float snBone_wrapRadians(float radians);
+// Turns the bone's world axes by `mix` of `radians`, the angle wrapped first.
+void snBone_rotateWorld(snBone* self, float radians, float mix);
 
 } // namespace sinew

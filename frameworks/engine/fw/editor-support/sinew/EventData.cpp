@@ -6,9 +6,7 @@ namespace sinew {
 
 snEventData* snEventData_create(const char* name)
 {
-    snEventData* self = SN_NEW(snEventData);
-    self->name = snString_copy(name);
-    return self;
+    return snNamedRecord_create<snEventData>(name);
 }
 
 void snEventData_dispose(snEventData* self)

@@ -38,3 +38,30 @@ char* snError_compose(const char* head, const char* detail);
 #define SN_MALLOC(TYPE, COUNT)                                                                                         \
     static_cast<TYPE*>(::sinew::_malloc(static_cast<size_t>(COUNT) * sizeof(TYPE), __FILE__, __LINE__))
 #define SN_FREE(POINTER) ::sinew::_free(const_cast<void*>(static_cast<const void*>(POINTER)))
+
+namespace sinew {
+
+// A zeroed record of `T` owning a copy of `name` (null stays null): how each
+// named data record's create begins.
+template <class T>
+T* snNamedRecord_create(const char* name)
+{
+    T* self = SN_NEW(T);
+    self->name = snString_copy(name);
+    return self;
+}
+
+// Frees a list of records linked through `next`, each once `release(record)`
+// has freed what the record owns.
+template <class T, class Release>
+void snList_dispose(T* head, Release release)
+{
+    while (head) {
+        T* next = head->next;
+        release(head);
+        SN_FREE(head);
+        head = next;
+    }
+}
+
+} // namespace sinew

@@ -6,8 +6,7 @@ namespace sinew {
 
 snIkConstraintData* snIkConstraintData_create(const char* name)
 {
-    snIkConstraintData* self = SN_NEW(snIkConstraintData);
-    self->name = snString_copy(name);
+    snIkConstraintData* self = snNamedRecord_create<snIkConstraintData>(name);
     self->bendDirection = 1;
     self->mix = 1;
     return self;

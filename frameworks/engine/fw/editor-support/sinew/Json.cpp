@@ -308,14 +308,11 @@ void Json_dispose(Json* json)
 {
     // Siblings are freed in a loop and children by recursion, which the
     // depth limit bounds.
-    while (json) {
-        Json* next = json->next;
-        Json_dispose(json->child);
-        SN_FREE(json->valueString);
-        SN_FREE(json->name);
-        SN_FREE(json);
-        json = next;
-    }
+    snList_dispose(json, [](Json* item) {
+        Json_dispose(item->child);
+        SN_FREE(item->valueString);
+        SN_FREE(item->name);
+    });
 }
 
 Json* Json_getItem(Json* object, const char* name)

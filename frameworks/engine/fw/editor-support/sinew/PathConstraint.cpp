@@ -10,8 +10,6 @@ namespace sinew {
 namespace {
 
 constexpr float kDegRad = 0.017453292f;
-constexpr float kPi = 3.1415927f;
-constexpr float kPi2 = 6.2831855f;
 constexpr int kNone = -1;
 constexpr int kBefore = -2;
 constexpr int kAfter = -3;
@@ -247,9 +245,7 @@ void snPathConstraint_apply(snPathConstraint* self)
         boneY = y;
         if (rotateMix > 0) {
             const float a = bone->a;
-            const float b = bone->b;
             const float c = bone->c;
-            const float d = bone->d;
             float r = 0;
             if (tangents) {
                 r = positions[p - 1];
@@ -264,18 +260,7 @@ void snPathConstraint_apply(snPathConstraint* self)
                 boneX += (length * (std::cos(r) * a - std::sin(r) * c) - dx) * rotateMix;
                 boneY += (length * (std::sin(r) * a + std::cos(r) * c) - dy) * rotateMix;
             }
-            if (r > kPi) {
-                r -= kPi2;
-            } else if (r < -kPi) {
-                r += kPi2;
-            }
-            r *= rotateMix;
-            const float cosine = std::cos(r);
-            const float sine = std::sin(r);
-            bone->a = cosine * a - sine * c;
-            bone->b = cosine * b - sine * d;
-            bone->c = sine * a + cosine * c;
-            bone->d = sine * b + cosine * d;
+            snBone_rotateWorld(bone, r, rotateMix);
         }
     }
 }

@@ -6,9 +6,7 @@ namespace sinew {
 
 snPathConstraintData* snPathConstraintData_create(const char* name)
 {
-    snPathConstraintData* self = SN_NEW(snPathConstraintData);
-    self->name = snString_copy(name);
-    return self;
+    return snNamedRecord_create<snPathConstraintData>(name);
 }
 
 void snPathConstraintData_dispose(snPathConstraintData* self)

@@ -10,21 +10,17 @@
 namespace sinew {
 
 namespace {
-SkeletonBatch* instance = nullptr;
+fw::LazyInstance<SkeletonBatch> instance;
 }
 
 SkeletonBatch* SkeletonBatch::getInstance()
 {
-    if (!instance) {
-        instance = new SkeletonBatch();
-    }
-    return instance;
+    return instance.get();
 }
 
 void SkeletonBatch::destroyInstance()
 {
-    delete instance;
-    instance = nullptr;
+    instance.destroy();
 }
 
 SkeletonBatch::Command::Command()

@@ -3,6 +3,7 @@
 // after every drawn frame, so a steady frame reuses them all.
 #pragma once
 
+#include "base/LazyInstance.h"
 #include "renderer/TrianglesCommand.h"
 
 namespace fw {
@@ -14,6 +15,8 @@ class Renderer;
 namespace sinew {
 
 class SkeletonBatch {
+    friend class fw::LazyInstance<SkeletonBatch>;
+
 public:
     static SkeletonBatch* getInstance();
     // Tests and tools only: the next getInstance makes a new batch.

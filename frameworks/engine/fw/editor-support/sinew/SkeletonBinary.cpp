@@ -1,7 +1,6 @@
 #include "SkeletonBinary.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "Animation.h"
@@ -12,6 +11,7 @@
 #include "MeshAttachment.h"
 #include "PathAttachment.h"
 #include "RegionAttachment.h"
+#include "SkeletonReaderSupport.h"
 
 namespace sinew {
 
@@ -645,18 +645,7 @@ bool BinaryReader::readAttachment(snSkin* skin, int slotIndex, const char* key, 
 
 void BinaryReader::queueLinkedMesh(char* parent, char* skin, int slotIndex, snMeshAttachment* mesh)
 {
-    if (_binary->linkedMeshCount == _binary->linkedMeshCapacity) {
-        const int capacity = _binary->linkedMeshCapacity < 8 ? 8 : _binary->linkedMeshCapacity * 2;
-        snLinkedMeshEntry* grown = SN_MALLOC(snLinkedMeshEntry, capacity);
-        if (_binary->linkedMeshCount > 0) {
-            std::memcpy(grown, _binary->linkedMeshes,
-                        sizeof(snLinkedMeshEntry) * static_cast<size_t>(_binary->linkedMeshCount));
-        }
-        SN_FREE(_binary->linkedMeshes);
-        _binary->linkedMeshes = grown;
-        _binary->linkedMeshCapacity = capacity;
-    }
-    _binary->linkedMeshes[_binary->linkedMeshCount++] = snLinkedMeshEntry{parent, skin, slotIndex, mesh};
+    snSkeletonReader_queueLinkedMesh(_binary, snLinkedMeshEntry{parent, skin, slotIndex, mesh});
 }
 
 bool BinaryReader::readVertices(snVertexAttachment* attachment, int vertexCount)
@@ -710,22 +699,8 @@ bool BinaryReader::readVertices(snVertexAttachment* attachment, int vertexCount)
 
 bool BinaryReader::resolveLinkedMeshes()
 {
-    for (int i = 0; i < _binary->linkedMeshCount; ++i) {
-        const snLinkedMeshEntry& entry = _binary->linkedMeshes[i];
-        snSkin* skin = entry.skin ? snSkeletonData_findSkin(_data, entry.skin) : _data->defaultSkin;
-        if (!skin) {
-            return fail("Skin not found: ", entry.skin);
-        }
-        snAttachment* parent = snSkin_getAttachment(skin, entry.slotIndex, entry.parent);
-        if (!parent || parent->type != SN_ATTACHMENT_MESH || reinterpret_cast<snMeshAttachment*>(parent)->parentMesh ||
-            !reinterpret_cast<snMeshAttachment*>(parent)->regionUVs) {
-            return fail("Parent mesh not found: ", entry.parent);
-        }
-        snMeshAttachment_setParentMesh(entry.mesh, reinterpret_cast<snMeshAttachment*>(parent));
-        snMeshAttachment_updateUVs(entry.mesh);
-        snAttachmentLoader_configureAttachment(_binary->attachmentLoader, &entry.mesh->super.super);
-    }
-    return true;
+    return snSkeletonReader_resolveLinkedMeshes(
+        _binary, _data, [this](const char* head, const char* detail) { return fail(head, detail); });
 }
 
 bool BinaryReader::readEvents()
@@ -1103,10 +1078,7 @@ bool BinaryReader::readAnimation(char* animationName)
 
 snSkeletonBinary* snSkeletonBinary_create(snAttachmentLoader* attachmentLoader)
 {
-    snSkeletonBinary* self = SN_NEW(snSkeletonBinary);
-    self->scale = 1;
-    self->attachmentLoader = attachmentLoader;
-    return self;
+    return snSkeletonReader_create<snSkeletonBinary>(attachmentLoader);
 }
 
 namespace {
@@ -1148,21 +1120,9 @@ snSkeletonData* snSkeletonBinary_readSkeletonData(snSkeletonBinary* self, const 
 
 snSkeletonData* snSkeletonBinary_readSkeletonDataFile(snSkeletonBinary* self, const char* path)
 {
-    int length = 0;
-    char* bytes = _spUtil_readFile(path, &length);
-    if (!bytes || length == 0) {
-        SN_FREE(bytes);
-        SN_FREE(self->error);
-        self->error = nullptr;
-        char message[256];
-        std::snprintf(message, sizeof message, "Unable to read skeleton file: %s", path);
-        self->error = snString_copy(message);
-        return nullptr;
-    }
-    snSkeletonData* data =
-        snSkeletonBinary_readSkeletonData(self, reinterpret_cast<const unsigned char*>(bytes), length);
-    SN_FREE(bytes);
-    return data;
+    return snSkeletonReader_readFile(self, path, [self](const char* bytes, int length) {
+        return snSkeletonBinary_readSkeletonData(self, reinterpret_cast<const unsigned char*>(bytes), length);
+    });
 }
 
 } // namespace sinew

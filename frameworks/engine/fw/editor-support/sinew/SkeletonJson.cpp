@@ -1,6 +1,7 @@
 #include "SkeletonJson.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "Json.h"
 #include "PathAttachment.h"
 #include "RegionAttachment.h"
+#include "SkeletonReaderSupport.h"
 #include "platform/TextCodec.h"
 
 namespace sinew {
@@ -71,6 +73,25 @@ T** allocArray(int count)
 void readCurve(Json* frame, snCurveTimeline* timeline, int frameIndex);
 int listsIn(Json* map);
 
+// A number of a record read from its JSON key, `otherwise` when absent; a
+// length or position is scaled as it is read.
+template <class T>
+struct FloatField {
+    const char* key;
+    float T::*member;
+    float otherwise;
+    bool scaled;
+};
+
+template <class T, std::size_t N>
+void readFloats(Json* map, T* record, const FloatField<T> (&fields)[N], float scale)
+{
+    for (const FloatField<T>& field : fields) {
+        const float value = Json_getFloat(map, field.key, field.otherwise);
+        record->*field.member = field.scaled ? value * scale : value;
+    }
+}
+
 // A bone's, slot's or constraint's name. One that is missing, or is not
 // text (a number, say), is the empty one: the bone index and the lookups by
 // name read it as text.
@@ -103,6 +124,11 @@ private:
     bool readConstraints(Json* root, const char* key, Data*** constraints, int* count, Data* (*create)(const char*),
                          const char* boneHead, Target* (JsonReader::*find)(const char*) const, const char* targetHead,
                          ReadValues readValues);
+    // Each named member of the root's list under `key` (none when the list
+    // is absent), after a fresh array for all of them: one without a name
+    // is refused as `unnamed`, and `readOne(map)` false stops the read.
+    template <class T, class ReadOne>
+    bool readNamedEntries(Json* root, const char* key, T*** array, const char* unnamed, ReadOne readOne);
     bool readSkins(Json* root);
     bool readAttachment(snSkin* skin, int slotIndex, Json* map);
     bool readVertices(Json* map, snVertexAttachment* attachment, int verticesLength);
@@ -147,22 +173,9 @@ private:
 bool JsonReader::readAll(Json* root)
 {
     return readSkeleton(root) && readBones(root) && readSlots(root) && readIk(root) && readTransform(root) &&
-           readPath(root) && readSkins(root) && resolveLinkedMeshes() && readEvents(root) && [&] {
-               Json* animations = container(root, "animations");
-               if (!animations) {
-                   return true;
-               }
-               _data->animations = allocArray<snAnimation>(animations->size);
-               for (Json* map = animations->child; map; map = map->next) {
-                   if (!map->name) {
-                       return fail("Invalid skeleton JSON: ", "an animation without a name");
-                   }
-                   if (!readAnimation(map)) {
-                       return false;
-                   }
-               }
-               return true;
-           }();
+           readPath(root) && readSkins(root) && resolveLinkedMeshes() && readEvents(root) &&
+           readNamedEntries(root, "animations", &_data->animations, "an animation without a name",
+                            [this](Json* map) { return readAnimation(map); });
 }
 
 bool JsonReader::readSkeleton(Json* root)
@@ -205,14 +218,17 @@ bool JsonReader::readBones(Json* root)
         snBoneData* bone = snBoneData_create(_data->bonesCount, name, parent);
         _boneIndex.emplace(bone->name, _data->bonesCount);
         _data->bones[_data->bonesCount++] = bone;
-        bone->length = Json_getFloat(map, "length", 0) * _scale;
-        bone->x = Json_getFloat(map, "x", 0) * _scale;
-        bone->y = Json_getFloat(map, "y", 0) * _scale;
-        bone->rotation = Json_getFloat(map, "rotation", 0);
-        bone->scaleX = Json_getFloat(map, "scaleX", 1);
-        bone->scaleY = Json_getFloat(map, "scaleY", 1);
-        bone->shearX = Json_getFloat(map, "shearX", 0);
-        bone->shearY = Json_getFloat(map, "shearY", 0);
+        static const FloatField<snBoneData> kBoneFloats[] = {
+            {"length", &snBoneData::length, 0, true},
+            {"x", &snBoneData::x, 0, true},
+            {"y", &snBoneData::y, 0, true},
+            {"rotation", &snBoneData::rotation, 0, false},
+            {"scaleX", &snBoneData::scaleX, 1, false},
+            {"scaleY", &snBoneData::scaleY, 1, false},
+            {"shearX", &snBoneData::shearX, 0, false},
+            {"shearY", &snBoneData::shearY, 0, false},
+        };
+        readFloats(map, bone, kBoneFloats, _scale);
         bone->inheritRotation = Json_getInt(map, "inheritRotation", 1);
         bone->inheritScale = Json_getInt(map, "inheritScale", 1);
     }
@@ -317,16 +333,19 @@ bool JsonReader::readTransform(Json* root)
     return readConstraints(root, "transform", &_data->transformConstraints, &_data->transformConstraintsCount,
                            snTransformConstraintData_create, "Transform bone not found: ", &JsonReader::findBone,
                            "Target bone not found: ", [this](Json* map, snTransformConstraintData* c) {
-                               c->offsetRotation = Json_getFloat(map, "rotation", 0);
-                               c->offsetX = Json_getFloat(map, "x", 0) * _scale;
-                               c->offsetY = Json_getFloat(map, "y", 0) * _scale;
-                               c->offsetScaleX = Json_getFloat(map, "scaleX", 0);
-                               c->offsetScaleY = Json_getFloat(map, "scaleY", 0);
-                               c->offsetShearY = Json_getFloat(map, "shearY", 0);
-                               c->rotateMix = Json_getFloat(map, "rotateMix", 1);
-                               c->translateMix = Json_getFloat(map, "translateMix", 1);
-                               c->scaleMix = Json_getFloat(map, "scaleMix", 1);
-                               c->shearMix = Json_getFloat(map, "shearMix", 1);
+                               static const FloatField<snTransformConstraintData> kTransformFloats[] = {
+                                   {"rotation", &snTransformConstraintData::offsetRotation, 0, false},
+                                   {"x", &snTransformConstraintData::offsetX, 0, true},
+                                   {"y", &snTransformConstraintData::offsetY, 0, true},
+                                   {"scaleX", &snTransformConstraintData::offsetScaleX, 0, false},
+                                   {"scaleY", &snTransformConstraintData::offsetScaleY, 0, false},
+                                   {"shearY", &snTransformConstraintData::offsetShearY, 0, false},
+                                   {"rotateMix", &snTransformConstraintData::rotateMix, 1, false},
+                                   {"translateMix", &snTransformConstraintData::translateMix, 1, false},
+                                   {"scaleMix", &snTransformConstraintData::scaleMix, 1, false},
+                                   {"shearMix", &snTransformConstraintData::shearMix, 1, false},
+                               };
+                               readFloats(map, c, kTransformFloats, _scale);
                            });
 }
 
@@ -371,17 +390,28 @@ bool JsonReader::readPath(Json* root)
         });
 }
 
-bool JsonReader::readSkins(Json* root)
+template <class T, class ReadOne>
+bool JsonReader::readNamedEntries(Json* root, const char* key, T*** array, const char* unnamed, ReadOne readOne)
 {
-    Json* skins = container(root, "skins");
-    if (!skins) {
+    Json* list = container(root, key);
+    if (!list) {
         return true;
     }
-    _data->skins = allocArray<snSkin>(skins->size);
-    for (Json* skinMap = skins->child; skinMap; skinMap = skinMap->next) {
-        if (!skinMap->name) {
-            return fail("Invalid skeleton JSON: ", "a skin without a name");
+    *array = allocArray<T>(list->size);
+    for (Json* map = list->child; map; map = map->next) {
+        if (!map->name) {
+            return fail("Invalid skeleton JSON: ", unnamed);
         }
+        if (!readOne(map)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JsonReader::readSkins(Json* root)
+{
+    return readNamedEntries(root, "skins", &_data->skins, "a skin without a name", [this](Json* skinMap) {
         snSkin* skin = snSkin_create(skinMap->name);
         _data->skins[_data->skinsCount++] = skin;
         if (std::strcmp(skinMap->name, "default") == 0) {
@@ -395,24 +425,13 @@ bool JsonReader::readSkins(Json* root)
                 }
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool JsonReader::queueLinkedMesh(const char* parent, const char* skin, int slotIndex, snMeshAttachment* mesh)
 {
-    if (_json->linkedMeshCount == _json->linkedMeshCapacity) {
-        const int capacity = _json->linkedMeshCapacity < 8 ? 8 : _json->linkedMeshCapacity * 2;
-        snLinkedMeshEntry* grown = SN_MALLOC(snLinkedMeshEntry, capacity);
-        if (_json->linkedMeshCount > 0) {
-            std::memcpy(grown, _json->linkedMeshes,
-                        sizeof(snLinkedMeshEntry) * static_cast<size_t>(_json->linkedMeshCount));
-        }
-        SN_FREE(_json->linkedMeshes);
-        _json->linkedMeshes = grown;
-        _json->linkedMeshCapacity = capacity;
-    }
-    _json->linkedMeshes[_json->linkedMeshCount++] = snLinkedMeshEntry{parent, skin, slotIndex, mesh};
+    snSkeletonReader_queueLinkedMesh(_json, snLinkedMeshEntry{parent, skin, slotIndex, mesh});
     return true;
 }
 
@@ -638,43 +657,20 @@ bool JsonReader::readVertices(Json* map, snVertexAttachment* attachment, int ver
 
 bool JsonReader::resolveLinkedMeshes()
 {
-    for (int i = 0; i < _json->linkedMeshCount; ++i) {
-        const snLinkedMeshEntry& entry = _json->linkedMeshes[i];
-        snSkin* skin = entry.skin ? snSkeletonData_findSkin(_data, entry.skin) : _data->defaultSkin;
-        if (!skin) {
-            return fail("Skin not found: ", entry.skin ? entry.skin : "");
-        }
-        snAttachment* parent = snSkin_getAttachment(skin, entry.slotIndex, entry.parent);
-        // Only a mesh of its own geometry can lend it.
-        if (!parent || parent->type != SN_ATTACHMENT_MESH || reinterpret_cast<snMeshAttachment*>(parent)->parentMesh ||
-            !reinterpret_cast<snMeshAttachment*>(parent)->regionUVs) {
-            return fail("Parent mesh not found: ", entry.parent);
-        }
-        snMeshAttachment_setParentMesh(entry.mesh, reinterpret_cast<snMeshAttachment*>(parent));
-        snMeshAttachment_updateUVs(entry.mesh);
-        snAttachmentLoader_configureAttachment(_json->attachmentLoader, &entry.mesh->super.super);
-    }
-    return true;
+    return snSkeletonReader_resolveLinkedMeshes(
+        _json, _data, [this](const char* head, const char* detail) { return fail(head, detail); });
 }
 
 bool JsonReader::readEvents(Json* root)
 {
-    Json* events = container(root, "events");
-    if (!events) {
-        return true;
-    }
-    _data->events = allocArray<snEventData>(events->size);
-    for (Json* map = events->child; map; map = map->next) {
-        if (!map->name) {
-            return fail("Invalid skeleton JSON: ", "an event without a name");
-        }
+    return readNamedEntries(root, "events", &_data->events, "an event without a name", [this](Json* map) {
         snEventData* event = snEventData_create(map->name);
         _data->events[_data->eventsCount++] = event;
         event->intValue = Json_getInt(map, "int", 0);
         event->floatValue = Json_getFloat(map, "float", 0);
         event->stringValue = snString_copy(Json_getString(map, "string", nullptr));
-    }
-    return true;
+        return true;
+    });
 }
 
 // Reads the frame's curve into the interval it starts.
@@ -1133,10 +1129,7 @@ bool JsonReader::readAnimation(Json* map)
 
 snSkeletonJson* snSkeletonJson_create(snAttachmentLoader* attachmentLoader)
 {
-    snSkeletonJson* self = SN_NEW(snSkeletonJson);
-    self->scale = 1;
-    self->attachmentLoader = attachmentLoader;
-    return self;
+    return snSkeletonReader_create<snSkeletonJson>(attachmentLoader);
 }
 
 void snSkeletonJson_dispose(snSkeletonJson* self)
@@ -1178,18 +1171,8 @@ snSkeletonData* snSkeletonJson_readSkeletonData(snSkeletonJson* self, const char
 
 snSkeletonData* snSkeletonJson_readSkeletonDataFile(snSkeletonJson* self, const char* path)
 {
-    int length = 0;
-    char* text = _spUtil_readFile(path, &length);
-    if (!text || length == 0) {
-        SN_FREE(text);
-        SN_FREE(self->error);
-        self->error = nullptr;
-        setError(self, "Unable to read skeleton file: ", path);
-        return nullptr;
-    }
-    snSkeletonData* data = snSkeletonJson_readSkeletonData(self, text);
-    SN_FREE(text);
-    return data;
+    return snSkeletonReader_readFile(
+        self, path, [self](const char* text, int) { return snSkeletonJson_readSkeletonData(self, text); });
 }
 
 } // namespace sinew

@@ -8,23 +8,17 @@ namespace sinew {
 
 snSkin* snSkin_create(const char* name)
 {
-    snSkin* self = SN_NEW(snSkin);
-    self->name = snString_copy(name);
-    return self;
+    return snNamedRecord_create<snSkin>(name);
 }
 
 void snSkin_dispose(snSkin* self)
 {
-    snSkinEntry* entry = self->entries;
-    while (entry) {
-        snSkinEntry* next = entry->next;
+    snList_dispose(self->entries, [](snSkinEntry* entry) {
         if (entry->attachment) {
             snAttachment_dispose(entry->attachment);
         }
         SN_FREE(entry->name);
-        SN_FREE(entry);
-        entry = next;
-    }
+    });
     SN_FREE(self->name);
     SN_FREE(self);
 }

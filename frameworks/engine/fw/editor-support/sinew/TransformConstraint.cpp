@@ -10,18 +10,6 @@ namespace sinew {
 namespace {
 
 constexpr float kDegRad = 0.017453292f;
-constexpr float kPi = 3.1415927f;
-constexpr float kPi2 = 6.2831855f;
-
-float wrapRadians(float angle)
-{
-    if (angle > kPi) {
-        angle -= kPi2;
-    } else if (angle < -kPi) {
-        angle += kPi2;
-    }
-    return angle;
-}
 
 } // namespace
 
@@ -64,18 +52,8 @@ void snTransformConstraint_apply(snTransformConstraint* self)
     for (int i = 0; i < self->bonesCount; ++i) {
         snBone* bone = self->bones[i];
         if (self->rotateMix > 0) {
-            const float a = bone->a;
-            const float b = bone->b;
-            const float c = bone->c;
-            const float d = bone->d;
-            float r = wrapRadians(std::atan2(tc, ta) - std::atan2(c, a) + data->offsetRotation * kDegRad);
-            r *= self->rotateMix;
-            const float cosine = std::cos(r);
-            const float sine = std::sin(r);
-            bone->a = cosine * a - sine * c;
-            bone->b = cosine * b - sine * d;
-            bone->c = sine * a + cosine * c;
-            bone->d = sine * b + cosine * d;
+            snBone_rotateWorld(bone, std::atan2(tc, ta) - std::atan2(bone->c, bone->a) + data->offsetRotation * kDegRad,
+                               self->rotateMix);
         }
         if (self->translateMix > 0) {
             float x = 0;
@@ -102,7 +80,7 @@ void snTransformConstraint_apply(snTransformConstraint* self)
             const float b = bone->b;
             const float d = bone->d;
             const float by = std::atan2(d, b);
-            float r = wrapRadians(std::atan2(td, tb) - std::atan2(tc, ta) - (by - std::atan2(bone->c, bone->a)));
+            float r = snBone_wrapRadians(std::atan2(td, tb) - std::atan2(tc, ta) - (by - std::atan2(bone->c, bone->a)));
             r = by + (r + data->offsetShearY * kDegRad) * self->shearMix;
             const float s = std::sqrt(b * b + d * d);
             bone->b = std::cos(r) * s;

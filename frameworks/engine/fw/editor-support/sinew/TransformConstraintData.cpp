@@ -6,9 +6,7 @@ namespace sinew {
 
 snTransformConstraintData* snTransformConstraintData_create(const char* name)
 {
-    snTransformConstraintData* self = SN_NEW(snTransformConstraintData);
-    self->name = snString_copy(name);
-    return self;
+    return snNamedRecord_create<snTransformConstraintData>(name);
 }
 
 void snTransformConstraintData_dispose(snTransformConstraintData* self)

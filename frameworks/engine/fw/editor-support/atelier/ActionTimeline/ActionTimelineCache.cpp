@@ -29,7 +29,7 @@ namespace timeline {
 
 namespace {
 
-ActionTimelineCache* s_cache = nullptr;
+fw::LazyInstance<ActionTimelineCache> s_cache;
 
 // Bounds the work of a hostile buffer: the verifier's own limits, with room
 // for layouts of many thousands of frames.
@@ -245,16 +245,12 @@ Timeline* buildTimeline(const TimelineTable* table)
 
 ActionTimelineCache* ActionTimelineCache::getInstance()
 {
-    if (!s_cache) {
-        s_cache = new ActionTimelineCache();
-    }
-    return s_cache;
+    return s_cache.get();
 }
 
 void ActionTimelineCache::destroyInstance()
 {
-    delete s_cache;
-    s_cache = nullptr;
+    s_cache.destroy();
 }
 
 ActionTimelineCache::~ActionTimelineCache()

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/LazyInstance.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 
 namespace atelier {
@@ -19,6 +20,8 @@ struct LayoutRootTable;
 namespace timeline {
 
 class ActionTimelineCache {
+    friend class fw::LazyInstance<ActionTimelineCache>;
+
 public:
     // Made empty on first use.
     static ActionTimelineCache* getInstance();

@@ -8,6 +8,8 @@
 #include "2d/Camera.h"
 #include "2d/DrawPrimitives.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
 #include "editor-support/atelier/armature/ArmatureDataManager.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
@@ -27,36 +29,21 @@ namespace {
 
 const char* const kNewArmatureName = "new_armature";
 
-Armature* finish(Armature* armature, bool ok)
-{
-    if (armature && ok) {
-        armature->autorelease();
-        return armature;
-    }
-    if (armature) {
-        armature->release();
-    }
-    return nullptr;
-}
-
 } // namespace
 
 Armature* Armature::create()
 {
-    auto* armature = new (std::nothrow) Armature();
-    return finish(armature, armature && armature->init());
+    return fw::createInitialized<Armature>([](Armature* armature) { return armature->init(); });
 }
 
 Armature* Armature::create(const std::string& name)
 {
-    auto* armature = new (std::nothrow) Armature();
-    return finish(armature, armature && armature->init(name));
+    return fw::createInitialized<Armature>([&](Armature* armature) { return armature->init(name); });
 }
 
 Armature* Armature::create(const std::string& name, Bone* parentBone)
 {
-    auto* armature = new (std::nothrow) Armature();
-    return finish(armature, armature && armature->init(name, parentBone));
+    return fw::createInitialized<Armature>([&](Armature* armature) { return armature->init(name, parentBone); });
 }
 
 Armature::~Armature()
@@ -115,16 +102,7 @@ void Armature::setAnimation(ArmatureAnimation* animation)
 
 void Armature::setArmatureData(ArmatureData* data)
 {
-    if (data == _armatureData) {
-        return;
-    }
-    if (data) {
-        data->retain();
-    }
-    if (_armatureData) {
-        _armatureData->release();
-    }
-    _armatureData = data;
+    fw::assignRetained(_armatureData, data);
 }
 
 bool Armature::init()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
@@ -36,27 +37,12 @@ bool ArmatureAnimation::init(Armature* armature)
 
 void ArmatureAnimation::setAnimationData(AnimationData* data)
 {
-    if (data == _animationData) {
-        return;
-    }
-    if (data) {
-        data->retain();
-    }
-    if (_animationData) {
-        _animationData->release();
-    }
-    _animationData = data;
+    fw::assignRetained(_animationData, data);
 }
 
 void ArmatureAnimation::setUserObject(fw::Ref* object)
 {
-    if (object) {
-        object->retain();
-    }
-    if (_userObject) {
-        _userObject->release();
-    }
-    _userObject = object;
+    fw::assignRetained(_userObject, object);
 }
 
 void ArmatureAnimation::setSpeedScale(float speedScale)

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
@@ -198,13 +199,7 @@ void Bone::setChildArmature(Armature* armature)
     if (!armature && _childArmature) {
         _childArmature->setParentBone(nullptr);
     }
-    if (armature) {
-        armature->retain();
-    }
-    if (_childArmature) {
-        _childArmature->release();
-    }
-    _childArmature = armature;
+    fw::assignRetained(_childArmature, armature);
 }
 
 ColliderDetector* Bone::getColliderDetector() const

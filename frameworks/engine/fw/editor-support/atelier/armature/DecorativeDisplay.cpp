@@ -2,30 +2,12 @@
 
 #include <new>
 
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "editor-support/atelier/armature/ArmatureDatas.h"
 #include "editor-support/atelier/armature/ColliderDetector.h"
 
 namespace atelier {
-
-namespace {
-
-template <class T>
-void replaceRetained(T*& slot, T* value)
-{
-    if (slot == value) {
-        return;
-    }
-    if (value) {
-        value->retain();
-    }
-    if (slot) {
-        slot->release();
-    }
-    slot = value;
-}
-
-} // namespace
 
 DecorativeDisplay* DecorativeDisplay::create()
 {
@@ -34,22 +16,22 @@ DecorativeDisplay* DecorativeDisplay::create()
 
 DecorativeDisplay::~DecorativeDisplay()
 {
-    replaceRetained<DisplayData>(_displayData, nullptr);
-    replaceRetained<fw::Node>(_display, nullptr);
-    replaceRetained<ColliderDetector>(_colliderDetector, nullptr);
+    fw::assignRetained(_displayData, static_cast<DisplayData*>(nullptr));
+    fw::assignRetained(_display, static_cast<fw::Node*>(nullptr));
+    fw::assignRetained(_colliderDetector, static_cast<ColliderDetector*>(nullptr));
 }
 
 void DecorativeDisplay::setDisplay(fw::Node* display)
 {
-    replaceRetained(_display, display);
+    fw::assignRetained(_display, display);
 }
 void DecorativeDisplay::setDisplayData(DisplayData* data)
 {
-    replaceRetained(_displayData, data);
+    fw::assignRetained(_displayData, data);
 }
 void DecorativeDisplay::setColliderDetector(ColliderDetector* detector)
 {
-    replaceRetained(_colliderDetector, detector);
+    fw::assignRetained(_colliderDetector, detector);
 }
 
 } // namespace atelier

@@ -6,6 +6,7 @@
 
 #include "2d/SpriteFrameCache.h"
 #include "2d/core/Director.h"
+#include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/Bone.h"
 #include "renderer/Renderer.h"
@@ -17,36 +18,21 @@ namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
 
-Skin* finish(Skin* skin, bool ok)
-{
-    if (skin && ok) {
-        skin->autorelease();
-        return skin;
-    }
-    if (skin) {
-        skin->release();
-    }
-    return nullptr;
-}
-
 } // namespace
 
 Skin* Skin::create()
 {
-    auto* skin = new (std::nothrow) Skin();
-    return finish(skin, skin && skin->init());
+    return fw::createInitialized<Skin>([](Skin* skin) { return skin->init(); });
 }
 
 Skin* Skin::createWithSpriteFrameName(const std::string& spriteFrameName)
 {
-    auto* skin = new (std::nothrow) Skin();
-    return finish(skin, skin && skin->initWithSpriteFrameName(spriteFrameName));
+    return fw::createInitialized<Skin>([&](Skin* skin) { return skin->initWithSpriteFrameName(spriteFrameName); });
 }
 
 Skin* Skin::create(const std::string& fileName)
 {
-    auto* skin = new (std::nothrow) Skin();
-    return finish(skin, skin && skin->initWithFile(fileName));
+    return fw::createInitialized<Skin>([&](Skin* skin) { return skin->initWithFile(fileName); });
 }
 
 bool Skin::initWithSpriteFrameName(const std::string& spriteFrameName)

@@ -8,21 +8,17 @@
 namespace atelier {
 
 namespace {
-SpriteFrameCacheHelper* s_spriteFrameCacheHelper = nullptr;
+fw::LazyInstance<SpriteFrameCacheHelper> s_spriteFrameCacheHelper;
 }
 
 SpriteFrameCacheHelper* SpriteFrameCacheHelper::getInstance()
 {
-    if (!s_spriteFrameCacheHelper) {
-        s_spriteFrameCacheHelper = new SpriteFrameCacheHelper();
-    }
-    return s_spriteFrameCacheHelper;
+    return s_spriteFrameCacheHelper.get();
 }
 
 void SpriteFrameCacheHelper::purge()
 {
-    delete s_spriteFrameCacheHelper;
-    s_spriteFrameCacheHelper = nullptr;
+    s_spriteFrameCacheHelper.destroy();
 }
 
 SpriteFrameCacheHelper::~SpriteFrameCacheHelper()

@@ -2,6 +2,7 @@
 // use, for as long as the armature system needs them.
 #pragma once
 
+#include "base/LazyInstance.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ class SpriteFrame;
 namespace atelier {
 
 class SpriteFrameCacheHelper {
+    friend class fw::LazyInstance<SpriteFrameCacheHelper>;
+
 public:
     static SpriteFrameCacheHelper* getInstance();
     // Removes every retained sheet from the sprite-frame cache and destroys

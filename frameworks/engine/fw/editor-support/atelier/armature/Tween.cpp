@@ -5,6 +5,7 @@
 
 #include "2d/actions/TweenFunction.h"
 #include "base/NumberCast.h"
+#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "editor-support/atelier/armature/Armature.h"
 #include "editor-support/atelier/armature/ArmatureAnimation.h"
@@ -38,16 +39,7 @@ Tween::~Tween()
 
 void Tween::setAnimation(ArmatureAnimation* animation)
 {
-    if (animation == _animation) {
-        return;
-    }
-    if (animation) {
-        animation->retain();
-    }
-    if (_animation) {
-        _animation->release();
-    }
-    _animation = animation;
+    fw::assignRetained(_animation, animation);
 }
 
 void Tween::resetSegment()

@@ -1,6 +1,7 @@
 #include "editor-support/atelier/container/AtelierLoader.h"
 
 #include "base/NumberCast.h"
+#include "platform/FileUtils.h"
 
 #include <zlib.h>
 
@@ -29,6 +30,19 @@ bool isElement(const stExpAtelierNode& node)
 }
 
 } // namespace
+
+stExpAtelierNode* AtelierLoader::readObjectFile(const std::string& path)
+{
+    const fw::Data bytes = fw::FileUtils::getInstance()->getDataFromFile(path);
+    if (bytes.isNull() || !readAtelierBinBuff(bytes.getBytes(), static_cast<size_t>(bytes.getSize()))) {
+        return nullptr;
+    }
+    stExpAtelierNode* root = getRootNode();
+    if (root->getType(this) != stExpAtelierNode::kObject || root->getChildNum() <= 0 || !root->getChildArray(this)) {
+        return nullptr;
+    }
+    return root;
+}
 
 bool AtelierLoader::readAtelierBinBuff(const unsigned char* bytes, size_t size)
 {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "editor-support/atelier/container/stExpAtelierNode.h"
 
@@ -36,6 +37,10 @@ public:
     {
         return readAtelierBinBuff(reinterpret_cast<const unsigned char*>(bytes), size);
     }
+    // Loads the file at `path` as above and gives its root when that is an
+    // object with members; null for a file that is missing or malformed, or
+    // whose root is anything else.
+    stExpAtelierNode* readObjectFile(const std::string& path);
     bool isLoaded() const { return _rootNode != nullptr; }
     // Null until a load succeeded.
     stExpAtelierNode* getRootNode() const { return _rootNode; }

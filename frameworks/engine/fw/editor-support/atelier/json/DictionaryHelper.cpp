@@ -2,25 +2,23 @@
 
 #include <climits>
 
+#include "base/LazyInstance.h"
+
 namespace atelier {
 
 namespace {
-DictionaryHelper* s_helper = nullptr;
+fw::LazyInstance<DictionaryHelper> s_helper;
 const rapidjson::Value s_null;
 } // namespace
 
 DictionaryHelper* DictionaryHelper::getInstance()
 {
-    if (!s_helper) {
-        s_helper = new DictionaryHelper();
-    }
-    return s_helper;
+    return s_helper.get();
 }
 
 void DictionaryHelper::destroyInstance()
 {
-    delete s_helper;
-    s_helper = nullptr;
+    s_helper.destroy();
 }
 
 const rapidjson::Value* DictionaryHelper::member(const rapidjson::Value& root, const char* key) const

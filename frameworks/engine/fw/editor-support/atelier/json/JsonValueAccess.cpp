@@ -9,7 +9,7 @@ namespace atelier {
 
 namespace {
 
-JsonValueAccess* s_jsonValueAccess = nullptr;
+fw::LazyInstance<JsonValueAccess> s_jsonValueAccess;
 
 const rapidjson::Value& nullValue()
 {
@@ -21,16 +21,12 @@ const rapidjson::Value& nullValue()
 
 JsonValueAccess* JsonValueAccess::getInstance()
 {
-    if (!s_jsonValueAccess) {
-        s_jsonValueAccess = new JsonValueAccess();
-    }
-    return s_jsonValueAccess;
+    return s_jsonValueAccess.get();
 }
 
 void JsonValueAccess::destroyInstance()
 {
-    delete s_jsonValueAccess;
-    s_jsonValueAccess = nullptr;
+    s_jsonValueAccess.destroy();
 }
 
 const rapidjson::Value* JsonValueAccess::member(const rapidjson::Value& root, const char* key)

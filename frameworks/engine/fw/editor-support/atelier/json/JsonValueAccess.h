@@ -3,11 +3,14 @@
 // missing or null, or when the value is of another type than the accessor's.
 #pragma once
 
+#include "base/LazyInstance.h"
 #include <rapidjson/document.h>
 
 namespace atelier {
 
 class JsonValueAccess {
+    friend class fw::LazyInstance<JsonValueAccess>;
+
 public:
     static JsonValueAccess* getInstance();
     static void destroyInstance();

@@ -532,24 +532,37 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree)
 
 Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallback& callback)
 {
+    return buildTree(tree, &callback);
+}
+
+Node* ATLoader::buildTree(const NodeTreeTable* tree, const NodeLoadCallback* callback)
+{
     if (!tree || !tree->classname()) {
         return nullptr;
     }
+    const bool simulator = callback == nullptr;
     const std::string className = tree->classname()->str();
     const flatbuffers::Table* options = optionsOf(tree);
     Node* node = nullptr;
     if (className == "ProjectNode") {
-        node = buildNestedLayout(reinterpret_cast<const ProjectNodeOptionsTable*>(options), callback);
+        const auto* project = reinterpret_cast<const ProjectNodeOptionsTable*>(options);
+        node = simulator ? buildNestedLayoutForSimulator(project) : buildNestedLayout(project, *callback);
     } else if (className == "SimpleAudio") {
-        node = buildAudioNode(options);
+        // The simulator's component keeps the name its reader gave it.
+        node = buildAudioNode(options, !simulator);
     } else {
-        NodeReaderProtocol* reader = readerFor(readerClassOf(tree));
+        NodeReaderProtocol* reader = readerFor(simulator ? className : readerClassOf(tree));
         if (!reader) {
             return nullptr;
         }
         node = createBoundNode(reader, options);
-        // After the binding, so a handler's own callback goes to the enclosing handler.
-        if (node && dynamic_cast<atelier::WidgetCallBackHandlerProtocol*>(node)) {
+        if (node && simulator) {
+            // The simulator binds every callback to the first node it builds.
+            if (!_callbackRoot) {
+                _callbackRoot = node;
+            }
+        } else if (node && dynamic_cast<atelier::WidgetCallBackHandlerProtocol*>(node)) {
+            // After the binding, so a handler's own callback goes to the enclosing handler.
             _handlerStack.pushBack(node);
             _callbackRoot = node;
         }
@@ -558,10 +571,10 @@ Node* ATLoader::buildNodeFromTree(const NodeTreeTable* tree, const NodeLoadCallb
         return nullptr;
     }
     attachChildren(
-        node, tree, [&](const NodeTreeTable* childTree) { return buildNodeFromTree(childTree, callback); },
+        node, tree, [&](const NodeTreeTable* childTree) { return buildTree(childTree, callback); },
         [&](Node* child) {
-            if (callback) {
-                callback(child);
+            if (callback && *callback) {
+                (*callback)(child);
             }
         });
     return node;
@@ -601,35 +614,7 @@ Node* ATLoader::buildNestedLayoutForSimulator(const ProjectNodeOptionsTable* opt
 
 Node* ATLoader::buildNodeFromTreeForSimulator(const NodeTreeTable* tree)
 {
-    if (!tree || !tree->classname()) {
-        return nullptr;
-    }
-    const std::string className = tree->classname()->str();
-    const flatbuffers::Table* options = optionsOf(tree);
-    Node* node = nullptr;
-    if (className == "ProjectNode") {
-        node = buildNestedLayoutForSimulator(reinterpret_cast<const ProjectNodeOptionsTable*>(options));
-    } else if (className == "SimpleAudio") {
-        // The component keeps the name its reader gave it.
-        node = buildAudioNode(options, false);
-    } else {
-        NodeReaderProtocol* reader = readerFor(className);
-        if (!reader) {
-            return nullptr;
-        }
-        node = createBoundNode(reader, options);
-        // The simulator binds every callback to the first node it builds.
-        if (node && !_callbackRoot) {
-            _callbackRoot = node;
-        }
-    }
-    if (!node) {
-        return nullptr;
-    }
-    attachChildren(
-        node, tree, [this](const NodeTreeTable* childTree) { return buildNodeFromTreeForSimulator(childTree); },
-        [](Node*) {});
-    return node;
+    return buildTree(tree, nullptr);
 }
 
 void ATLoader::popHandler(Node* root)

@@ -172,6 +172,12 @@ private:
                       MakeTimeline makeTimeline);
     Node* buildNestedLayout(const atelier::ProjectNodeOptionsTable* options, const NodeLoadCallback& callback);
     Node* buildNestedLayoutForSimulator(const atelier::ProjectNodeOptionsTable* options);
+    // The node of a tree and its children, for the game (`callback`, which
+    // may be empty, sees each child made) or, with no callback, for the
+    // simulator: that walk loads nested layouts from their XML, picks readers
+    // by class name alone, leaves audio components their own name and binds
+    // every callback to the first node made.
+    Node* buildTree(const atelier::NodeTreeTable* tree, const NodeLoadCallback* callback);
     // A node holding the audio component of a "SimpleAudio" entry; the binary
     // walk names the component for the timeline's playable frames.
     Node* buildAudioNode(const flatbuffers::Table* options, bool nameForTimeline = true);

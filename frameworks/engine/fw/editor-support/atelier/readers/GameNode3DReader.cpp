@@ -8,6 +8,7 @@
 
 #include "2d/CameraBackgroundBrush.h"
 #include "2d/Node.h"
+#include "base/RefAssign.h"
 #include "editor-support/atelier/ComExtensionData.h"
 #include "editor-support/atelier/readers/Node3DReader.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
@@ -25,13 +26,7 @@ fw::CameraBackgroundSkyBoxBrush* s_sceneSkyBoxBrush = nullptr;
 
 void setSceneSkyBoxBrush(fw::CameraBackgroundSkyBoxBrush* brush)
 {
-    if (brush) {
-        brush->retain();
-    }
-    if (s_sceneSkyBoxBrush) {
-        s_sceneSkyBoxBrush->release();
-    }
-    s_sceneSkyBoxBrush = brush;
+    fw::assignRetained(s_sceneSkyBoxBrush, brush);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "base/Data.h"
 #include "base/ObjectFactory.h"
+#include "base/RefAssign.h"
 #include "base/fwLog.h"
 #include "base/fwUtils.h"
 #include "base/fwVector.h"
@@ -182,13 +183,7 @@ SceneReader::~SceneReader()
 
 void SceneReader::setLastRoot(fw::Node* root)
 {
-    if (root) {
-        root->retain();
-    }
-    if (_lastRoot) {
-        _lastRoot->release();
-    }
-    _lastRoot = root;
+    fw::assignRetained(_lastRoot, root);
 }
 
 const char* SceneReader::componentClassName(const std::string& sceneClassName)
@@ -237,17 +232,9 @@ fw::Node* SceneReader::createNodeWithSceneFile(const std::string& fileName, int 
         return _lastRoot;
     }
     if (extension == ".atb") {
-        const fw::Data bytes = files->getDataFromFile(files->fullPathForFilename(fileName));
-        if (bytes.isNull()) {
-            return nullptr;
-        }
         AtelierLoader loader;
-        if (!loader.readAtelierBinBuff(bytes.getBytes(), static_cast<size_t>(bytes.getSize()))) {
-            return nullptr;
-        }
-        stExpAtelierNode* root = loader.getRootNode();
-        if (root->getType(&loader) != stExpAtelierNode::kObject || root->getChildNum() <= 0 ||
-            !root->getChildArray(&loader)) {
+        stExpAtelierNode* root = loader.readObjectFile(files->fullPathForFilename(fileName));
+        if (!root) {
             return nullptr;
         }
         fw::Node* scene = createSceneFromBinary(&loader, root, attachComponent);

@@ -18,7 +18,7 @@ namespace atelier {
 
 namespace {
 
-TriggerMng* s_triggerMng = nullptr;
+fw::LazyInstance<TriggerMng> s_triggerMng;
 
 // Where a binary scene root keeps its triggers.
 constexpr int kTriggersPosition = 13;
@@ -103,18 +103,14 @@ void convertParts(AtelierLoader* loader, stExpAtelierNode* list, rapidjson::Valu
 
 TriggerMng* TriggerMng::getInstance()
 {
-    if (!s_triggerMng) {
-        s_triggerMng = new TriggerMng();
-    }
-    return s_triggerMng;
+    return s_triggerMng.get();
 }
 
 void TriggerMng::destroyInstance()
 {
     // The pointer stays set while the triggers are cleared, as they unregister
     // their listeners through it.
-    delete s_triggerMng;
-    s_triggerMng = nullptr;
+    s_triggerMng.destroy();
 }
 
 TriggerMng::TriggerMng() : _eventDispatcher(fw::Director::getInstance()->getEventDispatcher())

@@ -7,6 +7,7 @@
 
 #include <rapidjson/document.h>
 
+#include "base/LazyInstance.h"
 #include <unordered_map>
 
 namespace fw {
@@ -21,6 +22,8 @@ class TriggerObj;
 struct stExpAtelierNode;
 
 class TriggerMng {
+    friend class fw::LazyInstance<TriggerMng>;
+
 public:
     // The configuration type under which the scripts receive scene triggers.
     static constexpr int kTriggerConfigType = 1;

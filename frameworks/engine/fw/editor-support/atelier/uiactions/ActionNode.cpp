@@ -6,6 +6,7 @@
 
 #include "2d/Node.h"
 #include "2d/actions/ActionInterval.h"
+#include "base/RefAssign.h"
 #include "editor-support/atelier/action/ActionFadeFrame.h"
 #include "editor-support/atelier/action/ActionFrame.h"
 #include "editor-support/atelier/action/ActionMoveFrame.h"
@@ -81,13 +82,7 @@ void ActionNode::addFrame(ActionFrame* frame)
 
 void ActionNode::setTargetObject(fw::Ref* object)
 {
-    if (object) {
-        object->retain();
-    }
-    if (_targetObject) {
-        _targetObject->release();
-    }
-    _targetObject = object;
+    fw::assignRetained(_targetObject, object);
 }
 
 fw::Node* ActionNode::getTargetNode()

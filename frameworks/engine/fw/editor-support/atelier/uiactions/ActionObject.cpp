@@ -5,6 +5,7 @@
 
 #include "2d/actions/ActionInstant.h"
 #include "2d/core/Director.h"
+#include "base/RefAssign.h"
 #include "base/Scheduler.h"
 #include "editor-support/atelier/container/AtelierLoader.h"
 #include "editor-support/atelier/json/DictionaryHelper.h"
@@ -132,13 +133,7 @@ void ActionObject::play()
 void ActionObject::play(fw::CallFunc* func)
 {
     play();
-    if (func) {
-        func->retain();
-    }
-    if (_callback) {
-        _callback->release();
-    }
-    _callback = func;
+    fw::assignRetained(_callback, func);
 }
 
 void ActionObject::pause()

@@ -277,13 +277,8 @@ int lua_XMLHttpRequest_registerScriptHandler(lua_State* L)
     if (argc != 1) {
         return methodCountError(L, "registerScriptHandler", argc, 1);
     }
-    int handler = toluafix_ref_function(L, 2, 0);
-    if (handler == 0) {
-        // Not a function: nothing could be called, so only the old one goes.
-        ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerMgr::HandlerType::NET_REQUEST);
-        return 0;
-    }
-    ScriptHandlerMgr::getInstance()->addObjectHandler(self, handler, ScriptHandlerMgr::HandlerType::NET_REQUEST);
+    ScriptHandlerMgr::getInstance()->setObjectHandler(self, toluafix_ref_function(L, 2, 0),
+                                                      ScriptHandlerMgr::HandlerType::NET_REQUEST);
     return 0;
 }
 

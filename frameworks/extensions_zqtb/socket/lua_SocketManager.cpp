@@ -209,30 +209,46 @@ int lua_SocketListener_SocketListener_constructor(lua_State* L)
     return kit::pushNew(L, new SocketListener(), kListenerType);
 }
 
-template <void (SocketListener::*setter)(int)>
-int setHandler(lua_State* L, const char* method, const char* binding)
+// The listener's methods that take one int: the argument is read by `read`
+// (false refuses the call) and handed to `apply`.
+template <bool (*read)(lua_State*, const char*, int*), void (SocketListener::*apply)(int)>
+int withInt(lua_State* L, const char* method, const char* binding)
 {
     if (argumentCount(L) != 1) {
         return listenerCount(L, method, 1);
     }
     SocketListener* self = listener(L, binding);
-    const int id = lua_isfunction(L, 2) ? toluafix_ref_function(L, 2, 0) : 0;
-    if (id <= 0) {
+    int value = 0;
+    if (!read(L, binding, &value)) {
         return kit::invalidArguments(L, binding);
     }
-    (self->*setter)(id);
+    (self->*apply)(value);
     return 0;
+}
+
+// A handler: a Lua function, whose new reference is the value.
+bool readHandler(lua_State* L, const char*, int* id)
+{
+    *id = lua_isfunction(L, 2) ? toluafix_ref_function(L, 2, 0) : 0;
+    return *id > 0;
+}
+
+// An error code: a number.
+bool readCode(lua_State* L, const char* binding, int* code)
+{
+    return lua_type(L, 2) == LUA_TNUMBER && luaval_to_int32(L, 2, code, binding);
 }
 
 int lua_SocketListener_SocketListener_setFuncID(lua_State* L)
 {
-    return setHandler<&SocketListener::setFuncID>(L, "setFuncID", "lua_SocketListener_SocketListener_setFuncID");
+    return withInt<readHandler, &SocketListener::setFuncID>(L, "setFuncID",
+                                                            "lua_SocketListener_SocketListener_setFuncID");
 }
 
 int lua_SocketListener_SocketListener_setExtFuncID(lua_State* L)
 {
-    return setHandler<&SocketListener::setExtFuncID>(L, "setExtFuncID",
-                                                     "lua_SocketListener_SocketListener_setExtFuncID");
+    return withInt<readHandler, &SocketListener::setExtFuncID>(L, "setExtFuncID",
+                                                               "lua_SocketListener_SocketListener_setExtFuncID");
 }
 
 int lua_SocketListener_SocketListener_getFuncID(lua_State* L)
@@ -330,29 +346,14 @@ int lua_SocketListener_SocketListener_onReceiveNewData(lua_State* L)
     return 0;
 }
 
-template <void (SocketListener::*notify)(int)>
-int errorNotification(lua_State* L, const char* method, const char* binding)
-{
-    if (argumentCount(L) != 1) {
-        return listenerCount(L, method, 1);
-    }
-    SocketListener* self = listener(L, binding);
-    int code = 0;
-    if (lua_type(L, 2) != LUA_TNUMBER || !luaval_to_int32(L, 2, &code, binding)) {
-        return kit::invalidArguments(L, binding);
-    }
-    (self->*notify)(code);
-    return 0;
-}
-
 int lua_SocketListener_SocketListener_onError(lua_State* L)
 {
-    return errorNotification<&SocketListener::onError>(L, "onError", "lua_SocketListener_SocketListener_onError");
+    return withInt<readCode, &SocketListener::onError>(L, "onError", "lua_SocketListener_SocketListener_onError");
 }
 
 int lua_SocketListener_SocketListener_onReconnectError(lua_State* L)
 {
-    return errorNotification<&SocketListener::onReconnectError>(L, "onReconnectError",
+    return withInt<readCode, &SocketListener::onReconnectError>(L, "onReconnectError",
                                                                 "lua_SocketListener_SocketListener_onReconnectError");
 }
 

@@ -66,31 +66,40 @@ using namespace fw::luaconv;
 
 // ---- Scalars ---------------------------------------------------------------
 
-bool luaval_to_int32(lua_State* L, int lo, int* outValue, const char*)
+namespace {
+
+// The number at lo, made a T by convert; false, with nothing written, when
+// there is none.
+template <class T, class Convert>
+bool numberAs(lua_State* L, int lo, T* outValue, Convert convert)
 {
     if (!L || !outValue || !isNumberAt(L, lo)) {
         return false;
     }
-    *outValue = toInt32(lua_tonumber(L, lo));
+    *outValue = convert(lua_tonumber(L, lo));
     return true;
+}
+
+uint16_t lowHalf(double value)
+{
+    return static_cast<uint16_t>(static_cast<uint32_t>(toInt32(value)) & 0xffffu);
+}
+
+} // namespace
+
+bool luaval_to_int32(lua_State* L, int lo, int* outValue, const char*)
+{
+    return numberAs(L, lo, outValue, toInt32);
 }
 
 bool luaval_to_uint32(lua_State* L, int lo, unsigned int* outValue, const char*)
 {
-    if (!L || !outValue || !isNumberAt(L, lo)) {
-        return false;
-    }
-    *outValue = saturate<unsigned int>(lua_tonumber(L, lo));
-    return true;
+    return numberAs(L, lo, outValue, saturate<unsigned int>);
 }
 
 bool luaval_to_uint16(lua_State* L, int lo, uint16_t* outValue, const char*)
 {
-    if (!L || !outValue || !isNumberAt(L, lo)) {
-        return false;
-    }
-    *outValue = static_cast<uint16_t>(static_cast<uint32_t>(toInt32(lua_tonumber(L, lo))) & 0xffffu);
-    return true;
+    return numberAs(L, lo, outValue, lowHalf);
 }
 
 bool luaval_to_ushort(lua_State* L, int lo, unsigned short* outValue, const char* funcName)
@@ -105,29 +114,17 @@ bool luaval_to_ushort(lua_State* L, int lo, unsigned short* outValue, const char
 
 bool luaval_to_long(lua_State* L, int lo, long* outValue, const char*)
 {
-    if (!L || !outValue || !isNumberAt(L, lo)) {
-        return false;
-    }
-    *outValue = saturate<long>(lua_tonumber(L, lo));
-    return true;
+    return numberAs(L, lo, outValue, saturate<long>);
 }
 
 bool luaval_to_ssize(lua_State* L, int lo, ssize_t* outValue, const char*)
 {
-    if (!L || !outValue || !isNumberAt(L, lo)) {
-        return false;
-    }
-    *outValue = saturate<ssize_t>(lua_tonumber(L, lo));
-    return true;
+    return numberAs(L, lo, outValue, saturate<ssize_t>);
 }
 
 bool luaval_to_ulong(lua_State* L, int lo, unsigned long* outValue, const char*)
 {
-    if (!L || !outValue || !isNumberAt(L, lo)) {
-        return false;
-    }
-    *outValue = saturate<unsigned long>(lua_tonumber(L, lo));
-    return true;
+    return numberAs(L, lo, outValue, saturate<unsigned long>);
 }
 
 bool luaval_to_number(lua_State* L, int lo, double* outValue, const char*)
@@ -142,11 +139,7 @@ bool luaval_to_number(lua_State* L, int lo, double* outValue, const char*)
             return true;
         }
     }
-    if (!L || !outValue || !isNumberAt(L, lo)) {
-        return false;
-    }
-    *outValue = lua_tonumber(L, lo);
-    return true;
+    return numberAs(L, lo, outValue, [](double number) { return number; });
 }
 
 bool luaval_to_boolean(lua_State* L, int lo, bool* outValue, const char*)

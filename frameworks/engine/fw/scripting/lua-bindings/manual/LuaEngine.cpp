@@ -42,6 +42,16 @@ int handlerFor(void* object, ScriptHandlerMgr::HandlerType type)
     return mgr ? mgr->getObjectHandler(object, type) : 0;
 }
 
+// A call on the stack that runs script code, which may leave values behind:
+// its answer, with the stack emptied after it.
+template <class R, class... Params, class... Args>
+R thenClean(LuaStack* stack, R (LuaStack::*call)(Params...), Args&&... args)
+{
+    const R ret = (stack->*call)(std::forward<Args>(args)...);
+    stack->clean();
+    return ret;
+}
+
 // Every handler call goes the same way: `push` leaves the arguments on the
 // stack and answers how many (or -1 to call nothing at all), the handler runs
 // with them and the stack is emptied. The handler's integer result.
@@ -127,37 +137,27 @@ void LuaEngine::removeScriptHandler(int handler)
 
 int LuaEngine::reallocateScriptHandler(int handler)
 {
-    int ret = _stack->reallocateScriptHandler(handler);
-    _stack->clean();
-    return ret;
+    return thenClean(_stack, &LuaStack::reallocateScriptHandler, handler);
 }
 
 int LuaEngine::executeString(const char* codes)
 {
-    int ret = _stack->executeString(codes);
-    _stack->clean();
-    return ret;
+    return thenClean(_stack, &LuaStack::executeString, codes);
 }
 
 int LuaEngine::executeScriptFile(const char* filename)
 {
-    int ret = _stack->executeScriptFile(filename);
-    _stack->clean();
-    return ret;
+    return thenClean(_stack, &LuaStack::executeScriptFile, filename);
 }
 
 int LuaEngine::executeGlobalFunction(const char* functionName)
 {
-    int ret = _stack->executeGlobalFunction(functionName);
-    _stack->clean();
-    return ret;
+    return thenClean(_stack, &LuaStack::executeGlobalFunction, functionName);
 }
 
 bool LuaEngine::handleAssert(const char* msg)
 {
-    bool ret = _stack->handleAssert(msg);
-    _stack->clean();
-    return ret;
+    return thenClean(_stack, &LuaStack::handleAssert, msg);
 }
 
 bool LuaEngine::parseConfig(int type, const std::string& str)

@@ -1,11 +1,13 @@
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "base/ScriptSupport.h"
 #include "base/fwCreate.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace fw {
@@ -53,6 +55,15 @@ void ScriptHandlerMgr::addObjectHandler(void* object, int handler, HandlerType h
     }
     pairs.emplace_back(handlerType, handler);
     _mapObjectHandlers[object] = std::move(pairs);
+}
+
+void ScriptHandlerMgr::setObjectHandler(void* object, int handler, HandlerType handlerType)
+{
+    if (handler == 0) {
+        removeObjectHandler(object, handlerType);
+    } else {
+        addObjectHandler(object, handler, handlerType);
+    }
 }
 
 void ScriptHandlerMgr::removeObjectHandler(void* object, HandlerType handlerType)
@@ -203,20 +214,36 @@ bool toHandlerType(lua_State* L, int index, ScriptHandlerMgr::HandlerType* out)
     return true;
 }
 
-void badNumber(tolua_Error* err, int index)
+// The handler type at index; a number with no int form raises tolua++'s error
+// with the failure text (the call does not return then).
+ScriptHandlerMgr::HandlerType handlerTypeArgument(lua_State* L, int index, const char* failure)
 {
-    err->index = index;
-    err->array = 0;
-    err->type = "HandlerType";
+    ScriptHandlerMgr::HandlerType type{};
+    if (!toHandlerType(L, index, &type)) {
+        tolua_Error err;
+        err.index = index;
+        err.array = 0;
+        err.type = "HandlerType";
+        tolua_error(L, failure, &err);
+    }
+    return type;
+}
+
+// The manager a method is called on; raises when the user data holds none.
+ScriptHandlerMgr* managerSelf(lua_State* L, const char* binding)
+{
+    auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
+    if (!self) {
+        char text[160];
+        std::snprintf(text, sizeof text, "invalid 'scriptHanlderMgr' in function '%s'\n", binding);
+        tolua_error(L, text, nullptr);
+    }
+    return self;
 }
 
 int tolua_Fw_ScriptHandlerMgr_getInstance00(lua_State* L)
 {
-    tolua_Error tolua_err;
-    if (!tolua_isusertable(L, 1, "ScriptHandlerMgr", 0, &tolua_err) || !tolua_isnoobj(L, 2, &tolua_err)) {
-        tolua_error(L, "#ferror in function 'getInstance'.", &tolua_err);
-        return 0;
-    }
+    fw::luamanual::requireStaticArguments(L, "ScriptHandlerMgr", "", "#ferror in function 'getInstance'.");
     tolua_pushusertype(L, ScriptHandlerMgr::getInstance(), "ScriptHandlerMgr");
     return 1;
 }
@@ -230,18 +257,9 @@ int tolua_Fw_ScriptHandlerMgr_registerScriptHandler00(lua_State* L)
         tolua_error(L, "#ferror in function 'registerScriptHandler'.", &tolua_err);
         return 0;
     }
-    auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        tolua_error(L, "invalid 'scriptHanlderMgr' in function 'tolua_Fw_ScriptHandlerMgr_registerScriptHandler00'\n",
-                    nullptr);
-        return 0;
-    }
-    ScriptHandlerMgr::HandlerType type;
-    if (!toHandlerType(L, 4, &type)) {
-        badNumber(&tolua_err, 4);
-        tolua_error(L, "#ferror in function 'registerScriptHandler'.", &tolua_err);
-        return 0;
-    }
+    ScriptHandlerMgr* self = managerSelf(L, "tolua_Fw_ScriptHandlerMgr_registerScriptHandler00");
+    const ScriptHandlerMgr::HandlerType type =
+        handlerTypeArgument(L, 4, "#ferror in function 'registerScriptHandler'.");
     void* object = tolua_tousertype(L, 2, nullptr);
     const int handler = toluafix_ref_function(L, 3, 0);
     if (object) {
@@ -262,18 +280,9 @@ int tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00(lua_State* L)
         tolua_error(L, "#ferror in function 'unregisterScriptHandler'.", &tolua_err);
         return 0;
     }
-    auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        tolua_error(L, "invalid 'scriptHanlderMgr' in function 'tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00'\n",
-                    nullptr);
-        return 0;
-    }
-    ScriptHandlerMgr::HandlerType type;
-    if (!toHandlerType(L, 3, &type)) {
-        badNumber(&tolua_err, 3);
-        tolua_error(L, "#ferror in function 'unregisterScriptHandler'.", &tolua_err);
-        return 0;
-    }
+    ScriptHandlerMgr* self = managerSelf(L, "tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00");
+    const ScriptHandlerMgr::HandlerType type =
+        handlerTypeArgument(L, 3, "#ferror in function 'unregisterScriptHandler'.");
     self->removeObjectHandler(tolua_tousertype(L, 2, nullptr), type);
     return 1;
 }
@@ -286,12 +295,7 @@ int tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00(lua_State* L)
         tolua_error(L, "#ferror in function 'removeObjectAllHandlers'.", &tolua_err);
         return 0;
     }
-    auto* self = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        tolua_error(L, "invalid 'scriptHanlderMgr' in function 'tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00'\n",
-                    nullptr);
-        return 0;
-    }
+    ScriptHandlerMgr* self = managerSelf(L, "tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00");
     self->removeObjectAllHandlers(tolua_tousertype(L, 2, nullptr));
     return 1;
 }

@@ -124,6 +124,10 @@ public:
     void addObjectHandler(void* object, int handler, HandlerType handlerType);
     // Drops the first pair of that type and its function reference.
     void removeObjectHandler(void* object, HandlerType handlerType);
+    // What a script's register call does with the reference it took of its
+    // argument: 0 (not a function, nothing could be called) only drops the
+    // old handler, another replaces it as addObjectHandler does.
+    void setObjectHandler(void* object, int handler, HandlerType handlerType);
     // The handler identifier, or 0.
     int getObjectHandler(void* object, HandlerType handlerType);
     // Drops every pair of the object, with their function references, and

@@ -168,52 +168,42 @@ bool luaval_to_fwvalue(lua_State* L, int lo, fw::Value* ret, const char*)
     return true;
 }
 
-bool luaval_to_fwvaluevector(lua_State* L, int lo, fw::ValueVector* ret, const char*)
+namespace {
+
+// A table read whole into a container by one of the reader's walks; the
+// container is left as it was when lo holds no table.
+template <class Container>
+bool tableInto(lua_State* L, int lo, Container* ret, void (ValueReader::*walk)(int, Container*))
 {
     if (!L || !ret || !isTableAt(L, lo)) {
         return false;
     }
     lo = absoluteIndex(L, lo);
     ValueReader reader(L);
-    fw::ValueVector vector;
+    Container container;
     if (reader.enter(lo)) {
-        reader.vectorOf(lo, &vector);
+        (reader.*walk)(lo, &container);
         reader.leave();
     }
-    *ret = std::move(vector);
+    *ret = std::move(container);
     return true;
+}
+
+} // namespace
+
+bool luaval_to_fwvaluevector(lua_State* L, int lo, fw::ValueVector* ret, const char*)
+{
+    return tableInto(L, lo, ret, &ValueReader::vectorOf);
 }
 
 bool luaval_to_fwvaluemap(lua_State* L, int lo, fw::ValueMap* ret, const char*)
 {
-    if (!L || !ret || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    ValueReader reader(L);
-    fw::ValueMap map;
-    if (reader.enter(lo)) {
-        reader.mapOf(lo, &map);
-        reader.leave();
-    }
-    *ret = std::move(map);
-    return true;
+    return tableInto(L, lo, ret, &ValueReader::mapOf);
 }
 
 bool luaval_to_fwvaluemapintkey(lua_State* L, int lo, fw::ValueMapIntKey* ret, const char*)
 {
-    if (!L || !ret || !isTableAt(L, lo)) {
-        return false;
-    }
-    lo = absoluteIndex(L, lo);
-    ValueReader reader(L);
-    fw::ValueMapIntKey map;
-    if (reader.enter(lo)) {
-        reader.intKeyMapOf(lo, &map);
-        reader.leave();
-    }
-    *ret = std::move(map);
-    return true;
+    return tableInto(L, lo, ret, &ValueReader::intKeyMapOf);
 }
 
 bool luaval_to_fwvaluevector_args(lua_State* L, int argc, fw::ValueVector* ret, const char*)

@@ -29,6 +29,20 @@ void pushRegistryTable(lua_State* L, const char* key)
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
+// Takes the key and the value on top of the stack (the value last) and sets
+// them in registry[name], raw; with the table missing both just go.
+void setInRegistryTable(lua_State* L, const char* name)
+{
+    pushRegistryTable(L, name);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 3);
+        return;
+    }
+    lua_insert(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 void setRegistryTable(lua_State* L, const char* key)
 {
     lua_pushstring(L, key);
@@ -100,20 +114,12 @@ int toluafix_pushusertype_fwobject(lua_State* L, int scriptId, int* luaId, fw::R
     void* ptr = object;
     if (*luaId == 0) {
         *luaId = scriptId;
-        pushRegistryTable(L, TOLUA_REFID_PTR_MAPPING);
-        if (lua_istable(L, -1)) {
-            lua_pushinteger(L, *luaId);
-            lua_pushlightuserdata(L, ptr);
-            lua_rawset(L, -3);
-        }
-        lua_pop(L, 1);
-        pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
-        if (lua_istable(L, -1)) {
-            lua_pushinteger(L, *luaId);
-            lua_pushstring(L, type);
-            lua_rawset(L, -3);
-        }
-        lua_pop(L, 1);
+        lua_pushinteger(L, *luaId);
+        lua_pushlightuserdata(L, ptr);
+        setInRegistryTable(L, TOLUA_REFID_PTR_MAPPING);
+        lua_pushinteger(L, *luaId);
+        lua_pushstring(L, type);
+        setInRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
     }
 
     tolua_pushusertype(L, ptr, type);
@@ -128,13 +134,9 @@ int toluafix_pushusertype_fwobject(lua_State* L, int scriptId, int* luaId, fw::R
 
     // Pin the user data while the object lives: the tolua++ cache holds it
     // weakly, and scripts may keep nothing else.
-    pushRegistryTable(L, TOLUA_VALUE_ROOT);
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, ptr);
-        lua_pushvalue(L, -3);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    lua_pushlightuserdata(L, ptr);
+    lua_pushvalue(L, -2);
+    setInRegistryTable(L, TOLUA_VALUE_ROOT);
     return 0;
 }
 
@@ -182,13 +184,9 @@ int toluafix_remove_object_by_refid(lua_State* L, int refid)
     toluafix_push_ubox(L, type.c_str());
     const int ubox = lua_gettop(L);
 
-    pushRegistryTable(L, TOLUA_VALUE_ROOT);
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, ptr);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    lua_pushlightuserdata(L, ptr);
+    lua_pushnil(L);
+    setInRegistryTable(L, TOLUA_VALUE_ROOT);
 
     if (!lua_istable(L, ubox)) {
         return done(-3);
@@ -250,12 +248,9 @@ void toluafix_push_function_by_refid(lua_State* L, int refid)
 
 void toluafix_remove_function_by_refid(lua_State* L, int refid)
 {
-    pushRegistryTable(L, TOLUA_REFID_FUNCTION_MAPPING);
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        lua_rawseti(L, -2, refid);
-    }
-    lua_pop(L, 1);
+    lua_pushinteger(L, refid);
+    lua_pushnil(L);
+    setInRegistryTable(L, TOLUA_REFID_FUNCTION_MAPPING);
 }
 
 int toluafix_isfunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err)

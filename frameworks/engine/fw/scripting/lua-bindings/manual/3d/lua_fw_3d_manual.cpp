@@ -20,6 +20,7 @@
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
+#include "scripting/lua-bindings/manual/LuaPlainClass.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
@@ -779,71 +780,42 @@ int lua_fw_3d_Ray_intersects(lua_State* L)
 
 // ---- Registration ------------------------------------------------------------
 
-struct Function {
-    const char* name;
-    lua_CFunction function;
-};
-
-struct Field {
-    const char* name;
-    lua_CFunction get;
-    lua_CFunction set;
-};
-
-void registerValueType(lua_State* L, const char* name, const char* luaType, const char* runtimeName,
-                       lua_CFunction collector, const std::vector<Function>& functions,
-                       const std::vector<Field>& fields)
-{
-    tolua_usertype(L, luaType);
-    tolua_cclass(L, name, luaType, "", collector);
-    tolua_beginmodule(L, name);
-    for (const Field& field : fields) {
-        tolua_variable(L, field.name, field.get, field.set);
-    }
-    for (const Function& function : functions) {
-        tolua_function(L, function.name, function.function);
-    }
-    tolua_endmodule(L);
-    g_luaType[runtimeName] = luaType;
-    g_typeCast[name] = luaType;
-}
-
 void registerBoundingVolumes(lua_State* L)
 {
     tolua_module(L, "fw", 0);
     tolua_beginmodule(L, "fw");
-    registerValueType(L, "AABB", "fw.AABB", typeid(AABB).name(), collectValue<AABB>,
-                      {{"new", lua_fw_3d_AABB_constructor},
-                       {"reset", lua_fw_3d_AABB_reset},
-                       {"set", lua_fw_3d_AABB_set},
-                       {"transform", lua_fw_3d_AABB_transform},
-                       {"getCenter", lua_fw_3d_AABB_getCenter},
-                       {"isEmpty", lua_fw_3d_AABB_isEmpty},
-                       {"getCorners", lua_fw_3d_AABB_getCorners},
-                       {"updateMinMax", lua_fw_3d_AABB_updateMinMax},
-                       {"containPoint", lua_fw_3d_AABB_containPoint}},
-                      {{"_min", getField<AABB, &AABB::_min>, setField<AABB, &AABB::_min>},
-                       {"_max", getField<AABB, &AABB::_max>, setField<AABB, &AABB::_max>}});
-    registerValueType(L, "OBB", "fw.OBB", typeid(OBB).name(), collectValue<OBB>,
-                      {{"new", lua_fw_3d_OBB_constructor},
-                       {"reset", lua_fw_3d_OBB_reset},
-                       {"set", lua_fw_3d_OBB_set},
-                       {"transform", lua_fw_3d_OBB_transform},
-                       {"containPoint", lua_fw_3d_OBB_containPoint},
-                       {"intersects", lua_fw_3d_OBB_intersects},
-                       {"getCorners", lua_fw_3d_OBB_getCorners}},
-                      {{"_center", getField<OBB, &OBB::_center>, setField<OBB, &OBB::_center>},
-                       {"_xAxis", getField<OBB, &OBB::_xAxis>, setField<OBB, &OBB::_xAxis>},
-                       {"_yAxis", getField<OBB, &OBB::_yAxis>, setField<OBB, &OBB::_yAxis>},
-                       {"_zAxis", getField<OBB, &OBB::_zAxis>, setField<OBB, &OBB::_zAxis>},
-                       {"_extents", getField<OBB, &OBB::_extents>, setField<OBB, &OBB::_extents>}});
-    registerValueType(L, "Ray", "fw.Ray", typeid(Ray).name(), collectValue<Ray>,
-                      {{"new", lua_fw_3d_Ray_constructor},
-                       {"set", lua_fw_3d_Ray_set},
-                       {"transform", lua_fw_3d_Ray_transform},
-                       {"intersects", lua_fw_3d_Ray_intersects}},
-                      {{"_origin", getField<Ray, &Ray::_origin>, setField<Ray, &Ray::_origin>},
-                       {"_direction", getField<Ray, &Ray::_direction>, setField<Ray, &Ray::_direction>}});
+    fw::luabind::registerPlainClass(L, "AABB", "fw.AABB", "", typeid(AABB).name(), collectValue<AABB>,
+                                    {{"new", lua_fw_3d_AABB_constructor},
+                                     {"reset", lua_fw_3d_AABB_reset},
+                                     {"set", lua_fw_3d_AABB_set},
+                                     {"transform", lua_fw_3d_AABB_transform},
+                                     {"getCenter", lua_fw_3d_AABB_getCenter},
+                                     {"isEmpty", lua_fw_3d_AABB_isEmpty},
+                                     {"getCorners", lua_fw_3d_AABB_getCorners},
+                                     {"updateMinMax", lua_fw_3d_AABB_updateMinMax},
+                                     {"containPoint", lua_fw_3d_AABB_containPoint}},
+                                    {{"_min", getField<AABB, &AABB::_min>, setField<AABB, &AABB::_min>},
+                                     {"_max", getField<AABB, &AABB::_max>, setField<AABB, &AABB::_max>}});
+    fw::luabind::registerPlainClass(L, "OBB", "fw.OBB", "", typeid(OBB).name(), collectValue<OBB>,
+                                    {{"new", lua_fw_3d_OBB_constructor},
+                                     {"reset", lua_fw_3d_OBB_reset},
+                                     {"set", lua_fw_3d_OBB_set},
+                                     {"transform", lua_fw_3d_OBB_transform},
+                                     {"containPoint", lua_fw_3d_OBB_containPoint},
+                                     {"intersects", lua_fw_3d_OBB_intersects},
+                                     {"getCorners", lua_fw_3d_OBB_getCorners}},
+                                    {{"_center", getField<OBB, &OBB::_center>, setField<OBB, &OBB::_center>},
+                                     {"_xAxis", getField<OBB, &OBB::_xAxis>, setField<OBB, &OBB::_xAxis>},
+                                     {"_yAxis", getField<OBB, &OBB::_yAxis>, setField<OBB, &OBB::_yAxis>},
+                                     {"_zAxis", getField<OBB, &OBB::_zAxis>, setField<OBB, &OBB::_zAxis>},
+                                     {"_extents", getField<OBB, &OBB::_extents>, setField<OBB, &OBB::_extents>}});
+    fw::luabind::registerPlainClass(L, "Ray", "fw.Ray", "", typeid(Ray).name(), collectValue<Ray>,
+                                    {{"new", lua_fw_3d_Ray_constructor},
+                                     {"set", lua_fw_3d_Ray_set},
+                                     {"transform", lua_fw_3d_Ray_transform},
+                                     {"intersects", lua_fw_3d_Ray_intersects}},
+                                    {{"_origin", getField<Ray, &Ray::_origin>, setField<Ray, &Ray::_origin>},
+                                     {"_direction", getField<Ray, &Ray::_direction>, setField<Ray, &Ray::_direction>}});
     tolua_endmodule(L);
 }
 

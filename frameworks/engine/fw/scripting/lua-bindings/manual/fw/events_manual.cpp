@@ -326,13 +326,10 @@ int registerScriptHandler(lua_State* L)
     }
     ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
     const int handler = toluafix_ref_function(L, 2, 0);
-    if (handler == 0) {
-        // Not a function: nothing could be called, so only the old one goes.
-        registry->removeObjectHandler(keyOf(listener), type);
-        return 0;
+    registry->setObjectHandler(keyOf(listener), handler, type);
+    if (handler != 0) {
+        Kind<T>::fill(listener, type);
     }
-    registry->addObjectHandler(keyOf(listener), handler, type);
-    Kind<T>::fill(listener, type);
     return 0;
 }
 

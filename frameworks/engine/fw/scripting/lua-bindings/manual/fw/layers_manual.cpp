@@ -26,6 +26,7 @@
 #include "scripting/lua-bindings/manual/fw/lua_fw_arguments.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_blend_manual.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_object_handlers.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -192,6 +193,17 @@ void rebuild(Layer* layer)
     }
 }
 
+// Sets one of the touch listener's settings (its default when unset is
+// absent); only a change remakes the listener.
+template <class T>
+void changeTouchSetting(Layer* layer, std::optional<T>& setting, T absent, T value)
+{
+    if (setting.value_or(absent) != value) {
+        setting = value;
+        rebuild(layer);
+    }
+}
+
 EventListener* makeOneByOne(Layer* layer, bool swallow)
 {
     auto* listener = EventListenerTouchOneByOne::create();
@@ -236,18 +248,27 @@ EventListener* makeAllAtOnce(Layer* layer)
     return listener;
 }
 
-int registerHandler(lua_State* L, const char* binding, const char* display, HandlerType type)
+EventListener* makeKeyboard(Layer* layer)
 {
-    Layer* layer = layerSelf(L, binding);
-    checkCount(L, display, 1);
-    const int handler = toluafix_ref_function(L, 2, 0);
-    if (handler == 0) {
-        // Not a function: nothing could be called, so only the old one goes.
-        ScriptHandlerMgr::getInstance()->removeObjectHandler(keyOf(layer), type);
-    } else {
-        ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(layer), handler, type);
+    auto* listener = EventListenerKeyboard::create();
+    if (!listener) {
+        return nullptr;
     }
-    return 0;
+    // Only a key coming up is reported.
+    listener->onKeyPressed = [](EventKeyboard::KeyCode, Event*) {};
+    listener->onKeyReleased = [layer](EventKeyboard::KeyCode code, Event*) {
+        KeypadScriptData data(static_cast<int>(code), keyOf(layer));
+        sendToScript(kKeypadEvent, &data);
+    };
+    return listener;
+}
+
+EventListener* makeAcceleration(Layer* layer)
+{
+    return EventListenerAcceleration::create([layer](Acceleration* acc, Event*) {
+        BasicScriptData data(keyOf(layer), acc);
+        sendToScript(kAccelerometerEvent, &data);
+    });
 }
 
 // Takes the kind's listeners out of the dispatcher (the settings keep them
@@ -284,6 +305,45 @@ int pushSetting(lua_State* L, const char* binding, const char* display, std::opt
         lua_pushnumber(L, value);
     }
     return 1;
+}
+
+// The writer of a touch setting that pushSetting reads.
+template <class T>
+int setTouchSettingFrom(lua_State* L, const char* binding, const char* display,
+                        std::optional<T> LayerScriptInput::*field, T absent)
+{
+    Layer* layer = layerSelf(L, binding);
+    checkCount(L, display, 1);
+    T value{};
+    if constexpr (std::is_same<T, bool>::value) {
+        value = boolAt(L, 2);
+    } else {
+        value = intAt(L, 2);
+    }
+    LayerScriptInput* input = settingsFor(L, layer, display);
+    changeTouchSetting(layer, input->*field, absent, value);
+    return 0;
+}
+
+// Switches the keyboard or the accelerometer input: the setting, the
+// listener in the slot taken out and, when on, one made anew. onSwitch, when
+// given, hears the new state before the listener is stored.
+int switchInput(lua_State* L, const char* binding, const char* display, std::optional<bool> LayerScriptInput::*field,
+                Slot slot, EventListener* (*make)(Layer*), void (*onSwitch)(bool))
+{
+    Layer* layer = layerSelf(L, binding);
+    checkCount(L, display, 1);
+    const bool enabled = boolAt(L, 2);
+    LayerScriptInput* input = settingsFor(L, layer, display);
+    input->*field = enabled;
+    input->takeOut(slot, true);
+    if (onSwitch) {
+        onSwitch(enabled);
+    }
+    if (enabled) {
+        input->store(slot, make(layer), layer, 0);
+    }
+    return 0;
 }
 
 } // namespace
@@ -335,23 +395,10 @@ int lua_fw_Layer_registerScriptTouchHandler(lua_State* L)
     const int handler = toluafix_ref_function(L, 2, 0);
 
     const int mode = multiTouches ? Layer::ALL_AT_ONCE : Layer::ONE_BY_ONE;
-    if (input->touchMode.value_or(Layer::ALL_AT_ONCE) != mode) {
-        input->touchMode = mode;
-        rebuild(layer);
-    }
-    if (input->priority.value_or(0) != priority) {
-        input->priority = priority;
-        rebuild(layer);
-    }
-    if (input->swallowTouches.value_or(false) != swallow) {
-        input->swallowTouches = swallow;
-        rebuild(layer);
-    }
-    if (handler == 0) {
-        ScriptHandlerMgr::getInstance()->removeObjectHandler(keyOf(layer), HandlerType::LAYER_TOUCHES);
-    } else {
-        ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(layer), handler, HandlerType::LAYER_TOUCHES);
-    }
+    changeTouchSetting(layer, input->touchMode, static_cast<int>(Layer::ALL_AT_ONCE), mode);
+    changeTouchSetting(layer, input->priority, 0, priority);
+    changeTouchSetting(layer, input->swallowTouches, false, swallow);
+    ScriptHandlerMgr::getInstance()->setObjectHandler(keyOf(layer), handler, HandlerType::LAYER_TOUCHES);
     return 0;
 }
 
@@ -363,8 +410,8 @@ int lua_fw_Layer_unregisterScriptTouchHandler(lua_State* L)
 
 int lua_fw_Layer_registerScriptKeypadHandler(lua_State* L)
 {
-    return registerHandler(L, "lua_fw_Layer_registerScriptKeypadHandler", "fw.Layer:registerScriptKeypadHandler",
-                           HandlerType::LAYER_KEYPAD);
+    return registerObjectHandler<Layer>(L, "fw.Layer", "lua_fw_Layer_registerScriptKeypadHandler",
+                                        "fw.Layer:registerScriptKeypadHandler", HandlerType::LAYER_KEYPAD);
 }
 
 int lua_fw_Layer_unregisterScriptKeypadHandler(lua_State* L)
@@ -375,8 +422,8 @@ int lua_fw_Layer_unregisterScriptKeypadHandler(lua_State* L)
 
 int lua_fw_Layer_registerScriptAccelerateHandler(lua_State* L)
 {
-    return registerHandler(L, "lua_fw_Layer_registerScriptAccelerateHandler",
-                           "fw.Layer:registerScriptAccelerateHandler", HandlerType::LAYER_ACCELEROMETER);
+    return registerObjectHandler<Layer>(L, "fw.Layer", "lua_fw_Layer_registerScriptAccelerateHandler",
+                                        "fw.Layer:registerScriptAccelerateHandler", HandlerType::LAYER_ACCELEROMETER);
 }
 
 int lua_fw_Layer_unregisterScriptAccelerateHandler(lua_State* L)
@@ -404,15 +451,8 @@ int lua_fw_Layer_isTouchEnabled(lua_State* L)
 
 int lua_fw_Layer_setTouchMode(lua_State* L)
 {
-    Layer* layer = layerSelf(L, "lua_fw_Layer_setTouchMode");
-    checkCount(L, "fw.Layer:setTouchMode", 1);
-    const int mode = intAt(L, 2);
-    LayerScriptInput* input = settingsFor(L, layer, "fw.Layer:setTouchMode");
-    if (input->touchMode.value_or(Layer::ALL_AT_ONCE) != mode) {
-        input->touchMode = mode;
-        rebuild(layer);
-    }
-    return 0;
+    return setTouchSettingFrom(L, "lua_fw_Layer_setTouchMode", "fw.Layer:setTouchMode", &LayerScriptInput::touchMode,
+                               static_cast<int>(Layer::ALL_AT_ONCE));
 }
 
 int lua_fw_Layer_getTouchMode(lua_State* L)
@@ -423,15 +463,8 @@ int lua_fw_Layer_getTouchMode(lua_State* L)
 
 int lua_fw_Layer_setSwallowsTouches(lua_State* L)
 {
-    Layer* layer = layerSelf(L, "lua_fw_Layer_setSwallowsTouches");
-    checkCount(L, "fw.Layer:setSwallowsTouches", 1);
-    const bool swallow = boolAt(L, 2);
-    LayerScriptInput* input = settingsFor(L, layer, "fw.Layer:setSwallowsTouches");
-    if (input->swallowTouches.value_or(false) != swallow) {
-        input->swallowTouches = swallow;
-        rebuild(layer);
-    }
-    return 0;
+    return setTouchSettingFrom(L, "lua_fw_Layer_setSwallowsTouches", "fw.Layer:setSwallowsTouches",
+                               &LayerScriptInput::swallowTouches, false);
 }
 
 int lua_fw_Layer_isSwallowsTouches(lua_State* L)
@@ -442,25 +475,8 @@ int lua_fw_Layer_isSwallowsTouches(lua_State* L)
 
 int lua_fw_Layer_setKeyboardEnabled(lua_State* L)
 {
-    Layer* layer = layerSelf(L, "lua_fw_Layer_setKeyboardEnabled");
-    checkCount(L, "fw.Layer:setKeyboardEnabled", 1);
-    const bool enabled = boolAt(L, 2);
-    LayerScriptInput* input = settingsFor(L, layer, "fw.Layer:setKeyboardEnabled");
-    input->keyboardEnabled = enabled;
-    input->takeOut(Slot::Keyboard, true);
-    if (enabled) {
-        auto* listener = EventListenerKeyboard::create();
-        if (listener) {
-            // Only a key coming up is reported.
-            listener->onKeyPressed = [](EventKeyboard::KeyCode, Event*) {};
-            listener->onKeyReleased = [layer](EventKeyboard::KeyCode code, Event*) {
-                KeypadScriptData data(static_cast<int>(code), keyOf(layer));
-                sendToScript(kKeypadEvent, &data);
-            };
-            input->store(Slot::Keyboard, listener, layer, 0);
-        }
-    }
-    return 0;
+    return switchInput(L, "lua_fw_Layer_setKeyboardEnabled", "fw.Layer:setKeyboardEnabled",
+                       &LayerScriptInput::keyboardEnabled, Slot::Keyboard, makeKeyboard, nullptr);
 }
 
 int lua_fw_Layer_isKeyboardEnabled(lua_State* L)
@@ -471,21 +487,9 @@ int lua_fw_Layer_isKeyboardEnabled(lua_State* L)
 
 int lua_fw_Layer_setAccelerometerEnabled(lua_State* L)
 {
-    Layer* layer = layerSelf(L, "lua_fw_Layer_setAccelerometerEnabled");
-    checkCount(L, "fw.Layer:setAccelerometerEnabled", 1);
-    const bool enabled = boolAt(L, 2);
-    LayerScriptInput* input = settingsFor(L, layer, "fw.Layer:setAccelerometerEnabled");
-    input->accelerometerEnabled = enabled;
-    input->takeOut(Slot::Acceleration, true);
-    Device::setAccelerometerEnabled(enabled);
-    if (enabled) {
-        input->store(Slot::Acceleration, EventListenerAcceleration::create([layer](Acceleration* acc, Event*) {
-                         BasicScriptData data(keyOf(layer), acc);
-                         sendToScript(kAccelerometerEvent, &data);
-                     }),
-                     layer, 0);
-    }
-    return 0;
+    return switchInput(L, "lua_fw_Layer_setAccelerometerEnabled", "fw.Layer:setAccelerometerEnabled",
+                       &LayerScriptInput::accelerometerEnabled, Slot::Acceleration, makeAcceleration,
+                       &Device::setAccelerometerEnabled);
 }
 
 int lua_fw_Layer_isAccelerometerEnabled(lua_State* L)

@@ -64,6 +64,34 @@ inline int raiseFailure(lua_State* L, const char* text, tolua_Error* err)
     return 0;
 }
 
+// checkArguments from index `first` on, raising the failure with `text` (see
+// raiseFailure): past this call the arguments are of the kinds given.
+inline void requireArguments(lua_State* L, int first, const char* kinds, const char* text)
+{
+    tolua_Error err;
+    if (!checkArguments(L, first, kinds, &err)) {
+        raiseFailure(L, text, &err);
+    }
+}
+
+// requireArguments from index 2 on, after the receiver at index 1: an object
+// of luaType for a member call, the class table of luaType for a static one.
+inline void requireMemberArguments(lua_State* L, const char* luaType, const char* kinds, const char* text)
+{
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, luaType, 0, &err) || !checkArguments(L, 2, kinds, &err)) {
+        raiseFailure(L, text, &err);
+    }
+}
+
+inline void requireStaticArguments(lua_State* L, const char* luaType, const char* kinds, const char* text)
+{
+    tolua_Error err;
+    if (!tolua_isusertable(L, 1, luaType, 0, &err) || !checkArguments(L, 2, kinds, &err)) {
+        raiseFailure(L, text, &err);
+    }
+}
+
 // Raises "error in function 'NAME'." followed by what was wrong with values
 // whose types passed (a count too short for what GL reads, a missing buffer),
 // the detail given as printf does. Does not return.

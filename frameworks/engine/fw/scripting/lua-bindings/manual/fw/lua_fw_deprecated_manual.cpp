@@ -16,6 +16,7 @@ namespace {
 
 using fw::luamanual::checkArguments;
 using fw::luamanual::raiseFailure;
+using fw::luamanual::requireArguments;
 
 // ---- FWPoint, FWRect, FWSize -------------------------------------------------------
 // Their constructors ("new", "new_local" and a call of the class table) make
@@ -87,30 +88,21 @@ void registerValueClass(lua_State* L, const char* name, lua_CFunction make)
 
 int glPushMatrix(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "", &err)) {
-        return raiseFailure(L, "#ferror in function 'kmGLPushMatrix'.", &err);
-    }
+    requireArguments(L, 1, "", "#ferror in function 'kmGLPushMatrix'.");
     fw::kmGLPushMatrix();
     return 0;
 }
 
 int glPopMatrix(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "", &err)) {
-        return raiseFailure(L, "#ferror in function 'kmGLPopMatrix'.", &err);
-    }
+    requireArguments(L, 1, "", "#ferror in function 'kmGLPopMatrix'.");
     fw::kmGLPopMatrix();
     return 0;
 }
 
 int glTranslatef(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnn", &err)) {
-        return raiseFailure(L, "#ferror in function 'kmGLTranslatef'.", &err);
-    }
+    requireArguments(L, 1, "nnn", "#ferror in function 'kmGLTranslatef'.");
     fw::kmGLTranslatef(componentAt(L, 1), componentAt(L, 2), componentAt(L, 3));
     return 0;
 }
@@ -121,16 +113,14 @@ int glTranslatef(lua_State* L)
 // loads the node's transform.
 int glLoadMatrix(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "t", &err)) {
-        return raiseFailure(L, "#ferror in function 'kmGLLoadMatrix'.", &err);
-    }
+    requireArguments(L, 1, "t", "#ferror in function 'kmGLLoadMatrix'.");
     fw::Mat4 matrix = fw::Mat4::IDENTITY;
     const size_t length = std::min<size_t>(lua_objlen(L, 1), 16);
     for (size_t k = 1; k <= length; ++k) {
         lua_rawgeti(L, 1, static_cast<int>(k));
         if (!lua_isnumber(L, -1)) {
             lua_pop(L, 1);
+            tolua_Error err;
             err.index = 1;
             err.array = 0;
             err.type = "table of numbers";

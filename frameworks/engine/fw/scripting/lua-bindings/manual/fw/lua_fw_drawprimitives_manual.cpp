@@ -42,15 +42,6 @@ float floatAt(lua_State* L, int lo)
     return static_cast<float>(lua_tonumber(L, lo));
 }
 
-// Checks, or raises the failure text (does not return then).
-void check(lua_State* L, const char* kinds, const char* failure)
-{
-    tolua_Error err;
-    if (!checkArguments(L, 1, kinds, &err)) {
-        raiseFailure(L, failure, &err);
-    }
-}
-
 // The segments argument, refused past kMaxSegments.
 unsigned int segmentsAt(lua_State* L, int lo, const char* name)
 {
@@ -103,14 +94,14 @@ PointArray* pointArrayAt(lua_State* L)
 
 int drawPoint(lua_State* L)
 {
-    check(L, "t", "#ferror in function 'drawPoint'.");
+    requireArguments(L, 1, "t", "#ferror in function 'drawPoint'.");
     DP::drawPoint(pointAt(L, 1));
     return 0;
 }
 
 int drawPoints(lua_State* L)
 {
-    check(L, "tn", "#ferror in function 'drawPoints'.");
+    requireArguments(L, 1, "tn", "#ferror in function 'drawPoints'.");
     if (readCountedPoints(L, toUnsigned(lua_tonumber(L, 2)), "drawPoints")) {
         DP::drawPoints(t_points.data(), static_cast<unsigned int>(t_points.size()));
     }
@@ -119,28 +110,28 @@ int drawPoints(lua_State* L)
 
 int drawLine(lua_State* L)
 {
-    check(L, "tt", "#ferror in function 'drawLine'.");
+    requireArguments(L, 1, "tt", "#ferror in function 'drawLine'.");
     DP::drawLine(pointAt(L, 1), pointAt(L, 2));
     return 0;
 }
 
 int drawRect(lua_State* L)
 {
-    check(L, "tt", "#ferror in function 'drawRect'.");
+    requireArguments(L, 1, "tt", "#ferror in function 'drawRect'.");
     DP::drawRect(pointAt(L, 1), pointAt(L, 2));
     return 0;
 }
 
 int drawSolidRect(lua_State* L)
 {
-    check(L, "ttt", "#ferror in function 'drawSolidRect'.");
+    requireArguments(L, 1, "ttt", "#ferror in function 'drawSolidRect'.");
     DP::drawSolidRect(pointAt(L, 1), pointAt(L, 2), colourAt(L, 3));
     return 0;
 }
 
 int drawPoly(lua_State* L)
 {
-    check(L, "tnb", "#ferror in function 'fwDrawPoly'.");
+    requireArguments(L, 1, "tnb", "#ferror in function 'fwDrawPoly'.");
     if (readCountedPoints(L, toUnsigned(lua_tonumber(L, 2)), "fwDrawPoly")) {
         DP::drawPoly(t_points.data(), static_cast<unsigned int>(t_points.size()), lua_toboolean(L, 3) != 0);
     }
@@ -149,7 +140,7 @@ int drawPoly(lua_State* L)
 
 int drawSolidPoly(lua_State* L)
 {
-    check(L, "tnt", "#ferror in function 'drawSolidPoly'.");
+    requireArguments(L, 1, "tnt", "#ferror in function 'drawSolidPoly'.");
     if (readCountedPoints(L, toUnsigned(lua_tonumber(L, 2)), "drawSolidPoly")) {
         DP::drawSolidPoly(t_points.data(), static_cast<unsigned int>(t_points.size()), colourAt(L, 3));
     }
@@ -159,7 +150,7 @@ int drawSolidPoly(lua_State* L)
 // Scales default to 1.
 int drawCircle(lua_State* L)
 {
-    check(L, "tnnnbNN", "#ferror in function 'drawCircle'.");
+    requireArguments(L, 1, "tnnnbNN", "#ferror in function 'drawCircle'.");
     const unsigned int segments = segmentsAt(L, 4, "drawCircle");
     DP::drawCircle(pointAt(L, 1), floatAt(L, 2), floatAt(L, 3), segments, lua_toboolean(L, 5) != 0,
                    static_cast<float>(tolua_tonumber(L, 6, 1)), static_cast<float>(tolua_tonumber(L, 7, 1)));
@@ -168,7 +159,7 @@ int drawCircle(lua_State* L)
 
 int drawSolidCircle(lua_State* L)
 {
-    check(L, "tnnnNN", "#ferror in function 'drawSolidCircle'.");
+    requireArguments(L, 1, "tnnnNN", "#ferror in function 'drawSolidCircle'.");
     const unsigned int segments = segmentsAt(L, 4, "drawSolidCircle");
     DP::drawSolidCircle(pointAt(L, 1), floatAt(L, 2), floatAt(L, 3), segments,
                         static_cast<float>(tolua_tonumber(L, 5, 1)), static_cast<float>(tolua_tonumber(L, 6, 1)));
@@ -177,7 +168,7 @@ int drawSolidCircle(lua_State* L)
 
 int drawQuadBezier(lua_State* L)
 {
-    check(L, "tttn", "#ferror in function 'drawQuadBezier'.");
+    requireArguments(L, 1, "tttn", "#ferror in function 'drawQuadBezier'.");
     const unsigned int segments = segmentsAt(L, 4, "drawQuadBezier");
     DP::drawQuadBezier(pointAt(L, 1), pointAt(L, 2), pointAt(L, 3), segments);
     return 0;
@@ -185,7 +176,7 @@ int drawQuadBezier(lua_State* L)
 
 int drawCubicBezier(lua_State* L)
 {
-    check(L, "ttttn", "#ferror in function 'drawCubicBezier'.");
+    requireArguments(L, 1, "ttttn", "#ferror in function 'drawCubicBezier'.");
     const unsigned int segments = segmentsAt(L, 5, "drawCubicBezier");
     DP::drawCubicBezier(pointAt(L, 1), pointAt(L, 2), pointAt(L, 3), pointAt(L, 4), segments);
     return 0;
@@ -193,7 +184,7 @@ int drawCubicBezier(lua_State* L)
 
 int drawCatmullRom(lua_State* L)
 {
-    check(L, "tn", "#ferror in function 'drawCatmullRom'.");
+    requireArguments(L, 1, "tn", "#ferror in function 'drawCatmullRom'.");
     const unsigned int segments = segmentsAt(L, 2, "drawCatmullRom");
     if (PointArray* points = pointArrayAt(L)) {
         DP::drawCatmullRom(points, segments);
@@ -203,7 +194,7 @@ int drawCatmullRom(lua_State* L)
 
 int drawCardinalSpline(lua_State* L)
 {
-    check(L, "tnn", "#ferror in function 'drawCardinalSpline'.");
+    requireArguments(L, 1, "tnn", "#ferror in function 'drawCardinalSpline'.");
     const unsigned int segments = segmentsAt(L, 3, "drawCardinalSpline");
     if (PointArray* points = pointArrayAt(L)) {
         DP::drawCardinalSpline(points, floatAt(L, 2), segments);
@@ -214,7 +205,7 @@ int drawCardinalSpline(lua_State* L)
 // Each component is its number's low 8 bits: 256 gives 0.
 int drawColor4B(lua_State* L)
 {
-    check(L, "nnnn", "#ferror in function 'drawColor4B'.");
+    requireArguments(L, 1, "nnnn", "#ferror in function 'drawColor4B'.");
     auto byteAt = [L](int lo) { return static_cast<uint8_t>(lowBits(lua_tonumber(L, lo))); };
     DP::setDrawColor4B(byteAt(1), byteAt(2), byteAt(3), byteAt(4));
     return 0;
@@ -222,14 +213,14 @@ int drawColor4B(lua_State* L)
 
 int drawColor4F(lua_State* L)
 {
-    check(L, "nnnn", "#ferror in function 'drawColor4F'.");
+    requireArguments(L, 1, "nnnn", "#ferror in function 'drawColor4F'.");
     DP::setDrawColor4F(floatAt(L, 1), floatAt(L, 2), floatAt(L, 3), floatAt(L, 4));
     return 0;
 }
 
 int setPointSize(lua_State* L)
 {
-    check(L, "n", "#ferror in function 'setPointSize'.");
+    requireArguments(L, 1, "n", "#ferror in function 'setPointSize'.");
     DP::setPointSize(floatAt(L, 1));
     return 0;
 }

@@ -13,10 +13,10 @@
 
 namespace fw::luagl {
 
-using luamanual::checkArguments;
 using luamanual::lowBits;
 using luamanual::raiseFailure;
 using luamanual::refuse;
+using luamanual::requireArguments;
 using luamanual::toSigned;
 using luamanual::toUnsigned;
 
@@ -177,10 +177,7 @@ T* readArray(lua_State* L, int lo, uint64_t count, T (*convert)(double))
 // no data.
 int bufferData(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nntn", &err)) {
-        return raiseFailure(L, "#ferror in function 'glBufferData'.", &err);
-    }
+    requireArguments(L, 1, "nntn", "#ferror in function 'glBufferData'.");
     const GLenum target = toUnsigned(lua_tonumber(L, 1));
     const GLint count = toSigned(lua_tonumber(L, 2));
     const GLenum usage = toUnsigned(lua_tonumber(L, 4));
@@ -204,10 +201,7 @@ int bufferData(lua_State* L)
 // The offset counts floats too: an offset of 2 writes from byte 8.
 int bufferSubData(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnt", &err)) {
-        return raiseFailure(L, "#ferror in function 'glBufferSubData'.", &err);
-    }
+    requireArguments(L, 1, "nnnt", "#ferror in function 'glBufferSubData'.");
     const GLenum target = toUnsigned(lua_tonumber(L, 1));
     const GLintptr offset = static_cast<GLintptr>(toSigned(lua_tonumber(L, 2))) * 4;
     const GLint count = toSigned(lua_tonumber(L, 3));
@@ -265,10 +259,7 @@ const unsigned char* texturePixels(lua_State* L, const char* name, GLsizei width
 // is undefined, the way to make one to render into.
 int texImage2D(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnnnnnnnt", &err)) {
-        return raiseFailure(L, "#ferror in function 'glTexImage2D'.", &err);
-    }
+    requireArguments(L, 1, "nnnnnnnnnt", "#ferror in function 'glTexImage2D'.");
     const GLsizei width = toSigned(lua_tonumber(L, 4));
     const GLsizei height = toSigned(lua_tonumber(L, 5));
     const unsigned char* pixels = nullptr;
@@ -288,10 +279,7 @@ int texImage2D(lua_State* L)
 
 int texSubImage2D(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnnnnnnnt", &err)) {
-        return raiseFailure(L, "#ferror in function 'glTexSubImage2D'.", &err);
-    }
+    requireArguments(L, 1, "nnnnnnnnnt", "#ferror in function 'glTexSubImage2D'.");
     const GLsizei width = toSigned(lua_tonumber(L, 5));
     const GLsizei height = toSigned(lua_tonumber(L, 6));
     bool ok = false;
@@ -333,10 +321,7 @@ const unsigned char* compressedData(lua_State* L, const char* name, int imageAt,
 
 int compressedTexImage2D(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnnnnnnt", &err)) {
-        return raiseFailure(L, "#ferror in function 'glCompressedTexImage2D'.", &err);
-    }
+    requireArguments(L, 1, "nnnnnnnnt", "#ferror in function 'glCompressedTexImage2D'.");
     bool ok = false;
     const unsigned char* data = compressedData(L, "glCompressedTexImage2D", 7, &ok);
     if (!ok) {
@@ -351,10 +336,7 @@ int compressedTexImage2D(lua_State* L)
 
 int compressedTexSubImage2D(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnnnnnnnt", &err)) {
-        return raiseFailure(L, "#ferror in function 'glCompressedTexSubImage2D'.", &err);
-    }
+    requireArguments(L, 1, "nnnnnnnnnt", "#ferror in function 'glCompressedTexSubImage2D'.");
     bool ok = false;
     const unsigned char* data = compressedData(L, "glCompressedTexSubImage2D", 8, &ok);
     if (!ok) {
@@ -372,10 +354,7 @@ int compressedTexSubImage2D(lua_State* L)
 // numbers, 0 to 255.
 int readPixels(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnnnnn", &err)) {
-        return raiseFailure(L, "#ferror in function 'glReadPixels'.", &err);
-    }
+    requireArguments(L, 1, "nnnnnnn", "#ferror in function 'glReadPixels'.");
     const GLsizei width = toSigned(lua_tonumber(L, 3));
     const GLsizei height = toSigned(lua_tonumber(L, 4));
     const GLenum format = toUnsigned(lua_tonumber(L, 5));
@@ -417,10 +396,7 @@ using UniformInts = void (*)(GLint, GLsizei, const GLint*);
 template <class T, class Call>
 int uniformVector(lua_State* L, const char* name, const char* failure, Call call, int width, T (*convert)(double))
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnt", &err)) {
-        return raiseFailure(L, failure, &err);
-    }
+    requireArguments(L, 1, "nnnt", failure);
     const GLint location = toSigned(lua_tonumber(L, 1));
     const GLsizei count = toSigned(lua_tonumber(L, 2));
     const uint64_t given = toUnsigned(lua_tonumber(L, 3));
@@ -446,10 +422,7 @@ int uniformVector(lua_State* L, const char* name, const char* failure, Call call
 int uniformMatrix(lua_State* L, const char* name, const char* failure, const char* kinds,
                   void (*call)(GLint, GLsizei, GLboolean, const GLfloat*), int width)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, kinds, &err)) {
-        return raiseFailure(L, failure, &err);
-    }
+    requireArguments(L, 1, kinds, failure);
     const GLint location = toSigned(lua_tonumber(L, 1));
     const GLboolean transpose =
         lua_isboolean(L, 2) ? (lua_toboolean(L, 2) ? GL_TRUE : GL_FALSE) : luamanual::toBooleanByte(lua_tonumber(L, 2));
@@ -474,10 +447,7 @@ int uniformMatrix(lua_State* L, const char* name, const char* failure, const cha
 int vertexAttribVector(lua_State* L, const char* name, const char* failure, void (*call)(GLuint, const GLfloat*),
                        int width)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnt", &err)) {
-        return raiseFailure(L, failure, &err);
-    }
+    requireArguments(L, 1, "nnt", failure);
     const auto index = static_cast<GLuint>(toSigned(lua_tonumber(L, 1)));
     const uint64_t given = toUnsigned(lua_tonumber(L, 2));
     if (given < static_cast<uint64_t>(width)) {
@@ -561,10 +531,7 @@ int vertexAttrib4fv(lua_State* L)
 // index type GL does not know draws nothing.
 int drawElements(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnnT", &err)) {
-        return raiseFailure(L, "#ferror in function 'glDrawElements'.", &err);
-    }
+    requireArguments(L, 1, "nnnnT", "#ferror in function 'glDrawElements'.");
     const GLenum mode = toUnsigned(lua_tonumber(L, 1));
     const GLsizei count = toSigned(lua_tonumber(L, 2));
     const GLenum type = toUnsigned(lua_tonumber(L, 3));
@@ -607,6 +574,7 @@ int drawElements(lua_State* L)
     }
 
     if (!lua_istable(L, 5)) {
+        tolua_Error err;
         err.index = 5;
         err.array = 0;
         err.type = "table";

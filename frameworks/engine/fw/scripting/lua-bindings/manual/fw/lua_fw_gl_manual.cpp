@@ -15,9 +15,9 @@
 
 namespace fw::luagl {
 
-using luamanual::checkArguments;
 using luamanual::raiseFailure;
 using luamanual::refuse;
+using luamanual::requireArguments;
 using luamanual::toSigned;
 using luamanual::toUnsigned;
 
@@ -353,10 +353,7 @@ using DeleteFunction = void (*)(GLsizei, const GLuint*);
 // number for frame and render buffers.
 int generateOne(lua_State* L, GenFunction gen, const char* kinds, const char* failure)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, kinds, &err)) {
-        return raiseFailure(L, failure, &err);
-    }
+    requireArguments(L, 1, kinds, failure);
     GLuint name = 0;
     gen(1, &name);
     lua_pushnumber(L, name);
@@ -365,10 +362,7 @@ int generateOne(lua_State* L, GenFunction gen, const char* kinds, const char* fa
 
 int deleteOne(lua_State* L, DeleteFunction del, const char* failure)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "n", &err)) {
-        return raiseFailure(L, failure, &err);
-    }
+    requireArguments(L, 1, "n", failure);
     const GLuint name = toUnsigned(lua_tonumber(L, 1));
     del(1, &name);
     return 0;
@@ -415,10 +409,7 @@ int deleteTexture(lua_State* L)
 // The value is taken as unsigned (a negative one gives 0).
 int clearStencil(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "n", &err)) {
-        return raiseFailure(L, "#ferror in function 'glClearStencil'.", &err);
-    }
+    requireArguments(L, 1, "n", "#ferror in function 'glClearStencil'.");
     glClearStencil(static_cast<GLint>(toUnsigned(lua_tonumber(L, 1))));
     return 0;
 }
@@ -428,10 +419,7 @@ int clearStencil(lua_State* L)
 // row lengths or skips would read or write past those arrays.
 int pixelStorei(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nn", &err)) {
-        return raiseFailure(L, "#ferror in function 'glPixelStorei'.", &err);
-    }
+    requireArguments(L, 1, "nn", "#ferror in function 'glPixelStorei'.");
     const GLenum pname = toUnsigned(lua_tonumber(L, 1));
     if (pname != GL_PACK_ALIGNMENT && pname != GL_UNPACK_ALIGNMENT) {
         return refuse(L, "glPixelStorei", "argument #1 is %#x; GL_PACK_ALIGNMENT or GL_UNPACK_ALIGNMENT expected",
@@ -444,10 +432,7 @@ int pixelStorei(lua_State* L)
 // First and count are taken as unsigned (a negative one gives 0).
 int drawArrays(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnn", &err)) {
-        return raiseFailure(L, "#ferror in function 'glDrawArrays'.", &err);
-    }
+    requireArguments(L, 1, "nnn", "#ferror in function 'glDrawArrays'.");
     const GLenum mode = toUnsigned(lua_tonumber(L, 1));
     const GLuint first = toUnsigned(lua_tonumber(L, 2));
     const GLuint count = toUnsigned(lua_tonumber(L, 3));
@@ -464,10 +449,7 @@ int drawArrays(lua_State* L)
 // would take it as an address.
 int vertexAttribPointer(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nnnbnn", &err)) {
-        return raiseFailure(L, "#ferror in function 'glVertexAttribPointer'.", &err);
-    }
+    requireArguments(L, 1, "nnnbnn", "#ferror in function 'glVertexAttribPointer'.");
     GLint bound = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
     if (bound == 0) {
@@ -486,10 +468,7 @@ int vertexAttribPointer(lua_State* L)
 // Through the engine's state cache, the one gl function that is.
 int enableVertexAttribs(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "n", &err)) {
-        return raiseFailure(L, "#ferror in function 'glEnableVertexAttribs'.", &err);
-    }
+    requireArguments(L, 1, "n", "#ferror in function 'glEnableVertexAttribs'.");
     GL::enableVertexAttribs(static_cast<uint32_t>(toSigned(lua_tonumber(L, 1))));
     return 0;
 }
@@ -498,30 +477,21 @@ int enableVertexAttribs(lua_State* L)
 
 int bindAttribLocation(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nns", &err)) {
-        return raiseFailure(L, "#ferror in function 'glBindAttribLocation'.", &err);
-    }
+    requireArguments(L, 1, "nns", "#ferror in function 'glBindAttribLocation'.");
     glBindAttribLocation(toUnsigned(lua_tonumber(L, 1)), toUnsigned(lua_tonumber(L, 2)), lua_tostring(L, 3));
     return 0;
 }
 
 int getAttribLocation(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "ns", &err)) {
-        return raiseFailure(L, "#ferror in function 'glGetAttribLocation'.", &err);
-    }
+    requireArguments(L, 1, "ns", "#ferror in function 'glGetAttribLocation'.");
     lua_pushnumber(L, glGetAttribLocation(toUnsigned(lua_tonumber(L, 1)), lua_tostring(L, 2)));
     return 1;
 }
 
 int getUniformLocation(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "ns", &err)) {
-        return raiseFailure(L, "#ferror in function 'glGetUniformLocation'.", &err);
-    }
+    requireArguments(L, 1, "ns", "#ferror in function 'glGetUniformLocation'.");
     lua_pushnumber(L, glGetUniformLocation(toUnsigned(lua_tonumber(L, 1)), lua_tostring(L, 2)));
     return 1;
 }
@@ -529,10 +499,7 @@ int getUniformLocation(lua_State* L)
 // The shader's number is taken as signed.
 int shaderSource(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "ns", &err)) {
-        return raiseFailure(L, "#ferror in function 'glShaderSource'.", &err);
-    }
+    requireArguments(L, 1, "ns", "#ferror in function 'glShaderSource'.");
     const GLuint shader = static_cast<GLuint>(toSigned(lua_tonumber(L, 1)));
     const GLchar* source = lua_tostring(L, 2);
     glShaderSource(shader, 1, &source, nullptr);

@@ -13,9 +13,8 @@
 
 namespace fw::luagl {
 
-using luamanual::checkArguments;
-using luamanual::raiseFailure;
 using luamanual::refuse;
+using luamanual::requireArguments;
 using luamanual::toSigned;
 using luamanual::toUnsigned;
 
@@ -54,10 +53,7 @@ std::vector<std::string> splitExtensionNames(const char* text)
 // An empty table when GL gives no text.
 int getSupportedExtensions(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "", &err)) {
-        return raiseFailure(L, "#ferror in function 'glGetSupportedExtensions'.", &err);
-    }
+    requireArguments(L, 1, "", "#ferror in function 'glGetSupportedExtensions'.");
     const auto* text = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     lua_newtable(L);
     if (text) {
@@ -78,10 +74,7 @@ using ActiveVariable = void (*)(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenu
 // empty name when GL rejects the index.
 int activeVariable(lua_State* L, ActiveVariable get, GLenum maxLengthName, const char* failure)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nn", &err)) {
-        return raiseFailure(L, failure, &err);
-    }
+    requireArguments(L, 1, "nn", failure);
     const GLuint program = toUnsigned(lua_tonumber(L, 1));
     const GLuint index = toUnsigned(lua_tonumber(L, 2));
     GLint maxLength = 0;
@@ -116,10 +109,7 @@ int getActiveUniform(lua_State* L)
 // it wrote; an empty table for a program without shaders.
 int getAttachedShaders(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "n", &err)) {
-        return raiseFailure(L, "#ferror in function 'glGetAttachedShaders'.", &err);
-    }
+    requireArguments(L, 1, "n", "#ferror in function 'glGetAttachedShaders'.");
     const GLuint program = toUnsigned(lua_tonumber(L, 1));
     GLint count = 0;
     glGetProgramiv(program, GL_ATTACHED_SHADERS, &count);
@@ -145,10 +135,7 @@ using Text = void (*)(GLuint, GLsizei, GLsizei*, GLchar*);
 // A log or a source of the length GL reports; "" when it reports none.
 int textOf(lua_State* L, Parameter parameter, GLenum lengthName, Text get, const char* failure)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "n", &err)) {
-        return raiseFailure(L, failure, &err);
-    }
+    requireArguments(L, 1, "n", failure);
     const GLuint object = toUnsigned(lua_tonumber(L, 1));
     GLint length = 0;
     parameter(object, lengthName, &length);
@@ -166,10 +153,7 @@ int textOf(lua_State* L, Parameter parameter, GLenum lengthName, Text get, const
 
 int parameterOf(lua_State* L, Parameter parameter, const char* failure)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nn", &err)) {
-        return raiseFailure(L, failure, &err);
-    }
+    requireArguments(L, 1, "nn", failure);
     GLint values[kQueryRoom] = {};
     parameter(toUnsigned(lua_tonumber(L, 1)), toUnsigned(lua_tonumber(L, 2)), values);
     lua_pushnumber(L, values[0]);
@@ -208,10 +192,7 @@ int getShaderParameter(lua_State* L)
 
 int getTexParameter(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nn", &err)) {
-        return raiseFailure(L, "#ferror in function 'glGetTexParameterfv'.", &err);
-    }
+    requireArguments(L, 1, "nn", "#ferror in function 'glGetTexParameterfv'.");
     GLfloat values[kQueryRoom] = {};
     glGetTexParameterfv(toUnsigned(lua_tonumber(L, 1)), toUnsigned(lua_tonumber(L, 2)), values);
     lua_pushnumber(L, values[0]);
@@ -265,10 +246,7 @@ bool uniformTypeAt(GLuint program, GLint location, GLenum* type)
 // uniform raise.
 int getUniform(lua_State* L)
 {
-    tolua_Error err;
-    if (!checkArguments(L, 1, "nn", &err)) {
-        return raiseFailure(L, "#ferror in function 'glGetUniformfv'.", &err);
-    }
+    requireArguments(L, 1, "nn", "#ferror in function 'glGetUniformfv'.");
     const GLuint program = toUnsigned(lua_tonumber(L, 1));
     const auto location = static_cast<GLint>(toUnsigned(lua_tonumber(L, 2)));
     GLenum type = 0;

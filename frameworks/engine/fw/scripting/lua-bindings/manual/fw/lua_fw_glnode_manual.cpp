@@ -20,8 +20,9 @@
 namespace {
 
 using fw::ScriptHandlerMgr;
-using fw::luamanual::checkArguments;
 using fw::luamanual::raiseFailure;
+using fw::luamanual::requireMemberArguments;
+using fw::luamanual::requireStaticArguments;
 
 constexpr const char* kLuaType = "fw.GLNode";
 
@@ -39,10 +40,7 @@ GLNode* liveSelf(lua_State* L, const char* name)
 // fw.GLNode:create(): a bare node (constructed, not initialised), autoreleased.
 int create(lua_State* L)
 {
-    tolua_Error err;
-    if (!tolua_isusertable(L, 1, kLuaType, 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        return raiseFailure(L, "#ferror in function 'create'.", &err);
-    }
+    requireStaticArguments(L, kLuaType, "", "#ferror in function 'create'.");
     auto* node = fw::createAutoreleased<GLNode>();
     if (!node) {
         return 0;
@@ -68,10 +66,7 @@ int setShaderProgram(lua_State* L)
 // A second registration replaces the first.
 int registerScriptDrawHandler(lua_State* L)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &err) || !checkArguments(L, 2, "f", &err)) {
-        return raiseFailure(L, "#ferror in function 'registerScriptDrawHandler'.", &err);
-    }
+    requireMemberArguments(L, kLuaType, "f", "#ferror in function 'registerScriptDrawHandler'.");
     GLNode* node = liveSelf(L, "registerScriptDrawHandler");
     const int handler = toluafix_ref_function(L, 2, 0);
     ScriptHandlerMgr::getInstance()->addObjectHandler(static_cast<fw::Ref*>(node), handler,
@@ -81,10 +76,7 @@ int registerScriptDrawHandler(lua_State* L)
 
 int unregisterScriptDrawHandler(lua_State* L)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, kLuaType, 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        return raiseFailure(L, "#ferror in function 'unregisterScriptDrawHandler'.", &err);
-    }
+    requireMemberArguments(L, kLuaType, "", "#ferror in function 'unregisterScriptDrawHandler'.");
     GLNode* node = liveSelf(L, "unregisterScriptDrawHandler");
     ScriptHandlerMgr::getInstance()->removeObjectHandler(static_cast<fw::Ref*>(node),
                                                          ScriptHandlerMgr::HandlerType::GLNODE_DRAW);

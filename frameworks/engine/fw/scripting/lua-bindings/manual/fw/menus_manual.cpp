@@ -12,6 +12,7 @@
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_arguments.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_object_handlers.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -56,32 +57,16 @@ int alignWithCounts(lua_State* L, const char* binding, const char* countText)
 
 int lua_fw_MenuItem_registerScriptTapHandler(lua_State* L)
 {
-    auto item = self<MenuItem>(L, "fw.MenuItem", "lua_fw_MenuItem_registerScriptTapHandler");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.MenuItem:registerScriptTapHandler", argc, 1, luabind::kLineEnd);
-    }
-    Ref* key = item.get();
-    const int handler = toluafix_ref_function(L, 2, 0);
-    if (handler == 0) {
-        // Not a function: nothing could be called, so only the old one goes.
-        ScriptHandlerMgr::getInstance()->removeObjectHandler(key, ScriptHandlerMgr::HandlerType::MENU_ITEM);
-        return 0;
-    }
-    ScriptHandlerMgr::getInstance()->addObjectHandler(key, handler, ScriptHandlerMgr::HandlerType::MENU_ITEM);
-    return 0;
+    return registerObjectHandler<MenuItem>(L, "fw.MenuItem", "lua_fw_MenuItem_registerScriptTapHandler",
+                                           "fw.MenuItem:registerScriptTapHandler",
+                                           ScriptHandlerMgr::HandlerType::MENU_ITEM);
 }
 
 int lua_fw_MenuItem_unregisterScriptTapHandler(lua_State* L)
 {
-    auto item = self<MenuItem>(L, "fw.MenuItem", "lua_fw_MenuItem_unregisterScriptTapHandler");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, "fw.MenuItem:unregisterScriptTapHandler", argc, 0, luabind::kLineEnd);
-    }
-    Ref* key = item.get();
-    ScriptHandlerMgr::getInstance()->removeObjectHandler(key, ScriptHandlerMgr::HandlerType::MENU_ITEM);
-    return 0;
+    return unregisterObjectHandler<MenuItem>(L, "fw.MenuItem", "lua_fw_MenuItem_unregisterScriptTapHandler",
+                                             "fw.MenuItem:unregisterScriptTapHandler",
+                                             ScriptHandlerMgr::HandlerType::MENU_ITEM);
 }
 
 int lua_fw_MenuItemImage_create(lua_State* L)

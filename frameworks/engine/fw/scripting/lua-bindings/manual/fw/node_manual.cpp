@@ -10,6 +10,7 @@
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
+#include "scripting/lua-bindings/manual/fw/lua_fw_object_handlers.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -33,30 +34,16 @@ int returnSelf(lua_State* L)
 
 int lua_fw_Node_registerScriptHandler(lua_State* L)
 {
-    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_registerScriptHandler");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "fw.Node:registerScriptHandler", argc, 1, fw::luabind::kLineEnd);
-    }
-    const int handler = toluafix_ref_function(L, 2, 0);
-    if (handler == 0) {
-        // Not a function: nothing could be called, so only the old handler goes.
-        ScriptHandlerMgr::getInstance()->removeObjectHandler(node.get(), ScriptHandlerMgr::HandlerType::NODE);
-        return 0;
-    }
-    ScriptHandlerMgr::getInstance()->addObjectHandler(node.get(), handler, ScriptHandlerMgr::HandlerType::NODE);
-    return 0;
+    return fw::luamanual::registerObjectHandler<Node>(L, "fw.Node", "lua_fw_Node_registerScriptHandler",
+                                                      "fw.Node:registerScriptHandler",
+                                                      ScriptHandlerMgr::HandlerType::NODE);
 }
 
 int lua_fw_Node_unregisterScriptHandler(lua_State* L)
 {
-    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_unregisterScriptHandler");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.Node:unregisterScriptHandler", argc, 0, fw::luabind::kLineEnd);
-    }
-    ScriptHandlerMgr::getInstance()->removeObjectHandler(node.get(), ScriptHandlerMgr::HandlerType::NODE);
-    return 0;
+    return fw::luamanual::unregisterObjectHandler<Node>(L, "fw.Node", "lua_fw_Node_unregisterScriptHandler",
+                                                        "fw.Node:unregisterScriptHandler",
+                                                        ScriptHandlerMgr::HandlerType::NODE);
 }
 
 int lua_fw_Node_scheduleUpdateWithPriorityLua(lua_State* L)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "2d/tilemaps/FastTMXLayer.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -102,21 +103,6 @@ const fw::luamanual::Entry kVideoEntries[] = {
 
 // ---- fwexp.WebView load callbacks ------------------------------------------
 
-// Reads the handler argument and files it under the web view, so it is
-// released with it. Null after raising the count error.
-int webViewHandler(lua_State* L, const char* display, const char* binding, WebView** view)
-{
-    *view = self<WebView>(L, "fwexp.WebView", binding).get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        fw::luabind::wrongCount(L, display, argc, 1, fw::luabind::kStaticEnd);
-        return 0;
-    }
-    const int handler = toluafix_ref_function(L, 2, 0);
-    ScriptHandlerMgr::getInstance()->addCustomHandler(static_cast<Ref*>(*view), handler);
-    return handler;
-}
-
 int callWebViewHandler(int handler, WebView* sender, const std::string& url)
 {
     return callScriptHandler(handler, [&](lua_State* state) {
@@ -126,36 +112,48 @@ int callWebViewHandler(int handler, WebView* sender, const std::string& url)
     });
 }
 
-// The load goes ahead only when the handler answers true or a number other
-// than 0; no answer refuses it.
+// Reads the handler argument, files it under the web view (so it is released
+// with it) and gives the view a callback of the setter's kind that calls it.
+// A callback that answers lets the load go ahead only when the handler
+// answers true or a number other than 0; no answer refuses it.
+template <class Callback>
+int setWebViewHandler(lua_State* L, const char* display, const char* binding, void (WebView::*set)(const Callback&))
+{
+    WebView* view = self<WebView>(L, "fwexp.WebView", binding).get();
+    const int argc = argumentCount(L);
+    if (argc != 1) {
+        return fw::luabind::wrongCount(L, display, argc, 1, fw::luabind::kStaticEnd);
+    }
+    const int handler = toluafix_ref_function(L, 2, 0);
+    ScriptHandlerMgr::getInstance()->addCustomHandler(static_cast<Ref*>(view), handler);
+    (view->*set)([handler](WebView* sender, const std::string& url) {
+        if constexpr (std::is_same<typename Callback::result_type, bool>::value) {
+            return callWebViewHandler(handler, sender, url) != 0;
+        } else {
+            callWebViewHandler(handler, sender, url);
+        }
+    });
+    return 0;
+}
+
 int lua_fw_experimental_webview_WebView_setOnShouldStartLoading(lua_State* L)
 {
-    WebView* view = nullptr;
-    const int handler = webViewHandler(L, "fwexp.WebView:setOnShouldStartLoading",
-                                       "lua_fw_experimental_webview_WebView_setOnShouldStartLoading", &view);
-    view->setOnShouldStartLoading(
-        [handler](WebView* sender, const std::string& url) { return callWebViewHandler(handler, sender, url) != 0; });
-    return 0;
+    return setWebViewHandler(L, "fwexp.WebView:setOnShouldStartLoading",
+                             "lua_fw_experimental_webview_WebView_setOnShouldStartLoading",
+                             &WebView::setOnShouldStartLoading);
 }
 
 int lua_fw_experimental_webview_WebView_setOnDidFinishLoading(lua_State* L)
 {
-    WebView* view = nullptr;
-    const int handler = webViewHandler(L, "fwexp.WebView:setOnDidFinishLoading",
-                                       "lua_fw_experimental_webview_WebView_setOnDidFinishLoading", &view);
-    view->setOnDidFinishLoading(
-        [handler](WebView* sender, const std::string& url) { callWebViewHandler(handler, sender, url); });
-    return 0;
+    return setWebViewHandler(L, "fwexp.WebView:setOnDidFinishLoading",
+                             "lua_fw_experimental_webview_WebView_setOnDidFinishLoading",
+                             &WebView::setOnDidFinishLoading);
 }
 
 int lua_fw_experimental_webview_WebView_setOnDidFailLoading(lua_State* L)
 {
-    WebView* view = nullptr;
-    const int handler = webViewHandler(L, "fwexp.WebView:setOnDidFailLoading",
-                                       "lua_fw_experimental_webview_WebView_setOnDidFailLoading", &view);
-    view->setOnDidFailLoading(
-        [handler](WebView* sender, const std::string& url) { callWebViewHandler(handler, sender, url); });
-    return 0;
+    return setWebViewHandler(L, "fwexp.WebView:setOnDidFailLoading",
+                             "lua_fw_experimental_webview_WebView_setOnDidFailLoading", &WebView::setOnDidFailLoading);
 }
 
 const fw::luamanual::Entry kWebViewEntries[] = {

@@ -9,6 +9,7 @@
 #include "base/fwString.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
+#include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 #include "scripting/lua-bindings/manual/fw/lua_fw_manual.hpp"
 #include "scripting/lua-bindings/manual/network/LuaWebSocket.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
@@ -73,21 +74,13 @@ std::string stringAt(lua_State* L, int index)
 
 int lua_fw_WebSocket_create(lua_State* L)
 {
-    tolua_Error error;
-    if (!tolua_isusertable(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
-        !tolua_isnoobj(L, 3, &error)) {
-        return typeError(L, "#ferror in function 'create'.", &error);
-    }
+    fw::luamanual::requireStaticArguments(L, kWebSocketLuaType, "s", "#ferror in function 'create'.");
     return pushNewSocket(L, stringAt(L, 2), {});
 }
 
 int lua_fw_WebSocket_createByAProtocol(lua_State* L)
 {
-    tolua_Error error;
-    if (!tolua_isusertable(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
-        !tolua_isstring(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error)) {
-        return typeError(L, "#ferror in function 'createByAProtocol'.", &error);
-    }
+    fw::luamanual::requireStaticArguments(L, kWebSocketLuaType, "ss", "#ferror in function 'createByAProtocol'.");
     return pushNewSocket(L, stringAt(L, 2), {stringAt(L, 3)});
 }
 
@@ -118,10 +111,7 @@ int lua_fw_WebSocket_createByProtocolArray(lua_State* L)
 
 int lua_fw_WebSocket_getReadyState(lua_State* L)
 {
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
-        return typeError(L, "#ferror in function 'getReadyState'.", &error);
-    }
+    fw::luamanual::requireMemberArguments(L, kWebSocketLuaType, "", "#ferror in function 'getReadyState'.");
     LuaWebSocket* socket = socketAt(L);
     tolua_pushnumber(L, socket ? static_cast<lua_Number>(socket->getReadyState()) : -1);
     return 1;
@@ -129,10 +119,7 @@ int lua_fw_WebSocket_getReadyState(lua_State* L)
 
 int lua_fw_WebSocket_close(lua_State* L)
 {
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
-        return typeError(L, "#ferror in function 'close'.", &error);
-    }
+    fw::luamanual::requireMemberArguments(L, kWebSocketLuaType, "", "#ferror in function 'close'.");
     // The close handler runs before this returns; the object stays alive on
     // the stack meanwhile.
     liveSocket(L, "lua_fw_WebSocket_close")->close();
@@ -143,11 +130,7 @@ int lua_fw_WebSocket_close(lua_State* L)
 // message of all its bytes.
 int lua_fw_WebSocket_sendString(lua_State* L)
 {
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
-        !tolua_isnoobj(L, 3, &error)) {
-        return typeError(L, "#ferror in function 'sendString'.", &error);
-    }
+    fw::luamanual::requireMemberArguments(L, kWebSocketLuaType, "s", "#ferror in function 'sendString'.");
     LuaWebSocket* socket = liveSocket(L, "lua_fw_WebSocket_sendString");
     size_t length = 0;
     const char* bytes = lua_tolstring(L, 2, &length);
@@ -179,12 +162,7 @@ bool handlerKind(lua_State* L, int index, ScriptHandlerMgr::HandlerType* kind)
 
 int lua_fw_WebSocket_registerScriptHandler(lua_State* L)
 {
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) ||
-        !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &error) || !tolua_isnumber(L, 3, 0, &error) ||
-        !tolua_isnoobj(L, 4, &error)) {
-        return typeError(L, "#ferror in function 'registerScriptHandler'.", &error);
-    }
+    fw::luamanual::requireMemberArguments(L, kWebSocketLuaType, "fn", "#ferror in function 'registerScriptHandler'.");
     LuaWebSocket* socket = liveSocket(L, "lua_fw_WebSocket_registerScriptHandler");
     ScriptHandlerMgr::HandlerType kind;
     if (handlerKind(L, 3, &kind)) {
@@ -195,11 +173,7 @@ int lua_fw_WebSocket_registerScriptHandler(lua_State* L)
 
 int lua_fw_WebSocket_unregisterScriptHandler(lua_State* L)
 {
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, kWebSocketLuaType, 0, &error) || !tolua_isnumber(L, 2, 0, &error) ||
-        !tolua_isnoobj(L, 3, &error)) {
-        return typeError(L, "#ferror in function 'unregisterScriptHandler'.", &error);
-    }
+    fw::luamanual::requireMemberArguments(L, kWebSocketLuaType, "n", "#ferror in function 'unregisterScriptHandler'.");
     LuaWebSocket* socket = liveSocket(L, "lua_fw_WebSocket_unregisterScriptHandler");
     ScriptHandlerMgr::HandlerType kind;
     if (handlerKind(L, 2, &kind)) {

@@ -5,6 +5,7 @@
 #include "base/NumberCast.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "scripting/lua-bindings/manual/LuaBindingKit.h"
+#include "scripting/lua-bindings/manual/LuaPlainClass.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/network/LuaMinXmlHttpRequest.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
@@ -277,13 +278,8 @@ int lua_XMLHttpRequest_registerScriptHandler(lua_State* L)
     if (argc != 1) {
         return methodCountError(L, "registerScriptHandler", argc, 1);
     }
-    int handler = toluafix_ref_function(L, 2, 0);
-    if (handler == 0) {
-        // Not a function: nothing could be called, so only the old one goes.
-        ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerMgr::HandlerType::NET_REQUEST);
-        return 0;
-    }
-    ScriptHandlerMgr::getInstance()->addObjectHandler(self, handler, ScriptHandlerMgr::HandlerType::NET_REQUEST);
+    ScriptHandlerMgr::getInstance()->setObjectHandler(self, toluafix_ref_function(L, 2, 0),
+                                                      ScriptHandlerMgr::HandlerType::NET_REQUEST);
     return 0;
 }
 
@@ -303,35 +299,35 @@ int lua_XMLHttpRequest_unregisterScriptHandler(lua_State* L)
 int register_script_xhr_class(lua_State* L)
 {
     tolua_open(L);
-    tolua_usertype(L, kXmlHttpRequestLuaType);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "fw", 0);
     tolua_beginmodule(L, "fw");
-    tolua_cclass(L, "XMLHttpRequest", kXmlHttpRequestLuaType, "fw.Ref", lua_XMLHttpRequest_collect);
-    tolua_beginmodule(L, "XMLHttpRequest");
-    tolua_variable(L, "responseType", get_responseType, set_responseType);
-    tolua_variable(L, "withCredentials", get_withCredentials, set_withCredentials);
-    tolua_variable(L, "timeout", get_timeout, set_timeout);
-    tolua_variable(L, "readyState", get_readyState, nullptr);
-    tolua_variable(L, "status", get_status, nullptr);
-    tolua_variable(L, "statusText", get_statusText, nullptr);
-    tolua_variable(L, "responseText", get_responseText, nullptr);
-    tolua_variable(L, "response", get_response, nullptr);
-    tolua_function(L, "new", lua_XMLHttpRequest_constructor);
-    tolua_function(L, "open", lua_XMLHttpRequest_open);
-    tolua_function(L, "send", lua_XMLHttpRequest_send);
-    tolua_function(L, "setUnzip", lua_XMLHttpRequest_setUnzip);
-    tolua_function(L, "abort", lua_XMLHttpRequest_abort);
-    tolua_function(L, "setRequestHeader", lua_XMLHttpRequest_setRequestHeader);
-    tolua_function(L, "getAllResponseHeaders", lua_XMLHttpRequest_getAllResponseHeaders);
-    tolua_function(L, "getResponseHeader", lua_XMLHttpRequest_getResponseHeader);
-    tolua_function(L, "registerScriptHandler", lua_XMLHttpRequest_registerScriptHandler);
-    tolua_function(L, "unregisterScriptHandler", lua_XMLHttpRequest_unregisterScriptHandler);
+    fw::luabind::registerPlainClass(L, "XMLHttpRequest", kXmlHttpRequestLuaType, "fw.Ref",
+                                    typeid(LuaMinXmlHttpRequest).name(), lua_XMLHttpRequest_collect,
+                                    {
+                                        {"new", lua_XMLHttpRequest_constructor},
+                                        {"open", lua_XMLHttpRequest_open},
+                                        {"send", lua_XMLHttpRequest_send},
+                                        {"setUnzip", lua_XMLHttpRequest_setUnzip},
+                                        {"abort", lua_XMLHttpRequest_abort},
+                                        {"setRequestHeader", lua_XMLHttpRequest_setRequestHeader},
+                                        {"getAllResponseHeaders", lua_XMLHttpRequest_getAllResponseHeaders},
+                                        {"getResponseHeader", lua_XMLHttpRequest_getResponseHeader},
+                                        {"registerScriptHandler", lua_XMLHttpRequest_registerScriptHandler},
+                                        {"unregisterScriptHandler", lua_XMLHttpRequest_unregisterScriptHandler},
+                                    },
+                                    {
+                                        {"responseType", get_responseType, set_responseType},
+                                        {"withCredentials", get_withCredentials, set_withCredentials},
+                                        {"timeout", get_timeout, set_timeout},
+                                        {"readyState", get_readyState, nullptr},
+                                        {"status", get_status, nullptr},
+                                        {"statusText", get_statusText, nullptr},
+                                        {"responseText", get_responseText, nullptr},
+                                        {"response", get_response, nullptr},
+                                    });
     tolua_endmodule(L);
     tolua_endmodule(L);
-    tolua_endmodule(L);
-    g_luaType[typeid(LuaMinXmlHttpRequest).name()] = kXmlHttpRequestLuaType;
-    g_typeCast["XMLHttpRequest"] = kXmlHttpRequestLuaType;
     return 1;
 }

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Categories/BQImageSize.h"
 #include "plat/ScreenSettings.h"
 #include "plat/ui/Button.h"
 #include "plat/ui/Constraint.h"
+#include "plat/ui/ImageView.h"
 #include "plat/ui/View.h"
 
 namespace cv::layout {
@@ -87,6 +90,18 @@ inline void setImageSize(plat::ui::View& view, const std::string& name, double f
 {
     const plat::Size size = BQImageSize::imageSizeNamed(name);
     setSize(view, size.width * factor, size.height * factor);
+}
+
+// A view of the picture in the parent, as large as the picture is drawn.
+inline std::shared_ptr<plat::ui::ImageView> addPictureView(plat::ui::View& parent,
+                                                           std::optional<plat::ui::Image> picture)
+{
+    const double width = BQImageSize::getImageWidth(picture);
+    const double height = BQImageSize::getImageHeight(picture);
+    auto view = std::make_shared<plat::ui::ImageView>(std::move(picture));
+    addConstrained(parent, view);
+    setSize(*view, width, height);
+    return view;
 }
 
 // A clear button behind everything that takes the taps no row takes.

@@ -215,6 +215,14 @@ std::shared_ptr<ImageView> BQViewLayoutConstraint::addTitleBarWithTitle(View& se
     return addTitleBarWithTitleSuperView(self, title, self);
 }
 
+std::shared_ptr<Button> BQViewLayoutConstraint::addWhiteWindowFrame(View& self, const std::string& title,
+                                                                    std::function<void()> back)
+{
+    addWhiteBackground(self);
+    addTitleBarWithTitle(self, title);
+    return addWhiteBackButtonWithTargetAction(self, &self, std::move(back));
+}
+
 std::shared_ptr<Button> BQViewLayoutConstraint::addCloseButtonWithTargetActionSuperView(View& self, const void* target,
                                                                                         std::function<void()> action,
                                                                                         View& superview)

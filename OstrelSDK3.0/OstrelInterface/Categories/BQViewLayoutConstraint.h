@@ -65,6 +65,11 @@ public:
                                                                             std::function<void()> action);
     static std::shared_ptr<plat::ui::Button>
     addWhiteBackButtonWithTargetAction(plat::ui::View& self, const void* target, std::function<void()> action);
+    // The frame of the SDK's white windows: the white background, the title
+    // bar with the title and the white back button calling the action;
+    // answers the button.
+    static std::shared_ptr<plat::ui::Button> addWhiteWindowFrame(plat::ui::View& self, const std::string& title,
+                                                                 std::function<void()> back);
     // The "write.png" button in the top right corner, as high as the title
     // bar.
     static std::shared_ptr<plat::ui::Button> addWriteButtonWithTargetAction(plat::ui::View& self, const void* target,

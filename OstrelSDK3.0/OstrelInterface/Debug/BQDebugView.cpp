@@ -6,6 +6,7 @@
 #include "Foundation/BQImageCenter.h"
 #include "Foundation/BQUserInfoCenter.h"
 #include "Manager/CorvanelManager.h"
+#include "Views/BQTapAction.h"
 
 namespace cv {
 
@@ -164,14 +165,7 @@ void BQDebugView::initSubViews()
     _debugData = BQDebugHandle::getDebugData();
     _selectedIndex = -1;
 
-    BQViewLayoutConstraint::addWhiteBackground(*this);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*this, "Debug");
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this, [weakSelf]() {
-        if (auto self = weakSelf.lock()) {
-            static_cast<BQDebugView&>(*self).close();
-        }
-    });
+    _backButton = BQViewLayoutConstraint::addWhiteWindowFrame(*this, "Debug", whileAlive(*this, &BQDebugView::close));
 
     _tableView = std::make_shared<plat::ui::TableView>();
     _tableView->setCornerRadius(8);

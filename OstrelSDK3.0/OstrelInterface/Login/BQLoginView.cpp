@@ -20,6 +20,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQLoadingReply.h"
 #include "Views/BQPromptLabel.h"
 #include "Views/BQTapAction.h"
 #include "plat/ui/Animation.h"
@@ -454,17 +455,6 @@ BQLoginView::~BQLoginView()
     }
 }
 
-template <class F>
-std::function<void()> BQLoginView::weakAction(F action)
-{
-    std::weak_ptr<BQLoginView> weakSelf = std::static_pointer_cast<BQLoginView>(shared_from_this());
-    return [weakSelf, action]() {
-        if (auto self = weakSelf.lock()) {
-            action(*self);
-        }
-    };
-}
-
 void BQLoginView::build()
 {
     BQViewLayoutConstraint::addWhiteBackground(*this);
@@ -528,20 +518,18 @@ void BQLoginView::build()
     addConstraint(equal(*_bottomView, Attribute::Bottom, this, Attribute::Bottom));
 
     const auto touch = ControlEvent::TouchUpInside;
-    _buttonsView->visitorButton()->addTarget(this, weakAction([](BQLoginView& v) { v.touristLoginAction(); }), touch);
-    _buttonsView->accountButton()->addTarget(this, weakAction([](BQLoginView& v) { v.accountLoginAction(); }), touch);
+    _buttonsView->visitorButton()->addTarget(this, whileAlive(*this, &BQLoginView::touristLoginAction), touch);
+    _buttonsView->accountButton()->addTarget(this, whileAlive(*this, &BQLoginView::accountLoginAction), touch);
     if (_buttonsView->facebookButton()) {
-        _buttonsView->facebookButton()->addTarget(this, weakAction([](BQLoginView& v) { v.faceBookLoginAction(); }),
-                                                  touch);
+        _buttonsView->facebookButton()->addTarget(this, whileAlive(*this, &BQLoginView::faceBookLoginAction), touch);
     }
     for (const auto& link : {_bottomView->privacyPolicy(), _bottomView->serviceTerm(), _bottomView->standingRules()}) {
         const int tag = link->tag();
-        link->addTarget(this, weakAction([tag](BQLoginView& v) { v.potocolAction(tag); }), touch);
+        link->addTarget(this, whileAliveDo(*this, [tag](BQLoginView& v) { v.potocolAction(tag); }), touch);
     }
-    _bottomView->serviceCenterButton()->addTarget(this, weakAction([](BQLoginView& v) { v.serviceCenterAction(); }),
-                                                  touch);
-    _selectedButton->addTarget(this, weakAction([](BQLoginView& v) { v.selectedState(); }), touch);
-    _provisionButton->addTarget(this, weakAction([](BQLoginView& v) { v.jumpToProvision(); }), touch);
+    _bottomView->serviceCenterButton()->addTarget(this, whileAlive(*this, &BQLoginView::serviceCenterAction), touch);
+    _selectedButton->addTarget(this, whileAlive(*this, &BQLoginView::selectedState), touch);
+    _provisionButton->addTarget(this, whileAlive(*this, &BQLoginView::jumpToProvision), touch);
 }
 
 void BQLoginView::succeed(const Value& record)
@@ -566,13 +554,8 @@ void BQLoginView::touristLoginAction()
 void BQLoginView::touristLogin()
 {
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<BQLoginView> weakSelf = std::static_pointer_cast<BQLoginView>(shared_from_this());
-    _loginHandle->setHandleCallback([weakSelf](const Value* result, const plat::Error* error) {
-        BQLoading::sharedManager().hideLoading();
-        if (auto self = weakSelf.lock()) {
-            self->handleGuestResult(result, error);
-        }
-    });
+    _loginHandle->setHandleCallback(
+        answerUnderLoading(*this, &BQLoginView::handleGuestResult, OverlayDown::BeforeAnswer));
     _loginHandle->guestLogin();
 }
 
@@ -584,7 +567,7 @@ void BQLoginView::handleGuestResult(const Value* result, const plat::Error* erro
     }
     if (result == nullptr) {
         if (error != nullptr) {
-            signin::showRetryPrompt(*error, weakAction([](BQLoginView& v) { v.touristLogin(); }));
+            signin::showRetryPrompt(*error, whileAlive(*this, &BQLoginView::touristLogin));
         }
         return;
     }
@@ -658,13 +641,8 @@ void BQLoginView::faceBookLoginAction()
         return;
     }
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<BQLoginView> weakSelf = std::static_pointer_cast<BQLoginView>(shared_from_this());
-    _loginHandle->setHandleCallback([weakSelf](const Value* result, const plat::Error* error) {
-        BQLoading::sharedManager().hideLoading();
-        if (auto self = weakSelf.lock()) {
-            self->handleFacebookResult(result, error);
-        }
-    });
+    _loginHandle->setHandleCallback(
+        answerUnderLoading(*this, &BQLoginView::handleFacebookResult, OverlayDown::BeforeAnswer));
     _loginHandle->facebookLogin();
 }
 

@@ -174,8 +174,6 @@ private:
     void handleFacebookResult(const Value* result, const plat::Error* error);
     // Hands the record to the result block, then closes the facade's windows.
     void succeed(const Value& record);
-    template <class F>
-    std::function<void()> weakAction(F action);
 
     std::shared_ptr<plat::ui::Label> _loginLabel;
     std::shared_ptr<plat::ui::ImageView> _topLine;

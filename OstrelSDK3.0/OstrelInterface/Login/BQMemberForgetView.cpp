@@ -9,6 +9,7 @@
 #include "Login/BQNewPasswordView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQLoadingReply.h"
 #include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 
@@ -156,13 +157,7 @@ void BQMemberForgetView::codeButtonAction()
     endEditing(true);
     hideAreaList();
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    auto answered = [weakSelf](const Value* reply, const plat::Error* error) {
-        BQLoading::sharedManager().hideLoading();
-        if (auto self = std::dynamic_pointer_cast<BQMemberForgetView>(weakSelf.lock())) {
-            self->handleVerifyCodeResult(reply, error);
-        }
-    };
+    auto answered = answerUnderLoading(*this, &BQMemberForgetView::handleVerifyCodeResult, OverlayDown::BeforeAnswer);
     if (_selectedPhone) {
         const auto& phone = *_phoneAccountView->phoneAccount();
         const std::string number = phone.phoneField()->text();

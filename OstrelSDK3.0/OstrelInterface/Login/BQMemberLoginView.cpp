@@ -13,6 +13,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQLoadingReply.h"
 #include "Views/BQTapAction.h"
 #include "plat/Log.h"
 #include "plat/ScreenSettings.h"
@@ -231,13 +232,8 @@ void BQMemberLoginView::memberLoginAccountAndPassword(const std::string& account
     // The handle of an earlier press is let go uncancelled: its result is
     // still handled when it comes.
     _loginHandle = BQLoginHandle::create();
-    std::weak_ptr<BQMemberLoginView> weakSelf = std::static_pointer_cast<BQMemberLoginView>(shared_from_this());
-    _loginHandle->setHandleCallback([weakSelf](const Value* result, const plat::Error* error) {
-        if (auto self = weakSelf.lock()) {
-            self->handLoginResultAndError(result, error);
-        }
-        BQLoading::sharedManager().hideLoading();
-    });
+    _loginHandle->setHandleCallback(
+        answerUnderLoading(*this, &BQMemberLoginView::handLoginResultAndError, OverlayDown::AfterAnswer));
     _loginHandle->memberLoginWithAccountAndPassword(account, password);
 }
 

@@ -11,6 +11,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQLoadingReply.h"
 #include "Views/BQPromptLabel.h"
 #include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
@@ -132,43 +133,27 @@ void BQNewPasswordView::bottomButtonAction()
 void BQNewPasswordView::visitorRecoverFindWithPassword(const std::string& password)
 {
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
     _accountHandle->visitorRecoverWithUIDPhone(
         _UID, _randomCode, _verifyCode, _phoneNumber, password,
-        [weakSelf](const Value* reply, const plat::Error* error) {
-            if (auto self = std::dynamic_pointer_cast<BQNewPasswordView>(weakSelf.lock())) {
-                self->handleVisitorRecoverandBindResult(reply, error);
-            }
-            BQLoading::sharedManager().hideLoading();
-        });
+        answerUnderLoading(*this, &BQNewPasswordView::handleVisitorRecoverandBindResult, OverlayDown::AfterAnswer));
 }
 
 void BQNewPasswordView::memberAccountFindWithPassword(const std::string& password)
 {
     _accountName = !_phoneNumber.empty() ? _phoneNumber : _email;
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
     _accountHandle->forgetAccountNamePasswordAndVerifyCode(
-        _accountName, password, _verifyCode, [weakSelf](const Value* reply, const plat::Error* error) {
-            BQLoading::sharedManager().hideLoading();
-            if (auto self = std::dynamic_pointer_cast<BQNewPasswordView>(weakSelf.lock())) {
-                self->handleFindAccountPasswordResult(reply, error);
-            }
-        });
+        _accountName, password, _verifyCode,
+        answerUnderLoading(*this, &BQNewPasswordView::handleFindAccountPasswordResult, OverlayDown::BeforeAnswer));
 }
 
 void BQNewPasswordView::userBindPhoneWithPasswordAndVerifyCode(const std::string& phone, const std::string& password,
                                                                const std::string& code)
 {
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
     _bindHandle->bindPhoneWithPasswordAndVerifyCodeComplete(
-        phone, password, code, [weakSelf](const Value* reply, const plat::Error* error) {
-            if (auto self = std::dynamic_pointer_cast<BQNewPasswordView>(weakSelf.lock())) {
-                self->handleVisitorRecoverandBindResult(reply, error);
-            }
-            BQLoading::sharedManager().hideLoading();
-        });
+        phone, password, code,
+        answerUnderLoading(*this, &BQNewPasswordView::handleVisitorRecoverandBindResult, OverlayDown::AfterAnswer));
 }
 
 void BQNewPasswordView::handleVisitorRecoverandBindResult(const Value* reply, const plat::Error* error)

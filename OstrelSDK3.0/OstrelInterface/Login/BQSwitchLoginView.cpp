@@ -13,6 +13,8 @@
 #include "Manager/BQRealManager.h"
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQLoadingReply.h"
+#include "Views/BQTapAction.h"
 #include "plat/ui/TapGestureRecognizer.h"
 
 namespace cv {
@@ -221,16 +223,6 @@ std::shared_ptr<BQSwitchLoginView> BQSwitchLoginView::self()
     return std::static_pointer_cast<BQSwitchLoginView>(shared_from_this());
 }
 
-std::function<void()> BQSwitchLoginView::weakAction(std::function<void(BQSwitchLoginView&)> action)
-{
-    std::weak_ptr<BQSwitchLoginView> weakSelf = self();
-    return [weakSelf, action = std::move(action)]() {
-        if (auto view = weakSelf.lock()) {
-            action(*view);
-        }
-    };
-}
-
 void BQSwitchLoginView::initSubViews()
 {
     BQViewLayoutConstraint::addWhiteBackground(*this);
@@ -255,14 +247,14 @@ void BQSwitchLoginView::initSubViews()
         shown = showname(*_selectedUserInfo);
     }
     _accountView = BQSwitchAccount::initWithLeftRightAccountAndLeftAction(icon, bundleImage("kefu-select.png"), shown,
-                                                                          weakAction([](BQSwitchLoginView& v) {
+                                                                          whileAliveDo(*this, [](BQSwitchLoginView& v) {
                                                                               if (v._enableAccountList) {
                                                                                   v.hideAccountList();
                                                                               } else {
                                                                                   v.showAccountList();
                                                                               }
                                                                           }));
-    auto closeOnTap = weakAction([](BQSwitchLoginView& v) { v.hideAccountList(); });
+    auto closeOnTap = whileAlive(*this, &BQSwitchLoginView::hideAccountList);
     _accountView->accountLabel()->addGestureRecognizer(std::make_shared<plat::ui::TapGestureRecognizer>(
         [closeOnTap](plat::ui::TapGestureRecognizer&) { closeOnTap(); }));
     layout::addConstrained(*this, _accountView);
@@ -277,7 +269,7 @@ void BQSwitchLoginView::initSubViews()
     _gameButton->setTitleColor(BQHexColor::colorWithHexString("#ffffff"), Normal);
     _gameButton->titleLabel().setFont(BQLanguage::fontOfSize(20));
     _gameButton->setBackgroundImage(bundleImage("btn-orange-b.png"), Normal);
-    _gameButton->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.enterGameAction(); }), touch);
+    _gameButton->addTarget(this, whileAlive(*this, &BQSwitchLoginView::enterGameAction), touch);
     layout::addConstrained(*this, _gameButton);
     addConstraint(equal(*_gameButton, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_gameButton, Attribute::Right, this, Attribute::Right, -scaled(10)));
@@ -306,20 +298,18 @@ void BQSwitchLoginView::initSubViews()
     addConstraint(equal(*_buttonsView, Attribute::Right, this, Attribute::Right, -scaled(10)));
     addConstraint(equal(*_buttonsView, Attribute::Top, _switchTypeLabel.get(), Attribute::Bottom, scaled(15)));
     addConstraint(equal(*_buttonsView, Attribute::Bottom, this, Attribute::Bottom));
-    _buttonsView->visitorButton()->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.touristLoginAction(); }),
-                                             touch);
-    _buttonsView->accountButton()->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.accountLoginAction(); }),
-                                             touch);
+    _buttonsView->visitorButton()->addTarget(this, whileAlive(*this, &BQSwitchLoginView::touristLoginAction), touch);
+    _buttonsView->accountButton()->addTarget(this, whileAlive(*this, &BQSwitchLoginView::accountLoginAction), touch);
     if (_buttonsView->facebookButton()) {
-        _buttonsView->facebookButton()->addTarget(
-            this, weakAction([](BQSwitchLoginView& v) { v.faceBookLoginAction(); }), touch);
+        _buttonsView->facebookButton()->addTarget(this, whileAlive(*this, &BQSwitchLoginView::faceBookLoginAction),
+                                                  touch);
     }
 
     _selectedButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
     _selectedButton->setBackgroundImage(bundleImage("checkbox-off.png"), Normal);
     _selectedButton->setBackgroundImage(bundleImage("checkbox-on.png"), Selected);
     _selectedButton->setSelected(true);
-    _selectedButton->addTarget(this, weakAction([](BQSwitchLoginView& v) { v.selectedState(); }), touch);
+    _selectedButton->addTarget(this, whileAlive(*this, &BQSwitchLoginView::selectedState), touch);
     layout::addConstrained(*this, _selectedButton);
     layout::setImageSize(*_selectedButton, "checkbox-off.png");
     addConstraint(equal(*_selectedButton, Attribute::Bottom, _buttonsView.get(), Attribute::Top, scaled(1)));
@@ -330,10 +320,12 @@ void BQSwitchLoginView::initSubViews()
     _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
     _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
     _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
-    _provisionButton->addTarget(this, weakAction([](BQSwitchLoginView& v) {
-                                    v.endEditing(true);
-                                    signin::showPage(v, "serviceterm", 802);
-                                }),
+    _provisionButton->addTarget(this,
+                                whileAliveDo(*this,
+                                             [](BQSwitchLoginView& v) {
+                                                 v.endEditing(true);
+                                                 signin::showPage(v, "serviceterm", 802);
+                                             }),
                                 touch);
     layout::addConstrained(*this, _provisionButton);
     addConstraint(equal(*_provisionButton, Attribute::CenterY, _selectedButton.get(), Attribute::CenterY, scaled(1)));
@@ -397,13 +389,16 @@ BQSwitchLoginView::tableViewCellForRowAtIndexPath(plat::ui::TableView& table, co
         // cell deletes the account it shows then.
         std::weak_ptr<BQAccountCell> weakCell = cell;
         cell->rightButton()->addTarget(
-            cell.get(), weakAction([weakCell](BQSwitchLoginView& v) {
-                auto shown = weakCell.lock();
-                const auto row = shown ? shown->indexPath() : std::nullopt;
-                if (row && row->row >= 0 && static_cast<size_t>(row->row) < v._userInfoList.size()) {
-                    v.deleteLocalUserInfo(showname(v._userInfoList[static_cast<size_t>(row->row)]).value_or(""));
-                }
-            }),
+            cell.get(),
+            whileAliveDo(*this,
+                         [weakCell](BQSwitchLoginView& v) {
+                             auto shown = weakCell.lock();
+                             const auto row = shown ? shown->indexPath() : std::nullopt;
+                             if (row && row->row >= 0 && static_cast<size_t>(row->row) < v._userInfoList.size()) {
+                                 v.deleteLocalUserInfo(
+                                     showname(v._userInfoList[static_cast<size_t>(row->row)]).value_or(""));
+                             }
+                         }),
             ControlEvent::TouchUpInside);
     }
     if (path.row >= 0 && static_cast<size_t>(path.row) < _userInfoList.size()) {
@@ -477,15 +472,11 @@ void BQSwitchLoginView::confirmDelete(const std::string& name)
 void BQSwitchLoginView::setHandler(void (BQSwitchLoginView::*handler)(const Value*, const plat::Error*),
                                    bool hideLoading)
 {
-    std::weak_ptr<BQSwitchLoginView> weakSelf = self();
-    _loginHandle->setHandleCallback([weakSelf, handler, hideLoading](const Value* result, const plat::Error* error) {
-        if (auto view = weakSelf.lock()) {
-            ((*view).*handler)(result, error);
-        }
-        if (hideLoading) {
-            BQLoading::sharedManager().hideLoading();
-        }
-    });
+    if (hideLoading) {
+        _loginHandle->setHandleCallback(answerUnderLoading(*this, handler, OverlayDown::AfterAnswer));
+    } else {
+        _loginHandle->setHandleCallback(whileAlive(*this, handler));
+    }
 }
 
 void BQSwitchLoginView::succeed(const Value& record)
@@ -516,7 +507,7 @@ void BQSwitchLoginView::handleEnterGameLoginResultAndError(const Value* result, 
 {
     if (result == nullptr) {
         if (error != nullptr) {
-            signin::showRetryPrompt(*error, weakAction([](BQSwitchLoginView& v) { v.enterGameAction(); }));
+            signin::showRetryPrompt(*error, whileAlive(*this, &BQSwitchLoginView::enterGameAction));
         }
         return;
     }
@@ -552,7 +543,8 @@ void BQSwitchLoginView::handleVisitorLoginResult(const Value* result, const plat
 {
     if (result == nullptr) {
         if (error != nullptr) {
-            signin::showRetryPrompt(*error, weakAction([](BQSwitchLoginView& v) { v._loginHandle->guestLogin(); }));
+            signin::showRetryPrompt(*error,
+                                    whileAliveDo(*this, [](BQSwitchLoginView& v) { v._loginHandle->guestLogin(); }));
         }
         return;
     }

@@ -130,7 +130,6 @@ private:
     void confirmDelete(const std::string& showname);
     // Sets the handle's result block to the handler on this view, held weakly.
     void setHandler(void (BQSwitchLoginView::*handler)(const Value*, const plat::Error*), bool hideLoading);
-    std::function<void()> weakAction(std::function<void(BQSwitchLoginView&)> action);
     std::shared_ptr<BQSwitchLoginView> self();
 
     ResultBlock _switchCallback;

@@ -8,6 +8,7 @@
 #include "Login/BQPasswordFindView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQLoadingReply.h"
 #include "Views/BQTapAction.h"
 
 namespace cv {
@@ -67,13 +68,8 @@ void BQVisitorRecoverView::bottomButtonAction()
         return;
     }
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<plat::ui::View> weakSelf = weak_from_this();
-    _recoverHandle->checkVisitorUIDAndRecoverCode(uid, code, [weakSelf](const Value* reply, const plat::Error* error) {
-        BQLoading::sharedManager().hideLoading();
-        if (auto self = std::dynamic_pointer_cast<BQVisitorRecoverView>(weakSelf.lock())) {
-            self->checked(reply, error);
-        }
-    });
+    _recoverHandle->checkVisitorUIDAndRecoverCode(
+        uid, code, answerUnderLoading(*this, &BQVisitorRecoverView::checked, OverlayDown::BeforeAnswer));
 }
 
 void BQVisitorRecoverView::checked(const Value* reply, const plat::Error* error)

@@ -16,6 +16,7 @@
 #include "Views/BQContactView.h"
 #include "Views/BQCustomAlertView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQLoadingReply.h"
 #include "Views/BQPromptLabel.h"
 #include "Views/BQTapAction.h"
 #include "plat/DeviceInfo.h"
@@ -217,27 +218,31 @@ void BQBindEmailView::userBindEmailWithNewPasswordAndConfirmPassword(const std::
             return showAlert(localized(missing ? "passwordIsNull" : "passwordNotSame"));
         }
     }
-    std::weak_ptr<View> weakSelf = weak_from_this();
     _bindHandle->bindEmailWithPasswordComplete(
-        email, _isBinded ? std::nullopt : password, [weakSelf](const Value* reply, const plat::Error* error) {
-            if (auto self = std::dynamic_pointer_cast<BQBindEmailView>(weakSelf.lock())) {
-                self->handleBindResultAndError(reply, error);
-            }
-            BQLoading::sharedManager().hideLoading();
-        });
+        email, _isBinded ? std::nullopt : password,
+        answerUnderLoading(*this, &BQBindEmailView::handleBindResultAndError, OverlayDown::AfterAnswer));
 }
 
-void BQBindEmailView::handleBindResultAndError(const Value* reply, const plat::Error* error)
+bool BQBindEmailView::accepted(const Value* reply, const plat::Error* error, bool withoutLogin)
 {
     if (reply == nullptr) {
         if (error != nullptr) {
             tell(nullptr, error);
-            offerRetry(*error, false);
+            offerRetry(*error, withoutLogin);
         }
-        return;
+        return false;
     }
     if (!replySucceeded(reply)) {
-        return showAlert(cv::describe(textOf(reply->find("message"))));
+        showAlert(cv::describe(textOf(reply->find("message"))));
+        return false;
+    }
+    return true;
+}
+
+void BQBindEmailView::handleBindResultAndError(const Value* reply, const plat::Error* error)
+{
+    if (!accepted(reply, error, false)) {
+        return;
     }
     _bindInfo = *reply;
     auto alert = BQAlertView::initWithTitle(localized("bindSuccess"));
@@ -278,28 +283,16 @@ void BQBindEmailView::visitorRecoverWithEmailAndPassword(const std::string& emai
         return; // a usual bind recovers nothing
     }
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<View> weakSelf = weak_from_this();
     _recoverHandle->visitorRecoverWithUIDEmail(
-        _UID, _randomCode, std::nullopt, email, password, [weakSelf](const Value* reply, const plat::Error* error) {
-            if (auto self = std::dynamic_pointer_cast<BQBindEmailView>(weakSelf.lock())) {
-                self->recovered(reply, error);
-            }
-            BQLoading::sharedManager().hideLoading();
-        });
+        _UID, _randomCode, std::nullopt, email, password,
+        answerUnderLoading(*this, &BQBindEmailView::recovered, OverlayDown::AfterAnswer));
 }
 
 void BQBindEmailView::recovered(const Value* reply, const plat::Error* error)
 {
     auto keep = shared_from_this();
-    if (reply == nullptr) {
-        if (error != nullptr) {
-            tell(nullptr, error);
-            offerRetry(*error, true);
-        }
+    if (!accepted(reply, error, true)) {
         return;
-    }
-    if (!replySucceeded(reply)) {
-        return showAlert(cv::describe(textOf(reply->find("message"))));
     }
     _recoverInfo = *reply;
     if (plat::DeviceInfo::freeDiskSpace() / 1024 / 1024 < 2) {

@@ -96,6 +96,9 @@ private:
     void pictureSaved(const plat::Error* error);
     void nextToBindLoginView();
     void offerRetry(const plat::Error& error, bool withoutLogin);
+    // Whether the reply succeeded; a failure is told and answered here (an
+    // alert with the server's message, or the retry prompt for no reply).
+    bool accepted(const Value* reply, const plat::Error* error, bool withoutLogin);
     void tell(const Value* reply, const plat::Error* error);
 
     bool _isBinded = false;

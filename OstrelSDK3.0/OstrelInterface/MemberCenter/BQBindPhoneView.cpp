@@ -11,6 +11,7 @@
 #include "Views/BQAlertView.h"
 #include "Views/BQContactView.h"
 #include "Views/BQLoading.h"
+#include "Views/BQLoadingReply.h"
 #include "Views/BQTapAction.h"
 #include "plat/ScreenSettings.h"
 
@@ -97,15 +98,9 @@ void BQBindPhoneView::codeButtonAction()
         return;
     }
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<View> weakSelf = weak_from_this();
     _memberHandle->getPhoneVerifyCodeWithPhoneAndAreaCodeComplete(
         number, _phoneView->phoneAccount()->areaCode().value_or(""),
-        [weakSelf](const Value* reply, const plat::Error* error) {
-            BQLoading::sharedManager().hideLoading();
-            if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
-                self->codeAnswered(reply, error);
-            }
-        });
+        answerUnderLoading(*this, &BQBindPhoneView::codeAnswered, OverlayDown::BeforeAnswer));
 }
 
 void BQBindPhoneView::codeAnswered(const Value* reply, const plat::Error* error)
@@ -185,14 +180,9 @@ void BQBindPhoneView::bindPhoneAction()
         return; // not built yet
     }
     BQLoading::sharedManager().showLoading();
-    std::weak_ptr<View> weakSelf = weak_from_this();
     _memberHandle->bindPhoneWithPasswordAndVerifyCodeComplete(
-        phoneNumber(), std::nullopt, smsCode(), [weakSelf](const Value* reply, const plat::Error* error) {
-            BQLoading::sharedManager().hideLoading();
-            if (auto self = std::dynamic_pointer_cast<BQBindPhoneView>(weakSelf.lock())) {
-                self->phoneBound(reply, error);
-            }
-        });
+        phoneNumber(), std::nullopt, smsCode(),
+        answerUnderLoading(*this, &BQBindPhoneView::phoneBound, OverlayDown::BeforeAnswer));
 }
 
 void BQBindPhoneView::phoneBound(const Value* reply, const plat::Error* error)

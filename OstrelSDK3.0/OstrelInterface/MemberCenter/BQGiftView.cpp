@@ -230,10 +230,8 @@ std::shared_ptr<BQGiftReceiveView> BQGiftReceiveView::initWithPackId(const Value
 {
     auto window = std::make_shared<BQGiftReceiveView>();
     window->_margin = scaled(10);
-    BQViewLayoutConstraint::addWhiteBackground(*window);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("obtainingrecord"));
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(),
-                                                               whileAlive(*window, &BQGiftReceiveView::close));
+    BQViewLayoutConstraint::addWhiteWindowFrame(*window, BQLanguage::languageStringWithKey("obtainingrecord"),
+                                                whileAlive(*window, &BQGiftReceiveView::close));
     BQViewLayoutConstraint::showActivity(*window);
     window->_packDic = package;
     const Value* id = package.find("id");

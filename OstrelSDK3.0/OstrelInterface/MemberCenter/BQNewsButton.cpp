@@ -32,12 +32,7 @@ void BQNewsButton::setNumString(std::string num)
         return;
     }
     if (!_bg) {
-        auto image = BQImageCenter::imagesNamedFromCustomBundle("point-red.png");
-        const double width = BQImageSize::getImageWidth(image);
-        const double height = BQImageSize::getImageHeight(image);
-        _bg = std::make_shared<plat::ui::ImageView>(std::move(image));
-        layout::addConstrained(*this, _bg);
-        layout::setSize(*_bg, width, height);
+        _bg = layout::addPictureView(*this, BQImageCenter::imagesNamedFromCustomBundle("point-red.png"));
         addConstraint(equal(*_bg, Attribute::CenterX, this, Attribute::Right, -scaled(3)));
         addConstraint(equal(*_bg, Attribute::CenterY, this, Attribute::Top, scaled(3)));
     }

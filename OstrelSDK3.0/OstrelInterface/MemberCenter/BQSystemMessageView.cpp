@@ -80,12 +80,7 @@ void BQMessageListCell::build()
     _iconView->addConstraint(
         equalTo(*_iconView, Attribute::Width, BQViewLayoutConstraint::contentViewSize() / 4 - 2 * _margin));
 
-    auto unread = BQImageCenter::imagesNamedFromCustomBundle("kefu-1.png");
-    const double markWidth = BQImageSize::getImageWidth(unread);
-    const double markHeight = BQImageSize::getImageHeight(unread);
-    _markView = std::make_shared<plat::ui::ImageView>(std::move(unread));
-    layout::addConstrained(content, _markView);
-    layout::setSize(*_markView, markWidth, markHeight);
+    _markView = layout::addPictureView(content, BQImageCenter::imagesNamedFromCustomBundle("kefu-1.png"));
     content.addConstraint(equal(*_markView, Attribute::Right, &content, Attribute::Right));
     content.addConstraint(equal(*_markView, Attribute::Top, &content, Attribute::Top, 2 * _margin));
     _markTitleLabel = std::make_shared<plat::ui::Label>();
@@ -177,10 +172,8 @@ std::shared_ptr<BQMessageDetailView> BQMessageDetailView::create()
 void BQMessageDetailView::initSubViewsWithNews(const Value& news)
 {
     _margin = scaled(10);
-    BQViewLayoutConstraint::addWhiteBackground(*this);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*this, localized("systemmessage"));
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
-        *this, this, whileAlive(*this, &BQMessageDetailView::close));
+    _backButton = BQViewLayoutConstraint::addWhiteWindowFrame(*this, localized("systemmessage"),
+                                                              whileAlive(*this, &BQMessageDetailView::close));
     auto span = [this](plat::ui::View& view, plat::ui::View& in, double inset) {
         in.addConstraint(equal(view, Attribute::Left, &in, Attribute::Left, inset));
         in.addConstraint(equal(view, Attribute::Right, &in, Attribute::Right, -inset));
@@ -242,10 +235,8 @@ void BQSystemMessageView::initSubViewsWithArray(const Value& news)
 {
     _newsArray = news;
     _margin = scaled(10);
-    BQViewLayoutConstraint::addWhiteBackground(*this);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*this, localized("systemmessage"));
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
-        *this, this, whileAlive(*this, &BQSystemMessageView::close));
+    _backButton = BQViewLayoutConstraint::addWhiteWindowFrame(*this, localized("systemmessage"),
+                                                              whileAlive(*this, &BQSystemMessageView::close));
     auto self = std::static_pointer_cast<BQSystemMessageView>(shared_from_this());
     _tableView = BQViewLayoutConstraint::addContentTableView(*this, self, self, _margin);
 }

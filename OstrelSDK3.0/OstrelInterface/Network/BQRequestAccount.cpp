@@ -85,6 +85,26 @@ BQRequest bindRequest(int urlId, const char* nameField, const Text& name, const 
     return d.finish(fields);
 }
 
+// Binds an email or a phone (`nameField`) to a recovered visitor account,
+// proved by its id and recovery code; the text code (`smsCode`) only for a
+// phone.
+BQRequest recoveryBindRequest(int urlId, const char* nameField, const Text& name, const Text& uid,
+                              const Text& randomPwd, const Text& password, const Text* smsCode)
+{
+    Draft d(urlId);
+    const Text machine = machineID(), game = gameCode();
+    const std::string signature = smsCode != nullptr
+                                      ? d.sign({uid, machine, game, kSiteCV, name, randomPwd, *smsCode, d.timestamp()})
+                                      : d.sign({uid, machine, game, kSiteCV, name, randomPwd, d.timestamp()});
+    BQRequest::Fields fields = {{"machineid", machine}, {"gamecode", game},           {nameField, name},
+                                {"password", password}, {"timestamp", d.timestamp()}, {"signature", signature},
+                                {"showid", uid},        {"sitecode", kSiteCV},        {"randPwd", randomPwd}};
+    if (smsCode != nullptr) {
+        fields.emplace_back("smscode", *smsCode);
+    }
+    return d.finish(fields);
+}
+
 BQRequest freeLogin(const Text& session, const Text& type)
 {
     Draft d(104);
@@ -129,37 +149,14 @@ BQRequest BQRequest::forgotNMobileBindRequestUidRandomPwdPhoneNumberPassWord(con
                                                                              const Text& randomPwd, const Text& phone,
                                                                              const Text& password)
 {
-    Draft d(204);
-    const Text machine = machineID(), game = gameCode();
-    const std::string signature = d.sign({uid, machine, game, kSiteCV, phone, randomPwd, smsCode, d.timestamp()});
-    return d.finish({{"machineid", machine},
-                     {"gamecode", game},
-                     {"mobile", phone},
-                     {"password", password},
-                     {"timestamp", d.timestamp()},
-                     {"signature", signature},
-                     {"showid", uid},
-                     {"sitecode", kSiteCV},
-                     {"randPwd", randomPwd},
-                     {"smscode", smsCode}});
+    return recoveryBindRequest(204, "mobile", phone, uid, randomPwd, password, &smsCode);
 }
 
 BQRequest BQRequest::forgotNEmailBindRequestUidRandomPwdEmailPassWord(const Text&, const Text& uid,
                                                                       const Text& randomPwd, const Text& email,
                                                                       const Text& password)
 {
-    Draft d(205);
-    const Text machine = machineID(), game = gameCode();
-    const std::string signature = d.sign({uid, machine, game, kSiteCV, email, randomPwd, d.timestamp()});
-    return d.finish({{"machineid", machine},
-                     {"gamecode", game},
-                     {"email", email},
-                     {"password", password},
-                     {"timestamp", d.timestamp()},
-                     {"signature", signature},
-                     {"showid", uid},
-                     {"sitecode", kSiteCV},
-                     {"randPwd", randomPwd}});
+    return recoveryBindRequest(205, "email", email, uid, randomPwd, password, nullptr);
 }
 
 BQRequest BQRequest::forgotPwdRequestPassWordValidCode(const Text& account, const Text& password, const Text& validCode)

@@ -427,11 +427,9 @@ BQRealManager::Window BQServerListView::windowMaker(Callback callback)
 
 void BQServerListView::initSubViews()
 {
-    BQViewLayoutConstraint::addWhiteBackground(*this);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*this, BQLanguage::languageStringWithKey("Chooseserver"));
     std::weak_ptr<BQServerListView> weakSelf = std::static_pointer_cast<BQServerListView>(shared_from_this());
-    _backButton = BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(
-        *this, this, whileAlive(*this, &BQServerListView::backButtonAction));
+    _backButton = BQViewLayoutConstraint::addWhiteWindowFrame(*this, BQLanguage::languageStringWithKey("Chooseserver"),
+                                                              whileAlive(*this, &BQServerListView::backButtonAction));
 
     // The closing block of both views: the owner hears the choice, then
     // every window closes.

@@ -366,10 +366,8 @@ std::shared_ptr<BQNewQuestionView> BQNewQuestionView::create()
 {
     auto form = std::make_shared<BQNewQuestionView>();
     form->_margin = scaled(10);
-    BQViewLayoutConstraint::addWhiteBackground(*form);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*form, BQLanguage::languageStringWithKey("OnlineService"));
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*form, form.get(),
-                                                               whileAlive(*form, &BQNewQuestionView::close));
+    BQViewLayoutConstraint::addWhiteWindowFrame(*form, BQLanguage::languageStringWithKey("OnlineService"),
+                                                whileAlive(*form, &BQNewQuestionView::close));
     return form;
 }
 
@@ -572,23 +570,12 @@ void BQNewQuestionView::submit()
 void BQNewQuestionView::handleSendReply(const Value* reply, const plat::Error* error)
 {
     BQLoading::sharedManager().hideLoading();
-    std::weak_ptr<BQNewQuestionView> weakSelf = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());
     if (reply == nullptr) {
-        const Text message = error != nullptr ? Text(error->domain) : std::nullopt;
-        plat::MainLoop::post([weakSelf, message] {
-            if (auto self = weakSelf.lock()) {
-                BQAlertView::initWithTitle(message)->showInView(self.get());
-            }
-        });
+        BQAlertView::showSoonWhileAlive(*this, error != nullptr ? Text(error->domain) : std::nullopt);
         return;
     }
     if (replyCodeNumber(*reply) != kReplySuccessNumber) {
-        const Text message = messageOf(*reply);
-        plat::MainLoop::post([weakSelf, message] {
-            if (auto self = weakSelf.lock()) {
-                BQAlertView::initWithTitle(message)->showInView(self.get());
-            }
-        });
+        BQAlertView::showSoonWhileAlive(*this, messageOf(*reply));
         return;
     }
     auto self = std::static_pointer_cast<BQNewQuestionView>(shared_from_this());

@@ -190,11 +190,7 @@ void BQServiceDialogueInputView::handleReply(const Value* reply, const plat::Err
         return;
     }
     const Text message = Text(descriptionOf(reply->find("message")));
-    plat::MainLoop::post([weakSelf, message] {
-        if (auto self = weakSelf.lock()) {
-            BQAlertView::initWithTitle(message)->showInView(self.get());
-        }
-    });
+    BQAlertView::showSoonWhileAlive(*this, message);
 }
 
 void BQServiceDialogueInputView::imagePickerButtonAction()
@@ -234,10 +230,8 @@ std::shared_ptr<BQServiceDialogueView> BQServiceDialogueView::initWithQpidAndSta
     center.addObserver(panel.get(), plat::ui::kKeyboardWillHideNotification,
                        whileAlive(*panel, &BQServiceDialogueView::keyboardWillHide));
     panel->_margin = scaled(10);
-    BQViewLayoutConstraint::addWhiteBackground(*panel);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*panel, BQLanguage::languageStringWithKey("OnlineService"));
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*panel, panel.get(),
-                                                               whileAlive(*panel, &BQServiceDialogueView::closeAction));
+    BQViewLayoutConstraint::addWhiteWindowFrame(*panel, BQLanguage::languageStringWithKey("OnlineService"),
+                                                whileAlive(*panel, &BQServiceDialogueView::closeAction));
     panel->_qpid = std::move(qpid);
     panel->_status = std::move(status);
     BQViewLayoutConstraint::showActivity(*panel);
@@ -310,11 +304,7 @@ void BQServiceDialogueView::handleReply(const Value* reply, const plat::Error* e
         });
     } else if (code != kQuiet) {
         const Text message = Text(descriptionOf(reply->find("message")));
-        plat::MainLoop::post([weak, message] {
-            if (auto self = weak.lock()) {
-                BQAlertView::initWithTitle(message)->showInView(self.get());
-            }
-        });
+        BQAlertView::showSoonWhileAlive(*this, message);
     }
 }
 

@@ -32,12 +32,7 @@ BQServiceEmailCell::BQServiceEmailCell(std::string reuseIdentifier)
     _margin = scaled(10);
     plat::ui::View& content = *contentView();
 
-    auto icon = BQImageCenter::imagesNamedFromCustomBundle("icon-yun.png");
-    const double iconWidth = BQImageSize::getImageWidth(icon);
-    const double iconHeight = BQImageSize::getImageHeight(icon);
-    _iconView = std::make_shared<plat::ui::ImageView>(std::move(icon));
-    layout::addConstrained(content, _iconView);
-    layout::setSize(*_iconView, iconWidth, iconHeight);
+    _iconView = layout::addPictureView(content, BQImageCenter::imagesNamedFromCustomBundle("icon-yun.png"));
     content.addConstraint(equal(*_iconView, Attribute::Left, &content, Attribute::Left));
     content.addConstraint(equal(*_iconView, Attribute::CenterY, &content, Attribute::CenterY));
 
@@ -89,10 +84,8 @@ std::shared_ptr<BQServiceEmailView> BQServiceEmailView::create()
 void BQServiceEmailView::initSubViews()
 {
     _margin = scaled(10);
-    BQViewLayoutConstraint::addWhiteBackground(*this);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*this, BQLanguage::languageStringWithKey("ServiceEmail"));
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*this, this,
-                                                               whileAlive(*this, &BQServiceEmailView::close));
+    BQViewLayoutConstraint::addWhiteWindowFrame(*this, BQLanguage::languageStringWithKey("ServiceEmail"),
+                                                whileAlive(*this, &BQServiceEmailView::close));
 
     auto self = std::static_pointer_cast<BQServiceEmailView>(shared_from_this());
     _tableView =

@@ -113,12 +113,7 @@ BQServiceOnlineCell::BQServiceOnlineCell(std::string reuseIdentifier)
     content.addConstraint(equal(*_markTitleLabel, Attribute::CenterY, _markView.get(), Attribute::CenterY));
     showMark("kefu-1.png", "Waiting");
 
-    auto count = BQImageCenter::imagesNamedFromCustomBundle("inf.png");
-    const double countWidth = BQImageSize::getImageWidth(count);
-    const double countHeight = BQImageSize::getImageHeight(count);
-    _numberMark = std::make_shared<plat::ui::ImageView>(std::move(count));
-    layout::addConstrained(content, _numberMark);
-    layout::setSize(*_numberMark, countWidth, countHeight);
+    _numberMark = layout::addPictureView(content, BQImageCenter::imagesNamedFromCustomBundle("inf.png"));
     content.addConstraint(equal(*_numberMark, Attribute::Left, &content, Attribute::Left, _margin));
     content.addConstraint(equal(*_numberMark, Attribute::Bottom, &content, Attribute::Bottom, -_margin));
     _numberLabel = cellLabel(content, 10, Color::rgb255(85, 133, 186));
@@ -222,10 +217,8 @@ std::shared_ptr<BQServiceOnlineView> BQServiceOnlineView::create()
 {
     auto window = std::make_shared<BQServiceOnlineView>();
     window->_margin = scaled(10);
-    BQViewLayoutConstraint::addWhiteBackground(*window);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("OnlineService"));
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(),
-                                                               whileAlive(*window, &BQServiceOnlineView::close));
+    BQViewLayoutConstraint::addWhiteWindowFrame(*window, BQLanguage::languageStringWithKey("OnlineService"),
+                                                whileAlive(*window, &BQServiceOnlineView::close));
     return window;
 }
 
@@ -291,11 +284,7 @@ void BQServiceOnlineView::handleReply(const Value* reply, const plat::Error* err
     } else {
         const Text message = reply->findString("message") != nullptr ? Text(*reply->findString("message"))
                                                                      : Text(descriptionOf(reply->find("message")));
-        plat::MainLoop::post([weakSelf, message] {
-            if (auto self = weakSelf.lock()) {
-                BQAlertView::initWithTitle(message)->showInView(self.get());
-            }
-        });
+        BQAlertView::showSoonWhileAlive(*this, message);
     }
 }
 

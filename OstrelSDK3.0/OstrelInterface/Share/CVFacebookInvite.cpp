@@ -1,6 +1,7 @@
 #include "Share/CVFacebookInvite.h"
 
 #include "Core/CVJson.h"
+#include "Core/CVSharedSlot.h"
 #include "plat/Log.h"
 #include "plat/ui/Window.h"
 
@@ -9,12 +10,6 @@ namespace cv {
 namespace {
 
 const std::vector<std::string> kReadPermissions = {"public_profile", "user_friends"};
-
-std::shared_ptr<CVFacebookInvite>& inviteSlot()
-{
-    static std::shared_ptr<CVFacebookInvite> shared;
-    return shared;
-}
 
 plat::ui::ViewController* keyRootController()
 {
@@ -59,15 +54,12 @@ const Value::Array* entries(const Value& result)
 
 CVFacebookInvite& CVFacebookInvite::shareInstance()
 {
-    if (!inviteSlot()) {
-        inviteSlot() = std::make_shared<CVFacebookInvite>();
-    }
-    return *inviteSlot();
+    return sharedObject<CVFacebookInvite>();
 }
 
 void CVFacebookInvite::destroyInstance()
 {
-    inviteSlot().reset();
+    takeSharedObject<CVFacebookInvite>();
 }
 
 void CVFacebookInvite::signIn(plat::ui::ViewController* from, std::function<void(bool signedIn)> then)

@@ -1,30 +1,18 @@
 #include "Share/CVFacebookShare.h"
 
+#include "Core/CVSharedSlot.h"
 #include "plat/Log.h"
 
 namespace cv {
 
-namespace {
-
-std::shared_ptr<CVFacebookShare>& shareSlot()
-{
-    static std::shared_ptr<CVFacebookShare> shared;
-    return shared;
-}
-
-} // namespace
-
 CVFacebookShare& CVFacebookShare::shareInstance()
 {
-    if (!shareSlot()) {
-        shareSlot() = std::make_shared<CVFacebookShare>();
-    }
-    return *shareSlot();
+    return sharedObject<CVFacebookShare>();
 }
 
 void CVFacebookShare::destroyInstance()
 {
-    shareSlot().reset();
+    takeSharedObject<CVFacebookShare>();
 }
 
 void CVFacebookShare::corvanelFacebookShareFromLinkComplete(plat::ui::ViewController* from, const std::string& link,

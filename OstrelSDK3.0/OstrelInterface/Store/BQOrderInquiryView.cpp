@@ -488,10 +488,8 @@ std::shared_ptr<BQOrderInquiryView> BQOrderInquiryView::create()
 {
     BQLogHandle::recordUserActivityType(BQLogHandle::kActivityOrderInquiry);
     auto window = std::make_shared<BQOrderInquiryView>();
-    BQViewLayoutConstraint::addWhiteBackground(*window);
-    BQViewLayoutConstraint::addTitleBarWithTitle(*window, BQLanguage::languageStringWithKey("orderinquiry"));
-    BQViewLayoutConstraint::addWhiteBackButtonWithTargetAction(*window, window.get(),
-                                                               whileAlive(*window, &BQOrderInquiryView::close));
+    BQViewLayoutConstraint::addWhiteWindowFrame(*window, BQLanguage::languageStringWithKey("orderinquiry"),
+                                                whileAlive(*window, &BQOrderInquiryView::close));
     return window;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Core/BQDebugLog.h"
 #include "Core/BQRedaction.h"
+#include "Core/CVSharedSlot.h"
 #include "Debug/BQDebugHandle.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
@@ -13,16 +14,6 @@
 #include "plat/MainLoop.h"
 
 namespace cv {
-
-namespace {
-
-std::shared_ptr<BQProItemStoreHandle>& proItemHandleSlot()
-{
-    static std::shared_ptr<BQProItemStoreHandle> handle;
-    return handle;
-}
-
-} // namespace
 
 BQProItemStoreHandle::BQProItemStoreHandle()
     : BQPurchaseEngine(Differences{"BQProItemStoreHandle", /*showsOverlayOnBuy*/ false, /*sendsErrorLogs*/ false,
@@ -35,15 +26,12 @@ BQProItemStoreHandle::BQProItemStoreHandle()
 
 BQProItemStoreHandle& BQProItemStoreHandle::sharedManager()
 {
-    if (!proItemHandleSlot()) {
-        proItemHandleSlot() = std::make_shared<BQProItemStoreHandle>();
-    }
-    return *proItemHandleSlot();
+    return sharedObject<BQProItemStoreHandle>();
 }
 
 void BQProItemStoreHandle::destroyInstance()
 {
-    if (auto handle = std::move(proItemHandleSlot())) {
+    if (auto handle = takeSharedObject<BQProItemStoreHandle>()) {
         handle->stopObserving();
         if (handle->_itemSession) {
             handle->_itemSession->cancelSession();

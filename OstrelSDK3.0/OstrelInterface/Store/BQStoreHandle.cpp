@@ -7,6 +7,7 @@
 
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Core/BQDebugLog.h"
+#include "Core/CVSharedSlot.h"
 #include "Foundation/BQLanguage.h"
 #include "Foundation/BQPublicFunction.h"
 #include "Foundation/BQUserInfoCenter.h"
@@ -20,12 +21,6 @@
 namespace cv {
 
 namespace {
-
-std::shared_ptr<BQStoreHandle>& storeHandleSlot()
-{
-    static std::shared_ptr<BQStoreHandle> handle;
-    return handle;
-}
 
 Text field(const Value& record, const char* name)
 {
@@ -69,10 +64,7 @@ BQStoreHandle::BQStoreHandle()
 
 BQStoreHandle& BQStoreHandle::shared()
 {
-    if (!storeHandleSlot()) {
-        storeHandleSlot() = std::make_shared<BQStoreHandle>();
-    }
-    return *storeHandleSlot();
+    return sharedObject<BQStoreHandle>();
 }
 
 BQStoreHandle& BQStoreHandle::sharedManagerWithView(plat::ui::View* view)
@@ -84,7 +76,7 @@ BQStoreHandle& BQStoreHandle::sharedManagerWithView(plat::ui::View* view)
 
 void BQStoreHandle::destroyInstance()
 {
-    if (auto handle = std::move(storeHandleSlot())) {
+    if (auto handle = takeSharedObject<BQStoreHandle>()) {
         handle->removeListen();
         if (handle->_timer) {
             handle->_timer->invalidate();

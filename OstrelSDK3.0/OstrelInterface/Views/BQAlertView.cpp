@@ -5,6 +5,7 @@
 #include "Categories/BQViewLayoutConstraint.h"
 #include "Foundation/BQLanguage.h"
 #include "plat/Log.h"
+#include "plat/MainLoop.h"
 #include "plat/ui/TextMetrics.h"
 
 namespace cv {
@@ -31,6 +32,16 @@ void BQAlertView::initSubViews()
         _confirmlbutton->setTitle(BQLanguage::languageStringWithKey("Confirm"), plat::ui::ControlState::Normal);
     }
     _titleLabel->setTextAlignment(plat::ui::TextAlignment::Center);
+}
+
+void BQAlertView::showSoonWhileAlive(plat::ui::View& view, Text title)
+{
+    std::weak_ptr<plat::ui::View> weak = view.weak_from_this();
+    plat::MainLoop::post([weak, title = std::move(title)] {
+        if (auto shown = weak.lock()) {
+            initWithTitle(title)->showInView(shown.get());
+        }
+    });
 }
 
 void BQAlertView::showInView(View* /*view*/)

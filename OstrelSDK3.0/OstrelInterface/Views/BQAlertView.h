@@ -16,6 +16,9 @@ public:
     // Covers the key window's root view whatever view is given (a caller's
     // own view, a table cell, or none), builds, and fades in over 0.25 s.
     void showInView(plat::ui::View* view);
+    // A box with the title on the main loop's next turn, if the view is still
+    // there then: for answers that come while the view may be closing.
+    static void showSoonWhileAlive(plat::ui::View& view, Text title);
 
     // The block (when set) hears 1; then the box fades to 0.1 over 0.25 s
     // and leaves the screen.

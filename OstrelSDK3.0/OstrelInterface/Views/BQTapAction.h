@@ -3,6 +3,7 @@
 // button never keeps its own window alive.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -62,6 +63,19 @@ auto whileAlive(Owner& owner, void (Class::*action)(Args...))
     return [weak = std::move(weak), action](Args... args) {
         if (auto self = weak.lock()) {
             (self.get()->*action)(std::forward<Args>(args)...);
+        }
+    };
+}
+
+// The same for any call given the owner, such as a lambda carrying values of
+// its own into the member it calls.
+template <class Owner, class Action>
+std::function<void()> whileAliveDo(Owner& owner, Action action)
+{
+    std::weak_ptr<Owner> weak = std::static_pointer_cast<Owner>(owner.weak_from_this().lock());
+    return [weak = std::move(weak), action = std::move(action)] {
+        if (auto self = weak.lock()) {
+            action(*self);
         }
     };
 }

@@ -4,6 +4,7 @@
 
 #include "2d/Animation.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/SharedInstance.h"
 #include "base/ValueLookup.h"
 #include "base/fwLog.h"
 #include "base/fwMacros.h"
@@ -22,13 +23,8 @@ AnimationCache* s_sharedAnimationCache = nullptr;
 
 AnimationCache* AnimationCache::getInstance()
 {
-    if (!s_sharedAnimationCache) {
-        s_sharedAnimationCache = new (std::nothrow) AnimationCache();
-        if (s_sharedAnimationCache) {
-            s_sharedAnimationCache->init();
-        }
-    }
-    return s_sharedAnimationCache;
+    return sharedInstance(
+        s_sharedAnimationCache, [] { return new (std::nothrow) AnimationCache(); }, &AnimationCache::init);
 }
 
 void AnimationCache::destroyInstance()

@@ -482,7 +482,7 @@ void Node::removeChild(Node* child, bool cleanup)
     }
     const ptrdiff_t index = indexOfChild(_children, child);
     if (index >= 0) {
-        detachChild(child, index, cleanup);
+        detachChild(_children, child, index, cleanup);
     }
 }
 
@@ -507,12 +507,17 @@ void Node::removeAllChildren()
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
+    detachAll(_children, cleanup);
+}
+
+void Node::detachAll(Vector<Node*>& list, bool doCleanup)
+{
     // Indexed: a child's exit may remove a sibling, which then leaves the
     // list on its own.
-    for (ptrdiff_t i = 0; i < _children.size(); ++i) {
-        detachChildSteps(_children.at(i), cleanup);
+    for (ptrdiff_t i = 0; i < list.size(); ++i) {
+        detachChildSteps(list.at(i), doCleanup);
     }
-    _children.clear();
+    list.clear();
 }
 
 void Node::detachChildSteps(Node* child, bool doCleanup)
@@ -527,16 +532,16 @@ void Node::detachChildSteps(Node* child, bool doCleanup)
     child->setParent(nullptr);
 }
 
-void Node::detachChild(Node* child, ptrdiff_t childIndex, bool doCleanup)
+void Node::detachChild(Vector<Node*>& list, Node* child, ptrdiff_t childIndex, bool doCleanup)
 {
     detachChildSteps(child, doCleanup);
     // The exit callbacks may have changed the list; erase the child where it
     // is now, if it is still there.
-    if (childIndex >= _children.size() || _children.at(childIndex) != child) {
-        childIndex = _children.getIndex(child);
+    if (childIndex >= list.size() || list.at(childIndex) != child) {
+        childIndex = list.getIndex(child);
     }
     if (childIndex >= 0) {
-        _children.erase(childIndex);
+        list.erase(childIndex);
     }
 }
 

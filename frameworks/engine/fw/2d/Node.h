@@ -352,7 +352,11 @@ protected:
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     // Whether the child may be added here; logs why not.
     bool canAdopt(const Node* child) const;
-    void detachChild(Node* child, ptrdiff_t childIndex, bool doCleanup);
+    // Detaches the child found at `childIndex` of `list` (the children, or a
+    // subclass's own list) and erases it where the exit callbacks left it.
+    void detachChild(Vector<Node*>& list, Node* child, ptrdiff_t childIndex, bool doCleanup);
+    // Detaches every node of `list`, then empties it.
+    void detachAll(Vector<Node*>& list, bool doCleanup);
     // Exits, cleans up and orphans the child, without touching the list.
     void detachChildSteps(Node* child, bool doCleanup);
     // Calls a life-cycle step on each child, in list order.

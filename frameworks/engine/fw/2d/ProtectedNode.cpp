@@ -79,18 +79,9 @@ Node* ProtectedNode::getProtectedChildByTag(int tag)
 
 void ProtectedNode::removeProtectedChild(Node* child, bool cleanup)
 {
-    ptrdiff_t index = _protectedChildren.getIndex(child);
-    if (index < 0) {
-        return;
-    }
-    detachChildSteps(child, cleanup);
-    // The exit callbacks may have changed the list; erase the child where it
-    // is now, if it is still there.
-    if (index >= _protectedChildren.size() || _protectedChildren.at(index) != child) {
-        index = _protectedChildren.getIndex(child);
-    }
+    const ptrdiff_t index = _protectedChildren.getIndex(child);
     if (index >= 0) {
-        _protectedChildren.erase(index);
+        detachChild(_protectedChildren, child, index, cleanup);
     }
 }
 
@@ -108,12 +99,7 @@ void ProtectedNode::removeAllProtectedChildren()
 
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup)
 {
-    // Indexed: a child's exit may remove a sibling, which then leaves the
-    // list on its own.
-    for (ptrdiff_t i = 0; i < _protectedChildren.size(); ++i) {
-        detachChildSteps(_protectedChildren.at(i), cleanup);
-    }
-    _protectedChildren.clear();
+    detachAll(_protectedChildren, cleanup);
 }
 
 void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder)

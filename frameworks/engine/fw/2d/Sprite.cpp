@@ -169,14 +169,19 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     return result;
 }
 
-bool Sprite::initWithFile(const std::string& filename)
+Texture2D* Sprite::sourceFileTexture(const std::string& filename)
 {
     if (filename.empty()) {
-        return false;
+        return nullptr;
     }
     _fileName = filename;
     _fileType = 0;
-    Texture2D* texture = textureCache()->addImage(filename);
+    return textureCache()->addImage(filename);
+}
+
+bool Sprite::initWithFile(const std::string& filename)
+{
+    Texture2D* texture = sourceFileTexture(filename);
     if (texture == nullptr) {
         return false;
     }
@@ -187,16 +192,8 @@ bool Sprite::initWithFile(const std::string& filename)
 
 bool Sprite::initWithFile(const std::string& filename, const Rect& rect)
 {
-    if (filename.empty()) {
-        return false;
-    }
-    _fileName = filename;
-    _fileType = 0;
-    Texture2D* texture = textureCache()->addImage(filename);
-    if (texture == nullptr) {
-        return false;
-    }
-    return initWithTexture(texture, rect);
+    Texture2D* texture = sourceFileTexture(filename);
+    return texture != nullptr && initWithTexture(texture, rect);
 }
 
 bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName)
@@ -381,29 +378,20 @@ void Sprite::updatePoly()
         // Texture rows grow downward, so t0 is the picture's lowest band.
         const float t2 = r.origin.y, t1 = t2 + h2, t0 = t1 + h1;
 
+        // Slice i is row i / 3 (bottom first) and column i % 3 of the
+        // picture. A turned region holds the picture's rows as its columns,
+        // its lowest band rightmost; sizes are swapped here because the
+        // texture-coordinate fill swaps them back for turned regions.
+        const float bandU[3] = {u0, u1, u2};
+        const float bandW[3] = {w0, w1, w2};
+        const float bandT[3] = {t0, t1, t2};
+        const float bandH[3] = {h0, h1, h2};
         Rect texRects[kSliceCount];
-        if (!_rectRotated) {
-            texRects[0] = Rect(u0, t0, w0, h0);
-            texRects[1] = Rect(u1, t0, w1, h0);
-            texRects[2] = Rect(u2, t0, w2, h0);
-            texRects[3] = Rect(u0, t1, w0, h1);
-            texRects[4] = Rect(u1, t1, w1, h1);
-            texRects[5] = Rect(u2, t1, w2, h1);
-            texRects[6] = Rect(u0, t2, w0, h2);
-            texRects[7] = Rect(u1, t2, w1, h2);
-            texRects[8] = Rect(u2, t2, w2, h2);
-        } else {
-            // Sizes swapped here because the texture-coordinate fill swaps
-            // them back for turned regions.
-            texRects[0] = Rect(u0, t2, h2, w0);
-            texRects[1] = Rect(u0, t1, h1, w0);
-            texRects[2] = Rect(u0, t0, h0, w0);
-            texRects[3] = Rect(u1, t2, h2, w1);
-            texRects[4] = Rect(u1, t1, h1, w1);
-            texRects[5] = Rect(u1, t0, h0, w1);
-            texRects[6] = Rect(u2, t2, h2, w2);
-            texRects[7] = Rect(u2, t1, h1, w2);
-            texRects[8] = Rect(u2, t0, h0, w2);
+        for (int i = 0; i < kSliceCount; ++i) {
+            const int row = i / 3;
+            const int col = i % 3;
+            texRects[i] = _rectRotated ? Rect(bandU[row], bandT[2 - col], bandH[2 - col], bandW[row])
+                                       : Rect(bandU[col], bandT[row], bandW[col], bandH[row]);
         }
 
         // Vertex side: corners keep their size, the centre takes the stretch.
@@ -478,25 +466,20 @@ void Sprite::fillTexCoords(const Rect& rect, V3F_C4B_T2F_Quad* outQuad)
     float top = y / atlasHeight;
     float bottom = (y + h) / atlasHeight;
 
+    // A turned region lies in the texture with its x along texture y, so a
+    // flip in x swaps the texture rows and a flip in y the columns.
+    if (_rectRotated ? _flippedY : _flippedX) {
+        std::swap(left, right);
+    }
+    if (_rectRotated ? _flippedX : _flippedY) {
+        std::swap(top, bottom);
+    }
     if (!_rectRotated) {
-        if (_flippedX) {
-            std::swap(left, right);
-        }
-        if (_flippedY) {
-            std::swap(top, bottom);
-        }
         outQuad->bl.texCoords = Tex2F(left, bottom);
         outQuad->br.texCoords = Tex2F(right, bottom);
         outQuad->tl.texCoords = Tex2F(left, top);
         outQuad->tr.texCoords = Tex2F(right, top);
     } else {
-        // The region lies turned in the texture: its x runs along texture y.
-        if (_flippedX) {
-            std::swap(top, bottom);
-        }
-        if (_flippedY) {
-            std::swap(left, right);
-        }
         outQuad->bl.texCoords = Tex2F(left, top);
         outQuad->br.texCoords = Tex2F(left, bottom);
         outQuad->tl.texCoords = Tex2F(right, top);

@@ -237,6 +237,10 @@ protected:
     bool _gray = false;
 
 private:
+    // Remembers the file as the sprite's source and loads it; null for an
+    // empty name or an image that cannot be loaded.
+    Texture2D* sourceFileTexture(const std::string& filename);
+
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
 };

@@ -396,28 +396,33 @@ ssize_t SpriteBatchNode::rebuildIndexInOrder(Node* parent, ssize_t index)
     return index;
 }
 
-ssize_t SpriteBatchNode::highestAtlasIndexInChild(Sprite* sprite)
+namespace {
+
+// The atlas index of the sprite reached by stepping down through each
+// sprite's last (or first) child while that child is a sprite.
+ssize_t batchEdgeAtlasIndex(Sprite* sprite, bool last)
 {
     while (!sprite->getChildren().empty()) {
-        auto* last = dynamic_cast<Sprite*>(sprite->getChildren().back());
-        if (!last) {
+        Node* child = last ? sprite->getChildren().back() : sprite->getChildren().front();
+        auto* next = dynamic_cast<Sprite*>(child);
+        if (!next) {
             break;
         }
-        sprite = last;
+        sprite = next;
     }
     return sprite->getAtlasIndex();
 }
 
+} // namespace
+
+ssize_t SpriteBatchNode::highestAtlasIndexInChild(Sprite* sprite)
+{
+    return batchEdgeAtlasIndex(sprite, true);
+}
+
 ssize_t SpriteBatchNode::lowestAtlasIndexInChild(Sprite* sprite)
 {
-    while (!sprite->getChildren().empty()) {
-        auto* first = dynamic_cast<Sprite*>(sprite->getChildren().front());
-        if (!first) {
-            break;
-        }
-        sprite = first;
-    }
-    return sprite->getAtlasIndex();
+    return batchEdgeAtlasIndex(sprite, false);
 }
 
 ssize_t SpriteBatchNode::atlasIndexForChild(Sprite* sprite, int z)

@@ -11,6 +11,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/core/Director.h"
 #include "base/NumberCast.h"
+#include "base/SharedInstance.h"
 #include "base/ValueLookup.h"
 #include "base/fwMacros.h"
 #include "math/GeometryFromString.h"
@@ -62,13 +63,8 @@ TextureCache* runningTextureCache()
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    if (!s_sharedSpriteFrameCache) {
-        s_sharedSpriteFrameCache = new (std::nothrow) SpriteFrameCache();
-        if (s_sharedSpriteFrameCache) {
-            s_sharedSpriteFrameCache->init();
-        }
-    }
-    return s_sharedSpriteFrameCache;
+    return sharedInstance(
+        s_sharedSpriteFrameCache, [] { return new (std::nothrow) SpriteFrameCache(); }, &SpriteFrameCache::init);
 }
 
 void SpriteFrameCache::destroyInstance()

@@ -1,7 +1,7 @@
 // What the 2D and 3D motion streaks share: the limit on a ribbon's points,
 // the ribbon itself (its points, their lives and the strip drawn from them),
-// the node's set-up, the strip's drawing, and the streak's texture by file
-// name.
+// the node's set-up, the strip's drawing, the streak's texture by file name,
+// and the node that holds a ribbon and queues it for drawing.
 #pragma once
 
 #include <array>
@@ -10,11 +10,15 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "2d/Node.h"
+#include "2d/fwProtocols.h"
+#include "base/RefAssign.h"
 #include "base/fwLog.h"
 #include "math/BlendFunc.h"
 #include "math/Color.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -228,5 +232,109 @@ inline Texture2D* loadTexture(TextureCache* cache, const std::string& path, cons
     }
     return texture;
 }
+
+// The node both streaks are: a ribbon of points of type Point, the texture
+// and blending it is drawn with, and the parameters its update reads. The
+// subclass follows its head, fills the strip's vertices and draws it in
+// onDraw.
+template <class Point>
+class StreakNode : public Node, public TextureProtocol {
+public:
+    // Sets the node's colour and the red, green and blue of every live point;
+    // the fading alphas stay.
+    void tintWithColor(const Color3B& colors)
+    {
+        setColor(colors);
+        _ribbon.tint(colors);
+    }
+    // Drops every point.
+    void reset() { _ribbon.count = 0; }
+
+    Texture2D* getTexture() const override { return _texture; }
+    void setTexture(Texture2D* texture) override { assignRetained(_texture, texture); }
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+    float getStroke() const { return _stroke; }
+    // Stores the width only; the minimum segment derived from it stays.
+    void setStroke(float stroke) { _stroke = stroke; }
+    // Until a position is set, update does nothing.
+    bool isStartingPositionInitialized() const { return _startingPositionInitialized; }
+    void setStartingPositionInitialized(bool initialized) { _startingPositionInitialized = initialized; }
+
+    // Live points and how many fit.
+    unsigned int getPointCount() const { return _ribbon.count; }
+    unsigned int getMaxPoints() const { return _ribbon.maxPoints; }
+    // The strip as drawn: two vertices, colours and texture coordinates per
+    // live point.
+    const Point* getStripVertices() const { return _ribbon.vertices.get(); }
+    const Color4B* getStripColors() const { return _ribbon.colors.get(); }
+    const Tex2F* getStripTexCoords() const { return _ribbon.texCoords.get(); }
+
+    // The ribbon's colours carry the fading; node opacity plays no part.
+    uint8_t getOpacity() const override { return 0; }
+    void setOpacity(uint8_t opacity) override { (void)opacity; }
+    void setOpacityModifyRGB(bool value) override { (void)value; }
+    bool isOpacityModifyRGB() const override { return false; }
+
+    // Queues the strip once it has two points.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override
+    {
+        if (_ribbon.count < 2 || renderer == nullptr) {
+            return;
+        }
+        _drawTransform = transform;
+        _customCommand.init(_globalZOrder, transform, flags);
+        renderer->addCommand(&_customCommand);
+    }
+
+protected:
+    StreakNode()
+    {
+        _customCommand.func = [this]() { onDraw(_drawTransform, 0); };
+    }
+    ~StreakNode() override
+    {
+        if (_texture) {
+            _texture->release();
+        }
+    }
+
+    // Draws the strip with `transform`, when the command runs.
+    virtual void onDraw(const Mat4& transform, uint32_t flags) = 0;
+
+    // Makes room for `maxPoints` points and sets the node up to draw
+    // `texture` in `color`, with no head placed yet. False (logged for
+    // `who`), with nothing changed, when memory runs out.
+    bool initRibbon(unsigned int maxPoints, float fade, float minSeg, float stroke, const Color3B& color,
+                    Texture2D* texture, const char* who)
+    {
+        Ribbon<Point> ribbon;
+        if (!ribbon.allocate(maxPoints, who)) {
+            return false;
+        }
+        // Set up first: the node's own position setter marks the head as placed.
+        setUpNode(*this, texture, color);
+        _startingPositionInitialized = false;
+        _minSeg = minSegmentSquared(minSeg, stroke);
+        _stroke = stroke;
+        _fadeDelta = 1.0f / fade;
+        _ribbon = std::move(ribbon);
+        return true;
+    }
+
+    bool _startingPositionInitialized = false;
+    Texture2D* _texture = nullptr;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+
+    float _stroke = 0.0f;
+    float _fadeDelta = 0.0f;
+    float _minSeg = 0.0f; // squared
+
+    Ribbon<Point> _ribbon;
+
+    CustomCommand _customCommand;
+    Mat4 _drawTransform;
+};
 
 } // namespace fw::streak

@@ -322,10 +322,7 @@ bool Bundle3D::loadMeshesBinary(MeshDatas& meshdatas)
             return fail();
         }
 
-        uint32_t partCount = 1;
-        if (!r.read(&partCount)) {
-            partCount = 1;
-        }
+        const uint32_t partCount = r.readCountOrOne();
         // A part holds at least its id length and index count.
         if (!r.canHold(partCount, 8)) {
             return fail();
@@ -401,10 +398,7 @@ bool Bundle3D::loadMaterialsBinaryOld(MaterialDatas& materialdatas, bool single)
         addTexture(path);
         return true;
     }
-    uint32_t count = 1;
-    if (!_binaryReader.read(&count)) {
-        count = 1;
-    }
+    const uint32_t count = _binaryReader.readCountOrOne();
     // Each path read consumes at least its length field; an empty one ends
     // the list, so the loop stops at the end of the file.
     for (uint32_t i = 0; i < count; ++i) {
@@ -423,19 +417,13 @@ bool Bundle3D::loadMaterialsBinary(MaterialDatas& materialdatas)
         return false;
     }
     BundleReader& r = _binaryReader;
-    uint32_t count = 1;
-    if (!r.read(&count)) {
-        count = 1;
-    }
+    const uint32_t count = r.readCountOrOne();
     for (uint32_t i = 0; i < count; ++i) {
         MaterialData material;
         material.id = r.readString();
         float unused[14];
         r.readExact(unused, 4, 14);
-        uint32_t textureCount = 1;
-        if (!r.read(&textureCount)) {
-            textureCount = 1;
-        }
+        const uint32_t textureCount = r.readCountOrOne();
         // A texture whose id or path is empty fails the list, so neither
         // loop outlasts the file.
         for (uint32_t t = 0; t < textureCount; ++t) {

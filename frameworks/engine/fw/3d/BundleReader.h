@@ -42,6 +42,13 @@ public:
         return readExact(value, sizeof(T), 1);
     }
 
+    // A u32 count that a bundle may leave out; 1 when it cannot be read.
+    uint32_t readCountOrOne()
+    {
+        uint32_t count = 1;
+        return read(&count) ? count : 1;
+    }
+
     int64_t tell() const { return _position; }
     int64_t length() const { return _length; }
     int64_t remaining() const { return _position < _length ? _length - _position : 0; }

@@ -4,7 +4,6 @@
 
 #include "2d/StreakRibbon.h"
 #include "2d/core/Director.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "renderer/GLProgram.h"
@@ -24,18 +23,6 @@ namespace {
 constexpr double kPointsPerSecond = 60.0;
 
 } // namespace
-
-MotionStreak3D::MotionStreak3D()
-{
-    _customCommand.func = [this]() { onDraw(_drawTransform, 0); };
-}
-
-MotionStreak3D::~MotionStreak3D()
-{
-    if (_texture) {
-        _texture->release();
-    }
-}
 
 MotionStreak3D* MotionStreak3D::create(float fade, float minSeg, float stroke, const Color3B& color,
                                        const std::string& path)
@@ -64,42 +51,17 @@ bool MotionStreak3D::initWithFade(float fade, float minSeg, float stroke, const 
         return false;
     }
     const auto maxPoints = static_cast<unsigned int>(static_cast<int>(fade * 60.0f)) + 2;
-    streak::Ribbon<Vec3> ribbon;
-    if (!ribbon.allocate(maxPoints, "MotionStreak3D")) {
+    if (!initRibbon(maxPoints, fade, minSeg, stroke, color, texture, "MotionStreak3D")) {
         return false;
     }
-
-    // Set up first: the node's own position setter marks the head as placed.
-    streak::setUpNode(*this, texture, color);
-    _startingPositionInitialized = false;
     _positionR = Vec3::ZERO;
     _positionR2D = Vec2::ZERO;
-    _minSeg = streak::minSegmentSquared(minSeg, stroke);
-    _stroke = stroke;
-    _fadeDelta = 1.0f / fade;
-    _ribbon = std::move(ribbon);
     return true;
-}
-
-void MotionStreak3D::setTexture(Texture2D* texture)
-{
-    assignRetained(_texture, texture);
 }
 
 void MotionStreak3D::setSweepAxis(const Vec3& axis)
 {
     _sweepAxis = axis.getNormalized();
-}
-
-void MotionStreak3D::tintWithColor(const Color3B& colors)
-{
-    setColor(colors);
-    _ribbon.tint(colors);
-}
-
-void MotionStreak3D::reset()
-{
-    _ribbon.count = 0;
 }
 
 // ---------------------------------------------------------------- the head
@@ -160,16 +122,6 @@ void MotionStreak3D::update(float delta)
         _ribbon.vertices[n * 2 + 1] = _positionR - half;
     }
     _ribbon.layTexture();
-}
-
-void MotionStreak3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
-    if (_ribbon.count < 2 || renderer == nullptr) {
-        return;
-    }
-    _drawTransform = transform;
-    _customCommand.init(_globalZOrder, transform, flags);
-    renderer->addCommand(&_customCommand);
 }
 
 void MotionStreak3D::onDraw(const Mat4& transform, uint32_t /*flags*/)

@@ -21,7 +21,7 @@ namespace fw {
 
 class Texture2D;
 
-class MotionStreak3D : public Node, public TextureProtocol {
+class MotionStreak3D : public streak::StreakNode<Vec3> {
 public:
     // fade: seconds a point lives; minSeg: the least distance between stored
     // points (-1: stroke / 5); stroke: the ribbon's width. Null when the
@@ -37,37 +37,14 @@ public:
     bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path);
     bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
 
-    // Sets the node's colour and the red, green and blue of every live point;
-    // the fading alphas stay.
-    void tintWithColor(const Color3B& colors);
-    // Drops every point.
-    void reset();
-
-    Texture2D* getTexture() const override { return _texture; }
-    void setTexture(Texture2D* texture) override;
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
-    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
-
-    float getStroke() const { return _stroke; }
-    void setStroke(float stroke) { _stroke = stroke; }
     // The direction across the ribbon, stored as a unit vector.
     void setSweepAxis(const Vec3& axis);
     const Vec3& getSweepAxis() const { return _sweepAxis; }
-    // Until a position is set, update does nothing.
-    bool isStartingPositionInitialized() const { return _startingPositionInitialized; }
-    void setStartingPositionInitialized(bool initialized) { _startingPositionInitialized = initialized; }
 
-    // Live points, how many fit, and what update reads and writes.
-    unsigned int getPointCount() const { return _ribbon.count; }
-    unsigned int getMaxPoints() const { return _ribbon.maxPoints; }
+    // What update reads and writes.
     float getMinSegmentSquared() const { return _minSeg; }
     const float* getPointStates() const { return _ribbon.states.get(); }
     const Vec3* getPoints() const { return _ribbon.points.get(); }
-    // The strip as drawn: two vertices, colours and texture coordinates per
-    // live point.
-    const Vec3* getStripVertices() const { return _ribbon.vertices.get(); }
-    const Color4B* getStripColors() const { return _ribbon.colors.get(); }
-    const Tex2F* getStripTexCoords() const { return _ribbon.texCoords.get(); }
 
     // The ribbon's head. The 2D setters keep the head's z, except the Vec2
     // one, which puts it at 0.
@@ -83,41 +60,24 @@ public:
     void setPosition3D(const Vec3& position) override;
     Vec3 getPosition3D() const override { return Vec3(_positionR.x, _positionR.y, getPositionZ()); }
 
-    // The ribbon lies along its points as given: it neither turns nor fades
-    // with the node.
+    // The ribbon lies along its points as given: it does not turn with the
+    // node.
     void setRotation3D(const Vec3& rotation) override { (void)rotation; }
     void setRotationQuat(const Quaternion& quat) override { (void)quat; }
-    uint8_t getOpacity() const override { return 0; }
-    void setOpacity(uint8_t opacity) override { (void)opacity; }
-    void setOpacityModifyRGB(bool value) override { (void)value; }
-    bool isOpacityModifyRGB() const override { return false; }
 
     void update(float delta) override;
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
-    MotionStreak3D();
+    MotionStreak3D() = default;
 
 protected:
-    ~MotionStreak3D() override;
+    ~MotionStreak3D() override = default;
 
-    void onDraw(const Mat4& transform, uint32_t flags);
+    void onDraw(const Mat4& transform, uint32_t flags) override;
     void setHead(const Vec3& head);
 
-    bool _startingPositionInitialized = false;
-    Texture2D* _texture = nullptr;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Vec3 _positionR;
     Vec2 _positionR2D;
     Vec3 _sweepAxis{0.0f, 1.0f, 0.0f};
-
-    float _stroke = 0.0f;
-    float _fadeDelta = 0.0f;
-    float _minSeg = 0.0f; // squared
-
-    streak::Ribbon<Vec3> _ribbon;
-
-    CustomCommand _customCommand;
-    Mat4 _drawTransform;
 };
 
 } // namespace fw

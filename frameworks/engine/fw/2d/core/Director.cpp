@@ -29,6 +29,7 @@
 #include "base/RefAssign.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "base/SharedInstance.h"
 #include "base/Value.h"
 #include "base/fwLog.h"
 #include "platform/ApplicationProtocol.h"
@@ -135,13 +136,8 @@ std::vector<CacheHooks>& cacheHooks()
 
 Director* Director::getInstance()
 {
-    if (!s_SharedDirector) {
-        s_SharedDirector = new (std::nothrow) Director();
-        if (s_SharedDirector) {
-            s_SharedDirector->init();
-        }
-    }
-    return s_SharedDirector;
+    return sharedInstance(
+        s_SharedDirector, [] { return new (std::nothrow) Director(); }, &Director::init);
 }
 
 Director::Director() = default;

@@ -155,69 +155,63 @@ int Layer::sendScriptEvent(int kind, void* data)
     return engine->sendEvent(&event);
 }
 
-bool Layer::handleTouchBegan(Touch* touch, Event* event)
+int Layer::sendTouchScript(int phase, Touch* touch, Event* event)
 {
     if (_scriptType != kScriptTypeLua) {
-        return true;
+        return 0;
     }
-    TouchScriptData data(kBegan, this, touch, event);
-    return sendScriptEvent(kTouchEvent, &data) != 0;
+    TouchScriptData data(phase, this, touch, event);
+    return sendScriptEvent(kTouchEvent, &data);
+}
+
+int Layer::sendTouchesScript(int phase, const std::vector<Touch*>& touches, Event* event)
+{
+    if (_scriptType != kScriptTypeLua) {
+        return 0;
+    }
+    TouchesScriptData data(phase, this, touches, event);
+    return sendScriptEvent(kTouchesEvent, &data);
+}
+
+bool Layer::handleTouchBegan(Touch* touch, Event* event)
+{
+    // Without a script the layer claims every touch it is offered.
+    return _scriptType != kScriptTypeLua || sendTouchScript(kBegan, touch, event) != 0;
 }
 
 void Layer::handleTouchMoved(Touch* touch, Event* event)
 {
-    if (_scriptType == kScriptTypeLua) {
-        TouchScriptData data(kMoved, this, touch, event);
-        sendScriptEvent(kTouchEvent, &data);
-    }
+    sendTouchScript(kMoved, touch, event);
 }
 
 void Layer::handleTouchEnded(Touch* touch, Event* event)
 {
-    if (_scriptType == kScriptTypeLua) {
-        TouchScriptData data(kEnded, this, touch, event);
-        sendScriptEvent(kTouchEvent, &data);
-    }
+    sendTouchScript(kEnded, touch, event);
 }
 
 void Layer::handleTouchCancelled(Touch* touch, Event* event)
 {
-    if (_scriptType == kScriptTypeLua) {
-        TouchScriptData data(kCancelled, this, touch, event);
-        sendScriptEvent(kTouchEvent, &data);
-    }
+    sendTouchScript(kCancelled, touch, event);
 }
 
 void Layer::handleTouchesBegan(const std::vector<Touch*>& touches, Event* event)
 {
-    if (_scriptType == kScriptTypeLua) {
-        TouchesScriptData data(kBegan, this, touches, event);
-        sendScriptEvent(kTouchesEvent, &data);
-    }
+    sendTouchesScript(kBegan, touches, event);
 }
 
 void Layer::handleTouchesMoved(const std::vector<Touch*>& touches, Event* event)
 {
-    if (_scriptType == kScriptTypeLua) {
-        TouchesScriptData data(kMoved, this, touches, event);
-        sendScriptEvent(kTouchesEvent, &data);
-    }
+    sendTouchesScript(kMoved, touches, event);
 }
 
 void Layer::handleTouchesEnded(const std::vector<Touch*>& touches, Event* event)
 {
-    if (_scriptType == kScriptTypeLua) {
-        TouchesScriptData data(kEnded, this, touches, event);
-        sendScriptEvent(kTouchesEvent, &data);
-    }
+    sendTouchesScript(kEnded, touches, event);
 }
 
 void Layer::handleTouchesCancelled(const std::vector<Touch*>& touches, Event* event)
 {
-    if (_scriptType == kScriptTypeLua) {
-        TouchesScriptData data(kCancelled, this, touches, event);
-        sendScriptEvent(kTouchesEvent, &data);
-    }
+    sendTouchesScript(kCancelled, touches, event);
 }
 
 void Layer::handleAcceleration(Acceleration* acceleration, Event* /*event*/)

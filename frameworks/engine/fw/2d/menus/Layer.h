@@ -106,6 +106,10 @@ private:
     void rebuildTouchListener();
     // Hands an event to the installed script engine; 0 without one.
     int sendScriptEvent(int kind, void* data);
+    // Hands a touch phase (of one touch, or of the set) to the layer's Lua
+    // script and gives its answer; 0 when the layer has none.
+    int sendTouchScript(int phase, Touch* touch, Event* event);
+    int sendTouchesScript(int phase, const std::vector<Touch*>& touches, Event* event);
 };
 
 } // namespace fw

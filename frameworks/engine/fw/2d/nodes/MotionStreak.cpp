@@ -6,7 +6,6 @@
 
 #include "2d/StreakRibbon.h"
 #include "2d/core/Director.h"
-#include "base/RefAssign.h"
 #include "base/fwCreate.h"
 #include "base/fwLog.h"
 #include "math/VertexLine.h"
@@ -19,18 +18,6 @@
 #include "renderer/VertexStreams.h"
 
 namespace fw {
-
-MotionStreak::MotionStreak()
-{
-    _customCommand.func = [this]() { onDraw(_drawTransform, 0); };
-}
-
-MotionStreak::~MotionStreak()
-{
-    if (_texture) {
-        _texture->release();
-    }
-}
 
 MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color,
                                    const std::string& path)
@@ -62,37 +49,12 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
         return false;
     }
     const auto maxPoints = static_cast<unsigned int>(static_cast<int>(points)) + 2;
-    streak::Ribbon<Vec2> ribbon;
-    if (!ribbon.allocate(maxPoints, "MotionStreak")) {
+    if (!initRibbon(maxPoints, fade, minSeg, stroke, color, texture, "MotionStreak")) {
         return false;
     }
-
-    // Set up first: the node's own position setter marks the head as placed.
-    streak::setUpNode(*this, texture, color);
-    _startingPositionInitialized = false;
     _positionR = Vec2::ZERO;
     _fastMode = true;
-    _minSeg = streak::minSegmentSquared(minSeg, stroke);
-    _stroke = stroke;
-    _fadeDelta = 1.0f / fade;
-    _ribbon = std::move(ribbon);
     return true;
-}
-
-void MotionStreak::setTexture(Texture2D* texture)
-{
-    assignRetained(_texture, texture);
-}
-
-void MotionStreak::tintWithColor(const Color3B& colors)
-{
-    setColor(colors);
-    _ribbon.tint(colors);
-}
-
-void MotionStreak::reset()
-{
-    _ribbon.count = 0;
 }
 
 // ---------------------------------------------------------------- the followed point
@@ -152,16 +114,6 @@ void MotionStreak::update(float delta)
         fwVertexLineToPolygon(_ribbon.points.get(), _stroke, _ribbon.vertices.get(), 0, _ribbon.count);
     }
     _ribbon.layTexture();
-}
-
-void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
-    if (_ribbon.count < 2) {
-        return;
-    }
-    _drawTransform = transform;
-    _customCommand.init(_globalZOrder, transform, flags);
-    renderer->addCommand(&_customCommand);
 }
 
 void MotionStreak::onDraw(const Mat4& transform, uint32_t /*flags*/)

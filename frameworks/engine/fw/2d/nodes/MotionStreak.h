@@ -20,7 +20,7 @@ namespace fw {
 
 class Texture2D;
 
-class MotionStreak : public Node, public TextureProtocol {
+class MotionStreak : public streak::StreakNode<Vec2> {
 public:
     // fade: seconds a point lives; minSeg: the least distance between stored
     // points (-1: stroke / 5); stroke: the ribbon's width. Null when the
@@ -34,35 +34,9 @@ public:
     bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path);
     bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
 
-    // Sets the node's colour and the red, green and blue of every live point;
-    // the fading alphas stay.
-    void tintWithColor(const Color3B& colors);
-    // Drops every point.
-    void reset();
-
-    Texture2D* getTexture() const override { return _texture; }
-    void setTexture(Texture2D* texture) override;
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
-    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
-
-    float getStroke() const { return _stroke; }
-    // Stores the width only; the minimum segment derived from it stays.
-    void setStroke(float stroke) { _stroke = stroke; }
     // Fast mode rebuilds only the newest segment when a point is added.
     bool isFastMode() const { return _fastMode; }
     void setFastMode(bool fastMode) { _fastMode = fastMode; }
-    // Until a position is set, update does nothing.
-    bool isStartingPositionInitialized() const { return _startingPositionInitialized; }
-    void setStartingPositionInitialized(bool initialized) { _startingPositionInitialized = initialized; }
-
-    // Live points and how many fit.
-    unsigned int getPointCount() const { return _ribbon.count; }
-    unsigned int getMaxPoints() const { return _ribbon.maxPoints; }
-    // The strip as drawn: two vertices, colours and texture coordinates per
-    // live point.
-    const Vec2* getStripVertices() const { return _ribbon.vertices.get(); }
-    const Color4B* getStripColors() const { return _ribbon.colors.get(); }
-    const Tex2F* getStripTexCoords() const { return _ribbon.texCoords.get(); }
 
     // The followed point.
     using Node::setPosition;
@@ -76,36 +50,17 @@ public:
     float getPositionY() const override { return _positionR.y; }
     Vec3 getPosition3D() const override { return Vec3(_positionR.x, _positionR.y, getPositionZ()); }
 
-    // The ribbon's colours carry the fading; node opacity plays no part.
-    uint8_t getOpacity() const override { return 0; }
-    void setOpacity(uint8_t opacity) override { (void)opacity; }
-    void setOpacityModifyRGB(bool value) override { (void)value; }
-    bool isOpacityModifyRGB() const override { return false; }
-
     void update(float delta) override;
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
-    MotionStreak();
+    MotionStreak() = default;
 
 protected:
-    ~MotionStreak() override;
+    ~MotionStreak() override = default;
 
-    void onDraw(const Mat4& transform, uint32_t flags);
+    void onDraw(const Mat4& transform, uint32_t flags) override;
 
     bool _fastMode = false;
-    bool _startingPositionInitialized = false;
-    Texture2D* _texture = nullptr;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Vec2 _positionR;
-
-    float _stroke = 0.0f;
-    float _fadeDelta = 0.0f;
-    float _minSeg = 0.0f; // squared
-
-    streak::Ribbon<Vec2> _ribbon;
-
-    CustomCommand _customCommand;
-    Mat4 _drawTransform;
 };
 
 } // namespace fw

@@ -139,18 +139,9 @@ void TMXLayer::setupTiles()
         _tileSet->_imageSize = _texture->getContentSizeInPixels();
         _texture->setAliasTexParameters();
     }
-    auto it = _properties.find("fw_vertexz");
-    if (it == _properties.end()) {
-        return;
+    if (tmx::readVertexZ(_properties, this, &_useAutomaticVertexZ, &_vertexZvalue)) {
+        _quadsDirty = true;
     }
-    if (it->second.asString() == "automatic") {
-        _useAutomaticVertexZ = true;
-        auto alpha = _properties.find("fw_alpha_func");
-        tmx::useAlphaTestProgram(this, alpha != _properties.end() ? alpha->second.asFloat() : 0.0f);
-    } else {
-        _vertexZvalue = it->second.asInt();
-    }
-    _quadsDirty = true;
 }
 
 Value TMXLayer::getProperty(const std::string& propertyName) const

@@ -235,18 +235,7 @@ Rect TMXLayer::tileRect(uint32_t gid) const
 
 void TMXLayer::applyLayerProperties()
 {
-    auto it = _properties.find("fw_vertexz");
-    if (it == _properties.end()) {
-        return;
-    }
-    if (it->second.asString() == "automatic") {
-        _useAutomaticVertexZ = true;
-        auto alpha = _properties.find("fw_alpha_func");
-        const float alphaValue = alpha != _properties.end() ? alpha->second.asFloat() : 0.0f;
-        tmx::useAlphaTestProgram(this, alphaValue);
-    } else {
-        _vertexZvalue = it->second.asInt();
-    }
+    tmx::readVertexZ(_properties, this, &_useAutomaticVertexZ, &_vertexZvalue);
 }
 
 void TMXLayer::setupTiles()

@@ -114,4 +114,20 @@ void useAlphaTestProgram(Node* node, float alpha)
     }
 }
 
+bool readVertexZ(const ValueMap& properties, Node* layer, bool* automatic, int* value)
+{
+    auto it = properties.find("fw_vertexz");
+    if (it == properties.end()) {
+        return false;
+    }
+    if (it->second.asString() == "automatic") {
+        *automatic = true;
+        auto alpha = properties.find("fw_alpha_func");
+        useAlphaTestProgram(layer, alpha != properties.end() ? alpha->second.asFloat() : 0.0f);
+    } else {
+        *value = it->second.asInt();
+    }
+    return true;
+}
+
 } // namespace fw::tmx

@@ -1,10 +1,11 @@
 // What both tile-layer kinds do alike: the content scale, the layer offset,
-// the automatic vertex Z of a cell, the flips and turns of a tile sprite, and
-// the alpha-tested program of depth-sorted layers.
+// the automatic vertex Z of a cell, the flips and turns of a tile sprite, the
+// alpha-tested program of depth-sorted layers and the vertex Z property.
 #pragma once
 
 #include <cstdint>
 
+#include "base/Value.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 
@@ -35,6 +36,12 @@ void orientTileSprite(Sprite* sprite, uint32_t gid, uint8_t opacity);
 
 // Switches the node to the alpha-tested program, whose cut-off is `alpha`.
 void useAlphaTestProgram(Node* node, float alpha);
+
+// Reads a layer's "fw_vertexz" property: "automatic" sets `automatic` and
+// switches `layer` to the alpha-tested program (cut off at "fw_alpha_func",
+// else 0); any other value is the layer's fixed vertex Z. False, with
+// nothing touched, when the layer has no such property.
+bool readVertexZ(const ValueMap& properties, Node* layer, bool* automatic, int* value);
 
 } // namespace tmx
 } // namespace fw

@@ -3,7 +3,7 @@
 // after every drawn frame, so a steady frame reuses them all.
 #pragma once
 
-#include "base/LazyInstance.h"
+#include "base/SharedInstance.h"
 #include "renderer/TrianglesCommand.h"
 
 namespace fw {

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "base/LazyInstance.h"
+#include "base/SharedInstance.h"
 #include "editor-support/atelier/ActionTimeline/ActionTimeline.h"
 
 namespace atelier {

@@ -2,7 +2,7 @@
 // use, for as long as the armature system needs them.
 #pragma once
 
-#include "base/LazyInstance.h"
+#include "base/SharedInstance.h"
 #include <map>
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "base/LazyInstance.h"
+#include "base/SharedInstance.h"
 
 namespace atelier {
 

@@ -3,7 +3,7 @@
 // missing or null, or when the value is of another type than the accessor's.
 #pragma once
 
-#include "base/LazyInstance.h"
+#include "base/SharedInstance.h"
 #include <rapidjson/document.h>
 
 namespace atelier {

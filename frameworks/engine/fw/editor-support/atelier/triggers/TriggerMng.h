@@ -7,7 +7,7 @@
 
 #include <rapidjson/document.h>
 
-#include "base/LazyInstance.h"
+#include "base/SharedInstance.h"
 #include <unordered_map>
 
 namespace fw {

@@ -28,4 +28,19 @@ inline fw::Texture2D* solidTexture(int width, int height, unsigned char value, b
                              premultiplied);
 }
 
+// A side x side opaque texture whose red byte counts the bytes up, its green
+// byte the same divided by greenStep, its blue byte fixed: no two
+// neighbouring pixels alike.
+inline fw::Texture2D* rampTexture(int side, size_t greenStep, unsigned char blue)
+{
+    std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = static_cast<unsigned char>(i);
+        rgba[i + 1] = static_cast<unsigned char>(i / greenStep);
+        rgba[i + 2] = blue;
+        rgba[i + 3] = 255;
+    }
+    return textureFromPixels(rgba, side, side, false);
+}
+
 } // namespace fw::bench

@@ -8,8 +8,6 @@
 #include "AllocationCounter.h"
 #include "FrameAllocations.h"
 
-#include <vector>
-
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/actions/ActionGrid3D.h"
@@ -26,18 +24,6 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 const fw::Size kGridSize(64, 48);
 
-fw::Texture2D* picture()
-{
-    std::vector<unsigned char> rgba(64 * 64 * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = static_cast<unsigned char>(i);
-        rgba[i + 1] = static_cast<unsigned char>(i / 7);
-        rgba[i + 2] = 200;
-        rgba[i + 3] = 255;
-    }
-    return fw::bench::textureFromPixels(rgba, 64, 64, false);
-}
-
 // A running scene holding a grid node with a window-sized picture, the
 // effect started on it and held by the benchmark, which sets its time.
 class Effect {
@@ -48,7 +34,7 @@ public:
         director->setAnimationInterval(kStep);
         fw::Scene* scene = fw::Scene::create();
         fw::NodeGrid* node = fw::NodeGrid::create();
-        fw::Sprite* sprite = fw::Sprite::createWithTexture(picture());
+        fw::Sprite* sprite = fw::Sprite::createWithTexture(fw::bench::rampTexture(64, 7, 200));
         sprite->setScale(15.0f, 10.0f);
         sprite->setPosition(480.0f, 320.0f);
         node->addChild(sprite);

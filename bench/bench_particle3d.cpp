@@ -114,6 +114,22 @@ long run(fw::PAParticleSystem3D* system)
     return inFrames;
 }
 
+// Runs emit() once an iteration and reports the allocations it made, per
+// iteration, as `counter`; the particle it fills is kept alive.
+template <typename Emit>
+void countEmissionAllocations(benchmark::State& state, const char* counter, fw::PAParticle3D& particle, Emit emit)
+{
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = fw::bench::allocationCount();
+        emit();
+        allocations += fw::bench::allocationCount() - before;
+        benchmark::DoNotOptimize(particle.position);
+    }
+    state.counters[counter] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
 // An emitter fills in particles in place: 10,000 initialisations with
 // every kind of attribute, ranges and sizes in use allocate nothing
 // (allocs_per_10000_particles stays 0).
@@ -147,17 +163,11 @@ void BM_PAEmitterInitParticles(benchmark::State& state)
     emitter->setOrientationRangeEnd(fw::Quaternion(0.0f, 1.0f, 0.0f, 0.0f));
     emitter->setParticleDirection(fw::Vec3(1.0f, 1.0f, 0.0f));
     fw::PAParticle3D particle;
-    long allocations = 0;
-    for (auto _ : state) {
-        const long before = fw::bench::allocationCount();
+    countEmissionAllocations(state, "allocs_per_10000_particles", particle, [&] {
         for (int i = 0; i < 10000; ++i) {
             emitter->initEmittedParticle(&particle);
         }
-        allocations += fw::bench::allocationCount() - before;
-        benchmark::DoNotOptimize(particle.position);
-    }
-    state.counters["allocs_per_10000_particles"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    });
     system->release();
 }
 BENCHMARK(BM_PAEmitterInitParticles);
@@ -186,20 +196,14 @@ void BM_PAShapeEmitterInitParticles(benchmark::State& state)
         emitter->setAutoDirection(true);
     }
     fw::PAParticle3D particle;
-    long allocations = 0;
-    for (auto _ : state) {
-        const long before = fw::bench::allocationCount();
+    countEmissionAllocations(state, "allocs_per_6000_particles", particle, [&] {
         for (fw::PAEmitter* emitter : emitters) {
             emitter->handleSystemStart();
             for (int i = 0; i < 1000; ++i) {
                 emitter->initEmittedParticle(&particle);
             }
         }
-        allocations += fw::bench::allocationCount() - before;
-        benchmark::DoNotOptimize(particle.position);
-    }
-    state.counters["allocs_per_6000_particles"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    });
     system->release();
 }
 BENCHMARK(BM_PAShapeEmitterInitParticles);

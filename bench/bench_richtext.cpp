@@ -108,6 +108,24 @@ void countPerFrame(benchmark::State& state, const CountingRichText& richText, lo
     state.counters["allocs_per_frame"] = static_cast<double>(fw::bench::allocationCount() - allocationsBefore) / frames;
 }
 
+// The settled markup on a fresh stage: each(richText, director) runs once an
+// iteration, framesPerIteration frames, and the counters are per frame.
+template <typename Iteration>
+void runSettled(benchmark::State& state, int framesPerIteration, Iteration each)
+{
+    Stage stage(state);
+    if (!stage.ready()) {
+        return;
+    }
+    CountingRichText* richText = showSettled(stage);
+    fw::Director* director = fw::Director::getInstance();
+    const long before = fw::bench::allocationCount();
+    for (auto _ : state) {
+        each(richText, director);
+    }
+    countPerFrame(state, *richText, before, static_cast<double>(state.iterations()) * framesPerIteration);
+}
+
 // Formats the text again and again, flipping its alignment each time so that
 // every pass has work to do; then lets it go.
 void formatEachAlignment(benchmark::State& state, RichText* richText)
@@ -177,21 +195,12 @@ BENCHMARK(BM_FormatMarkup5KB)->Unit(benchmark::kMillisecond);
 // The 5 KB markup faded out over 60 frames; one iteration is the whole fade.
 void BM_OpacityFade60Frames(benchmark::State& state)
 {
-    Stage stage(state);
-    if (!stage.ready()) {
-        return;
-    }
-    CountingRichText* richText = showSettled(stage);
-    fw::Director* director = fw::Director::getInstance();
-    const long before = fw::bench::allocationCount();
-    for (auto _ : state) {
+    runSettled(state, kFadeFrames, [](CountingRichText* richText, fw::Director* director) {
         for (int frame = 0; frame < kFadeFrames; ++frame) {
             richText->setOpacity(static_cast<uint8_t>(255 - frame * 4));
             director->mainLoop();
         }
-    }
-    const double frames = static_cast<double>(state.iterations()) * kFadeFrames;
-    countPerFrame(state, *richText, before, frames);
+    });
 }
 BENCHMARK(BM_OpacityFade60Frames)->Unit(benchmark::kMillisecond);
 
@@ -199,18 +208,7 @@ BENCHMARK(BM_OpacityFade60Frames)->Unit(benchmark::kMillisecond);
 // nothing is allocated; what is left is drawing it.
 void BM_UnchangedFrame(benchmark::State& state)
 {
-    Stage stage(state);
-    if (!stage.ready()) {
-        return;
-    }
-    CountingRichText* richText = showSettled(stage);
-    fw::Director* director = fw::Director::getInstance();
-    const long before = fw::bench::allocationCount();
-    for (auto _ : state) {
-        director->mainLoop();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    countPerFrame(state, *richText, before, frames);
+    runSettled(state, 1, [](CountingRichText*, fw::Director* director) { director->mainLoop(); });
 }
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
 

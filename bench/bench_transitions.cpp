@@ -7,8 +7,6 @@
 #include "AllocationCounter.h"
 #include "FrameAllocations.h"
 
-#include <vector>
-
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/actions/ActionPageTurn3D.h"
@@ -24,18 +22,6 @@
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-
-fw::Texture2D* picture()
-{
-    std::vector<unsigned char> rgba(32 * 32 * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = static_cast<unsigned char>(i);
-        rgba[i + 1] = static_cast<unsigned char>(i / 5);
-        rgba[i + 2] = 180;
-        rgba[i + 3] = 255;
-    }
-    return fw::bench::textureFromPixels(rgba, 32, 32, false);
-}
 
 // A scene of `count` sprites spread over the 960 x 640 window.
 fw::Scene* spriteScene(fw::Texture2D* texture, int count)
@@ -96,7 +82,7 @@ void BM_TransitionFrame(benchmark::State& state)
     }
     fw::Director* director = fw::Director::getInstance();
     director->setAnimationInterval(kStep);
-    fw::Texture2D* texture = picture();
+    fw::Texture2D* texture = fw::bench::rampTexture(32, 5, 180);
     director->runWithScene(spriteScene(texture, 200));
     director->mainLoop();
     fw::Scene* in = spriteScene(texture, 200);

@@ -13,6 +13,20 @@
 # library takes from the others. LIBRARIES_VAR receives those libraries'
 # names, so the layering test can be built after them.
 # Call it once, after the last add_subdirectory.
+# _fw_link_graph_values(<out> <target> <property>...)
+# The values of the target's properties, one list in the order named; a
+# property the target does not set adds nothing.
+function(_fw_link_graph_values out target)
+  set(all "")
+  foreach(property IN LISTS ARGN)
+    get_target_property(values ${target} ${property})
+    if(values)
+      list(APPEND all ${values})
+    endif()
+  endforeach()
+  set(${out} "${all}" PARENT_SCOPE)
+endfunction()
+
 function(fw_write_link_graph file)
   cmake_parse_arguments(ARG "" "LIBRARIES_VAR" "" ${ARGN})
   set(folders ${CMAKE_CURRENT_SOURCE_DIR})
@@ -29,25 +43,13 @@ function(fw_write_link_graph file)
       if(type STREQUAL "UTILITY")
         continue()
       endif()
-      set(links "")
-      foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
-        get_target_property(values ${target} ${property})
-        if(values)
-          list(APPEND links ${values})
-        endif()
-      endforeach()
+      _fw_link_graph_values(links ${target} LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       # A static library's private links reach its users as $<LINK_ONLY:x>;
       # cross-folder links carry CMake's ::@(folder) markers.
       list(TRANSFORM links REPLACE "^\\$<LINK_ONLY:([^>]*)>$" "\\1")
       list(FILTER links EXCLUDE REGEX "^::@")
       list(REMOVE_DUPLICATES links)
-      set(includes "")
-      foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
-        get_target_property(values ${target} ${property})
-        if(values)
-          list(APPEND includes ${values})
-        endif()
-      endforeach()
+      _fw_link_graph_values(includes ${target} INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
       # A folder for building only is a folder all the same; anything else
       # computed at generation time names no folder of the tree.
       list(TRANSFORM includes REPLACE "^\\$<BUILD_INTERFACE:([^>]*)>$" "\\1")

@@ -80,6 +80,18 @@ ssize_t sendPiece(int fd, const char* bytes, size_t length)
     return ::send(fd, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+// Formats into a stack buffer, cutting what does not fit, and hands the text
+// to deliver(text, length); an encoding error delivers nothing.
+template <typename Deliver>
+void deliverFormatted(Deliver deliver, const char* format, va_list args)
+{
+    char buffer[kPrintBufferSize];
+    const int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    if (n >= 0) {
+        deliver(buffer, std::min(static_cast<size_t>(n), sizeof(buffer) - 1));
+    }
+}
+
 bool isRefusedNameByte(char c)
 {
     static const char kRefused[] = ":/\\?%*<>\"|\r\n\t";
@@ -163,15 +175,10 @@ void Console::Reply::send(const std::string& text) const
 
 void Console::Reply::print(const char* format, ...) const
 {
-    char buffer[kPrintBufferSize];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    deliverFormatted([this](const char* text, size_t length) { send(std::string(text, length)); }, format, args);
     va_end(args);
-    if (n < 0) {
-        return;
-    }
-    send(std::string(buffer, std::min(static_cast<size_t>(n), sizeof(buffer) - 1)));
 }
 
 void Console::Reply::prompt() const
@@ -992,15 +999,10 @@ ssize_t Console::sendToClient(int fd, const char* bytes, size_t length)
 
 void Console::printToClient(int fd, const char* format, ...)
 {
-    char buffer[kPrintBufferSize];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    deliverFormatted([fd](const char* text, size_t length) { sendToClient(fd, text, length); }, format, args);
     va_end(args);
-    if (n < 0) {
-        return;
-    }
-    sendToClient(fd, buffer, std::min(static_cast<size_t>(n), sizeof(buffer) - 1));
 }
 
 void Console::writePrompt(int fd)

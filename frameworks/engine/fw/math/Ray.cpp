@@ -95,19 +95,14 @@ bool Ray::intersects(const AABB& box, float* distance) const
 bool Ray::intersects(const OBB& box, float* distance) const
 {
     // In the box's own frame the box is axis-aligned around the origin.
+    // Its columns are the box's axes and centre.
     Mat4 frame = Mat4::IDENTITY;
-    frame.m[0] = box._xAxis.x;
-    frame.m[1] = box._xAxis.y;
-    frame.m[2] = box._xAxis.z;
-    frame.m[4] = box._yAxis.x;
-    frame.m[5] = box._yAxis.y;
-    frame.m[6] = box._yAxis.z;
-    frame.m[8] = box._zAxis.x;
-    frame.m[9] = box._zAxis.y;
-    frame.m[10] = box._zAxis.z;
-    frame.m[12] = box._center.x;
-    frame.m[13] = box._center.y;
-    frame.m[14] = box._center.z;
+    const Vec3* const columns[4] = {&box._xAxis, &box._yAxis, &box._zAxis, &box._center};
+    for (int c = 0; c < 4; ++c) {
+        frame.m[c * 4 + 0] = columns[c]->x;
+        frame.m[c * 4 + 1] = columns[c]->y;
+        frame.m[c * 4 + 2] = columns[c]->z;
+    }
 
     Ray local(*this);
     local.transform(frame.getInversed());

@@ -7,10 +7,20 @@
 
 #include <cmath>
 
-#include "base/fwLog.h"
+#include "base/FiniteArguments.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 #include "physics/PhysicsMaterial.h"
+
+namespace fw {
+
+// Found by the shared finite check for the arguments that carry a material.
+inline bool isFinite(const PhysicsMaterial& m)
+{
+    return std::isfinite(m.density) && std::isfinite(m.restitution) && std::isfinite(m.friction);
+}
+
+} // namespace fw
 
 namespace fw::physics_detail {
 
@@ -30,33 +40,22 @@ inline cpShapeFilter allPassFilter(cpGroup group = CP_NO_GROUP)
     return cpShapeFilterNew(group, CP_ALL_CATEGORIES, CP_ALL_CATEGORIES);
 }
 
-// The library's assertions (on in the system's build) end the process on a
-// NaN or infinite number, so such numbers from scripts and nodes stop at the
-// engine's calls: a log line, and the call does nothing.
-inline bool isFinite(double v)
-{
-    return std::isfinite(v);
-}
+// The one observer of a class that is told of each of its objects just
+// before it is deleted (see PhysicsJoint::setDeleteObserver).
+template <class T>
+struct DeleteObserverSlot {
+    static inline void (*observer)(T*) = nullptr;
 
-inline bool isFinite(const Vec2& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
+    static void notify(T* object)
+    {
+        if (observer) {
+            observer(object);
+        }
+    }
+};
 
-inline bool isFinite(const Size& s)
-{
-    return std::isfinite(s.width) && std::isfinite(s.height);
-}
-
-inline bool isFinite(const Rect& r)
-{
-    return isFinite(r.origin) && isFinite(r.size);
-}
-
-inline bool isFinite(const PhysicsMaterial& m)
-{
-    return std::isfinite(m.density) && std::isfinite(m.restitution) && std::isfinite(m.friction);
-}
+using finite_arguments::isFinite;
+using finite_arguments::refusedNotFinite;
 
 inline bool pointsFinite(const Vec2* points, int count)
 {
@@ -65,17 +64,6 @@ inline bool pointsFinite(const Vec2* points, int count)
             return false;
         }
     }
-    return true;
-}
-
-// True (and logged) when any value is NaN or infinite.
-template <class... T>
-bool refusedNotFinite(const char* call, const T&... values)
-{
-    if ((isFinite(values) && ...)) {
-        return false;
-    }
-    log("%s: a number that is not finite is refused", call);
     return true;
 }
 

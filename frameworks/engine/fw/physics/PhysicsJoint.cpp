@@ -11,20 +11,14 @@
 
 namespace fw {
 
-namespace {
-PhysicsJoint::DeleteObserver s_jointDeleteObserver = nullptr;
-}
-
 void PhysicsJoint::setDeleteObserver(DeleteObserver observer)
 {
-    s_jointDeleteObserver = observer;
+    physics_detail::DeleteObserverSlot<PhysicsJoint>::observer = observer;
 }
 
 PhysicsJoint::~PhysicsJoint()
 {
-    if (s_jointDeleteObserver) {
-        s_jointDeleteObserver(this);
-    }
+    physics_detail::DeleteObserverSlot<PhysicsJoint>::notify(this);
     setCollisionEnable(true);
     // Deleted by its owner while still known: nothing may keep pointing here.
     if (_world) {

@@ -227,20 +227,14 @@ bool PhysicsWorld::init()
     return true;
 }
 
-namespace {
-PhysicsWorld::DeleteObserver s_worldDeleteObserver = nullptr;
-}
-
 void PhysicsWorld::setDeleteObserver(DeleteObserver observer)
 {
-    s_worldDeleteObserver = observer;
+    physics_detail::DeleteObserverSlot<PhysicsWorld>::observer = observer;
 }
 
 PhysicsWorld::~PhysicsWorld()
 {
-    if (s_worldDeleteObserver) {
-        s_worldDeleteObserver(this);
-    }
+    physics_detail::DeleteObserverSlot<PhysicsWorld>::notify(this);
     // The scene is going: the pairs parted by emptying the space are not news.
     _eventDispatcher = nullptr;
     removeAllJoints(true);

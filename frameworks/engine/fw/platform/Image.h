@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "base/Ref.h"
@@ -107,6 +108,10 @@ protected:
     void premultipliedAlpha();
     // Drops whatever a failed loader left, so the image is empty again.
     void resetData();
+    // Takes over the bytes of a block-compressed chain (width and height of
+    // 0 count as 1, as the chain's levels do).
+    void adoptLevels(uint32_t width, uint32_t height, PixelFormat format, unsigned char* data, ssize_t dataLen,
+                     int levels);
 
     unsigned char* _data = nullptr;
     ssize_t _dataLen = 0;

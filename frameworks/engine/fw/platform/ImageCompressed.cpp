@@ -282,6 +282,32 @@ bool walkPvrLevels(const PvrWalk& walk, unsigned char* copy, int64_t available, 
     }
     return levels > 0;
 }
+
+// Copies a PVR file's level bytes and walks them. The image then owns the
+// copy, or, when the levels were decoded, the first level's buffer (the copy
+// is dropped).
+bool copyPvrLevels(const PvrWalk& walk, const unsigned char* levelBytes, int64_t available, MipmapInfo* mipmaps,
+                   int* numberOfMipmaps, bool* unpack, unsigned char** data, ssize_t* dataLen)
+{
+    unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
+    if (copy == nullptr) {
+        return false;
+    }
+    std::memcpy(copy, levelBytes, available);
+    if (!walkPvrLevels(walk, copy, available, mipmaps, numberOfMipmaps, unpack)) {
+        std::free(copy);
+        return false;
+    }
+    if (*unpack) {
+        std::free(copy);
+        *data = mipmaps[0].address;
+        *dataLen = mipmaps[0].len;
+    } else {
+        *data = copy;
+        *dataLen = available;
+    }
+    return true;
+}
 } // namespace
 
 bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
@@ -313,29 +339,10 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
     }
     _renderFormat = format;
 
-    const int64_t available = dataLen - 52;
-    unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
-    if (copy == nullptr) {
-        return false;
-    }
-    std::memcpy(copy, data + 52, available);
     _width = static_cast<int>(width);
     _height = static_cast<int>(height);
-
     const PvrWalk walk{fileFormat, format, width, height, headerDataLength, 0};
-    if (!walkPvrLevels(walk, copy, available, _mipmaps, &_numberOfMipmaps, &_unpack)) {
-        std::free(copy);
-        return false;
-    }
-    if (_unpack) {
-        std::free(copy);
-        _data = _mipmaps[0].address;
-        _dataLen = _mipmaps[0].len;
-    } else {
-        _data = copy;
-        _dataLen = available;
-    }
-    return true;
+    return copyPvrLevels(walk, data + 52, dataLen - 52, _mipmaps, &_numberOfMipmaps, &_unpack, &_data, &_dataLen);
 }
 
 bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen)
@@ -380,28 +387,11 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen)
     _renderFormat = format;
 
     const int64_t available = dataLen - 52 - int64_t(metadataLength);
-    unsigned char* copy = static_cast<unsigned char*>(std::malloc(available > 0 ? available : 1));
-    if (copy == nullptr) {
-        return false;
-    }
-    std::memcpy(copy, data + 52 + metadataLength, available);
     _width = static_cast<int>(width);
     _height = static_cast<int>(height);
-
     const PvrWalk walk{fileFormat, format, width, height, available, static_cast<int>(mipmapCount)};
-    if (!walkPvrLevels(walk, copy, available, _mipmaps, &_numberOfMipmaps, &_unpack)) {
-        std::free(copy);
-        return false;
-    }
-    if (_unpack) {
-        std::free(copy);
-        _data = _mipmaps[0].address;
-        _dataLen = _mipmaps[0].len;
-    } else {
-        _data = copy;
-        _dataLen = available;
-    }
-    return true;
+    return copyPvrLevels(walk, data + 52 + metadataLength, available, _mipmaps, &_numberOfMipmaps, &_unpack, &_data,
+                         &_dataLen);
 }
 
 bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen)
@@ -561,6 +551,17 @@ bool readBlockChain(const unsigned char* blocks, int64_t available, uint32_t wid
 }
 } // namespace
 
+void Image::adoptLevels(uint32_t width, uint32_t height, PixelFormat format, unsigned char* data, ssize_t dataLen,
+                        int levels)
+{
+    _width = static_cast<int>(std::max<uint32_t>(width, 1));
+    _height = static_cast<int>(std::max<uint32_t>(height, 1));
+    _renderFormat = format;
+    _data = data;
+    _dataLen = dataLen;
+    _numberOfMipmaps = levels;
+}
+
 bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
 {
     constexpr int kHeaderSize = 128;
@@ -597,12 +598,7 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
                         &Configuration::supportsS3TC, compressedFormat, decode, _mipmaps, &chain)) {
         return false;
     }
-    _width = static_cast<int>(std::max<uint32_t>(width, 1));
-    _height = static_cast<int>(std::max<uint32_t>(height, 1));
-    _renderFormat = chain.renderFormat;
-    _data = chain.data;
-    _dataLen = chain.dataLen;
-    _numberOfMipmaps = chain.levels;
+    adoptLevels(width, height, chain.renderFormat, chain.data, chain.dataLen, chain.levels);
     return true;
 }
 
@@ -654,12 +650,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
                         &Configuration::supportsATITC, compressedFormat, decode, _mipmaps, &chain)) {
         return false;
     }
-    _width = static_cast<int>(std::max<uint32_t>(width, 1));
-    _height = static_cast<int>(std::max<uint32_t>(height, 1));
-    _renderFormat = chain.renderFormat;
-    _data = chain.data;
-    _dataLen = chain.dataLen;
-    _numberOfMipmaps = chain.levels;
+    adoptLevels(width, height, chain.renderFormat, chain.data, chain.dataLen, chain.levels);
     return true;
 }
 

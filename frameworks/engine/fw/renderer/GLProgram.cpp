@@ -592,6 +592,14 @@ bool GLProgram::updateUniformLocation(GLint location, const void* data, size_t b
     return true;
 }
 
+template <typename T, typename Send>
+void GLProgram::sendIfChanged(GLint location, const T* values, unsigned int width, unsigned int count, Send send)
+{
+    if (updateUniformLocation(location, values, sizeof(T) * width * count)) {
+        send(location, static_cast<GLsizei>(count), values);
+    }
+}
+
 void GLProgram::clearUniformCache()
 {
     _hashForUniforms.clear();
@@ -606,23 +614,17 @@ void GLProgram::setUniformLocationWith1i(GLint location, GLint i1)
 
 void GLProgram::setUniformLocationWith2iv(GLint location, const GLint* ints, unsigned int numberOfArrays)
 {
-    if (updateUniformLocation(location, ints, sizeof(GLint) * 2 * numberOfArrays)) {
-        glUniform2iv(location, static_cast<GLsizei>(numberOfArrays), ints);
-    }
+    sendIfChanged(location, ints, 2, numberOfArrays, glUniform2iv);
 }
 
 void GLProgram::setUniformLocationWith3iv(GLint location, const GLint* ints, unsigned int numberOfArrays)
 {
-    if (updateUniformLocation(location, ints, sizeof(GLint) * 3 * numberOfArrays)) {
-        glUniform3iv(location, static_cast<GLsizei>(numberOfArrays), ints);
-    }
+    sendIfChanged(location, ints, 3, numberOfArrays, glUniform3iv);
 }
 
 void GLProgram::setUniformLocationWith4iv(GLint location, const GLint* ints, unsigned int numberOfArrays)
 {
-    if (updateUniformLocation(location, ints, sizeof(GLint) * 4 * numberOfArrays)) {
-        glUniform4iv(location, static_cast<GLsizei>(numberOfArrays), ints);
-    }
+    sendIfChanged(location, ints, 4, numberOfArrays, glUniform4iv);
 }
 
 void GLProgram::setUniformLocationF32(GLint location, GLfloat f1)
@@ -658,54 +660,46 @@ void GLProgram::setUniformLocationF32(GLint location, GLfloat f1, GLfloat f2, GL
 
 void GLProgram::setUniformLocationWith1fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)
 {
-    if (updateUniformLocation(location, floats, sizeof(GLfloat) * numberOfArrays)) {
-        glUniform1fv(location, static_cast<GLsizei>(numberOfArrays), floats);
-    }
+    sendIfChanged(location, floats, 1, numberOfArrays, glUniform1fv);
 }
 
 void GLProgram::setUniformLocationWith2fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)
 {
-    if (updateUniformLocation(location, floats, sizeof(GLfloat) * 2 * numberOfArrays)) {
-        glUniform2fv(location, static_cast<GLsizei>(numberOfArrays), floats);
-    }
+    sendIfChanged(location, floats, 2, numberOfArrays, glUniform2fv);
 }
 
 void GLProgram::setUniformLocationWith3fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)
 {
-    if (updateUniformLocation(location, floats, sizeof(GLfloat) * 3 * numberOfArrays)) {
-        glUniform3fv(location, static_cast<GLsizei>(numberOfArrays), floats);
-    }
+    sendIfChanged(location, floats, 3, numberOfArrays, glUniform3fv);
 }
 
 void GLProgram::setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)
 {
-    if (updateUniformLocation(location, floats, sizeof(GLfloat) * 4 * numberOfArrays)) {
-        glUniform4fv(location, static_cast<GLsizei>(numberOfArrays), floats);
-    }
+    sendIfChanged(location, floats, 4, numberOfArrays, glUniform4fv);
 }
 
 void GLProgram::setUniformLocationWithMatrix2fv(GLint location, const GLfloat* matrixArray,
                                                 unsigned int numberOfMatrices)
 {
-    if (updateUniformLocation(location, matrixArray, sizeof(GLfloat) * 4 * numberOfMatrices)) {
-        glUniformMatrix2fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
-    }
+    sendIfChanged(location, matrixArray, 4, numberOfMatrices, [](GLint at, GLsizei count, const GLfloat* values) {
+        glUniformMatrix2fv(at, count, GL_FALSE, values);
+    });
 }
 
 void GLProgram::setUniformLocationWithMatrix3fv(GLint location, const GLfloat* matrixArray,
                                                 unsigned int numberOfMatrices)
 {
-    if (updateUniformLocation(location, matrixArray, sizeof(GLfloat) * 9 * numberOfMatrices)) {
-        glUniformMatrix3fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
-    }
+    sendIfChanged(location, matrixArray, 9, numberOfMatrices, [](GLint at, GLsizei count, const GLfloat* values) {
+        glUniformMatrix3fv(at, count, GL_FALSE, values);
+    });
 }
 
 void GLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray,
                                                 unsigned int numberOfMatrices)
 {
-    if (updateUniformLocation(location, matrixArray, sizeof(GLfloat) * 16 * numberOfMatrices)) {
-        glUniformMatrix4fv(location, static_cast<GLsizei>(numberOfMatrices), GL_FALSE, matrixArray);
-    }
+    sendIfChanged(location, matrixArray, 16, numberOfMatrices, [](GLint at, GLsizei count, const GLfloat* values) {
+        glUniformMatrix4fv(at, count, GL_FALSE, values);
+    });
 }
 
 } // namespace fw

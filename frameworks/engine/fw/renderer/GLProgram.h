@@ -221,6 +221,10 @@ private:
     void parseUniforms();
     // True when the location must be sent: the bytes differ from what it last got.
     bool updateUniformLocation(GLint location, const void* data, size_t bytes);
+    // Sends count runs of width values as send(location, count, values) when
+    // updateUniformLocation says they changed.
+    template <typename T, typename Send>
+    void sendIfChanged(GLint location, const T* values, unsigned int width, unsigned int count, Send send);
     void clearUniformCache();
     std::string logForShader(GLuint shader) const;
 

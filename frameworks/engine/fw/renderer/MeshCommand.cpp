@@ -54,20 +54,10 @@ MeshCommand::~MeshCommand()
 void MeshCommand::init(float globalZOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer,
                        GLenum primitive, GLenum indexFormat, ptrdiff_t indexCount, const Mat4& mv, uint32_t flags)
 {
-    RenderCommand::init(globalZOrder, mv, flags);
-    _globalOrder = globalZOrder;
+    // A re-initialised command draws with one form only: no texture, program
+    // state or state block beside the material.
+    init(globalZOrder, 0, nullptr, nullptr, vertexBuffer, indexBuffer, primitive, indexFormat, indexCount, mv, flags);
     _material = material;
-    // A re-initialised command draws with one form only.
-    _glProgramState = nullptr;
-    _stateBlock = nullptr;
-    _textureID = 0;
-    _vertexBuffer = vertexBuffer;
-    _indexBuffer = indexBuffer;
-    _primitive = primitive;
-    _indexFormat = indexFormat;
-    _indexCount = indexCount;
-    _mv = mv;
-    _is3D = true;
 }
 
 void MeshCommand::init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
@@ -170,6 +160,15 @@ void MeshCommand::draw()
     countDraw(_indexCount);
 }
 
+void MeshCommand::drawWithTextureAndState()
+{
+    GL::bindTexture2D(_textureID);
+    if (_stateBlock) {
+        _stateBlock->bind();
+    }
+    draw();
+}
+
 void MeshCommand::drawPasses(bool bindAttributes)
 {
     Technique* technique = _material ? _material->getTechnique() : nullptr;
@@ -192,11 +191,7 @@ void MeshCommand::batchDraw()
     if (_glProgramState) {
         _glProgramState->applyGLProgram(_mv);
     }
-    GL::bindTexture2D(_textureID);
-    if (_stateBlock) {
-        _stateBlock->bind();
-    }
-    draw();
+    drawWithTextureAndState();
 }
 
 void MeshCommand::postBatchDraw()
@@ -224,11 +219,7 @@ void MeshCommand::execute()
         if (_glProgramState) {
             _glProgramState->apply(_mv);
         }
-        GL::bindTexture2D(_textureID);
-        if (_stateBlock) {
-            _stateBlock->bind();
-        }
-        draw();
+        drawWithTextureAndState();
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

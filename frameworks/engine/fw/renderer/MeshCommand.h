@@ -60,6 +60,8 @@ protected:
     void buildVAO();
     void releaseVAO();
     void draw();
+    // The form without a material: its texture and state block, then draw.
+    void drawWithTextureAndState();
     // Every pass of the material's current technique: bind, draw, unbind.
     void drawPasses(bool bindAttributes);
 

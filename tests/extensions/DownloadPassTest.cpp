@@ -454,13 +454,14 @@ TEST_F(DownloadPassTest, AnUnpackThatFailedIsRedoneByTheNextRun)
 }
 
 // Run in a child process: updates the folder the environment names, and is
-// killed the moment the archive's first file is in place.
+// killed the moment the file the environment names is in place.
 TEST_F(DownloadPassTest, DISABLED_UpdateKilledWhileUnpacking)
 {
     const char* root = std::getenv("FW_TEST_HOT_UPDATE_FOLDER");
     const char* base = std::getenv("FW_TEST_HOT_UPDATE_URL");
     const char* authority = std::getenv("FW_TEST_HOT_UPDATE_CA");
-    ASSERT_TRUE(root && base && authority);
+    const char* killAt = std::getenv("FW_TEST_HOT_UPDATE_KILL_AT");
+    ASSERT_TRUE(root && base && authority && killAt);
     // The server is the parent's, signed by the parent's test authority.
     ::setenv("SSL_CERT_FILE", authority, 1);
     documents = std::string(root) + "Documents/";
@@ -468,7 +469,7 @@ TEST_F(DownloadPassTest, DISABLED_UpdateKilledWhileUnpacking)
     fileUtils->setWritablePath(documents);
     // As the game's start-up sets them: the storage folder first.
     fileUtils->setSearchPaths({storage, std::string(root) + "bundle/"});
-    const std::string watched = storage + "res/f000.txt";
+    const std::string watched = storage + killAt;
     std::thread([watched] {
         while (!std::filesystem::exists(watched)) {
             std::this_thread::yield();
@@ -496,33 +497,46 @@ TEST_F(DownloadPassTest, AnUpdateKilledWhileUnpackingIsFinishedByTheNextRun)
         entries.emplace_back(name, "file " + std::to_string(i));
     }
     std::vector<TestAsset> assets = {{"a", "fine"}, TestAsset("pack", zipOf(entries), "pack.zip").compressed()};
-    serve("/2/project.manifest", manifestText("2", kRemote, assets));
+    // Like a real server's, the new manifest names where the next one is: a
+    // kill that lands only after the update finished leaves it installed,
+    // and the next run must be able to check it.
+    serve("/2/project.manifest", manifestText("2", kRemote + "," + kLocal, assets));
     serveAssets("/files/2/", assets);
     writeFile(folder + "bundle/project.manifest", manifestText("1", kLocal));
-    fw::test::runInFreshProcess("DownloadPassTest.DISABLED_UpdateKilledWhileUnpacking",
-                                {"FW_TEST_HOT_UPDATE_FOLDER=" + folder, "FW_TEST_HOT_UPDATE_URL=" + url("/"),
-                                 std::string("FW_TEST_HOT_UPDATE_CA=") + std::getenv("SSL_CERT_FILE")});
+    // Killed once the archive's first file is in place, and once the new
+    // manifest is installed: the second is where a slow kill lands too.
+    for (const char* killAt : {"res/f000.txt", "project.manifest"}) {
+        std::filesystem::remove_all(storage);
+        heard.clear();
+        fw::test::runInFreshProcess("DownloadPassTest.DISABLED_UpdateKilledWhileUnpacking",
+                                    {"FW_TEST_HOT_UPDATE_FOLDER=" + folder, "FW_TEST_HOT_UPDATE_URL=" + url("/"),
+                                     std::string("FW_TEST_HOT_UPDATE_CA=") + std::getenv("SSL_CERT_FILE"),
+                                     std::string("FW_TEST_HOT_UPDATE_KILL_AT=") + killAt});
 
-    // The old version or the new one: the new manifest is installed only
-    // with every file in place.
-    if (exists(storage + "project.manifest")) {
-        for (const auto& entry : entries) {
-            EXPECT_EQ(readFile(storage + entry.first), entry.second) << entry.first;
+        // The old version or the new one: the new manifest is installed only
+        // with every file in place.
+        if (exists(storage + "project.manifest")) {
+            for (const auto& entry : entries) {
+                EXPECT_EQ(readFile(storage + entry.first), entry.second) << killAt << ": " << entry.first;
+            }
         }
+        // The next run finishes the update, or finds it done.
+        fileUtils->setSearchPaths({storage, folder + "bundle/"});
+        AssetsManagerEx* manager = makeManager("project.manifest");
+        manager->setPackageUrl(url("/2/"), "2");
+        manager->update();
+        ASSERT_TRUE(pumpUntil([&] { return count(Code::UPDATE_DONE) + count(Code::ALREADY_CURRENT) > 0; }))
+            << killAt << "\n"
+            << describe(manager);
+        for (const auto& entry : entries) {
+            EXPECT_EQ(readFile(storage + entry.first), entry.second) << killAt << ": " << entry.first;
+        }
+        EXPECT_EQ(readFile(storage + "a"), "fine") << killAt;
+        auto* installed = new Manifest(storage + "project.manifest");
+        EXPECT_EQ(installed->getVersion(), "2") << killAt;
+        installed->release();
+        dropManager(manager);
     }
-    // The next run finishes the update, or finds it done.
-    fileUtils->setSearchPaths({storage, folder + "bundle/"});
-    AssetsManagerEx* manager = makeManager("project.manifest");
-    manager->setPackageUrl(url("/2/"), "2");
-    manager->update();
-    ASSERT_TRUE(pumpUntil([&] { return count(Code::UPDATE_DONE) + count(Code::ALREADY_CURRENT) > 0; }));
-    for (const auto& entry : entries) {
-        EXPECT_EQ(readFile(storage + entry.first), entry.second) << entry.first;
-    }
-    EXPECT_EQ(readFile(storage + "a"), "fine");
-    auto* installed = new Manifest(storage + "project.manifest");
-    EXPECT_EQ(installed->getVersion(), "2");
-    installed->release();
 }
 
 TEST_F(DownloadPassTest, ARelativeStorageFolderLiesUnderTheWritableFolder)

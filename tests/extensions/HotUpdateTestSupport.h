@@ -319,6 +319,34 @@ protected:
         }
         return n;
     }
+    // What a failed wait prints: the events heard, the requests the server
+    // answered and the files in the storage folder.
+    std::string describe(AssetsManagerEx* manager = nullptr) const
+    {
+        std::string text = "events:";
+        for (const Heard& event : heard) {
+            text += " " + std::to_string(static_cast<int>(event.code));
+            if (!event.assetId.empty()) {
+                text += "(" + event.assetId + ")";
+            }
+        }
+        if (manager) {
+            text += "\nstate: " + std::to_string(static_cast<int>(manager->getState()));
+        }
+        text += "\nrequests:";
+        for (const std::string& path : requestedPaths()) {
+            text += " " + path;
+        }
+        text += "\nstorage:";
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(storage, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_regular_file()) {
+                text += " " + it->path().lexically_relative(storage).string() + "=" + std::to_string(it->file_size());
+            }
+        }
+        return text;
+    }
     // Runs frames until the code was heard (again, past `after` events).
     bool waitFor(Code code, size_t after = 0)
     {

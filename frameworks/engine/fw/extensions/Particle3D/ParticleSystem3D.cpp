@@ -44,28 +44,26 @@ void ParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t 
     }
 }
 
-void ParticleSystem3D::startParticleSystem()
+void ParticleSystem3D::enterState(State state, void (Particle3DRender::*notify)(), void (Node::*schedule)())
 {
-    if (_state == State::RUNNING) {
+    if (_state == state) {
         return;
     }
     if (_render) {
-        _render->handleSystemStart();
+        (_render->*notify)();
     }
-    scheduleUpdate();
-    _state = State::RUNNING;
+    (this->*schedule)();
+    _state = state;
+}
+
+void ParticleSystem3D::startParticleSystem()
+{
+    enterState(State::RUNNING, &Particle3DRender::handleSystemStart, &Node::scheduleUpdate);
 }
 
 void ParticleSystem3D::stopParticleSystem()
 {
-    if (_state == State::STOPPED) {
-        return;
-    }
-    if (_render) {
-        _render->handleSystemStop();
-    }
-    unscheduleUpdate();
-    _state = State::STOPPED;
+    enterState(State::STOPPED, &Particle3DRender::handleSystemStop, &Node::unscheduleUpdate);
 }
 
 void ParticleSystem3D::pauseParticleSystem()

@@ -65,6 +65,11 @@ public:
     int getState() const { return static_cast<int>(_state); }
 
 protected:
+    // Moves the system into state unless it is there already: the render
+    // hears of it through notify, and the frame step is (un)scheduled
+    // through schedule.
+    void enterState(State state, void (Particle3DRender::*notify)(), void (Node::*schedule)());
+
     State _state = State::STOPPED;
     Particle3DEmitter* _emitter = nullptr;
     std::vector<Particle3DAffector*> _affectors;

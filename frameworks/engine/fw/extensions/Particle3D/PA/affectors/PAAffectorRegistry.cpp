@@ -27,52 +27,34 @@
 
 namespace fw {
 
-PAAffectorRegistry* PAAffectorRegistry::getInstance()
-{
-    static PAAffectorRegistry instance;
-    return &instance;
-}
-
-// Each type's translator is a member, added here in the order of the
-// family's types, as the types are built.
 PAAffectorRegistry::PAAffectorRegistry()
 {
-    _types.add("Align", &_alignTranslator, []() -> PAAffector* { return PAAlignAffector::create(); });
-    _types.add("CollisionAvoidance", &_collisionAvoidanceTranslator,
-               []() -> PAAffector* { return PACollisionAvoidanceAffector::create(); });
-    _types.add("FlockCentering", &_flockCenteringTranslator,
-               []() -> PAAffector* { return PAFlockCenteringAffector::create(); });
-    _types.add("VelocityMatching", &_velocityMatchingTranslator,
-               []() -> PAAffector* { return PAVelocityMatchingAffector::create(); });
-    _types.add("ParticleFollower", &_particleFollowerTranslator,
-               []() -> PAAffector* { return PAParticleFollower::create(); });
-    _types.add("PathFollower", &_pathFollowerTranslator, []() -> PAAffector* { return PAPathFollower::create(); });
-    _types.add("Line", &_lineTranslator, []() -> PAAffector* { return PALineAffector::create(); });
-    _types.add("Randomiser", &_randomiserTranslator, []() -> PAAffector* { return PARandomiser::create(); });
-    _types.add("Colour", &_colourTranslator, []() -> PAAffector* { return PAColorAffector::create(); });
-    _types.add("Scale", &_scaleTranslator, []() -> PAAffector* { return PAScaleAffector::create(); });
-    _types.add("ScaleVelocity", &_scaleVelocityTranslator,
-               []() -> PAAffector* { return PAScaleVelocityAffector::create(); });
-    _types.add("TextureAnimator", &_textureAnimatorTranslator,
-               []() -> PAAffector* { return PATextureAnimator::create(); });
-    _types.add("TextureRotator", &_textureRotatorTranslator,
-               []() -> PAAffector* { return PATextureRotator::create(); });
-    _types.add("GeometryRotator", &_geometryRotatorTranslator,
-               []() -> PAAffector* { return PAGeometryRotator::create(); });
-    _types.add("Dummy02", &_baseColliderTranslator, nullptr);
-    _types.add("PlaneCollider", &_planeColliderTranslator, []() -> PAAffector* { return PAPlaneCollider::create(); });
-    _types.add("BoxCollider", &_boxColliderTranslator, []() -> PAAffector* { return PABoxCollider::create(); });
-    _types.add("SphereCollider", &_sphereColliderTranslator,
-               []() -> PAAffector* { return PASphereCollider::create(); });
-    _types.add("InterParticleCollider", &_interParticleColliderTranslator,
-               []() -> PAAffector* { return PAParticle3DInterParticleCollider::create(); });
-    _types.add("Dummy01", &_baseForceTranslator, nullptr);
-    _types.add("LinearForce", &_linearForceTranslator, []() -> PAAffector* { return PALinearForceAffector::create(); });
-    _types.add("SineForce", &_sineForceTranslator, []() -> PAAffector* { return PASineForceAffector::create(); });
-    _types.add("Gravity", &_gravityTranslator, []() -> PAAffector* { return PAGravityAffector::create(); });
-    _types.add("Vortex", &_vortexTranslator, []() -> PAAffector* { return PAVortexAffector::create(); });
-    _types.add("Jet", &_jetTranslator, []() -> PAAffector* { return PAJetAffector::create(); });
-    _types.add("ForceField", &_forceFieldTranslator, []() -> PAAffector* { return PAForceFieldAffector::create(); });
+    add<PAAlignAffector>("Align", &_alignTranslator);
+    add<PACollisionAvoidanceAffector>("CollisionAvoidance", &_collisionAvoidanceTranslator);
+    add<PAFlockCenteringAffector>("FlockCentering", &_flockCenteringTranslator);
+    add<PAVelocityMatchingAffector>("VelocityMatching", &_velocityMatchingTranslator);
+    add<PAParticleFollower>("ParticleFollower", &_particleFollowerTranslator);
+    add<PAPathFollower>("PathFollower", &_pathFollowerTranslator);
+    add<PALineAffector>("Line", &_lineTranslator);
+    add<PARandomiser>("Randomiser", &_randomiserTranslator);
+    add<PAColorAffector>("Colour", &_colourTranslator);
+    add<PAScaleAffector>("Scale", &_scaleTranslator);
+    add<PAScaleVelocityAffector>("ScaleVelocity", &_scaleVelocityTranslator);
+    add<PATextureAnimator>("TextureAnimator", &_textureAnimatorTranslator);
+    add<PATextureRotator>("TextureRotator", &_textureRotatorTranslator);
+    add<PAGeometryRotator>("GeometryRotator", &_geometryRotatorTranslator);
+    addWithoutClass("Dummy02", &_baseColliderTranslator);
+    add<PAPlaneCollider>("PlaneCollider", &_planeColliderTranslator);
+    add<PABoxCollider>("BoxCollider", &_boxColliderTranslator);
+    add<PASphereCollider>("SphereCollider", &_sphereColliderTranslator);
+    add<PAParticle3DInterParticleCollider>("InterParticleCollider", &_interParticleColliderTranslator);
+    addWithoutClass("Dummy01", &_baseForceTranslator);
+    add<PALinearForceAffector>("LinearForce", &_linearForceTranslator);
+    add<PASineForceAffector>("SineForce", &_sineForceTranslator);
+    add<PAGravityAffector>("Gravity", &_gravityTranslator);
+    add<PAVortexAffector>("Vortex", &_vortexTranslator);
+    add<PAJetAffector>("Jet", &_jetTranslator);
+    add<PAForceFieldAffector>("ForceField", &_forceFieldTranslator);
 }
 
 } // namespace fw

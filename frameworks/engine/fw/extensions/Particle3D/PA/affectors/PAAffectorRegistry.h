@@ -31,22 +31,16 @@
 #include "extensions/Particle3D/PA/affectors/PATextureRotatorTranslator.h"
 #include "extensions/Particle3D/PA/affectors/PAVelocityMatchingAffectorTranslator.h"
 #include "extensions/Particle3D/PA/affectors/PAVortexAffectorTranslator.h"
-#include "extensions/Particle3D/PA/system/PATypeTable.h"
+#include "extensions/Particle3D/PA/system/PATypeRegistry.h"
 
 namespace fw {
 
-class PAAffectorRegistry {
+class PAAffectorRegistry : public PATypeRegistry<PAAffectorRegistry, PAAffector> {
 public:
-    static PAAffectorRegistry* getInstance();
-
     PAAffectorRegistry();
-    PAAffectorRegistry(const PAAffectorRegistry&) = delete;
-    PAAffectorRegistry& operator=(const PAAffectorRegistry&) = delete;
 
-    // Null for a name that is no affector type.
-    PAScriptTranslator* getTranslator(const std::string& name) const { return _types.getTranslator(name); }
     // A new autoreleased affector, or null when the name has no class.
-    PAAffector* createAffector(const std::string& name) const { return _types.create(name); }
+    PAAffector* createAffector(const std::string& name) const { return create(name); }
 
 private:
     PAAlignAffectorTranslator _alignTranslator;
@@ -75,7 +69,6 @@ private:
     PAVortexAffectorTranslator _vortexTranslator;
     PAJetAffectorTranslator _jetTranslator;
     PAForceFieldAffectorTranslator _forceFieldTranslator;
-    PATypeTable<PAAffector> _types;
 };
 
 } // namespace fw

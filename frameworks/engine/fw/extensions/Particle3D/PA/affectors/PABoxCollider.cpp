@@ -18,9 +18,9 @@ void PABoxCollider::beginUpdate(float deltaTime)
 {
     PABaseCollider::beginUpdate(deltaTime);
     const Vec3 centre = updateDerivedPosition();
-    const float w = _affectorScale.x * _width;
-    const float h = _affectorScale.y * _height;
-    const float d = _affectorScale.z * _depth;
+    const float w = _affectorScale.x * _size.x;
+    const float h = _affectorScale.y * _size.y;
+    const float d = _affectorScale.z * _size.z;
     populateAlignedBox(_box, centre, w, h, d);
 }
 
@@ -91,8 +91,7 @@ void PABoxCollider::calculateDirectionAfterCollision(PAParticle3D* particle)
 void PABoxCollider::copyInto(PAAffector* affector)
 {
     PABaseCollider::copyInto(affector);
-    pa_component::copyMembers(this, affector, &PABoxCollider::_width, &PABoxCollider::_height, &PABoxCollider::_depth,
-                              &PABoxCollider::_innerCollision);
+    pa_component::copyMembers(this, affector, &PABoxCollider::_size, &PABoxCollider::_innerCollision);
 }
 
 } // namespace fw

@@ -15,12 +15,12 @@ public:
     void affectParticle(PAParticle3D* particle, float deltaTime) override;
     void copyInto(PAAffector* affector) override;
 
-    float getWidth() const { return _width; }
-    void setWidth(float width) { _width = width; }
-    float getHeight() const { return _height; }
-    void setHeight(float height) { _height = height; }
-    float getDepth() const { return _depth; }
-    void setDepth(float depth) { _depth = depth; }
+    float getWidth() const { return _size.x; }
+    void setWidth(float width) { _size.x = width; }
+    float getHeight() const { return _size.y; }
+    void setHeight(float height) { _size.y = height; }
+    float getDepth() const { return _size.z; }
+    void setDepth(float depth) { _size.z = depth; }
     bool isInnerCollision() const { return _innerCollision; }
     void setInnerCollision(bool innerCollision) { _innerCollision = innerCollision; }
     const AABB& getBox() const { return _box; }
@@ -31,9 +31,8 @@ protected:
     // Bounces off, or flows along, the face the particle is nearest.
     void calculateDirectionAfterCollision(PAParticle3D* particle);
 
-    float _width = 100.0f;
-    float _height = 100.0f;
-    float _depth = 100.0f;
+    // Width, height and depth, before the affector's scale.
+    Vec3 _size{100.0f, 100.0f, 100.0f};
     AABB _box;
     Vec3 _predictedPosition;
     bool _innerCollision = false;

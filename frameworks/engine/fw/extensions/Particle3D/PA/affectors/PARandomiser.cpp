@@ -9,6 +9,20 @@ namespace fw {
 
 using affector_support::cUnit;
 
+namespace {
+
+// Each of reach's components times a draw of its own in [-1, 1), drawn for
+// x, y and z in turn.
+Vec3 randomWithin(const Vec3& reach)
+{
+    const float x = reach.x * (2.0f * cUnit() - 1.0f);
+    const float y = reach.y * (2.0f * cUnit() - 1.0f);
+    const float z = reach.z * (2.0f * cUnit() - 1.0f);
+    return Vec3(x, y, z);
+}
+
+} // namespace
+
 PARandomiser* PARandomiser::create()
 {
     return pa_component::autoreleasedOfType(new (std::nothrow) PARandomiser(), "Randomiser");
@@ -43,16 +57,10 @@ void PARandomiser::affectParticle(PAParticle3D* particle, float deltaTime)
         return;
     }
     if (_randomDirection) {
-        const float x = _maxDeviationX * (2.0f * cUnit() - 1.0f);
-        const float y = _maxDeviationY * (2.0f * cUnit() - 1.0f);
-        const float z = _maxDeviationZ * (2.0f * cUnit() - 1.0f);
-        particle->direction += Vec3(x, y, z);
+        particle->direction += randomWithin(_maxDeviation);
     } else if (!particle->frozen) {
         const Vec3& s = _affectorScale;
-        const float x = s.x * _maxDeviationX * (2.0f * cUnit() - 1.0f);
-        const float y = s.y * _maxDeviationY * (2.0f * cUnit() - 1.0f);
-        const float z = s.z * _maxDeviationZ * (2.0f * cUnit() - 1.0f);
-        particle->position += Vec3(x, y, z);
+        particle->position += randomWithin(Vec3(s.x * _maxDeviation.x, s.y * _maxDeviation.y, s.z * _maxDeviation.z));
     }
 }
 
@@ -60,8 +68,7 @@ void PARandomiser::copyInto(PAAffector* affector)
 {
     PAAffector::copyInto(affector);
     auto* target = static_cast<PARandomiser*>(affector);
-    pa_component::copyMembers(this, target, &PARandomiser::_maxDeviationX, &PARandomiser::_maxDeviationY,
-                              &PARandomiser::_maxDeviationZ);
+    target->_maxDeviation = _maxDeviation;
     target->_timeSinceLastUpdate = _timeStep;
     target->_timeStep = _timeStep;
     target->_randomDirection = _randomDirection;

@@ -15,12 +15,12 @@ public:
     void affectParticle(PAParticle3D* particle, float deltaTime) override;
     void copyInto(PAAffector* affector) override;
 
-    float getMaxDeviationX() const { return _maxDeviationX; }
-    void setMaxDeviationX(float deviation) { _maxDeviationX = deviation; }
-    float getMaxDeviationY() const { return _maxDeviationY; }
-    void setMaxDeviationY(float deviation) { _maxDeviationY = deviation; }
-    float getMaxDeviationZ() const { return _maxDeviationZ; }
-    void setMaxDeviationZ(float deviation) { _maxDeviationZ = deviation; }
+    float getMaxDeviationX() const { return _maxDeviation.x; }
+    void setMaxDeviationX(float deviation) { _maxDeviation.x = deviation; }
+    float getMaxDeviationY() const { return _maxDeviation.y; }
+    void setMaxDeviationY(float deviation) { _maxDeviation.y = deviation; }
+    float getMaxDeviationZ() const { return _maxDeviation.z; }
+    void setMaxDeviationZ(float deviation) { _maxDeviation.z = deviation; }
     float getTimeStep() const { return _timeStep; }
     // Also primes the clock, so the next update with live particles jitters.
     void setTimeStep(float timeStep);
@@ -30,9 +30,8 @@ public:
 protected:
     PARandomiser() = default;
 
-    float _maxDeviationX = 0.0f;
-    float _maxDeviationY = 0.0f;
-    float _maxDeviationZ = 0.0f;
+    // How far each axis may be pushed either way.
+    Vec3 _maxDeviation;
     float _timeSinceLastUpdate = 0.0f;
     float _timeStep = 0.0f;
     bool _randomDirection = true;

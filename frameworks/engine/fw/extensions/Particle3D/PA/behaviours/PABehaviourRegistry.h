@@ -6,26 +6,19 @@
 
 #include "extensions/Particle3D/PA/behaviours/PABehaviour.h"
 #include "extensions/Particle3D/PA/behaviours/PASlaveBehaviourTranslator.h"
-#include "extensions/Particle3D/PA/system/PATypeTable.h"
+#include "extensions/Particle3D/PA/system/PATypeRegistry.h"
 
 namespace fw {
 
-class PABehaviourRegistry {
+class PABehaviourRegistry : public PATypeRegistry<PABehaviourRegistry, PABehaviour> {
 public:
-    static PABehaviourRegistry* getInstance();
-
     PABehaviourRegistry();
-    PABehaviourRegistry(const PABehaviourRegistry&) = delete;
-    PABehaviourRegistry& operator=(const PABehaviourRegistry&) = delete;
 
-    // Null for a name that is no behaviour type.
-    PAScriptTranslator* getTranslator(const std::string& name) const { return _types.getTranslator(name); }
     // A new autoreleased behaviour, or null when the name has no class.
-    PABehaviour* createBehaviour(const std::string& name) const { return _types.create(name); }
+    PABehaviour* createBehaviour(const std::string& name) const { return create(name); }
 
 private:
     PASlaveBehaviourTranslator _slaveTranslator;
-    PATypeTable<PABehaviour> _types;
 };
 
 } // namespace fw

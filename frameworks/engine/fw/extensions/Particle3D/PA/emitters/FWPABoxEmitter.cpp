@@ -20,34 +20,33 @@ PAEmitter* FWPABoxEmitter::clone()
 void FWPABoxEmitter::copyInto(PAEmitter* emitter)
 {
     PAEmitter::copyInto(emitter);
-    pa_component::copyMembers(this, emitter, &FWPABoxEmitter::_height, &FWPABoxEmitter::_width, &FWPABoxEmitter::_depth,
-                              &FWPABoxEmitter::_xRange, &FWPABoxEmitter::_yRange, &FWPABoxEmitter::_zRange);
+    pa_component::copyMembers(this, emitter, &FWPABoxEmitter::_size, &FWPABoxEmitter::_range);
 }
 
 void FWPABoxEmitter::setWidth(float width)
 {
-    _width = width;
-    _xRange = 0.5f * width;
+    _size.x = width;
+    _range.x = 0.5f * width;
 }
 
 void FWPABoxEmitter::setHeight(float height)
 {
-    _height = height;
-    _yRange = 0.5f * height;
+    _size.y = height;
+    _range.y = 0.5f * height;
 }
 
 void FWPABoxEmitter::setDepth(float depth)
 {
-    _depth = depth;
-    _zRange = 0.5f * depth;
+    _size.z = depth;
+    _range.z = 0.5f * depth;
 }
 
 void FWPABoxEmitter::initPosition(PAParticle3D* particle)
 {
     const Vec3& s = _emitterScale;
-    const float x = drawSigned() * _xRange * s.x;
-    const float y = drawSigned() * _yRange * s.y;
-    const float z = drawSigned() * _zRange * s.z;
+    const float x = drawSigned() * _range.x * s.x;
+    const float y = drawSigned() * _range.y * s.y;
+    const float z = drawSigned() * _range.z * s.z;
     Mat4 rotation;
     Mat4::createRotation(systemRotation(), &rotation);
     Vec3 offset;

@@ -14,23 +14,20 @@ public:
     void copyInto(PAEmitter* emitter) override;
     void initPosition(PAParticle3D* particle) override;
 
-    float getWidth() const { return _width; }
+    float getWidth() const { return _size.x; }
     void setWidth(float width);
-    float getHeight() const { return _height; }
+    float getHeight() const { return _size.y; }
     void setHeight(float height);
-    float getDepth() const { return _depth; }
+    float getDepth() const { return _size.z; }
     void setDepth(float depth);
 
 protected:
     FWPABoxEmitter() = default;
 
-    float _height = 100.0f;
-    float _width = 100.0f;
-    float _depth = 100.0f;
+    // Width, height and depth.
+    Vec3 _size{100.0f, 100.0f, 100.0f};
     // Half of each extent: a draw covers plus or minus this.
-    float _xRange = 50.0f;
-    float _yRange = 50.0f;
-    float _zRange = 50.0f;
+    Vec3 _range{50.0f, 50.0f, 50.0f};
 };
 
 } // namespace fw

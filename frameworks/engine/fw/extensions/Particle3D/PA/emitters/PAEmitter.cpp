@@ -84,14 +84,7 @@ void PAEmitter::replace(PADynamicAttribute*& slot, PADynamicAttribute* attribute
 
 bool PAEmitter::applyKeepLocal(PAParticle3D* particle)
 {
-    if (!particle) {
-        return true;
-    }
-    if (!_keepLocal) {
-        return false;
-    }
-    particle->position += _positionDelta;
-    return true;
+    return pa_component::moveWithOwner(particle, _keepLocal, _positionDelta);
 }
 
 Vec3 PAEmitter::getDerivedPosition()

@@ -13,22 +13,16 @@
 #include "extensions/Particle3D/PA/emitters/PAPositionEmitterTranslator.h"
 #include "extensions/Particle3D/PA/emitters/PASlaveEmitterTranslator.h"
 #include "extensions/Particle3D/PA/emitters/PASphereSurfaceEmitterTranslator.h"
-#include "extensions/Particle3D/PA/system/PATypeTable.h"
+#include "extensions/Particle3D/PA/system/PATypeRegistry.h"
 
 namespace fw {
 
-class PAEmitterRegistry {
+class PAEmitterRegistry : public PATypeRegistry<PAEmitterRegistry, PAEmitter> {
 public:
-    static PAEmitterRegistry* getInstance();
-
     PAEmitterRegistry();
-    PAEmitterRegistry(const PAEmitterRegistry&) = delete;
-    PAEmitterRegistry& operator=(const PAEmitterRegistry&) = delete;
 
-    // Null for a name that is no emitter type.
-    PAScriptTranslator* getTranslator(const std::string& name) const { return _types.getTranslator(name); }
     // A new autoreleased emitter, or null when the name has no class.
-    PAEmitter* createEmitter(const std::string& name) const { return _types.create(name); }
+    PAEmitter* createEmitter(const std::string& name) const { return create(name); }
 
 private:
     FWPABoxEmitterTranslator _boxTranslator;
@@ -39,7 +33,6 @@ private:
     PASphereSurfaceEmitterTranslator _sphereSurfaceTranslator;
     PAMeshSurfaceEmitterTranslator _meshSurfaceTranslator;
     PASlaveEmitterTranslator _slaveTranslator;
-    PATypeTable<PAEmitter> _types;
 };
 
 } // namespace fw

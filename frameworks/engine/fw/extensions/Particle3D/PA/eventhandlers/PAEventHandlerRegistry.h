@@ -12,22 +12,16 @@
 #include "extensions/Particle3D/PA/eventhandlers/PADoScaleEventHandlerTranslator.h"
 #include "extensions/Particle3D/PA/eventhandlers/PADoStopSystemEventHandlerTranslator.h"
 #include "extensions/Particle3D/PA/eventhandlers/PAEventHandler.h"
-#include "extensions/Particle3D/PA/system/PATypeTable.h"
+#include "extensions/Particle3D/PA/system/PATypeRegistry.h"
 
 namespace fw {
 
-class PAEventHandlerRegistry {
+class PAEventHandlerRegistry : public PATypeRegistry<PAEventHandlerRegistry, PAEventHandler> {
 public:
-    static PAEventHandlerRegistry* getInstance();
-
     PAEventHandlerRegistry();
-    PAEventHandlerRegistry(const PAEventHandlerRegistry&) = delete;
-    PAEventHandlerRegistry& operator=(const PAEventHandlerRegistry&) = delete;
 
-    // Null for a name that is no event handler type.
-    PAScriptTranslator* getTranslator(const std::string& name) const { return _types.getTranslator(name); }
     // A new autoreleased event handler, or null when the name has no class.
-    PAEventHandler* createEventHandler(const std::string& name) const { return _types.create(name); }
+    PAEventHandler* createEventHandler(const std::string& name) const { return create(name); }
 
 private:
     PADoAffectorEventHandlerTranslator _doAffectorTranslator;
@@ -37,7 +31,6 @@ private:
     PADoPlacementParticleEventHandlerTranslator _doPlacementParticleTranslator;
     PADoScaleEventHandlerTranslator _doScaleTranslator;
     PADoStopSystemEventHandlerTranslator _doStopSystemTranslator;
-    PATypeTable<PAEventHandler> _types;
 };
 
 } // namespace fw

@@ -16,22 +16,16 @@
 #include "extensions/Particle3D/PA/observers/PAOnRandomObserverTranslator.h"
 #include "extensions/Particle3D/PA/observers/PAOnTimeObserverTranslator.h"
 #include "extensions/Particle3D/PA/observers/PAOnVelocityObserverTranslator.h"
-#include "extensions/Particle3D/PA/system/PATypeTable.h"
+#include "extensions/Particle3D/PA/system/PATypeRegistry.h"
 
 namespace fw {
 
-class PAObserverRegistry {
+class PAObserverRegistry : public PATypeRegistry<PAObserverRegistry, PAObserver> {
 public:
-    static PAObserverRegistry* getInstance();
-
     PAObserverRegistry();
-    PAObserverRegistry(const PAObserverRegistry&) = delete;
-    PAObserverRegistry& operator=(const PAObserverRegistry&) = delete;
 
-    // Null for a name that is no observer type.
-    PAScriptTranslator* getTranslator(const std::string& name) const { return _types.getTranslator(name); }
     // A new autoreleased observer, or null when the name has no class.
-    PAObserver* createObserver(const std::string& name) const { return _types.create(name); }
+    PAObserver* createObserver(const std::string& name) const { return create(name); }
 
 private:
     PAOnClearObserverTranslator _onClearTranslator;
@@ -45,7 +39,6 @@ private:
     PAOnRandomObserverTranslator _onRandomTranslator;
     PAOnTimeObserverTranslator _onTimeTranslator;
     PAOnVelocityObserverTranslator _onVelocityTranslator;
-    PATypeTable<PAObserver> _types;
 };
 
 } // namespace fw

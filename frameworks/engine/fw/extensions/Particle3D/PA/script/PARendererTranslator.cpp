@@ -225,16 +225,7 @@ std::string modelPathFor(const std::string& meshName)
 
 std::string PARendererTranslator::textureFolderFor(const std::string& scriptPath)
 {
-    const size_t slash = scriptPath.rfind('/');
-    if (slash == std::string::npos) {
-        return "textures/";
-    }
-    const std::string folder = scriptPath.substr(0, slash);
-    const size_t parentSlash = folder.rfind('/');
-    if (parentSlash == std::string::npos) {
-        return "textures/";
-    }
-    return folder.substr(0, parentSlash + 1) + "textures/";
+    return pa_component::siblingFolderOf(scriptPath, "textures/");
 }
 
 void PARendererTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode* node)

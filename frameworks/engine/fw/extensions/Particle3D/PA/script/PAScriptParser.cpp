@@ -56,6 +56,37 @@ void appendTo(PAConcreteNode* parent, PAConcreteNode* node, PAConcreteNodeList& 
     }
 }
 
+bool isVariable(const PAScriptToken* token)
+{
+    return token->type == PAScriptTokenType::VARIABLE;
+}
+
+PAConcreteNode* makeVariableNode(const PAScriptToken* token)
+{
+    return makeNode(token, PAConcreteNodeType::VARIABLE, token->lexeme);
+}
+
+// An operand of an import or a set statement: the token at `at`, made into
+// a node by make and added to statement. complaint (which may show line)
+// is printed when the token is missing or not what wanted accepts; the
+// statement goes on with it regardless. False, with statement deleted,
+// when the tokens ran out.
+bool takeOperand(PAConcreteNode* statement, const PAScriptTokenList& tokens, size_t at,
+                 bool (*wanted)(const PAScriptToken*), PAConcreteNode* (*make)(const PAScriptToken*),
+                 const char* complaint, int line, PAConcreteNodeList& roots)
+{
+    const PAScriptToken* operand = at < tokens.size() ? tokens[at] : nullptr;
+    if (!operand || !wanted(operand)) {
+        std::printf(complaint, line);
+    }
+    if (!operand) {
+        delete statement;
+        return false;
+    }
+    appendTo(statement, make(operand), roots);
+    return true;
+}
+
 int braceDepth(const PAConcreteNode* node)
 {
     int depth = 0;
@@ -81,45 +112,24 @@ void PAScriptParser::parse(PAConcreteNodeList& nodes, const PAScriptTokenList& t
         if (state == ParseState::Ready) {
             if (token->type == PAScriptTokenType::WORD && token->lexeme == "import") {
                 auto* node = makeNode(token, PAConcreteNodeType::IMPORT, "import");
-                if (i + 1 >= count || !isWordOrQuote(tokens[i + 1])) {
-                    std::printf("Except,expected import target at line :%d,ScriptParser::parse", token->line);
-                }
-                if (i + 1 >= count) {
-                    delete node;
-                    break;
-                }
-                appendTo(node, makeValueNode(tokens[i + 1]), nodes);
                 // The word between target and source is not read.
-                if (i + 3 >= count || !isWordOrQuote(tokens[i + 3])) {
-                    std::printf("expected import source at line :%d,ScriptParser::parse", token->line);
-                }
-                if (i + 3 >= count) {
-                    delete node;
+                if (!takeOperand(node, tokens, i + 1, isWordOrQuote, makeValueNode,
+                                 "Except,expected import target at line :%d,ScriptParser::parse", token->line, nodes) ||
+                    !takeOperand(node, tokens, i + 3, isWordOrQuote, makeValueNode,
+                                 "expected import source at line :%d,ScriptParser::parse", token->line, nodes)) {
                     break;
                 }
-                appendTo(node, makeValueNode(tokens[i + 3]), nodes);
                 appendTo(current, node, nodes);
                 i += 4;
                 continue;
             }
             if (token->type == PAScriptTokenType::WORD && token->lexeme == "set") {
                 auto* node = makeNode(token, PAConcreteNodeType::VARIABLE_ASSIGNMENT, "set");
-                if (i + 1 >= count || tokens[i + 1]->type != PAScriptTokenType::VARIABLE) {
-                    std::printf("Exception");
-                }
-                if (i + 1 >= count) {
-                    delete node;
+                if (!takeOperand(node, tokens, i + 1, isVariable, makeVariableNode, "Exception", token->line, nodes) ||
+                    !takeOperand(node, tokens, i + 2, isWordOrQuote, makeValueNode,
+                                 "expected variable value at line %d ScriptParser::parse\n", token->line, nodes)) {
                     break;
                 }
-                appendTo(node, makeNode(tokens[i + 1], PAConcreteNodeType::VARIABLE, tokens[i + 1]->lexeme), nodes);
-                if (i + 2 >= count || !isWordOrQuote(tokens[i + 2])) {
-                    std::printf("expected variable value at line %d ScriptParser::parse\n", token->line);
-                }
-                if (i + 2 >= count) {
-                    delete node;
-                    break;
-                }
-                appendTo(node, makeValueNode(tokens[i + 2]), nodes);
                 appendTo(current, node, nodes);
                 i += 3;
                 continue;

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
 
 #include "base/RandomHelper.h"
 #include "base/fwCreate.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttribute.h"
 #include "extensions/Particle3D/PA/system/PADynamicAttributeFixed.h"
+#include "math/Vec3.h"
 
 namespace fw::pa_component {
 
@@ -54,6 +56,38 @@ void keepAndForward(T& slot, const T& value, Target* target, void (Target::*set)
     if (target) {
         (target->*set)(value);
     }
+}
+
+// Moves particle by delta, how far its owner moved, when the owner keeps
+// its particles local; true when it did, and for no particle at all.
+template <class Particle>
+bool moveWithOwner(Particle* particle, bool keepLocal, const Vec3& delta)
+{
+    if (!particle) {
+        return true;
+    }
+    if (!keepLocal) {
+        return false;
+    }
+    particle->position += delta;
+    return true;
+}
+
+// name as a folder beside the one holding the file at path (an effect's
+// scripts sit next to its materials and textures); name alone when path
+// names no such folder.
+inline std::string siblingFolderOf(const std::string& path, const char* name)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return name;
+    }
+    const std::string folder = path.substr(0, slash);
+    const size_t parentSlash = folder.rfind('/');
+    if (parentSlash == std::string::npos) {
+        return name;
+    }
+    return folder.substr(0, parentSlash + 1) + name;
 }
 
 // A whole turn in radians, for the rules that run along a circle or a wave.

@@ -39,6 +39,31 @@ void eachAffector(const std::vector<Particle3DAffector*>& affectors, F f)
     }
 }
 
+// The parts that follow a pause and a resume, handed to tell: the emitters,
+// then the affectors.
+template <class Tell>
+void eachMovingPart(const PAParticleSystem3D& system, Tell tell)
+{
+    for (PAEmitter* emitter : system.getEmitters()) {
+        tell(emitter);
+    }
+    eachAffector(system.getAffectors(), tell);
+}
+
+// The parts that follow a start and a stop, handed to tell: the render,
+// when there is one, the observers, then the moving parts.
+template <class Tell>
+void eachRunPart(const PAParticleSystem3D& system, Tell tell)
+{
+    if (PARender* render = system.getPARender()) {
+        tell(render);
+    }
+    for (PAObserver* observer : system.getObservers()) {
+        tell(observer);
+    }
+    eachMovingPart(system, tell);
+}
+
 template <class F>
 void eachChildSystem(Node* node, F f)
 {
@@ -148,6 +173,21 @@ void scaleAdd(Vec3& position, const Vec3& direction, const Vec3& scale, float fa
     position.z += direction.z * scale.z * factor;
 }
 
+// The part of system's world transform that readWorld reads; local, the
+// system's own value, while it is marked for emission: its emitter places
+// such a system, not the scene.
+template <class Part, class Result>
+Part derivedTransformPart(const Node& system, bool markedForEmission, const Part& local,
+                          Result (Mat4::*readWorld)(Part*) const)
+{
+    if (markedForEmission) {
+        return local;
+    }
+    Part part;
+    (system.getNodeToWorldTransform().*readWorld)(&part);
+    return part;
+}
+
 } // namespace
 
 namespace {
@@ -175,16 +215,7 @@ PAParticleSystem3D* PAParticleSystem3D::create(const std::string& filePath, cons
 
 std::string PAParticleSystem3D::materialFolderFor(const std::string& fullPath)
 {
-    const size_t slash = fullPath.find_last_of('/');
-    if (slash == std::string::npos) {
-        return "materials";
-    }
-    const std::string folder = fullPath.substr(0, slash);
-    const size_t parentSlash = folder.find_last_of('/');
-    if (parentSlash == std::string::npos) {
-        return "materials";
-    }
-    return folder.substr(0, parentSlash + 1) + "materials";
+    return pa_component::siblingFolderOf(fullPath, "materials");
 }
 
 const std::vector<std::string>& PAParticleSystem3D::getLoadedMaterialFolders()
@@ -372,16 +403,7 @@ void PAParticleSystem3D::startParticleSystem()
 {
     stopParticleSystem();
     stopCompletely();
-    if (PARender* render = getPARender()) {
-        render->handleSystemStart();
-    }
-    for (PAObserver* observer : _observers) {
-        observer->handleSystemStart();
-    }
-    for (PAEmitter* emitter : _emitters) {
-        emitter->handleSystemStart();
-    }
-    eachAffector(_affectors, [](PAAffector* affector) { affector->handleSystemStart(); });
+    eachRunPart(*this, [](auto* part) { part->handleSystemStart(); });
     scheduleUpdate();
     _state = State::RUNNING;
     eachChildSystem(this, [this](PAParticleSystem3D* child) {
@@ -400,16 +422,7 @@ void PAParticleSystem3D::stopParticleSystem()
 
 void PAParticleSystem3D::stopCompletely()
 {
-    if (PARender* render = getPARender()) {
-        render->handleSystemStop();
-    }
-    for (PAObserver* observer : _observers) {
-        observer->handleSystemStop();
-    }
-    for (PAEmitter* emitter : _emitters) {
-        emitter->handleSystemStop();
-    }
-    eachAffector(_affectors, [](PAAffector* affector) { affector->handleSystemStop(); });
+    eachRunPart(*this, [](auto* part) { part->handleSystemStop(); });
     unscheduleUpdate();
     unprepare();
 }
@@ -417,10 +430,7 @@ void PAParticleSystem3D::stopCompletely()
 void PAParticleSystem3D::pauseParticleSystem()
 {
     if (_state == State::RUNNING) {
-        for (PAEmitter* emitter : _emitters) {
-            emitter->handleSystemPause();
-        }
-        eachAffector(_affectors, [](PAAffector* affector) { affector->handleSystemPause(); });
+        eachMovingPart(*this, [](auto* part) { part->handleSystemPause(); });
         _state = State::PAUSED;
     }
     eachChildSystem(this, [](PAParticleSystem3D* child) { child->pauseParticleSystem(); });
@@ -429,10 +439,7 @@ void PAParticleSystem3D::pauseParticleSystem()
 void PAParticleSystem3D::resumeParticleSystem()
 {
     if (_state == State::PAUSED) {
-        for (PAEmitter* emitter : _emitters) {
-            emitter->handleSystemResume();
-        }
-        eachAffector(_affectors, [](PAAffector* affector) { affector->handleSystemResume(); });
+        eachMovingPart(*this, [](auto* part) { part->handleSystemResume(); });
         _state = State::RUNNING;
     }
     eachChildSystem(this, [](PAParticleSystem3D* child) { child->resumeParticleSystem(); });
@@ -743,32 +750,18 @@ void PAParticleSystem3D::copyAttributesTo(PAParticleSystem3D* system)
 
 Vec3 PAParticleSystem3D::getDerivedPosition()
 {
-    if (_isMarkedForEmission) {
-        return getPosition3D();
-    }
-    Vec3 translation;
-    getNodeToWorldTransform().getTranslation(&translation);
-    return translation;
+    return derivedTransformPart(*this, _isMarkedForEmission, getPosition3D(), &Mat4::getTranslation);
 }
 
 Quaternion PAParticleSystem3D::getDerivedRotation()
 {
-    if (_isMarkedForEmission) {
-        return getRotationQuat();
-    }
-    Quaternion rotation;
-    getNodeToWorldTransform().getRotation(&rotation);
-    return rotation;
+    return derivedTransformPart(*this, _isMarkedForEmission, getRotationQuat(), &Mat4::getRotation);
 }
 
 Vec3 PAParticleSystem3D::getDerivedScale()
 {
-    if (_isMarkedForEmission) {
-        return Vec3(getScaleX(), getScaleY(), getScaleZ());
-    }
-    Vec3 scale;
-    getNodeToWorldTransform().getScale(&scale);
-    return scale;
+    return derivedTransformPart(*this, _isMarkedForEmission, Vec3(getScaleX(), getScaleY(), getScaleZ()),
+                                &Mat4::getScale);
 }
 
 void PAParticleSystem3D::calulateRotationOffset()
@@ -792,14 +785,7 @@ void PAParticleSystem3D::rotationOffset(Vec3& position)
 
 bool PAParticleSystem3D::makeParticleLocal(PAParticle3D* particle)
 {
-    if (!particle) {
-        return true;
-    }
-    if (!_keepLocal) {
-        return false;
-    }
-    particle->position += _derivedPositionDelta;
-    return true;
+    return pa_component::moveWithOwner(particle, _keepLocal, _derivedPositionDelta);
 }
 
 // ---- the frame step ----

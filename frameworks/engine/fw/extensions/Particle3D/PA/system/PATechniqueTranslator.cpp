@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/fwLog.h"
+#include "extensions/Particle3D/PA/emitters/PAShapeEmitterTranslatorSupport.h"
 #include "extensions/Particle3D/PA/script/PAMaterial.h"
 #include "extensions/Particle3D/PA/script/PAMaterialLibrary.h"
 #include "extensions/Particle3D/PA/system/PAParticleSystem3D.h"
@@ -26,6 +27,28 @@ unsigned int boundedQuota(const std::string& key, unsigned int count, unsigned i
         return most;
     }
     return count;
+}
+
+// A quota a technique takes, and the most a script may ask for.
+struct TechniqueQuota {
+    const char* keyword;
+    void (PAParticleSystem3D::*set)(unsigned int);
+    unsigned int most;
+};
+
+const TechniqueQuota* techniqueQuota(const std::string& key)
+{
+    static const TechniqueQuota quotas[] = {
+        {"visual_particle_quota", &PAParticleSystem3D::setParticleQuota, kMaxVisualParticleQuota},
+        {"emitted_emitter_quota", &PAParticleSystem3D::setEmittedEmitterQuota, kMaxEmittedEmitterQuota},
+        {"emitted_technique_quota", &PAParticleSystem3D::setEmittedSystemQuota, kMaxEmittedTechniqueQuota},
+    };
+    for (const TechniqueQuota& quota : quotas) {
+        if (key == quota.keyword) {
+            return &quota;
+        }
+    }
+    return nullptr;
 }
 
 // Keywords a technique accepts without effect.
@@ -77,44 +100,23 @@ void PATechniqueTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode
         auto* prop = static_cast<PAPropertyAbstractNode*>(child);
         const std::string& key = prop->name;
         const PAAbstractNode* first = prop->values.empty() ? nullptr : prop->values.front();
-        auto readReal = [&](float* value) {
-            return first && passValidateProperty(compiler, prop, key, PAValidateType::REAL) && getFloat(*first, value);
-        };
-        auto readUInt = [&](unsigned int* value) {
-            return first && passValidateProperty(compiler, prop, key, PAValidateType::UINT) && getUInt(*first, value);
-        };
-        auto readBool = [&](bool* value) {
-            return first && passValidateProperty(compiler, prop, key, PAValidateType::BOOL) &&
-                   getBoolean(*first, value);
-        };
-        bool flag = false;
-        unsigned int count = 0;
-        float real = 0.0f;
-        if (key == "enabled") {
-            if (readBool(&flag)) {
-                technique->setEnabled(flag);
-            }
-        } else if (key == "position") {
-            Vec3 position;
-            if (passValidateProperty(compiler, prop, key, PAValidateType::VECTOR3) &&
-                getVector3(prop->values.begin(), prop->values.end(), &position, 3)) {
-                technique->setPosition3D(position);
-            }
-        } else if (key == "keep_local") {
-            if (readBool(&flag)) {
-                technique->setKeepLocal(flag);
-            }
-        } else if (key == "visual_particle_quota") {
-            if (readUInt(&count)) {
-                technique->setParticleQuota(boundedQuota(key, count, kMaxVisualParticleQuota));
-            }
-        } else if (key == "emitted_emitter_quota") {
-            if (readUInt(&count)) {
-                technique->setEmittedEmitterQuota(boundedQuota(key, count, kMaxEmittedEmitterQuota));
-            }
-        } else if (key == "emitted_technique_quota") {
-            if (readUInt(&count)) {
-                technique->setEmittedSystemQuota(boundedQuota(key, count, kMaxEmittedTechniqueQuota));
+        using shape_translation::takeSetting;
+        if (takeSetting(*this, compiler, prop, {"enabled"}, technique, &PAParticleSystem3D::setEnabled) ||
+            takeSetting(*this, compiler, prop, {"position"}, technique, &PAParticleSystem3D::setPosition3D) ||
+            takeSetting(*this, compiler, prop, {"keep_local"}, technique, &PAParticleSystem3D::setKeepLocal) ||
+            takeSetting(*this, compiler, prop, {"default_particle_width"}, technique,
+                        &PAParticleSystem3D::setDefaultWidth) ||
+            takeSetting(*this, compiler, prop, {"default_particle_height"}, technique,
+                        &PAParticleSystem3D::setDefaultHeight) ||
+            takeSetting(*this, compiler, prop, {"default_particle_depth"}, technique,
+                        &PAParticleSystem3D::setDefaultDepth) ||
+            takeSetting(*this, compiler, prop, {"max_velocity"}, technique, &PAParticleSystem3D::setMaxVelocity)) {
+            continue;
+        }
+        if (const TechniqueQuota* quota = techniqueQuota(key)) {
+            unsigned int count = 0;
+            if (passValidateProperty(compiler, prop, key, PAValidateType::UINT) && getUInt(*first, &count)) {
+                (technique->*quota->set)(boundedQuota(key, count, quota->most));
             }
         } else if (key == "material") {
             std::string name;
@@ -124,22 +126,6 @@ void PATechniqueTranslator::translate(PAScriptCompiler* compiler, PAAbstractNode
                 if (const PAMaterial* material = PAMaterialLibrary::getInstance()->findMaterial(name)) {
                     technique->setBlendFunc(material->getBlendFunc());
                 }
-            }
-        } else if (key == "default_particle_width") {
-            if (readReal(&real)) {
-                technique->setDefaultWidth(real);
-            }
-        } else if (key == "default_particle_height") {
-            if (readReal(&real)) {
-                technique->setDefaultHeight(real);
-            }
-        } else if (key == "default_particle_depth") {
-            if (readReal(&real)) {
-                technique->setDefaultDepth(real);
-            }
-        } else if (key == "max_velocity") {
-            if (readReal(&real)) {
-                technique->setMaxVelocity(real);
             }
         } else if (!isIgnored(key)) {
             errorUnexpectedProperty(compiler, prop);

@@ -107,10 +107,8 @@ int lua_CommunicationDataEncodeClass_DecryptDataWithBase64(lua_State* L)
 
 int lua_register_CommunicationDataEncodeClass(lua_State* L)
 {
-    tolua_open(L);
+    fw::luabind::openModule(L, nullptr);
     tolua_usertype(L, kEncodeClassType);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
     tolua_cclass(L, kEncodeClassType, kEncodeClassType, "", fw::luabind::collect<CommunicationDataEncodeClass>);
     tolua_beginmodule(L, kEncodeClassType);
     tolua_function(L, "new", lua_CommunicationDataEncodeClass_new);
@@ -120,6 +118,6 @@ int lua_register_CommunicationDataEncodeClass(lua_State* L)
     tolua_function(L, "EncryptDataAndBase64", lua_CommunicationDataEncodeClass_EncryptDataAndBase64);
     tolua_function(L, "DecryptDataWithBase64", lua_CommunicationDataEncodeClass_DecryptDataWithBase64);
     tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, nullptr);
     return 1;
 }

@@ -350,6 +350,12 @@ int registerClass(lua_State* L, const char* name, const char* luaType, const cha
     return registerClassNamed(L, name, luaType, base, typeid(T).name(), collector, methods, count);
 }
 
+// Opens tolua's root module and, with a name, the module of that name inside
+// it (made when missing), so that the classes and functions registered next
+// land there. closeModule, given the same name, ends what openModule began.
+void openModule(lua_State* L, const char* name);
+void closeModule(lua_State* L, const char* name);
+
 // Registers one module of bindings: runs the steps in order with the globals
 // table on the stack, and puts the stack back after each; a state whose
 // globals are not a table gets nothing. 1, or 0 for no state.

@@ -9,6 +9,7 @@
 #include "math/MatrixStackCompat.h"
 #include "scripting/lua-bindings/auto/lua_fw_deprecated_labels_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 
@@ -226,12 +227,10 @@ int cast(lua_State* L)
 // functions.
 int register_deprecated_classes(lua_State* L)
 {
-    tolua_open(L);
+    fw::luabind::openModule(L, nullptr);
     for (const char* type : {"FWPoint", "FWRect", "FWSize", "FWArray", "FWString"}) {
         tolua_usertype(L, type);
     }
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
     registerValueClass(L, "FWPoint", newPoint);
     registerValueClass(L, "FWRect", newRect);
     registerValueClass(L, "FWSize", newSize);
@@ -248,7 +247,7 @@ int register_deprecated_classes(lua_State* L)
     tolua_function(L, "kmGLTranslatef", glTranslatef);
     tolua_function(L, "kmGLPopMatrix", glPopMatrix);
     tolua_function(L, "kmGLLoadMatrix", glLoadMatrix);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, nullptr);
     return 0;
 }
 

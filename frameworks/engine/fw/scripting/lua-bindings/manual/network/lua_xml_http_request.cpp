@@ -298,11 +298,7 @@ int lua_XMLHttpRequest_unregisterScriptHandler(lua_State* L)
 
 int register_script_xhr_class(lua_State* L)
 {
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "fw", 0);
-    tolua_beginmodule(L, "fw");
+    fw::luabind::openModule(L, "fw");
     fw::luabind::registerPlainClass(L, "XMLHttpRequest", kXmlHttpRequestLuaType, "fw.Ref",
                                     typeid(LuaMinXmlHttpRequest).name(), lua_XMLHttpRequest_collect,
                                     {
@@ -327,7 +323,6 @@ int register_script_xhr_class(lua_State* L)
                                         {"responseText", get_responseText, nullptr},
                                         {"response", get_response, nullptr},
                                     });
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "fw");
     return 1;
 }

@@ -205,15 +205,10 @@ const fw::luamanual::ClassRow kSceneBuilderRows[] = {
 
 int lua_register_fw_SBProxy(lua_State* L)
 {
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "fw", 0);
-    tolua_beginmodule(L, "fw");
+    fw::luabind::openModule(L, "fw");
     fw::luabind::registerClass<SBProxy>(L, "SBProxy", "fw.SBProxy", "fw.Layer", nullptr, kProxyMethods,
                                         static_cast<int>(sizeof(kProxyMethods) / sizeof(kProxyMethods[0])));
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "fw");
     return 1;
 }
 

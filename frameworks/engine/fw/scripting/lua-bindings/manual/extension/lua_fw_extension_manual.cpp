@@ -431,42 +431,39 @@ __Dictionary* adapterDictionary(TableView* table)
     return dictionary;
 }
 
-int lua_fw_TableView_setDelegate(lua_State* L)
+// setDelegate and setDataSource: the table gets a new script adapter through
+// `install`, kept alive by the table's dictionary under `key`.
+template <class Adapter, class Role>
+int setTableAdapter(lua_State* L, void (TableView::*install)(Role*), const char* method, const char* binding,
+                    const char* key)
 {
-    TableView* table = self<TableView>(L, "fw.TableView", "lua_fw_extension_TableView_setDelegate").get();
+    TableView* table = self<TableView>(L, "fw.TableView", binding).get();
     const int argc = argumentCount(L);
     if (argc != 0) {
-        return luaL_error(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n",
+        return luaL_error(L, "'%s' function of TableView wrong number of arguments: %d, was expecting %d\n", method,
                           argc, 0);
     }
     __Dictionary* dictionary = adapterDictionary(table);
     if (!dictionary) {
         return 0;
     }
-    auto* adapter = new LuaTableViewDelegate();
-    table->setDelegate(adapter);
-    dictionary->setObject(adapter, kDelegateKey);
+    auto* adapter = new Adapter();
+    (table->*install)(adapter);
+    dictionary->setObject(adapter, key);
     adapter->release();
     return 0;
 }
 
+int lua_fw_TableView_setDelegate(lua_State* L)
+{
+    return setTableAdapter<LuaTableViewDelegate>(L, &TableView::setDelegate, "setDelegate",
+                                                 "lua_fw_extension_TableView_setDelegate", kDelegateKey);
+}
+
 int lua_fw_TableView_setDataSource(lua_State* L)
 {
-    TableView* table = self<TableView>(L, "fw.TableView", "lua_fw_extension_TableView_setDataSource").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return luaL_error(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n",
-                          argc, 0);
-    }
-    __Dictionary* dictionary = adapterDictionary(table);
-    if (!dictionary) {
-        return 0;
-    }
-    auto* adapter = new LuaTableViewDataSource();
-    table->setDataSource(adapter);
-    dictionary->setObject(adapter, kDataSourceKey);
-    adapter->release();
-    return 0;
+    return setTableAdapter<LuaTableViewDataSource>(L, &TableView::setDataSource, "setDataSource",
+                                                   "lua_fw_extension_TableView_setDataSource", kDataSourceKey);
 }
 
 int lua_fw_TableView_create(lua_State* L)

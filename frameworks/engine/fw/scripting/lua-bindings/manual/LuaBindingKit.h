@@ -170,6 +170,22 @@ void pushObject(lua_State* L, const char* luaType, T* object)
     }
 }
 
+// A list of engine objects as an array, in order, each pushed as pushObject
+// does; null entries take no index.
+template <class List>
+void pushObjectList(lua_State* L, const char* luaType, const List& objects)
+{
+    lua_newtable(L);
+    int index = 1;
+    for (auto* object : objects) {
+        if (object) {
+            lua_pushinteger(L, index++);
+            object_to_luaval(L, luaType, object);
+            lua_rawset(L, -3);
+        }
+    }
+}
+
 // Points as an array of {x, y} tables.
 inline void pushPointList(lua_State* L, const std::vector<fw::Vec2>& points)
 {

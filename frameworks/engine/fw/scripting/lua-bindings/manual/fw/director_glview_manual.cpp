@@ -20,15 +20,7 @@ int lua_fw_GLView_getAllTouches(lua_State* L)
         return luabind::wrongCount(L, "fw.GLView:getAllTouches", argc, 0, luabind::kMemberEnd);
     }
     const std::vector<Touch*> touches = view->getAllTouches();
-    lua_newtable(L);
-    int index = 1;
-    for (Touch* touch : touches) {
-        if (touch) {
-            lua_pushinteger(L, index++);
-            object_to_luaval<Touch>(L, "fw.Touch", touch);
-            lua_rawset(L, -3);
-        }
-    }
+    luabind::pushObjectList(L, "fw.Touch", touches);
     return 1;
 }
 

@@ -51,15 +51,7 @@ int tolua_fw_utils_findChildren(lua_State* L)
         return luabind::invalidArguments(L, "tolua_fw_utils_findChildren");
     }
     const Vector<Node*> found = utils::findChildren(*node, name);
-    lua_newtable(L);
-    int index = 1;
-    for (Node* child : found) {
-        if (child) {
-            lua_pushinteger(L, index++);
-            object_to_luaval<Node>(L, "fw.Node", child);
-            lua_rawset(L, -3);
-        }
-    }
+    luabind::pushObjectList(L, "fw.Node", found);
     return 1;
 }
 

@@ -114,15 +114,7 @@ int lua_fw_SpriteBatchNode_getDescendants(lua_State* L)
     // script's. The batch node keeps the sprites; the table takes no extra
     // reference.
     const std::vector<Sprite*> sprites = batch->getDescendants();
-    lua_newtable(L);
-    int index = 1;
-    for (Sprite* sprite : sprites) {
-        if (sprite) {
-            lua_pushinteger(L, index++);
-            object_to_luaval<Sprite>(L, "fw.Sprite", sprite);
-            lua_rawset(L, -3);
-        }
-    }
+    luabind::pushObjectList(L, "fw.Sprite", sprites);
     return 1;
 }
 

@@ -851,11 +851,9 @@ int register_all_fw_3d_manual(lua_State* L)
 {
     auto handWritten = [](lua_State* state) {
         fw::luamanual::extendClasses(state, kThreeDRows);
-        tolua_open(state);
-        tolua_module(state, nullptr, 0);
-        tolua_beginmodule(state, nullptr);
+        fw::luabind::openModule(state, nullptr);
         registerBoundingVolumes(state);
-        tolua_endmodule(state);
+        fw::luabind::closeModule(state, nullptr);
         return 0;
     };
     return fw::luabind::registerModule(L, {register_all_fw_3d, handWritten});

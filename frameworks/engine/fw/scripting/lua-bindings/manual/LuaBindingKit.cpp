@@ -522,6 +522,19 @@ void giveArgumentString(std::string&& text)
     pool.strings[--pool.lent] = std::move(text);
 }
 
+void pushRegistryTable(lua_State* L, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushstring(L, name);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+}
+
 void openModule(lua_State* L, const char* name)
 {
     tolua_open(L);

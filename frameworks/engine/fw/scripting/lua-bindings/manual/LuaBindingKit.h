@@ -366,6 +366,10 @@ int registerClass(lua_State* L, const char* name, const char* luaType, const cha
     return registerClassNamed(L, name, luaType, base, typeid(T).name(), collector, methods, count);
 }
 
+// Pushes the registry's table of that name, made and filed there first when
+// the state has none.
+void pushRegistryTable(lua_State* L, const char* name);
+
 // Opens tolua's root module and, with a name, the module of that name inside
 // it (made when missing), so that the classes and functions registered next
 // land there. closeModule, given the same name, ends what openModule began.

@@ -329,6 +329,16 @@ inline int wrongCount(lua_State* L, const char* display, int argc, int expected,
     return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d%s", display, argc, expected, ending);
 }
 
+// wrongCount's error unless the call has `expected` arguments after the
+// object or class table it is made on.
+inline void requireCount(lua_State* L, const char* display, int expected, const char* ending)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != expected) {
+        wrongCount(L, display, argc, expected, ending);
+    }
+}
+
 inline int invalidArguments(lua_State* L, const char* binding)
 {
     return luaL_error(L, "invalid arguments in function '%s'", binding);

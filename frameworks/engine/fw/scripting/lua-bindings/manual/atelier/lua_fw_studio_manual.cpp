@@ -266,10 +266,7 @@ int lua_fw_studio_Bone_getIgnoreMovementBoneData(lua_State* L)
 
 int lua_fw_studio_ActionTimelineCache_getInstance(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "atl.ActionTimelineCache:getInstance", argc, 0, fw::luabind::kStaticEnd);
-    }
+    fw::luabind::requireCount(L, "atl.ActionTimelineCache:getInstance", 0, fw::luabind::kStaticEnd);
     // Not reference counted: a plain user value the collector leaves alone.
     tolua_pushusertype(L, ActionTimelineCache::getInstance(), kCacheType);
     return 1;

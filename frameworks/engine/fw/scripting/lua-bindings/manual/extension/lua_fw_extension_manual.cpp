@@ -321,10 +321,7 @@ int lua_fw_AssetsManager_setDelegate(lua_State* L)
 {
     AssetsManager* manager =
         self<AssetsManager>(L, "fw.AssetsManager", "lua_fw_extension_AssetsManager_setDelegate").get();
-    const int argc = argumentCount(L);
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "fw.AssetsManager:setDelegate", argc, 2, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AssetsManager:setDelegate", 2, fw::luabind::kLineEnd);
     HandlerType kind;
     if (!lua_isfunction(L, 2) ||
         !handlerKind(L, 3, static_cast<int>(HandlerType::ASSETS_PROGRESS), kAssetsKinds, &kind)) {
@@ -522,10 +519,7 @@ int lua_fw_TableView_unregisterScriptHandler(lua_State* L)
 int lua_fw_EventListenerAssetsManagerEx_create(lua_State* L)
 {
     const char* binding = "lua_fw_extension_EventListenerAssetsManagerEx_create";
-    const int argc = argumentCount(L);
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "create", argc, 2, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "create", 2, fw::luabind::kMemberEnd);
     AssetsManagerEx* manager = nullptr;
     if (lua_isnil(L, 2) || !luaval_to_object<AssetsManagerEx>(L, 2, "fw.AssetsManagerEx", &manager, binding) ||
         !manager || !lua_isfunction(L, 3)) {
@@ -612,10 +606,7 @@ int lua_fw_ParticlePool_getActiveDataList(lua_State* L)
     if (!value) {
         return luaL_error(L, "invalid 'self' in function '%s'", "lua_fw_extension_ParticlePool_getActiveDataList");
     }
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.ParticlePool:getActiveDataList", argc, 0, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.ParticlePool:getActiveDataList", 0, fw::luabind::kMemberEnd);
     const auto& active = value->system->getParticlePool().getActiveParticleList();
     lua_createtable(L, static_cast<int>(std::min<size_t>(active.size(), INT_MAX)), 0);
     int index = 1;
@@ -663,10 +654,7 @@ int lua_fw_ParticleSystem3D_getParticlePool(lua_State* L)
 {
     ParticleSystem3D* system =
         self<ParticleSystem3D>(L, "fw.ParticleSystem3D", "lua_fw_extension_ParticleSystem3D_getParticlePool").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.ParticleSystem3D:getParticlePool", argc, 0, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.ParticleSystem3D:getParticlePool", 0, fw::luabind::kMemberEnd);
     registerParticlePoolType(L);
     auto* value = static_cast<ParticlePoolValue*>(lua_newuserdata(L, sizeof(ParticlePoolValue)));
     value->system = system;

@@ -15,10 +15,7 @@ namespace {
 int lua_fw_GLView_getAllTouches(lua_State* L)
 {
     auto view = luabind::self<GLView>(L, "fw.GLView", "lua_fw_GLView_getAllTouches");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, "fw.GLView:getAllTouches", argc, 0, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.GLView:getAllTouches", 0, luabind::kMemberEnd);
     const std::vector<Touch*> touches = view->getAllTouches();
     luabind::pushObjectList(L, "fw.Touch", touches);
     return 1;

@@ -119,10 +119,7 @@ int lua_fw_GLProgram_create(lua_State* L)
 int lua_fw_GLProgram_getProgram(lua_State* L)
 {
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getProgram");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, "fw.GLProgram:getProgram", argc, 0, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.GLProgram:getProgram", 0, luabind::kLineEnd);
     tolua_pushnumber(L, static_cast<lua_Number>(program->getProgram()));
     return 1;
 }
@@ -162,10 +159,7 @@ int lua_fw_GLProgram_setUniformLocationF32(lua_State* L)
 int lua_fw_GLProgram_getUniform(lua_State* L)
 {
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getUniform");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.GLProgram:getUniform:getUniform", argc, 1, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.GLProgram:getUniform:getUniform", 1, luabind::kMemberEnd);
     std::string name;
     if (!nameAt(L, &name, "lua_fw_GLProgram_getUniform")) {
         return 0;
@@ -181,10 +175,7 @@ int lua_fw_GLProgram_getUniform(lua_State* L)
 int lua_fw_GLProgram_getVertexAttrib(lua_State* L)
 {
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getVertexAttrib");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.GLProgram:getVertexAttrib", argc, 1, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.GLProgram:getVertexAttrib", 1, luabind::kMemberEnd);
     std::string name;
     if (!nameAt(L, &name, "lua_fw_GLProgram_getVertexAttrib")) {
         return 0;

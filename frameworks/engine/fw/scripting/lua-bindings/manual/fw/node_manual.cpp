@@ -49,10 +49,7 @@ int lua_fw_Node_unregisterScriptHandler(lua_State* L)
 int lua_fw_Node_scheduleUpdateWithPriorityLua(lua_State* L)
 {
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_scheduleUpdateWithPriorityLua");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "fw.Node:scheduleUpdateWithPriorityLua", argc, 2, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Node:scheduleUpdateWithPriorityLua", 2, fw::luabind::kLineEnd);
     const int handler = toluafix_ref_function(L, 2, 0);
     int priority = 0;
     if (!luaval_to_int32(L, 3, &priority, "lua_fw_Node_scheduleUpdateWithPriorityLua")) {
@@ -69,10 +66,7 @@ int lua_fw_Node_scheduleUpdateWithPriorityLua(lua_State* L)
 int lua_fw_Node_unscheduleUpdate(lua_State* L)
 {
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_unscheduleUpdate");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.Node:unscheduleUpdate", argc, 0, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Node:unscheduleUpdate", 0, fw::luabind::kLineEnd);
     node->unscheduleUpdate();
     return 0;
 }
@@ -163,10 +157,7 @@ bool callMatchHandler(lua_State* L, int handler, Node* node)
 int lua_fw_Node_enumerateChildren(lua_State* L)
 {
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_enumerateChildren");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "enumerateChildren", argc, 2, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "enumerateChildren", 2, fw::luabind::kMemberEnd);
     // Strings and numbers give their text; anything else the empty pattern.
     std::string name;
     if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) {

@@ -18,10 +18,7 @@ namespace {
 int lua_fw_Properties_createNonRefCounted(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_Properties_createNonRefCounted";
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.Properties:createNonRefCounted", argc, 1, luabind::kStaticEnd);
-    }
+    luabind::requireCount(L, "fw.Properties:createNonRefCounted", 1, luabind::kStaticEnd);
     Properties* tree = nullptr;
     {
         std::string url;

@@ -50,10 +50,7 @@ int lua_fw_Texture2D_setTexParameters(lua_State* L)
 int lua_fw_Console_wait(lua_State* L)
 {
     luabind::self<Console>(L, "fw.Console", "lua_fw_Console_wait");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.Console:wait", argc, 1, luabind::kNoEnd);
-    }
+    luabind::requireCount(L, "fw.Console:wait", 1, luabind::kNoEnd);
     int seconds = 0;
     if (!luaval_to_int32(L, 2, &seconds, "lua_fw_Console_wait")) {
         return 0;
@@ -67,10 +64,7 @@ int lua_fw_Console_wait(lua_State* L)
 int lua_fw_Console_send(lua_State* L)
 {
     luabind::self<Console>(L, "fw.Console", "lua_fw_Console_send");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luabind::wrongCount(L, "fw.Console:send", argc, 2, luabind::kNoEnd);
-    }
+    luabind::requireCount(L, "fw.Console:send", 2, luabind::kNoEnd);
     int fd = 0;
     std::string text;
     if (!luaval_to_int32(L, 2, &fd, "lua_fw_Console_send") ||
@@ -87,10 +81,7 @@ int lua_fw_Console_send(lua_State* L)
 int lua_fw_Console_addCommand(lua_State* L)
 {
     auto console = luabind::self<Console>(L, "fw.Console", "lua_fw_Console_addCommand");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luabind::wrongCount(L, "fw.Console:addCommand", argc, 2, luabind::kNoEnd);
-    }
+    luabind::requireCount(L, "fw.Console:addCommand", 2, luabind::kNoEnd);
     ValueMap description;
     if (luaval_to_fwvaluemap(L, 2, &description, "lua_fw_Console_addCommand")) {
         auto text = [&description](const char* key) {

@@ -99,10 +99,7 @@ int lua_fw_SBProxy_readSBFromFile(lua_State* L)
 
 int lua_fw_SBProxy_getNodeTypeName(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, " fw.SBProxy:getNodeTypeName", argc, 1, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, " fw.SBProxy:getNodeTypeName", 1, fw::luabind::kLineEnd);
     SBProxy* proxy = proxyAt(L, "lua_fw_SBProxy_getNodeTypeName");
     const char* name = proxy->getNodeTypeName(objectAt<fw::Node>(L, 2, "fw.Node"));
     if (name == nullptr) {
@@ -164,11 +161,7 @@ int lua_fw_SBReader_load(lua_State* L)
 
 int lua_fw_SBAnimationManager_setCallFuncForLuaCallbackNamed(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "fw.SBAnimationManager:setCallFuncForLuaCallbackNamed", argc, 2,
-                                       fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.SBAnimationManager:setCallFuncForLuaCallbackNamed", 2, fw::luabind::kLineEnd);
     auto* manager = objectAt<scenebuilder::SBAnimationManager>(L, 1, "fw.SBAnimationManager");
     if (manager == nullptr) {
         return luaL_error(L, "invalid 'self' in function 'lua_fw_SBAnimationManager_setCallFuncForLuaCallbackNamed'");

@@ -275,10 +275,7 @@ void cloneFocusHandler(EventListenerFocus* source, EventListenerFocus* copy)
 
 int tolua_fw_EventListenerFocus_create(lua_State* L)
 {
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:create", argc, 0, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.EventListenerFocus:create", 0, fw::luabind::kLineEnd);
     EventListenerFocus* listener = EventListenerFocus::create();
     if (!listener) {
         return 0;
@@ -291,11 +288,7 @@ int tolua_fw_EventListenerFocus_registerScriptHandler(lua_State* L)
 {
     EventListenerFocus* listener =
         self<EventListenerFocus>(L, "fw.EventListenerFocus", "tolua_fw_EventListenerFocus_registerScriptHandler").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:registerScriptHandler", argc, 1,
-                                       fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.EventListenerFocus:registerScriptHandler", 1, fw::luabind::kLineEnd);
     const int handler = toluafix_ref_function(L, 2, 0);
     ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(listener), handler, HandlerType::FOCUS);
     installFocusCallback(listener, handler);
@@ -306,10 +299,7 @@ int tolua_fw_EventListenerFocus_clone(lua_State* L)
 {
     EventListenerFocus* source =
         self<EventListenerFocus>(L, "fw.EventListenerFocus", "tolua_fw_EventListenerFocus_clone").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:clone", argc, 0, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.EventListenerFocus:clone", 0, fw::luabind::kLineEnd);
     EventListenerFocus* copy = EventListenerFocus::create();
     if (!copy) {
         return 0;

@@ -339,6 +339,17 @@ inline void requireCount(lua_State* L, const char* display, int expected, const 
     }
 }
 
+// The same for the bindings whose count error has a text of its own: `format`
+// takes the names given, then the count found and the one expected.
+template <class... Names>
+void requireCountText(lua_State* L, int expected, const char* format, Names... names)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != expected) {
+        luaL_error(L, format, names..., argc, expected);
+    }
+}
+
 inline int invalidArguments(lua_State* L, const char* binding)
 {
     return luaL_error(L, "invalid arguments in function '%s'", binding);

@@ -271,11 +271,8 @@ private:
 int lua_fw_Control_registerControlEventHandler(lua_State* L)
 {
     Control* control = self<Control>(L, "fw.Control", "lua_fw_extension_Control_registerControlEventHandler").get();
-    const int argc = argumentCount(L);
-    if (argc != 2) {
-        return luaL_error(L, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
-                          "fw.Control:registerControlEventHandler", argc, 2);
-    }
+    fw::luabind::requireCountText(L, 2, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
+                                  "fw.Control:registerControlEventHandler");
     if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3)) {
         return invalidArguments(L, "lua_fw_extension_Control_registerControlEventHandler");
     }
@@ -296,11 +293,8 @@ int lua_fw_Control_registerControlEventHandler(lua_State* L)
 int lua_fw_Control_unregisterControlEventHandler(lua_State* L)
 {
     Control* control = self<Control>(L, "fw.Control", "lua_fw_extension_Control_unregisterControlEventHandler").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(L, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
-                          "fw.Control:unregisterControlEventHandler", argc, 1);
-    }
+    fw::luabind::requireCountText(L, 1, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
+                                  "fw.Control:unregisterControlEventHandler");
     if (!lua_isnumber(L, 2)) {
         return invalidArguments(L, "lua_fw_extension_Control_unregisterControlEventHandler");
     }
@@ -346,11 +340,8 @@ int lua_fw_AssetsManager_setDelegate(lua_State* L)
 int lua_fw_ScrollView_setDelegate(lua_State* L)
 {
     ScrollView* view = self<ScrollView>(L, "fw.ScrollView", "lua_fw_extension_ScrollView_setDelegate").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return luaL_error(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n",
-                          argc, 0);
-    }
+    fw::luabind::requireCountText(
+        L, 0, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n");
     auto* adapter = new LuaScrollViewDelegate();
     view->setDelegate(adapter);
     // The user object keeps the adapter; an earlier one goes with it.
@@ -362,10 +353,7 @@ int lua_fw_ScrollView_setDelegate(lua_State* L)
 int registerViewHandler(lua_State* L, Ref* view, int kinds, const char* display, const char* countText,
                         const char* binding)
 {
-    const int argc = argumentCount(L);
-    if (argc != 2) {
-        return luaL_error(L, countText, display, argc, 2);
-    }
+    fw::luabind::requireCountText(L, 2, countText, display);
     HandlerType kind;
     if (!lua_isfunction(L, 2) || !handlerKind(L, 3, static_cast<int>(HandlerType::SCROLLVIEW_SCROLL), kinds, &kind)) {
         return invalidArguments(L, binding);
@@ -377,10 +365,7 @@ int registerViewHandler(lua_State* L, Ref* view, int kinds, const char* display,
 int unregisterViewHandler(lua_State* L, Ref* view, int kinds, const char* display, const char* countText,
                           const char* binding)
 {
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(L, countText, display, argc, 1);
-    }
+    fw::luabind::requireCountText(L, 1, countText, display);
     HandlerType kind;
     if (!handlerKind(L, 2, static_cast<int>(HandlerType::SCROLLVIEW_SCROLL), kinds, &kind)) {
         return invalidArguments(L, binding);
@@ -435,11 +420,8 @@ int setTableAdapter(lua_State* L, void (TableView::*install)(Role*), const char*
                     const char* key)
 {
     TableView* table = self<TableView>(L, "fw.TableView", binding).get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return luaL_error(L, "'%s' function of TableView wrong number of arguments: %d, was expecting %d\n", method,
-                          argc, 0);
-    }
+    fw::luabind::requireCountText(L, 0, "'%s' function of TableView wrong number of arguments: %d, was expecting %d\n",
+                                  method);
     __Dictionary* dictionary = adapterDictionary(table);
     if (!dictionary) {
         return 0;

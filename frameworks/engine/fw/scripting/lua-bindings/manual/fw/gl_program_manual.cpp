@@ -89,10 +89,7 @@ bool nameAt(lua_State* L, std::string* name, const char* binding)
 
 int lua_fw_GLProgram_create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luaL_error(L, "%s wrong number of arguments: %d, was expecting %d\n", "fw.GLProgram:create", argc, 2);
-    }
+    fw::luabind::requireCountText(L, 2, "%s wrong number of arguments: %d, was expecting %d\n", "fw.GLProgram:create");
     GLProgram* program = nullptr;
     bool converted = false;
     {

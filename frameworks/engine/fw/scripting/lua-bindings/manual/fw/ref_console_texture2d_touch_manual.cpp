@@ -30,11 +30,8 @@ namespace {
 int lua_fw_Texture2D_setTexParameters(lua_State* L)
 {
     auto texture = luabind::self<Texture2D>(L, "fw.Texture2D", "lua_fw_Texture2D_setTexParameters");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 4) {
-        return luaL_error(
-            L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n", argc, 4);
-    }
+    fw::luabind::requireCountText(
+        L, 4, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n");
     GLuint values[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         unsigned int value = 0;

@@ -64,20 +64,14 @@ const char* const kReaderCountText = "%s function of SBProxy  has wrong number o
 
 int lua_fw_SBProxy_create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luaL_error(L, kProxyCountText, "fw.SBProxy:create", argc, 0);
-    }
+    fw::luabind::requireCountText(L, 0, kProxyCountText, "fw.SBProxy:create");
     pushObject(L, SBProxy::create(), "fw.SBProxy");
     return 1;
 }
 
 int lua_fw_SBProxy_createSBReader(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luaL_error(L, kReaderCountText, "fw.SBProxy:createSBReader", argc, 0);
-    }
+    fw::luabind::requireCountText(L, 0, kReaderCountText, "fw.SBProxy:createSBReader");
     // The reader depends on no proxy: argument 1 is not used.
     pushObject(L, SBProxy::createSBReader(), "fw.SBReader");
     return 1;

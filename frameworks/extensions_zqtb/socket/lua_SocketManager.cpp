@@ -361,13 +361,11 @@ template <size_t N>
 int registerType(lua_State* L, const char* name, const char* base, const kit::Method (&methods)[N],
                  const char* runtimeName)
 {
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
+    kit::openModule(L, nullptr);
     // No collector: managers outlive their user data until destroyed, and
     // listeners are reference counted.
     kit::registerClassNamed(L, name, name, base, runtimeName, nullptr, methods, static_cast<int>(N));
-    tolua_endmodule(L);
+    kit::closeModule(L, nullptr);
     return 1;
 }
 

@@ -46,6 +46,21 @@ std::vector<std::string> namesOf(Record* const* records, int count)
     }
     return names;
 }
+
+// Both skeleton formats read through a reader with the same life: made on the
+// loader, scaled, read once, its error logged when nothing came back, freed.
+template <class Reader>
+snSkeletonData* readSkeletonFile(Reader* reader, float scale, const std::string& file,
+                                 snSkeletonData* (*read)(Reader*, const char*), void (*dispose)(Reader*))
+{
+    reader->scale = scale;
+    snSkeletonData* data = read(reader, file.c_str());
+    if (!data) {
+        fw::log("Sinew: %s", reader->error ? reader->error : "cannot read the skeleton file");
+    }
+    dispose(reader);
+    return data;
+}
 } // namespace
 
 bool SkeletonExtend::isLiveRecord(const sinewSkeletonData* data)
@@ -63,24 +78,10 @@ sinewSkeletonData* SkeletonExtend::createSkeletonData(const std::string& skeleto
         return nullptr;
     }
     snAttachmentLoader* loader = &FwAttachmentLoader_create(atlas)->super;
-    snSkeletonData* data = nullptr;
-    if (json) {
-        snSkeletonJson* reader = snSkeletonJson_create(loader);
-        reader->scale = scale;
-        data = snSkeletonJson_readSkeletonDataFile(reader, skeletonFile.c_str());
-        if (!data) {
-            fw::log("Sinew: %s", reader->error ? reader->error : "cannot read the skeleton file");
-        }
-        snSkeletonJson_dispose(reader);
-    } else {
-        snSkeletonBinary* reader = snSkeletonBinary_create(loader);
-        reader->scale = scale;
-        data = snSkeletonBinary_readSkeletonDataFile(reader, skeletonFile.c_str());
-        if (!data) {
-            fw::log("Sinew: %s", reader->error ? reader->error : "cannot read the skeleton file");
-        }
-        snSkeletonBinary_dispose(reader);
-    }
+    snSkeletonData* data = json ? readSkeletonFile(snSkeletonJson_create(loader), scale, skeletonFile,
+                                                   snSkeletonJson_readSkeletonDataFile, snSkeletonJson_dispose)
+                                : readSkeletonFile(snSkeletonBinary_create(loader), scale, skeletonFile,
+                                                   snSkeletonBinary_readSkeletonDataFile, snSkeletonBinary_dispose);
     if (!data) {
         // No record without data: nodes and callbacks would use it blind.
         snAttachmentLoader_dispose(loader);

@@ -131,14 +131,12 @@ int register_all_ZQHandlerHelper(lua_State* L)
         {"removeAllEventHandler", lua_ZQHandlerHelper_removeAllEventHandler},
         {"removeEventHandler", lua_ZQHandlerHelper_removeEventHandler},
     };
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
+    fw::luabind::openModule(L, nullptr);
     // Bridges made by "new" belong to their user data: the engine's
     // collector for classes that are not reference counted deletes them.
     fw::luabind::registerClass<ZQHandlerHelper>(L, kHandlerHelperType, kHandlerHelperType, "",
                                                 fw::luabind::collectorFor<ZQHandlerHelper>(), methods,
                                                 static_cast<int>(sizeof methods / sizeof methods[0]));
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, nullptr);
     return 1;
 }

@@ -123,12 +123,10 @@ int register_all_BattleLogicCalc(lua_State* L)
         {"checkResult", lua_fw_battle_thread_BattleLogicCalc_checkResult},
         {"release", lua_fw_battle_thread_BattleLogicCalc_release},
     };
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
+    kit::openModule(L, nullptr);
     // No collector: a worker outlives its user data until released.
     kit::registerClass<BattleLogicCalc>(L, kBattleLogicCalcType, kBattleLogicCalcType, "", nullptr, methods,
                                         static_cast<int>(sizeof methods / sizeof methods[0]));
-    tolua_endmodule(L);
+    kit::closeModule(L, nullptr);
     return 1;
 }

@@ -39,35 +39,49 @@ bool classOnly(lua_State* L, tolua_Error* error)
     return tolua_isusertable(L, 1, kEncodeClassType, 0, error) && tolua_isnoobj(L, 2, error);
 }
 
-int lua_CommunicationDataEncodeClass_new(lua_State* L)
+// "new" leaves the object to the script to free; "new_local" hands it to
+// Lua's collection.
+int construct(lua_State* L, bool collected)
 {
     tolua_Error error;
     if (!classOnly(L, &error)) {
         return typeError(L, "#ferror in function 'new'.", &error);
     }
     tolua_pushusertype(L, new CommunicationDataEncodeClass(), kEncodeClassType);
+    if (collected) {
+        tolua_register_gc(L, lua_gettop(L));
+    }
     return 1;
+}
+
+int lua_CommunicationDataEncodeClass_new(lua_State* L)
+{
+    return construct(L, false);
 }
 
 int lua_CommunicationDataEncodeClass_new_local(lua_State* L)
 {
-    tolua_Error error;
-    if (!classOnly(L, &error)) {
-        return typeError(L, "#ferror in function 'new'.", &error);
-    }
-    tolua_pushusertype(L, new CommunicationDataEncodeClass(), kEncodeClassType);
-    tolua_register_gc(L, lua_gettop(L));
-    return 1;
+    return construct(L, true);
 }
 
-int lua_CommunicationDataEncodeClass_SetKey(lua_State* L)
+// The object of a method whose one argument is a text, or null once the
+// arguments' error has been raised.
+CommunicationDataEncodeClass* withText(lua_State* L, const char* method, const char* errorText)
 {
     tolua_Error error;
     if (!tolua_isusertype(L, 1, kEncodeClassType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isnoobj(L, 3, &error)) {
-        return typeError(L, "#ferror in function 'SetKey'.", &error);
+        typeError(L, errorText, &error);
+        return nullptr;
     }
-    liveSelf(L, "SetKey")->SetKey(lua_tostring(L, 2));
+    return liveSelf(L, method);
+}
+
+int lua_CommunicationDataEncodeClass_SetKey(lua_State* L)
+{
+    if (CommunicationDataEncodeClass* object = withText(L, "SetKey", "#ferror in function 'SetKey'.")) {
+        object->SetKey(lua_tostring(L, 2));
+    }
     return 0;
 }
 
@@ -93,12 +107,12 @@ int lua_CommunicationDataEncodeClass_EncryptDataAndBase64(lua_State* L)
 
 int lua_CommunicationDataEncodeClass_DecryptDataWithBase64(lua_State* L)
 {
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, kEncodeClassType, 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
-        !tolua_isnoobj(L, 3, &error)) {
-        return typeError(L, "#ferror in function 'DecryptDataWithBase64'.", &error);
+    CommunicationDataEncodeClass* object =
+        withText(L, "DecryptDataWithBase64", "#ferror in function 'DecryptDataWithBase64'.");
+    if (!object) {
+        return 0;
     }
-    const std::string text = liveSelf(L, "DecryptDataWithBase64")->DecryptDataWithBase64(lua_tostring(L, 2));
+    const std::string text = object->DecryptDataWithBase64(lua_tostring(L, 2));
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
@@ -107,10 +121,8 @@ int lua_CommunicationDataEncodeClass_DecryptDataWithBase64(lua_State* L)
 
 int lua_register_CommunicationDataEncodeClass(lua_State* L)
 {
-    tolua_open(L);
+    fw::luabind::openModule(L, nullptr);
     tolua_usertype(L, kEncodeClassType);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
     tolua_cclass(L, kEncodeClassType, kEncodeClassType, "", fw::luabind::collect<CommunicationDataEncodeClass>);
     tolua_beginmodule(L, kEncodeClassType);
     tolua_function(L, "new", lua_CommunicationDataEncodeClass_new);
@@ -120,6 +132,6 @@ int lua_register_CommunicationDataEncodeClass(lua_State* L)
     tolua_function(L, "EncryptDataAndBase64", lua_CommunicationDataEncodeClass_EncryptDataAndBase64);
     tolua_function(L, "DecryptDataWithBase64", lua_CommunicationDataEncodeClass_DecryptDataWithBase64);
     tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, nullptr);
     return 1;
 }

@@ -4,6 +4,16 @@
 
 namespace {
 PublisherFacade* s_installed = nullptr;
+
+// A call this build cannot make fails the way the SDK's own errors do.
+void failUnavailable(const PublisherFacade::Completion& completion, int code, const char* description)
+{
+    if (completion) {
+        completion(plat::Value(), plat::Value::dict({{"domain", "StandInPublisherFacade"},
+                                                     {"code", code},
+                                                     {"NSLocalizedDescription", description}}));
+    }
+}
 } // namespace
 
 PublisherFacade* PublisherFacade::shareInstance()
@@ -34,21 +44,13 @@ void StandInPublisherFacade::corvanelLoginWithSuperView(PublisherView*, Completi
 void PublisherFacade::corvanelCheckServerWithServerId(const std::string& serverId, Completion completion)
 {
     fw::log("The publisher's server check is not part of this build: server %s cannot be checked.", serverId.c_str());
-    if (completion) {
-        completion(plat::Value(), plat::Value::dict({{"domain", "StandInPublisherFacade"},
-                                                     {"code", 1001},
-                                                     {"NSLocalizedDescription", "The server cannot be checked"}}));
-    }
+    failUnavailable(completion, 1001, "The server cannot be checked");
 }
 
 void PublisherFacade::corvanelStoreWithProItemid(const std::string& itemId, Completion completion)
 {
     fw::log("The publisher's store is not part of this build: %s cannot be bought.", itemId.c_str());
-    if (completion) {
-        completion(plat::Value(), plat::Value::dict({{"domain", "StandInPublisherFacade"},
-                                                     {"code", 2001},
-                                                     {"NSLocalizedDescription", "No store in this build"}}));
-    }
+    failUnavailable(completion, 2001, "No store in this build");
 }
 
 void PublisherFacade::corvanelLogEventWithName(const std::string& name, const plat::Value&)

@@ -1,6 +1,8 @@
 #include "YKSDK.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "Core/BQRedaction.h"
@@ -21,6 +23,27 @@ namespace {
 using plat::OutsideClient;
 using plat::OutsideClients;
 using plat::Value;
+
+// Whether the studio's reply carries its data. A transport failure or a
+// refusal is handed to `fail` (a refusal with the studio's message when it
+// gives one); a bad status ends the road silently.
+template <class Fail>
+bool studioAnswered(const YKStudioReply& reply, Fail&& fail)
+{
+    switch (reply.outcome) {
+    case YKStudioReply::Outcome::TransportFailure:
+        fail(std::optional<std::string>(reply.description));
+        return false;
+    case YKStudioReply::Outcome::BadStatus:
+        return false;
+    case YKStudioReply::Outcome::Refused:
+        fail(reply.message() ? std::optional<std::string>(*reply.message()) : std::nullopt);
+        return false;
+    case YKStudioReply::Outcome::Succeeded:
+        return true;
+    }
+    return false;
+}
 
 std::shared_ptr<plat::ui::ActivityIndicatorView>& spinnerSlot()
 {
@@ -217,17 +240,10 @@ void YKSDK::login()
         fw::log("%s", masked(Value::dict({{"LoginInfo", loginInfo}})).c_str());
         YKStudioRequest::post(YKStudioRequest::kVerifyPath, {{"AppId", *appId}, {"LoginInfo", loginInfo}},
                               [userId = *userId](const YKStudioReply& reply) {
-                                  switch (reply.outcome) {
-                                  case YKStudioReply::Outcome::TransportFailure:
-                                      onLoginFailed(reply.description);
+                                  if (!studioAnswered(reply, [](const std::optional<std::string>& message) {
+                                          onLoginFailed(message.value_or("失败"));
+                                      })) {
                                       return;
-                                  case YKStudioReply::Outcome::BadStatus:
-                                      return;
-                                  case YKStudioReply::Outcome::Refused:
-                                      onLoginFailed(reply.message() ? *reply.message() : std::string("失败"));
-                                      return;
-                                  case YKStudioReply::Outcome::Succeeded:
-                                      break;
                                   }
                                   const plat::Value data = reply.data();
                                   const std::string* studioToken = data.findString("Token");
@@ -257,17 +273,8 @@ void YKSDK::pay(const YKPayInfo& info)
         {"AdSrc", textOr(readConfig("ykAdSrc"))},
     };
     YKStudioRequest::post(YKStudioRequest::kOrderIdPath, fields, [info](const YKStudioReply& reply) {
-        switch (reply.outcome) {
-        case YKStudioReply::Outcome::TransportFailure:
-            onPayFailed(reply.description);
+        if (!studioAnswered(reply, onPayFailed)) {
             return;
-        case YKStudioReply::Outcome::BadStatus:
-            return;
-        case YKStudioReply::Outcome::Refused:
-            onPayFailed(reply.message() ? std::optional<std::string>(*reply.message()) : std::nullopt);
-            return;
-        case YKStudioReply::Outcome::Succeeded:
-            break;
         }
         const Value data = reply.data();
         PublisherFacade::shareInstance()->corvanelCheckServerWithServerId(

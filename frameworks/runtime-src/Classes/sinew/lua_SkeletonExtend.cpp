@@ -5,6 +5,7 @@
 #include "SkeletonExtend.h"
 #include "lua_fw_zq_sinew_auto_SkeletonExtend_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
@@ -72,15 +73,10 @@ int register_all_fw_zq_sinew(lua_State* L)
         return 0;
     }
     const int top = lua_gettop(L);
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "sn", 0);
-    tolua_beginmodule(L, "sn");
+    fw::luabind::openModule(L, "sn");
     lua_register_fw_zq_sinew_auto_SkeletonExtend(L);
     lua_register_fw_zq_sinew_auto_sinewSkeletonData(L);
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "sn");
     // The hand-written method joins the generated ones.
     lua_pushstring(L, "SkeletonExtend");
     lua_rawget(L, LUA_REGISTRYINDEX);

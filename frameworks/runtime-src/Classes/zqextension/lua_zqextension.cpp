@@ -112,21 +112,6 @@ int lua_fw_zqextension_BezierAction_create(lua_State* L)
     return push(L, "BezierAction", BezierAction::create(points[2], points[0], points[1], duration));
 }
 
-void openZq(lua_State* L)
-{
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "zq", 0);
-    tolua_beginmodule(L, "zq");
-}
-
-void closeZq(lua_State* L)
-{
-    tolua_endmodule(L);
-    tolua_endmodule(L);
-}
-
 template <class T, size_t N>
 void registerAction(lua_State* L, const char* name, const kit::Method (&methods)[N])
 {
@@ -145,10 +130,10 @@ int register_all_zq_actions(lua_State* L)
         {"create", lua_fw_zqextension_TrackAction_create},
         {"create2", lua_fw_zqextension_TrackAction_create2},
     };
-    openZq(L);
+    kit::openModule(L, "zq");
     registerAction<TrackAction2>(L, "TrackAction2", trackAction2);
     registerAction<TrackAction>(L, "TrackAction", trackAction);
-    closeZq(L);
+    kit::closeModule(L, "zq");
     return 1;
 }
 
@@ -157,8 +142,8 @@ int register_zq_bezier_action(lua_State* L)
     static const kit::Method bezierAction[] = {
         {"create", lua_fw_zqextension_BezierAction_create},
     };
-    openZq(L);
+    kit::openModule(L, "zq");
     registerAction<BezierAction>(L, "BezierAction", bezierAction);
-    closeZq(L);
+    kit::closeModule(L, "zq");
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "base/fwCreate.h"
 #include "platform/FileUtils.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/LuaStack.h"
 
@@ -30,15 +31,7 @@ unsigned long s_instanceCount = 0;
 // has none (a component made by "new", or a new state).
 void pushComponentTable(lua_State* L)
 {
-    lua_pushstring(L, kComponentTable);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushstring(L, kComponentTable);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
+    luabind::pushRegistryTable(L, kComponentTable);
 }
 
 // ".lua" becomes ".luac"; any other name loses its last five characters (a

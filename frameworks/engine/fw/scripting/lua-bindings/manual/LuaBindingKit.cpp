@@ -522,6 +522,38 @@ void giveArgumentString(std::string&& text)
     pool.strings[--pool.lent] = std::move(text);
 }
 
+void pushRegistryTable(lua_State* L, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushstring(L, name);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+}
+
+void openModule(lua_State* L, const char* name)
+{
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    if (name) {
+        tolua_module(L, name, 0);
+        tolua_beginmodule(L, name);
+    }
+}
+
+void closeModule(lua_State* L, const char* name)
+{
+    if (name) {
+        tolua_endmodule(L);
+    }
+    tolua_endmodule(L);
+}
+
 int registerModule(lua_State* L, std::initializer_list<lua_CFunction> steps)
 {
     if (!L) {

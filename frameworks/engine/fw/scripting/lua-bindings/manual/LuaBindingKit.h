@@ -170,6 +170,22 @@ void pushObject(lua_State* L, const char* luaType, T* object)
     }
 }
 
+// A list of engine objects as an array, in order, each pushed as pushObject
+// does; null entries take no index.
+template <class List>
+void pushObjectList(lua_State* L, const char* luaType, const List& objects)
+{
+    lua_newtable(L);
+    int index = 1;
+    for (auto* object : objects) {
+        if (object) {
+            lua_pushinteger(L, index++);
+            object_to_luaval(L, luaType, object);
+            lua_rawset(L, -3);
+        }
+    }
+}
+
 // Points as an array of {x, y} tables.
 inline void pushPointList(lua_State* L, const std::vector<fw::Vec2>& points)
 {
@@ -313,6 +329,27 @@ inline int wrongCount(lua_State* L, const char* display, int argc, int expected,
     return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d%s", display, argc, expected, ending);
 }
 
+// wrongCount's error unless the call has `expected` arguments after the
+// object or class table it is made on.
+inline void requireCount(lua_State* L, const char* display, int expected, const char* ending)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != expected) {
+        wrongCount(L, display, argc, expected, ending);
+    }
+}
+
+// The same for the bindings whose count error has a text of its own: `format`
+// takes the names given, then the count found and the one expected.
+template <class... Names>
+void requireCountText(lua_State* L, int expected, const char* format, Names... names)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != expected) {
+        luaL_error(L, format, names..., argc, expected);
+    }
+}
+
 inline int invalidArguments(lua_State* L, const char* binding)
 {
     return luaL_error(L, "invalid arguments in function '%s'", binding);
@@ -349,6 +386,16 @@ int registerClass(lua_State* L, const char* name, const char* luaType, const cha
 {
     return registerClassNamed(L, name, luaType, base, typeid(T).name(), collector, methods, count);
 }
+
+// Pushes the registry's table of that name, made and filed there first when
+// the state has none.
+void pushRegistryTable(lua_State* L, const char* name);
+
+// Opens tolua's root module and, with a name, the module of that name inside
+// it (made when missing), so that the classes and functions registered next
+// land there. closeModule, given the same name, ends what openModule began.
+void openModule(lua_State* L, const char* name);
+void closeModule(lua_State* L, const char* name);
 
 // Registers one module of bindings: runs the steps in order with the globals
 // table on the stack, and puts the stack back after each; a state whose

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ObjcRuntime.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaConversionSupport.h"
 
 extern "C" {
@@ -29,20 +30,6 @@ constexpr int kNoMethodSignature = -5;
 
 // Raised before each new identifier, so the first is 1.
 int s_lastFunctionId = 0;
-
-// Pushes the registry table of that name, made when missing.
-void pushRegistryTable(lua_State* L, const char* name)
-{
-    lua_pushstring(L, name);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushstring(L, name);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-}
 
 // The table at index as a dictionary: booleans and numbers become numbers
 // (numbers as floats), strings strings, functions the numbers of their
@@ -201,8 +188,8 @@ int callStaticMethod(lua_State* L)
 int retainBridgeFunction(lua_State* L, int index, int* retainCount)
 {
     index = index < 0 ? lua_gettop(L) + index + 1 : index;
-    pushRegistryTable(L, kFunctionIds);
-    pushRegistryTable(L, kFunctionRetains);
+    luabind::pushRegistryTable(L, kFunctionIds);
+    luabind::pushRegistryTable(L, kFunctionRetains);
     const int ids = lua_gettop(L) - 1;
     const int retains = lua_gettop(L);
 

@@ -6,6 +6,7 @@
 
 #include "base/ScriptSupport.h"
 #include "base/fwCreate.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaEngine.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
@@ -304,11 +305,9 @@ int tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00(lua_State* L)
 
 int register_script_handler_mgr(lua_State* L)
 {
-    tolua_open(L);
+    fw::luabind::openModule(L, nullptr);
     tolua_usertype(L, "ScheduleHandlerDelegate");
     tolua_usertype(L, "ScriptHandlerMgr");
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
     tolua_cclass(L, "ScriptHandlerMgr", "ScriptHandlerMgr", "", nullptr);
     tolua_beginmodule(L, "ScriptHandlerMgr");
     tolua_function(L, "getInstance", tolua_Fw_ScriptHandlerMgr_getInstance00);
@@ -316,6 +315,6 @@ int register_script_handler_mgr(lua_State* L)
     tolua_function(L, "unregisterScriptHandler", tolua_Fw_ScriptHandlerMgr_unregisterScriptHandler00);
     tolua_function(L, "removeObjectAllHandlers", tolua_Fw_ScriptHandlerMgr_removeObjectAllHandlers00);
     tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, nullptr);
     return 0;
 }

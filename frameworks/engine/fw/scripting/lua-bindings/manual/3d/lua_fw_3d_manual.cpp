@@ -282,10 +282,7 @@ void guardSprite(lua_State* L, int index, Sprite3D* sprite)
 int lua_fw_3d_Sprite3D_getAABB(lua_State* L)
 {
     Sprite3D* sprite = fw::luabind::self<Sprite3D>(L, "fw.Sprite3D", "lua_fw_3d_Sprite3D_getAABB").get();
-    const int argc = argCount(L);
-    if (argc != 0) {
-        return wrongCount(L, "fw.Sprite3D:getAABB", argc, 0, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Sprite3D:getAABB", 0, kMemberEnd);
     auto* box = const_cast<AABB*>(&sprite->getAABB());
     const std::string* type = fw::luaconv::registeredLuaType(typeid(AABB).name());
     tolua_pushusertype(L, box, type ? type->c_str() : "fw.AABB");
@@ -462,10 +459,7 @@ int lua_fw_3d_AABB_constructor(lua_State* L)
 int lua_fw_3d_AABB_reset(lua_State* L)
 {
     AABB* box = boxAt<AABB>(L, "fw.AABB");
-    const int argc = argCount(L);
-    if (argc != 0) {
-        return wrongCount(L, "fw.AABB:reset", argc, 0, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AABB:reset", 0, kMemberEnd);
     if (box) {
         box->reset();
     }
@@ -476,10 +470,7 @@ int lua_fw_3d_AABB_reset(lua_State* L)
 int lua_fw_3d_AABB_set(lua_State* L)
 {
     AABB* box = boxAt<AABB>(L, "fw.AABB");
-    const int argc = argCount(L);
-    if (argc != 2) {
-        return wrongCount(L, "fw.AABB:set", argc, 2, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AABB:set", 2, kMemberEnd);
     Vec3 min;
     Vec3 max;
     if (box && lua_istable(L, 2) && lua_istable(L, 3) && luaval_to_vec3(L, 2, &min) && luaval_to_vec3(L, 3, &max)) {
@@ -491,10 +482,7 @@ int lua_fw_3d_AABB_set(lua_State* L)
 int lua_fw_3d_AABB_transform(lua_State* L)
 {
     AABB* box = boxAt<AABB>(L, "fw.AABB");
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.AABB:transform", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AABB:transform", 1, kMemberEnd);
     Mat4 m;
     if (box && luaval_to_mat4(L, 2, &m)) {
         box->transform(m);
@@ -505,10 +493,7 @@ int lua_fw_3d_AABB_transform(lua_State* L)
 int lua_fw_3d_AABB_getCenter(lua_State* L)
 {
     AABB* box = boxAt<AABB>(L, "fw.AABB");
-    const int argc = argCount(L);
-    if (argc != 0) {
-        return wrongCount(L, "fw.AABB:getCenter", argc, 0, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AABB:getCenter", 0, kMemberEnd);
     if (!box) {
         return 0;
     }
@@ -519,10 +504,7 @@ int lua_fw_3d_AABB_getCenter(lua_State* L)
 int lua_fw_3d_AABB_isEmpty(lua_State* L)
 {
     AABB* box = boxAt<AABB>(L, "fw.AABB");
-    const int argc = argCount(L);
-    if (argc != 0) {
-        return wrongCount(L, "fw.AABB:isEmpty", argc, 0, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AABB:isEmpty", 0, kMemberEnd);
     if (!box) {
         return 0;
     }
@@ -532,19 +514,13 @@ int lua_fw_3d_AABB_isEmpty(lua_State* L)
 
 int lua_fw_3d_AABB_getCorners(lua_State* L)
 {
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.AABB:getCorners", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AABB:getCorners", 1, kMemberEnd);
     return refuseVec3Array(L, "lua_fw_3d_AABB_getCorners");
 }
 
 int lua_fw_3d_AABB_updateMinMax(lua_State* L)
 {
-    const int argc = argCount(L);
-    if (argc != 2) {
-        return wrongCount(L, "fw.AABB:updateMinMax", argc, 2, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AABB:updateMinMax", 2, kMemberEnd);
     ssize_t count = 0;
     if (!luaval_to_ssize(L, 3, &count) || count <= 0) {
         // Nothing to grow over.
@@ -556,10 +532,7 @@ int lua_fw_3d_AABB_updateMinMax(lua_State* L)
 int lua_fw_3d_AABB_containPoint(lua_State* L)
 {
     AABB* box = boxAt<AABB>(L, "fw.AABB");
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.AABB:containPoint", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AABB:containPoint", 1, kMemberEnd);
     Vec3 point;
     if (!box || !lua_istable(L, 2) || !luaval_to_vec3(L, 2, &point)) {
         return 0;
@@ -595,10 +568,7 @@ int lua_fw_3d_OBB_constructor(lua_State* L)
 int lua_fw_3d_OBB_reset(lua_State* L)
 {
     OBB* box = boxAt<OBB>(L, "fw.OBB");
-    const int argc = argCount(L);
-    if (argc != 0) {
-        return wrongCount(L, "fw.OBB:reset", argc, 0, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.OBB:reset", 0, kMemberEnd);
     if (box) {
         box->reset();
     }
@@ -609,10 +579,7 @@ int lua_fw_3d_OBB_reset(lua_State* L)
 int lua_fw_3d_OBB_set(lua_State* L)
 {
     OBB* box = boxAt<OBB>(L, "fw.OBB");
-    const int argc = argCount(L);
-    if (argc != 5) {
-        return wrongCount(L, "fw.OBB:set", argc, 5, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.OBB:set", 5, kMemberEnd);
     Vec3 v[5];
     for (int i = 0; i < 5; ++i) {
         if (!lua_istable(L, i + 2) || !luaval_to_vec3(L, i + 2, &v[i])) {
@@ -628,10 +595,7 @@ int lua_fw_3d_OBB_set(lua_State* L)
 int lua_fw_3d_OBB_transform(lua_State* L)
 {
     OBB* box = boxAt<OBB>(L, "fw.OBB");
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.OBB:transform", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.OBB:transform", 1, kMemberEnd);
     Mat4 m;
     if (box && luaval_to_mat4(L, 2, &m)) {
         box->transform(m);
@@ -642,10 +606,7 @@ int lua_fw_3d_OBB_transform(lua_State* L)
 int lua_fw_3d_OBB_containPoint(lua_State* L)
 {
     OBB* box = boxAt<OBB>(L, "fw.OBB");
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.OBB:containPoint", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.OBB:containPoint", 1, kMemberEnd);
     Vec3 point;
     if (!box || !lua_istable(L, 2) || !luaval_to_vec3(L, 2, &point)) {
         return 0;
@@ -666,10 +627,7 @@ OBB* obbArgument(lua_State* L, int lo)
 int lua_fw_3d_OBB_intersects(lua_State* L)
 {
     OBB* box = boxAt<OBB>(L, "fw.OBB");
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.OBB:intersects", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.OBB:intersects", 1, kMemberEnd);
     OBB* other = obbArgument(L, 2);
     if (!box || !other) {
         return 0;
@@ -681,10 +639,7 @@ int lua_fw_3d_OBB_intersects(lua_State* L)
 int lua_fw_3d_OBB_getCorners(lua_State* L)
 {
     OBB* box = boxAt<OBB>(L, "fw.OBB");
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.OBB:getCorners", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.OBB:getCorners", 1, kMemberEnd);
     const size_t n = lua_istable(L, 2) ? lua_objlen(L, 2) : 0;
     if (n == 0) {
         return luaL_error(L, "Table's len equal 0");
@@ -733,10 +688,7 @@ int lua_fw_3d_Ray_constructor(lua_State* L)
 int lua_fw_3d_Ray_set(lua_State* L)
 {
     Ray* ray = boxAt<Ray>(L, "fw.Ray");
-    const int argc = argCount(L);
-    if (argc != 2) {
-        return wrongCount(L, "fw.Ray:set", argc, 2, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Ray:set", 2, kMemberEnd);
     Vec3 origin;
     Vec3 direction;
     if (ray && lua_istable(L, 2) && lua_istable(L, 3) && luaval_to_vec3(L, 2, &origin) &&
@@ -749,10 +701,7 @@ int lua_fw_3d_Ray_set(lua_State* L)
 int lua_fw_3d_Ray_transform(lua_State* L)
 {
     Ray* ray = boxAt<Ray>(L, "fw.Ray");
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.Ray:transform", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Ray:transform", 1, kMemberEnd);
     Mat4 m;
     if (ray && luaval_to_mat4(L, 2, &m)) {
         ray->transform(m);
@@ -763,10 +712,7 @@ int lua_fw_3d_Ray_transform(lua_State* L)
 int lua_fw_3d_Ray_intersects(lua_State* L)
 {
     Ray* ray = boxAt<Ray>(L, "fw.Ray");
-    const int argc = argCount(L);
-    if (argc != 1) {
-        return wrongCount(L, "fw.Ray:intersects", argc, 1, kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Ray:intersects", 1, kMemberEnd);
     OBB* box = obbArgument(L, 2);
     if (!ray || !box) {
         return 0;
@@ -851,11 +797,9 @@ int register_all_fw_3d_manual(lua_State* L)
 {
     auto handWritten = [](lua_State* state) {
         fw::luamanual::extendClasses(state, kThreeDRows);
-        tolua_open(state);
-        tolua_module(state, nullptr, 0);
-        tolua_beginmodule(state, nullptr);
+        fw::luabind::openModule(state, nullptr);
         registerBoundingVolumes(state);
-        tolua_endmodule(state);
+        fw::luabind::closeModule(state, nullptr);
         return 0;
     };
     return fw::luabind::registerModule(L, {register_all_fw_3d, handWritten});

@@ -66,10 +66,7 @@ int lua_fw_atloader_ATLoader_createNode(lua_State* L)
 
 int lua_fw_atloader_ATLoader_createTimeline(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "fw.ATLoader:createTimeline", argc, 1, fw::luabind::kStaticEnd);
-    }
+    fw::luabind::requireCount(L, "fw.ATLoader:createTimeline", 1, fw::luabind::kStaticEnd);
     std::string fileName;
     if (!fileNameAt(L, &fileName)) {
         return 0;

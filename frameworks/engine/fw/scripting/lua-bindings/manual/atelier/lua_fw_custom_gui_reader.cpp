@@ -44,15 +44,10 @@ int register_all_fw_custom_gui_reader(lua_State* L)
         return 0;
     }
     const int top = lua_gettop(L);
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "atl", 0);
-    tolua_beginmodule(L, "atl");
+    fw::luabind::openModule(L, "atl");
     fw::luabind::registerClass<atelier::CustomGUIReader>(L, "CustomGUIReader", kReaderType, "fw.Ref", nullptr, kMethods,
                                                          1);
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "atl");
     lua_settop(L, top);
     return 1;
 }

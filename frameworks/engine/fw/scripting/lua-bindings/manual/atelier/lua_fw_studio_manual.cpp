@@ -160,13 +160,10 @@ int lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc(lua_State* L)
 {
     auto* self =
         selfOrRaise<ArmatureAnimation>(L, kAnimationType, "lua_fw_studio_ArmatureAnimation_setMovementEventCallFunc");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L,
-                          "'setMovementEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
-                          "was expecting %d\n",
-                          argc, 1);
-    }
+    fw::luabind::requireCountText(
+        L, 1,
+        "'setMovementEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
+        "was expecting %d\n");
     int handler = 0;
     fw::Vector<LuaArmatureWrapper*> holder = wrapperFor(L, 2, &handler);
     self->setMovementEventCallFunc(
@@ -184,13 +181,10 @@ int lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc(lua_State* L)
 {
     auto* self =
         selfOrRaise<ArmatureAnimation>(L, kAnimationType, "lua_fw_studio_ArmatureAnimation_setFrameEventCallFunc");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L,
-                          "'setFrameEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
-                          "was expecting %d\n",
-                          argc, 1);
-    }
+    fw::luabind::requireCountText(
+        L, 1,
+        "'setFrameEventCallFunc' function of ArmatureAnimation has wrong number of arguments: %d, "
+        "was expecting %d\n");
     int handler = 0;
     fw::Vector<LuaArmatureWrapper*> holder = wrapperFor(L, 2, &handler);
     self->setFrameEventCallFunc([handler, holder](Bone* bone, const std::string& name, int origin, int current) {
@@ -241,12 +235,8 @@ int lua_fw_studio_ArmatureDataManager_addArmatureFileInfoAsync(lua_State* L)
 int lua_fw_studio_Bone_setIgnoreMovementBoneData(lua_State* L)
 {
     auto* self = selfOrRaise<Bone>(L, kBoneType, "lua_fw_studio_Bone_setIgnoreMovementBoneData");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(
-            L, "'setIgnoreMovementBoneData' function of Bone  has wrong number of arguments: %d, was expecting %d\n",
-            argc, 1);
-    }
+    fw::luabind::requireCountText(
+        L, 1, "'setIgnoreMovementBoneData' function of Bone  has wrong number of arguments: %d, was expecting %d\n");
     self->setIgnoreMovementBoneData(tolua_toboolean(L, 2, 0) != 0);
     return 0;
 }
@@ -254,22 +244,15 @@ int lua_fw_studio_Bone_setIgnoreMovementBoneData(lua_State* L)
 int lua_fw_studio_Bone_getIgnoreMovementBoneData(lua_State* L)
 {
     auto* self = selfOrRaise<Bone>(L, kBoneType, "lua_fw_studio_Bone_getIgnoreMovementBoneData");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luaL_error(
-            L, "'getIgnoreMovementBoneData' function of Bone  has wrong number of arguments: %d, was expecting %d\n",
-            argc, 0);
-    }
+    fw::luabind::requireCountText(
+        L, 0, "'getIgnoreMovementBoneData' function of Bone  has wrong number of arguments: %d, was expecting %d\n");
     tolua_pushboolean(L, self->isIgnoreMovementBoneData());
     return 1;
 }
 
 int lua_fw_studio_ActionTimelineCache_getInstance(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "atl.ActionTimelineCache:getInstance", argc, 0, fw::luabind::kStaticEnd);
-    }
+    fw::luabind::requireCount(L, "atl.ActionTimelineCache:getInstance", 0, fw::luabind::kStaticEnd);
     // Not reference counted: a plain user value the collector leaves alone.
     tolua_pushusertype(L, ActionTimelineCache::getInstance(), kCacheType);
     return 1;
@@ -278,13 +261,9 @@ int lua_fw_studio_ActionTimelineCache_getInstance(lua_State* L)
 int lua_fw_studio_ActionTimeline_setFrameEventCallFunc(lua_State* L)
 {
     auto* self = selfOrRaise<ActionTimeline>(L, kTimelineType, "lua_fw_studio_ActionTimeline_setFrameEventCallFunc");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(
-            L,
-            "'setFrameEventCallFunc' function of ActionTimeline has wrong number of arguments: %d, was expecting %d\n",
-            argc, 1);
-    }
+    fw::luabind::requireCountText(
+        L, 1,
+        "'setFrameEventCallFunc' function of ActionTimeline has wrong number of arguments: %d, was expecting %d\n");
     auto reference = std::make_shared<HandlerReference>(toluafix_ref_function(L, 2, 0));
     self->setFrameEventCallFunc([reference](Frame* frame) {
         LuaEngine* engine = LuaEngine::peekInstance();

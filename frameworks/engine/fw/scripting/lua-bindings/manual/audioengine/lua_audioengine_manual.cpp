@@ -139,10 +139,7 @@ private:
 
 int lua_fw_audioengine_AudioEngine_setFinishCallback(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "fwexp.AudioEngine:setFinishCallback", argc, 2, fw::luabind::kStaticEnd);
-    }
+    fw::luabind::requireCount(L, "fwexp.AudioEngine:setFinishCallback", 2, fw::luabind::kStaticEnd);
     // An id that is not a number names no sound: the function is let go at once.
     int audioID = AudioEngine::INVALID_AUDIO_ID;
     luaval_to_int32(L, 2, &audioID, "fwexp.AudioEngine:setFinishCallback");

@@ -271,11 +271,8 @@ private:
 int lua_fw_Control_registerControlEventHandler(lua_State* L)
 {
     Control* control = self<Control>(L, "fw.Control", "lua_fw_extension_Control_registerControlEventHandler").get();
-    const int argc = argumentCount(L);
-    if (argc != 2) {
-        return luaL_error(L, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
-                          "fw.Control:registerControlEventHandler", argc, 2);
-    }
+    fw::luabind::requireCountText(L, 2, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
+                                  "fw.Control:registerControlEventHandler");
     if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3)) {
         return invalidArguments(L, "lua_fw_extension_Control_registerControlEventHandler");
     }
@@ -296,11 +293,8 @@ int lua_fw_Control_registerControlEventHandler(lua_State* L)
 int lua_fw_Control_unregisterControlEventHandler(lua_State* L)
 {
     Control* control = self<Control>(L, "fw.Control", "lua_fw_extension_Control_unregisterControlEventHandler").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(L, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
-                          "fw.Control:unregisterControlEventHandler", argc, 1);
-    }
+    fw::luabind::requireCountText(L, 1, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
+                                  "fw.Control:unregisterControlEventHandler");
     if (!lua_isnumber(L, 2)) {
         return invalidArguments(L, "lua_fw_extension_Control_unregisterControlEventHandler");
     }
@@ -321,10 +315,7 @@ int lua_fw_AssetsManager_setDelegate(lua_State* L)
 {
     AssetsManager* manager =
         self<AssetsManager>(L, "fw.AssetsManager", "lua_fw_extension_AssetsManager_setDelegate").get();
-    const int argc = argumentCount(L);
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "fw.AssetsManager:setDelegate", argc, 2, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.AssetsManager:setDelegate", 2, fw::luabind::kLineEnd);
     HandlerType kind;
     if (!lua_isfunction(L, 2) ||
         !handlerKind(L, 3, static_cast<int>(HandlerType::ASSETS_PROGRESS), kAssetsKinds, &kind)) {
@@ -349,11 +340,8 @@ int lua_fw_AssetsManager_setDelegate(lua_State* L)
 int lua_fw_ScrollView_setDelegate(lua_State* L)
 {
     ScrollView* view = self<ScrollView>(L, "fw.ScrollView", "lua_fw_extension_ScrollView_setDelegate").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return luaL_error(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n",
-                          argc, 0);
-    }
+    fw::luabind::requireCountText(
+        L, 0, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n");
     auto* adapter = new LuaScrollViewDelegate();
     view->setDelegate(adapter);
     // The user object keeps the adapter; an earlier one goes with it.
@@ -365,10 +353,7 @@ int lua_fw_ScrollView_setDelegate(lua_State* L)
 int registerViewHandler(lua_State* L, Ref* view, int kinds, const char* display, const char* countText,
                         const char* binding)
 {
-    const int argc = argumentCount(L);
-    if (argc != 2) {
-        return luaL_error(L, countText, display, argc, 2);
-    }
+    fw::luabind::requireCountText(L, 2, countText, display);
     HandlerType kind;
     if (!lua_isfunction(L, 2) || !handlerKind(L, 3, static_cast<int>(HandlerType::SCROLLVIEW_SCROLL), kinds, &kind)) {
         return invalidArguments(L, binding);
@@ -380,10 +365,7 @@ int registerViewHandler(lua_State* L, Ref* view, int kinds, const char* display,
 int unregisterViewHandler(lua_State* L, Ref* view, int kinds, const char* display, const char* countText,
                           const char* binding)
 {
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(L, countText, display, argc, 1);
-    }
+    fw::luabind::requireCountText(L, 1, countText, display);
     HandlerType kind;
     if (!handlerKind(L, 2, static_cast<int>(HandlerType::SCROLLVIEW_SCROLL), kinds, &kind)) {
         return invalidArguments(L, binding);
@@ -431,42 +413,36 @@ __Dictionary* adapterDictionary(TableView* table)
     return dictionary;
 }
 
-int lua_fw_TableView_setDelegate(lua_State* L)
+// setDelegate and setDataSource: the table gets a new script adapter through
+// `install`, kept alive by the table's dictionary under `key`.
+template <class Adapter, class Role>
+int setTableAdapter(lua_State* L, void (TableView::*install)(Role*), const char* method, const char* binding,
+                    const char* key)
 {
-    TableView* table = self<TableView>(L, "fw.TableView", "lua_fw_extension_TableView_setDelegate").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return luaL_error(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n",
-                          argc, 0);
-    }
+    TableView* table = self<TableView>(L, "fw.TableView", binding).get();
+    fw::luabind::requireCountText(L, 0, "'%s' function of TableView wrong number of arguments: %d, was expecting %d\n",
+                                  method);
     __Dictionary* dictionary = adapterDictionary(table);
     if (!dictionary) {
         return 0;
     }
-    auto* adapter = new LuaTableViewDelegate();
-    table->setDelegate(adapter);
-    dictionary->setObject(adapter, kDelegateKey);
+    auto* adapter = new Adapter();
+    (table->*install)(adapter);
+    dictionary->setObject(adapter, key);
     adapter->release();
     return 0;
 }
 
+int lua_fw_TableView_setDelegate(lua_State* L)
+{
+    return setTableAdapter<LuaTableViewDelegate>(L, &TableView::setDelegate, "setDelegate",
+                                                 "lua_fw_extension_TableView_setDelegate", kDelegateKey);
+}
+
 int lua_fw_TableView_setDataSource(lua_State* L)
 {
-    TableView* table = self<TableView>(L, "fw.TableView", "lua_fw_extension_TableView_setDataSource").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return luaL_error(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n",
-                          argc, 0);
-    }
-    __Dictionary* dictionary = adapterDictionary(table);
-    if (!dictionary) {
-        return 0;
-    }
-    auto* adapter = new LuaTableViewDataSource();
-    table->setDataSource(adapter);
-    dictionary->setObject(adapter, kDataSourceKey);
-    adapter->release();
-    return 0;
+    return setTableAdapter<LuaTableViewDataSource>(L, &TableView::setDataSource, "setDataSource",
+                                                   "lua_fw_extension_TableView_setDataSource", kDataSourceKey);
 }
 
 int lua_fw_TableView_create(lua_State* L)
@@ -525,10 +501,7 @@ int lua_fw_TableView_unregisterScriptHandler(lua_State* L)
 int lua_fw_EventListenerAssetsManagerEx_create(lua_State* L)
 {
     const char* binding = "lua_fw_extension_EventListenerAssetsManagerEx_create";
-    const int argc = argumentCount(L);
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "create", argc, 2, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "create", 2, fw::luabind::kMemberEnd);
     AssetsManagerEx* manager = nullptr;
     if (lua_isnil(L, 2) || !luaval_to_object<AssetsManagerEx>(L, 2, "fw.AssetsManagerEx", &manager, binding) ||
         !manager || !lua_isfunction(L, 3)) {
@@ -615,10 +588,7 @@ int lua_fw_ParticlePool_getActiveDataList(lua_State* L)
     if (!value) {
         return luaL_error(L, "invalid 'self' in function '%s'", "lua_fw_extension_ParticlePool_getActiveDataList");
     }
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.ParticlePool:getActiveDataList", argc, 0, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.ParticlePool:getActiveDataList", 0, fw::luabind::kMemberEnd);
     const auto& active = value->system->getParticlePool().getActiveParticleList();
     lua_createtable(L, static_cast<int>(std::min<size_t>(active.size(), INT_MAX)), 0);
     int index = 1;
@@ -666,10 +636,7 @@ int lua_fw_ParticleSystem3D_getParticlePool(lua_State* L)
 {
     ParticleSystem3D* system =
         self<ParticleSystem3D>(L, "fw.ParticleSystem3D", "lua_fw_extension_ParticleSystem3D_getParticlePool").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.ParticleSystem3D:getParticlePool", argc, 0, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.ParticleSystem3D:getParticlePool", 0, fw::luabind::kMemberEnd);
     registerParticlePoolType(L);
     auto* value = static_cast<ParticlePoolValue*>(lua_newuserdata(L, sizeof(ParticlePoolValue)));
     value->system = system;

@@ -22,10 +22,7 @@ Application* applicationSelf(lua_State* L, const char* binding)
 int platformAnswer(lua_State* L, const char* display, const char* binding, bool (*accepts)(int platform))
 {
     Application* application = applicationSelf(L, binding);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, display, argc, 0, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, display, 0, luabind::kMemberEnd);
     tolua_pushboolean(L, accepts(static_cast<int>(application->getTargetPlatform())));
     return 1;
 }

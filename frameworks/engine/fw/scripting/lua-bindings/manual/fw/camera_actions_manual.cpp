@@ -22,10 +22,7 @@ int lua_fw_ActionCamera_reverse(lua_State* L)
 int lua_fw_OrbitCamera_sphericalRadius(lua_State* L)
 {
     OrbitCamera* camera = self<OrbitCamera>(L, "fw.OrbitCamera", "lua_fw_OrbitCamera_sphericalRadius").get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) {
-        return luabind::wrongCount(L, "fw.OrbitCamera:sphericalRadius", argc, 3, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.OrbitCamera:sphericalRadius", 3, luabind::kMemberEnd);
     // The arguments only seed the out-parameters; the call overwrites all three.
     float radius = static_cast<float>(tolua_tonumber(L, 2, 0));
     float zenith = static_cast<float>(tolua_tonumber(L, 3, 0));

@@ -15,20 +15,9 @@ namespace {
 int lua_fw_GLView_getAllTouches(lua_State* L)
 {
     auto view = luabind::self<GLView>(L, "fw.GLView", "lua_fw_GLView_getAllTouches");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, "fw.GLView:getAllTouches", argc, 0, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.GLView:getAllTouches", 0, luabind::kMemberEnd);
     const std::vector<Touch*> touches = view->getAllTouches();
-    lua_newtable(L);
-    int index = 1;
-    for (Touch* touch : touches) {
-        if (touch) {
-            lua_pushinteger(L, index++);
-            object_to_luaval<Touch>(L, "fw.Touch", touch);
-            lua_rawset(L, -3);
-        }
-    }
+    luabind::pushObjectList(L, "fw.Touch", touches);
     return 1;
 }
 

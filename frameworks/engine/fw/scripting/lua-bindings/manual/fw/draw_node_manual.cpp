@@ -159,10 +159,7 @@ int lua_fw_DrawNode_drawCardinalSpline(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_DrawNode_drawCardinalSpline";
     auto node = luabind::self<DrawNode>(L, "fw.DrawNode", binding);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 4) {
-        return luabind::wrongCount(L, "fw.DrawNode:drawCardinalSpline", argc, 4, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.DrawNode:drawCardinalSpline", 4, luabind::kMemberEnd);
     PointArray* list = pointListAt(L, binding);
     double tension = 0;
     unsigned int segments = 0;
@@ -178,10 +175,7 @@ int lua_fw_DrawNode_drawCatmullRom(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_DrawNode_drawCatmullRom";
     auto node = luabind::self<DrawNode>(L, "fw.DrawNode", binding);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) {
-        return luabind::wrongCount(L, "fw.DrawNode:drawCatmullRom", argc, 3, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.DrawNode:drawCatmullRom", 3, luabind::kMemberEnd);
     PointArray* list = pointListAt(L, binding);
     unsigned int segments = 0;
     Color4F color;

@@ -303,10 +303,7 @@ int pushListener(lua_State* L, T* listener)
 template <class T>
 int create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, Kind<T>::createDisplay, argc, 0, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, Kind<T>::createDisplay, 0, luabind::kLineEnd);
     return pushListener<T>(L, T::create());
 }
 
@@ -314,10 +311,7 @@ template <class T>
 int registerScriptHandler(lua_State* L)
 {
     T* listener = self<T>(L, Kind<T>::luaType, Kind<T>::registerBinding).get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luabind::wrongCount(L, Kind<T>::registerDisplay, argc, 2, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, Kind<T>::registerDisplay, 2, luabind::kLineEnd);
     HandlerType type{};
     // A type the class has no callback for is ignored, before a reference is
     // taken that nothing would hold.
@@ -340,10 +334,7 @@ template <class T>
 int clone(lua_State* L)
 {
     T* source = self<T>(L, Kind<T>::luaType, Kind<T>::cloneBinding).get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, Kind<T>::cloneDisplay, argc, 0, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, Kind<T>::cloneDisplay, 0, luabind::kLineEnd);
     T* copy = T::create();
     if (!copy) {
         return 0;
@@ -413,10 +404,7 @@ int lua_fw_EventListenerMouse_clone(lua_State* L)
 
 int lua_fw_EventListenerCustom_create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luabind::wrongCount(L, "fw.EventListenerCustom:create", argc, 2, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.EventListenerCustom:create", 2, luabind::kLineEnd);
     // Strings and numbers give their text; anything else the empty name.
     std::string name;
     if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) {
@@ -438,10 +426,7 @@ int lua_fw_EventListenerCustom_create(lua_State* L)
 
 int lua_fw_EventListenerAcceleration_create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.EventListenerAcceleration:create", argc, 1, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.EventListenerAcceleration:create", 1, luabind::kLineEnd);
     LuaEventListenerAcceleration* listener = LuaEventListenerAcceleration::create();
     if (!listener) {
         lua_pushnil(L);

@@ -89,10 +89,7 @@ bool nameAt(lua_State* L, std::string* name, const char* binding)
 
 int lua_fw_GLProgram_create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luaL_error(L, "%s wrong number of arguments: %d, was expecting %d\n", "fw.GLProgram:create", argc, 2);
-    }
+    fw::luabind::requireCountText(L, 2, "%s wrong number of arguments: %d, was expecting %d\n", "fw.GLProgram:create");
     GLProgram* program = nullptr;
     bool converted = false;
     {
@@ -119,10 +116,7 @@ int lua_fw_GLProgram_create(lua_State* L)
 int lua_fw_GLProgram_getProgram(lua_State* L)
 {
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getProgram");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, "fw.GLProgram:getProgram", argc, 0, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.GLProgram:getProgram", 0, luabind::kLineEnd);
     tolua_pushnumber(L, static_cast<lua_Number>(program->getProgram()));
     return 1;
 }
@@ -162,10 +156,7 @@ int lua_fw_GLProgram_setUniformLocationF32(lua_State* L)
 int lua_fw_GLProgram_getUniform(lua_State* L)
 {
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getUniform");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.GLProgram:getUniform:getUniform", argc, 1, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.GLProgram:getUniform:getUniform", 1, luabind::kMemberEnd);
     std::string name;
     if (!nameAt(L, &name, "lua_fw_GLProgram_getUniform")) {
         return 0;
@@ -181,10 +172,7 @@ int lua_fw_GLProgram_getUniform(lua_State* L)
 int lua_fw_GLProgram_getVertexAttrib(lua_State* L)
 {
     auto program = luabind::self<GLProgram>(L, "fw.GLProgram", "lua_fw_GLProgram_getVertexAttrib");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.GLProgram:getVertexAttrib", argc, 1, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.GLProgram:getVertexAttrib", 1, luabind::kMemberEnd);
     std::string name;
     if (!nameAt(L, &name, "lua_fw_GLProgram_getVertexAttrib")) {
         return 0;

@@ -23,10 +23,7 @@ int lua_fw_GLProgramState_setVertexAttribPointer(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_GLProgramState_setVertexAttribPointer";
     auto state = luabind::self<GLProgramState>(L, "fw.GLProgramState", binding);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 6) {
-        return luabind::wrongCount(L, "fw.GLProgramState:setVertexAttribPointer", argc, 6, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.GLProgramState:setVertexAttribPointer", 6, luabind::kMemberEnd);
     {
         std::string name;
         int size = 0;

@@ -38,10 +38,7 @@ template <class T>
 int reverseAs(lua_State* L, const char* luaType, const char* binding, const char* display)
 {
     T* action = luabind::self<T>(L, luaType, binding).get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, display, argc, 0, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, display, 0, luabind::kMemberEnd);
     object_to_luaval<ActionInterval>(L, luaType, action->reverse());
     return 1;
 }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "math/MatrixStackCompat.h"
 #include "scripting/lua-bindings/auto/lua_fw_deprecated_labels_auto.hpp"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
 #include "scripting/lua-bindings/manual/fw/lua_fw_checked_call.hpp"
 
@@ -43,34 +45,40 @@ float componentAt(lua_State* L, int lo)
     return static_cast<float>(lua_tonumber(L, lo));
 }
 
+// The value made from the numbers after the class table, in order.
+template <class Value, size_t... I>
+Value componentsAt(lua_State* L, std::index_sequence<I...>)
+{
+    return Value(componentAt(L, static_cast<int>(I) + 2)...);
+}
+
+// A constructor of one of these classes: the value from its N components
+// when they were all given, else the type's zero value, pushed as a table.
+template <class Value, size_t N, void (*push)(lua_State*, const Value&)>
+int newValue(lua_State* L, const char* type)
+{
+    static_assert(N == 2 || N == 4, "the classes have two or four components");
+    Value value;
+    if (valueArguments(L, type, N == 2 ? "nn" : "nnnn")) {
+        value = componentsAt<Value>(L, std::make_index_sequence<N>());
+    }
+    push(L, value);
+    return 1;
+}
+
 int newPoint(lua_State* L)
 {
-    fw::Vec2 point;
-    if (valueArguments(L, "FWPoint", "nn")) {
-        point.set(componentAt(L, 2), componentAt(L, 3));
-    }
-    vec2_to_luaval(L, point);
-    return 1;
+    return newValue<fw::Vec2, 2, vec2_to_luaval>(L, "FWPoint");
 }
 
 int newRect(lua_State* L)
 {
-    fw::Rect rect;
-    if (valueArguments(L, "FWRect", "nnnn")) {
-        rect.setRect(componentAt(L, 2), componentAt(L, 3), componentAt(L, 4), componentAt(L, 5));
-    }
-    rect_to_luaval(L, rect);
-    return 1;
+    return newValue<fw::Rect, 4, rect_to_luaval>(L, "FWRect");
 }
 
 int newSize(lua_State* L)
 {
-    fw::Size size;
-    if (valueArguments(L, "FWSize", "nn")) {
-        size.setSize(componentAt(L, 2), componentAt(L, 3));
-    }
-    size_to_luaval(L, size);
-    return 1;
+    return newValue<fw::Size, 2, size_to_luaval>(L, "FWSize");
 }
 
 void registerValueClass(lua_State* L, const char* name, lua_CFunction make)
@@ -226,12 +234,10 @@ int cast(lua_State* L)
 // functions.
 int register_deprecated_classes(lua_State* L)
 {
-    tolua_open(L);
+    fw::luabind::openModule(L, nullptr);
     for (const char* type : {"FWPoint", "FWRect", "FWSize", "FWArray", "FWString"}) {
         tolua_usertype(L, type);
     }
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
     registerValueClass(L, "FWPoint", newPoint);
     registerValueClass(L, "FWRect", newRect);
     registerValueClass(L, "FWSize", newSize);
@@ -248,7 +254,7 @@ int register_deprecated_classes(lua_State* L)
     tolua_function(L, "kmGLTranslatef", glTranslatef);
     tolua_function(L, "kmGLPopMatrix", glPopMatrix);
     tolua_function(L, "kmGLLoadMatrix", glLoadMatrix);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, nullptr);
     return 0;
 }
 

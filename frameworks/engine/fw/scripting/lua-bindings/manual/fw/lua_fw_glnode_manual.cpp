@@ -8,6 +8,7 @@
 #include "base/fwCreate.h"
 #include "renderer/GLProgram.h"
 #include "scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/LuaRegistrations.h"
 #include "scripting/lua-bindings/manual/LuaScriptHandlerMgr.h"
 #include "scripting/lua-bindings/manual/fw/GLNode.h"
@@ -92,13 +93,8 @@ int unregisterScriptDrawHandler(lua_State* L)
 // node: object lists leave out objects of classes the maps do not know.
 int register_gl_bindings(lua_State* L)
 {
-    tolua_open(L);
+    fw::luabind::openModule(L, "fw");
     tolua_usertype(L, kLuaType);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-
-    tolua_module(L, "fw", 0);
-    tolua_beginmodule(L, "fw");
     tolua_cclass(L, "GLNode", kLuaType, "fw.Node", nullptr);
     g_luaType[typeid(GLNode).name()] = kLuaType;
     g_typeCast["GLNode"] = kLuaType;
@@ -116,8 +112,7 @@ int register_gl_bindings(lua_State* L)
     tolua_beginmodule(L, "gl");
     fw::luagl::registerFunctions(L);
     tolua_endmodule(L);
-
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "fw");
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "scripting/lua-bindings/auto/fw/textureatlas/lua_fw_textureatlas_auto.hpp"
 #include "scripting/lua-bindings/auto/lua_fw_render_states_auto.hpp"
+#include "scripting/lua-bindings/manual/LuaBindingKit.h"
 #include "scripting/lua-bindings/manual/fw/events_manual.hpp"
 #include "scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -129,14 +130,10 @@ namespace {
 // fw so that their getters push it as what it is.
 void registerRenderStateParts(lua_State* L)
 {
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "fw", 0);
-    tolua_beginmodule(L, "fw");
+    fw::luabind::openModule(L, "fw");
     lua_register_fw_StateBlock(L);
     lua_register_fw_VertexAttribBinding(L);
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "fw");
 }
 
 } // namespace

@@ -101,6 +101,15 @@ void extendClasses(lua_State* L, const ClassRow (&rows)[N])
     extendClasses(L, rows, static_cast<int>(N));
 }
 
+// A registration step that stores the rows, for registerModule to run after
+// a module's generated bindings.
+template <auto& rows>
+int extendWith(lua_State* L)
+{
+    extendClasses(L, rows);
+    return 0;
+}
+
 // Appends to names the method names that the rows store into luaType's class
 // table, in order: fields and the collector are not methods.
 void appendMethodNames(std::vector<std::string>* names, const char* luaType, const ClassRow* rows, int count);

@@ -22,10 +22,7 @@ int registerObjectHandler(lua_State* L, const char* luaType, const char* binding
                           ScriptHandlerMgr::HandlerType type)
 {
     Ref* object = luabind::self<T>(L, luaType, binding).get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, display, argc, 1, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, display, 1, luabind::kLineEnd);
     ScriptHandlerMgr::getInstance()->setObjectHandler(object, toluafix_ref_function(L, 2, 0), type);
     return 0;
 }
@@ -35,10 +32,7 @@ int unregisterObjectHandler(lua_State* L, const char* luaType, const char* bindi
                             ScriptHandlerMgr::HandlerType type)
 {
     Ref* object = luabind::self<T>(L, luaType, binding).get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, display, argc, 0, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, display, 0, luabind::kLineEnd);
     ScriptHandlerMgr::getInstance()->removeObjectHandler(object, type);
     return 0;
 }

@@ -51,15 +51,7 @@ int tolua_fw_utils_findChildren(lua_State* L)
         return luabind::invalidArguments(L, "tolua_fw_utils_findChildren");
     }
     const Vector<Node*> found = utils::findChildren(*node, name);
-    lua_newtable(L);
-    int index = 1;
-    for (Node* child : found) {
-        if (child) {
-            lua_pushinteger(L, index++);
-            object_to_luaval<Node>(L, "fw.Node", child);
-            lua_rawset(L, -3);
-        }
-    }
+    luabind::pushObjectList(L, "fw.Node", found);
     return 1;
 }
 
@@ -266,18 +258,13 @@ int register_utils_bindings(lua_State* L)
         return 0;
     }
     using namespace fw::luamanual;
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "fw", 0);
-    tolua_beginmodule(L, "fw");
+    fw::luabind::openModule(L, "fw");
     tolua_module(L, "utils", 0);
     tolua_beginmodule(L, "utils");
     tolua_function(L, "captureScreen", tolua_fw_utils_captureScreen);
     tolua_function(L, "findChildren", tolua_fw_utils_findChildren);
     tolua_endmodule(L);
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "fw");
     return 0;
 }
 

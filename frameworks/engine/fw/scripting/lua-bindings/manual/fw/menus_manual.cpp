@@ -86,10 +86,7 @@ int lua_fw_MenuItemImage_create(lua_State* L)
 
 int lua_fw_MenuItemLabel_create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.MenuItemLabel:create", argc, 1, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.MenuItemLabel:create", 1, luabind::kLineEnd);
     if (!takesAs<Node>(L, 2)) {
         return luabind::invalidArguments(L, "lua_fw_MenuItemLabel_create");
     }
@@ -98,10 +95,7 @@ int lua_fw_MenuItemLabel_create(lua_State* L)
 
 int lua_fw_MenuItemFont_create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.MenuItemFont:create", argc, 1, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.MenuItemFont:create", 1, luabind::kLineEnd);
     return pushResult(L, "fw.MenuItemFont", MenuItemFont::create(textAt(L, 2)));
 }
 

@@ -49,10 +49,7 @@ int lua_fw_Node_unregisterScriptHandler(lua_State* L)
 int lua_fw_Node_scheduleUpdateWithPriorityLua(lua_State* L)
 {
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_scheduleUpdateWithPriorityLua");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "fw.Node:scheduleUpdateWithPriorityLua", argc, 2, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Node:scheduleUpdateWithPriorityLua", 2, fw::luabind::kLineEnd);
     const int handler = toluafix_ref_function(L, 2, 0);
     int priority = 0;
     if (!luaval_to_int32(L, 3, &priority, "lua_fw_Node_scheduleUpdateWithPriorityLua")) {
@@ -69,10 +66,7 @@ int lua_fw_Node_scheduleUpdateWithPriorityLua(lua_State* L)
 int lua_fw_Node_unscheduleUpdate(lua_State* L)
 {
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_unscheduleUpdate");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.Node:unscheduleUpdate", argc, 0, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Node:unscheduleUpdate", 0, fw::luabind::kLineEnd);
     node->unscheduleUpdate();
     return 0;
 }
@@ -94,54 +88,44 @@ int lua_fw_Node_getPosition(lua_State* L)
     return 2;
 }
 
-int lua_fw_Node_setContentSize(lua_State* L)
+// setContentSize and setAnchorPoint: the value from two numbers, or from one
+// argument that `read` converts; a failed conversion ends the call quietly.
+template <class Value>
+int setFromTwoNumbers(lua_State* L, const char* binding, const char* display, void (Node::*set)(const Value&),
+                      bool (*read)(lua_State*, int, Value*, const char*))
 {
-    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_setContentSize");
+    auto node = self<Node>(L, "fw.Node", binding);
     const int argc = lua_gettop(L) - 1;
     if (argc == 2) {
-        double width = 0;
-        double height = 0;
-        if (!luaval_to_number(L, 2, &width, "lua_fw_Node_setContentSize") ||
-            !luaval_to_number(L, 3, &height, "lua_fw_Node_setContentSize")) {
+        double first = 0;
+        double second = 0;
+        if (!luaval_to_number(L, 2, &first, binding) || !luaval_to_number(L, 3, &second, binding)) {
             return 0;
         }
-        node->setContentSize(fw::Size(static_cast<float>(width), static_cast<float>(height)));
+        (node.get()->*set)(Value(static_cast<float>(first), static_cast<float>(second)));
         return returnSelf(L);
     }
     if (argc == 1) {
-        fw::Size size;
-        if (!luaval_to_size(L, 2, &size, "lua_fw_Node_setContentSize")) {
+        Value value;
+        if (!read(L, 2, &value, binding)) {
             return 0;
         }
-        node->setContentSize(size);
+        (node.get()->*set)(value);
         return returnSelf(L);
     }
-    return fw::luabind::wrongCount(L, "fw.Node:setContentSize", argc, 1, fw::luabind::kMemberEnd);
+    return fw::luabind::wrongCount(L, display, argc, 1, fw::luabind::kMemberEnd);
+}
+
+int lua_fw_Node_setContentSize(lua_State* L)
+{
+    return setFromTwoNumbers<fw::Size>(L, "lua_fw_Node_setContentSize", "fw.Node:setContentSize", &Node::setContentSize,
+                                       luaval_to_size);
 }
 
 int lua_fw_Node_setAnchorPoint(lua_State* L)
 {
-    auto node = self<Node>(L, "fw.Node", "lua_fw_Node_setAnchorPoint");
-    const int argc = lua_gettop(L) - 1;
-    if (argc == 2) {
-        double x = 0;
-        double y = 0;
-        if (!luaval_to_number(L, 2, &x, "lua_fw_Node_setAnchorPoint") ||
-            !luaval_to_number(L, 3, &y, "lua_fw_Node_setAnchorPoint")) {
-            return 0;
-        }
-        node->setAnchorPoint(fw::Vec2(static_cast<float>(x), static_cast<float>(y)));
-        return returnSelf(L);
-    }
-    if (argc == 1) {
-        fw::Vec2 point;
-        if (!luaval_to_vec2(L, 2, &point, "lua_fw_Node_setAnchorPoint")) {
-            return 0;
-        }
-        node->setAnchorPoint(point);
-        return returnSelf(L);
-    }
-    return fw::luabind::wrongCount(L, "fw.Node:setAnchorPoint", argc, 1, fw::luabind::kMemberEnd);
+    return setFromTwoNumbers<fw::Vec2>(L, "lua_fw_Node_setAnchorPoint", "fw.Node:setAnchorPoint", &Node::setAnchorPoint,
+                                       luaval_to_vec2);
 }
 
 // Calls the handler with the node; true (or a non-zero number) ends the walk.
@@ -173,10 +157,7 @@ bool callMatchHandler(lua_State* L, int handler, Node* node)
 int lua_fw_Node_enumerateChildren(lua_State* L)
 {
     auto node = self<Node>(L, "fw.Node", "lua_fw_Node_enumerateChildren");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "enumerateChildren", argc, 2, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "enumerateChildren", 2, fw::luabind::kMemberEnd);
     // Strings and numbers give their text; anything else the empty pattern.
     std::string name;
     if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) {

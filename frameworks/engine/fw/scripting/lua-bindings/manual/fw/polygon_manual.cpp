@@ -26,12 +26,13 @@ int lua_fw_AutoPolygon_generatePolygon(lua_State* L)
         return luabind::wrongCount(L, "fw.AutoPolygon:generatePolygon", argc, 1, luabind::kStaticEnd);
     }
     PolygonInfo* info = nullptr;
+    bool ok = false;
     {
         std::string file;
         Rect rect = Rect::ZERO;
         double epsilon = 2.0;
         double threshold = 0.05;
-        bool ok = luaval_to_std_string(L, 2, &file, binding);
+        ok = luaval_to_std_string(L, 2, &file, binding);
         if (argc >= 2) {
             ok &= luaval_to_rect(L, 3, &rect, binding);
         }
@@ -44,19 +45,14 @@ int lua_fw_AutoPolygon_generatePolygon(lua_State* L)
         if (ok) {
             info = new (std::nothrow) PolygonInfo(
                 AutoPolygon::generatePolygon(file, rect, static_cast<float>(epsilon), static_cast<float>(threshold)));
-            if (!info) {
-                lua_pushnil(L);
-                return 1;
-            }
         }
     }
-    if (!info) {
+    if (!ok) {
         return luabind::invalidArguments(L, binding);
     }
-    // The record is the script's: collecting its user data deletes it.
-    tolua_pushusertype(L, info, "fw.PolygonInfo");
-    tolua_register_gc(L, lua_gettop(L));
-    return 1;
+    // The record is the script's: collecting its user data deletes it. No
+    // memory for it gives nil.
+    return luabind::pushNew(L, info, "fw.PolygonInfo");
 }
 
 // Setters are called with the object and the value; a value that does not

@@ -18,30 +18,22 @@ namespace {
 int lua_fw_Properties_createNonRefCounted(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_Properties_createNonRefCounted";
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.Properties:createNonRefCounted", argc, 1, luabind::kStaticEnd);
-    }
+    luabind::requireCount(L, "fw.Properties:createNonRefCounted", 1, luabind::kStaticEnd);
     Properties* tree = nullptr;
+    bool ok = false;
     {
         std::string url;
-        if (!luaval_to_std_string(L, 2, &url, binding)) {
-            tree = nullptr;
-        } else {
+        ok = luaval_to_std_string(L, 2, &url, binding);
+        if (ok) {
             tree = Properties::createNonRefCounted(url);
-            if (!tree) {
-                lua_pushnil(L);
-                return 1;
-            }
         }
     }
-    if (!tree) {
+    if (!ok) {
         return luabind::invalidArguments(L, binding);
     }
-    // The tree is the script's: collecting its user data deletes it.
-    tolua_pushusertype(L, tree, "fw.Properties");
-    tolua_register_gc(L, lua_gettop(L));
-    return 1;
+    // The tree is the script's: collecting its user data deletes it. A file
+    // that gives no tree gives nil.
+    return luabind::pushNew(L, tree, "fw.Properties");
 }
 
 int lua_fw_Properties_collector(lua_State* L)

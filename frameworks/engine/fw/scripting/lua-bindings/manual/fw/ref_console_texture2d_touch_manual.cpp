@@ -30,11 +30,8 @@ namespace {
 int lua_fw_Texture2D_setTexParameters(lua_State* L)
 {
     auto texture = luabind::self<Texture2D>(L, "fw.Texture2D", "lua_fw_Texture2D_setTexParameters");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 4) {
-        return luaL_error(
-            L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n", argc, 4);
-    }
+    fw::luabind::requireCountText(
+        L, 4, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n");
     GLuint values[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         unsigned int value = 0;
@@ -50,10 +47,7 @@ int lua_fw_Texture2D_setTexParameters(lua_State* L)
 int lua_fw_Console_wait(lua_State* L)
 {
     luabind::self<Console>(L, "fw.Console", "lua_fw_Console_wait");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.Console:wait", argc, 1, luabind::kNoEnd);
-    }
+    luabind::requireCount(L, "fw.Console:wait", 1, luabind::kNoEnd);
     int seconds = 0;
     if (!luaval_to_int32(L, 2, &seconds, "lua_fw_Console_wait")) {
         return 0;
@@ -67,10 +61,7 @@ int lua_fw_Console_wait(lua_State* L)
 int lua_fw_Console_send(lua_State* L)
 {
     luabind::self<Console>(L, "fw.Console", "lua_fw_Console_send");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luabind::wrongCount(L, "fw.Console:send", argc, 2, luabind::kNoEnd);
-    }
+    luabind::requireCount(L, "fw.Console:send", 2, luabind::kNoEnd);
     int fd = 0;
     std::string text;
     if (!luaval_to_int32(L, 2, &fd, "lua_fw_Console_send") ||
@@ -87,10 +78,7 @@ int lua_fw_Console_send(lua_State* L)
 int lua_fw_Console_addCommand(lua_State* L)
 {
     auto console = luabind::self<Console>(L, "fw.Console", "lua_fw_Console_addCommand");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luabind::wrongCount(L, "fw.Console:addCommand", argc, 2, luabind::kNoEnd);
-    }
+    luabind::requireCount(L, "fw.Console:addCommand", 2, luabind::kNoEnd);
     ValueMap description;
     if (luaval_to_fwvaluemap(L, 2, &description, "lua_fw_Console_addCommand")) {
         auto text = [&description](const char* key) {

@@ -16,10 +16,7 @@ using fw::luabind::self;
 int lua_fw_Scene_setPhysics3DDebugCamera(lua_State* L)
 {
     auto scene = self<Scene>(L, "fw.Scene", "lua_fw_Scene_setPhysics3DDebugCamera");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "fw.Scene:setPhysics3DDebugCamera", argc, 1, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.Scene:setPhysics3DDebugCamera", 1, fw::luabind::kMemberEnd);
     fw::Camera* camera = nullptr;
     if (!luaval_to_object<fw::Camera>(L, 2, "fw.Camera", &camera, "lua_fw_Scene_setPhysics3DDebugCamera")) {
         return fw::luabind::invalidArguments(L, "lua_fw_Scene_setPhysics3DDebugCamera");

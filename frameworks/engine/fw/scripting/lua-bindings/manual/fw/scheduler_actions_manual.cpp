@@ -26,10 +26,7 @@ bool entryIdAt(lua_State* L, int index, unsigned int* out)
 int lua_fw_Scheduler_scheduleScriptFunc(lua_State* L)
 {
     Scheduler* scheduler = self<Scheduler>(L, "fw.Scheduler", "lua_fw_Scheduler_scheduleScriptFunc").get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) {
-        return luabind::wrongCount(L, "fw.Scheduler:scheduleScriptFunc", argc, 3, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.Scheduler:scheduleScriptFunc", 3, luabind::kLineEnd);
     const float interval = static_cast<float>(tolua_tonumber(L, 3, 0));
     const bool paused = tolua_toboolean(L, 4, 0) != 0;
     const int handler = toluafix_ref_function(L, 2, 0);
@@ -40,10 +37,7 @@ int lua_fw_Scheduler_scheduleScriptFunc(lua_State* L)
 int lua_fw_Scheduler_unscheduleScriptEntry(lua_State* L)
 {
     Scheduler* scheduler = self<Scheduler>(L, "fw.Scheduler", "lua_fw_Scheduler_unscheduleScriptEntry").get();
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luabind::wrongCount(L, "fw.Scheduler:unscheduleScriptEntry", argc, 1, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.Scheduler:unscheduleScriptEntry", 1, luabind::kLineEnd);
     unsigned int entryId = 0;
     if (entryIdAt(L, 2, &entryId)) {
         scheduler->unscheduleScriptEntry(entryId);

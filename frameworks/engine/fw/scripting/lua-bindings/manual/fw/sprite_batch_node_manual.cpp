@@ -106,23 +106,12 @@ namespace {
 int lua_fw_SpriteBatchNode_getDescendants(lua_State* L)
 {
     auto batch = luabind::self<SpriteBatchNode>(L, "fw.SpriteBatchNode", "lua_fw_SpriteBatchNode_getDescendants");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, "fw.SpriteBatchNode:getDescendants", argc, 0, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "fw.SpriteBatchNode:getDescendants", 0, luabind::kMemberEnd);
     // A copy: pushing a sprite never changes the list, but the table is the
     // script's. The batch node keeps the sprites; the table takes no extra
     // reference.
     const std::vector<Sprite*> sprites = batch->getDescendants();
-    lua_newtable(L);
-    int index = 1;
-    for (Sprite* sprite : sprites) {
-        if (sprite) {
-            lua_pushinteger(L, index++);
-            object_to_luaval<Sprite>(L, "fw.Sprite", sprite);
-            lua_rawset(L, -3);
-        }
-    }
+    luabind::pushObjectList(L, "fw.Sprite", sprites);
     return 1;
 }
 

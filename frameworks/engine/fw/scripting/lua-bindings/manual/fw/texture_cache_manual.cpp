@@ -23,11 +23,9 @@ namespace {
 int lua_fw_TextureCache_addImageAsync(lua_State* L)
 {
     auto cache = luabind::self<TextureCache>(L, "fw.TextureCache", "lua_fw_TextureCache_addImageAsync");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
-                          "fw.TextureCache:addImageAsync", argc, 2);
-    }
+    fw::luabind::requireCountText(L, 2,
+                                  "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
+                                  "fw.TextureCache:addImageAsync");
     std::string path;
     if (!optionalText(L, 2, &path)) {
         return luabind::invalidArguments(L, "lua_fw_TextureCache_addImageAsync");

@@ -50,10 +50,7 @@ int lua_fw_TMXLayer_setTiles(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_TMXLayer_setTiles";
     auto layer = fw::luabind::self<TMXLayer>(L, "fw.TMXLayer", binding);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "fw.TMXLayer:setTiles", argc, 1, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.TMXLayer:setTiles", 1, fw::luabind::kMemberEnd);
     if (!lua_istable(L, 2)) {
         return fw::luabind::invalidArguments(L, binding);
     }
@@ -91,10 +88,7 @@ int lua_fw_TMXTiledMap_getPropertiesForGID(lua_State* L)
 {
     constexpr const char* binding = "lua_fw_TMXTiledMap_getPropertiesForGID";
     auto map = fw::luabind::self<TMXTiledMap>(L, "fw.TMXTiledMap", binding);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "fw.TMXTiledMap:getPropertiesForGID", argc, 1, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "fw.TMXTiledMap:getPropertiesForGID", 1, fw::luabind::kMemberEnd);
     int gid = 0;
     if (!luaval_to_int32(L, 2, &gid, binding)) {
         return 0;

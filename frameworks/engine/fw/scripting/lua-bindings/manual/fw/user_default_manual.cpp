@@ -10,10 +10,7 @@ namespace {
 
 int lua_fw_UserDefault_getInstance(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luabind::wrongCount(L, "fw.UserDefault:getInstance", argc, 0, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "fw.UserDefault:getInstance", 0, luabind::kLineEnd);
     // The singleton is never the script's: no collection.
     tolua_pushusertype(L, UserDefault::getInstance(), "fw.UserDefault");
     return 1;

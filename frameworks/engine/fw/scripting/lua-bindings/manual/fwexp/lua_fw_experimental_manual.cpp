@@ -81,10 +81,7 @@ int lua_fw_experimental_video_VideoPlayer_addEventListener(lua_State* L)
 {
     VideoPlayer* player =
         self<VideoPlayer>(L, "fwexp.VideoPlayer", "lua_fw_experimental_video_VideoPlayer_addEventListener").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "fwexp.VideoPlayer:addEventListener", argc, 1, fw::luabind::kStaticEnd);
-    }
+    fw::luabind::requireCount(L, "fwexp.VideoPlayer:addEventListener", 1, fw::luabind::kStaticEnd);
     const int handler = toluafix_ref_function(L, 2, 0);
     player->addEventListener([handler](Ref* sender, VideoPlayer::EventType event) {
         callScriptHandler(handler, [&](lua_State* state) {
@@ -120,10 +117,7 @@ template <class Callback>
 int setWebViewHandler(lua_State* L, const char* display, const char* binding, void (WebView::*set)(const Callback&))
 {
     WebView* view = self<WebView>(L, "fwexp.WebView", binding).get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, display, argc, 1, fw::luabind::kStaticEnd);
-    }
+    fw::luabind::requireCount(L, display, 1, fw::luabind::kStaticEnd);
     const int handler = toluafix_ref_function(L, 2, 0);
     ScriptHandlerMgr::getInstance()->addCustomHandler(static_cast<Ref*>(view), handler);
     (view->*set)([handler](WebView* sender, const std::string& url) {

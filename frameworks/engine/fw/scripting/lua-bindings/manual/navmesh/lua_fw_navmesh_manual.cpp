@@ -102,11 +102,7 @@ const fw::luamanual::ClassRow kNavMeshRows[] = {fw::luamanual::classRow("fw.NavM
 
 int register_all_fw_navmesh_manual(lua_State* L)
 {
-    auto handWritten = [](lua_State* state) {
-        fw::luamanual::extendClasses(state, kNavMeshRows);
-        return 0;
-    };
-    return fw::luabind::registerModule(L, {register_all_fw_navmesh, handWritten});
+    return fw::luabind::registerModule(L, {register_all_fw_navmesh, fw::luamanual::extendWith<kNavMeshRows>});
 }
 
 namespace fw::luamanual {

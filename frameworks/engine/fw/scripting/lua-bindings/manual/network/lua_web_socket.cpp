@@ -186,12 +186,8 @@ int lua_fw_WebSocket_unregisterScriptHandler(lua_State* L)
 
 int register_script_websocket_class(lua_State* L)
 {
-    tolua_open(L);
+    fw::luabind::openModule(L, "fw");
     tolua_usertype(L, kWebSocketLuaType);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "fw", 0);
-    tolua_beginmodule(L, "fw");
     tolua_cclass(L, "WebSocket", kWebSocketLuaType, "", fw::luabind::collect<LuaWebSocket>);
     tolua_beginmodule(L, "WebSocket");
     tolua_function(L, "create", lua_fw_WebSocket_create);
@@ -201,8 +197,7 @@ int register_script_websocket_class(lua_State* L)
     tolua_function(L, "close", lua_fw_WebSocket_close);
     tolua_function(L, "sendString", lua_fw_WebSocket_sendString);
     tolua_endmodule(L);
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "fw");
     return 1;
 }
 

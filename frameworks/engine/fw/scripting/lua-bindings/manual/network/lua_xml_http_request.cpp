@@ -48,6 +48,18 @@ int methodCountError(lua_State* L, const char* method, int argc, int expected)
                       argc, expected);
 }
 
+// The request a method or setter is called on, once it is given `expected`
+// arguments; any other count raises the methods' count error.
+LuaMinXmlHttpRequest* xhrCalled(lua_State* L, const char* binding, const char* method, int expected)
+{
+    LuaMinXmlHttpRequest* self = xhr(L, binding);
+    const int argc = argumentCount(L);
+    if (argc != expected) {
+        methodCountError(L, method, argc, expected);
+    }
+    return self;
+}
+
 // ---- Properties -------------------------------------------------------------
 
 int get_responseType(lua_State* L)
@@ -58,11 +70,7 @@ int get_responseType(lua_State* L)
 
 int set_responseType(lua_State* L)
 {
-    LuaMinXmlHttpRequest* self = xhr(L, "lua_set_XMLHttpRequest_responseType");
-    int argc = argumentCount(L);
-    if (argc != 1) {
-        return methodCountError(L, "setResponseType", argc, 1);
-    }
+    LuaMinXmlHttpRequest* self = xhrCalled(L, "lua_set_XMLHttpRequest_responseType", "setResponseType", 1);
     self->setResponseType(saturatingCast<uint32_t>(lua_tonumber(L, 2)));
     return 0;
 }
@@ -75,11 +83,7 @@ int get_withCredentials(lua_State* L)
 
 int set_withCredentials(lua_State* L)
 {
-    LuaMinXmlHttpRequest* self = xhr(L, "lua_set_XMLHttpRequest_withCredentials");
-    int argc = argumentCount(L);
-    if (argc != 1) {
-        return methodCountError(L, "setWithCredentials", argc, 1);
-    }
+    LuaMinXmlHttpRequest* self = xhrCalled(L, "lua_set_XMLHttpRequest_withCredentials", "setWithCredentials", 1);
     self->setWithCredentials(lua_toboolean(L, 2) != 0);
     return 0;
 }
@@ -92,11 +96,7 @@ int get_timeout(lua_State* L)
 
 int set_timeout(lua_State* L)
 {
-    LuaMinXmlHttpRequest* self = xhr(L, "lua_set_XMLHttpRequest_timeout");
-    int argc = argumentCount(L);
-    if (argc != 1) {
-        return methodCountError(L, "setTimeout", argc, 1);
-    }
+    LuaMinXmlHttpRequest* self = xhrCalled(L, "lua_set_XMLHttpRequest_timeout", "setTimeout", 1);
     self->setTimeout(saturatingCast<uint32_t>(lua_tonumber(L, 2)));
     return 0;
 }
@@ -235,22 +235,14 @@ int lua_XMLHttpRequest_abort(lua_State* L)
 
 int lua_XMLHttpRequest_setRequestHeader(lua_State* L)
 {
-    LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_setRequestHeader");
-    int argc = argumentCount(L);
-    if (argc != 2) {
-        return methodCountError(L, "setRequestHeader", argc, 2);
-    }
+    LuaMinXmlHttpRequest* self = xhrCalled(L, "lua_XMLHttpRequest_setRequestHeader", "setRequestHeader", 2);
     self->addRequestHeader(text(L, 2), text(L, 3));
     return 0;
 }
 
 int lua_XMLHttpRequest_getAllResponseHeaders(lua_State* L)
 {
-    LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_getAllResponseHeaders");
-    int argc = argumentCount(L);
-    if (argc != 0) {
-        return methodCountError(L, "getAllResponseHeaders", argc, 0);
-    }
+    LuaMinXmlHttpRequest* self = xhrCalled(L, "lua_XMLHttpRequest_getAllResponseHeaders", "getAllResponseHeaders", 0);
     std::string headers = self->getAllResponseHeaders();
     lua_pushlstring(L, headers.data(), headers.size());
     return 1;
@@ -258,11 +250,7 @@ int lua_XMLHttpRequest_getAllResponseHeaders(lua_State* L)
 
 int lua_XMLHttpRequest_getResponseHeader(lua_State* L)
 {
-    LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_getResponseHeader");
-    int argc = argumentCount(L);
-    if (argc != 1) {
-        return methodCountError(L, "getResponseHeader", argc, 1);
-    }
+    LuaMinXmlHttpRequest* self = xhrCalled(L, "lua_XMLHttpRequest_getResponseHeader", "getResponseHeader", 1);
     const std::string* value = self->getResponseHeader(text(L, 2));
     if (!value) {
         return 0;
@@ -273,11 +261,7 @@ int lua_XMLHttpRequest_getResponseHeader(lua_State* L)
 
 int lua_XMLHttpRequest_registerScriptHandler(lua_State* L)
 {
-    LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_registerScriptHandler");
-    int argc = argumentCount(L);
-    if (argc != 1) {
-        return methodCountError(L, "registerScriptHandler", argc, 1);
-    }
+    LuaMinXmlHttpRequest* self = xhrCalled(L, "lua_XMLHttpRequest_registerScriptHandler", "registerScriptHandler", 1);
     ScriptHandlerMgr::getInstance()->setObjectHandler(self, toluafix_ref_function(L, 2, 0),
                                                       ScriptHandlerMgr::HandlerType::NET_REQUEST);
     return 0;
@@ -285,11 +269,8 @@ int lua_XMLHttpRequest_registerScriptHandler(lua_State* L)
 
 int lua_XMLHttpRequest_unregisterScriptHandler(lua_State* L)
 {
-    LuaMinXmlHttpRequest* self = xhr(L, "lua_XMLHttpRequest_unregisterScriptHandler");
-    int argc = argumentCount(L);
-    if (argc != 0) {
-        return methodCountError(L, "unregisterScriptHandler", argc, 0);
-    }
+    LuaMinXmlHttpRequest* self =
+        xhrCalled(L, "lua_XMLHttpRequest_unregisterScriptHandler", "unregisterScriptHandler", 0);
     ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerMgr::HandlerType::NET_REQUEST);
     return 0;
 }
@@ -298,11 +279,7 @@ int lua_XMLHttpRequest_unregisterScriptHandler(lua_State* L)
 
 int register_script_xhr_class(lua_State* L)
 {
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "fw", 0);
-    tolua_beginmodule(L, "fw");
+    fw::luabind::openModule(L, "fw");
     fw::luabind::registerPlainClass(L, "XMLHttpRequest", kXmlHttpRequestLuaType, "fw.Ref",
                                     typeid(LuaMinXmlHttpRequest).name(), lua_XMLHttpRequest_collect,
                                     {
@@ -327,7 +304,6 @@ int register_script_xhr_class(lua_State* L)
                                         {"responseText", get_responseText, nullptr},
                                         {"response", get_response, nullptr},
                                     });
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "fw");
     return 1;
 }

@@ -87,10 +87,7 @@ bool readMaterial(lua_State* L, int argc, int index, PhysicsMaterial* out)
 int lua_fw_physics_PhysicsBody_getJoints(lua_State* L)
 {
     auto body = self<PhysicsBody>(L, "fw.PhysicsBody", "lua_fw_physics_PhysicsBody_getJoints");
-    const int argc = argCount(L);
-    if (argc != 0) {
-        return luabind::wrongCount(L, "getJoints", argc, 0, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "getJoints", 0, luabind::kMemberEnd);
     lua_newtable(L);
     int index = 1;
     for (PhysicsJoint* joint : body->getJoints()) {
@@ -346,10 +343,7 @@ LuaStack* scriptStack()
 int lua_fw_physics_PhysicsWorld_getScene(lua_State* L)
 {
     auto world = self<PhysicsWorld>(L, "fw.PhysicsWorld", "lua_fw_physics_PhysicsWorld_getScene");
-    const int argc = argCount(L);
-    if (argc != 0) {
-        return luabind::wrongCount(L, "getScene", argc, 0, luabind::kMemberEnd);
-    }
+    luabind::requireCount(L, "getScene", 0, luabind::kMemberEnd);
     object_to_luaval<Scene>(L, "fw.Scene", &world->getScene());
     return 1;
 }
@@ -512,10 +506,7 @@ int lua_fw_physics_EventListenerPhysicsContact_registerScriptHandler(lua_State* 
 {
     auto listener = self<EventListenerPhysicsContact>(
         L, "fw.EventListenerPhysicsContact", "lua_fw_physics_EventListenerPhysicsContact_registerScriptHandler");
-    const int argc = argCount(L);
-    if (argc != 2) {
-        return luabind::wrongCount(L, "'registerScriptHandler'", argc, 2, luabind::kLineEnd);
-    }
+    luabind::requireCount(L, "'registerScriptHandler'", 2, luabind::kLineEnd);
     const int number = saturatingCast<int>(tolua_tonumber(L, 3, 0));
     if (number < static_cast<int>(HandlerType::PHYSICS_CONTACT_BEGIN) ||
         number > static_cast<int>(HandlerType::PHYSICS_CONTACT_SEPARATE)) {

@@ -344,11 +344,7 @@ void Physics3DCollisionInfo_to_luaval(lua_State* L, const Physics3DCollisionInfo
 
 int register_all_fw_physics3d_manual(lua_State* L)
 {
-    auto handWritten = [](lua_State* state) {
-        fw::luamanual::extendClasses(state, kPhysics3DRows);
-        return 0;
-    };
-    return fw::luabind::registerModule(L, {register_all_fw_physics3d, handWritten});
+    return fw::luabind::registerModule(L, {register_all_fw_physics3d, fw::luamanual::extendWith<kPhysics3DRows>});
 }
 
 namespace fw::luamanual {

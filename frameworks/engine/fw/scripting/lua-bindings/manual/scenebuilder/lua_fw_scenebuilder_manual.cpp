@@ -64,20 +64,14 @@ const char* const kReaderCountText = "%s function of SBProxy  has wrong number o
 
 int lua_fw_SBProxy_create(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luaL_error(L, kProxyCountText, "fw.SBProxy:create", argc, 0);
-    }
+    fw::luabind::requireCountText(L, 0, kProxyCountText, "fw.SBProxy:create");
     pushObject(L, SBProxy::create(), "fw.SBProxy");
     return 1;
 }
 
 int lua_fw_SBProxy_createSBReader(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luaL_error(L, kReaderCountText, "fw.SBProxy:createSBReader", argc, 0);
-    }
+    fw::luabind::requireCountText(L, 0, kReaderCountText, "fw.SBProxy:createSBReader");
     // The reader depends on no proxy: argument 1 is not used.
     pushObject(L, SBProxy::createSBReader(), "fw.SBReader");
     return 1;
@@ -99,10 +93,7 @@ int lua_fw_SBProxy_readSBFromFile(lua_State* L)
 
 int lua_fw_SBProxy_getNodeTypeName(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, " fw.SBProxy:getNodeTypeName", argc, 1, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, " fw.SBProxy:getNodeTypeName", 1, fw::luabind::kLineEnd);
     SBProxy* proxy = proxyAt(L, "lua_fw_SBProxy_getNodeTypeName");
     const char* name = proxy->getNodeTypeName(objectAt<fw::Node>(L, 2, "fw.Node"));
     if (name == nullptr) {
@@ -164,11 +155,7 @@ int lua_fw_SBReader_load(lua_State* L)
 
 int lua_fw_SBAnimationManager_setCallFuncForLuaCallbackNamed(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) {
-        return fw::luabind::wrongCount(L, "fw.SBAnimationManager:setCallFuncForLuaCallbackNamed", argc, 2,
-                                       fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.SBAnimationManager:setCallFuncForLuaCallbackNamed", 2, fw::luabind::kLineEnd);
     auto* manager = objectAt<scenebuilder::SBAnimationManager>(L, 1, "fw.SBAnimationManager");
     if (manager == nullptr) {
         return luaL_error(L, "invalid 'self' in function 'lua_fw_SBAnimationManager_setCallFuncForLuaCallbackNamed'");
@@ -205,15 +192,10 @@ const fw::luamanual::ClassRow kSceneBuilderRows[] = {
 
 int lua_register_fw_SBProxy(lua_State* L)
 {
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "fw", 0);
-    tolua_beginmodule(L, "fw");
+    fw::luabind::openModule(L, "fw");
     fw::luabind::registerClass<SBProxy>(L, "SBProxy", "fw.SBProxy", "fw.Layer", nullptr, kProxyMethods,
                                         static_cast<int>(sizeof(kProxyMethods) / sizeof(kProxyMethods[0])));
-    tolua_endmodule(L);
-    tolua_endmodule(L);
+    fw::luabind::closeModule(L, "fw");
     return 1;
 }
 

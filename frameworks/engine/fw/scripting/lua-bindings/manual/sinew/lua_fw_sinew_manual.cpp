@@ -141,10 +141,7 @@ bool isLiveEntry(const SkeletonAnimation* node, const void* entry)
 
 int lua_fw_sinew_SkeletonAnimation_setAnimation(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) {
-        return fw::luabind::wrongCount(L, "setAnimation", argc, 3, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "setAnimation", 3, fw::luabind::kMemberEnd);
     SkeletonAnimation* node = nodeOrRaise(L, "lua_fw_sinew_SkeletonAnimation_setAnimation");
     int track = 0;
     std::string name;
@@ -182,10 +179,7 @@ int lua_fw_sinew_SkeletonAnimation_addAnimation(lua_State* L)
 
 int lua_fw_sinew_SkeletonAnimation_getAnimationEvents(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "getAnimationEvents", argc, 1, fw::luabind::kMemberEnd);
-    }
+    fw::luabind::requireCount(L, "getAnimationEvents", 1, fw::luabind::kMemberEnd);
     SkeletonAnimation* node = nodeOrRaise(L, "lua_fw_sinew_SkeletonAnimation_getAnimationEvents");
     if (lua_type(L, 2) != LUA_TSTRING && lua_type(L, 2) != LUA_TNUMBER) {
         return 0;

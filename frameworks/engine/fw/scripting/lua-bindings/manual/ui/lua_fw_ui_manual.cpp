@@ -54,11 +54,6 @@ void* keyOf(Ref* object)
     return object;
 }
 
-int argumentCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
-
 template <class Push>
 void callHandler(int handler, Push push)
 {
@@ -86,12 +81,8 @@ void callWidgetEventHandler(int handler, Ref* sender, const char* declared, std:
 int lua_fw_Widget_addTouchEventListener(lua_State* L)
 {
     Widget* widget = self<Widget>(L, "fwui.Widget", "lua_fw_Widget_addTouchEventListener").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(
-            L, "'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n", argc,
-            1);
-    }
+    fw::luabind::requireCountText(
+        L, 1, "'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n");
     const int handler = toluafix_ref_function(L, 2, 0);
     widget->addTouchEventListener([handler](Ref* sender, Widget::TouchEventType type) {
         callWidgetEventHandler(handler, sender, "fw.Ref", {static_cast<int>(type)});
@@ -103,12 +94,8 @@ int lua_fw_Widget_addTouchEventListener(lua_State* L)
 int lua_fw_Widget_addClickEventListener(lua_State* L)
 {
     Widget* widget = self<Widget>(L, "fwui.Widget", "lua_fw_Widget_addClickEventListener").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(
-            L, "'addClickEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n", argc,
-            1);
-    }
+    fw::luabind::requireCountText(
+        L, 1, "'addClickEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n");
     const int handler = toluafix_ref_function(L, 2, 0);
     widget->addClickEventListener([handler](Ref* sender) { callWidgetEventHandler(handler, sender, "fw.Ref", {}); });
     ScriptHandlerMgr::getInstance()->addCustomHandler(keyOf(widget), handler);
@@ -118,12 +105,8 @@ int lua_fw_Widget_addClickEventListener(lua_State* L)
 int lua_fw_CheckBox_addEventListener(lua_State* L)
 {
     CheckBox* box = self<CheckBox>(L, "fwui.CheckBox", "lua_fw_CheckBox_addEventListener").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(
-            L, "'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n", argc,
-            1);
-    }
+    fw::luabind::requireCountText(
+        L, 1, "'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n");
     const int handler = toluafix_ref_function(L, 2, 0);
     box->addEventListener([handler](Ref* sender, CheckBox::EventType type) {
         callWidgetEventHandler(handler, sender, "fw.Ref", {static_cast<int>(type)});
@@ -139,11 +122,8 @@ int addListener(lua_State* L, const char* luaType, const char* function, const c
                 Install install)
 {
     Widget* widget = self<Widget>(L, luaType, function).get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(L, "'%s' function of %s has wrong number of arguments: %d, was expecting %d\n", name,
-                          className, argc, 1);
-    }
+    fw::luabind::requireCountText(L, 1, "'%s' function of %s has wrong number of arguments: %d, was expecting %d\n",
+                                  name, className);
     const int handler = toluafix_ref_function(L, 2, 0);
     install(widget, handler);
     ScriptHandlerMgr::getInstance()->addCustomHandler(keyOf(widget), handler);
@@ -213,12 +193,8 @@ int lua_fw_LayoutParameter_setMargin(lua_State* L)
 {
     LayoutParameter* parameter =
         self<LayoutParameter>(L, "fwui.LayoutParameter", "lua_fw_LayoutParameter_setMargin").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(
-            L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc,
-            1);
-    }
+    fw::luabind::requireCountText(
+        L, 1, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n");
     Margin margin;
     luaval_to_margin(L, 2, &margin);
     parameter->setMargin(margin);
@@ -229,12 +205,8 @@ int lua_fw_LayoutParameter_getMargin(lua_State* L)
 {
     LayoutParameter* parameter =
         self<LayoutParameter>(L, "fwui.LayoutParameter", "lua_fw_LayoutParameter_getMargin").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return luaL_error(
-            L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc,
-            0);
-    }
+    fw::luabind::requireCountText(
+        L, 0, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n");
     const Margin margin = parameter->getMargin();
     margin_to_luaval(L, margin);
     return 1;
@@ -275,10 +247,7 @@ void cloneFocusHandler(EventListenerFocus* source, EventListenerFocus* copy)
 
 int tolua_fw_EventListenerFocus_create(lua_State* L)
 {
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:create", argc, 0, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.EventListenerFocus:create", 0, fw::luabind::kLineEnd);
     EventListenerFocus* listener = EventListenerFocus::create();
     if (!listener) {
         return 0;
@@ -291,11 +260,7 @@ int tolua_fw_EventListenerFocus_registerScriptHandler(lua_State* L)
 {
     EventListenerFocus* listener =
         self<EventListenerFocus>(L, "fw.EventListenerFocus", "tolua_fw_EventListenerFocus_registerScriptHandler").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:registerScriptHandler", argc, 1,
-                                       fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.EventListenerFocus:registerScriptHandler", 1, fw::luabind::kLineEnd);
     const int handler = toluafix_ref_function(L, 2, 0);
     ScriptHandlerMgr::getInstance()->addObjectHandler(keyOf(listener), handler, HandlerType::FOCUS);
     installFocusCallback(listener, handler);
@@ -306,10 +271,7 @@ int tolua_fw_EventListenerFocus_clone(lua_State* L)
 {
     EventListenerFocus* source =
         self<EventListenerFocus>(L, "fw.EventListenerFocus", "tolua_fw_EventListenerFocus_clone").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return fw::luabind::wrongCount(L, "fw.EventListenerFocus:clone", argc, 0, fw::luabind::kLineEnd);
-    }
+    fw::luabind::requireCount(L, "fw.EventListenerFocus:clone", 0, fw::luabind::kLineEnd);
     EventListenerFocus* copy = EventListenerFocus::create();
     if (!copy) {
         return 0;
@@ -466,10 +428,7 @@ constexpr const char* kEditBoxCountText =
 int lua_fw_EditBox_registerScriptEditBoxHandler(lua_State* L)
 {
     EditBox* box = self<EditBox>(L, "fwui.EditBox", "lua_fw_EditBox_registerScriptEditBoxHandler").get();
-    const int argc = argumentCount(L);
-    if (argc != 1) {
-        return luaL_error(L, kEditBoxCountText, "fwui.EditBox:registerScriptEditBoxHandler", argc, 1);
-    }
+    fw::luabind::requireCountText(L, 1, kEditBoxCountText, "fwui.EditBox:registerScriptEditBoxHandler");
     box->registerScriptEditBoxHandler(toluafix_ref_function(L, 2, 0));
     return 0;
 }
@@ -477,10 +436,7 @@ int lua_fw_EditBox_registerScriptEditBoxHandler(lua_State* L)
 int lua_fw_EditBox_unregisterScriptEditBoxHandler(lua_State* L)
 {
     EditBox* box = self<EditBox>(L, "fwui.EditBox", "lua_fw_EditBox_unregisterScriptEditBoxHandler").get();
-    const int argc = argumentCount(L);
-    if (argc != 0) {
-        return luaL_error(L, kEditBoxCountText, "fwui.EditBox:unregisterScriptEditBoxHandler", argc, 0);
-    }
+    fw::luabind::requireCountText(L, 0, kEditBoxCountText, "fwui.EditBox:unregisterScriptEditBoxHandler");
     box->unregisterScriptEditBoxHandler();
     return 0;
 }

@@ -53,18 +53,9 @@ Size PictureTextWidget::getVirtualRendererSize() const
     return _labelRenderer->getContentSize();
 }
 
-void PictureTextWidget::onContentSizeChanged()
+void PictureTextWidget::fitRenderers()
 {
-    Widget::onContentSizeChanged();
-    _labelAdaptDirty = true;
-}
-
-void PictureTextWidget::adaptRenderers()
-{
-    if (_labelAdaptDirty) {
-        fitLabel(_labelRenderer, _ignoreSize, _contentSize);
-        _labelAdaptDirty = false;
-    }
+    fitLabel(_labelRenderer, _ignoreSize, _contentSize);
 }
 
 void PictureTextWidget::setString(const std::string& value)
@@ -80,7 +71,7 @@ void PictureTextWidget::setString(const std::string& value)
 void PictureTextWidget::labelChanged()
 {
     fitContentSize(_labelRenderer->getContentSize());
-    _labelAdaptDirty = true;
+    markRefit();
 }
 
 // ---------------------------------------------------------------- TextBMFont

@@ -195,7 +195,7 @@ void TextField::onEnter()
 
 void TextField::rendererChanged()
 {
-    _textFieldRendererAdaptDirty = true;
+    markRefit();
     fitContentSize(_textFieldRenderer->getContentSize());
 }
 
@@ -510,21 +510,12 @@ Size TextField::getAutoRenderSize()
     return naturalLabelSize(_textFieldRenderer, _ignoreSize, _contentSize);
 }
 
-void TextField::onContentSizeChanged()
+void TextField::fitRenderers()
 {
-    Widget::onContentSizeChanged();
-    _textFieldRendererAdaptDirty = true;
-}
-
-void TextField::adaptRenderers()
-{
-    if (_textFieldRendererAdaptDirty) {
-        if (!_ignoreSize) {
-            _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
-        }
-        _textFieldRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
-        _textFieldRendererAdaptDirty = false;
+    if (!_ignoreSize) {
+        _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
     }
+    _textFieldRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
 }
 
 // ---------------------------------------------------------------- cloning

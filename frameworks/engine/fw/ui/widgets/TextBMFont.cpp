@@ -58,6 +58,12 @@ void PictureTextWidget::fitRenderers()
     fitLabel(_labelRenderer, _ignoreSize, _contentSize);
 }
 
+void PictureTextWidget::initRenderer()
+{
+    _labelRenderer = Label::create();
+    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
+}
+
 void PictureTextWidget::setString(const std::string& value)
 {
     if (value == _labelRenderer->getString()) {
@@ -101,12 +107,6 @@ Ref* TextBMFont::createInstance()
 std::string TextBMFont::getDescription() const
 {
     return "TextBMFont";
-}
-
-void TextBMFont::initRenderer()
-{
-    _labelRenderer = Label::create();
-    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
 }
 
 void TextBMFont::setFntFile(const std::string& fileName)
@@ -172,9 +172,8 @@ std::string TextAtlas::getDescription() const
 
 void TextAtlas::initRenderer()
 {
-    _labelRenderer = Label::create();
+    PictureTextWidget::initRenderer();
     _labelRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
 }
 
 void TextAtlas::setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth,

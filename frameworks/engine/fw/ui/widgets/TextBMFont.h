@@ -30,6 +30,8 @@ public:
 protected:
     ~PictureTextWidget() override = default;
 
+    // A new label, with no font yet.
+    void initRenderer() override;
     // Scales the label to fill a custom size and centres it there.
     void fitRenderers() override;
     // Takes the label's size after a font or a character map changed.
@@ -62,7 +64,6 @@ public:
 protected:
     ~TextBMFont() override = default;
 
-    void initRenderer() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
 

@@ -393,24 +393,30 @@ bool TextField::getDeleteBackward() const
 
 void TextField::update(float)
 {
+    // One pending keyboard action: its flag, the event that reports it, and
+    // whether it changed the text, so that the field is refitted before the
+    // listener hears of it.
+    struct PendingAction {
+        bool (TextField::*isPending)() const;
+        void (TextField::*setPending)(bool);
+        EventType event;
+        bool changesText;
+    };
     // Always in this order, whatever order the keyboard acted in.
-    if (getDetachWithIME()) {
-        dispatchEvent(EventType::DETACH_WITH_IME);
-        setDetachWithIME(false);
-    }
-    if (getAttachWithIME()) {
-        dispatchEvent(EventType::ATTACH_WITH_IME);
-        setAttachWithIME(false);
-    }
-    if (getDeleteBackward()) {
-        rendererChanged();
-        dispatchEvent(EventType::DELETE_BACKWARD);
-        setDeleteBackward(false);
-    }
-    if (getInsertText()) {
-        rendererChanged();
-        dispatchEvent(EventType::INSERT_TEXT);
-        setInsertText(false);
+    static constexpr PendingAction kPendingActions[] = {
+        {&TextField::getDetachWithIME, &TextField::setDetachWithIME, EventType::DETACH_WITH_IME, false},
+        {&TextField::getAttachWithIME, &TextField::setAttachWithIME, EventType::ATTACH_WITH_IME, false},
+        {&TextField::getDeleteBackward, &TextField::setDeleteBackward, EventType::DELETE_BACKWARD, true},
+        {&TextField::getInsertText, &TextField::setInsertText, EventType::INSERT_TEXT, true},
+    };
+    for (const PendingAction& action : kPendingActions) {
+        if ((this->*action.isPending)()) {
+            if (action.changesText) {
+                rendererChanged();
+            }
+            dispatchEvent(action.event);
+            (this->*action.setPending)(false);
+        }
     }
 }
 

@@ -47,13 +47,22 @@ const std::unordered_map<std::string, TagEntry>& tagRegistry()
         auto registerTag = [&](const std::string& name, bool fontStyle, TagHandler handler) {
             tags[name] = TagEntry{fontStyle, std::move(handler)};
         };
-        registerTag("font", true, [](const ValueMap& attributes) {
-            ValueMap keys;
-            copyAttribute(attributes, "size", RichText::KEY_FONT_SIZE, keys);
-            copyAttribute(attributes, "color", RichText::KEY_FONT_COLOR_STRING, keys);
-            copyAttribute(attributes, "face", RichText::KEY_FONT_FACE, keys);
-            return styleOnly(std::move(keys));
-        });
+        // A style tag whose keys are the fixed ones plus the attributes it
+        // names (attribute, key), where present.
+        using AttributeKeys = std::vector<std::pair<const char*, std::string>>;
+        auto attributeTag = [&](const std::string& name, const ValueMap& fixed, const AttributeKeys& copied) {
+            registerTag(name, true, [fixed, copied](const ValueMap& attributes) {
+                ValueMap keys = fixed;
+                for (const auto& [attribute, key] : copied) {
+                    copyAttribute(attributes, attribute, key, keys);
+                }
+                return styleOnly(std::move(keys));
+            });
+        };
+        attributeTag("font", {},
+                     {{"size", RichText::KEY_FONT_SIZE},
+                      {"color", RichText::KEY_FONT_COLOR_STRING},
+                      {"face", RichText::KEY_FONT_FACE}});
         auto flagTag = [&](const std::string& name, const std::string& key, const Value& value) {
             registerTag(name, true, [key, value](const ValueMap&) { return styleOnly(ValueMap{{key, value}}); });
         };
@@ -85,33 +94,19 @@ const std::unordered_map<std::string, TagEntry>& tagRegistry()
             }
             return {ValueMap(), image};
         });
-        registerTag("a", true, [](const ValueMap& attributes) {
-            ValueMap keys;
-            copyAttribute(attributes, "href", RichText::KEY_URL, keys);
-            return styleOnly(std::move(keys));
-        });
+        attributeTag("a", {}, {{"href", RichText::KEY_URL}});
         registerTag("br", false, [](const ValueMap&) -> std::pair<ValueMap, RichElement*> {
             return {ValueMap(), RichElementNewLine::create(0, Color3B::WHITE, 255)};
         });
-        registerTag("outline", true, [](const ValueMap& attributes) {
-            ValueMap keys{{RichText::KEY_TEXT_STYLE, Value(RichText::VALUE_TEXT_STYLE_OUTLINE)}};
-            copyAttribute(attributes, "color", RichText::KEY_TEXT_OUTLINE_COLOR, keys);
-            copyAttribute(attributes, "size", RichText::KEY_TEXT_OUTLINE_SIZE, keys);
-            return styleOnly(std::move(keys));
-        });
-        registerTag("shadow", true, [](const ValueMap& attributes) {
-            ValueMap keys{{RichText::KEY_TEXT_STYLE, Value(RichText::VALUE_TEXT_STYLE_SHADOW)}};
-            copyAttribute(attributes, "color", RichText::KEY_TEXT_SHADOW_COLOR, keys);
-            copyAttribute(attributes, "offsetWidth", RichText::KEY_TEXT_SHADOW_OFFSET_WIDTH, keys);
-            copyAttribute(attributes, "offsetHeight", RichText::KEY_TEXT_SHADOW_OFFSET_HEIGHT, keys);
-            copyAttribute(attributes, "blurRadius", RichText::KEY_TEXT_SHADOW_BLUR_RADIUS, keys);
-            return styleOnly(std::move(keys));
-        });
-        registerTag("glow", true, [](const ValueMap& attributes) {
-            ValueMap keys{{RichText::KEY_TEXT_STYLE, Value(RichText::VALUE_TEXT_STYLE_GLOW)}};
-            copyAttribute(attributes, "color", RichText::KEY_TEXT_GLOW_COLOR, keys);
-            return styleOnly(std::move(keys));
-        });
+        attributeTag("outline", {{RichText::KEY_TEXT_STYLE, Value(RichText::VALUE_TEXT_STYLE_OUTLINE)}},
+                     {{"color", RichText::KEY_TEXT_OUTLINE_COLOR}, {"size", RichText::KEY_TEXT_OUTLINE_SIZE}});
+        attributeTag("shadow", {{RichText::KEY_TEXT_STYLE, Value(RichText::VALUE_TEXT_STYLE_SHADOW)}},
+                     {{"color", RichText::KEY_TEXT_SHADOW_COLOR},
+                      {"offsetWidth", RichText::KEY_TEXT_SHADOW_OFFSET_WIDTH},
+                      {"offsetHeight", RichText::KEY_TEXT_SHADOW_OFFSET_HEIGHT},
+                      {"blurRadius", RichText::KEY_TEXT_SHADOW_BLUR_RADIUS}});
+        attributeTag("glow", {{RichText::KEY_TEXT_STYLE, Value(RichText::VALUE_TEXT_STYLE_GLOW)}},
+                     {{"color", RichText::KEY_TEXT_GLOW_COLOR}});
         return tags;
     }();
     return registry;
@@ -238,6 +233,17 @@ void MyXMLVisitor::pushStyle(const ValueMap& keys)
     StyleEntry entry;
     auto has = [&](const std::string& key) { return keys.find(key) != keys.end(); };
     auto text = [&](const std::string& key) { return keys.at(key).asString(); };
+    // A colour or a whole number the keys may give; absent, `out` stays.
+    auto readColor = [&](const std::string& key, Color3B& out) {
+        if (has(key)) {
+            out = RichText::color3BWithString(text(key));
+        }
+    };
+    auto readInt = [&](const std::string& key, int& out) {
+        if (has(key)) {
+            out = keys.at(key).asInt();
+        }
+    };
     if (has(RichText::KEY_FONT_SIZE)) {
         entry.fontSize = keys.at(RichText::KEY_FONT_SIZE).asFloat();
     }
@@ -297,29 +303,19 @@ void MyXMLVisitor::pushStyle(const ValueMap& keys)
         const std::string style = text(RichText::KEY_TEXT_STYLE);
         if (style == RichText::VALUE_TEXT_STYLE_OUTLINE) {
             entry.effect = StyleEntry::TextEffect::OUTLINE;
-            if (has(RichText::KEY_TEXT_OUTLINE_COLOR)) {
-                entry.outlineColor = RichText::color3BWithString(text(RichText::KEY_TEXT_OUTLINE_COLOR));
-            }
-            if (has(RichText::KEY_TEXT_OUTLINE_SIZE)) {
-                entry.outlineSize = keys.at(RichText::KEY_TEXT_OUTLINE_SIZE).asInt();
-            }
+            readColor(RichText::KEY_TEXT_OUTLINE_COLOR, entry.outlineColor);
+            readInt(RichText::KEY_TEXT_OUTLINE_SIZE, entry.outlineSize);
         } else if (style == RichText::VALUE_TEXT_STYLE_SHADOW) {
             entry.effect = StyleEntry::TextEffect::SHADOW;
-            if (has(RichText::KEY_TEXT_SHADOW_COLOR)) {
-                entry.shadowColor = RichText::color3BWithString(text(RichText::KEY_TEXT_SHADOW_COLOR));
-            }
+            readColor(RichText::KEY_TEXT_SHADOW_COLOR, entry.shadowColor);
             if (has(RichText::KEY_TEXT_SHADOW_OFFSET_WIDTH) && has(RichText::KEY_TEXT_SHADOW_OFFSET_HEIGHT)) {
                 entry.shadowOffset = Size(keys.at(RichText::KEY_TEXT_SHADOW_OFFSET_WIDTH).asFloat(),
                                           keys.at(RichText::KEY_TEXT_SHADOW_OFFSET_HEIGHT).asFloat());
             }
-            if (has(RichText::KEY_TEXT_SHADOW_BLUR_RADIUS)) {
-                entry.shadowBlurRadius = keys.at(RichText::KEY_TEXT_SHADOW_BLUR_RADIUS).asInt();
-            }
+            readInt(RichText::KEY_TEXT_SHADOW_BLUR_RADIUS, entry.shadowBlurRadius);
         } else if (style == RichText::VALUE_TEXT_STYLE_GLOW) {
             entry.effect = StyleEntry::TextEffect::GLOW;
-            if (has(RichText::KEY_TEXT_GLOW_COLOR)) {
-                entry.glowColor = RichText::color3BWithString(text(RichText::KEY_TEXT_GLOW_COLOR));
-            }
+            readColor(RichText::KEY_TEXT_GLOW_COLOR, entry.glowColor);
         }
     }
     _styleStack.push_back(std::move(entry));

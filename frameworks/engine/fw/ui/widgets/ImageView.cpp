@@ -35,7 +35,7 @@ bool ImageView::init()
     if (!Widget::init()) {
         return false;
     }
-    _imageTexType = TextureSource::LOCAL_FILE;
+    _pictureType = TextureSource::LOCAL_FILE;
     return true;
 }
 
@@ -56,20 +56,20 @@ std::string ImageView::getDescription() const
 void ImageView::setGLProgram(GLProgram* program)
 {
     Widget::setGLProgram(program);
-    _imageRenderer->setGLProgram(program);
+    _pictureRenderer->setGLProgram(program);
 }
 
 void ImageView::setGLProgramState(GLProgramState* state)
 {
     Widget::setGLProgramState(state);
-    _imageRenderer->setGLProgramState(state);
+    _pictureRenderer->setGLProgramState(state);
 }
 
 void ImageView::initRenderer()
 {
-    _imageRenderer = Scale9Sprite::create();
-    _imageRenderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
-    addProtectedChild(_imageRenderer, kRendererZOrder, kRendererTag);
+    _pictureRenderer = Scale9Sprite::create();
+    _pictureRenderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
+    addProtectedChild(_pictureRenderer, kRendererZOrder, kRendererTag);
 }
 
 void ImageView::loadTexture(const std::string& fileName, TextureSource texType)
@@ -77,78 +77,41 @@ void ImageView::loadTexture(const std::string& fileName, TextureSource texType)
     if (fileName.empty()) {
         return;
     }
-    _textureFile = fileName;
-    _imageTexType = texType;
-    initPicture(_imageRenderer, fileName, texType);
-    // A view that sizes itself by its custom size and has none takes the
-    // image's.
-    if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
-        _customSize = _imageRenderer->getContentSize();
-    }
+    initPicture(_pictureRenderer, fileName, texType);
+    recordPicture(fileName, texType);
     applyImageTexture();
 }
 
 void ImageView::applyImageTexture()
 {
-    _imageTextureSize = _imageRenderer->getContentSize();
+    _pictureSize = _pictureRenderer->getContentSize();
     refreshDisplayedColor();
-    fitContentSize(_imageTextureSize);
-    _imageAdaptDirty = true;
+    fitContentSize(_pictureSize);
+    markRefit();
 }
 
 void ImageView::setTextureRect(const Rect& rect)
 {
     if (!_scale9Enabled) {
-        _imageRenderer->getSprite()->setTextureRect(rect);
+        _pictureRenderer->getSprite()->setTextureRect(rect);
     }
 }
 
-void ImageView::setScale9Enabled(bool enabled)
+void ImageView::sliceSprite(bool sliced)
 {
-    if (_scale9Enabled == enabled) {
-        return;
-    }
-    _scale9Enabled = enabled;
-    _imageRenderer->setRenderingType(enabled ? Scale9Sprite::RenderingType::SLICE
-                                             : Scale9Sprite::RenderingType::SIMPLE);
-    applySlicedSizing(*this, enabled, _previousIgnoreSize);
-    setCapInsets(_capInsets);
-    _imageAdaptDirty = true;
-}
-
-void ImageView::ignoreContentAdaptWithSize(bool ignore)
-{
-    ignoreSizeUnlessSliced(*this, _scale9Enabled, ignore, _previousIgnoreSize);
+    _pictureRenderer->setRenderingType(sliced ? Scale9Sprite::RenderingType::SLICE
+                                              : Scale9Sprite::RenderingType::SIMPLE);
 }
 
 void ImageView::setCapInsets(const Rect& capInsets)
 {
-    _capInsets = fitCapInsets(_imageRenderer, _scale9Enabled, capInsets, _imageTextureSize);
+    _capInsets = fitCapInsets(_pictureRenderer, _scale9Enabled, capInsets, _pictureSize);
 }
 
-TextureResource ImageView::getRenderFile() const
+void ImageView::fitRenderers()
 {
-    return resourceOf(_imageTexType, _textureFile);
-}
-
-Node* ImageView::getVirtualRenderer()
-{
-    return _imageRenderer;
-}
-
-void ImageView::onContentSizeChanged()
-{
-    Widget::onContentSizeChanged();
-    _imageAdaptDirty = true;
-}
-
-void ImageView::adaptRenderers()
-{
-    if (_imageAdaptDirty) {
-        _imageRenderer->setPreferredSize(_contentSize);
-        _imageRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
-        _imageAdaptDirty = false;
-    }
+    _pictureRenderer->setPreferredSize(_contentSize);
+    _pictureRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
 }
 
 Widget* ImageView::createCloneInstance()
@@ -165,8 +128,8 @@ void ImageView::copyExtraProperties(Widget* model)
     _previousIgnoreSize = view->_previousIgnoreSize;
     setScale9Enabled(view->_scale9Enabled);
     // The model's picture, not its file: the clone has no name to report.
-    if (SpriteFrame* frame = view->_imageRenderer->getSpriteFrame()) {
-        _imageRenderer->initWithSpriteFrame(frame, Rect::ZERO);
+    if (SpriteFrame* frame = view->_pictureRenderer->getSpriteFrame()) {
+        _pictureRenderer->initWithSpriteFrame(frame, Rect::ZERO);
         applyImageTexture();
     }
     setCapInsets(view->_capInsets);

@@ -1,16 +1,15 @@
 // A widget that shows one image through a nine-slice sprite, stretched (or,
-// with slicing on, sliced) to the widget's size.
+// with slicing on, sliced) to the widget's size. A clone shows the model's
+// image but has no file of its own to report.
 #pragma once
 
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/widgets/SlicedPictureWidget.h"
 
 namespace fw::ui {
 
-class Scale9Sprite;
-
-class ImageView : public Widget {
+class ImageView : public SlicedPictureWidget {
 public:
     // Null when init fails.
     static ImageView* create();
@@ -32,38 +31,20 @@ public:
     void loadTexture(const std::string& fileName, TextureSource texType = TextureSource::LOCAL_FILE);
     // Shows part of the image; not while sliced. The widget's size stays.
     void setTextureRect(const Rect& rect);
-    void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
-    // Kept inside the image; they reach the image only while sliced.
-    void setCapInsets(const Rect& capInsets);
-    const Rect& getCapInsets() const { return _capInsets; }
-    // A clone shows the model's image but has no file of its own.
-    TextureResource getRenderFile() const;
-
-    // Does nothing while sliced when asked to follow the image.
-    void ignoreContentAdaptWithSize(bool ignore) override;
-    Node* getVirtualRenderer() override;
-    Size getVirtualRendererSize() const override { return _imageTextureSize; }
+    void setCapInsets(const Rect& capInsets) override;
 
 protected:
     ~ImageView() override = default;
 
-    void onContentSizeChanged() override;
     void initRenderer() override;
-    void adaptRenderers() override;
+    // Stretches or slices the image to the widget's size, centred.
+    void fitRenderers() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
+    // Slicing or stretching; the image's size stays.
+    void sliceSprite(bool sliced) override;
 
     void applyImageTexture();
-
-    bool _scale9Enabled = false;
-    bool _previousIgnoreSize = true;
-    Rect _capInsets;
-    Scale9Sprite* _imageRenderer = nullptr;
-    TextureSource _imageTexType = TextureSource::LOCAL_FILE;
-    Size _imageTextureSize;
-    bool _imageAdaptDirty = true;
-    std::string _textureFile;
 };
 
 } // namespace fw::ui

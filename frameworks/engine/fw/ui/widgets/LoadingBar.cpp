@@ -49,10 +49,10 @@ std::string LoadingBar::getDescription() const
 
 void LoadingBar::initRenderer()
 {
-    _barRenderer = Scale9Sprite::create();
-    _barRenderer->setScale9Enabled(false);
-    addProtectedChild(_barRenderer, kRendererZOrder, kRendererTag);
-    _barRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
+    _pictureRenderer = Scale9Sprite::create();
+    _pictureRenderer->setScale9Enabled(false);
+    addProtectedChild(_pictureRenderer, kRendererZOrder, kRendererTag);
+    _pictureRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
 }
 
 void LoadingBar::loadTexture(const std::string& texture, TextureSource texType)
@@ -65,36 +65,30 @@ void LoadingBar::loadTexture(const std::string& texture, TextureSource texType)
     if (texType == TextureSource::SPRITE_FRAME && !SpriteFrameCache::getInstance()->getSpriteFrameByName(texture)) {
         return;
     }
-    _textureFile = texture;
-    _barTexType = texType;
-    showPicture(_barRenderer, texture, texType);
-    // A bar that sizes itself by its custom size and has none takes the
-    // picture's.
-    if (!_ignoreSize && _customSize.equals(Size::ZERO)) {
-        _customSize = _barRenderer->getContentSize();
-    }
+    showPicture(_pictureRenderer, texture, texType);
+    recordPicture(texture, texType);
     applyBarTexture();
 }
 
 void LoadingBar::applyBarTexture()
 {
-    _barTextureSize = _barRenderer->getContentSize();
-    _fullTextureRect = _barRenderer->getTextureRect();
-    _barRenderer->setAnchorPoint(_direction == BarDirection::LEFT ? Vec2(0.0f, 0.5f) : Vec2(1.0f, 0.5f));
+    _pictureSize = _pictureRenderer->getContentSize();
+    _fullTextureRect = _pictureRenderer->getTextureRect();
+    _pictureRenderer->setAnchorPoint(_direction == BarDirection::LEFT ? Vec2(0.0f, 0.5f) : Vec2(1.0f, 0.5f));
     applyBarFlip();
-    _barRenderer->setCapInsets(_capInsets);
+    _pictureRenderer->setCapInsets(_capInsets);
     refreshDisplayedColor();
     fitBar();
-    fitContentSize(_barTextureSize);
+    fitContentSize(_pictureSize);
     recutBar();
-    _barAdaptDirty = true;
+    markRefit();
 }
 
 void LoadingBar::applyBarFlip()
 {
     // A sliced bar is sized, not cut, so it needs no mirroring.
     if (!_scale9Enabled) {
-        _barRenderer->setFlippedX(_direction != BarDirection::LEFT);
+        _pictureRenderer->setFlippedX(_direction != BarDirection::LEFT);
     }
 }
 
@@ -107,21 +101,21 @@ void LoadingBar::fitBar()
         }
     } else if (_ignoreSize) {
         if (!_scale9Enabled) {
-            _totalLength = _barTextureSize.width;
-            _barRenderer->setScale(1.0f);
+            _totalLength = _pictureSize.width;
+            _pictureRenderer->setScale(1.0f);
         }
     } else {
         _totalLength = _contentSize.width;
         if (_scale9Enabled) {
             sizeSlicedBar();
-            _barRenderer->setScale(1.0f);
+            _pictureRenderer->setScale(1.0f);
         } else {
-            if (_barTextureSize.width <= 0.0f || _barTextureSize.height <= 0.0f) {
-                _barRenderer->setScale(1.0f);
+            if (_pictureSize.width <= 0.0f || _pictureSize.height <= 0.0f) {
+                _pictureRenderer->setScale(1.0f);
                 return;
             }
-            _barRenderer->setScaleX(_contentSize.width / _barTextureSize.width);
-            _barRenderer->setScaleY(_contentSize.height / _barTextureSize.height);
+            _pictureRenderer->setScaleX(_contentSize.width / _pictureSize.width);
+            _pictureRenderer->setScaleY(_contentSize.height / _pictureSize.height);
         }
     }
     placeBarEnd();
@@ -131,10 +125,10 @@ void LoadingBar::placeBarEnd()
 {
     switch (_direction) {
     case BarDirection::LEFT:
-        _barRenderer->setPosition(0.0f, _contentSize.height / 2.0f);
+        _pictureRenderer->setPosition(0.0f, _contentSize.height / 2.0f);
         break;
     case BarDirection::RIGHT:
-        _barRenderer->setPosition(_totalLength, _contentSize.height / 2.0f);
+        _pictureRenderer->setPosition(_totalLength, _contentSize.height / 2.0f);
         break;
     default:
         break;
@@ -148,7 +142,7 @@ void LoadingBar::setDirection(BarDirection direction)
     }
     _direction = direction;
     if (_direction == BarDirection::LEFT || _direction == BarDirection::RIGHT) {
-        _barRenderer->setAnchorPoint(_direction == BarDirection::LEFT ? Vec2(0.0f, 0.5f) : Vec2(1.0f, 0.5f));
+        _pictureRenderer->setAnchorPoint(_direction == BarDirection::LEFT ? Vec2(0.0f, 0.5f) : Vec2(1.0f, 0.5f));
     }
     placeBarEnd();
     applyBarFlip();
@@ -173,62 +167,35 @@ void LoadingBar::recutBar()
         sizeSlicedBar();
         return;
     }
-    Rect rect = _barRenderer->getTextureRect();
-    rect.size.width = _barTextureSize.width * (_percent / 100.0f);
-    _barRenderer->setTextureRect(rect, _barRenderer->isTextureRectRotated(), rect.size);
+    Rect rect = _pictureRenderer->getTextureRect();
+    rect.size.width = _pictureSize.width * (_percent / 100.0f);
+    _pictureRenderer->setTextureRect(rect, _pictureRenderer->isTextureRectRotated(), rect.size);
 }
 
 void LoadingBar::sizeSlicedBar()
 {
-    _barRenderer->setPreferredSize(Size(_percent / 100.0f * _totalLength, _contentSize.height));
+    _pictureRenderer->setPreferredSize(Size(_percent / 100.0f * _totalLength, _contentSize.height));
 }
 
-void LoadingBar::setScale9Enabled(bool enabled)
+void LoadingBar::sliceSprite(bool sliced)
 {
-    if (_scale9Enabled == enabled) {
-        return;
-    }
-    _scale9Enabled = enabled;
-    _barRenderer->setScale9Enabled(enabled);
-    applySlicedSizing(*this, enabled, _previousIgnoreSize);
-    setCapInsets(_capInsets);
+    _pictureRenderer->setScale9Enabled(sliced);
+}
+
+void LoadingBar::slicingChanged()
+{
     recutBar();
-    _barAdaptDirty = true;
-}
-
-void LoadingBar::ignoreContentAdaptWithSize(bool ignore)
-{
-    ignoreSizeUnlessSliced(*this, _scale9Enabled, ignore, _previousIgnoreSize);
 }
 
 void LoadingBar::setCapInsets(const Rect& capInsets)
 {
     _capInsets =
-        fitCutCapInsets(_barRenderer, _scale9Enabled, capInsets, _barTextureSize, _fullTextureRect, _barTextureSize);
+        fitCutCapInsets(_pictureRenderer, _scale9Enabled, capInsets, _pictureSize, _fullTextureRect, _pictureSize);
 }
 
-TextureResource LoadingBar::getRenderFile() const
+void LoadingBar::fitRenderers()
 {
-    return resourceOf(_barTexType, _textureFile);
-}
-
-Node* LoadingBar::getVirtualRenderer()
-{
-    return _barRenderer;
-}
-
-void LoadingBar::onContentSizeChanged()
-{
-    Widget::onContentSizeChanged();
-    _barAdaptDirty = true;
-}
-
-void LoadingBar::adaptRenderers()
-{
-    if (_barAdaptDirty) {
-        fitBar();
-        _barAdaptDirty = false;
-    }
+    fitBar();
 }
 
 Widget* LoadingBar::createCloneInstance()
@@ -244,16 +211,17 @@ void LoadingBar::copyExtraProperties(Widget* model)
     }
     _previousIgnoreSize = bar->_previousIgnoreSize;
     setScale9Enabled(bar->_scale9Enabled);
-    bar->_barRenderer->copyTo(_barRenderer);
+    bar->_pictureRenderer->copyTo(_pictureRenderer);
     // The model may show a cut picture: the bar is measured on the whole one.
-    _barRenderer->setTextureRect(bar->_fullTextureRect, _barRenderer->isTextureRectRotated(), bar->_barTextureSize);
+    _pictureRenderer->setTextureRect(bar->_fullTextureRect, _pictureRenderer->isTextureRectRotated(),
+                                     bar->_pictureSize);
     applyBarTexture();
     setCapInsets(bar->_capInsets);
     setPercent(bar->_percent);
     setDirection(bar->_direction);
-    _textureFile = bar->_textureFile;
+    _pictureFile = bar->_pictureFile;
     _totalLength = bar->_totalLength;
-    _barTextureSize = bar->_barTextureSize;
+    _pictureSize = bar->_pictureSize;
 }
 
 } // namespace fw::ui

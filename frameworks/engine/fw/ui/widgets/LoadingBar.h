@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/widgets/SlicedPictureWidget.h"
 
 namespace fw::ui {
 
-class Scale9Sprite;
-
-class LoadingBar : public Widget {
+class LoadingBar : public SlicedPictureWidget {
 public:
     enum class BarDirection : int32_t {
         LEFT = 0,
@@ -40,26 +38,21 @@ public:
     // Clamped to 0 .. 100.
     void setPercent(float percent);
     float getPercent() const { return _percent; }
-    void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
-    // Kept inside the image; while sliced the full image comes back first.
-    void setCapInsets(const Rect& capInsets);
-    const Rect& getCapInsets() const { return _capInsets; }
-    TextureResource getRenderFile() const;
-
-    // Does nothing while sliced when asked to follow the image.
-    void ignoreContentAdaptWithSize(bool ignore) override;
-    Node* getVirtualRenderer() override;
-    Size getVirtualRendererSize() const override { return _barTextureSize; }
+    // While sliced the full image comes back first.
+    void setCapInsets(const Rect& capInsets) override;
 
 protected:
     ~LoadingBar() override = default;
 
-    void onContentSizeChanged() override;
     void initRenderer() override;
-    void adaptRenderers() override;
+    // The same as fitBar.
+    void fitRenderers() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
+    // Slicing and stretching, or neither.
+    void sliceSprite(bool sliced) override;
+    // Shows the filled part the new way.
+    void slicingChanged() override;
 
     void applyBarTexture();
     void applyBarFlip();
@@ -74,15 +67,7 @@ protected:
     BarDirection _direction = BarDirection::LEFT;
     float _percent = 100.0f;
     float _totalLength = 0.0f;
-    Scale9Sprite* _barRenderer = nullptr;
-    TextureSource _barTexType = TextureSource::LOCAL_FILE;
-    Size _barTextureSize;
     Rect _fullTextureRect;
-    bool _scale9Enabled = false;
-    bool _previousIgnoreSize = true;
-    Rect _capInsets;
-    bool _barAdaptDirty = true;
-    std::string _textureFile;
 };
 
 } // namespace fw::ui

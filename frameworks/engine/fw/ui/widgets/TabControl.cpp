@@ -486,22 +486,26 @@ void TabControl::initContainers()
 
 void TabControl::setHeaderWidth(float headerWidth)
 {
-    _headerWidth = saturatingCast<int>(headerWidth);
-    if (_headerDockPlace == Dock::TOP || _headerDockPlace == Dock::BOTTOM) {
-        initTabHeadersPos(0);
-    }
-    if (_headerDockPlace == Dock::LEFT || _headerDockPlace == Dock::RIGHT) {
-        initContainers();
-    }
+    setHeaderExtent(_headerWidth, headerWidth, true);
 }
 
 void TabControl::setHeaderHeight(float headerHeight)
 {
-    _headerHeight = saturatingCast<int>(headerHeight);
-    if (_headerDockPlace == Dock::LEFT || _headerDockPlace == Dock::RIGHT) {
+    setHeaderExtent(_headerHeight, headerHeight, false);
+}
+
+void TabControl::setHeaderExtent(int& extent, float value, bool isWidth)
+{
+    extent = saturatingCast<int>(value);
+    // Headers docked at the top or the bottom stand in a row, so their width
+    // spaces them and their height takes room from the containers; at a side
+    // it is the other way round.
+    const bool inRow = _headerDockPlace == Dock::TOP || _headerDockPlace == Dock::BOTTOM;
+    const bool inColumn = _headerDockPlace == Dock::LEFT || _headerDockPlace == Dock::RIGHT;
+    if (isWidth ? inRow : inColumn) {
         initTabHeadersPos(0);
     }
-    if (_headerDockPlace == Dock::TOP || _headerDockPlace == Dock::BOTTOM) {
+    if (isWidth ? inColumn : inRow) {
         initContainers();
     }
 }

@@ -177,6 +177,9 @@ protected:
     void initContainers();
     void initAfterInsert(int index);
     Vec2 getHeaderAnchorWithDock() const;
+    // Stores a header width (isWidth) or height, whole points, and moves
+    // what that measure places under the current dock.
+    void setHeaderExtent(int& extent, float value, bool isWidth);
 
     ccTabControlCallback _tabChangedCallback;
     TabItem* _selectedItem = nullptr;

@@ -53,18 +53,15 @@ Size PictureTextWidget::getVirtualRendererSize() const
     return _labelRenderer->getContentSize();
 }
 
-void PictureTextWidget::onContentSizeChanged()
+void PictureTextWidget::fitRenderers()
 {
-    Widget::onContentSizeChanged();
-    _labelAdaptDirty = true;
+    fitLabel(_labelRenderer, _ignoreSize, _contentSize);
 }
 
-void PictureTextWidget::adaptRenderers()
+void PictureTextWidget::initRenderer()
 {
-    if (_labelAdaptDirty) {
-        fitLabel(_labelRenderer, _ignoreSize, _contentSize);
-        _labelAdaptDirty = false;
-    }
+    _labelRenderer = Label::create();
+    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
 }
 
 void PictureTextWidget::setString(const std::string& value)
@@ -80,7 +77,7 @@ void PictureTextWidget::setString(const std::string& value)
 void PictureTextWidget::labelChanged()
 {
     fitContentSize(_labelRenderer->getContentSize());
-    _labelAdaptDirty = true;
+    markRefit();
 }
 
 // ---------------------------------------------------------------- TextBMFont
@@ -110,12 +107,6 @@ Ref* TextBMFont::createInstance()
 std::string TextBMFont::getDescription() const
 {
     return "TextBMFont";
-}
-
-void TextBMFont::initRenderer()
-{
-    _labelRenderer = Label::create();
-    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
 }
 
 void TextBMFont::setFntFile(const std::string& fileName)
@@ -181,9 +172,8 @@ std::string TextAtlas::getDescription() const
 
 void TextAtlas::initRenderer()
 {
-    _labelRenderer = Label::create();
+    PictureTextWidget::initRenderer();
     _labelRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    addProtectedChild(_labelRenderer, kRendererZOrder, kRendererTag);
 }
 
 void TextAtlas::setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth,

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/RefittingWidget.h"
 
 namespace fw {
 
@@ -17,7 +17,7 @@ namespace ui {
 
 // What both share: the one label that draws the text, at its natural size
 // or scaled to fill a custom one.
-class PictureTextWidget : public Widget {
+class PictureTextWidget : public RefittingWidget {
 public:
     // Nothing when the label shows this text already; applied whatever the
     // font or character map.
@@ -30,14 +30,15 @@ public:
 protected:
     ~PictureTextWidget() override = default;
 
-    void onContentSizeChanged() override;
-    void adaptRenderers() override;
+    // A new label, with no font yet.
+    void initRenderer() override;
+    // Scales the label to fill a custom size and centres it there.
+    void fitRenderers() override;
     // Takes the label's size after a font or a character map changed.
     void labelChanged();
 
     Label* _labelRenderer = nullptr;
     std::string _stringValue;
-    bool _labelAdaptDirty = true;
 };
 
 class TextBMFont : public PictureTextWidget {
@@ -63,7 +64,6 @@ public:
 protected:
     ~TextBMFont() override = default;
 
-    void initRenderer() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
 

@@ -195,7 +195,7 @@ void TextField::onEnter()
 
 void TextField::rendererChanged()
 {
-    _textFieldRendererAdaptDirty = true;
+    markRefit();
     fitContentSize(_textFieldRenderer->getContentSize());
 }
 
@@ -393,24 +393,30 @@ bool TextField::getDeleteBackward() const
 
 void TextField::update(float)
 {
+    // One pending keyboard action: its flag, the event that reports it, and
+    // whether it changed the text, so that the field is refitted before the
+    // listener hears of it.
+    struct PendingAction {
+        bool (TextField::*isPending)() const;
+        void (TextField::*setPending)(bool);
+        EventType event;
+        bool changesText;
+    };
     // Always in this order, whatever order the keyboard acted in.
-    if (getDetachWithIME()) {
-        dispatchEvent(EventType::DETACH_WITH_IME);
-        setDetachWithIME(false);
-    }
-    if (getAttachWithIME()) {
-        dispatchEvent(EventType::ATTACH_WITH_IME);
-        setAttachWithIME(false);
-    }
-    if (getDeleteBackward()) {
-        rendererChanged();
-        dispatchEvent(EventType::DELETE_BACKWARD);
-        setDeleteBackward(false);
-    }
-    if (getInsertText()) {
-        rendererChanged();
-        dispatchEvent(EventType::INSERT_TEXT);
-        setInsertText(false);
+    static constexpr PendingAction kPendingActions[] = {
+        {&TextField::getDetachWithIME, &TextField::setDetachWithIME, EventType::DETACH_WITH_IME, false},
+        {&TextField::getAttachWithIME, &TextField::setAttachWithIME, EventType::ATTACH_WITH_IME, false},
+        {&TextField::getDeleteBackward, &TextField::setDeleteBackward, EventType::DELETE_BACKWARD, true},
+        {&TextField::getInsertText, &TextField::setInsertText, EventType::INSERT_TEXT, true},
+    };
+    for (const PendingAction& action : kPendingActions) {
+        if ((this->*action.isPending)()) {
+            if (action.changesText) {
+                rendererChanged();
+            }
+            dispatchEvent(action.event);
+            (this->*action.setPending)(false);
+        }
     }
 }
 
@@ -510,21 +516,12 @@ Size TextField::getAutoRenderSize()
     return naturalLabelSize(_textFieldRenderer, _ignoreSize, _contentSize);
 }
 
-void TextField::onContentSizeChanged()
+void TextField::fitRenderers()
 {
-    Widget::onContentSizeChanged();
-    _textFieldRendererAdaptDirty = true;
-}
-
-void TextField::adaptRenderers()
-{
-    if (_textFieldRendererAdaptDirty) {
-        if (!_ignoreSize) {
-            _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
-        }
-        _textFieldRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
-        _textFieldRendererAdaptDirty = false;
+    if (!_ignoreSize) {
+        _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
     }
+    _textFieldRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
 }
 
 // ---------------------------------------------------------------- cloning

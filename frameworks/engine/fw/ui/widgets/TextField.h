@@ -13,7 +13,7 @@
 #include <string>
 
 #include "2d/text/TextFieldTTF.h"
-#include "ui/Widget.h"
+#include "ui/RefittingWidget.h"
 #include "ui/widgets/LabelFont.h"
 
 namespace fw::ui {
@@ -68,7 +68,7 @@ protected:
     bool _deleteBackward = false;
 };
 
-class TextField : public Widget {
+class TextField : public RefittingWidget {
 public:
     enum class EventType : int32_t {
         ATTACH_WITH_IME = 0,
@@ -170,9 +170,9 @@ public:
 protected:
     ~TextField() override = default;
 
-    void onContentSizeChanged() override;
     void initRenderer() override;
-    void adaptRenderers() override;
+    // A custom size is the field's box; the field sits at its centre.
+    void fitRenderers() override;
     Widget* createCloneInstance() override;
     void copyExtraProperties(Widget* model) override;
 
@@ -185,7 +185,6 @@ protected:
     float _touchHeight = 0.0f;
     bool _useTouchArea = false;
     TextFieldCallback _eventCallback;
-    bool _textFieldRendererAdaptDirty = true;
     std::string _fontName{"Thonburi"};
     int _fontSize = 10;
     LabelFontType _fontType = LabelFontType::SYSTEM;

@@ -1,0 +1,19 @@
+#include "ui/RefittingWidget.h"
+
+namespace fw::ui {
+
+void RefittingWidget::onContentSizeChanged()
+{
+    Widget::onContentSizeChanged();
+    markRefit();
+}
+
+void RefittingWidget::adaptRenderers()
+{
+    if (_refitPending) {
+        fitRenderers();
+        _refitPending = false;
+    }
+}
+
+} // namespace fw::ui

@@ -8,9 +8,8 @@ namespace scenebuilder {
 class ControlLoader : public NodeLoader {
 public:
 protected:
-    void applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader) override;
-    void applyControlCallback(fw::Node* node, fw::Node* parent, const std::string& name,
-                              const ControlCallbackBlock& callback, SBReader* reader) override;
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

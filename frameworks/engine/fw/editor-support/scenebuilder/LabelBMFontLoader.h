@@ -13,10 +13,8 @@ public:
 
 protected:
     fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applyFontFile(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& path,
-                       SBReader* reader) override;
-    void applyText(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& text,
-                   SBReader* reader) override;
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

@@ -13,15 +13,8 @@ public:
 
 protected:
     fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applyFontName(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& fontName,
-                       SBReader* reader) override;
-    void applyScaledFloat(fw::Node* node, fw::Node* parent, const std::string& name, float value,
-                          SBReader* reader) override;
-    void applyText(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& text,
-                   SBReader* reader) override;
-    void applyChoice(fw::Node* node, fw::Node* parent, const std::string& name, int value, SBReader* reader) override;
-    void applySize(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Size& size,
-                   SBReader* reader) override;
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

@@ -12,14 +12,8 @@ public:
 
 protected:
     fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                    SBReader* reader) override;
-    void applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                   SBReader* reader) override;
-    void applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
-                    SBReader* reader) override;
-    void applyPoint(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Vec2& point,
-                    SBReader* reader) override;
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

@@ -11,7 +11,8 @@ public:
 
 protected:
     fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader) override;
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

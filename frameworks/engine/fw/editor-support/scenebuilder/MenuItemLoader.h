@@ -8,9 +8,8 @@ namespace scenebuilder {
 class MenuItemLoader : public NodeLoader {
 public:
 protected:
-    void applyCallback(fw::Node* node, fw::Node* parent, const std::string& name,
-                       const std::optional<CallbackBlock>& callback, SBReader* reader) override;
-    void applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader) override;
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

@@ -11,8 +11,8 @@ public:
 
 protected:
     fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applySubFile(fw::Node* node, fw::Node* parent, const std::string& name, fw::Node* subFile,
-                      SBReader* reader) override;
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

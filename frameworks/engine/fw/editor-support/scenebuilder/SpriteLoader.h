@@ -12,10 +12,8 @@ public:
 
 protected:
     fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applySpriteFrame(fw::Node* node, fw::Node* parent, const std::string& name, fw::SpriteFrame* frame,
-                          SBReader* reader) override;
-    void applyFlip(fw::Node* node, fw::Node* parent, const std::string& name, const BoolPair& flip,
-                   SBReader* reader) override;
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

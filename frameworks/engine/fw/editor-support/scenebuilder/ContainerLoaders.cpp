@@ -43,38 +43,6 @@ const NodeProperty<SBFile> kFileProperties[] = {
 
 } // namespace
 
-ScrollViewLoader* ScrollViewLoader::create()
-{
-    return fw::createAutoreleased<ScrollViewLoader>();
-}
-
-fw::Node* ScrollViewLoader::makeNode(fw::Node*, SBReader*)
-{
-    return ScrollView::create();
-}
-
-bool ScrollViewLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                           const PropertyValue& value)
-{
-    return applyNodeProperty(kScrollViewProperties, node, kind, name, value) ||
-           NodeLoader::applyListedProperty(node, kind, name, value);
-}
-
-SBFileLoader* SBFileLoader::create()
-{
-    return fw::createAutoreleased<SBFileLoader>();
-}
-
-fw::Node* SBFileLoader::makeNode(fw::Node*, SBReader*)
-{
-    return SBFile::create();
-}
-
-bool SBFileLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                       const PropertyValue& value)
-{
-    return applyNodeProperty(kFileProperties, node, kind, name, value) ||
-           NodeLoader::applyListedProperty(node, kind, name, value);
-}
-
+const PropertyApplier ScrollViewLoader::ownProperties = applyPropertyTable<kScrollViewProperties>;
+const PropertyApplier SBFileLoader::ownProperties = applyPropertyTable<kFileProperties>;
 } // namespace scenebuilder

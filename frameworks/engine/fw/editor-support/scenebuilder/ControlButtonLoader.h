@@ -3,17 +3,15 @@
 #pragma once
 
 #include "editor-support/scenebuilder/ControlLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
+#include "extensions/controls/ControlButton.h"
 
 namespace scenebuilder {
 
-class ControlButtonLoader : public ControlLoader {
+class ControlButtonLoader : public MadeLoader<ControlButtonLoader, TableLoader<ControlButtonLoader, ControlLoader>,
+                                              fw::extension::ControlButton> {
 public:
-    static ControlButtonLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -1,15 +1,13 @@
 // The base of the control loaders: enabled, selected and event handlers.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 
 namespace scenebuilder {
 
-class ControlLoader : public NodeLoader {
+class ControlLoader : public TableLoader<ControlLoader, NodeLoader> {
 public:
-protected:
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

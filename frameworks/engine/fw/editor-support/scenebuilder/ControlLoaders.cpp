@@ -78,28 +78,6 @@ const NodeProperty<ControlButton> kButtonProperties[] = {
 
 } // namespace
 
-bool ControlLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                        const PropertyValue& value)
-{
-    return applyNodeProperty(kControlProperties, node, kind, name, value) ||
-           NodeLoader::applyListedProperty(node, kind, name, value);
-}
-
-ControlButtonLoader* ControlButtonLoader::create()
-{
-    return fw::createAutoreleased<ControlButtonLoader>();
-}
-
-fw::Node* ControlButtonLoader::makeNode(fw::Node*, SBReader*)
-{
-    return ControlButton::create();
-}
-
-bool ControlButtonLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                              const PropertyValue& value)
-{
-    return applyNodeProperty(kButtonProperties, node, kind, name, value) ||
-           ControlLoader::applyListedProperty(node, kind, name, value);
-}
-
+const PropertyApplier ControlLoader::ownProperties = applyPropertyTable<kControlProperties>;
+const PropertyApplier ControlButtonLoader::ownProperties = applyPropertyTable<kButtonProperties>;
 } // namespace scenebuilder

@@ -2,19 +2,16 @@
 // and blending.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "2d/text/Label.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 #include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class LabelBMFontLoader : public TintLoader<NodeLoader> {
+class LabelBMFontLoader
+    : public MadeLoader<LabelBMFontLoader, TableLoader<LabelBMFontLoader, TintLoader<NodeLoader>>, fw::Label> {
 public:
-    static LabelBMFontLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -2,19 +2,16 @@
 // dimensions, colour, opacity and blending.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "2d/text/Label.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 #include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class LabelTTFLoader : public TintLoader<NodeLoader> {
+class LabelTTFLoader
+    : public MadeLoader<LabelTTFLoader, TableLoader<LabelTTFLoader, TintLoader<NodeLoader>>, fw::Label> {
 public:
-    static LabelTTFLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -2,18 +2,16 @@
 // blending. A plain "color" is not one of its properties.
 #pragma once
 
+#include "2d/menus/LayerColor.h"
 #include "editor-support/scenebuilder/LayerLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 
 namespace scenebuilder {
 
-class LayerGradientLoader : public LayerLoader {
+class LayerGradientLoader
+    : public MadeLoader<LayerGradientLoader, TableLoader<LayerGradientLoader, LayerLoader>, fw::LayerGradient> {
 public:
-    static LayerGradientLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

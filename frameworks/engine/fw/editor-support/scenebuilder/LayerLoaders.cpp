@@ -37,52 +37,17 @@ const NodeProperty<fw::LayerGradient> kGradientProperties[] = {
     {PropertyKind::Point, "vector", [](fw::LayerGradient* layer, const fw::Vec2& vector) { layer->setVector(vector); }},
 };
 
-} // namespace
-
-LayerLoader* LayerLoader::create()
-{
-    return fw::createAutoreleased<LayerLoader>();
-}
-
-fw::Node* LayerLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::Layer::create();
-}
-
-bool LayerLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                      const PropertyValue& value)
+// A layer's own properties and the desktop switches it ignores.
+bool applyLayerProperty(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
 {
     return applyNodeProperty(kLayerProperties, node, kind, name, value) ||
-           applyNodeProperty(kDesktopLayerProperties, node, kind, name, value) ||
-           NodeLoader::applyListedProperty(node, kind, name, value);
+           applyNodeProperty(kDesktopLayerProperties, node, kind, name, value);
 }
 
-LayerColorLoader* LayerColorLoader::create()
-{
-    return fw::createAutoreleased<LayerColorLoader>();
-}
+} // namespace
 
-fw::Node* LayerColorLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::LayerColor::create();
-}
-
-LayerGradientLoader* LayerGradientLoader::create()
-{
-    return fw::createAutoreleased<LayerGradientLoader>();
-}
-
-fw::Node* LayerGradientLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::LayerGradient::create();
-}
-
-bool LayerGradientLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                              const PropertyValue& value)
-{
-    return applyNodeProperty(kGradientProperties, node, kind, name, value) ||
-           LayerLoader::applyListedProperty(node, kind, name, value);
-}
+const PropertyApplier LayerLoader::ownProperties = applyLayerProperty;
+const PropertyApplier LayerGradientLoader::ownProperties = applyPropertyTable<kGradientProperties>;
 
 MenuLoader* MenuLoader::create()
 {

@@ -1,15 +1,13 @@
 // The base of the menu item loaders: the item's handler and enabled state.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 
 namespace scenebuilder {
 
-class MenuItemLoader : public NodeLoader {
+class MenuItemLoader : public TableLoader<MenuItemLoader, NodeLoader> {
 public:
-protected:
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -39,28 +39,6 @@ const NodeProperty<fw::MenuItemImage> kImageItemProperties[] = {
 
 } // namespace
 
-bool MenuItemLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                         const PropertyValue& value)
-{
-    return applyNodeProperty(kMenuItemProperties, node, kind, name, value) ||
-           NodeLoader::applyListedProperty(node, kind, name, value);
-}
-
-MenuItemImageLoader* MenuItemImageLoader::create()
-{
-    return fw::createAutoreleased<MenuItemImageLoader>();
-}
-
-fw::Node* MenuItemImageLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::MenuItemImage::create();
-}
-
-bool MenuItemImageLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                              const PropertyValue& value)
-{
-    return applyNodeProperty(kImageItemProperties, node, kind, name, value) ||
-           MenuItemLoader::applyListedProperty(node, kind, name, value);
-}
-
+const PropertyApplier MenuItemLoader::ownProperties = applyPropertyTable<kMenuItemProperties>;
+const PropertyApplier MenuItemImageLoader::ownProperties = applyPropertyTable<kImageItemProperties>;
 } // namespace scenebuilder

@@ -142,6 +142,17 @@ bool applyNodeProperty(const NodeProperty<NodeType> (&table)[Count], fw::Node* n
     return false;
 }
 
+// What a loader's own properties are set by: one table's routine.
+using PropertyApplier = bool (*)(fw::Node* node, PropertyKind kind, const std::string& name,
+                                 const PropertyValue& value);
+
+// The routine of one table, kept as a PropertyApplier.
+template <const auto& Table>
+bool applyPropertyTable(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
+{
+    return applyNodeProperty(Table, node, kind, name, value);
+}
+
 // Whether a choice lies in the enumeration it picks from; one the editor
 // wrote outside it is logged, and ignored rather than cast.
 bool choiceInRange(const char* name, int value, int first, int last);

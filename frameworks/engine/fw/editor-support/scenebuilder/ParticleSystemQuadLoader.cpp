@@ -86,23 +86,14 @@ bool applyParticleRange(fw::Node* node, PropertyKind kind, const std::string& na
     return false;
 }
 
-} // namespace
-
-ParticleSystemQuadLoader* ParticleSystemQuadLoader::create()
-{
-    return fw::createAutoreleased<ParticleSystemQuadLoader>();
-}
-
-fw::Node* ParticleSystemQuadLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::ParticleSystemQuad::create();
-}
-
-bool ParticleSystemQuadLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                                   const PropertyValue& value)
+// A particle system's own properties, ranges included.
+bool applyParticleProperty(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
 {
     return applyNodeProperty(kParticleProperties, node, kind, name, value) ||
-           applyParticleRange(node, kind, name, value) || NodeLoader::applyListedProperty(node, kind, name, value);
+           applyParticleRange(node, kind, name, value);
 }
 
+} // namespace
+
+const PropertyApplier ParticleSystemQuadLoader::ownProperties = applyParticleProperty;
 } // namespace scenebuilder

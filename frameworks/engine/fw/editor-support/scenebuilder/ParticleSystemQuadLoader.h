@@ -2,18 +2,16 @@
 // values, colours, blending and texture.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "2d/particles/ParticleSystemQuad.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 
 namespace scenebuilder {
 
-class ParticleSystemQuadLoader : public NodeLoader {
+class ParticleSystemQuadLoader
+    : public MadeLoader<ParticleSystemQuadLoader, TableLoader<ParticleSystemQuadLoader, NodeLoader>,
+                        fw::ParticleSystemQuad> {
 public:
-    static ParticleSystemQuadLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

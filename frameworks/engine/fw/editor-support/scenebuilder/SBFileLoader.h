@@ -1,18 +1,14 @@
 // Makes the stand-ins of nested documents; "sbFile" gives the nested root.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
+#include "editor-support/scenebuilder/SBFile.h"
 
 namespace scenebuilder {
 
-class SBFileLoader : public NodeLoader {
+class SBFileLoader : public MadeLoader<SBFileLoader, TableLoader<SBFileLoader, NodeLoader>, SBFile> {
 public:
-    static SBFileLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -2,19 +2,18 @@
 // preferred size, insets, colour and opacity.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 #include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class Scale9SpriteLoader : public TintLoader<NodeLoader> {
+class Scale9SpriteLoader : public TableLoader<Scale9SpriteLoader, TintLoader<NodeLoader>> {
 public:
     static Scale9SpriteLoader* create();
+    static const PropertyApplier ownProperties;
 
 protected:
     fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
 };
 
 } // namespace scenebuilder

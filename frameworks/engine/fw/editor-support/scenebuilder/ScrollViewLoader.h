@@ -2,18 +2,15 @@
 // container (a nested document), scale and direction.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
+#include "extensions/views/ScrollView.h"
 
 namespace scenebuilder {
 
-class ScrollViewLoader : public NodeLoader {
+class ScrollViewLoader
+    : public MadeLoader<ScrollViewLoader, TableLoader<ScrollViewLoader, NodeLoader>, fw::extension::ScrollView> {
 public:
-    static ScrollViewLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                             const PropertyValue& value) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -88,63 +88,24 @@ const NodeProperty<fw::Node> kScale9IgnoredProperties[] = {
     {PropertyKind::Blend, "blendFunc", [](fw::Node*, const fw::BlendFunc&) {}},
 };
 
+// A nine-slice sprite's own properties and the blending it ignores.
+bool applyScale9SpriteProperty(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
+{
+    return applyNodeProperty(kScale9SpriteProperties, node, kind, name, value) ||
+           applyNodeProperty(kScale9IgnoredProperties, node, kind, name, value);
+}
+
 } // namespace
+
+const PropertyApplier SpriteLoader::ownProperties = applyPropertyTable<kSpriteProperties>;
+const PropertyApplier LabelBMFontLoader::ownProperties = applyPropertyTable<kBMFontLabelProperties>;
+const PropertyApplier LabelTTFLoader::ownProperties = applyPropertyTable<kSystemFontLabelProperties>;
+const PropertyApplier Scale9SpriteLoader::ownProperties = applyScale9SpriteProperty;
 
 bool applyTintProperty(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
 {
     return applyNodeProperty(kTintProperties, node, kind, name, value) ||
            applyNodeProperty(kBlendProperties, node, kind, name, value);
-}
-
-SpriteLoader* SpriteLoader::create()
-{
-    return fw::createAutoreleased<SpriteLoader>();
-}
-
-fw::Node* SpriteLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::Sprite::create();
-}
-
-bool SpriteLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                       const PropertyValue& value)
-{
-    return applyNodeProperty(kSpriteProperties, node, kind, name, value) ||
-           TintLoader::applyListedProperty(node, kind, name, value);
-}
-
-LabelBMFontLoader* LabelBMFontLoader::create()
-{
-    return fw::createAutoreleased<LabelBMFontLoader>();
-}
-
-fw::Node* LabelBMFontLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::Label::create();
-}
-
-bool LabelBMFontLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                            const PropertyValue& value)
-{
-    return applyNodeProperty(kBMFontLabelProperties, node, kind, name, value) ||
-           TintLoader::applyListedProperty(node, kind, name, value);
-}
-
-LabelTTFLoader* LabelTTFLoader::create()
-{
-    return fw::createAutoreleased<LabelTTFLoader>();
-}
-
-fw::Node* LabelTTFLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::Label::create();
-}
-
-bool LabelTTFLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                         const PropertyValue& value)
-{
-    return applyNodeProperty(kSystemFontLabelProperties, node, kind, name, value) ||
-           TintLoader::applyListedProperty(node, kind, name, value);
 }
 
 Scale9SpriteLoader* Scale9SpriteLoader::create()
@@ -159,14 +120,6 @@ fw::Node* Scale9SpriteLoader::makeNode(fw::Node*, SBReader*)
         sprite->setAnchorPoint(fw::Vec2::ZERO);
     }
     return sprite;
-}
-
-bool Scale9SpriteLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
-                                             const PropertyValue& value)
-{
-    return applyNodeProperty(kScale9SpriteProperties, node, kind, name, value) ||
-           applyNodeProperty(kScale9IgnoredProperties, node, kind, name, value) ||
-           TintLoader::applyListedProperty(node, kind, name, value);
 }
 
 } // namespace scenebuilder

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "../support/LogCapture.h"
+#include "2d/menus/Layer.h"
 #include "SbiTestSupport.h"
 #include "editor-support/scenebuilder/SBAnimationManager.h"
 
@@ -166,6 +167,35 @@ TEST_F(NodeLoaderTest, BasePropertiesReachTheNodeAndTheRestBecomeCustom)
     EXPECT_EQ(custom.size(), 2u);
     EXPECT_TRUE(custom["shiny"].asBool());
     EXPECT_EQ(custom["speed"].asFloat(), 3.5f) << "a later value replaces an earlier one";
+}
+
+TEST_F(NodeLoaderTest, ATableSetsOnlyTheKindNameAndClassItLists)
+{
+    using scenebuilder::PropertyKind;
+    static const scenebuilder::NodeProperty<Layer> table[] = {
+        {PropertyKind::Float, "turn", [](Layer* layer, float degrees) { layer->setRotation(degrees); }},
+    };
+    Layer* layer = Layer::create();
+    Node* plain = Node::create();
+    const float turn = 30.0f;
+    const int count = 3;
+    struct Case {
+        Node* node;
+        PropertyKind kind;
+        const char* name;
+        scenebuilder::PropertyValue value;
+        bool sets;
+    };
+    const Case cases[] = {
+        {layer, PropertyKind::Float, "turn", &turn, true},    {plain, PropertyKind::Float, "turn", &turn, false},
+        {layer, PropertyKind::Degrees, "turn", &turn, false}, {layer, PropertyKind::Float, "spin", &turn, false},
+        {layer, PropertyKind::Float, "turn", &count, false},
+    };
+    for (const Case& c : cases) {
+        c.node->setRotation(0.0f);
+        EXPECT_EQ(scenebuilder::applyNodeProperty(table, c.node, c.kind, c.name, c.value), c.sets) << c.name;
+        EXPECT_EQ(c.node->getRotation(), c.sets ? turn : 0.0f) << c.name;
+    }
 }
 
 TEST_F(NodeLoaderTest, RootExtraPropertiesAreAppliedAndOnlyExposedOnesReachANestedRoot)

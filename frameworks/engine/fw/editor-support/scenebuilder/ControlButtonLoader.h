@@ -3,30 +3,15 @@
 #pragma once
 
 #include "editor-support/scenebuilder/ControlLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
+#include "extensions/controls/ControlButton.h"
 
 namespace scenebuilder {
 
-class ControlButtonLoader : public ControlLoader {
+class ControlButtonLoader : public MadeLoader<ControlButtonLoader, TableLoader<ControlButtonLoader, ControlLoader>,
+                                              fw::extension::ControlButton> {
 public:
-    static ControlButtonLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader) override;
-    void applyString(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& value,
-                     SBReader* reader) override;
-    void applyFontName(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& fontName,
-                       SBReader* reader) override;
-    void applyScaledFloat(fw::Node* node, fw::Node* parent, const std::string& name, float value,
-                          SBReader* reader) override;
-    void applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                    SBReader* reader) override;
-    void applySpriteFrame(fw::Node* node, fw::Node* parent, const std::string& name, fw::SpriteFrame* frame,
-                          SBReader* reader) override;
-    void applyPoint(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Vec2& point,
-                    SBReader* reader) override;
-    void applySize(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Size& size,
-                   SBReader* reader) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -12,153 +12,72 @@ using fw::extension::ControlButton;
 
 namespace {
 
-// The state a name picks: the stem followed by "|1", "|2" or "|3". False for
-// any other name, so "title|4" stays a property of its own.
-bool stateOf(const std::string& name, const char* stem, Control::State* state)
+const NodeProperty<Control> kControlProperties[] = {
+    {PropertyKind::Bool, "enabled", [](Control* control, bool enabled) { control->setEnabled(enabled); }},
+    {PropertyKind::Bool, "selected", [](Control* control, bool selected) { control->setSelected(selected); }},
+    {PropertyKind::ControlCallback, "fwControl",
+     [](Control* control, const ControlCallbackBlock& callback) {
+         if (callback.handler != nullptr && callback.target != nullptr) {
+             control->addTargetForEvents(callback.target, callback.handler, callback.controlEvents);
+         }
+     }},
+};
+
+// The per-state setters of a button; "|1", "|2" and "|3" after a name pick
+// the normal, highlighted and disabled state.
+template <Control::State State>
+void setTitle(ControlButton* button, const std::string& title)
 {
-    static const Control::State kStates[] = {Control::NORMAL, Control::HIGHLIGHTED, Control::DISABLED};
-    const std::string prefix = std::string(stem) + "|";
-    if (name.size() != prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0) {
-        return false;
-    }
-    const char digit = name.back();
-    if (digit < '1' || digit > '3') {
-        return false;
-    }
-    *state = kStates[digit - '1'];
-    return true;
+    button->setTitleForState(title, State);
 }
+template <Control::State State>
+void setTitleFont(ControlButton* button, const std::string& fontName)
+{
+    button->setTitleTTFForState(fontName, State);
+}
+template <Control::State State>
+void setTitleFontSize(ControlButton* button, float size)
+{
+    button->setTitleTTFSizeForState(size, State);
+}
+template <Control::State State>
+void setTitleColor(ControlButton* button, const fw::Color3B& color)
+{
+    button->setTitleColorForState(color, State);
+}
+template <Control::State State>
+void setBackground(ControlButton* button, fw::SpriteFrame* frame)
+{
+    if (frame != nullptr) {
+        button->setBackgroundSpriteFrameForState(frame, State);
+    }
+}
+
+const NodeProperty<ControlButton> kButtonProperties[] = {
+    {PropertyKind::Bool, "zoomOnTouchDown", [](ControlButton* button, bool zoom) { button->setZoomOnTouchDown(zoom); }},
+    {PropertyKind::String, "title|1", setTitle<Control::NORMAL>},
+    {PropertyKind::String, "title|2", setTitle<Control::HIGHLIGHTED>},
+    {PropertyKind::String, "title|3", setTitle<Control::DISABLED>},
+    {PropertyKind::FontName, "titleTTF|1", setTitleFont<Control::NORMAL>},
+    {PropertyKind::FontName, "titleTTF|2", setTitleFont<Control::HIGHLIGHTED>},
+    {PropertyKind::FontName, "titleTTF|3", setTitleFont<Control::DISABLED>},
+    {PropertyKind::ScaledFloat, "titleTTFSize|1", setTitleFontSize<Control::NORMAL>},
+    {PropertyKind::ScaledFloat, "titleTTFSize|2", setTitleFontSize<Control::HIGHLIGHTED>},
+    {PropertyKind::ScaledFloat, "titleTTFSize|3", setTitleFontSize<Control::DISABLED>},
+    {PropertyKind::Color, "titleColor|1", setTitleColor<Control::NORMAL>},
+    {PropertyKind::Color, "titleColor|2", setTitleColor<Control::HIGHLIGHTED>},
+    {PropertyKind::Color, "titleColor|3", setTitleColor<Control::DISABLED>},
+    {PropertyKind::SpriteFrame, "backgroundSpriteFrame|1", setBackground<Control::NORMAL>},
+    {PropertyKind::SpriteFrame, "backgroundSpriteFrame|2", setBackground<Control::HIGHLIGHTED>},
+    {PropertyKind::SpriteFrame, "backgroundSpriteFrame|3", setBackground<Control::DISABLED>},
+    {PropertyKind::Point, "labelAnchorPoint",
+     [](ControlButton* button, const fw::Vec2& point) { button->setLabelAnchorPoint(point); }},
+    {PropertyKind::Size, "preferedSize",
+     [](ControlButton* button, const fw::Size& size) { button->setPreferredSize(size); }},
+};
 
 } // namespace
 
-void ControlLoader::applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader)
-{
-    auto* control = dynamic_cast<Control*>(node);
-    if (control != nullptr && name == "enabled") {
-        control->setEnabled(value);
-    } else if (control != nullptr && name == "selected") {
-        control->setSelected(value);
-    } else {
-        NodeLoader::applyBool(node, parent, name, value, reader);
-    }
-}
-
-void ControlLoader::applyControlCallback(fw::Node* node, fw::Node* parent, const std::string& name,
-                                         const ControlCallbackBlock& callback, SBReader* reader)
-{
-    auto* control = dynamic_cast<Control*>(node);
-    if (control != nullptr && name == "fwControl") {
-        if (callback.handler != nullptr && callback.target != nullptr) {
-            control->addTargetForEvents(callback.target, callback.handler, callback.controlEvents);
-        }
-    } else {
-        NodeLoader::applyControlCallback(node, parent, name, callback, reader);
-    }
-}
-
-ControlButtonLoader* ControlButtonLoader::create()
-{
-    return fw::createAutoreleased<ControlButtonLoader>();
-}
-
-fw::Node* ControlButtonLoader::makeNode(fw::Node*, SBReader*)
-{
-    return ControlButton::create();
-}
-
-void ControlButtonLoader::applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value,
-                                    SBReader* reader)
-{
-    auto* button = dynamic_cast<ControlButton*>(node);
-    if (button != nullptr && name == "zoomOnTouchDown") {
-        button->setZoomOnTouchDown(value);
-    } else {
-        ControlLoader::applyBool(node, parent, name, value, reader);
-    }
-}
-
-void ControlButtonLoader::applyString(fw::Node* node, fw::Node* parent, const std::string& name,
-                                      const std::string& value, SBReader* reader)
-{
-    auto* button = dynamic_cast<ControlButton*>(node);
-    Control::State state;
-    if (button != nullptr && stateOf(name, "title", &state)) {
-        button->setTitleForState(value, state);
-    } else {
-        ControlLoader::applyString(node, parent, name, value, reader);
-    }
-}
-
-void ControlButtonLoader::applyFontName(fw::Node* node, fw::Node* parent, const std::string& name,
-                                        const std::string& fontName, SBReader* reader)
-{
-    auto* button = dynamic_cast<ControlButton*>(node);
-    Control::State state;
-    if (button != nullptr && stateOf(name, "titleTTF", &state)) {
-        button->setTitleTTFForState(fontName, state);
-    } else {
-        ControlLoader::applyFontName(node, parent, name, fontName, reader);
-    }
-}
-
-void ControlButtonLoader::applyScaledFloat(fw::Node* node, fw::Node* parent, const std::string& name, float value,
-                                           SBReader* reader)
-{
-    auto* button = dynamic_cast<ControlButton*>(node);
-    Control::State state;
-    if (button != nullptr && stateOf(name, "titleTTFSize", &state)) {
-        button->setTitleTTFSizeForState(value, state);
-    } else {
-        ControlLoader::applyScaledFloat(node, parent, name, value, reader);
-    }
-}
-
-void ControlButtonLoader::applyColor(fw::Node* node, fw::Node* parent, const std::string& name,
-                                     const fw::Color3B& color, SBReader* reader)
-{
-    auto* button = dynamic_cast<ControlButton*>(node);
-    Control::State state;
-    if (button != nullptr && stateOf(name, "titleColor", &state)) {
-        button->setTitleColorForState(color, state);
-    } else {
-        ControlLoader::applyColor(node, parent, name, color, reader);
-    }
-}
-
-void ControlButtonLoader::applySpriteFrame(fw::Node* node, fw::Node* parent, const std::string& name,
-                                           fw::SpriteFrame* frame, SBReader* reader)
-{
-    auto* button = dynamic_cast<ControlButton*>(node);
-    Control::State state;
-    if (button != nullptr && stateOf(name, "backgroundSpriteFrame", &state)) {
-        if (frame != nullptr) {
-            button->setBackgroundSpriteFrameForState(frame, state);
-        }
-    } else {
-        ControlLoader::applySpriteFrame(node, parent, name, frame, reader);
-    }
-}
-
-void ControlButtonLoader::applyPoint(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Vec2& point,
-                                     SBReader* reader)
-{
-    auto* button = dynamic_cast<ControlButton*>(node);
-    if (button != nullptr && name == "labelAnchorPoint") {
-        button->setLabelAnchorPoint(point);
-    } else {
-        ControlLoader::applyPoint(node, parent, name, point, reader);
-    }
-}
-
-void ControlButtonLoader::applySize(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Size& size,
-                                    SBReader* reader)
-{
-    auto* button = dynamic_cast<ControlButton*>(node);
-    if (button != nullptr && name == "preferedSize") {
-        button->setPreferredSize(size);
-    } else {
-        ControlLoader::applySize(node, parent, name, size, reader);
-    }
-}
-
+const PropertyApplier ControlLoader::ownProperties = applyPropertyTable<kControlProperties>;
+const PropertyApplier ControlButtonLoader::ownProperties = applyPropertyTable<kButtonProperties>;
 } // namespace scenebuilder

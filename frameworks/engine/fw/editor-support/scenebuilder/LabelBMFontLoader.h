@@ -2,21 +2,16 @@
 // and blending.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "2d/text/Label.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 #include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class LabelBMFontLoader : public TintLoader<NodeLoader> {
+class LabelBMFontLoader
+    : public MadeLoader<LabelBMFontLoader, TableLoader<LabelBMFontLoader, TintLoader<NodeLoader>>, fw::Label> {
 public:
-    static LabelBMFontLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applyFontFile(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& path,
-                       SBReader* reader) override;
-    void applyText(fw::Node* node, fw::Node* parent, const std::string& name, const std::string& text,
-                   SBReader* reader) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

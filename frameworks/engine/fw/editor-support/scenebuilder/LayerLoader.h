@@ -1,17 +1,14 @@
 // Makes layers; touch and accelerometer switches.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "2d/menus/Layer.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 
 namespace scenebuilder {
 
-class LayerLoader : public NodeLoader {
+class LayerLoader : public MadeLoader<LayerLoader, TableLoader<LayerLoader, NodeLoader>, fw::Layer> {
 public:
-    static LayerLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -9,97 +9,45 @@
 
 namespace scenebuilder {
 
-LayerLoader* LayerLoader::create()
+namespace {
+
+const NodeProperty<fw::Layer> kLayerProperties[] = {
+    {PropertyKind::Bool, "isTouchEnabled", [](fw::Layer* layer, bool enabled) { layer->setTouchEnabled(enabled); }},
+    {PropertyKind::Bool, "isAccelerometerEnabled",
+     [](fw::Layer* layer, bool enabled) { layer->setAccelerometerEnabled(enabled); }},
+};
+
+// The editor writes them for desktop targets; a device has neither.
+const NodeProperty<fw::Node> kDesktopLayerProperties[] = {
+    {PropertyKind::Bool, "isMouseEnabled", [](fw::Node*, bool) {}},
+    {PropertyKind::Bool, "isKeyboardEnabled", [](fw::Node*, bool) {}},
+};
+
+const NodeProperty<fw::LayerGradient> kGradientProperties[] = {
+    {PropertyKind::Color, "startColor",
+     [](fw::LayerGradient* layer, const fw::Color3B& color) { layer->setStartColor(color); }},
+    {PropertyKind::Color, "endColor",
+     [](fw::LayerGradient* layer, const fw::Color3B& color) { layer->setEndColor(color); }},
+    {PropertyKind::Byte, "startOpacity",
+     [](fw::LayerGradient* layer, unsigned char opacity) { layer->setStartOpacity(opacity); }},
+    {PropertyKind::Byte, "endOpacity",
+     [](fw::LayerGradient* layer, unsigned char opacity) { layer->setEndOpacity(opacity); }},
+    {PropertyKind::Blend, "blendFunc",
+     [](fw::LayerGradient* layer, const fw::BlendFunc& blend) { layer->setBlendFunc(blend); }},
+    {PropertyKind::Point, "vector", [](fw::LayerGradient* layer, const fw::Vec2& vector) { layer->setVector(vector); }},
+};
+
+// A layer's own properties and the desktop switches it ignores.
+bool applyLayerProperty(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
 {
-    return fw::createAutoreleased<LayerLoader>();
+    return applyNodeProperty(kLayerProperties, node, kind, name, value) ||
+           applyNodeProperty(kDesktopLayerProperties, node, kind, name, value);
 }
 
-fw::Node* LayerLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::Layer::create();
-}
+} // namespace
 
-void LayerLoader::applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader)
-{
-    auto* layer = dynamic_cast<fw::Layer*>(node);
-    if (layer != nullptr && name == "isTouchEnabled") {
-        layer->setTouchEnabled(value);
-    } else if (layer != nullptr && name == "isAccelerometerEnabled") {
-        layer->setAccelerometerEnabled(value);
-    } else if (name == "isMouseEnabled" || name == "isKeyboardEnabled") {
-        // The editor writes them for desktop targets; a device has neither.
-    } else {
-        NodeLoader::applyBool(node, parent, name, value, reader);
-    }
-}
-
-LayerColorLoader* LayerColorLoader::create()
-{
-    return fw::createAutoreleased<LayerColorLoader>();
-}
-
-fw::Node* LayerColorLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::LayerColor::create();
-}
-
-LayerGradientLoader* LayerGradientLoader::create()
-{
-    return fw::createAutoreleased<LayerGradientLoader>();
-}
-
-fw::Node* LayerGradientLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::LayerGradient::create();
-}
-
-void LayerGradientLoader::applyColor(fw::Node* node, fw::Node* parent, const std::string& name,
-                                     const fw::Color3B& color, SBReader* reader)
-{
-    auto* layer = dynamic_cast<fw::LayerGradient*>(node);
-    if (layer != nullptr && name == "startColor") {
-        layer->setStartColor(color);
-    } else if (layer != nullptr && name == "endColor") {
-        layer->setEndColor(color);
-    } else {
-        LayerLoader::applyColor(node, parent, name, color, reader);
-    }
-}
-
-void LayerGradientLoader::applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                                    SBReader* reader)
-{
-    auto* layer = dynamic_cast<fw::LayerGradient*>(node);
-    if (layer != nullptr && name == "startOpacity") {
-        layer->setStartOpacity(value);
-    } else if (layer != nullptr && name == "endOpacity") {
-        layer->setEndOpacity(value);
-    } else {
-        LayerLoader::applyByte(node, parent, name, value, reader);
-    }
-}
-
-void LayerGradientLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::string& name,
-                                     const fw::BlendFunc& blend, SBReader* reader)
-{
-    auto* layer = dynamic_cast<fw::LayerGradient*>(node);
-    if (layer != nullptr && name == "blendFunc") {
-        layer->setBlendFunc(blend);
-    } else {
-        LayerLoader::applyBlend(node, parent, name, blend, reader);
-    }
-}
-
-void LayerGradientLoader::applyPoint(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Vec2& point,
-                                     SBReader* reader)
-{
-    auto* layer = dynamic_cast<fw::LayerGradient*>(node);
-    if (layer != nullptr && name == "vector") {
-        layer->setVector(point);
-    } else {
-        LayerLoader::applyPoint(node, parent, name, point, reader);
-    }
-}
+const PropertyApplier LayerLoader::ownProperties = applyLayerProperty;
+const PropertyApplier LayerGradientLoader::ownProperties = applyPropertyTable<kGradientProperties>;
 
 MenuLoader* MenuLoader::create()
 {

@@ -1,18 +1,16 @@
 // Makes image menu items from the normal, selected and disabled frames.
 #pragma once
 
+#include "2d/menus/MenuItem.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 #include "editor-support/scenebuilder/MenuItemLoader.h"
 
 namespace scenebuilder {
 
-class MenuItemImageLoader : public MenuItemLoader {
+class MenuItemImageLoader
+    : public MadeLoader<MenuItemImageLoader, TableLoader<MenuItemImageLoader, MenuItemLoader>, fw::MenuItemImage> {
 public:
-    static MenuItemImageLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applySpriteFrame(fw::Node* node, fw::Node* parent, const std::string& name, fw::SpriteFrame* frame,
-                          SBReader* reader) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

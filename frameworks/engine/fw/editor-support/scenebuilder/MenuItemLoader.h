@@ -1,16 +1,13 @@
 // The base of the menu item loaders: the item's handler and enabled state.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 
 namespace scenebuilder {
 
-class MenuItemLoader : public NodeLoader {
+class MenuItemLoader : public TableLoader<MenuItemLoader, NodeLoader> {
 public:
-protected:
-    void applyCallback(fw::Node* node, fw::Node* parent, const std::string& name,
-                       const std::optional<CallbackBlock>& callback, SBReader* reader) override;
-    void applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

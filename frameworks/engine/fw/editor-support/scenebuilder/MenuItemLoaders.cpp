@@ -6,62 +6,39 @@
 
 namespace scenebuilder {
 
-void MenuItemLoader::applyCallback(fw::Node* node, fw::Node* parent, const std::string& name,
-                                   const std::optional<CallbackBlock>& callback, SBReader* reader)
+namespace {
+
+const NodeProperty<fw::MenuItem> kMenuItemProperties[] = {
+    {PropertyKind::Callback, "block",
+     [](fw::MenuItem* item, const std::optional<CallbackBlock>& callback) {
+         if (callback && callback->handler != nullptr && callback->target != nullptr) {
+             // The target is the document's owner or root, which outlives its
+             // items; holding it here would keep the tree alive through itself.
+             fw::Ref* target = callback->target;
+             SEL_MenuHandler handler = callback->handler;
+             item->setCallback([target, handler](fw::Ref* sender) { (target->*handler)(sender); });
+         }
+     }},
+    {PropertyKind::Bool, "isEnabled", [](fw::MenuItem* item, bool enabled) { item->setEnabled(enabled); }},
+};
+
+// A missing frame leaves the item's frame as it was.
+template <void (fw::MenuItemImage::*SetFrame)(fw::SpriteFrame*)>
+void setItemFrame(fw::MenuItemImage* item, fw::SpriteFrame* frame)
 {
-    auto* item = dynamic_cast<fw::MenuItem*>(node);
-    if (item != nullptr && name == "block") {
-        if (callback && callback->handler != nullptr && callback->target != nullptr) {
-            // The target is the document's owner or root, which outlives its
-            // items; holding it here would keep the tree alive through itself.
-            fw::Ref* target = callback->target;
-            SEL_MenuHandler handler = callback->handler;
-            item->setCallback([target, handler](fw::Ref* sender) { (target->*handler)(sender); });
-        }
-    } else {
-        NodeLoader::applyCallback(node, parent, name, callback, reader);
+    if (frame != nullptr) {
+        (item->*SetFrame)(frame);
     }
 }
 
-void MenuItemLoader::applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader)
-{
-    auto* item = dynamic_cast<fw::MenuItem*>(node);
-    if (item != nullptr && name == "isEnabled") {
-        item->setEnabled(value);
-    } else {
-        NodeLoader::applyBool(node, parent, name, value, reader);
-    }
-}
+const NodeProperty<fw::MenuItemImage> kImageItemProperties[] = {
+    {PropertyKind::SpriteFrame, "normalSpriteFrame", setItemFrame<&fw::MenuItemImage::setNormalSpriteFrame>},
+    {PropertyKind::SpriteFrame, "selectedSpriteFrame", setItemFrame<&fw::MenuItemImage::setSelectedSpriteFrame>},
+    {PropertyKind::SpriteFrame, "disabledSpriteFrame", setItemFrame<&fw::MenuItemImage::setDisabledSpriteFrame>},
+};
 
-MenuItemImageLoader* MenuItemImageLoader::create()
-{
-    return fw::createAutoreleased<MenuItemImageLoader>();
-}
+} // namespace
 
-fw::Node* MenuItemImageLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::MenuItemImage::create();
-}
-
-void MenuItemImageLoader::applySpriteFrame(fw::Node* node, fw::Node* parent, const std::string& name,
-                                           fw::SpriteFrame* frame, SBReader* reader)
-{
-    auto* item = dynamic_cast<fw::MenuItemImage*>(node);
-    if (item != nullptr && name == "normalSpriteFrame") {
-        if (frame != nullptr) {
-            item->setNormalSpriteFrame(frame);
-        }
-    } else if (item != nullptr && name == "selectedSpriteFrame") {
-        if (frame != nullptr) {
-            item->setSelectedSpriteFrame(frame);
-        }
-    } else if (item != nullptr && name == "disabledSpriteFrame") {
-        if (frame != nullptr) {
-            item->setDisabledSpriteFrame(frame);
-        }
-    } else {
-        MenuItemLoader::applySpriteFrame(node, parent, name, frame, reader);
-    }
-}
-
+const PropertyApplier MenuItemLoader::ownProperties = applyPropertyTable<kMenuItemProperties>;
+const PropertyApplier MenuItemImageLoader::ownProperties = applyPropertyTable<kImageItemProperties>;
 } // namespace scenebuilder

@@ -679,186 +679,190 @@ void NodeLoader::unexpectedProperty(const std::string& name)
     fw::log("Unexpected property: '%s'!\n", name.c_str());
 }
 
+namespace {
+
+// What every node takes, whatever its loader.
+const NodeProperty<fw::Node> kEveryNodeProperties[] = {
+    {PropertyKind::Position, "position", [](fw::Node* node, const fw::Vec2& p) { node->setPosition(p); }},
+    {PropertyKind::Point, "anchorPoint", [](fw::Node* node, const fw::Vec2& p) { node->setAnchorPoint(p); }},
+    {PropertyKind::Size, "contentSize", [](fw::Node* node, const fw::Size& size) { node->setContentSize(size); }},
+    {PropertyKind::Scale, "scale",
+     [](fw::Node* node, const FloatPair& scale) {
+         node->setScaleX(scale.first);
+         node->setScaleY(scale.second);
+     }},
+    {PropertyKind::Degrees, "rotation", [](fw::Node* node, float degrees) { node->setRotation(degrees); }},
+    {PropertyKind::Degrees, "rotationX", [](fw::Node* node, float degrees) { node->setRotationSkewX(degrees); }},
+    {PropertyKind::Degrees, "rotationY", [](fw::Node* node, float degrees) { node->setRotationSkewY(degrees); }},
+    {PropertyKind::Integer, "tag", [](fw::Node* node, int tag) { node->setTag(tag); }},
+    {PropertyKind::FloatPair, "skew",
+     [](fw::Node* node, const FloatPair& skew) {
+         node->setSkewX(skew.first);
+         node->setSkewY(skew.second);
+     }},
+    {PropertyKind::Bool, "visible", [](fw::Node* node, bool visible) { node->setVisible(visible); }},
+    {PropertyKind::Bool, "ignoreAnchorPointForPosition",
+     [](fw::Node* node, bool ignore) { node->setIgnoreAnchorPointForPosition(ignore); }},
+};
+
+} // namespace
+
+bool choiceInRange(const char* name, int value, int first, int last)
+{
+    if (value < first || value > last) {
+        fw::log("SBReader: value %d of '%s' is out of range", value, name);
+        return false;
+    }
+    return true;
+}
+
+bool NodeLoader::applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                                     const PropertyValue& value)
+{
+    return applyNodeProperty(kEveryNodeProperties, node, kind, name, value);
+}
+
 void NodeLoader::applyPosition(fw::Node* node, fw::Node*, const std::string& name, const fw::Vec2& position, SBReader*)
 {
-    if (name == "position") {
-        node->setPosition(position);
-    } else {
-        unexpectedProperty(name);
-    }
+    applyOrReport(node, PropertyKind::Position, name, position);
 }
 
 void NodeLoader::applyPoint(fw::Node* node, fw::Node*, const std::string& name, const fw::Vec2& point, SBReader*)
 {
-    if (name == "anchorPoint") {
-        node->setAnchorPoint(point);
-    } else {
-        unexpectedProperty(name);
-    }
+    applyOrReport(node, PropertyKind::Point, name, point);
 }
 
-void NodeLoader::applyLockedPoint(fw::Node*, fw::Node*, const std::string& name, const fw::Vec2&, SBReader*)
+void NodeLoader::applyLockedPoint(fw::Node* node, fw::Node*, const std::string& name, const fw::Vec2& point, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::LockedPoint, name, point);
 }
 
 void NodeLoader::applySize(fw::Node* node, fw::Node*, const std::string& name, const fw::Size& size, SBReader*)
 {
-    if (name == "contentSize") {
-        node->setContentSize(size);
-    } else {
-        unexpectedProperty(name);
-    }
+    applyOrReport(node, PropertyKind::Size, name, size);
 }
 
 void NodeLoader::applyScale(fw::Node* node, fw::Node*, const std::string& name, const FloatPair& scale, SBReader*)
 {
-    if (name == "scale") {
-        node->setScaleX(scale.first);
-        node->setScaleY(scale.second);
-    } else {
-        unexpectedProperty(name);
-    }
+    applyOrReport(node, PropertyKind::Scale, name, scale);
 }
 
-void NodeLoader::applyFloat(fw::Node*, fw::Node*, const std::string& name, float value, SBReader*)
+void NodeLoader::applyFloat(fw::Node* node, fw::Node*, const std::string& name, float value, SBReader*)
 {
-    _customProperties[name] = fw::Value(value);
+    applyOrKeep(node, PropertyKind::Float, name, value);
 }
 
 void NodeLoader::applyDegrees(fw::Node* node, fw::Node*, const std::string& name, float degrees, SBReader*)
 {
-    if (name == "rotation") {
-        node->setRotation(degrees);
-    } else if (name == "rotationX") {
-        node->setRotationSkewX(degrees);
-    } else if (name == "rotationY") {
-        node->setRotationSkewY(degrees);
-    } else {
-        unexpectedProperty(name);
-    }
+    applyOrReport(node, PropertyKind::Degrees, name, degrees);
 }
 
-void NodeLoader::applyScaledFloat(fw::Node*, fw::Node*, const std::string& name, float, SBReader*)
+void NodeLoader::applyScaledFloat(fw::Node* node, fw::Node*, const std::string& name, float value, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::ScaledFloat, name, value);
 }
 
 void NodeLoader::applyInteger(fw::Node* node, fw::Node*, const std::string& name, int value, SBReader*)
 {
-    if (name == "tag") {
-        node->setTag(value);
-    } else {
-        _customProperties[name] = fw::Value(value);
-    }
+    applyOrKeep(node, PropertyKind::Integer, name, value);
 }
 
-void NodeLoader::applyChoice(fw::Node*, fw::Node*, const std::string& name, int, SBReader*)
+void NodeLoader::applyChoice(fw::Node* node, fw::Node*, const std::string& name, int value, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Choice, name, value);
 }
 
-void NodeLoader::applyFloatRange(fw::Node*, fw::Node*, const std::string& name, const FloatPair&, SBReader*)
+void NodeLoader::applyFloatRange(fw::Node* node, fw::Node*, const std::string& name, const FloatPair& range, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::FloatRange, name, range);
 }
 
 void NodeLoader::applyFloatPair(fw::Node* node, fw::Node*, const std::string& name, const FloatPair& pair, SBReader*)
 {
-    if (name == "skew") {
-        node->setSkewX(pair.first);
-        node->setSkewY(pair.second);
-    } else {
-        unexpectedProperty(name);
-    }
+    applyOrReport(node, PropertyKind::FloatPair, name, pair);
 }
 
 void NodeLoader::applyBool(fw::Node* node, fw::Node*, const std::string& name, bool value, SBReader*)
 {
-    if (name == "visible") {
-        node->setVisible(value);
-    } else if (name == "ignoreAnchorPointForPosition") {
-        node->setIgnoreAnchorPointForPosition(value);
-    } else {
-        _customProperties[name] = fw::Value(value);
-    }
+    applyOrKeep(node, PropertyKind::Bool, name, value);
 }
 
-void NodeLoader::applySpriteFrame(fw::Node*, fw::Node*, const std::string& name, fw::SpriteFrame*, SBReader*)
+void NodeLoader::applySpriteFrame(fw::Node* node, fw::Node*, const std::string& name, fw::SpriteFrame* frame, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::SpriteFrame, name, frame);
 }
 
-void NodeLoader::applyAnimation(fw::Node*, fw::Node*, const std::string& name, fw::Animation*, SBReader*)
+void NodeLoader::applyAnimation(fw::Node* node, fw::Node*, const std::string& name, fw::Animation* animation, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Animation, name, animation);
 }
 
-void NodeLoader::applyTexture(fw::Node*, fw::Node*, const std::string& name, fw::Texture2D*, SBReader*)
+void NodeLoader::applyTexture(fw::Node* node, fw::Node*, const std::string& name, fw::Texture2D* texture, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Texture, name, texture);
 }
 
-void NodeLoader::applyByte(fw::Node*, fw::Node*, const std::string& name, unsigned char, SBReader*)
+void NodeLoader::applyByte(fw::Node* node, fw::Node*, const std::string& name, unsigned char value, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Byte, name, value);
 }
 
-void NodeLoader::applyColor(fw::Node*, fw::Node*, const std::string& name, const fw::Color3B&, SBReader*)
+void NodeLoader::applyColor(fw::Node* node, fw::Node*, const std::string& name, const fw::Color3B& color, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Color, name, color);
 }
 
-void NodeLoader::applyColorRange(fw::Node*, fw::Node*, const std::string& name, const ColorRange&, SBReader*)
+void NodeLoader::applyColorRange(fw::Node* node, fw::Node*, const std::string& name, const ColorRange& range, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::ColorRange, name, range);
 }
 
-void NodeLoader::applyFlip(fw::Node*, fw::Node*, const std::string& name, const BoolPair&, SBReader*)
+void NodeLoader::applyFlip(fw::Node* node, fw::Node*, const std::string& name, const BoolPair& flip, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Flip, name, flip);
 }
 
-void NodeLoader::applyBlend(fw::Node*, fw::Node*, const std::string& name, const fw::BlendFunc&, SBReader*)
+void NodeLoader::applyBlend(fw::Node* node, fw::Node*, const std::string& name, const fw::BlendFunc& blend, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Blend, name, blend);
 }
 
-void NodeLoader::applyFontFile(fw::Node*, fw::Node*, const std::string& name, const std::string&, SBReader*)
+void NodeLoader::applyFontFile(fw::Node* node, fw::Node*, const std::string& name, const std::string& path, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::FontFile, name, path);
 }
 
-void NodeLoader::applyString(fw::Node*, fw::Node*, const std::string& name, const std::string& value, SBReader*)
+void NodeLoader::applyString(fw::Node* node, fw::Node*, const std::string& name, const std::string& value, SBReader*)
 {
-    _customProperties[name] = fw::Value(value);
+    applyOrKeep(node, PropertyKind::String, name, value);
 }
 
-void NodeLoader::applyText(fw::Node*, fw::Node*, const std::string& name, const std::string&, SBReader*)
+void NodeLoader::applyText(fw::Node* node, fw::Node*, const std::string& name, const std::string& text, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Text, name, text);
 }
 
-void NodeLoader::applyFontName(fw::Node*, fw::Node*, const std::string& name, const std::string&, SBReader*)
-{
-    unexpectedProperty(name);
-}
-
-void NodeLoader::applyCallback(fw::Node*, fw::Node*, const std::string& name, const std::optional<CallbackBlock>&,
+void NodeLoader::applyFontName(fw::Node* node, fw::Node*, const std::string& name, const std::string& fontName,
                                SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::FontName, name, fontName);
 }
 
-void NodeLoader::applyControlCallback(fw::Node*, fw::Node*, const std::string& name, const ControlCallbackBlock&,
-                                      SBReader*)
+void NodeLoader::applyCallback(fw::Node* node, fw::Node*, const std::string& name,
+                               const std::optional<CallbackBlock>& callback, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::Callback, name, callback);
 }
 
-void NodeLoader::applySubFile(fw::Node*, fw::Node*, const std::string& name, fw::Node*, SBReader*)
+void NodeLoader::applyControlCallback(fw::Node* node, fw::Node*, const std::string& name,
+                                      const ControlCallbackBlock& callback, SBReader*)
 {
-    unexpectedProperty(name);
+    applyOrReport(node, PropertyKind::ControlCallback, name, callback);
+}
+
+void NodeLoader::applySubFile(fw::Node* node, fw::Node*, const std::string& name, fw::Node* subFile, SBReader*)
+{
+    applyOrReport(node, PropertyKind::SubFile, name, subFile);
 }
 
 } // namespace scenebuilder

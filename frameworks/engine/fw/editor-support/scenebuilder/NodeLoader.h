@@ -4,12 +4,16 @@
 // kind. The base knows what every node has (position, anchor point, size,
 // scale, rotation, skew, tag, visibility) and keeps unknown floats,
 // integers, booleans and strings as the node's custom properties; subclasses
-// override the factory and the appliers of the kinds their class adds.
+// override the factory and list the properties their class adds in a table
+// (see NodeProperty), read before the tables of the loaders they build on.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "base/Ref.h"
 #include "base/Value.h"
@@ -78,6 +82,80 @@ struct ControlCallbackBlock {
 using FloatPair = std::pair<float, float>;
 using BoolPair = std::pair<bool, bool>;
 using ColorRange = std::pair<fw::Color4F, fw::Color4F>;
+
+// How a setter of a loader's table takes a value: numbers and objects by
+// value, anything larger by reference.
+template <class Value>
+using SetterParam = std::conditional_t<std::is_arithmetic_v<Value> || std::is_pointer_v<Value>, Value, const Value&>;
+
+// The value types the decoders give; a decoded value travels to the tables
+// by address, and a setter of a table takes one of them.
+template <class... Values>
+struct DecodedTypes {
+    using Address = std::variant<const Values*...>;
+    template <class NodeType>
+    using Setter = std::variant<void (*)(NodeType*, SetterParam<Values>)...>;
+};
+using PropertyTypes = DecodedTypes<fw::Vec2, fw::Size, FloatPair, float, int, bool, unsigned char, fw::SpriteFrame*,
+                                   fw::Texture2D*, fw::Animation*, fw::Node*, fw::Color3B, ColorRange, BoolPair,
+                                   fw::BlendFunc, std::string, std::optional<CallbackBlock>, ControlCallbackBlock>;
+using PropertyValue = PropertyTypes::Address;
+
+// One property a node class takes: the kind and name the document gives it
+// and what sets its value on a node of the class.
+template <class NodeType>
+struct NodeProperty {
+    PropertyKind kind;
+    const char* name;
+    PropertyTypes::Setter<NodeType> set;
+};
+
+// Calls the setter with the value when the value is of the setter's type.
+template <class NodeType, class Param>
+bool callNodeSetter(void (*set)(NodeType*, Param), NodeType* node, const PropertyValue& value)
+{
+    using Value = std::remove_cv_t<std::remove_reference_t<Param>>;
+    const Value* const* address = std::get_if<const Value*>(&value);
+    if (address == nullptr) {
+        return false;
+    }
+    set(node, **address);
+    return true;
+}
+
+// Sets the property of that kind and name the table lists, on a node of the
+// table's class; false (nothing set) for a node of another class, a property
+// the table does not list or a setter of another value type.
+template <class NodeType, std::size_t Count>
+bool applyNodeProperty(const NodeProperty<NodeType> (&table)[Count], fw::Node* node, PropertyKind kind,
+                       const std::string& name, const PropertyValue& value)
+{
+    auto* typed = dynamic_cast<NodeType*>(node);
+    if (typed == nullptr) {
+        return false;
+    }
+    for (const NodeProperty<NodeType>& property : table) {
+        if (property.kind == kind && name == property.name) {
+            return std::visit([&](auto set) { return callNodeSetter(set, typed, value); }, property.set);
+        }
+    }
+    return false;
+}
+
+// What a loader's own properties are set by: one table's routine.
+using PropertyApplier = bool (*)(fw::Node* node, PropertyKind kind, const std::string& name,
+                                 const PropertyValue& value);
+
+// The routine of one table, kept as a PropertyApplier.
+template <const auto& Table>
+bool applyPropertyTable(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
+{
+    return applyNodeProperty(Table, node, kind, name, value);
+}
+
+// Whether a choice lies in the enumeration it picks from; one the editor
+// wrote outside it is logged, and ignored rather than cast.
+bool choiceInRange(const char* name, int value, int first, int last);
 
 class NodeLoader : public fw::Ref {
 public:
@@ -182,6 +260,12 @@ protected:
     virtual void applySubFile(fw::Node* node, fw::Node* parent, const std::string& name, fw::Node* subFile,
                               SBReader* reader);
 
+    // Sets a property the loader's tables list: a loader reads its own table
+    // and then calls the one of the loader it builds on; the base lists what
+    // every node has. False leaves the property unknown.
+    virtual bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                                     const PropertyValue& value);
+
     // Logs a property this loader does not know; its value was consumed.
     static void unexpectedProperty(const std::string& name);
 
@@ -190,6 +274,22 @@ private:
     // `target`. False for a kind no decoder knows.
     bool readProperty(int kind, const std::string& name, bool applies, fw::Node* target, fw::Node* parent,
                       SBReader* reader);
+    // A listed property, or else one logged as unknown.
+    template <class Value>
+    void applyOrReport(fw::Node* node, PropertyKind kind, const std::string& name, const Value& value)
+    {
+        if (!applyListedProperty(node, kind, name, &value)) {
+            unexpectedProperty(name);
+        }
+    }
+    // A listed property, or else one kept as a custom property.
+    template <class Value>
+    void applyOrKeep(fw::Node* node, PropertyKind kind, const std::string& name, const Value& value)
+    {
+        if (!applyListedProperty(node, kind, name, &value)) {
+            _customProperties[name] = fw::Value(value);
+        }
+    }
 
     fw::ValueMap _customProperties;
 };

@@ -2,7 +2,6 @@
 
 #include "2d/particles/ParticleSystemQuad.h"
 #include "base/fwCreate.h"
-#include "base/fwLog.h"
 
 namespace scenebuilder {
 
@@ -32,126 +31,69 @@ const RangeSetters kRanges[] = {
     {"rotatePerSecond", &ParticleSystem::setRotatePerSecond, &ParticleSystem::setRotatePerSecondVar},
 };
 
+const NodeProperty<ParticleSystem> kParticleProperties[] = {
+    // Another mode would leave the system in a mode it cannot emit in.
+    {PropertyKind::Choice, "emitterMode",
+     [](ParticleSystem* system, int value) {
+         if (choiceInRange("emitterMode", value, static_cast<int>(ParticleSystem::Mode::GRAVITY),
+                           static_cast<int>(ParticleSystem::Mode::RADIUS))) {
+             system->setEmitterMode(static_cast<ParticleSystem::Mode>(value));
+         }
+     }},
+    {PropertyKind::Point, "posVar", [](ParticleSystem* system, const fw::Vec2& point) { system->setPosVar(point); }},
+    {PropertyKind::Point, "gravity", [](ParticleSystem* system, const fw::Vec2& point) { system->setGravity(point); }},
+    {PropertyKind::Float, "emissionRate", [](ParticleSystem* system, float rate) { system->setEmissionRate(rate); }},
+    {PropertyKind::Float, "duration", [](ParticleSystem* system, float duration) { system->setDuration(duration); }},
+    {PropertyKind::Integer, "totalParticles",
+     [](ParticleSystem* system, int count) { system->setTotalParticles(count); }},
+    {PropertyKind::ColorRange, "startColor",
+     [](ParticleSystem* system, const ColorRange& range) {
+         system->setStartColor(range.first);
+         system->setStartColorVar(range.second);
+     }},
+    {PropertyKind::ColorRange, "endColor",
+     [](ParticleSystem* system, const ColorRange& range) {
+         system->setEndColor(range.first);
+         system->setEndColorVar(range.second);
+     }},
+    {PropertyKind::Blend, "blendFunc",
+     [](ParticleSystem* system, const fw::BlendFunc& blend) { system->setBlendFunc(blend); }},
+    // A missing texture leaves the system as it was, blending included.
+    {PropertyKind::Texture, "texture",
+     [](ParticleSystem* system, fw::Texture2D* texture) {
+         if (texture != nullptr) {
+             system->setTexture(texture);
+             system->setBlendAdditive(true);
+         }
+     }},
+};
+
+// The value and variance of one of the ranges.
+bool applyParticleRange(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
+{
+    auto* system = dynamic_cast<ParticleSystem*>(node);
+    const FloatPair* const* range = std::get_if<const FloatPair*>(&value);
+    if (system == nullptr || kind != PropertyKind::FloatRange || range == nullptr) {
+        return false;
+    }
+    for (const auto& setters : kRanges) {
+        if (name == setters.name) {
+            (system->*setters.value)((*range)->first);
+            (system->*setters.variance)((*range)->second);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A particle system's own properties, ranges included.
+bool applyParticleProperty(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value)
+{
+    return applyNodeProperty(kParticleProperties, node, kind, name, value) ||
+           applyParticleRange(node, kind, name, value);
+}
+
 } // namespace
 
-ParticleSystemQuadLoader* ParticleSystemQuadLoader::create()
-{
-    return fw::createAutoreleased<ParticleSystemQuadLoader>();
-}
-
-fw::Node* ParticleSystemQuadLoader::makeNode(fw::Node*, SBReader*)
-{
-    return fw::ParticleSystemQuad::create();
-}
-
-void ParticleSystemQuadLoader::applyChoice(fw::Node* node, fw::Node* parent, const std::string& name, int value,
-                                           SBReader* reader)
-{
-    auto* system = dynamic_cast<ParticleSystem*>(node);
-    if (system != nullptr && name == "emitterMode") {
-        // Another value would leave the system in a mode it cannot emit in.
-        if (value != static_cast<int>(ParticleSystem::Mode::GRAVITY) &&
-            value != static_cast<int>(ParticleSystem::Mode::RADIUS)) {
-            fw::log("SBReader: value %d of '%s' is out of range", value, name.c_str());
-            return;
-        }
-        system->setEmitterMode(static_cast<ParticleSystem::Mode>(value));
-    } else {
-        NodeLoader::applyChoice(node, parent, name, value, reader);
-    }
-}
-
-void ParticleSystemQuadLoader::applyPoint(fw::Node* node, fw::Node* parent, const std::string& name,
-                                          const fw::Vec2& point, SBReader* reader)
-{
-    auto* system = dynamic_cast<ParticleSystem*>(node);
-    if (system != nullptr && name == "posVar") {
-        system->setPosVar(point);
-    } else if (system != nullptr && name == "gravity") {
-        system->setGravity(point);
-    } else {
-        NodeLoader::applyPoint(node, parent, name, point, reader);
-    }
-}
-
-void ParticleSystemQuadLoader::applyFloat(fw::Node* node, fw::Node* parent, const std::string& name, float value,
-                                          SBReader* reader)
-{
-    auto* system = dynamic_cast<ParticleSystem*>(node);
-    if (system != nullptr && name == "emissionRate") {
-        system->setEmissionRate(value);
-    } else if (system != nullptr && name == "duration") {
-        system->setDuration(value);
-    } else {
-        NodeLoader::applyFloat(node, parent, name, value, reader);
-    }
-}
-
-void ParticleSystemQuadLoader::applyInteger(fw::Node* node, fw::Node* parent, const std::string& name, int value,
-                                            SBReader* reader)
-{
-    auto* system = dynamic_cast<ParticleSystem*>(node);
-    if (system != nullptr && name == "totalParticles") {
-        system->setTotalParticles(value);
-    } else {
-        NodeLoader::applyInteger(node, parent, name, value, reader);
-    }
-}
-
-void ParticleSystemQuadLoader::applyFloatRange(fw::Node* node, fw::Node* parent, const std::string& name,
-                                               const FloatPair& range, SBReader* reader)
-{
-    if (auto* system = dynamic_cast<ParticleSystem*>(node)) {
-        for (const auto& setters : kRanges) {
-            if (name == setters.name) {
-                (system->*setters.value)(range.first);
-                (system->*setters.variance)(range.second);
-                return;
-            }
-        }
-    }
-    NodeLoader::applyFloatRange(node, parent, name, range, reader);
-}
-
-void ParticleSystemQuadLoader::applyColorRange(fw::Node* node, fw::Node* parent, const std::string& name,
-                                               const ColorRange& range, SBReader* reader)
-{
-    auto* system = dynamic_cast<ParticleSystem*>(node);
-    if (system != nullptr && name == "startColor") {
-        system->setStartColor(range.first);
-        system->setStartColorVar(range.second);
-    } else if (system != nullptr && name == "endColor") {
-        system->setEndColor(range.first);
-        system->setEndColorVar(range.second);
-    } else {
-        NodeLoader::applyColorRange(node, parent, name, range, reader);
-    }
-}
-
-void ParticleSystemQuadLoader::applyBlend(fw::Node* node, fw::Node* parent, const std::string& name,
-                                          const fw::BlendFunc& blend, SBReader* reader)
-{
-    auto* system = dynamic_cast<ParticleSystem*>(node);
-    if (system != nullptr && name == "blendFunc") {
-        system->setBlendFunc(blend);
-    } else {
-        NodeLoader::applyBlend(node, parent, name, blend, reader);
-    }
-}
-
-void ParticleSystemQuadLoader::applyTexture(fw::Node* node, fw::Node* parent, const std::string& name,
-                                            fw::Texture2D* texture, SBReader* reader)
-{
-    auto* system = dynamic_cast<ParticleSystem*>(node);
-    if (system != nullptr && name == "texture") {
-        // A missing texture leaves the system as it was, blending included.
-        if (texture != nullptr) {
-            system->setTexture(texture);
-            system->setBlendAdditive(true);
-        }
-    } else {
-        NodeLoader::applyTexture(node, parent, name, texture, reader);
-    }
-}
-
+const PropertyApplier ParticleSystemQuadLoader::ownProperties = applyParticleProperty;
 } // namespace scenebuilder

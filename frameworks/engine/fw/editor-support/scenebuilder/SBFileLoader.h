@@ -1,18 +1,14 @@
 // Makes the stand-ins of nested documents; "sbFile" gives the nested root.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
+#include "editor-support/scenebuilder/SBFile.h"
 
 namespace scenebuilder {
 
-class SBFileLoader : public NodeLoader {
+class SBFileLoader : public MadeLoader<SBFileLoader, TableLoader<SBFileLoader, NodeLoader>, SBFile> {
 public:
-    static SBFileLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applySubFile(fw::Node* node, fw::Node* parent, const std::string& name, fw::Node* subFile,
-                      SBReader* reader) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -2,23 +2,15 @@
 // container (a nested document), scale and direction.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
+#include "extensions/views/ScrollView.h"
 
 namespace scenebuilder {
 
-class ScrollViewLoader : public NodeLoader {
+class ScrollViewLoader
+    : public MadeLoader<ScrollViewLoader, TableLoader<ScrollViewLoader, NodeLoader>, fw::extension::ScrollView> {
 public:
-    static ScrollViewLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applySize(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Size& size,
-                   SBReader* reader) override;
-    void applyBool(fw::Node* node, fw::Node* parent, const std::string& name, bool value, SBReader* reader) override;
-    void applySubFile(fw::Node* node, fw::Node* parent, const std::string& name, fw::Node* subFile,
-                      SBReader* reader) override;
-    void applyFloat(fw::Node* node, fw::Node* parent, const std::string& name, float value, SBReader* reader) override;
-    void applyChoice(fw::Node* node, fw::Node* parent, const std::string& name, int value, SBReader* reader) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

@@ -1,21 +1,15 @@
 // Makes sprites: frame, flips, colour, opacity and blending.
 #pragma once
 
-#include "editor-support/scenebuilder/NodeLoader.h"
+#include "2d/Sprite.h"
+#include "editor-support/scenebuilder/LoaderBases.h"
 #include "editor-support/scenebuilder/TintLoader.h"
 
 namespace scenebuilder {
 
-class SpriteLoader : public TintLoader<NodeLoader> {
+class SpriteLoader : public MadeLoader<SpriteLoader, TableLoader<SpriteLoader, TintLoader<NodeLoader>>, fw::Sprite> {
 public:
-    static SpriteLoader* create();
-
-protected:
-    fw::Node* makeNode(fw::Node* parent, SBReader* reader) override;
-    void applySpriteFrame(fw::Node* node, fw::Node* parent, const std::string& name, fw::SpriteFrame* frame,
-                          SBReader* reader) override;
-    void applyFlip(fw::Node* node, fw::Node* parent, const std::string& name, const BoolPair& flip,
-                   SBReader* reader) override;
+    static const PropertyApplier ownProperties;
 };
 
 } // namespace scenebuilder

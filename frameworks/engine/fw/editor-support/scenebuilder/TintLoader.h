@@ -10,33 +10,16 @@
 namespace scenebuilder {
 
 // Sets the colour, the opacity or (on a node that blends) the blending the
-// name stands for, whichever is given; false when the name is none of them.
-bool applyTint(fw::Node* node, const std::string& name, const fw::Color3B* color, const unsigned char* opacity,
-               const fw::BlendFunc* blend);
+// name stands for; false when the property is none of them.
+bool applyTintProperty(fw::Node* node, PropertyKind kind, const std::string& name, const PropertyValue& value);
 
 template <class Base>
 class TintLoader : public Base {
 protected:
-    void applyColor(fw::Node* node, fw::Node* parent, const std::string& name, const fw::Color3B& color,
-                    SBReader* reader) override
+    bool applyListedProperty(fw::Node* node, PropertyKind kind, const std::string& name,
+                             const PropertyValue& value) override
     {
-        if (!applyTint(node, name, &color, nullptr, nullptr)) {
-            Base::applyColor(node, parent, name, color, reader);
-        }
-    }
-    void applyByte(fw::Node* node, fw::Node* parent, const std::string& name, unsigned char value,
-                   SBReader* reader) override
-    {
-        if (!applyTint(node, name, nullptr, &value, nullptr)) {
-            Base::applyByte(node, parent, name, value, reader);
-        }
-    }
-    void applyBlend(fw::Node* node, fw::Node* parent, const std::string& name, const fw::BlendFunc& blend,
-                    SBReader* reader) override
-    {
-        if (!applyTint(node, name, nullptr, nullptr, &blend)) {
-            Base::applyBlend(node, parent, name, blend, reader);
-        }
+        return applyTintProperty(node, kind, name, value) || Base::applyListedProperty(node, kind, name, value);
     }
 };
 

@@ -35,14 +35,21 @@ float fontSize(float size)
     return size > ButtonReader::kMaxFontSize ? ButtonReader::kMaxFontSize : size;
 }
 
-TextureSource source(int type)
-{
-    return type == 1 ? TextureSource::SPRITE_FRAME : TextureSource::LOCAL_FILE;
-}
-
 fw::Color4B color4(const ColorStruct& c)
 {
     return fw::Color4B(c.r(), c.g(), c.b(), c.a());
+}
+
+// The normal (0), pressed (1) or disabled (2) texture.
+void loadButtonTexture(Button* button, int which, const std::string& path, TextureSource source)
+{
+    if (which == 0) {
+        button->loadTextureNormal(path, source);
+    } else if (which == 1) {
+        button->loadTexturePressed(path, source);
+    } else {
+        button->loadTextureDisabled(path, source);
+    }
 }
 
 } // namespace
@@ -59,16 +66,9 @@ void ButtonReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
     button->setScale9Enabled(scale9);
     const char* states[] = {"normalData", "pressedData", "disabledData"};
     for (int i = 0; i < 3; ++i) {
-        const rapidjson::Value& data = json->objectMember(options, states[i]);
-        const int type = json->intMember(data, "resourceType", 0);
-        const std::string path = resourcePathFromJson(data, "path", type);
-        if (i == 0) {
-            button->loadTextureNormal(path, source(type));
-        } else if (i == 1) {
-            button->loadTexturePressed(path, source(type));
-        } else {
-            button->loadTextureDisabled(path, source(type));
-        }
+        loadJsonTexture(*this, options, states[i], [button, i](const std::string& path, TextureSource s) {
+            loadButtonTexture(button, i, path, s);
+        });
     }
     if (scale9) {
         button->setCapInsets(capInsetsFromJson(options, 0.0f));
@@ -107,17 +107,10 @@ void ButtonReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
         if (is(key, "scale9Enable")) {
             button->setScale9Enabled(textToBool(value));
         } else if (is(key, "normalData") || is(key, "pressedData") || is(key, "disabledData")) {
-            if (member->getChildNum() > 2) {
-                const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
-                const std::string path = resourcePathFromAtelierBinary(loader, member, type);
-                if (key[0] == 'n') {
-                    button->loadTextureNormal(path, source(type));
-                } else if (key[0] == 'p') {
-                    button->loadTexturePressed(path, source(type));
-                } else {
-                    button->loadTextureDisabled(path, source(type));
-                }
-            }
+            const int which = key[0] == 'n' ? 0 : key[0] == 'p' ? 1 : 2;
+            loadAtelierBinaryTexture(*this, loader, member, [button, which](const std::string& path, TextureSource s) {
+                loadButtonTexture(button, which, path, s);
+            });
         } else if (is(key, "text")) {
             button->setTitleText(value);
         } else if (is(key, "scale9Width")) {

@@ -55,11 +55,9 @@ void CheckBoxReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidj
         return;
     }
     WidgetReader::readPropertiesFromJson(widget, options);
-    const JsonValueAccess* json = JsonValueAccess::getInstance();
     for (int i = 0; i < 5; ++i) {
-        const rapidjson::Value& data = json->objectMember(options, kCheckBoxJsonKeys[i]);
-        const int type = json->intMember(data, "resourceType", 0);
-        loadCheckBoxTexture(box, i, resourcePathFromJson(data, "path", type), textureSourceOf(type));
+        loadJsonTexture(*this, options, kCheckBoxJsonKeys[i],
+                        [box, i](const std::string& p, TextureSource s) { loadCheckBoxTexture(box, i, p, s); });
     }
     readColorPropertiesFromJson(widget, options);
 }
@@ -74,9 +72,10 @@ void CheckBoxReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ate
     beginBinaryProperties(widget);
     readBinaryMembers(widget, loader, node, [&](stExpAtelierNode* member, const char* key, const char*) {
         for (int t = 0; t < 5; ++t) {
-            if (std::strcmp(key, kCheckBoxJsonKeys[t]) == 0 && member->getChildNum() > 2) {
-                const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
-                loadCheckBoxTexture(box, t, resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
+            if (std::strcmp(key, kCheckBoxJsonKeys[t]) == 0) {
+                loadAtelierBinaryTexture(*this, loader, member, [box, t](const std::string& p, TextureSource s) {
+                    loadCheckBoxTexture(box, t, p, s);
+                });
             }
         }
     });

@@ -62,13 +62,11 @@ void ImageViewReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, At
         if (is(key, "scale9Enable")) {
             image->setScale9Enabled(textToBool(value));
         } else if (is(key, "fileNameData")) {
-            if (member->getChildNum() > 2) {
-                const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
-                const std::string path = resourcePathFromAtelierBinary(loader, member, type);
+            loadAtelierBinaryTexture(*this, loader, member, [image](const std::string& path, TextureSource s) {
                 if (!path.empty()) {
-                    image->loadTexture(path, textureSourceOf(type));
+                    image->loadTexture(path, s);
                 }
-            }
+            });
         } else if (is(key, "scale9Width")) {
             // The end step sizes the widget from the collected size, so the
             // nine-slice size is collected too or it would be lost.

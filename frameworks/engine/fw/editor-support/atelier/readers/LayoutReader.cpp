@@ -11,6 +11,7 @@
 #include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "editor-support/atelier/readers/ReaderSupport.h"
+#include "editor-support/atelier/readers/TextureLookup.h"
 #include "editor-support/atelier/readers/XmlValues.h"
 #include "platform/AssetName.h"
 #include "platform/FileUtils.h"
@@ -35,11 +36,6 @@ Layout::BackGroundColorType colorType(int value)
 Layout::Type layoutType(int value)
 {
     return value >= 0 && value <= 3 ? static_cast<Layout::Type>(value) : Layout::Type::ABSOLUTE;
-}
-
-fw::ui::TextureSource textureSource(int value)
-{
-    return value == 1 ? fw::ui::TextureSource::SPRITE_FRAME : fw::ui::TextureSource::LOCAL_FILE;
 }
 
 fw::Color3B rgb(const ColorStruct* c)
@@ -101,12 +97,11 @@ void LayoutReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
     layout->setBackGroundColor(solid);
     layout->setBackGroundColorOpacity(lowByte(opacity));
 
-    const rapidjson::Value& image = json->objectMember(options, "backGroundImageData");
-    const int imageType = json->intMember(image, "resourceType", 0);
-    const std::string path = resourcePathFromJson(image, "path", imageType);
-    if (!path.empty()) {
-        layout->setBackGroundImage(path, textureSource(imageType));
-    }
+    loadJsonTexture(*this, options, "backGroundImageData", [layout](const std::string& path, fw::ui::TextureSource s) {
+        if (!path.empty()) {
+            layout->setBackGroundImage(path, s);
+        }
+    });
     if (scale9) {
         layout->setBackGroundImageCapInsets(capInsetsFromJson(options, 1.0f));
     }
@@ -160,12 +155,9 @@ void LayoutReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
         } else if (is(key, "colorType")) {
             layout->setBackGroundColorType(colorType(textToInt(value)));
         } else if (is(key, "backGroundImageData")) {
-            stExpAtelierNode* parts = member->getChildArray(loader);
-            if (member->getChildNum() > 2) {
-                const int imageType = textToInt(parts[2].getValue(loader));
-                const std::string path = resourcePathFromAtelierBinary(loader, member, imageType);
-                layout->setBackGroundImage(path, textureSource(imageType));
-            }
+            loadAtelierBinaryTexture(*this, loader, member, [layout](const std::string& path, fw::ui::TextureSource s) {
+                layout->setBackGroundImage(path, s);
+            });
         } else if (is(key, "layoutType")) {
             type = textToInt(value);
         }

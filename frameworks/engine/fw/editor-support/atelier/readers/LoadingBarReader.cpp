@@ -35,9 +35,8 @@ void LoadingBarReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapi
     }
     WidgetReader::readPropertiesFromJson(widget, options);
     const JsonValueAccess* json = JsonValueAccess::getInstance();
-    const rapidjson::Value& data = json->objectMember(options, "textureData");
-    const int type = json->intMember(data, "resourceType", 0);
-    bar->loadTexture(resourcePathFromJson(data, "path", type), textureSourceOf(type));
+    loadJsonTexture(*this, options, "textureData",
+                    [bar](const std::string& p, TextureSource s) { bar->loadTexture(p, s); });
     const bool scale9 = json->boolMember(options, "scale9Enable", false);
     bar->setScale9Enabled(scale9);
     if (scale9) {
@@ -69,10 +68,8 @@ void LoadingBarReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, A
         if (is(key, "scale9Enable")) {
             bar->setScale9Enabled(textToBool(value));
         } else if (is(key, "textureData")) {
-            if (member->getChildNum() > 2) {
-                const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
-                bar->loadTexture(resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
-            }
+            loadAtelierBinaryTexture(*this, loader, member,
+                                     [bar](const std::string& p, TextureSource s) { bar->loadTexture(p, s); });
         } else if (is(key, "direction")) {
             bar->setDirection(direction(textToInt(value)));
         } else if (is(key, "percent")) {

@@ -60,9 +60,8 @@ void SliderReader::readPropertiesFromJson(fw::ui::Widget* widget, const rapidjso
     slider->setPercent(json->intMember(options, "percent", 0));
     const float length = json->floatMember(options, "length", 290.0f);
     auto load = [&](int i) {
-        const rapidjson::Value& data = json->objectMember(options, kSliderJsonKeys[i]);
-        const int type = json->intMember(data, "resourceType", 0);
-        loadSliderTexture(slider, i, resourcePathFromJson(data, "path", type), textureSourceOf(type));
+        loadJsonTexture(*this, options, kSliderJsonKeys[i],
+                        [slider, i](const std::string& p, TextureSource s) { loadSliderTexture(slider, i, p, s); });
     };
     load(0);
     if (scale9) {
@@ -93,10 +92,10 @@ void SliderReader::readPropertiesFromAtelierBinary(fw::ui::Widget* widget, Ateli
             length = textToFloat(value);
         } else {
             for (int t = 0; t < 5; ++t) {
-                if (is(key, kSliderJsonKeys[t]) && member->getChildNum() > 2) {
-                    const int type = textToInt(member->getChildArray(loader)[2].getValue(loader));
-                    loadSliderTexture(slider, t, resourcePathFromAtelierBinary(loader, member, type),
-                                      textureSourceOf(type));
+                if (is(key, kSliderJsonKeys[t])) {
+                    loadAtelierBinaryTexture(*this, loader, member, [slider, t](const std::string& p, TextureSource s) {
+                        loadSliderTexture(slider, t, p, s);
+                    });
                 }
             }
         }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "2d/SpriteFrameCache.h"
+#include "editor-support/atelier/container/AtelierLoader.h"
+#include "editor-support/atelier/json/JsonValueAccess.h"
 #include "editor-support/atelier/loader/LayoutTables_generated.h"
 #include "editor-support/atelier/loader/LayoutXmlConverter.h"
 #include "platform/AssetName.h"
@@ -50,6 +52,29 @@ void loadBinaryTexture(const ResourceRefTable* resource, bool frameFallback, Loa
 inline fw::ui::TextureSource textureSourceOf(int type)
 {
     return type == 1 ? fw::ui::TextureSource::SPRITE_FRAME : fw::ui::TextureSource::LOCAL_FILE;
+}
+
+// The texture of the JSON UI file's resource object under `key` (its
+// "resourceType" and "path"), given to `load` with its path and source; the
+// reader resolves the path.
+template <class Reader, typename Load>
+void loadJsonTexture(const Reader& reader, const rapidjson::Value& options, const char* key, Load load)
+{
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const rapidjson::Value& data = json->objectMember(options, key);
+    const int type = json->intMember(data, "resourceType", 0);
+    load(reader.resourcePathFromJson(data, "path", type), textureSourceOf(type));
+}
+
+// The texture of an editor-binary-JSON resource member, whose third child is
+// its type; a member without one loads nothing.
+template <class Reader, typename Load>
+void loadAtelierBinaryTexture(const Reader& reader, AtelierLoader* loader, stExpAtelierNode* member, Load load)
+{
+    if (member->getChildNum() > 2) {
+        const int type = reader.textToInt(member->getChildArray(loader)[2].getValue(loader));
+        load(reader.resourcePathFromAtelierBinary(loader, member, type), textureSourceOf(type));
+    }
 }
 
 // A texture element of the editor's XML ("Path", "Type", "Plist"), written

@@ -22,9 +22,7 @@ namespace cv {
 using namespace layout;
 using plat::ui::Button;
 using plat::ui::ControlEvent;
-using plat::ui::ControlState::Highlighted;
 using plat::ui::ControlState::Normal;
-using plat::ui::ControlState::Selected;
 
 namespace {
 
@@ -204,18 +202,7 @@ void BQAccountCell::loginTypeImageAndAccount(std::optional<plat::ui::Image> pict
 
 std::shared_ptr<BQSwitchLoginView> BQSwitchLoginView::initWithEnableFacebook(bool enableFacebook)
 {
-    auto view = std::make_shared<BQSwitchLoginView>();
-    view->_enableFacebook = enableFacebook;
-    view->_loginHandle = BQLoginHandle::create();
-    view->initSubViews();
-    return view;
-}
-
-BQSwitchLoginView::~BQSwitchLoginView()
-{
-    if (_loginHandle) {
-        _loginHandle->cancelHandle();
-    }
+    return makeScreen(enableFacebook, &BQSwitchLoginView::initSubViews);
 }
 
 std::shared_ptr<BQSwitchLoginView> BQSwitchLoginView::self()
@@ -305,37 +292,9 @@ void BQSwitchLoginView::initSubViews()
                                                   touch);
     }
 
-    _selectedButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _selectedButton->setBackgroundImage(bundleImage("checkbox-off.png"), Normal);
-    _selectedButton->setBackgroundImage(bundleImage("checkbox-on.png"), Selected);
-    _selectedButton->setSelected(true);
-    _selectedButton->addTarget(this, whileAlive(*this, &BQSwitchLoginView::selectedState), touch);
-    layout::addConstrained(*this, _selectedButton);
-    layout::setImageSize(*_selectedButton, "checkbox-off.png");
+    addAgreement(true);
     addConstraint(equal(*_selectedButton, Attribute::Bottom, _buttonsView.get(), Attribute::Top, scaled(1)));
     addConstraint(equal(*_selectedButton, Attribute::Left, _buttonsView.get(), Attribute::Left, scaled(10)));
-
-    _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _provisionButton->setTitle(localized("agreeMemgerProvision"), Normal);
-    _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
-    _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
-    _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
-    _provisionButton->addTarget(this,
-                                whileAliveDo(*this,
-                                             [](BQSwitchLoginView& v) {
-                                                 v.endEditing(true);
-                                                 signin::showPage(v, "serviceterm", 802);
-                                             }),
-                                touch);
-    layout::addConstrained(*this, _provisionButton);
-    addConstraint(equal(*_provisionButton, Attribute::CenterY, _selectedButton.get(), Attribute::CenterY, scaled(1)));
-    addConstraint(equal(*_provisionButton, Attribute::Left, _selectedButton.get(), Attribute::Right, scaled(3)));
-}
-
-void BQSwitchLoginView::selectedState()
-{
-    endEditing(true);
-    _selectedButton->setSelected(!_selectedButton->isSelected());
 }
 
 void BQSwitchLoginView::showAccountList()
@@ -479,17 +438,6 @@ void BQSwitchLoginView::setHandler(void (BQSwitchLoginView::*handler)(const Valu
     }
 }
 
-void BQSwitchLoginView::succeed(const Value& record)
-{
-    const auto keep = self();
-    const ResultBlock callback = _switchCallback;
-    const Value kept = record;
-    if (callback) {
-        callback(&kept, nullptr);
-    }
-    BQRealManager::shareInstance().removeAllFunctionView();
-}
-
 void BQSwitchLoginView::enterGameAction()
 {
     if (!agreed()) {
@@ -519,7 +467,7 @@ void BQSwitchLoginView::handleEnterGameLoginResultAndError(const Value* result, 
     }
     if (code == "2011") {
         auto login = BQLoginView::initWithEnableFacebook(BQParameters::isShowFb());
-        login->setCallback(_switchCallback);
+        login->setCallback(_resultBlock);
         BQViewLayoutConstraint::addToSuperViewWithContentSize(*login, this);
         return;
     }
@@ -577,8 +525,8 @@ void BQSwitchLoginView::handleVisitorLoginResult(const Value* result, const plat
         }
         if (account && !account->empty()) {
             auto form = BQMemberLoginView::initWithTitleAndAccount(localized("memberlogin"), account);
-            if (view->_switchCallback) {
-                form->setMemberLoginCallback(view->_switchCallback);
+            if (view->_resultBlock) {
+                form->setMemberLoginCallback(view->_resultBlock);
             }
             BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, view.get());
         } else {
@@ -593,7 +541,7 @@ void BQSwitchLoginView::accountLoginAction()
         return;
     }
     auto form = BQMemberLoginView::initWithTitle(localized("memberlogin"));
-    form->setMemberLoginCallback(_switchCallback);
+    form->setMemberLoginCallback(_resultBlock);
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, this);
 }
 
@@ -614,9 +562,9 @@ void BQSwitchLoginView::handleFacebookLoginResult(const Value* result, const pla
     } else if (result != nullptr) {
         const std::optional<Value> current = BQUserInfoCenter::getCurrentUserInfo();
         succeed(current ? *current : *result);
-    } else if (error != nullptr && _switchCallback) {
+    } else if (error != nullptr && _resultBlock) {
         const auto keep = self();
-        const ResultBlock callback = _switchCallback;
+        const ResultBlock callback = _resultBlock;
         callback(nullptr, error);
     }
 }

@@ -487,6 +487,20 @@ void BQSignInScreen::succeed(const Value& record)
     BQRealManager::shareInstance().removeAllFunctionView();
 }
 
+void BQSignInScreen::startUnderLoading(ResultBlock answer, void (BQLoginHandle::*request)())
+{
+    BQLoading::sharedManager().showLoading();
+    _loginHandle->setHandleCallback(std::move(answer));
+    (_loginHandle.get()->*request)();
+}
+
+void BQSignInScreen::startIfAgreed(ResultBlock answer, void (BQLoginHandle::*request)())
+{
+    if (agreed()) {
+        startUnderLoading(std::move(answer), request);
+    }
+}
+
 void BQSignInScreen::selectedState()
 {
     endEditing(true);
@@ -577,10 +591,8 @@ void BQLoginView::touristLoginAction()
 
 void BQLoginView::touristLogin()
 {
-    BQLoading::sharedManager().showLoading();
-    _loginHandle->setHandleCallback(
-        answerUnderLoading(*this, &BQLoginView::handleGuestResult, OverlayDown::BeforeAnswer));
-    _loginHandle->guestLogin();
+    startUnderLoading(answerUnderLoading(*this, &BQLoginView::handleGuestResult, OverlayDown::BeforeAnswer),
+                      &BQLoginHandle::guestLogin);
 }
 
 void BQLoginView::handleGuestResult(const Value* result, const plat::Error* error)
@@ -661,13 +673,8 @@ void BQLoginView::accountLoginAction()
 
 void BQLoginView::faceBookLoginAction()
 {
-    if (!agreed()) {
-        return;
-    }
-    BQLoading::sharedManager().showLoading();
-    _loginHandle->setHandleCallback(
-        answerUnderLoading(*this, &BQLoginView::handleFacebookResult, OverlayDown::BeforeAnswer));
-    _loginHandle->facebookLogin();
+    startIfAgreed(answerUnderLoading(*this, &BQLoginView::handleFacebookResult, OverlayDown::BeforeAnswer),
+                  &BQLoginHandle::facebookLogin);
 }
 
 void BQLoginView::handleFacebookResult(const Value* result, const plat::Error* error)

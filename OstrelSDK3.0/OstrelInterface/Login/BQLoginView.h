@@ -169,6 +169,11 @@ protected:
     void addAgreement(bool backgroundPictures);
     // Hands the record to the result block, then closes the facade's windows.
     void succeed(const Value& record);
+    // Puts up the loading overlay, gives the handle the answer and starts
+    // the handle's request.
+    void startUnderLoading(ResultBlock answer, void (BQLoginHandle::*request)());
+    // The same, only while the check box is ticked.
+    void startIfAgreed(ResultBlock answer, void (BQLoginHandle::*request)());
 
     bool _enableFacebook = false;
     std::shared_ptr<BQLoginHandle> _loginHandle;

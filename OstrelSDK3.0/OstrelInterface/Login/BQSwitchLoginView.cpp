@@ -37,6 +37,16 @@ void setPictureSize(plat::ui::View& view, const std::optional<plat::ui::Image>& 
     layout::setSize(view, BQImageSize::getImageWidth(picture), BQImageSize::getImageHeight(picture));
 }
 
+// A row across the screen, 10 points in from both sides, `gap` below the
+// view above it and `height` tall.
+void placeSwitchRow(plat::ui::View& screen, plat::ui::View& row, plat::ui::View* above, double gap, double height)
+{
+    screen.addConstraint(equal(row, Attribute::Left, &screen, Attribute::Left, scaled(10)));
+    screen.addConstraint(equal(row, Attribute::Right, &screen, Attribute::Right, -scaled(10)));
+    screen.addConstraint(equal(row, Attribute::Top, above, Attribute::Bottom, gap));
+    row.addConstraint(equalTo(row, Attribute::Height, height));
+}
+
 double rowHeight()
 {
     return BQImageSize::imageSizeNamed("input-white.png").height;
@@ -245,10 +255,7 @@ void BQSwitchLoginView::initSubViews()
     _accountView->accountLabel()->addGestureRecognizer(std::make_shared<plat::ui::TapGestureRecognizer>(
         [closeOnTap](plat::ui::TapGestureRecognizer&) { closeOnTap(); }));
     layout::addConstrained(*this, _accountView);
-    addConstraint(equal(*_accountView, Attribute::Left, this, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_accountView, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_accountView, Attribute::Top, _logoView.get(), Attribute::Bottom, scaled(15)));
-    _accountView->addConstraint(equalTo(*_accountView, Attribute::Height, rowHeight()));
+    placeSwitchRow(*this, *_accountView, _logoView.get(), scaled(15), rowHeight());
 
     const auto touch = ControlEvent::TouchUpInside;
     _gameButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
@@ -258,18 +265,12 @@ void BQSwitchLoginView::initSubViews()
     _gameButton->setBackgroundImage(bundleImage("btn-orange-b.png"), Normal);
     _gameButton->addTarget(this, whileAlive(*this, &BQSwitchLoginView::enterGameAction), touch);
     layout::addConstrained(*this, _gameButton);
-    addConstraint(equal(*_gameButton, Attribute::Left, this, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_gameButton, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_gameButton, Attribute::Top, _accountView.get(), Attribute::Bottom, scaled(15)));
-    _gameButton->addConstraint(equalTo(*_gameButton, Attribute::Height, scaled(50)));
+    placeSwitchRow(*this, *_gameButton, _accountView.get(), scaled(15), scaled(50));
 
     _bottomLine = std::make_shared<plat::ui::ImageView>();
     _bottomLine->setImage(bundleImage("lin1.png"));
     layout::addConstrained(*this, _bottomLine);
-    addConstraint(equal(*_bottomLine, Attribute::Left, this, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_bottomLine, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_bottomLine, Attribute::Top, _gameButton.get(), Attribute::Bottom, scaled(15)));
-    _bottomLine->addConstraint(equalTo(*_bottomLine, Attribute::Height, scaled(1)));
+    placeSwitchRow(*this, *_bottomLine, _gameButton.get(), scaled(15), scaled(1));
     _switchTypeLabel = std::make_shared<plat::ui::Label>();
     _switchTypeLabel->setText(localized("Switchwaytologin"));
     _switchTypeLabel->setTextColor(BQHexColor::colorWithHexString("#666666"));
@@ -310,10 +311,7 @@ void BQSwitchLoginView::showAccountList()
     _accountList->setShowsVerticalScrollIndicator(false);
     _accountList->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
     layout::addConstrained(*this, _accountList);
-    addConstraint(equal(*_accountList, Attribute::Left, this, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_accountList, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_accountList, Attribute::Top, _accountView.get(), Attribute::Bottom));
-    _accountList->addConstraint(equalTo(*_accountList, Attribute::Height, 2 * rowHeight()));
+    placeSwitchRow(*this, *_accountList, _accountView.get(), 0.0, 2 * rowHeight());
     _enableAccountList = true;
 }
 
@@ -428,16 +426,6 @@ void BQSwitchLoginView::confirmDelete(const std::string& name)
     hideAccountList();
 }
 
-void BQSwitchLoginView::setHandler(void (BQSwitchLoginView::*handler)(const Value*, const plat::Error*),
-                                   bool hideLoading)
-{
-    if (hideLoading) {
-        _loginHandle->setHandleCallback(answerUnderLoading(*this, handler, OverlayDown::AfterAnswer));
-    } else {
-        _loginHandle->setHandleCallback(whileAlive(*this, handler));
-    }
-}
-
 void BQSwitchLoginView::enterGameAction()
 {
     if (!agreed()) {
@@ -447,7 +435,7 @@ void BQSwitchLoginView::enterGameAction()
         signin::showMessage(localized("nullSwitchAccount"));
         return;
     }
-    setHandler(&BQSwitchLoginView::handleEnterGameLoginResultAndError, false);
+    _loginHandle->setHandleCallback(whileAlive(*this, &BQSwitchLoginView::handleEnterGameLoginResultAndError));
     _loginHandle->switchLoginWithUser(*_selectedUserInfo);
 }
 
@@ -479,12 +467,8 @@ void BQSwitchLoginView::handleEnterGameLoginResultAndError(const Value* result, 
 
 void BQSwitchLoginView::touristLoginAction()
 {
-    if (!agreed()) {
-        return;
-    }
-    BQLoading::sharedManager().showLoading();
-    setHandler(&BQSwitchLoginView::handleVisitorLoginResult, true);
-    _loginHandle->guestLogin();
+    startIfAgreed(answerUnderLoading(*this, &BQSwitchLoginView::handleVisitorLoginResult, OverlayDown::AfterAnswer),
+                  &BQLoginHandle::guestLogin);
 }
 
 void BQSwitchLoginView::handleVisitorLoginResult(const Value* result, const plat::Error* error)
@@ -547,12 +531,8 @@ void BQSwitchLoginView::accountLoginAction()
 
 void BQSwitchLoginView::faceBookLoginAction()
 {
-    if (!agreed()) {
-        return;
-    }
-    BQLoading::sharedManager().showLoading();
-    setHandler(&BQSwitchLoginView::handleFacebookLoginResult, true);
-    _loginHandle->facebookLogin();
+    startIfAgreed(answerUnderLoading(*this, &BQSwitchLoginView::handleFacebookLoginResult, OverlayDown::AfterAnswer),
+                  &BQLoginHandle::facebookLogin);
 }
 
 void BQSwitchLoginView::handleFacebookLoginResult(const Value* result, const plat::Error* error)

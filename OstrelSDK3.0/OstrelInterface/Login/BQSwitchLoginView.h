@@ -119,8 +119,6 @@ private:
     void handleVisitorLoginResult(const Value* result, const plat::Error* error);
     void handleFacebookLoginResult(const Value* result, const plat::Error* error);
     void confirmDelete(const std::string& showname);
-    // Sets the handle's result block to the handler on this view, held weakly.
-    void setHandler(void (BQSwitchLoginView::*handler)(const Value*, const plat::Error*), bool hideLoading);
     std::shared_ptr<BQSwitchLoginView> self();
 
     std::vector<Value> _userInfoList;

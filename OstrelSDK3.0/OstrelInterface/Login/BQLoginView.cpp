@@ -437,22 +437,88 @@ void BQSelectLoginView::close()
 }
 
 // ---------------------------------------------------------------------------
-// BQLoginView
+// BQSignInScreen
 
-std::shared_ptr<BQLoginView> BQLoginView::initWithEnableFacebook(bool enableFacebook)
-{
-    auto view = std::make_shared<BQLoginView>();
-    view->_enableFacebook = enableFacebook;
-    view->_loginHandle = BQLoginHandle::create();
-    view->build();
-    return view;
-}
-
-BQLoginView::~BQLoginView()
+BQSignInScreen::~BQSignInScreen()
 {
     if (_loginHandle) {
         _loginHandle->cancelHandle();
     }
+}
+
+void BQSignInScreen::addAgreement(bool backgroundPictures)
+{
+    const auto touch = ControlEvent::TouchUpInside;
+    const auto off = BQImageCenter::imagesNamedFromCustomBundle("checkbox-off.png");
+    const auto on = BQImageCenter::imagesNamedFromCustomBundle("checkbox-on.png");
+    _selectedButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    if (backgroundPictures) {
+        _selectedButton->setBackgroundImage(off, Normal);
+        _selectedButton->setBackgroundImage(on, Selected);
+    } else {
+        _selectedButton->setImage(off, Normal);
+        _selectedButton->setImage(on, Selected);
+    }
+    _selectedButton->setSelected(true);
+    _selectedButton->addTarget(this, whileAlive(*this, &BQSignInScreen::selectedState), touch);
+    layout::addConstrained(*this, _selectedButton);
+    layout::setImageSize(*_selectedButton, "checkbox-off.png");
+
+    _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
+    _provisionButton->setTitle(localized("agreeMemgerProvision"), Normal);
+    _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
+    _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
+    _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
+    _provisionButton->addTarget(this, whileAlive(*this, &BQSignInScreen::jumpToProvision), touch);
+    layout::addConstrained(*this, _provisionButton);
+    addConstraint(equal(*_provisionButton, Attribute::CenterY, _selectedButton.get(), Attribute::CenterY, scaled(1)));
+    addConstraint(equal(*_provisionButton, Attribute::Left, _selectedButton.get(), Attribute::Right, scaled(3)));
+}
+
+void BQSignInScreen::succeed(const Value& record)
+{
+    // The result block may close this screen: keep it until done.
+    const auto keep = shared_from_this();
+    const ResultBlock callback = _resultBlock;
+    const Value kept = record;
+    if (callback) {
+        callback(&kept, nullptr);
+    }
+    BQRealManager::shareInstance().removeAllFunctionView();
+}
+
+void BQSignInScreen::startUnderLoading(ResultBlock answer, void (BQLoginHandle::*request)())
+{
+    BQLoading::sharedManager().showLoading();
+    _loginHandle->setHandleCallback(std::move(answer));
+    (_loginHandle.get()->*request)();
+}
+
+void BQSignInScreen::startIfAgreed(ResultBlock answer, void (BQLoginHandle::*request)())
+{
+    if (agreed()) {
+        startUnderLoading(std::move(answer), request);
+    }
+}
+
+void BQSignInScreen::selectedState()
+{
+    endEditing(true);
+    _selectedButton->setSelected(!_selectedButton->isSelected());
+}
+
+void BQSignInScreen::jumpToProvision()
+{
+    endEditing(true);
+    signin::showPage(*this, "serviceterm", 802);
+}
+
+// ---------------------------------------------------------------------------
+// BQLoginView
+
+std::shared_ptr<BQLoginView> BQLoginView::initWithEnableFacebook(bool enableFacebook)
+{
+    return makeScreen(enableFacebook, &BQLoginView::build);
 }
 
 void BQLoginView::build()
@@ -480,18 +546,7 @@ void BQLoginView::build()
     layout::addConstrained(*this, _buttonsView);
     layout::addConstrained(*this, _bottomView);
     layout::addConstrained(*this, _bottomLine);
-
-    _selectedButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _selectedButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("checkbox-off.png"), Normal);
-    _selectedButton->setImage(BQImageCenter::imagesNamedFromCustomBundle("checkbox-on.png"), Selected);
-    _selectedButton->setSelected(true);
-    layout::addConstrained(*this, _selectedButton);
-    _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _provisionButton->setTitle(localized("agreeMemgerProvision"), Normal);
-    _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
-    _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
-    _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
-    layout::addConstrained(*this, _provisionButton);
+    addAgreement(false);
 
     addConstraint(equal(*_loginLabel, Attribute::CenterX, this, Attribute::CenterX));
     addConstraint(equal(*_loginLabel, Attribute::Top, logo.get(), Attribute::Bottom, scaled(15)));
@@ -503,11 +558,8 @@ void BQLoginView::build()
     addConstraint(equal(*_buttonsView, Attribute::Right, this, Attribute::Right));
     addConstraint(equal(*_buttonsView, Attribute::Top, _loginLabel.get(), Attribute::Bottom, scaled(20)));
     _buttonsView->addConstraint(equalTo(*_buttonsView, Attribute::Height, scaled(95)));
-    layout::setImageSize(*_selectedButton, "checkbox-off.png");
     addConstraint(equal(*_selectedButton, Attribute::Top, _buttonsView.get(), Attribute::Bottom, scaled(3)));
     addConstraint(equal(*_selectedButton, Attribute::Left, _buttonsView.get(), Attribute::Left, scaled(10)));
-    addConstraint(equal(*_provisionButton, Attribute::Left, _selectedButton.get(), Attribute::Right, scaled(3)));
-    addConstraint(equal(*_provisionButton, Attribute::CenterY, _selectedButton.get(), Attribute::CenterY, scaled(1)));
     addConstraint(equal(*_bottomLine, Attribute::Left, this, Attribute::Left, scaled(10)));
     addConstraint(equal(*_bottomLine, Attribute::Right, this, Attribute::Right, -scaled(10)));
     addConstraint(equal(*_bottomLine, Attribute::Top, _buttonsView.get(), Attribute::Bottom, scaled(30)));
@@ -528,20 +580,6 @@ void BQLoginView::build()
         link->addTarget(this, whileAliveDo(*this, [tag](BQLoginView& v) { v.potocolAction(tag); }), touch);
     }
     _bottomView->serviceCenterButton()->addTarget(this, whileAlive(*this, &BQLoginView::serviceCenterAction), touch);
-    _selectedButton->addTarget(this, whileAlive(*this, &BQLoginView::selectedState), touch);
-    _provisionButton->addTarget(this, whileAlive(*this, &BQLoginView::jumpToProvision), touch);
-}
-
-void BQLoginView::succeed(const Value& record)
-{
-    // The result block may close this screen: keep it until done.
-    const auto keep = shared_from_this();
-    const ResultBlock callback = _callback;
-    const Value kept = record;
-    if (callback) {
-        callback(&kept, nullptr);
-    }
-    BQRealManager::shareInstance().removeAllFunctionView();
 }
 
 void BQLoginView::touristLoginAction()
@@ -553,10 +591,8 @@ void BQLoginView::touristLoginAction()
 
 void BQLoginView::touristLogin()
 {
-    BQLoading::sharedManager().showLoading();
-    _loginHandle->setHandleCallback(
-        answerUnderLoading(*this, &BQLoginView::handleGuestResult, OverlayDown::BeforeAnswer));
-    _loginHandle->guestLogin();
+    startUnderLoading(answerUnderLoading(*this, &BQLoginView::handleGuestResult, OverlayDown::BeforeAnswer),
+                      &BQLoginHandle::guestLogin);
 }
 
 void BQLoginView::handleGuestResult(const Value* result, const plat::Error* error)
@@ -624,7 +660,7 @@ void BQLoginView::showBindLoginViewWithResult(const Value& record)
 void BQLoginView::showMemberLoginViewWithAccount(const Text& account)
 {
     auto form = BQMemberLoginView::initWithTitleAndAccount(localized("memberlogin"), account);
-    form->setMemberLoginCallback(_callback);
+    form->setMemberLoginCallback(_resultBlock);
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, this);
 }
 
@@ -637,13 +673,8 @@ void BQLoginView::accountLoginAction()
 
 void BQLoginView::faceBookLoginAction()
 {
-    if (!agreed()) {
-        return;
-    }
-    BQLoading::sharedManager().showLoading();
-    _loginHandle->setHandleCallback(
-        answerUnderLoading(*this, &BQLoginView::handleFacebookResult, OverlayDown::BeforeAnswer));
-    _loginHandle->facebookLogin();
+    startIfAgreed(answerUnderLoading(*this, &BQLoginView::handleFacebookResult, OverlayDown::BeforeAnswer),
+                  &BQLoginHandle::facebookLogin);
 }
 
 void BQLoginView::handleFacebookResult(const Value* result, const plat::Error* error)
@@ -680,18 +711,6 @@ void BQLoginView::serviceCenterAction()
     service->setIsfromLogin(true);
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*service, this);
     service->initSubViews();
-}
-
-void BQLoginView::selectedState()
-{
-    endEditing(true);
-    _selectedButton->setSelected(!_selectedButton->isSelected());
-}
-
-void BQLoginView::jumpToProvision()
-{
-    endEditing(true);
-    signin::showPage(*this, "serviceterm", 802);
 }
 
 } // namespace cv

@@ -130,19 +130,68 @@ private:
     int _inverseTime = 10;
 };
 
-class BQLoginView : public plat::ui::View {
+// What the first sign-in screen and account switching have in common: the
+// Facebook choice, one login handle that going away cancels, the
+// service-terms check box with its "agree" link, and handing a sign-in to
+// the owner's result block.
+class BQSignInScreen : public plat::ui::View {
 public:
     using ResultBlock = BQLoginHandle::ResultBlock;
+
+    ~BQSignInScreen() override;
+
+    bool enableFacebook() const { return _enableFacebook; }
+    const std::shared_ptr<BQLoginHandle>& loginHandle() const { return _loginHandle; }
+    const std::shared_ptr<plat::ui::Button>& selectedButton() const { return _selectedButton; }
+    const std::shared_ptr<plat::ui::Button>& provisionButton() const { return _provisionButton; }
+
+    // Ticks or clears the check box.
+    void selectedState();
+    // Opens the service terms over the screen.
+    void jumpToProvision();
+
+protected:
+    // A screen with a fresh login handle, built by its own build step.
+    template <typename Screen>
+    static std::shared_ptr<Screen> makeScreen(bool enableFacebook, void (Screen::*build)())
+    {
+        auto screen = std::make_shared<Screen>();
+        BQSignInScreen& common = *screen;
+        common._enableFacebook = enableFacebook;
+        common._loginHandle = BQLoginHandle::create();
+        ((*screen).*build)();
+        return screen;
+    }
+
+    bool agreed() const { return _selectedButton->isSelected(); }
+    // Adds the ticked check box (its pictures as background or as image)
+    // and the "agree" link beside it; the caller places the box.
+    void addAgreement(bool backgroundPictures);
+    // Hands the record to the result block, then closes the facade's windows.
+    void succeed(const Value& record);
+    // Puts up the loading overlay, gives the handle the answer and starts
+    // the handle's request.
+    void startUnderLoading(ResultBlock answer, void (BQLoginHandle::*request)());
+    // The same, only while the check box is ticked.
+    void startIfAgreed(ResultBlock answer, void (BQLoginHandle::*request)());
+
+    bool _enableFacebook = false;
+    std::shared_ptr<BQLoginHandle> _loginHandle;
+    std::shared_ptr<plat::ui::Button> _selectedButton;
+    std::shared_ptr<plat::ui::Button> _provisionButton;
+    ResultBlock _resultBlock;
+};
+
+class BQLoginView : public BQSignInScreen {
+public:
     static constexpr int kPrivacyPolicyTag = 101;
     static constexpr int kServiceTermTag = 102;
     static constexpr int kStandingRulesTag = 103;
 
     static std::shared_ptr<BQLoginView> initWithEnableFacebook(bool enableFacebook);
-    ~BQLoginView() override;
 
-    const ResultBlock& callback() const { return _callback; }
-    void setCallback(ResultBlock block) { _callback = std::move(block); }
-    bool enableFacebook() const { return _enableFacebook; }
+    const ResultBlock& callback() const { return _resultBlock; }
+    void setCallback(ResultBlock block) { _resultBlock = std::move(block); }
 
     void faceBookLoginAction();
     void touristLoginAction();
@@ -152,8 +201,6 @@ public:
     void showBindLoginViewWithResult(const Value& record);
     void potocolAction(int tag);
     void serviceCenterAction();
-    void selectedState();
-    void jumpToProvision();
     // Where saving the guest's account picture ends: the outcome is kept and
     // a short prompt tells the player.
     static void imageDidFinishSavingWithError(const plat::Error* error);
@@ -161,30 +208,19 @@ public:
     const std::shared_ptr<plat::ui::Label>& loginLabel() const { return _loginLabel; }
     const std::shared_ptr<BQButtonsView>& buttonsView() const { return _buttonsView; }
     const std::shared_ptr<BQLoginBottomView>& bottomView() const { return _bottomView; }
-    const std::shared_ptr<plat::ui::Button>& selectedButton() const { return _selectedButton; }
-    const std::shared_ptr<plat::ui::Button>& provisionButton() const { return _provisionButton; }
-    const std::shared_ptr<BQLoginHandle>& loginHandle() const { return _loginHandle; }
 
     BQLoginView() = default;
 
 private:
     void build();
-    bool agreed() const { return _selectedButton->isSelected(); }
     void handleGuestResult(const Value* result, const plat::Error* error);
     void handleFacebookResult(const Value* result, const plat::Error* error);
-    // Hands the record to the result block, then closes the facade's windows.
-    void succeed(const Value& record);
 
     std::shared_ptr<plat::ui::Label> _loginLabel;
     std::shared_ptr<plat::ui::ImageView> _topLine;
     std::shared_ptr<plat::ui::ImageView> _bottomLine;
     std::shared_ptr<BQButtonsView> _buttonsView;
     std::shared_ptr<BQLoginBottomView> _bottomView;
-    std::shared_ptr<BQLoginHandle> _loginHandle;
-    std::shared_ptr<plat::ui::Button> _selectedButton;
-    std::shared_ptr<plat::ui::Button> _provisionButton;
-    bool _enableFacebook = false;
-    ResultBlock _callback;
 };
 
 // Shared by the sign-in screens.

@@ -22,9 +22,7 @@ namespace cv {
 using namespace layout;
 using plat::ui::Button;
 using plat::ui::ControlEvent;
-using plat::ui::ControlState::Highlighted;
 using plat::ui::ControlState::Normal;
-using plat::ui::ControlState::Selected;
 
 namespace {
 
@@ -37,6 +35,16 @@ std::optional<plat::ui::Image> bundleImage(const std::string& name)
 void setPictureSize(plat::ui::View& view, const std::optional<plat::ui::Image>& picture)
 {
     layout::setSize(view, BQImageSize::getImageWidth(picture), BQImageSize::getImageHeight(picture));
+}
+
+// A row across the screen, 10 points in from both sides, `gap` below the
+// view above it and `height` tall.
+void placeSwitchRow(plat::ui::View& screen, plat::ui::View& row, plat::ui::View* above, double gap, double height)
+{
+    screen.addConstraint(equal(row, Attribute::Left, &screen, Attribute::Left, scaled(10)));
+    screen.addConstraint(equal(row, Attribute::Right, &screen, Attribute::Right, -scaled(10)));
+    screen.addConstraint(equal(row, Attribute::Top, above, Attribute::Bottom, gap));
+    row.addConstraint(equalTo(row, Attribute::Height, height));
 }
 
 double rowHeight()
@@ -204,18 +212,7 @@ void BQAccountCell::loginTypeImageAndAccount(std::optional<plat::ui::Image> pict
 
 std::shared_ptr<BQSwitchLoginView> BQSwitchLoginView::initWithEnableFacebook(bool enableFacebook)
 {
-    auto view = std::make_shared<BQSwitchLoginView>();
-    view->_enableFacebook = enableFacebook;
-    view->_loginHandle = BQLoginHandle::create();
-    view->initSubViews();
-    return view;
-}
-
-BQSwitchLoginView::~BQSwitchLoginView()
-{
-    if (_loginHandle) {
-        _loginHandle->cancelHandle();
-    }
+    return makeScreen(enableFacebook, &BQSwitchLoginView::initSubViews);
 }
 
 std::shared_ptr<BQSwitchLoginView> BQSwitchLoginView::self()
@@ -258,10 +255,7 @@ void BQSwitchLoginView::initSubViews()
     _accountView->accountLabel()->addGestureRecognizer(std::make_shared<plat::ui::TapGestureRecognizer>(
         [closeOnTap](plat::ui::TapGestureRecognizer&) { closeOnTap(); }));
     layout::addConstrained(*this, _accountView);
-    addConstraint(equal(*_accountView, Attribute::Left, this, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_accountView, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_accountView, Attribute::Top, _logoView.get(), Attribute::Bottom, scaled(15)));
-    _accountView->addConstraint(equalTo(*_accountView, Attribute::Height, rowHeight()));
+    placeSwitchRow(*this, *_accountView, _logoView.get(), scaled(15), rowHeight());
 
     const auto touch = ControlEvent::TouchUpInside;
     _gameButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
@@ -271,18 +265,12 @@ void BQSwitchLoginView::initSubViews()
     _gameButton->setBackgroundImage(bundleImage("btn-orange-b.png"), Normal);
     _gameButton->addTarget(this, whileAlive(*this, &BQSwitchLoginView::enterGameAction), touch);
     layout::addConstrained(*this, _gameButton);
-    addConstraint(equal(*_gameButton, Attribute::Left, this, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_gameButton, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_gameButton, Attribute::Top, _accountView.get(), Attribute::Bottom, scaled(15)));
-    _gameButton->addConstraint(equalTo(*_gameButton, Attribute::Height, scaled(50)));
+    placeSwitchRow(*this, *_gameButton, _accountView.get(), scaled(15), scaled(50));
 
     _bottomLine = std::make_shared<plat::ui::ImageView>();
     _bottomLine->setImage(bundleImage("lin1.png"));
     layout::addConstrained(*this, _bottomLine);
-    addConstraint(equal(*_bottomLine, Attribute::Left, this, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_bottomLine, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_bottomLine, Attribute::Top, _gameButton.get(), Attribute::Bottom, scaled(15)));
-    _bottomLine->addConstraint(equalTo(*_bottomLine, Attribute::Height, scaled(1)));
+    placeSwitchRow(*this, *_bottomLine, _gameButton.get(), scaled(15), scaled(1));
     _switchTypeLabel = std::make_shared<plat::ui::Label>();
     _switchTypeLabel->setText(localized("Switchwaytologin"));
     _switchTypeLabel->setTextColor(BQHexColor::colorWithHexString("#666666"));
@@ -305,37 +293,9 @@ void BQSwitchLoginView::initSubViews()
                                                   touch);
     }
 
-    _selectedButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _selectedButton->setBackgroundImage(bundleImage("checkbox-off.png"), Normal);
-    _selectedButton->setBackgroundImage(bundleImage("checkbox-on.png"), Selected);
-    _selectedButton->setSelected(true);
-    _selectedButton->addTarget(this, whileAlive(*this, &BQSwitchLoginView::selectedState), touch);
-    layout::addConstrained(*this, _selectedButton);
-    layout::setImageSize(*_selectedButton, "checkbox-off.png");
+    addAgreement(true);
     addConstraint(equal(*_selectedButton, Attribute::Bottom, _buttonsView.get(), Attribute::Top, scaled(1)));
     addConstraint(equal(*_selectedButton, Attribute::Left, _buttonsView.get(), Attribute::Left, scaled(10)));
-
-    _provisionButton = Button::buttonWithType(plat::ui::ButtonType::Custom);
-    _provisionButton->setTitle(localized("agreeMemgerProvision"), Normal);
-    _provisionButton->setTitleColor(plat::ui::Color::lightGray(), Normal);
-    _provisionButton->setTitleColor(plat::ui::Color::black(), Highlighted);
-    _provisionButton->titleLabel().setFont(BQLanguage::fontOfSize(12));
-    _provisionButton->addTarget(this,
-                                whileAliveDo(*this,
-                                             [](BQSwitchLoginView& v) {
-                                                 v.endEditing(true);
-                                                 signin::showPage(v, "serviceterm", 802);
-                                             }),
-                                touch);
-    layout::addConstrained(*this, _provisionButton);
-    addConstraint(equal(*_provisionButton, Attribute::CenterY, _selectedButton.get(), Attribute::CenterY, scaled(1)));
-    addConstraint(equal(*_provisionButton, Attribute::Left, _selectedButton.get(), Attribute::Right, scaled(3)));
-}
-
-void BQSwitchLoginView::selectedState()
-{
-    endEditing(true);
-    _selectedButton->setSelected(!_selectedButton->isSelected());
 }
 
 void BQSwitchLoginView::showAccountList()
@@ -351,10 +311,7 @@ void BQSwitchLoginView::showAccountList()
     _accountList->setShowsVerticalScrollIndicator(false);
     _accountList->setSeparatorStyle(plat::ui::TableViewCellSeparatorStyle::None);
     layout::addConstrained(*this, _accountList);
-    addConstraint(equal(*_accountList, Attribute::Left, this, Attribute::Left, scaled(10)));
-    addConstraint(equal(*_accountList, Attribute::Right, this, Attribute::Right, -scaled(10)));
-    addConstraint(equal(*_accountList, Attribute::Top, _accountView.get(), Attribute::Bottom));
-    _accountList->addConstraint(equalTo(*_accountList, Attribute::Height, 2 * rowHeight()));
+    placeSwitchRow(*this, *_accountList, _accountView.get(), 0.0, 2 * rowHeight());
     _enableAccountList = true;
 }
 
@@ -469,27 +426,6 @@ void BQSwitchLoginView::confirmDelete(const std::string& name)
     hideAccountList();
 }
 
-void BQSwitchLoginView::setHandler(void (BQSwitchLoginView::*handler)(const Value*, const plat::Error*),
-                                   bool hideLoading)
-{
-    if (hideLoading) {
-        _loginHandle->setHandleCallback(answerUnderLoading(*this, handler, OverlayDown::AfterAnswer));
-    } else {
-        _loginHandle->setHandleCallback(whileAlive(*this, handler));
-    }
-}
-
-void BQSwitchLoginView::succeed(const Value& record)
-{
-    const auto keep = self();
-    const ResultBlock callback = _switchCallback;
-    const Value kept = record;
-    if (callback) {
-        callback(&kept, nullptr);
-    }
-    BQRealManager::shareInstance().removeAllFunctionView();
-}
-
 void BQSwitchLoginView::enterGameAction()
 {
     if (!agreed()) {
@@ -499,7 +435,7 @@ void BQSwitchLoginView::enterGameAction()
         signin::showMessage(localized("nullSwitchAccount"));
         return;
     }
-    setHandler(&BQSwitchLoginView::handleEnterGameLoginResultAndError, false);
+    _loginHandle->setHandleCallback(whileAlive(*this, &BQSwitchLoginView::handleEnterGameLoginResultAndError));
     _loginHandle->switchLoginWithUser(*_selectedUserInfo);
 }
 
@@ -519,7 +455,7 @@ void BQSwitchLoginView::handleEnterGameLoginResultAndError(const Value* result, 
     }
     if (code == "2011") {
         auto login = BQLoginView::initWithEnableFacebook(BQParameters::isShowFb());
-        login->setCallback(_switchCallback);
+        login->setCallback(_resultBlock);
         BQViewLayoutConstraint::addToSuperViewWithContentSize(*login, this);
         return;
     }
@@ -531,12 +467,8 @@ void BQSwitchLoginView::handleEnterGameLoginResultAndError(const Value* result, 
 
 void BQSwitchLoginView::touristLoginAction()
 {
-    if (!agreed()) {
-        return;
-    }
-    BQLoading::sharedManager().showLoading();
-    setHandler(&BQSwitchLoginView::handleVisitorLoginResult, true);
-    _loginHandle->guestLogin();
+    startIfAgreed(answerUnderLoading(*this, &BQSwitchLoginView::handleVisitorLoginResult, OverlayDown::AfterAnswer),
+                  &BQLoginHandle::guestLogin);
 }
 
 void BQSwitchLoginView::handleVisitorLoginResult(const Value* result, const plat::Error* error)
@@ -577,8 +509,8 @@ void BQSwitchLoginView::handleVisitorLoginResult(const Value* result, const plat
         }
         if (account && !account->empty()) {
             auto form = BQMemberLoginView::initWithTitleAndAccount(localized("memberlogin"), account);
-            if (view->_switchCallback) {
-                form->setMemberLoginCallback(view->_switchCallback);
+            if (view->_resultBlock) {
+                form->setMemberLoginCallback(view->_resultBlock);
             }
             BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, view.get());
         } else {
@@ -593,18 +525,14 @@ void BQSwitchLoginView::accountLoginAction()
         return;
     }
     auto form = BQMemberLoginView::initWithTitle(localized("memberlogin"));
-    form->setMemberLoginCallback(_switchCallback);
+    form->setMemberLoginCallback(_resultBlock);
     BQViewLayoutConstraint::addToSuperViewWithContentSize(*form, this);
 }
 
 void BQSwitchLoginView::faceBookLoginAction()
 {
-    if (!agreed()) {
-        return;
-    }
-    BQLoading::sharedManager().showLoading();
-    setHandler(&BQSwitchLoginView::handleFacebookLoginResult, true);
-    _loginHandle->facebookLogin();
+    startIfAgreed(answerUnderLoading(*this, &BQSwitchLoginView::handleFacebookLoginResult, OverlayDown::AfterAnswer),
+                  &BQLoginHandle::facebookLogin);
 }
 
 void BQSwitchLoginView::handleFacebookLoginResult(const Value* result, const plat::Error* error)
@@ -614,9 +542,9 @@ void BQSwitchLoginView::handleFacebookLoginResult(const Value* result, const pla
     } else if (result != nullptr) {
         const std::optional<Value> current = BQUserInfoCenter::getCurrentUserInfo();
         succeed(current ? *current : *result);
-    } else if (error != nullptr && _switchCallback) {
+    } else if (error != nullptr && _resultBlock) {
         const auto keep = self();
-        const ResultBlock callback = _switchCallback;
+        const ResultBlock callback = _resultBlock;
         callback(nullptr, error);
     }
 }

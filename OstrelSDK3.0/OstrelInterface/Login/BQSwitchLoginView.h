@@ -77,18 +77,16 @@ private:
     std::shared_ptr<plat::ui::Button> _rightButton;
 };
 
-class BQSwitchLoginView : public plat::ui::View,
+class BQSwitchLoginView : public BQSignInScreen,
                           public plat::ui::TableViewDataSource,
                           public plat::ui::TableViewDelegate {
 public:
-    using ResultBlock = BQLoginHandle::ResultBlock;
     static constexpr const char* kCellIdentifier = "AccountCell";
 
     static std::shared_ptr<BQSwitchLoginView> initWithEnableFacebook(bool enableFacebook);
-    ~BQSwitchLoginView() override;
 
-    const ResultBlock& switchCallback() const { return _switchCallback; }
-    void setSwitchCallback(ResultBlock block) { _switchCallback = std::move(block); }
+    const ResultBlock& switchCallback() const { return _resultBlock; }
+    void setSwitchCallback(ResultBlock block) { _resultBlock = std::move(block); }
 
     void enterGameAction();
     void handleEnterGameLoginResultAndError(const Value* result, const plat::Error* error);
@@ -98,7 +96,6 @@ public:
     void showAccountList();
     void hideAccountList();
     void deleteLocalUserInfo(const std::string& showname);
-    void selectedState();
 
     int tableViewNumberOfRowsInSection(plat::ui::TableView& table, int section) override;
     std::shared_ptr<plat::ui::TableViewCell> tableViewCellForRowAtIndexPath(plat::ui::TableView& table,
@@ -106,47 +103,34 @@ public:
     std::optional<double> tableViewHeightForRowAtIndexPath(plat::ui::TableView&, const plat::ui::IndexPath&) override;
     void tableViewDidSelectRowAtIndexPath(plat::ui::TableView& table, const plat::ui::IndexPath& path) override;
 
-    bool enableFacebook() const { return _enableFacebook; }
     const std::vector<Value>& userInfoList() const { return _userInfoList; }
     const std::optional<Value>& selectedUserInfo() const { return _selectedUserInfo; }
     // Null while the list is closed.
     const std::shared_ptr<plat::ui::TableView>& accountList() const { return _accountList; }
     bool enableAccountList() const { return _enableAccountList; }
-    const std::shared_ptr<BQLoginHandle>& loginHandle() const { return _loginHandle; }
     const std::shared_ptr<BQSwitchAccount>& accountView() const { return _accountView; }
     const std::shared_ptr<BQButtonsView>& buttonsView() const { return _buttonsView; }
     const std::shared_ptr<plat::ui::Button>& gameButton() const { return _gameButton; }
-    const std::shared_ptr<plat::ui::Button>& selectedButton() const { return _selectedButton; }
-    const std::shared_ptr<plat::ui::Button>& provisionButton() const { return _provisionButton; }
 
     BQSwitchLoginView() = default;
 
 private:
     void initSubViews();
-    bool agreed() const { return _selectedButton->isSelected(); }
     void handleVisitorLoginResult(const Value* result, const plat::Error* error);
     void handleFacebookLoginResult(const Value* result, const plat::Error* error);
-    void succeed(const Value& record);
     void confirmDelete(const std::string& showname);
-    // Sets the handle's result block to the handler on this view, held weakly.
-    void setHandler(void (BQSwitchLoginView::*handler)(const Value*, const plat::Error*), bool hideLoading);
     std::shared_ptr<BQSwitchLoginView> self();
 
-    ResultBlock _switchCallback;
-    bool _enableFacebook = false;
     std::vector<Value> _userInfoList;
     std::optional<Value> _selectedUserInfo;
     std::shared_ptr<plat::ui::TableView> _accountList;
     bool _enableAccountList = false;
-    std::shared_ptr<BQLoginHandle> _loginHandle;
     std::shared_ptr<BQSwitchAccount> _accountView;
     std::shared_ptr<BQButtonsView> _buttonsView;
     std::shared_ptr<plat::ui::ImageView> _logoView;
     std::shared_ptr<plat::ui::Button> _gameButton;
     std::shared_ptr<plat::ui::ImageView> _bottomLine;
     std::shared_ptr<plat::ui::Label> _switchTypeLabel;
-    std::shared_ptr<plat::ui::Button> _selectedButton;
-    std::shared_ptr<plat::ui::Button> _provisionButton;
 };
 
 } // namespace cv
